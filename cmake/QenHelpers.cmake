@@ -1,0 +1,70 @@
+# Helpers shared by every folder. Sources are found by glob (CONFIGURE_DEPENDS), so adding
+# a file to a folder needs no edit of its CMakeLists.txt. Includes are written from the
+# top of the tree: #include "base/xdate.h".
+
+# qen_library(<target> [DIR <folder>] [LINKS <targets>...] [SHARED|STATIC|OBJECT])
+# Builds every .cpp of the folder (not its subfolders) into one library.
+function(qen_library target)
+  cmake_parse_arguments(ARG "STATIC;OBJECT" "DIR" "LINKS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(dir ${CMAKE_SOURCE_DIR}/${ARG_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(kind SHARED)
+  if(ARG_STATIC)
+    set(kind STATIC)
+  elseif(ARG_OBJECT)
+    set(kind OBJECT)
+  endif()
+  add_library(${target} ${kind} ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_LINKS)
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  endif()
+endfunction()
+
+# qen_tests(<target> LABEL <label> [DIRS <test folders>...] [LINKS <targets>...])
+# One test executable from every .cpp of the listed folders (default: the current one).
+function(qen_tests target)
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS" ${ARGN})
+  set(dirs ${ARG_DIRS})
+  if(NOT dirs)
+    set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(sources)
+  foreach(d IN LISTS dirs)
+    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND sources ${s})
+  endforeach()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
+  set(label ${ARG_LABEL})
+  if(NOT label)
+    set(label ${target})
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${label} TIMEOUT 300
+      ENVIRONMENT "${QEN_TEST_ENVIRONMENT}")
+endfunction()
+
+# qen_bench(<target> SOURCES <files>... [LINKS <targets>...])
+function(qen_bench target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# qen_fuzz(<target> SOURCES <files>... [LINKS <targets>...])
+function(qen_fuzz target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
