@@ -1,0 +1,83 @@
+#include "base/common/aes_key.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+
+namespace qen::crypt {
+namespace {
+
+bool read_key(const std::string& path, aes_key& key) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint8_t buf[sizeof(aes_key) + 1];
+    size_t got = 0;
+    ssize_t n = 0;
+    while (got < sizeof(buf) && (n = ::read(fd, buf + got, sizeof(buf) - got)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (n < 0 || got != sizeof(aes_key)) return false;
+    std::copy(buf, buf + sizeof(aes_key), key.begin());
+    return true;
+}
+
+bool random_key(aes_key& key) {
+    size_t got = 0;
+    while (got < key.size()) {
+        const ssize_t n = ::getrandom(key.data() + got, key.size() - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool write_all(int fd, const uint8_t* data, size_t len) {
+    while (len > 0) {
+        const ssize_t n = ::write(fd, data, len);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes a new key to a private temporary file, then links it into place. link() never
+// replaces an existing file, so when two processes create the key at once, both end up with
+// the one that landed first.
+bool create_key(const std::string& path, aes_key& key) {
+    aes_key fresh;
+    if (!random_key(fresh)) return false;
+    std::string tmp = path + ".tmpXXXXXX";
+    const int fd = ::mkstemp(tmp.data());  // mode 0600
+    if (fd < 0) return false;
+    const bool written = write_all(fd, fresh.data(), fresh.size()) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    bool placed = false;
+    if (written && closed) placed = ::link(tmp.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    ::unlink(tmp.c_str());
+    return placed && read_key(path, key);
+}
+
+}  // namespace
+
+bool load_or_create_key(const std::string& path, aes_key& key) {
+    if (read_key(path, key)) return true;
+    if (::access(path.c_str(), F_OK) == 0 || errno != ENOENT) return false;
+    return create_key(path, key);
+}
+
+}  // namespace qen::crypt

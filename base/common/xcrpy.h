@@ -1,0 +1,17 @@
+// AES-128 in CBC mode over byte strings. The key is the installation's key file in the
+// system folder (made with a random key at first use); the caller passes a 16-byte IV.
+#pragma once
+
+#include <string>
+
+class XCrpy {
+public:
+    // Appends the ciphertext of `input` followed by one zero byte, PKCS #7 padded: an input of
+    // n bytes gives 16 * ((n + 1) / 16 + 1) bytes. False, with `output` untouched, when the key
+    // cannot be had.
+    static bool AES_Encrypt(const unsigned char* iv, const std::string& input, std::string& output);
+    // Appends the plaintext without the zero byte that AES_Encrypt added. False, with `output`
+    // untouched, for a ciphertext that does not decipher whole (wrong length, bad padding,
+    // missing zero byte) or when the key cannot be had.
+    static bool AES_Decrypt(const unsigned char* iv, const std::string& input, std::string& output);
+};
