@@ -1,0 +1,113 @@
+#include "platform/iocp/completion_port.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace iocp {
+
+namespace {
+
+bool watch(int epoll, int fd) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = fd;
+    return epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev) == 0;
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+port::port() {
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    m_queued = eventfd(0, EFD_SEMAPHORE | EFD_NONBLOCK | EFD_CLOEXEC);
+    m_closed = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_epoll < 0 || m_queued < 0 || m_closed < 0 || !watch(m_epoll, m_queued) || !watch(m_epoll, m_closed)) {
+        close_fd(m_epoll);
+        close_fd(m_queued);
+        close_fd(m_closed);
+    }
+}
+
+port::~port() {
+    close_fd(m_epoll);
+    close_fd(m_queued);
+    close_fd(m_closed);
+}
+
+bool port::post(std::uintptr_t key, std::uint32_t bytes, operation* op, std::uint32_t error) {
+    if (!valid()) return false;
+    // Entry and count go in together, so that a count always stands for an entry.
+    std::lock_guard lock(m_mutex);
+    if (m_is_closed) return false;
+    m_queue.push_back({key, op, bytes, error});
+    const std::uint64_t one = 1;
+    if (::write(m_queued, &one, sizeof one) == sizeof one) return true;
+    m_queue.pop_back();
+    return false;
+}
+
+bool port::take(completion& out) {
+    std::uint64_t count = 0;
+    if (::read(m_queued, &count, sizeof count) != sizeof count) return false;  // another waiter was first
+    std::lock_guard lock(m_mutex);
+    out = m_queue.front();
+    m_queue.pop_front();
+    return true;
+}
+
+wait_result port::wait(completion& out, std::uint32_t timeout_ms) {
+    if (!valid()) return wait_result::closed;
+    using steady = std::chrono::steady_clock;
+    const auto deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (is_closed()) return wait_result::closed;
+        int wait_ms = -1;
+        if (timeout_ms != infinite) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady::now()).count();
+            wait_ms = left > 0 ? static_cast<int>(left) : 0;
+        }
+        epoll_event events[2];
+        const int n = epoll_wait(m_epoll, events, 2, wait_ms);
+        if (n < 0 && errno != EINTR) return wait_result::closed;
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.fd == m_closed) return wait_result::closed;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.fd == m_queued && take(out)) return wait_result::completed;
+        }
+        if (n == 0 && wait_ms == 0) return wait_result::timed_out;
+    }
+}
+
+void port::close() {
+    if (!valid()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_is_closed) return;
+        m_is_closed = true;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(m_closed, &one, sizeof one);
+}
+
+bool port::is_closed() const {
+    std::lock_guard lock(m_mutex);
+    return m_is_closed;
+}
+
+std::vector<completion> port::drain() {
+    std::vector<completion> left;
+    completion c;
+    while (valid() && take(c)) left.push_back(c);
+    return left;
+}
+
+}  // namespace iocp
