@@ -1,0 +1,164 @@
+#include "base/lock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+using qen::lock::rwlock;
+
+namespace {
+
+// Runs f on another thread and gives its result: the locks are owned per thread.
+template <class F>
+auto on_other_thread(F f) {
+    return std::async(std::launch::async, f).get();
+}
+
+}  // namespace
+
+TEST(SpinLock, IsRecursiveAndExcludesOtherThreadsUntilFullyReleased) {
+    qen::lock::spin_lock lock;
+    lock.lock();
+    EXPECT_TRUE(lock.trylock()) << "the holder takes it again";
+    lock.unlock();
+    EXPECT_FALSE(on_other_thread([&] { return lock.trylock(); })) << "one unlock of two leaves it held";
+    lock.unlock();
+    EXPECT_TRUE(on_other_thread([&] {
+        const bool got = lock.trylock();
+        if (got) lock.unlock();
+        return got;
+    }));
+
+    qen::lock::spin_lock copy(lock);
+    lock.lock();
+    EXPECT_TRUE(on_other_thread([&] {
+        const bool got = copy.trylock();
+        if (got) copy.unlock();
+        return got;
+    })) << "a copy is a lock of its own";
+    lock.unlock();
+}
+
+TEST(SpinLock, GuardsACounterUnderContention) {
+    qen::lock::spin_lock lock;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                qen::lock::scoped_lock hold(lock);
+                ++counter;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter, 80000);
+}
+
+TEST(ScopedLock, ReleasesWhenTheBlockIsLeftByAnException) {
+    qen::lock::spin_lock lock;
+    EXPECT_THROW(
+        {
+            qen::lock::scoped_lock hold(lock);
+            throw std::runtime_error("leave");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(on_other_thread([&] {
+        const bool got = lock.trylock();
+        if (got) lock.unlock();
+        return got;
+    }));
+}
+
+TEST(FakeLock, TrylockSucceedsEvenWhileLocked) {
+    qen::lock::fake_lock lock;
+    lock.lock();
+    EXPECT_TRUE(lock.trylock());
+    lock.unlock();
+}
+
+TEST(RwLock, TrylockOfTheWriteSideShutsOutEveryOtherTaker) {
+    rwlock rw;
+    ASSERT_TRUE(rw.wlocker().trylock());
+    EXPECT_FALSE(on_other_thread([&] { return rw.wlocker().trylock(); }));
+    EXPECT_FALSE(on_other_thread([&] { return rw.rlocker().trylock(); }));
+    EXPECT_FALSE(on_other_thread([&] { return rw.readlock(30); })) << "a timed read waits out its time-out";
+    rw.wlocker().unlock();
+    EXPECT_TRUE(on_other_thread([&] {
+        const bool got = rw.rlocker().trylock();
+        if (got) rw.unlockrw();
+        return got;
+    }));
+}
+
+TEST(RwLock, ReleasesCountReadersAndIgnoreAFreeLock) {
+    rwlock rw;
+    EXPECT_TRUE(rw.unlockrw()) << "a release of a free lock changes nothing";
+    ASSERT_TRUE(rw.wlocker().trylock());
+    rw.unlockrw();
+
+    ASSERT_TRUE(rw.readlock(0));
+    ASSERT_TRUE(on_other_thread([&] { return rw.readlock(0); }));
+    rw.unlockrw();
+    EXPECT_FALSE(rw.wlocker().trylock()) << "one of two readers left: still held for reading";
+    EXPECT_TRUE(rw.rlocker().trylock()) << "readers share the lock";
+    rw.unlockrw();
+    rw.unlockrw();
+    EXPECT_TRUE(rw.wlocker().trylock()) << "the last reader frees it";
+    rw.unlockrw();
+}
+
+TEST(RwLock, WriterTimesOutWhileReadersStayAndGetsInWhenTheyLeave) {
+    rwlock rw;
+    ASSERT_TRUE(rw.readlock(0));
+    ASSERT_TRUE(rw.readlock(0));
+    EXPECT_FALSE(on_other_thread([&] { return rw.writelock(100); }));
+
+    auto writer = std::async(std::launch::async, [&] {
+        const bool got = rw.writelock(2000);
+        if (got) rw.unlockrw();
+        return got;
+    });
+    std::this_thread::sleep_for(20ms);
+    rw.unlockrw();
+    rw.unlockrw();
+    EXPECT_TRUE(writer.get());
+}
+
+TEST(RwLock, AWaitingWriterQueuesLaterReadersBehindIt) {
+    rwlock rw;
+    ASSERT_TRUE(rw.readlock(0));
+    std::atomic<bool> writer_in{false};
+    auto writer = std::async(std::launch::async, [&] {
+        rw.wlocker().lock();
+        writer_in = true;
+        std::this_thread::sleep_for(20ms);
+        rw.wlocker().unlock();
+    });
+    // Wait until the writer holds the gate: a timed reader then fails although only a
+    // reader holds the lock.
+    bool blocked = false;
+    for (int i = 0; i < 200 && !blocked; ++i) blocked = !on_other_thread([&] {
+        const bool got = rw.readlock(5);
+        if (got) rw.unlockrw();
+        return got;
+    });
+    EXPECT_TRUE(blocked) << "a reader arriving after a waiting writer must queue behind it";
+    EXPECT_FALSE(writer_in);
+
+    auto late_reader = std::async(std::launch::async, [&] {
+        const bool got = rw.readlock(qen::lock::infinite);
+        const bool writer_was_first = writer_in;
+        if (got) rw.unlockrw();
+        return got && writer_was_first;
+    });
+    std::this_thread::sleep_for(10ms);
+    rw.unlockrw();
+    writer.get();
+    EXPECT_TRUE(late_reader.get()) << "the writer goes first, then the queued reader";
+}
