@@ -1,9 +1,10 @@
 #include "base/common/xpath.h"
 
+#include "base/lock.h"
+
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 namespace {
 
 struct path_table {
-    std::recursive_mutex lock;
+    qen::lock::spin_lock lock;  // recursive
     std::function<std::string()> program_file;
     std::string main_path, bin_path;
     std::array<std::string, 256> sys_paths;
@@ -57,7 +58,7 @@ void make_dir(const std::string& path) { ::mkdir(path.c_str(), 0755); }
 // Sets an empty entry to base/name (making the directory when asked) and returns the entry.
 std::string derived(std::string& entry, const std::string& base, const char* name, bool create) {
     if (base.empty()) return base;
-    std::lock_guard guard(table().lock);
+    qen::lock::scoped_lock guard(table().lock);
     if (entry.empty()) {
         entry = XPath::CombinePath(base, name);
         if (create) make_dir(entry);
@@ -69,7 +70,7 @@ std::string derived(std::string& entry, const std::string& base, const char* nam
 
 void XPath::SetProgramFileSource(std::function<std::string()> source) {
     path_table& t = table();
-    std::lock_guard guard(t.lock);
+    qen::lock::scoped_lock guard(t.lock);
     t.program_file = std::move(source);
     t.main_path.clear();
     t.bin_path.clear();
@@ -79,7 +80,7 @@ void XPath::SetProgramFileSource(std::function<std::string()> source) {
 
 std::string XPath::GetMainPath() {
     path_table& t = table();
-    std::lock_guard guard(t.lock);
+    qen::lock::scoped_lock guard(t.lock);
     if (t.main_path.empty()) {
         const std::string file = t.program_file ? t.program_file() : proc_self_exe();
         split_program_file(file, t.bin_path, t.main_path);
@@ -89,7 +90,7 @@ std::string XPath::GetMainPath() {
 
 std::string XPath::GetBinPath() {
     path_table& t = table();
-    std::lock_guard guard(t.lock);
+    qen::lock::scoped_lock guard(t.lock);
     GetMainPath();
     return t.bin_path;
 }
@@ -98,7 +99,7 @@ std::string XPath::GetSysPath(const unsigned char& market) {
     const std::string main = GetMainPath();
     if (main.empty()) return main;
     path_table& t = table();
-    std::lock_guard guard(t.lock);
+    qen::lock::scoped_lock guard(t.lock);
     std::string& entry = t.sys_paths[market];
     if (entry.empty()) {
         std::string& root = t.sys_paths[0];
