@@ -45,7 +45,9 @@ bool dataset::reserve_data(uint32_t length) {
 }
 
 bool dataset::insert(uint64_t id, const unsigned char* data, uint32_t length) {
-    if (!data || !length || !m_head.exists()) return false;
+    // A table whose header claims more than its buffers hold takes nothing: growth is
+    // measured from the data size, which is then not backed by bytes.
+    if (!data || !length || !is_valid()) return false;
     const uint32_t pos = m_head.lower_bound(id);
     ds_index_t* e = m_head.entry(pos);
     if (e && e->id == id) {

@@ -1,5 +1,7 @@
 #include "base/dsfile.h"
 
+#include "base/sharemode.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -53,8 +55,13 @@ dsfile::~dsfile() {
 
 bool dsfile::open_file(const char* path, int flags) {
     if (!path) return false;
-    m_fd = ::open(path, flags | O_CLOEXEC, 0644);
-    if (m_fd < 0) return false;
+    const int fd = ::open(path, flags | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    if (!acquire_share_mode(fd, !m_read_only, m_deny_write, m_deny_read)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
     m_path = path;
     m_changed = false;
     return true;
@@ -119,6 +126,9 @@ bool dsfile::insert(uint64_t id, const unsigned char* data, uint32_t length) {
     const uint64_t end = uint64_t{m_head.data_size()} + length;
     if (end > UINT32_MAX) return false;
     const uint32_t offset = m_head.data_size();
+    // New bytes go at the end of the data. A file shorter than its head claims would get a
+    // hole there, and records said to lie in that hole would then read as present.
+    if (file_size() < uint64_t{m_data_start} + offset) return false;
     const uint32_t pos = m_head.lower_bound(id);
     ds_index_t* e = m_head.entry(pos);
     const bool present = e && e->id == id;

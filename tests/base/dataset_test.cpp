@@ -186,4 +186,11 @@ TEST(DatasetTest, ReadsStayInsideTheDataArea) {
     EXPECT_EQ(hostile.copy(0, 1000).get_index_size(), 0u);
     dataset writable = hostile;
     EXPECT_FALSE(put(writable, 1, "x"));
+
+    // A data size the data buffer does not back: growing from it would ask for gigabytes.
+    const uint32_t no_entries[4] = {16, 0, 0, 0xFF000000};
+    std::memcpy(head.data(), no_entries, sizeof(no_entries));
+    dataset unbacked(head, qen::binbuffer(10));
+    EXPECT_FALSE(unbacked.is_valid());
+    EXPECT_FALSE(put(unbacked, 1, "x"));
 }

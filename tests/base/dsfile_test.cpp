@@ -238,4 +238,27 @@ TEST(DsfileTest, AFileShorterThanItsHeadOpensButDoesNotReadPastItsEnd) {
     EXPECT_EQ(get(f, 1), "zzz");
     EXPECT_EQ(get(f, 2), "<unreadable>");
     EXPECT_EQ(f.to_dataset().get_index_size(), 0u);  // a record that cannot be read spoils the copy
+    EXPECT_FALSE(put(f, 3, "new"));  // would leave a hole under the missing record
+    f.close();
+    EXPECT_EQ(fs::file_size(path), 16u + 36u + 10u);
+}
+
+TEST(DsfileTest, DenyFlagsKeepOtherOpeningsOut) {
+    temp_dir dir;
+    const std::string path = dir.path("t.ds");
+    { dsfile f; ASSERT_TRUE(f.create(path.c_str())); }
+
+    dsfile shared_a, shared_b;
+    ASSERT_TRUE(shared_a.open(path.c_str()));
+    EXPECT_TRUE(shared_b.open(path.c_str()));
+    dsfile deny_write(true, true, false);
+    EXPECT_FALSE(deny_write.open(path.c_str()));  // others may write
+    shared_a.close();
+    shared_b.close();
+
+    ASSERT_TRUE(deny_write.open(path.c_str()));
+    dsfile reader(true);
+    EXPECT_TRUE(reader.open(path.c_str()));
+    dsfile writer;
+    EXPECT_FALSE(writer.open(path.c_str()));
 }
