@@ -7,22 +7,16 @@
 
 namespace qen {
 
-struct binbuffer::block {
-    std::atomic<int32_t> refs;
-    uint32_t size;
-    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
-
-    static block* make(uint32_t size)
-    {
-        void* memory = std::calloc(1, sizeof(block) + size);
-        if (!memory)
-            return nullptr;
-        block* b = new (memory) block;
-        b->refs.store(1, std::memory_order_relaxed);
-        b->size = size;
-        return b;
-    }
-};
+binbuffer::block* binbuffer::block::make(uint32_t size)
+{
+    void* memory = std::calloc(1, sizeof(block) + size);
+    if (!memory)
+        return nullptr;
+    block* b = new (memory) block;
+    b->refs.store(1, std::memory_order_relaxed);
+    b->size = size;
+    return b;
+}
 
 binbuffer::binbuffer(uint32_t size)
 {
@@ -92,16 +86,6 @@ bool binbuffer::resize(uint32_t n)
     release();
     m_block = fresh;
     return true;
-}
-
-uint32_t binbuffer::size() const
-{
-    return m_block ? m_block->size : 0;
-}
-
-unsigned char* binbuffer::data() const
-{
-    return m_block ? m_block->bytes() : nullptr;
 }
 
 std::string binbuffer::to_string() const

@@ -1,6 +1,7 @@
 #pragma once
 // A reference-counted byte block shared by copying: record-set images, packet bodies
 // and file contents travel between libraries in it.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -20,13 +21,19 @@ public:
     // A new block of n bytes holding the old bytes as far as they fit; other holders keep
     // the old block. False (buffer unchanged) when the memory cannot be had.
     bool resize(uint32_t n);
-    uint32_t size() const;
+    uint32_t size() const { return m_block ? m_block->size : 0; }
     // The shared bytes: writes are seen by every holder of the block.
-    unsigned char* data() const;
+    unsigned char* data() const { return m_block ? m_block->bytes() : nullptr; }
     std::string to_string() const;
 
 private:
-    struct block;
+    // The count and size, then the bytes, in one allocation.
+    struct block {
+        std::atomic<int32_t> refs;
+        uint32_t size;
+        unsigned char* bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
+        static block* make(uint32_t size);
+    };
     void release();
 
     block* m_block = nullptr;

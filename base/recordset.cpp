@@ -90,16 +90,6 @@ recordset::recordset(uint16_t fieldcount, const rs_fieldinfo_t* infos, uint32_t 
 
 // ---- header ----
 
-const rs_header_t* recordset::header() const
-{
-    return m_data.size() >= k_header ? reinterpret_cast<const rs_header_t*>(m_data.data()) : nullptr;
-}
-
-rs_header_t* recordset::header_mut()
-{
-    return m_data.size() >= k_header ? reinterpret_cast<rs_header_t*>(m_data.data()) : nullptr;
-}
-
 // Header and descriptors lie inside the image.
 bool recordset::head_fits() const
 {
@@ -240,15 +230,20 @@ uint32_t recordset::get_record_pos(int index) const
     return pos >= 0 && pos < npos ? static_cast<uint32_t>(pos) : npos;
 }
 
-unsigned char* recordset::get_record_buffer(int index) const
+unsigned char* recordset::record_at(const rs_header_t* h, int index) const
 {
-    const rs_header_t* h = header();
-    if (!h || index < 0 || static_cast<uint32_t>(index) >= h->reccount || h->recsize == 0 || !head_fits())
+    if (!h || index < 0 || static_cast<uint32_t>(index) >= h->reccount || h->recsize == 0 ||
+        h->headlen < k_header + 6u * h->fieldcount)
         return nullptr;
     const uint64_t pos = h->headlen + uint64_t(index) * h->recsize;
     if (pos + h->recsize > m_data.size())
         return nullptr;
     return m_data.data() + pos;
+}
+
+unsigned char* recordset::get_record_buffer(int index) const
+{
+    return record_at(header(), index);
 }
 
 bool recordset::set_record_buffer(int index, const void* source)
@@ -271,10 +266,11 @@ bool recordset::set_record_blank(int index)
 
 record recordset::get_record(int index) const
 {
-    unsigned char* at = get_record_buffer(index);
-    if (!at || get_fieldcount() == 0)
+    const rs_header_t* h = header();
+    unsigned char* at = record_at(h, index);
+    if (!at || h->fieldcount == 0)
         return record();
-    return record(get_fieldcount(), infos_of(m_data.data()), at, get_recsize());
+    return record(h->fieldcount, infos_of(m_data.data()), at, h->recsize);
 }
 
 unsigned char* recordset::get_field_buffer(int index, int field_index) const

@@ -79,9 +79,14 @@ public:
     bool save(const char* path) const;
 
 private:
-    const rs_header_t* header() const;
-    rs_header_t* header_mut();
+    const rs_header_t* header() const
+    {
+        return m_data.size() >= sizeof(rs_header_t) ? reinterpret_cast<const rs_header_t*>(m_data.data()) : nullptr;
+    }
+    rs_header_t* header_mut() { return const_cast<rs_header_t*>(header()); }
     bool head_fits() const;
+    // Record `index` when it lies inside the image, or null.
+    unsigned char* record_at(const rs_header_t* h, int index) const;
     bool rebuild(uint64_t size);
 
     binbuffer m_data;

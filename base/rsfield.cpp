@@ -92,13 +92,6 @@ std::string padded(uint32_t v, int digits)
 
 }  // namespace
 
-void field::reset(uint8_t type, uint8_t width, void* value)
-{
-    m_type = type;
-    m_width = width;
-    m_value = static_cast<unsigned char*>(value);
-}
-
 void field::reset(std::string& v)
 {
     reset(RS_TEXT, static_cast<uint8_t>(v.size() < 255 ? v.size() : 255), v.data());
@@ -519,20 +512,4 @@ bool field::copy(const field& source)
     }
 }
 
-namespace detail {
-
-const rs_fieldinfo_t* fieldinfo_at(const rs_fieldinfo_t* infos, uint16_t count, int index)
-{
-    return (infos && index >= 0 && index < count) ? infos + index : nullptr;
-}
-
-int fieldinfo_pos(const rs_fieldinfo_t* infos, uint16_t count, uint16_t itemno)
-{
-    for (int i = 0; infos && i < count; ++i)
-        if (infos[i].itemno == itemno)
-            return i;
-    return -1;
-}
-
-}  // namespace detail
 }  // namespace qen::rs

@@ -49,7 +49,12 @@ public:
     field(const field&) = default;
     field& operator=(const field&) = default;
 
-    void reset(uint8_t type, uint8_t width, void* value);
+    void reset(uint8_t type, uint8_t width, void* value)
+    {
+        m_type = type;
+        m_width = width;
+        m_value = static_cast<unsigned char*>(value);
+    }
     // Points the view at a caller's variable with the variable's own type.
     void reset(char& v) { reset(RS_INT8, 1, &v); }
     void reset(unsigned char& v) { reset(RS_UINT8, 1, &v); }
@@ -121,9 +126,20 @@ private:
 };
 
 namespace detail {
-// Descriptor lookups shared by records, record sets and record-set files.
-const rs_fieldinfo_t* fieldinfo_at(const rs_fieldinfo_t* infos, uint16_t count, int index);
-int fieldinfo_pos(const rs_fieldinfo_t* infos, uint16_t count, uint16_t itemno);
+// Descriptor lookups shared by records, record sets and record-set files (inline: they
+// sit on every field access).
+inline const rs_fieldinfo_t* fieldinfo_at(const rs_fieldinfo_t* infos, uint16_t count, int index)
+{
+    return (infos && index >= 0 && index < count) ? infos + index : nullptr;
+}
+
+inline int fieldinfo_pos(const rs_fieldinfo_t* infos, uint16_t count, uint16_t itemno)
+{
+    for (int i = 0; infos && i < count; ++i)
+        if (infos[i].itemno == itemno)
+            return i;
+    return -1;
+}
 }  // namespace detail
 
 }  // namespace qen::rs

@@ -12,33 +12,6 @@ void record::reset(uint16_t fieldcount, const rs_fieldinfo_t* infos, void* data,
     m_recsize = recsize;
 }
 
-unsigned char* record::get_field_buffer(int index) const
-{
-    const rs_fieldinfo_t* info = get_fieldinfo(index);
-    if (!info || !m_data || uint32_t{info->offset} + info->width > m_recsize)
-        return nullptr;
-    return m_data + info->offset;
-}
-
-bool record::get_field(int index, field& out) const
-{
-    unsigned char* at = get_field_buffer(index);
-    if (!at) {
-        out.reset(RS_NONE, 0, nullptr);
-        return false;
-    }
-    const rs_fieldinfo_t* info = get_fieldinfo(index);
-    out.reset(info->type, info->width, at);
-    return true;
-}
-
-field record::get_field(int index) const
-{
-    field out;
-    get_field(index, out);
-    return out;
-}
-
 uint32_t record::span_of_last_field() const
 {
     if (m_count == 0 || !m_infos)

@@ -28,13 +28,33 @@ public:
         return get_fieldinfo(get_fieldinfo_pos(itemno));
     }
 
-    unsigned char* get_field_buffer(int index) const;
+    unsigned char* get_field_buffer(int index) const
+    {
+        const rs_fieldinfo_t* info = get_fieldinfo(index);
+        if (!info || !m_data || uint32_t{info->offset} + info->width > m_recsize)
+            return nullptr;
+        return m_data + info->offset;
+    }
     unsigned char* get_field_buffer_by_item(uint16_t itemno) const
     {
         return get_field_buffer(get_fieldinfo_pos(itemno));
     }
-    bool get_field(int index, field& out) const;
-    field get_field(int index) const;
+    bool get_field(int index, field& out) const
+    {
+        unsigned char* at = get_field_buffer(index);
+        if (!at) {
+            out.reset(RS_NONE, 0, nullptr);
+            return false;
+        }
+        out.reset(m_infos[index].type, m_infos[index].width, at);
+        return true;
+    }
+    field get_field(int index) const
+    {
+        field out;
+        get_field(index, out);
+        return out;
+    }
     bool get_field_by_item(uint16_t itemno, field& out) const { return get_field(get_fieldinfo_pos(itemno), out); }
     field get_field_by_item(uint16_t itemno) const { return get_field(get_fieldinfo_pos(itemno)); }
 

@@ -1,0 +1,25 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "base/crc.h"
+
+static void BM_Crc64Of64MB(benchmark::State& state)
+{
+    std::vector<unsigned char> data(64u << 20);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<unsigned char>(i * 131 + 7);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qen::crc64(0, data.data(), data.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_Crc64Of64MB)->Unit(benchmark::kMillisecond);
+
+static void BM_Crc16(benchmark::State& state)
+{
+    std::vector<unsigned char> data(1 << 20, 0x5A);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qen::crc16(data.data(), static_cast<int>(data.size())));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_Crc16);
