@@ -23,9 +23,12 @@ const ds_index_t* ds_head::get_index_by_pos(uint32_t pos) const { return entry(p
 
 uint32_t ds_head::lower_bound(uint64_t id) const {
     uint32_t lo = 0, hi = usable_count();
+    const unsigned char* index = m_buf.data() + sizeof(ds_header_t);
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
-        if (entry(mid)->id < id)
+        uint64_t mid_id;
+        std::memcpy(&mid_id, index + size_t{mid} * sizeof(ds_index_t), sizeof(mid_id));
+        if (mid_id < id)
             lo = mid + 1;
         else
             hi = mid;

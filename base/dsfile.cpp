@@ -94,6 +94,7 @@ bool dsfile::read_head(uint64_t size) {
     if (!index_is_sound(head)) return false;
     m_head = head;
     m_data_start = static_cast<uint32_t>(head_bytes);
+    m_appendable = head_bytes + h.data_size == size;
     return true;
 }
 
@@ -106,6 +107,7 @@ bool dsfile::create(const char* path) {
     }
     m_head = head;
     m_data_start = sizeof(ds_header_t);
+    m_appendable = true;
     return true;
 }
 
@@ -126,9 +128,7 @@ bool dsfile::insert(uint64_t id, const unsigned char* data, uint32_t length) {
     const uint64_t end = uint64_t{m_head.data_size()} + length;
     if (end > UINT32_MAX) return false;
     const uint32_t offset = m_head.data_size();
-    // New bytes go at the end of the data. A file shorter than its head claims would get a
-    // hole there, and records said to lie in that hole would then read as present.
-    if (file_size() < uint64_t{m_data_start} + offset) return false;
+    if (!m_appendable) return false;
     const uint32_t pos = m_head.lower_bound(id);
     ds_index_t* e = m_head.entry(pos);
     const bool present = e && e->id == id;

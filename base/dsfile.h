@@ -64,6 +64,10 @@ private:
     ds_head m_head;
     uint32_t m_data_start = 0;
     bool m_changed = false;
+    // New bytes go at the end of the data, which must be the end of the file: in a file
+    // shorter than its head claims they would leave a hole, and records said to lie in the
+    // hole would then read as present.
+    bool m_appendable = false;
 };
 
 }  // namespace qen::ds
