@@ -11,20 +11,12 @@
 #include <thread>
 
 #include "base/logfile.h"
+#include "eventually.h"
 #include "temp_folder.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-template <class F>
-bool eventually(F done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return done();
-}
 
 // The pool's target: records work items; a key of 0xB10C holds the worker until released.
 struct target {

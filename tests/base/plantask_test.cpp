@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -82,7 +84,10 @@ TEST(PlanTask, ItsWorkerRunsJoinedTasksAndClearOrDestructionLetsQueuedTasksGo) {
 
         ASSERT_TRUE(plan.start());
         plan.join(std::make_shared<named_task>(log, "run"));
-        for (int i = 0; i < 400 && log.order.empty(); ++i) std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(eventually([&] {
+            std::lock_guard lock(log.mutex);
+            return !log.order.empty();
+        }));
         plan.stop();
         auto second = std::make_shared<named_task>(log, "left");
         left = second;

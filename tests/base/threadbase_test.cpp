@@ -11,21 +11,12 @@
 #include "base/clock.h"
 #include "base/faultlog.h"
 #include "base/logfile.h"
+#include "eventually.h"
 #include "temp_folder.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// Polls a condition for up to two seconds.
-template <class F>
-bool eventually(F done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
-}
 
 // A gate that a handler can be held at until the test opens it.
 class gate {
