@@ -1,17 +1,17 @@
 #include "base/dbf.h"
 
+#include "tests/base/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
 using qen::dbf::dbf_buffer;
 using qen::dbf::dbf_fieldinfo_t;
 using qen::dbf::dbf_header_t;
@@ -69,17 +69,14 @@ dbf_buffer table_of(const std::string& image) {
 
 const std::vector<field_def> kFields = {{"CODE", 'C', 4}, {"PRICE", 'N', 6}};
 
-class temp_file {
+// A directory holding one table file with the given bytes.
+class table_file {
 public:
-    explicit temp_file(const std::string& content) {
-        path_ = (fs::temp_directory_path() / ("hammik-dbf-" + std::to_string(::getpid()) + ".dbf")).string();
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~temp_file() { fs::remove(path_); }
-    const std::string& path() const { return path_; }
+    explicit table_file(const std::string& content) { std::ofstream(path(), std::ios::binary) << content; }
+    std::string path() const { return m_dir.path("t.dbf"); }
 
 private:
-    std::string path_;
+    temp_dir m_dir{"hammik-dbf"};
 };
 
 }  // namespace
@@ -239,7 +236,7 @@ TEST(DbfBufferTest, RefusesHostileTables) {
 }
 
 TEST(DbfFileTest, LoadsATableFile) {
-    temp_file file(build_table(kFields, {{"6000", "1"}, {"6001", "2"}}));
+    table_file file(build_table(kFields, {{"6000", "1"}, {"6001", "2"}}));
     qen::dbf::dbf_file f;
     dbf_buffer t;
     EXPECT_FALSE(f.load(t));  // nothing open yet
@@ -258,14 +255,14 @@ TEST(DbfFileTest, LoadsATableFile) {
 TEST(DbfFileTest, ShortAndTruncatedFiles) {
     const std::string good = build_table(kFields, {{"6000", "1"}, {"6001", "2"}});
     {
-        temp_file file(good.substr(0, 31));
+        table_file file(good.substr(0, 31));
         qen::dbf::dbf_file f;
         ASSERT_TRUE(f.open(file.path()));
         dbf_buffer t;
         EXPECT_FALSE(f.load(t));
     }
     {
-        temp_file file(good.substr(0, good.size() - 3));
+        table_file file(good.substr(0, good.size() - 3));
         qen::dbf::dbf_file f;
         ASSERT_TRUE(f.open(file.path()));
         dbf_buffer t;
@@ -276,7 +273,7 @@ TEST(DbfFileTest, ShortAndTruncatedFiles) {
 }
 
 TEST(DbfFileTest, LoadWaitsForAWritersExclusiveLock) {
-    temp_file file(build_table(kFields, {{"6000", "1"}}));
+    table_file file(build_table(kFields, {{"6000", "1"}}));
     const int writer = ::open(file.path().c_str(), O_RDWR);
     ASSERT_GE(writer, 0);
     struct flock fl {};

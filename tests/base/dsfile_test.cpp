@@ -1,5 +1,7 @@
 #include "base/dsfile.h"
 
+#include "tests/base/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,19 +16,6 @@ using qen::ds::ds_header_t;
 using qen::ds::ds_index_t;
 
 namespace {
-
-class temp_dir {
-public:
-    temp_dir() {
-        std::string pattern = (fs::temp_directory_path() / "hammik-ds-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-    }
-    ~temp_dir() { fs::remove_all(m_root); }
-    std::string path(const char* name) const { return m_root + "/" + name; }
-
-private:
-    std::string m_root;
-};
 
 bool put(dsfile& f, uint64_t id, const std::string& bytes) {
     return f.insert(id, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
@@ -45,6 +34,13 @@ std::string slurp(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A table file holding the given records, closed.
+void make_table(const std::string& path, std::initializer_list<std::pair<uint64_t, std::string>> records) {
+    dsfile f;
+    ASSERT_TRUE(f.create(path.c_str()));
+    for (const auto& [id, bytes] : records) ASSERT_TRUE(put(f, id, bytes));
 }
 
 void spit(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -126,7 +122,7 @@ TEST(DsfileTest, InsertRemoveCompactAndReopen) {
 TEST(DsfileTest, FlagAndVersionReachTheFileOnlyWithAChange) {
     temp_dir dir;
     const std::string path = dir.path("t.ds");
-    { dsfile f; ASSERT_TRUE(f.create(path.c_str())); }
+    make_table(path, {});
     {
         dsfile f;
         ASSERT_TRUE(f.open(path.c_str()));
@@ -140,11 +136,7 @@ TEST(DsfileTest, FlagAndVersionReachTheFileOnlyWithAChange) {
 TEST(DsfileTest, ReadOnlyObjectChangesNothing) {
     temp_dir dir;
     const std::string path = dir.path("t.ds");
-    {
-        dsfile f;
-        ASSERT_TRUE(f.create(path.c_str()));
-        ASSERT_TRUE(put(f, 1, "one"));
-    }
+    make_table(path, {{1, "one"}});
     const std::string before = slurp(path);
     dsfile ro(true);
     EXPECT_FALSE(ro.create(dir.path("other.ds").c_str()));
@@ -176,11 +168,7 @@ TEST(DsfileTest, ATableChangedAndNeverClosedDoesNotOpen) {
 TEST(DsfileTest, AFailedCompactionKeepsTheFile) {
     temp_dir dir;
     const std::string path = dir.path("t.ds");
-    {
-        dsfile f;
-        ASSERT_TRUE(f.create(path.c_str()));
-        ASSERT_TRUE(put(f, 1, "one"));
-    }
+    make_table(path, {{1, "one"}});
     const std::string before = slurp(path);
     fs::create_directory(path + ".tmp");  // the temporary file cannot be made
     {
@@ -246,7 +234,7 @@ TEST(DsfileTest, AFileShorterThanItsHeadOpensButDoesNotReadPastItsEnd) {
 TEST(DsfileTest, DenyFlagsKeepOtherOpeningsOut) {
     temp_dir dir;
     const std::string path = dir.path("t.ds");
-    { dsfile f; ASSERT_TRUE(f.create(path.c_str())); }
+    make_table(path, {});
 
     dsfile shared_a, shared_b;
     ASSERT_TRUE(shared_a.open(path.c_str()));

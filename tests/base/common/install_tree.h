@@ -3,30 +3,24 @@
 #pragma once
 
 #include "base/common/xpath.h"
+#include "tests/base/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 class install_tree {
 public:
     install_tree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fembri-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
-        std::filesystem::create_directory(root_ + "/BIN");
-        const std::string program = root_ + "/BIN/prog";
+        std::filesystem::create_directory(m_dir.path("BIN"));
+        const std::string program = m_dir.path("BIN/prog");
         XPath::SetProgramFileSource([program] { return program; });
     }
-    ~install_tree() {
-        XPath::SetProgramFileSource(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    ~install_tree() { XPath::SetProgramFileSource(nullptr); }
     install_tree(const install_tree&) = delete;
     install_tree& operator=(const install_tree&) = delete;
 
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return m_dir.root(); }
 
 private:
-    std::string root_;
+    temp_dir m_dir{"fembri"};
 };
