@@ -60,15 +60,41 @@ recordset::recordset(uint16_t recsize, uint32_t capacity)
     m_data = image;
 }
 
-recordset::recordset(uint16_t fieldcount, const rs_fieldinfo_t* infos, uint32_t capacity, uint16_t exheadlen)
+namespace detail {
+
+bool new_layout(uint16_t fieldcount, const rs_fieldinfo_t* infos, uint16_t exheadlen, uint32_t& headlen,
+                uint32_t& recsize)
 {
     if (fieldcount == 0 || !infos)
-        return;
-    uint32_t recsize = 0;
+        return false;
+    recsize = 0;
     for (uint16_t i = 0; i < fieldcount; ++i)
         recsize += infos[i].width;
-    const uint32_t headlen = k_header + 6u * fieldcount + exheadlen;
-    if (recsize == 0 || recsize > 0xFFFF || headlen > 0xFFFF)
+    headlen = k_header + 6u * fieldcount + exheadlen;
+    return recsize != 0 && recsize <= 0xFFFF && headlen <= 0xFFFF;
+}
+
+void write_new_head(unsigned char* out, uint16_t fieldcount, const rs_fieldinfo_t* infos, uint32_t headlen,
+                    uint32_t recsize)
+{
+    const rs_header_t h{static_cast<uint16_t>(headlen), 0, 0, 0, static_cast<uint16_t>(recsize), fieldcount};
+    std::memcpy(out, &h, sizeof h);
+    auto* laid = reinterpret_cast<rs_fieldinfo_t*>(out + k_header);
+    uint16_t offset = 0;
+    for (uint16_t i = 0; i < fieldcount; ++i) {
+        laid[i] = infos[i];
+        laid[i].offset = offset;
+        offset = static_cast<uint16_t>(offset + infos[i].width);
+    }
+}
+
+}  // namespace detail
+
+recordset::recordset(uint16_t fieldcount, const rs_fieldinfo_t* infos, uint32_t capacity, uint16_t exheadlen)
+{
+    uint32_t headlen = 0;
+    uint32_t recsize = 0;
+    if (!detail::new_layout(fieldcount, infos, exheadlen, headlen, recsize))
         return;
     const uint64_t size = headlen + uint64_t{recsize} * capacity;
     if (size > UINT32_MAX)
@@ -76,15 +102,7 @@ recordset::recordset(uint16_t fieldcount, const rs_fieldinfo_t* infos, uint32_t 
     binbuffer image(static_cast<uint32_t>(size));
     if (image.size() != size)
         return;
-    const rs_header_t h{static_cast<uint16_t>(headlen), 0, 0, 0, static_cast<uint16_t>(recsize), fieldcount};
-    std::memcpy(image.data(), &h, sizeof h);
-    auto* out = reinterpret_cast<rs_fieldinfo_t*>(image.data() + k_header);
-    uint16_t offset = 0;
-    for (uint16_t i = 0; i < fieldcount; ++i) {
-        out[i] = infos[i];
-        out[i].offset = offset;
-        offset = static_cast<uint16_t>(offset + infos[i].width);
-    }
+    detail::write_new_head(image.data(), fieldcount, infos, headlen, recsize);
     m_data = image;
 }
 

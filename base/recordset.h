@@ -92,6 +92,17 @@ private:
     binbuffer m_data;
 };
 
+namespace detail {
+// The sizes of a new image laid out from descriptors: false when the fields are missing,
+// their widths sum to 0 or above 65535, or the head would pass 65535 bytes.
+bool new_layout(uint16_t fieldcount, const rs_fieldinfo_t* infos, uint16_t exheadlen, uint32_t& headlen,
+                uint32_t& recsize);
+// Writes the header of a new image and its descriptors, fields laid back to back in order;
+// the extra head is left as it is (zero in a new block).
+void write_new_head(unsigned char* out, uint16_t fieldcount, const rs_fieldinfo_t* infos, uint32_t headlen,
+                    uint32_t recsize);
+}  // namespace detail
+
 // Checks an image from outside (a file, a packet) before it is used: sizes, counts and
 // descriptors in 64-bit arithmetic against the bytes there are.
 bool image_is_sound(const unsigned char* image, uint64_t size);

@@ -209,53 +209,30 @@ bool field::set_real(double v)
 bool field::set(float v) { return set_real(v); }
 bool field::set(double v) { return set_real(v); }
 
-bool field::set(const xdate& v)
+// A date or a time: a 32-bit word of its own type or of the integer types, one half of a
+// date-time (the other half zero), or its text.
+bool field::set_part(uint32_t packed, uint8_t own_type, unsigned word, const std::string& text)
 {
     if (!is_valid())
         return false;
-    switch (m_type) {
-    case RS_INT32:
-    case RS_UINT32:
-    case RS_INT64:
-    case RS_UINT64:
-    case RS_DATE:
-        store(m_value, v.get_date());  // an 8-byte field keeps its high word
+    if (m_type == own_type || (m_type >= RS_INT32 && m_type <= RS_UINT64)) {
+        store(m_value, packed);  // an 8-byte field keeps its high word
         return true;
-    case RS_DATETIME:
-        store(m_value, v.get_date());
-        store(m_value + 4, uint32_t{0});
-        return true;
-    case RS_TEXT:
-        return set_text_fitting(v.tostr());
-    default:
-        set_blank();
-        return false;
     }
+    if (m_type == RS_DATETIME) {
+        store(m_value, uint32_t{0});
+        store(m_value + 4, uint32_t{0});
+        store(m_value + 4 * word, packed);
+        return true;
+    }
+    if (m_type == RS_TEXT)
+        return set_text_fitting(text);
+    set_blank();
+    return false;
 }
 
-bool field::set(const xtime& v)
-{
-    if (!is_valid())
-        return false;
-    switch (m_type) {
-    case RS_INT32:
-    case RS_UINT32:
-    case RS_INT64:
-    case RS_UINT64:
-    case RS_TIME:
-        store(m_value, v.get_time());
-        return true;
-    case RS_DATETIME:
-        store(m_value, uint32_t{0});
-        store(m_value + 4, v.get_time());
-        return true;
-    case RS_TEXT:
-        return set_text_fitting(v.tostr());
-    default:
-        set_blank();
-        return false;
-    }
-}
+bool field::set(const xdate& v) { return set_part(v.get_date(), RS_DATE, 0, v.tostr()); }
+bool field::set(const xtime& v) { return set_part(v.get_time(), RS_TIME, 1, v.tostr()); }
 
 bool field::set(const xdatetime& v)
 {
@@ -378,48 +355,39 @@ bool field::get(uint64_t& v) const
     return true;
 }
 
-bool field::get(xdate& v) const
+// Dates and times read alike: a word of their own type or of the integer types, their
+// half of a date-time, or their text (both parse the same way).
+bool field::get_part(uint32_t& packed, uint8_t own_type, unsigned word) const
 {
     if (!is_valid())
         return false;
-    switch (m_type) {
-    case RS_INT32:
-    case RS_UINT32:
-    case RS_INT64:
-    case RS_UINT64:
-    case RS_DATE:
-    case RS_DATETIME:
-        v.set_date(load<uint32_t>(m_value));
-        return true;
-    case RS_TEXT:
-        v = xdate(stored_text());
-        return true;
-    default:
+    if (m_type == own_type || (m_type >= RS_INT32 && m_type <= RS_UINT64))
+        packed = load<uint32_t>(m_value);
+    else if (m_type == RS_DATETIME)
+        packed = load<uint32_t>(m_value + 4 * word);
+    else if (m_type == RS_TEXT)
+        packed = xdate(stored_text()).get_date();
+    else
         return false;
-    }
+    return true;
+}
+
+bool field::get(xdate& v) const
+{
+    uint32_t packed = 0;
+    if (!get_part(packed, RS_DATE, 0))
+        return false;
+    v.set_date(packed);
+    return true;
 }
 
 bool field::get(xtime& v) const
 {
-    if (!is_valid())
+    uint32_t packed = 0;
+    if (!get_part(packed, RS_TIME, 1))
         return false;
-    switch (m_type) {
-    case RS_INT32:
-    case RS_UINT32:
-    case RS_INT64:
-    case RS_UINT64:
-    case RS_TIME:
-        v.set_time(load<uint32_t>(m_value));
-        return true;
-    case RS_DATETIME:
-        v.set_time(load<uint32_t>(m_value + 4));
-        return true;
-    case RS_TEXT:
-        v = xtime(stored_text());
-        return true;
-    default:
-        return false;
-    }
+    v.set_time(packed);
+    return true;
 }
 
 bool field::get(xdatetime& v) const

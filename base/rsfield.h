@@ -118,6 +118,8 @@ private:
     bool set_real(double v);
     template <typename T> bool get_number(T& v) const;
     bool set_text_fitting(const std::string& text);
+    bool set_part(uint32_t packed, uint8_t own_type, unsigned word, const std::string& text);
+    bool get_part(uint32_t& packed, uint8_t own_type, unsigned word) const;
     std::string stored_text() const;
 
     uint8_t m_type = RS_NONE;

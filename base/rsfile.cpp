@@ -35,11 +35,12 @@ rsfile::~rsfile()
 
 // ---- raw file access ----
 
-bool rsfile::read_at(uint64_t offset, void* bytes, uint64_t len) const
+namespace {
+// Moves all `len` bytes at `offset`, through short transfers and interruptions.
+template <typename Transfer, typename Byte> bool transfer_all(Transfer io, int fd, uint64_t offset, Byte* p, uint64_t len)
 {
-    auto* p = static_cast<unsigned char*>(bytes);
     while (len > 0) {
-        const ssize_t n = ::pread(m_fd, p, len, static_cast<off_t>(offset));
+        const ssize_t n = io(fd, p, len, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -50,21 +51,16 @@ bool rsfile::read_at(uint64_t offset, void* bytes, uint64_t len) const
     }
     return true;
 }
+}  // namespace
+
+bool rsfile::read_at(uint64_t offset, void* bytes, uint64_t len) const
+{
+    return transfer_all(::pread, m_fd, offset, static_cast<unsigned char*>(bytes), len);
+}
 
 bool rsfile::write_at(uint64_t offset, const void* bytes, uint64_t len)
 {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    while (len > 0) {
-        const ssize_t n = ::pwrite(m_fd, p, len, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        offset += static_cast<uint64_t>(n);
-        len -= static_cast<uint64_t>(n);
-    }
-    return true;
+    return transfer_all(::pwrite, m_fd, offset, static_cast<const unsigned char*>(bytes), len);
 }
 
 bool rsfile::write_head()
@@ -126,13 +122,9 @@ bool rsfile::open(const char* path)
 
 bool rsfile::create(const char* path, uint16_t fieldcount, const rs_fieldinfo_t* infos, uint16_t exheadlen)
 {
-    if (isopened() || m_readonly || fieldcount == 0 || !infos)
-        return false;
+    uint32_t headlen = 0;
     uint32_t recsize = 0;
-    for (uint16_t i = 0; i < fieldcount; ++i)
-        recsize += infos[i].width;
-    const uint32_t headlen = k_header + 6u * fieldcount + exheadlen;
-    if (recsize == 0 || recsize > 0xFFFF || headlen > 0xFFFF)
+    if (isopened() || m_readonly || !detail::new_layout(fieldcount, infos, exheadlen, headlen, recsize))
         return false;
     // Emptied only once the sharing mode is granted, so a file held by another is not cut.
     if (!start(path, O_RDWR | O_CREAT) || ::ftruncate(m_fd, 0) != 0) {
@@ -140,15 +132,7 @@ bool rsfile::create(const char* path, uint16_t fieldcount, const rs_fieldinfo_t*
         return false;
     }
     m_head.assign(headlen, 0);
-    const rs_header_t h{static_cast<uint16_t>(headlen), 0, 0, 0, static_cast<uint16_t>(recsize), fieldcount};
-    std::memcpy(m_head.data(), &h, sizeof h);
-    auto* out = reinterpret_cast<rs_fieldinfo_t*>(m_head.data() + k_header);
-    uint16_t offset = 0;
-    for (uint16_t i = 0; i < fieldcount; ++i) {
-        out[i] = infos[i];
-        out[i].offset = offset;
-        offset = static_cast<uint16_t>(offset + infos[i].width);
-    }
+    detail::write_new_head(m_head.data(), fieldcount, infos, headlen, recsize);
     if (!write_head()) {
         close();
         return false;

@@ -17,26 +17,26 @@ constexpr off_t k_writes = k_base + 1;
 constexpr off_t k_denies_read = k_base + 2;
 constexpr off_t k_denies_write = k_base + 3;
 
-bool hold_shared(int fd, off_t at)
+struct flock lock_byte(short type, off_t at)
 {
     struct flock lk {};
-    lk.l_type = F_RDLCK;
+    lk.l_type = type;
     lk.l_whence = SEEK_SET;
     lk.l_start = at;
     lk.l_len = 1;
+    return lk;
+}
+
+bool hold_shared(int fd, off_t at)
+{
+    struct flock lk = lock_byte(F_RDLCK, at);
     return fcntl(fd, F_OFD_SETLK, &lk) == 0;
 }
 
 bool held_by_another(int fd, off_t at)
 {
-    struct flock lk {};
-    lk.l_type = F_WRLCK;
-    lk.l_whence = SEEK_SET;
-    lk.l_start = at;
-    lk.l_len = 1;
-    if (fcntl(fd, F_OFD_GETLK, &lk) != 0)
-        return false;
-    return lk.l_type != F_UNLCK;
+    struct flock lk = lock_byte(F_WRLCK, at);
+    return fcntl(fd, F_OFD_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
 }
 
 }  // namespace

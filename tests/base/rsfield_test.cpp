@@ -42,7 +42,6 @@ bytes untouched(size_t width) { return bytes(width, k_fill); }
 bytes zeroed(size_t width) { return bytes(width, 0); }
 
 std::string show(char v) { return std::to_string(static_cast<int>(v)); }
-std::string show(unsigned char v) { return std::to_string(static_cast<int>(v)); }
 template <typename T> std::string show(T v) requires std::is_integral_v<T> { return std::to_string(v); }
 std::string show(float v) { return std::to_string(static_cast<double>(v)); }
 std::string show(double v) { return std::to_string(v); }

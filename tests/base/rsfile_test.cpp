@@ -265,8 +265,9 @@ TEST(RsFile, OpenRefusesBrokenFiles)
         rsfile file;
         EXPECT_EQ(file.open(path.c_str()), c.ok) << c.name;
         EXPECT_EQ(file.isopened(), c.ok) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_FALSE(file.open(path.c_str())) << "a second open on an open object";
+        }
         EXPECT_EQ(file.isopened(), c.ok) << c.name;
     }
     rsfile file;
