@@ -1,0 +1,74 @@
+#include "dmc/dmc_basemodule.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "dmc/block_document.h"
+#include "dmc/replace_file.h"
+
+namespace {
+
+bool read_whole_file(const std::string& path, std::string& contents)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    if (file.bad())
+        return false;
+    contents = buffer.str();
+    return true;
+}
+
+}  // namespace
+
+void dmc_basemodule::get_section_symbols(std::vector<symbol_info>&, uint16_t) {}
+
+bool dmc_basemodule::load_file(const std::string& path)
+{
+    std::string xml;
+    return read_whole_file(path, xml) && load_text(xml);
+}
+
+bool dmc_basemodule::read_into(b_module& target, const std::string& text)
+{
+    if (text.empty())
+        return false;
+    return read_block_document(text, target, [this](std::vector<symbol_info>& symbols, uint16_t section_id) {
+        get_section_symbols(symbols, section_id);
+    });
+}
+
+bool dmc_basemodule::load_text(const std::string& text)
+{
+    return read_into(*this, text);
+}
+
+bool dmc_basemodule::save_file(const std::string& path, const std::vector<std::string>& categories)
+{
+    std::string xml;
+    return write_block_document(*this, categories, xml) && replace_file(path, xml);
+}
+
+bool dmc_basemodule::reload_text(const std::string& text, std::vector<block_info>& before,
+                                 std::vector<block_info>& after)
+{
+    b_module fresh;
+    if (!read_into(fresh, text))
+        return false;
+    replace_content(fresh, before, after);
+    return true;
+}
+
+dmc_BM& dmc_BM::get_mutable_instance()
+{
+    static dmc_BM instance;
+    return instance;
+}
+
+dmc_PrivBM& dmc_PrivBM::get_mutable_instance()
+{
+    static dmc_PrivBM instance;
+    return instance;
+}

@@ -1,0 +1,9 @@
+// Replacing a file whole: the contents go to "<path>.tmp", every write and the close are
+// checked, and only then is the temporary file renamed over the old one, which stays as it was
+// when anything fails.
+#pragma once
+
+#include <string>
+
+// False (old file untouched, temporary file removed) when any step fails.
+bool replace_file(const std::string& path, const std::string& contents);
