@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace {
-std::string write_temp(const std::string& name, const std::string& content)
+std::string write_temp(const temp_folder& folder, const std::string& name, const std::string& content)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const std::string path = folder / name;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         std::fwrite(content.data(), 1, content.size(), f);
@@ -62,8 +63,9 @@ TEST(Crc, FilesCrc64AndMd5)
         {"qen_crc_abc.bin", "abc", qen::crc64(0, "abc", 3), "900150983cd24fb0d6963f7d28e17f72"},
         {"qen_crc_big.bin", big, qen::crc64(0, big.data(), big.size()), nullptr},
     };
+    temp_folder folder;
     for (const Case& c : cases) {
-        const std::string path = write_temp(c.name, c.content);
+        const std::string path = write_temp(folder, c.name, c.content);
         EXPECT_EQ(qen::crc64_file(path.c_str()), c.crc) << c.name;
         if (c.md5) {
             std::string hex = "x:";
@@ -74,7 +76,6 @@ TEST(Crc, FilesCrc64AndMd5)
             ASSERT_TRUE(qen::MD5_File(path.c_str(), hex));
             EXPECT_EQ(hex, std::string("x:") + c.md5) << "appended to what was there";
         }
-        std::filesystem::remove(path);
     }
 
     EXPECT_EQ(qen::crc64_file("/nonexistent/qen/file"), 0u);

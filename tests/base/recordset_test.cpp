@@ -15,12 +15,6 @@ template <typename T> void put(std::string& out, T v)
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-std::string image_of(const recordset& set)
-{
-    return std::string(reinterpret_cast<const char*>(set.get_data().data()),
-                       static_cast<size_t>(set.get_data_lenght()));
-}
-
 std::vector<int> closes(const recordset& set)
 {
     std::vector<int> out;
@@ -64,7 +58,7 @@ TEST(RecordSet, ImageLayoutIsByteExact)
         expected += "r" + std::to_string(i);
         expected.append(4, '\0');
     }
-    EXPECT_EQ(image_of(set), expected);
+    EXPECT_EQ(image_bytes(set), expected);
     EXPECT_EQ(set.get_exheadlen(), 3);
     EXPECT_EQ(set.get_recsize(), k_bar_recsize);
     EXPECT_EQ(set.get_record_pos(1), 14u + 24 + 3 + 22);
@@ -78,7 +72,7 @@ TEST(RecordSet, ImageLayoutIsByteExact)
     EXPECT_EQ(file.read(), expected) << "a saved image is head and records, no spare room";
     recordset back;
     ASSERT_TRUE(back.load(file.c_str()));
-    EXPECT_EQ(image_of(back), expected);
+    EXPECT_EQ(image_bytes(back), expected);
     EXPECT_EQ(back.get_version(), 7);
 }
 
@@ -229,47 +223,20 @@ TEST(RecordSet, RecordAndFieldAccess)
 
 TEST(RecordSet, LoadRefusesBrokenImages)
 {
-    const std::string good = [] {
-        recordset set = bars(2);
-        return std::string(reinterpret_cast<const char*>(set.get_data().data()),
-                           static_cast<size_t>(set.get_data_lenght()));
-    }();
-    auto patched = [&good](size_t at, std::initializer_list<unsigned char> bytes) {
-        std::string out = good;
-        for (unsigned char b : bytes)
-            out[at++] = static_cast<char>(b);
-        return out;
-    };
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool ok;
-    } cases[] = {
-        {"the image as saved", good, true},
-        {"spare bytes after the records", good + std::string(5, '\0'), true},
-        {"13 bytes", good.substr(0, 13), false},
-        {"empty", "", false},
-        {"more records counted than held", patched(6, {3, 0, 0, 0}), false},
-        {"a count that wraps 32-bit sizes", patched(6, {0xFF, 0xFF, 0xFF, 0xFF}), false},
-        {"head shorter than its descriptors", patched(0, {20, 0}), false},
-        {"head longer than the file", patched(0, {0xFF, 0xFF}), false},
-        {"record size 0", patched(10, {0, 0}), false},
-        {"field past the record", patched(14 + 6 * 3 + 3, {20, 0}), false},
-        {"cut inside the records", good.substr(0, good.size() - 1), false},
-    };
-    for (const Case& c : cases) {
+    for (const image_case& c : image_cases()) {
+        const bool ok = c.sound;
         temp_file file("load.rs");
         file.write(c.bytes);
         recordset set = bars(1);
-        EXPECT_EQ(set.load(file.c_str()), c.ok) << c.name;
-        EXPECT_EQ(set.get_reccount(), c.ok ? 2u : 1u) << c.name << ": a failed load leaves the set alone";
+        EXPECT_EQ(set.load(file.c_str()), ok) << c.name;
+        EXPECT_EQ(set.get_reccount(), ok ? 2u : 1u) << c.name << ": a failed load leaves the set alone";
 
         // The same bytes received from outside: refused by is_valid, never read out of bounds.
         qen::binbuffer received(static_cast<uint32_t>(c.bytes.size()));
         if (!c.bytes.empty())
             std::memcpy(received.data(), c.bytes.data(), c.bytes.size());
         const recordset outside(received);
-        EXPECT_EQ(outside.is_valid(), c.ok) << c.name;
+        EXPECT_EQ(outside.is_valid(), ok) << c.name;
         std::string text;
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 4; ++k)
@@ -288,5 +255,7 @@ TEST(RecordSet, SaveReportsFailedWrites)
         std::fclose(full);
         EXPECT_FALSE(set.save("/dev/full")) << "a write the device refuses is a failure";
     }
-    EXPECT_FALSE(recordset().save("/tmp/qen_a1_never.rs"));
+    temp_file never("never.rs");
+    EXPECT_FALSE(recordset().save(never.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(never.c_str())) << "an invalid set writes no file";
 }

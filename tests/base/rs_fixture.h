@@ -1,11 +1,11 @@
 #pragma once
 // A small quote-like layout shared by the record-set and record-set-file tests.
-#include <cstdio>
-#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/recordset.h"
+#include "temp_folder.h"
 
 namespace rs_fixture {
 
@@ -50,37 +50,63 @@ inline qen::rs::recordset bars(int count)
     return set;
 }
 
-// A file path under the temporary directory, removed when the object goes.
+// The saved bytes of a record set: head and records.
+inline std::string image_bytes(const qen::rs::recordset& set)
+{
+    return std::string(reinterpret_cast<const char*>(set.get_data().data()),
+                       static_cast<size_t>(set.get_data_lenght()));
+}
+
+// `image` with the bytes at `at` replaced, to break one header or descriptor value.
+inline std::string patched(std::string image, size_t at, std::initializer_list<unsigned char> bytes)
+{
+    for (unsigned char b : bytes)
+        image[at++] = static_cast<char>(b);
+    return image;
+}
+
+struct image_case {
+    const char* name;
+    std::string bytes;
+    bool sound;
+};
+
+// Images of two bars, sound and broken, that every reader of images must tell apart.
+inline std::vector<image_case> image_cases()
+{
+    const std::string good = image_bytes(bars(2));
+    const size_t last_offset = 14 + 6 * 3 + 3;  // offset of the last descriptor's field
+    return {
+        {"the image as saved", good, true},
+        {"spare bytes after the records", good + std::string(5, '\0'), true},
+        {"empty", "", false},
+        {"header cut", good.substr(0, 10), false},
+        {"13 bytes", good.substr(0, 13), false},
+        {"cut inside the records", good.substr(0, good.size() - 1), false},
+        {"more records counted than held", patched(good, 6, {3, 0, 0, 0}), false},
+        {"a count that wraps 32-bit sizes", patched(good, 6, {0xFF, 0xFF, 0xFF, 0xFF}), false},
+        {"huge record count", patched(good, 6, {0xFF, 0xFF, 0xFF, 0x7F}), false},
+        {"head length below 14", patched(good, 0, {13, 0}), false},
+        {"head shorter than its descriptors", patched(good, 0, {20, 0}), false},
+        {"head longer than the file", patched(good, 0, {0xFF, 0xFF}), false},
+        {"record size 0", patched(good, 10, {0, 0}), false},
+        {"field past the record", patched(good, last_offset, {20, 0}), false},
+    };
+}
+
+// A file in a fresh temporary folder, removed with it.
 class temp_file {
 public:
-    explicit temp_file(const std::string& name)
-        : m_path((std::filesystem::temp_directory_path() / ("qen_a1_" + name)).string())
-    {
-        std::filesystem::remove(m_path);
-    }
-    ~temp_file() { std::filesystem::remove(m_path); }
+    explicit temp_file(const std::string& name) : m_path(m_folder / name) {}
     const char* c_str() const { return m_path.c_str(); }
-
-    std::string read() const
-    {
-        std::string out;
-        if (FILE* f = std::fopen(m_path.c_str(), "rb")) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                out.append(buf, n);
-            std::fclose(f);
-        }
-        return out;
-    }
+    std::string read() const { return read_file(m_path); }
     void write(const std::string& bytes) const
     {
-        FILE* f = std::fopen(m_path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        std::ofstream(m_path, std::ios::binary | std::ios::trunc) << bytes;
     }
 
 private:
+    temp_folder m_folder;
     std::string m_path;
 };
 

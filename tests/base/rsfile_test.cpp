@@ -55,9 +55,7 @@ TEST(RsFile, CreateAppendReopenMatchesTheInMemoryImage)
     }
     recordset expected = bars(5);
     expected.set_version(3);
-    const std::string image(reinterpret_cast<const char*>(expected.get_data().data()),
-                            static_cast<size_t>(expected.get_data_lenght()));
-    EXPECT_EQ(path.read(), image) << "file and memory hold the same bytes";
+    EXPECT_EQ(path.read(), image_bytes(expected)) << "file and memory hold the same bytes";
 
     rsfile file(true);
     ASSERT_TRUE(file.open(path.c_str()));
@@ -233,42 +231,19 @@ TEST(RsFile, RecordBlocks)
 
 TEST(RsFile, OpenRefusesBrokenFiles)
 {
-    const std::string good = [] {
-        const recordset set = bars(2);
-        return std::string(reinterpret_cast<const char*>(set.get_data().data()),
-                           static_cast<size_t>(set.get_data_lenght()));
-    }();
-    auto patched = [&good](size_t at, std::initializer_list<unsigned char> bytes) {
-        std::string out = good;
-        for (unsigned char b : bytes)
-            out[at++] = static_cast<char>(b);
-        return out;
-    };
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool ok;
-    } cases[] = {
-        {"as written", good, true},
-        {"widths not adding up to the record size", patched(10, {23, 0}), false},
-        {"shorter than its records", good.substr(0, good.size() - 1), false},
-        {"head length below 14", patched(0, {13, 0}), false},
-        {"head shorter than its descriptors", patched(0, {20, 0}), false},
-        {"header cut", good.substr(0, 10), false},
-        {"huge record count", patched(6, {0xFF, 0xFF, 0xFF, 0x7F}), false},
-        {"field moved past the record", patched(14 + 6 * 3 + 3, {20, 0}), false},
-        {"empty", "", false},
-    };
-    for (const Case& c : cases) {
+    std::vector<image_case> cases = image_cases();
+    // A file must also have widths that add up to its record size.
+    cases.push_back({"widths not adding up to the record size", patched(image_bytes(bars(2)), 10, {23, 0}), false});
+    for (const image_case& c : cases) {
         temp_file path("open.rs");
         path.write(c.bytes);
         rsfile file;
-        EXPECT_EQ(file.open(path.c_str()), c.ok) << c.name;
-        EXPECT_EQ(file.isopened(), c.ok) << c.name;
-        if (c.ok) {
+        EXPECT_EQ(file.open(path.c_str()), c.sound) << c.name;
+        EXPECT_EQ(file.isopened(), c.sound) << c.name;
+        if (c.sound) {
             EXPECT_FALSE(file.open(path.c_str())) << "a second open on an open object";
         }
-        EXPECT_EQ(file.isopened(), c.ok) << c.name;
+        EXPECT_EQ(file.isopened(), c.sound) << c.name;
     }
     rsfile file;
     EXPECT_FALSE(file.open("/nonexistent/qen/file.rs"));

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "base/clock.h"
+#include "temp_folder.h"
 
 TEST(StrUtil, FormatAndHex)
 {
@@ -84,7 +84,8 @@ TEST(StrUtil, XmlAndUrlEncoding)
 
 TEST(StrUtil, LinesOfAFile)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "qen_fget_line.txt").string();
+    temp_folder folder;
+    const std::string path = folder / "lines.txt";
     {
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -104,7 +105,6 @@ TEST(StrUtil, LinesOfAFile)
     EXPECT_FALSE(qen::str::fget_line(f, line));
     EXPECT_EQ(line, "");
     std::fclose(f);
-    std::filesystem::remove(path);
 }
 
 TEST(StrUtil, PrintStampsTheLocalTime)
