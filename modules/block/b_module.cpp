@@ -18,6 +18,28 @@ using write_guard = qen::lock::scoped_lock;
 
 }  // namespace
 
+template <class Step>
+dmresult_t b_module::read_block(const block_info& key, Step&& step) const
+{
+    read_guard guard(m_lock.rlocker());
+    std::shared_ptr<b_block> block;
+    if (!get_block(key, block))
+        return result_not_found;
+    step(static_cast<const b_block&>(*block));
+    return result_done;
+}
+
+template <class Step>
+dmresult_t b_module::change_block(const block_info& key, Step&& step)
+{
+    write_guard guard(m_lock.wlocker());
+    std::shared_ptr<b_block> block;
+    if (!get_block(key, block))
+        return result_not_found;
+    step(*block);
+    return result_done;
+}
+
 b_module::b_module() = default;
 
 b_module::~b_module() = default;
@@ -172,9 +194,7 @@ void b_module::remove_block(const block_info& key)
 
 bool b_module::has_block(const block_info& key) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    return get_block(key, block);
+    return read_block(key, [](const b_block&) {}) == result_done;
 }
 
 dmresult_t b_module::get_block_list(std::vector<block_info>& blocks) const
@@ -197,146 +217,103 @@ dmresult_t b_module::get_block_list(const std::string& category_name, std::vecto
 
 int b_module::get_block_children_size(const block_info& key) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    return get_block(key, block) ? block->get_children_count() : 0;
+    int count = 0;
+    read_block(key, [&](const b_block& block) { count = block.get_children_count(); });
+    return count;
 }
 
 dmresult_t b_module::get_block_children(const block_info& key, std::vector<block_info>& children) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return result_not_found;
-    block->get_children(children);
-    return result_done;
+    return read_block(key, [&](const b_block& block) { block.get_children(children); });
 }
 
 dmresult_t b_module::set_block_index(const block_info& key, const symbol_info& symbol)
 {
-    write_guard guard(m_lock.wlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return result_not_found;
-    block->set_index_symbol(symbol);
-    return result_done;
+    return change_block(key, [&](b_block& block) { block.set_index_symbol(symbol); });
 }
 
+// Not found also when the block has no index, the empty symbol having been copied out.
 dmresult_t b_module::get_block_index(const block_info& key, symbol_info& symbol) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return result_not_found;
-    symbol = block->get_index_symbol();
-    return symbol == symbol_info{} ? result_not_found : result_done;
+    const dmresult_t r = read_block(key, [&](const b_block& block) { symbol = block.get_index_symbol(); });
+    return r == result_done && symbol == symbol_info{} ? result_not_found : r;
 }
 
 dmresult_t b_module::set_block_begin_date(const block_info& key, const qen::xdate& date)
 {
-    write_guard guard(m_lock.wlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return result_not_found;
-    block->set_begin_date(date);
-    return result_done;
+    return change_block(key, [&](b_block& block) { block.set_begin_date(date); });
 }
 
 dmresult_t b_module::get_block_begin_date(const block_info& key, qen::xdate& date) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return result_not_found;
-    date = block->get_begin_date();
-    return result_done;
+    return read_block(key, [&](const b_block& block) { date = block.get_begin_date(); });
 }
 
 dmresult_t b_module::set_block_combo_method(const block_info& key, uint8_t method)
 {
-    write_guard guard(m_lock.wlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return result_not_found;
-    block->set_combo_method(method);
-    return result_done;
+    return change_block(key, [&](b_block& block) { block.set_combo_method(method); });
 }
 
 dmresult_t b_module::get_block_combo_method(const block_info& key, uint8_t& method) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return result_not_found;
-    method = block->get_combo_method();
-    return result_done;
+    return read_block(key, [&](const b_block& block) { method = block.get_combo_method(); });
 }
 
 dmresult_t b_module::get_block_member_list(const block_info& key, std::vector<symbol_info>& members) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return result_not_found;
-    members = block->get_members();
-    return result_done;
+    return read_block(key, [&](const b_block& block) { members = block.get_members(); });
 }
 
 int b_module::get_block_member_count(const block_info& key) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    return get_block(key, block) ? static_cast<int>(block->get_members().size()) : 0;
+    int count = 0;
+    read_block(key, [&](const b_block& block) { count = static_cast<int>(block.get_members().size()); });
+    return count;
 }
 
 bool b_module::is_block_member(const block_info& key, const symbol_info& symbol) const
 {
-    read_guard guard(m_lock.rlocker());
-    std::shared_ptr<b_block> block;
-    return get_block(key, block) && block->is_member(symbol);
+    bool member = false;
+    read_block(key, [&](const b_block& block) { member = block.is_member(symbol); });
+    return member;
 }
 
 bool b_module::add_block_member(const block_info& key, const symbol_info& symbol)
 {
-    write_guard guard(m_lock.wlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block) || block->is_member(symbol))
-        return false;
-    add_member_locked(*block, symbol);
-    return true;
+    bool added = false;
+    change_block(key, [&](b_block& block) {
+        added = !block.is_member(symbol);
+        add_member_locked(block, symbol);
+    });
+    return added;
 }
 
 bool b_module::add_block_members(const block_info& key, const std::vector<symbol_info>& symbols)
 {
-    write_guard guard(m_lock.wlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return false;
-    for (const auto& symbol : symbols)
-        add_member_locked(*block, symbol);
-    return true;
+    return change_block(key, [&](b_block& block) {
+               for (const auto& symbol : symbols)
+                   add_member_locked(block, symbol);
+           }) == result_done;
 }
 
 void b_module::remove_block_member(const block_info& key, const symbol_info& symbol)
 {
-    write_guard guard(m_lock.wlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block) || !block->is_member(symbol))
-        return;
-    block->remove_member(symbol);
-    if (block->is_level1())
-        m_member_index.remove(symbol, block.get());
+    change_block(key, [&](b_block& block) {
+        if (!block.is_member(symbol))
+            return;
+        block.remove_member(symbol);
+        if (block.is_level1())
+            m_member_index.remove(symbol, &block);
+    });
 }
 
 void b_module::clear_block_member(const block_info& key)
 {
-    write_guard guard(m_lock.wlocker());
-    std::shared_ptr<b_block> block;
-    if (!get_block(key, block))
-        return;
-    if (block->is_level1())
-        m_member_index.remove_block(*block);
-    block->clear_members();
+    change_block(key, [&](b_block& block) {
+        if (block.is_level1())
+            m_member_index.remove_block(block);
+        block.clear_members();
+    });
 }
 
 dmresult_t b_module::get_block_list_of_symbol(const symbol_info& symbol, std::vector<block_info>& blocks,
@@ -358,40 +335,45 @@ dmresult_t b_module::get_block_list_of_symbol(const symbol_info& symbol, std::ve
     return result_done;
 }
 
+const b_block* b_module::find_holder_locked(const symbol_info& symbol, const std::string& category_name,
+                                           bool level2) const
+{
+    const auto* holders = m_member_index.find(symbol);
+    if (!holders)
+        return nullptr;
+    for (const b_block* block : *holders) {
+        if (block->get_owner().get_name() != category_name)
+            continue;
+        if (!level2)
+            return block;
+        for (const auto& child : block->children()) {
+            if (child->is_member(symbol))
+                return child.get();
+        }
+    }
+    return nullptr;
+}
+
 dmresult_t b_module::get_block_name_of_symbol(const symbol_info& symbol, const std::string& category_name,
                                               std::string& name) const
 {
     read_guard guard(m_lock.rlocker());
-    const auto* holders = m_member_index.find(symbol);
-    if (!holders)
+    const b_block* holder = find_holder_locked(symbol, category_name, false);
+    if (!holder)
         return result_not_found;
-    for (const b_block* block : *holders) {
-        if (block->get_owner().get_name() == category_name) {
-            name = block->get_name();
-            return result_done;
-        }
-    }
-    return result_not_found;
+    name = holder->get_name();
+    return result_done;
 }
 
 dmresult_t b_module::get_block_name_of_symbol_L2(const symbol_info& symbol, const std::string& category_name,
                                                  std::string& name) const
 {
     read_guard guard(m_lock.rlocker());
-    const auto* holders = m_member_index.find(symbol);
-    if (!holders)
+    const b_block* holder = find_holder_locked(symbol, category_name, true);
+    if (!holder)
         return result_not_found;
-    for (const b_block* block : *holders) {
-        if (block->get_owner().get_name() != category_name)
-            continue;
-        for (const auto& child : block->children()) {
-            if (child->is_member(symbol)) {
-                name = child->get_name();
-                return result_done;
-            }
-        }
-    }
-    return result_not_found;
+    name = holder->get_name();
+    return result_done;
 }
 
 dmresult_t b_module::get_block_by_index(block_info& key, const symbol_info& symbol) const

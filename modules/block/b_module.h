@@ -82,6 +82,17 @@ protected:
     void replace_content(b_module& fresh, std::vector<block_info>& before, std::vector<block_info>& after);
 
 private:
+    // Runs the step on the block of the key under the read or the write lock; 104 when the block
+    // does not exist.
+    template <class Step>
+    dmresult_t read_block(const block_info& key, Step&& step) const;
+    template <class Step>
+    dmresult_t change_block(const block_info& key, Step&& step);
+
+    // The first level-1 block of the category that holds the symbol or, with level2, the first
+    // child holding it under such a block. Under the caller's lock.
+    const b_block* find_holder_locked(const symbol_info& symbol, const std::string& category_name,
+                                      bool level2) const;
     dmresult_t create_category_locked(const std::string& name, std::shared_ptr<b_category>& category);
     void list_blocks_locked(std::vector<block_info>& blocks) const;
     void add_member_locked(b_block& block, const symbol_info& symbol);

@@ -3,6 +3,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <charconv>
 #include <limits>
 #include <sstream>
 
@@ -73,16 +74,11 @@ T number_of(const pt::ptree& tree, const char* key)
     if (!child)
         return 0;
     const std::string digits = qen::str::trim(child->data());
-    if (digits.empty())
-        return 0;
     uint64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return 0;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-        if (value > std::numeric_limits<T>::max())
-            return 0;
-    }
+    const char* end = digits.data() + digits.size();
+    auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || stop != end || value > std::numeric_limits<T>::max())
+        return 0;
     return static_cast<T>(value);
 }
 

@@ -111,7 +111,6 @@ TEST(AsyncLog, WritesOnlyTheLevelsItIsSetTo)
     };
     for (const row& r : rows) {
         temp_folder folder;
-        std::string path;
         {
             logfile_asyn log("Poltra", qen::log::log_debug, folder.log_dir(), 20, 5);
             log.set_level(r.level);
@@ -126,8 +125,7 @@ TEST(AsyncLog, WritesOnlyTheLevelsItIsSetTo)
         for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
             if (!entry.is_regular_file())
                 continue;
-            path = entry.path().string();
-            for (const std::string& line : lines_of(read_file(path))) {
+            for (const std::string& line : lines_of(read_file(entry.path().string()))) {
                 char tag[3] = {};
                 if (std::sscanf(line.c_str(), "%*2d:%*2d:%*2d %2[A-Z]>", tag) == 1)
                     tags.push_back(tag);
