@@ -5,11 +5,13 @@
 
 #include "modules/notify/notify_events.h"
 #include "modules/notify/notify_parser.h"
+#include "platform/codec/pkt/packets.h"
 
 namespace {
 
 constexpr dmresult_t result_done = 0;
 constexpr dmresult_t result_not_found = 104;
+constexpr uint32_t list_request_count = 10000;
 
 }  // namespace
 
@@ -56,6 +58,23 @@ bool n_module::get_notify(std::shared_ptr<n_notify>& store) const
     qen::lock::scoped_lock guard(m_lock);
     store = m_store;
     return store != nullptr;
+}
+
+dmresult_t n_module::recv_new_notify(const notify_broadcast_pkt3& pkt)
+{
+    return recv_new_notify(pkt.text);
+}
+
+dmresult_t n_module::request_notify_list(notify_list_request_pkt3& pkt)
+{
+    pkt.first = 0;
+    pkt.count = list_request_count;
+    return result_done;
+}
+
+dmresult_t n_module::recv_notify_list_recovery(const notify_list_response_pkt3& pkt)
+{
+    return recv_notify_list_recovery(pkt.texts);
 }
 
 dmresult_t n_module::recv_new_notify(const std::string& json_text)

@@ -15,6 +15,9 @@
 namespace qen::evt {
 class evtbase;
 }
+class notify_broadcast_pkt3;
+class notify_list_request_pkt3;
+class notify_list_response_pkt3;
 
 class n_module {
 public:
@@ -29,11 +32,17 @@ public:
     virtual bool pop_event(std::vector<std::shared_ptr<qen::evt::evtbase>>& events, int count);
     virtual bool pop_event(std::shared_ptr<qen::evt::evtbase>& evt);
 
-    // The JSON text of a notification broadcast: stored when newer than every stored one.
-    virtual dmresult_t recv_new_notify(const std::string& json_text);
-    // The JSON texts of a list response: they replace the store, in date-and-time order
-    // whatever order they came in.
-    virtual dmresult_t recv_notify_list_recovery(const std::vector<std::string>& json_texts);
+    // A notification broadcast: stored when newer than every stored one.
+    virtual dmresult_t recv_new_notify(const notify_broadcast_pkt3& pkt);
+    // Asks for the notifications from position 0, at most 10000 of them.
+    virtual dmresult_t request_notify_list(notify_list_request_pkt3& pkt);
+    // A list response: its notifications replace the store, in date-and-time order whatever
+    // order they came in.
+    virtual dmresult_t recv_notify_list_recovery(const notify_list_response_pkt3& pkt);
+
+    // The same from the JSON texts the packets carry.
+    dmresult_t recv_new_notify(const std::string& json_text);
+    dmresult_t recv_notify_list_recovery(const std::vector<std::string>& json_texts);
 
     bool init();
     // Drops the store; the records go once no caller holds them.

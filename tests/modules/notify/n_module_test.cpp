@@ -6,6 +6,7 @@
 
 #include "base/evtbase.h"
 #include "modules/notify/n_module.h"
+#include "platform/codec/pkt/packets.h"
 
 namespace {
 
@@ -165,6 +166,25 @@ TEST(NotifyOrder, AListIsStoredWholeWhateverOrderItCameIn)
         EXPECT_EQ(stored_titles(m), r.stored) << r.what;
         EXPECT_EQ(m.kinds, (std::vector<uint32_t>{3002})) << r.what;
     }
+}
+
+TEST(NotifyPackets, BroadcastsRequestsAndListsGoThroughThePackets)
+{
+    recording_module m;
+    notify_list_request_pkt3 request;
+    request.first = 7;
+    EXPECT_EQ(m.request_notify_list(request), 0);
+    EXPECT_EQ(request.first, 0u);
+    EXPECT_EQ(request.count, 10000u);
+
+    notify_list_response_pkt3 list;
+    list.texts = {notify_text(20240102, 0, "b"), notify_text(20240101, 0, "a")};
+    EXPECT_EQ(m.recv_notify_list_recovery(list), 0);
+    notify_broadcast_pkt3 broadcast;
+    broadcast.text = notify_text(20240103, 0, "c");
+    EXPECT_EQ(m.recv_new_notify(broadcast), 0);
+    EXPECT_EQ(stored_titles(m), (texts{"a", "b", "c"}));
+    EXPECT_EQ(m.kinds, (std::vector<uint32_t>{3002, 3001}));
 }
 
 TEST(NotifyQuery, WindowsStartWhereTheCallerLeftOff)
