@@ -27,8 +27,18 @@ copy_plan::copy_plan(const qen::rs::rs_fieldinfo_t* dst_fields, uint16_t dst_cou
 }
 
 bool copy_plan::apply(unsigned char* dst_record, const unsigned char* src_record) const {
-    for (const block_move& m : m_moves)
-        std::memcpy(dst_record + m.dst_offset, src_record + m.src_offset, m.len);
+    for (const block_move& m : m_moves) {
+        unsigned char* to = dst_record + m.dst_offset;
+        const unsigned char* from = src_record + m.src_offset;
+        // Fixed sizes let the common single-field moves compile to one load and store.
+        switch (m.len) {
+            case 4: std::memcpy(to, from, 4); break;
+            case 8: std::memcpy(to, from, 8); break;
+            case 2: std::memcpy(to, from, 2); break;
+            case 1: *to = *from; break;
+            default: std::memcpy(to, from, m.len); break;
+        }
+    }
     bool all = true;
     for (const conversion& c : m_conversions) {
         qen::rs::field to(c.dst.type, c.dst.width, dst_record + c.dst.offset);
