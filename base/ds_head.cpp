@@ -23,6 +23,7 @@ const ds_index_t* ds_head::get_index_by_pos(uint32_t pos) const { return entry(p
 
 uint32_t ds_head::lower_bound(uint64_t id) const {
     uint32_t lo = 0, hi = usable_count();
+    if (hi == 0) return 0;
     const unsigned char* index = m_buf.data() + sizeof(ds_header_t);
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;

@@ -52,6 +52,8 @@ TEST(DatasetTest, NewTableAndTableWithoutHead) {
     EXPECT_EQ(none.get_version(), 0xFFFF);
     EXPECT_FALSE(none.is_valid());
     EXPECT_FALSE(put(none, 1, "x"));
+    EXPECT_EQ(none.get_index_by_id(1), nullptr);
+    EXPECT_EQ(none.get_index_by_pos(0), nullptr);
     none.set_flag(3);
     EXPECT_EQ(none.get_flag(), 0);
     EXPECT_EQ(none.cleanup().get_index_size(), 0u);
