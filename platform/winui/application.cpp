@@ -1,0 +1,50 @@
+#include "platform/winui/application.h"
+
+#include "platform/winui/window_impl.h"
+
+#include <QApplication>
+#include <QFont>
+
+namespace qen::winui {
+QObject* gui_pump();
+
+namespace {
+// The faces the program names, mapped to installed fonts.
+void add_font_substitutes() {
+    const QStringList cjk = {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+                             QStringLiteral("Noto Sans SC")};
+    for (const char* face : {"宋体", "新宋体", "SimSun", "NSimSun", "微软雅黑", "Microsoft Yahei", "Microsoft YaHei",
+                             "黑体", "SimHei", "楷体", "仿宋"})
+        QFont::insertSubstitutions(QString::fromUtf8(face), cjk);
+    const QStringList latin = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                               QStringLiteral("WenQuanYi Zen Hei")};
+    for (const char* face : {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Tahoma", "Arial", "Verdana",
+                             "Segoe UI", "System"})
+        QFont::insertSubstitutions(QString::fromUtf8(face), latin);
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("DejaVu Sans Mono")});
+}
+}  // namespace
+
+void InitializeGui(int& argc, char** argv) {
+    if (QCoreApplication::instance()) return;
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+    QApplication::setQuitOnLastWindowClosed(false);
+    add_font_substitutes();
+    gui_pump();
+}
+
+bool GuiInitialized() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+int RunMessageLoop() { return QCoreApplication::instance() ? QCoreApplication::exec() : -1; }
+
+void ProcessPendingEvents() {
+    if (!QCoreApplication::instance()) return;
+    // Posted messages may post more and paints follow them: a few rounds settle it.
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+}  // namespace qen::winui

@@ -1,0 +1,315 @@
+// Lines, shapes and paths through the DC's painter, with the pen, brush and raster operation.
+#include "platform/winui/dc_impl.h"
+
+#include <cmath>
+
+namespace qen::winui {
+
+QPen make_pen(const PenData* p) {
+    if (!p || p->base_style() == PS_NULL) return QPen(Qt::NoPen);
+    QPen pen(to_qcolor(p->color));
+    const bool geometric = (p->style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    const bool thin = p->width <= 1 && !geometric;
+    if (thin) {
+        // One pixel wide; the last pixel of a line is left out.
+        pen.setWidth(0);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        pen.setWidth(std::max(1, p->width));
+        switch (p->style & PS_ENDCAP_MASK) {
+            case PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+            case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
+            default: pen.setCapStyle(Qt::RoundCap); break;
+        }
+        switch (p->style & PS_JOIN_MASK) {
+            case PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+            case PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); break;
+            default: pen.setJoinStyle(Qt::RoundJoin); break;
+        }
+    }
+    if (thin || geometric) {
+        QList<qreal> dashes;
+        switch (p->base_style()) {
+            case PS_DASH: dashes = {18, 6}; break;
+            case PS_DOT: dashes = {3, 3}; break;
+            case PS_DASHDOT: dashes = {9, 6, 3, 6}; break;
+            case PS_DASHDOTDOT: dashes = {9, 3, 3, 3, 3, 3}; break;
+            case PS_ALTERNATE: dashes = {1, 1}; break;
+            case PS_USERSTYLE:
+                for (DWORD v : p->user_style) dashes << std::max<qreal>(0.01, static_cast<qreal>(v));
+                if (dashes.size() % 2) dashes << dashes.back();
+                break;
+            default: break;
+        }
+        if (!dashes.isEmpty()) {
+            const qreal unit = thin ? 1.0 : static_cast<qreal>(std::max(1, p->width));
+            for (qreal& v : dashes) v = std::max<qreal>(0.01, v / unit);
+            pen.setDashPattern(dashes);
+        }
+    }
+    return pen;
+}
+
+QPainter::CompositionMode rop2_mode(int rop2) {
+    switch (rop2) {
+        case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+        case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+        case R2_NOT: return QPainter::RasterOp_NotDestination;
+        case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+        case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+        case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+        case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+        case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+        case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+        case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+        case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+        case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+        default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+}  // namespace qen::winui
+
+using namespace qen::winui;
+
+namespace {
+DcState* state(const CDC* dc) { return dc_of(dc->m_hDC); }
+
+QBrush make_brush(DcState* d, const BrushData* b) {
+    if (!b || b->style == BS_NULL) return QBrush(Qt::NoBrush);
+    if (b->style == BS_SOLID) return QBrush(to_qcolor(b->color));
+    QBrush brush;
+    if (b->style == BS_HATCHED && d->a.bk_mode == TRANSPARENT) {
+        static const Qt::BrushStyle hatch[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                               Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        brush = QBrush(to_qcolor(b->color), hatch[std::clamp(b->hatch, 0, 5)]);
+    } else {
+        brush = QBrush(brush_tile(b, d->a.text_color, d->a.bk_color));
+    }
+    return brush;
+}
+
+// The painter set up for a shape with the DC's pen, brush and raster operation; null when the
+// raster operation draws nothing.
+QPainter* shape_painter(DcState* d, bool with_pen, bool with_brush) {
+    if (d->a.rop2 == R2_NOP) return nullptr;
+    QPainter& p = d->painter();
+    QPen pen = with_pen ? make_pen(d->a.pen) : QPen(Qt::NoPen);
+    QBrush brush = with_brush ? make_brush(d, d->a.brush) : QBrush(Qt::NoBrush);
+    if (d->a.rop2 == R2_BLACK || d->a.rop2 == R2_WHITE) {
+        const QColor c = d->a.rop2 == R2_BLACK ? Qt::black : Qt::white;
+        if (pen.style() != Qt::NoPen) pen.setColor(c);
+        if (brush.style() != Qt::NoBrush) brush = QBrush(c);
+    }
+    p.setPen(pen);
+    p.setBrush(brush);
+    const QPoint org = d->a.brush_org - (d->a.viewport_org - d->a.window_org);
+    p.setBrushOrigin(org);
+    p.setCompositionMode(rop2_mode(d->a.rop2));
+    return &p;
+}
+
+QRect inner(int l, int t, int r, int b) {
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    return QRect(l, t, std::max(0, r - l - 1), std::max(0, b - t - 1));
+}
+
+double angle_of(QPointF c, int x, int y) { return std::atan2(-(y - c.y()), x - c.x()) * 180.0 / M_PI; }
+}  // namespace
+
+CPoint CDC::MoveTo(int x, int y) {
+    DcState* d = state(this);
+    if (!d) return CPoint();
+    const QPoint old = d->a.pos;
+    d->a.pos = QPoint(x, y);
+    if (d->in_path) d->path.moveTo(x, y);
+    return CPoint(old.x(), old.y());
+}
+
+BOOL CDC::LineTo(int x, int y) {
+    DcState* d = state(this);
+    if (!d) return FALSE;
+    const QPoint from = d->a.pos;
+    d->a.pos = QPoint(x, y);
+    if (d->in_path) {
+        d->path.lineTo(x, y);
+        return TRUE;
+    }
+    if (QPainter* p = shape_painter(d, true, false)) p->drawLine(from, QPoint(x, y));
+    return TRUE;
+}
+
+CPoint CDC::GetCurrentPosition() const {
+    DcState* d = state(this);
+    return d ? CPoint(d->a.pos.x(), d->a.pos.y()) : CPoint();
+}
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+    DcState* d = state(this);
+    if (!d || !points || count < 2) return FALSE;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+    if (d->in_path) {
+        d->path.moveTo(poly.first());
+        for (int i = 1; i < count; ++i) d->path.lineTo(poly[i]);
+        return TRUE;
+    }
+    if (QPainter* p = shape_painter(d, true, false)) p->drawPolyline(poly);
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+    DcState* d = state(this);
+    if (!d || !points || count < 2) return FALSE;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+    if (d->in_path) {
+        d->path.addPolygon(poly);
+        d->path.closeSubpath();
+        return TRUE;
+    }
+    if (QPainter* p = shape_painter(d, true, true))
+        p->drawPolygon(poly, d->a.fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return TRUE;
+}
+
+BOOL CDC::PolyPolygon(const POINT* points, const INT* counts, int polygon_count) {
+    if (!points || !counts) return FALSE;
+    for (int i = 0; i < polygon_count; points += counts[i], ++i)
+        if (!Polygon(points, counts[i])) return FALSE;
+    return TRUE;
+}
+
+BOOL CDC::Rectangle(int l, int t, int r, int b) {
+    DcState* d = state(this);
+    if (!d) return FALSE;
+    if (d->in_path) {
+        d->path.addRect(QRectF(l, t, r - l, b - t));
+        return TRUE;
+    }
+    const bool has_pen = d->a.pen && d->a.pen->base_style() != PS_NULL;
+    QPainter* p = shape_painter(d, true, true);
+    if (!p) return TRUE;
+    if (has_pen) {
+        p->drawRect(inner(l, t, r, b));
+    } else if (p->brush().style() != Qt::NoBrush) {
+        // Without a pen the fill stops one pixel short of the right and bottom edges.
+        p->fillRect(inner(l, t, r, b), p->brush());
+    }
+    return TRUE;
+}
+
+BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
+    DcState* d = state(this);
+    if (!d) return FALSE;
+    if (d->in_path) {
+        d->path.addRoundedRect(QRectF(l, t, r - l, b - t), w / 2.0, h / 2.0);
+        return TRUE;
+    }
+    if (QPainter* p = shape_painter(d, true, true)) p->drawRoundedRect(inner(l, t, r, b), w / 2.0, h / 2.0);
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(int l, int t, int r, int b) {
+    DcState* d = state(this);
+    if (!d) return FALSE;
+    if (d->in_path) {
+        d->path.addEllipse(QRectF(l, t, r - l, b - t));
+        return TRUE;
+    }
+    if (QPainter* p = shape_painter(d, true, true)) p->drawEllipse(inner(l, t, r, b));
+    return TRUE;
+}
+
+BOOL CDC::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    DcState* d = state(this);
+    if (!d) return FALSE;
+    const QRect box = inner(l, t, r, b);
+    const QPointF c = QRectF(box).center();
+    const double a1 = angle_of(c, xs, ys);
+    double span = angle_of(c, xe, ye) - a1;
+    if (span <= 0) span += 360;
+    if (d->in_path) {
+        d->path.arcMoveTo(box, a1);
+        d->path.arcTo(box, a1, span);
+        return TRUE;
+    }
+    if (QPainter* p = shape_painter(d, true, false))
+        p->drawArc(box, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround(span * 16)));
+    return TRUE;
+}
+
+BOOL CDC::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    DcState* d = state(this);
+    if (!d) return FALSE;
+    const QRect box = inner(l, t, r, b);
+    const QPointF c = QRectF(box).center();
+    const double a1 = angle_of(c, xs, ys);
+    double span = angle_of(c, xe, ye) - a1;
+    if (span <= 0) span += 360;
+    if (QPainter* p = shape_painter(d, true, true))
+        p->drawPie(box, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround(span * 16)));
+    return TRUE;
+}
+
+// ---- paths ----
+
+BOOL CDC::BeginPath() {
+    DcState* d = state(this);
+    if (!d) return FALSE;
+    d->in_path = true;
+    d->path = QPainterPath();
+    d->path.moveTo(d->a.pos);
+    return TRUE;
+}
+
+BOOL CDC::EndPath() {
+    DcState* d = state(this);
+    if (!d || !d->in_path) return FALSE;
+    d->in_path = false;
+    d->path.setFillRule(d->a.fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return TRUE;
+}
+
+BOOL CDC::AbortPath() {
+    DcState* d = state(this);
+    if (!d) return FALSE;
+    d->in_path = false;
+    d->path = QPainterPath();
+    return TRUE;
+}
+
+BOOL CDC::CloseFigure() {
+    DcState* d = state(this);
+    if (!d || !d->in_path) return FALSE;
+    d->path.closeSubpath();
+    return TRUE;
+}
+
+namespace {
+BOOL render_path(DcState* d, bool stroke, bool fill) {
+    if (!d || d->in_path || d->path.isEmpty()) return FALSE;
+    if (QPainter* p = shape_painter(d, stroke, fill)) p->drawPath(d->path);
+    d->path = QPainterPath();
+    return TRUE;
+}
+}  // namespace
+
+BOOL CDC::StrokePath() { return render_path(state(this), true, false); }
+BOOL CDC::FillPath() { return render_path(state(this), false, true); }
+BOOL CDC::StrokeAndFillPath() { return render_path(state(this), true, true); }
+
+BOOL CDC::SelectClipPath(int mode) {
+    DcState* d = state(this);
+    if (!d || d->in_path || d->path.isEmpty()) return FALSE;
+    const QPoint o = d->a.viewport_org - d->a.window_org;
+    QRegion r(d->path.toFillPolygon().toPolygon().translated(o),
+              d->path.fillRule() == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    d->path = QPainterPath();
+    CRgn rgn;
+    rgn.CreateRectRgn(0, 0, 0, 0);
+    region_of(rgn.m_hObject)->region = r;
+    return SelectClipRgn(&rgn, mode) != ERROR;
+}

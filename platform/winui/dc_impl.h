@@ -1,0 +1,80 @@
+// Internal to the GUI layer: the state behind a device context handle.
+#pragma once
+
+#include "platform/winui/gdi_impl.h"
+#include "platform/winui/window_impl.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <memory>
+#include <vector>
+
+namespace qen::winui {
+
+// What SaveDC keeps.
+struct DcAttributes {
+    PenData* pen = nullptr;
+    BrushData* brush = nullptr;
+    FontData* font = nullptr;
+    BitmapData* bitmap = nullptr;
+    COLORREF text_color = 0x000000;
+    COLORREF bk_color = 0xFFFFFF;
+    int bk_mode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int stretch_mode = BLACKONWHITE;
+    int fill_mode = ALTERNATE;
+    UINT text_align = TA_LEFT | TA_TOP;
+    QPoint brush_org;
+    QPoint pos;
+    QPoint viewport_org;
+    QPoint window_org;
+    bool has_clip = false;
+    QRegion clip;  // device coordinates
+};
+
+struct DcState {
+    enum class Kind { Memory, Window, Client, Paint, Screen };
+    explicit DcState(Kind k);
+    ~DcState();
+
+    Kind kind;
+    HWND hwnd = nullptr;
+    CDC* owner = nullptr;
+    std::unique_ptr<CDC> wrapper;
+    QPoint device_origin;  // image position of the device origin
+    QRegion system_clip;   // device coordinates: the visible part
+    DcAttributes a;
+    std::vector<DcAttributes> saved;
+    bool in_path = false;
+    QPainterPath path;
+    QImage screen_image;  // target of screen DCs and of memory DCs without a bitmap
+
+    QImage* target();
+    QPoint logical_to_image() const { return device_origin + a.viewport_org - a.window_org; }
+    QPoint to_image(int x, int y) const { return QPoint(x, y) + logical_to_image(); }
+    QRect to_image(const QRect& r) const { return r.translated(logical_to_image()); }
+    // Visible part of the target, in image coordinates.
+    QRegion clip_in_image();
+    void clip_changed() { clip_cache_valid = false, painter_dirty = true; }
+    void origin_changed() { painter_dirty = true; }
+    // The painter on the target, set up with the clip and the logical origin.
+    QPainter& painter();
+    void end_painting();
+    bool painter_dirty = true;
+
+private:
+    QPainter painter_;
+    QImage* painter_image_ = nullptr;
+    QRegion clip_cache_;
+    bool clip_cache_valid = false;
+};
+
+DcState* dc_of(HDC hdc);
+HDC handle_of(DcState* dc);
+// Ends any painter on the image (before it is resized or replaced).
+void release_image(const QImage* image);
+QPen make_pen(const PenData* pen);
+QPainter::CompositionMode rop2_mode(int rop2);
+
+}  // namespace qen::winui

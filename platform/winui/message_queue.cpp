@@ -1,0 +1,255 @@
+// The posted-message queue of the GUI thread, synchronous sends across threads, message
+// retrieval and the pre-translation walk.
+#include "platform/winui/message_release.h"
+#include "platform/winui/window_impl.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
+namespace qen::winui {
+std::mutex& window_registry_mutex();
+bool is_live_handle_locked(HWND hwnd);
+
+namespace {
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x51);
+
+std::mutex queue_mutex;
+std::deque<MSG> queue;
+bool quit_posted = false;
+int quit_code = 0;
+int manual_retrieval = 0;  // depth of GetMessage calls, which take messages themselves
+
+std::mutex releaser_mutex;
+std::unordered_map<UINT, PostedMessageReleaser>& releasers() {
+    static std::unordered_map<UINT, PostedMessageReleaser> m;
+    return m;
+}
+
+thread_local std::vector<const MSG*> current_messages;
+
+DWORD message_time() {
+    static QElapsedTimer timer;
+    if (!timer.isValid()) timer.start();
+    return static_cast<DWORD>(timer.elapsed());
+}
+
+void release_dropped(const MSG& m) {
+    PostedMessageReleaser fn;
+    {
+        std::lock_guard lock(releaser_mutex);
+        auto it = releasers().find(m.message);
+        if (it != releasers().end()) fn = it->second;
+    }
+    if (fn) fn(m.message, m.wParam, m.lParam);
+}
+
+bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
+    if (hwnd && m.hwnd != hwnd) return false;
+    if (lo == 0 && hi == 0) return true;
+    return m.message >= lo && m.message <= hi;
+}
+
+void dispatch_posted(MSG m) {
+    if (!impl_of(m.hwnd)) {
+        release_dropped(m);
+        return;
+    }
+    if (walk_pre_translate(&m)) return;
+    DispatchMessage(&m);
+}
+
+class Pump : public QObject {
+public:
+    void customEvent(QEvent* e) override {
+        if (e->type() != kWakeEvent || manual_retrieval > 0) return;
+        size_t budget;
+        {
+            std::lock_guard lock(queue_mutex);
+            budget = queue.size();
+        }
+        // Only what was queued on entry, so that a window re-posting to itself cannot starve input.
+        while (budget-- > 0) {
+            MSG m;
+            {
+                std::lock_guard lock(queue_mutex);
+                if (queue.empty()) break;
+                m = queue.front();
+                queue.pop_front();
+            }
+            dispatch_posted(m);
+        }
+        bool quit = false;
+        {
+            std::lock_guard lock(queue_mutex);
+            quit = queue.empty() && quit_posted;
+            if (quit) quit_posted = false;
+        }
+        if (quit) QCoreApplication::exit(quit_code);
+    }
+};
+
+void wake() {
+    if (QObject* pump = gui_pump()) QCoreApplication::postEvent(pump, new QEvent(kWakeEvent));
+}
+}  // namespace
+
+QObject* gui_pump() {
+    static Pump* pump = nullptr;
+    if (!pump && QCoreApplication::instance()) {
+        pump = new Pump;
+        pump->moveToThread(QCoreApplication::instance()->thread());
+        pump->setParent(QCoreApplication::instance());
+    }
+    return pump;
+}
+
+void drop_posted_messages(HWND hwnd) {
+    std::vector<MSG> dropped;
+    {
+        std::lock_guard lock(queue_mutex);
+        for (auto it = queue.begin(); it != queue.end();) {
+            if (it->hwnd == hwnd) {
+                dropped.push_back(*it);
+                it = queue.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const MSG& m : dropped) release_dropped(m);
+}
+
+bool has_posted(HWND hwnd, UINT message, WPARAM wp) {
+    std::lock_guard lock(queue_mutex);
+    for (const MSG& m : queue)
+        if (m.hwnd == hwnd && m.message == message && m.wParam == wp) return true;
+    return false;
+}
+
+void remove_posted(HWND hwnd, UINT message, WPARAM wp) {
+    std::lock_guard lock(queue_mutex);
+    std::erase_if(queue, [&](const MSG& m) { return m.hwnd == hwnd && m.message == message && m.wParam == wp; });
+}
+
+const MSG* current_message() { return current_messages.empty() ? nullptr : current_messages.back(); }
+
+LRESULT send_local(WndImpl* impl, UINT message, WPARAM wp, LPARAM lp) {
+    if (!impl || !impl->alive || !impl->wnd) return 0;
+    MSG m{impl->hwnd, message, wp, lp, message_time(), {0, 0}};
+    current_messages.push_back(&m);
+    struct Pop {
+        ~Pop() { current_messages.pop_back(); }
+    } pop;
+    return impl->wnd->WindowProc(message, wp, lp);
+}
+
+bool walk_pre_translate(MSG* msg) {
+    for (WndImpl* w = impl_of(msg->hwnd); w; w = w->parent) {
+        if (w->wnd && w->wnd->PreTranslateMessage(msg)) return true;
+        if (!impl_of(msg->hwnd)) return true;  // destroyed while pre-translating
+    }
+    return false;
+}
+
+}  // namespace qen::winui
+
+using namespace qen::winui;
+
+void qen::winui::SetPostedMessageReleaser(UINT message, PostedMessageReleaser releaser) {
+    std::lock_guard lock(releaser_mutex);
+    if (releaser)
+        releasers()[message] = std::move(releaser);
+    else
+        releasers().erase(message);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        if (!IsWindow(hwnd)) return 0;
+        LRESULT result = 0;
+        QMetaObject::invokeMethod(
+            gui_pump(), [&] { result = send_local(impl_of(hwnd), message, wp, lp); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    return send_local(impl_of(hwnd), message, wp, lp);
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+    {
+        // The registry lock orders this against the window's destruction: a message is either
+        // queued before its window's messages are dropped, or refused.
+        std::lock_guard reg(window_registry_mutex());
+        if (!hwnd || !is_live_handle_locked(hwnd)) return FALSE;
+        std::lock_guard lock(queue_mutex);
+        queue.push_back(MSG{hwnd, message, wp, lp, message_time(), {0, 0}});
+    }
+    wake();
+    return TRUE;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
+    std::lock_guard lock(queue_mutex);
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (!matches(*it, hwnd, lo, hi)) continue;
+        if (msg) *msg = *it;
+        if (remove & PM_REMOVE) queue.erase(it);
+        return TRUE;
+    }
+    if (!hwnd && quit_posted && queue.empty()) {
+        if (msg) *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quit_code), 0, message_time(), {0, 0}};
+        if (remove & PM_REMOVE) quit_posted = false;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
+    ++manual_retrieval;
+    MSG m{};
+    while (!PeekMessage(&m, hwnd, lo, hi, PM_REMOVE)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --manual_retrieval;
+    {
+        std::lock_guard lock(queue_mutex);
+        if (!queue.empty()) wake();
+    }
+    if (msg) *msg = m;
+    return m.message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL TranslateMessage(const MSG*) {
+    // Characters are produced with their key messages by the input router.
+    return FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
+    return send_local(impl_of(msg->hwnd), msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exit_code) {
+    {
+        std::lock_guard lock(queue_mutex);
+        quit_posted = true;
+        quit_code = exit_code;
+    }
+    wake();
+}
+
+DWORD GetMessageTime() { return message_time(); }
+
+DWORD GetMessagePos() {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(reinterpret_cast<uintptr_t>(QThread::currentThreadId()));
+}

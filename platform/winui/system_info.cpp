@@ -1,0 +1,272 @@
+// System colours and metrics, monitors and work areas, cursors, window opacity, text
+// conversion and the line walker.
+#include "platform/winui/dc_impl.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace qen::winui {
+namespace {
+HCURSOR current_cursor = nullptr;
+}
+
+QColor to_qcolor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+COLORREF from_qrgb(unsigned rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+QString to_qstring(const std::wstring& s) { return QString::fromWCharArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString to_qstring(LPCTSTR s, int count) {
+    if (!s) return QString();
+    const size_t n = count < 0 ? std::wcslen(s) : static_cast<size_t>(count);
+    return QString::fromWCharArray(s, static_cast<qsizetype>(n));
+}
+
+std::wstring from_qstring(const QString& s) { return s.toStdWString(); }
+
+HCURSOR class_cursor_or_arrow(const WndImpl* impl) {
+    if (impl->cls && impl->cls->cursor) return impl->cls->cursor;
+    return LoadCursor(nullptr, IDC_ARROW);
+}
+
+void apply_cursor(HCURSOR cursor) { SetCursor(cursor); }
+
+}  // namespace qen::winui
+
+using namespace qen::winui;
+
+DWORD GetSysColor(int index) {
+    switch (index) {
+        case COLOR_SCROLLBAR: return RGB(200, 200, 200);
+        case COLOR_BACKGROUND: return RGB(0, 0, 0);
+        case COLOR_ACTIVECAPTION: return RGB(153, 180, 209);
+        case COLOR_INACTIVECAPTION: return RGB(191, 205, 219);
+        case COLOR_MENU: return RGB(240, 240, 240);
+        case COLOR_WINDOW: return RGB(255, 255, 255);
+        case COLOR_WINDOWFRAME: return RGB(100, 100, 100);
+        case COLOR_MENUTEXT: return RGB(0, 0, 0);
+        case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+        case COLOR_CAPTIONTEXT: return RGB(0, 0, 0);
+        case COLOR_ACTIVEBORDER: return RGB(180, 180, 180);
+        case COLOR_INACTIVEBORDER: return RGB(244, 247, 252);
+        case COLOR_APPWORKSPACE: return RGB(171, 171, 171);
+        case COLOR_HIGHLIGHT: return RGB(51, 153, 255);
+        case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+        case COLOR_BTNFACE: return RGB(240, 240, 240);
+        case COLOR_BTNSHADOW: return RGB(160, 160, 160);
+        case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+        case COLOR_BTNTEXT: return RGB(0, 0, 0);
+        case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
+        case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+        case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
+        case COLOR_3DLIGHT: return RGB(227, 227, 227);
+        case COLOR_INFOTEXT: return RGB(0, 0, 0);
+        case COLOR_INFOBK: return RGB(255, 255, 225);
+        case COLOR_HOTLIGHT: return RGB(0, 102, 204);
+        case COLOR_GRADIENTACTIVECAPTION: return RGB(185, 209, 234);
+        case COLOR_GRADIENTINACTIVECAPTION: return RGB(215, 228, 242);
+        case COLOR_MENUHILIGHT: return RGB(51, 153, 255);
+        case COLOR_MENUBAR: return RGB(240, 240, 240);
+        default: return 0;
+    }
+}
+
+HBRUSH GetSysColorBrush(int index) {
+    static HBRUSH brushes[31] = {};
+    if (index < 0 || index > 30) return nullptr;
+    if (!brushes[index]) {
+        brushes[index] = CreateSolidBrush(GetSysColor(index));
+        static_cast<GdiData*>(static_cast<HGDIOBJ>(brushes[index]))->stock = true;
+    }
+    return brushes[index];
+}
+
+namespace {
+QScreen* primary() { return QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr; }
+QRect virtual_desktop() {
+    QRect r;
+    if (QGuiApplication::instance())
+        for (QScreen* s : QGuiApplication::screens()) r |= s->geometry();
+    return r.isEmpty() ? QRect(0, 0, 1920, 1080) : r;
+}
+}  // namespace
+
+int GetSystemMetrics(int index) {
+    const QRect screen = primary() ? primary()->geometry() : QRect(0, 0, 1920, 1080);
+    const QRect work = primary() ? primary()->availableGeometry() : screen;
+    switch (index) {
+        case SM_CXSCREEN: return screen.width();
+        case SM_CYSCREEN: return screen.height();
+        case SM_CXVSCROLL: case SM_CXHSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: return 17;
+        case SM_CXHTHUMB: case SM_CYVTHUMB: return 17;
+        case SM_CYCAPTION: return 23;
+        case SM_CXBORDER: case SM_CYBORDER: return 1;
+        case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
+        case SM_CXFRAME: case SM_CYFRAME: return 4;
+        case SM_CXEDGE: case SM_CYEDGE: return 2;
+        case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+        case SM_CXSMICON: case SM_CYSMICON: return 16;
+        case SM_CYMENU: return 20;
+        case SM_CYSMCAPTION: return 17;
+        case SM_CXSIZE: case SM_CYSIZE: return 23;
+        case SM_CXMIN: return 136;
+        case SM_CYMIN: return 39;
+        case SM_CXMINTRACK: return 136;
+        case SM_CYMINTRACK: return 39;
+        case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+        case SM_CXFULLSCREEN: return work.width();
+        case SM_CYFULLSCREEN: return work.height() - 23;
+        case SM_CXMAXIMIZED: return work.width() + 8;
+        case SM_CYMAXIMIZED: return work.height() + 8;
+        case SM_CXMAXTRACK: return virtual_desktop().width() + 12;
+        case SM_CYMAXTRACK: return virtual_desktop().height() + 12;
+        case SM_XVIRTUALSCREEN: return virtual_desktop().x();
+        case SM_YVIRTUALSCREEN: return virtual_desktop().y();
+        case SM_CXVIRTUALSCREEN: return virtual_desktop().width();
+        case SM_CYVIRTUALSCREEN: return virtual_desktop().height();
+        case SM_CMONITORS: return QGuiApplication::instance() ? static_cast<int>(QGuiApplication::screens().size()) : 1;
+        default: return 0;
+    }
+}
+
+UINT GetDoubleClickTime() { return 500; }
+
+namespace {
+// A monitor handle is its screen's position in the list, plus one.
+HMONITOR monitor_handle(int index) { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(index + 1)); }
+
+QScreen* screen_of(HMONITOR m) {
+    const auto i = static_cast<qsizetype>(reinterpret_cast<uintptr_t>(m)) - 1;
+    if (!QGuiApplication::instance()) return nullptr;
+    const auto screens = QGuiApplication::screens();
+    return i >= 0 && i < screens.size() ? screens[i] : nullptr;
+}
+
+HMONITOR monitor_for(const QRect& r, DWORD flags) {
+    if (!QGuiApplication::instance()) return nullptr;
+    const auto screens = QGuiApplication::screens();
+    int best = -1;
+    long long best_area = 0, best_dist = -1;
+    int nearest = -1;
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect g = screens[i]->geometry();
+        const QRect both = g & r;
+        const long long area = both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
+        if (area > best_area || (area > 0 && best < 0) || (r.width() <= 1 && g.contains(r.topLeft()) && best < 0))
+            best = i, best_area = area;
+        const QPoint c = r.center();
+        const long long dx = std::max({g.left() - c.x(), 0, c.x() - g.right()});
+        const long long dy = std::max({g.top() - c.y(), 0, c.y() - g.bottom()});
+        if (best_dist < 0 || dx * dx + dy * dy < best_dist) best_dist = dx * dx + dy * dy, nearest = i;
+    }
+    if (best >= 0) return monitor_handle(best);
+    if (flags == MONITOR_DEFAULTTONULL) return nullptr;
+    if (flags == MONITOR_DEFAULTTOPRIMARY) return monitor_handle(static_cast<int>(screens.indexOf(QGuiApplication::primaryScreen())));
+    return nearest >= 0 ? monitor_handle(nearest) : nullptr;
+}
+}  // namespace
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags) { return monitor_for(QRect(pt.x, pt.y, 1, 1), flags); }
+
+HMONITOR MonitorFromRect(LPCRECT r, DWORD flags) {
+    if (!r) return nullptr;
+    return monitor_for(QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1)), flags);
+}
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : monitor_for(QRect(0, 0, 1, 1), flags);
+    if (r.right <= r.left) r.right = r.left + 1;
+    if (r.bottom <= r.top) r.bottom = r.top + 1;
+    return MonitorFromRect(&r, flags);
+}
+
+BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
+    QScreen* s = screen_of(monitor);
+    if (!s || !info) return FALSE;
+    const QRect g = s->geometry(), w = s->availableGeometry();
+    info->rcMonitor = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    info->rcWork = RECT{w.left(), w.top(), w.left() + w.width(), w.top() + w.height()};
+    info->dwFlags = s == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, LPVOID out, UINT) {
+    if (action != SPI_GETWORKAREA || !out) return FALSE;
+    const QRect w = primary() ? primary()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    *static_cast<RECT*>(out) = RECT{w.left(), w.top(), w.left() + w.width(), w.top() + w.height()};
+    return TRUE;
+}
+
+HCURSOR LoadCursor(HINSTANCE, LPCTSTR name) {
+    // Standard cursors are their resource ids; nothing else is loaded from resources here.
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    const auto id = reinterpret_cast<uintptr_t>(name);
+    return id >= 32512 && id <= 32651 ? reinterpret_cast<HCURSOR>(id) : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    const HCURSOR old = current_cursor;
+    current_cursor = cursor;
+    if (!QGuiApplication::instance() || old == cursor) return old;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (reinterpret_cast<uintptr_t>(cursor)) {
+        case 0: shape = Qt::BlankCursor; break;
+        case 32513: shape = Qt::IBeamCursor; break;
+        case 32514: shape = Qt::WaitCursor; break;
+        case 32515: shape = Qt::CrossCursor; break;
+        case 32516: shape = Qt::UpArrowCursor; break;
+        case 32642: shape = Qt::SizeFDiagCursor; break;
+        case 32643: shape = Qt::SizeBDiagCursor; break;
+        case 32644: shape = Qt::SizeHorCursor; break;
+        case 32645: shape = Qt::SizeVerCursor; break;
+        case 32646: shape = Qt::SizeAllCursor; break;
+        case 32648: shape = Qt::ForbiddenCursor; break;
+        case 32649: shape = Qt::PointingHandCursor; break;
+        case 32650: shape = Qt::BusyCursor; break;
+        case 32651: shape = Qt::WhatsThisCursor; break;
+        default: break;
+    }
+    if (QGuiApplication::overrideCursor())
+        QGuiApplication::changeOverrideCursor(QCursor(shape));
+    else
+        QGuiApplication::setOverrideCursor(QCursor(shape));
+    return old;
+}
+
+HCURSOR GetCursor() { return current_cursor; }
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+    WndImpl* impl = impl_of(hwnd);
+    if (!impl || !(impl->ex_style & WS_EX_LAYERED)) return FALSE;
+    impl->color_key = key;
+    impl->alpha = alpha;
+    impl->layered_flags = flags;
+    if (impl->widget && !impl->is_child()) impl->widget->setWindowOpacity((flags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    WndImpl* impl = impl_of(hwnd);
+    if (!impl || !(impl->ex_style & WS_EX_LAYERED)) return FALSE;
+    if (key) *key = impl->color_key;
+    if (alpha) *alpha = impl->alpha;
+    if (flags) *flags = impl->layered_flags;
+    return TRUE;
+}
+
+void LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
+    // Every point of the line but the last, as a pen draws it.
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx - dy, x = x1, y = y1;
+    while (x != x2 || y != y2) {
+        proc(x, y, data);
+        const int e2 = 2 * err;
+        if (e2 > -dy) err -= dy, x += sx;
+        if (e2 < dx) err += dx, y += sy;
+    }
+}

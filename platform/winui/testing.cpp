@@ -1,0 +1,146 @@
+#include "platform/winui/testing.h"
+
+#include "platform/winui/application.h"
+#include "platform/winui/window_impl.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <cstdlib>
+
+namespace qen::winui::testing {
+namespace {
+Button to_button(MouseButton b) {
+    switch (b) {
+        case MouseButton::Right: return Button::Right;
+        case MouseButton::Middle: return Button::Middle;
+        default: return Button::Left;
+    }
+}
+
+void mouse(MouseKind kind, CWnd* wnd, CPoint client, Button b, int delta = 0) {
+    WndImpl* impl = impl_of(wnd);
+    if (!impl) return;
+    MouseInput in;
+    in.kind = kind;
+    in.button = b;
+    in.screen = client_to_screen(impl, QPoint(client.x, client.y));
+    in.wheel_delta = delta;
+    in.shift = GetKeyState(VK_SHIFT) < 0;
+    in.control = GetKeyState(VK_CONTROL) < 0;
+    in.alt = GetKeyState(VK_MENU) < 0;
+    route_mouse(in);
+}
+
+bool down(int vk) { return GetKeyState(vk) < 0; }
+}  // namespace
+
+void EnsureApplication() {
+    if (GuiInitialized()) return;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "qen-gui-test";
+    static char* argv[] = {name, nullptr};
+    InitializeGui(argc, argv);
+}
+
+void Pump(int ms) {
+    ProcessPendingEvents();
+    if (ms <= 0) return;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    ProcessPendingEvents();
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeout_ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    ProcessPendingEvents();
+    return done();
+}
+
+void MouseMove(CWnd* wnd, CPoint client) { mouse(MouseKind::Move, wnd, client, Button::None); }
+void MouseDown(CWnd* wnd, CPoint client, MouseButton b) { mouse(MouseKind::Press, wnd, client, to_button(b)); }
+void MouseUp(CWnd* wnd, CPoint client, MouseButton b) { mouse(MouseKind::Release, wnd, client, to_button(b)); }
+
+void Click(CWnd* wnd, CPoint client, MouseButton b) {
+    MouseDown(wnd, client, b);
+    MouseUp(wnd, client, b);
+}
+
+void DoubleClick(CWnd* wnd, CPoint client, MouseButton b) {
+    Click(wnd, client, b);
+    mouse(MouseKind::DoubleClick, wnd, client, to_button(b));
+    MouseUp(wnd, client, b);
+}
+
+void Wheel(CWnd* wnd, CPoint client, int delta) { mouse(MouseKind::Wheel, wnd, client, Button::None, delta); }
+
+void MouseMoveScreen(POINT screen) {
+    MouseInput in;
+    in.screen = QPoint(screen.x, screen.y);
+    in.shift = down(VK_SHIFT), in.control = down(VK_CONTROL), in.alt = down(VK_MENU);
+    route_mouse(in);
+}
+
+void KeyDown(int vk, const std::wstring& text) {
+    const bool shift = vk == VK_SHIFT || down(VK_SHIFT);
+    const bool control = vk == VK_CONTROL || down(VK_CONTROL);
+    const bool alt = vk == VK_MENU || down(VK_MENU);
+    route_key(true, vk, text, shift, control, alt, false);
+}
+
+void KeyUp(int vk) {
+    const bool shift = vk != VK_SHIFT && down(VK_SHIFT);
+    const bool control = vk != VK_CONTROL && down(VK_CONTROL);
+    const bool alt = vk != VK_MENU && down(VK_MENU);
+    route_key(false, vk, std::wstring(), shift, control, alt, false);
+}
+
+void KeyPress(int vk, const std::wstring& text) {
+    KeyDown(vk, text);
+    KeyUp(vk);
+}
+
+COLORREF BackingPixel(CWnd* wnd, int x, int y) {
+    WndImpl* impl = impl_of(wnd);
+    if (!impl) return CLR_INVALID;
+    const QPoint p = QPoint(x, y) + impl->client_origin();
+    if (!impl->backing.rect().contains(p)) return CLR_INVALID;
+    return from_qrgb(impl->backing.pixel(p));
+}
+
+COLORREF ShownPixel(CWnd* wnd, int x, int y) {
+    WndImpl* impl = impl_of(wnd);
+    if (!impl || !impl->widget) return CLR_INVALID;
+    ProcessPendingEvents();
+    const QImage shown = impl->widget->grab().toImage();
+    const QPoint p = QPoint(x, y) + impl->client_origin();
+    if (!shown.rect().contains(p)) return CLR_INVALID;
+    return from_qrgb(shown.pixel(p));
+}
+
+bool SaveScreenshot(CWnd* wnd, const std::string& path) {
+    WndImpl* impl = impl_of(wnd);
+    if (!impl || !impl->widget) return false;
+    ProcessPendingEvents();
+    QWidget* top = impl->widget->window();
+    QPixmap shot;
+    if (QScreen* screen = top->screen(); screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        shot = screen->grabWindow(0, top->x(), top->y(), top->width(), top->height());
+    if (shot.isNull()) shot = top->grab();
+    return shot.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace qen::winui::testing

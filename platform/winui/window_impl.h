@@ -1,0 +1,151 @@
+// Internal to the GUI layer: the state behind a window handle, the widget that shows it, and
+// the services shared by the layer's sources. Never included by the program.
+#pragma once
+
+#include "platform/winui/wnd.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+
+namespace qen::winui {
+
+class HostWidget;
+
+struct WindowClass {
+    std::wstring name;
+    UINT style = 0;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+};
+
+struct WndImpl {
+    CWnd* wnd = nullptr;
+    HWND hwnd = nullptr;
+    HostWidget* widget = nullptr;
+    std::shared_ptr<const WindowClass> cls;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    UINT id = 0;
+    WndImpl* parent = nullptr;  // child windows: the parent; pop-ups: the owner
+    std::vector<WndImpl*> children;
+    std::wstring text;
+    QRect window_rect;  // child: in the parent's client coordinates; top-level: on the screen
+    QRect client_rect;  // in window coordinates
+    QImage backing;     // the whole window
+    QRegion update;     // client coordinates
+    bool erase = false;
+    bool frame_dirty = false;
+    bool redraw = true;
+    bool alive = true;
+    bool track_leave = false;
+    bool minimized = false;
+    bool maximized = false;
+    HFONT font = nullptr;
+    BYTE alpha = 255;
+    COLORREF color_key = 0;
+    DWORD layered_flags = 0;
+    LONG user_data = 0;
+    std::map<UINT_PTR, int> timers;  // timer id -> Qt timer id
+    std::map<UINT_PTR, TIMERPROC> timer_procs;
+    SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0}, {sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0}};
+
+    bool is_child() const { return (style & WS_CHILD) != 0; }
+    QPoint client_origin() const { return client_rect.topLeft(); }
+};
+
+// ---- registry (window_registry.cpp) ----
+HWND register_window(WndImpl* impl);
+void unregister_window(HWND hwnd);  // also drops the window's posted messages
+WndImpl* impl_of(HWND hwnd);       // GUI thread only
+inline WndImpl* impl_of(const CWnd* wnd) { return wnd ? impl_of(wnd->m_hWnd) : nullptr; }
+std::vector<WndImpl*> top_level_windows();  // front to back
+void bring_to_front(WndImpl* impl);
+std::shared_ptr<const WindowClass> find_class(const std::wstring& name);
+
+// ---- geometry (wnd_geometry.cpp) ----
+QPoint screen_origin(const WndImpl* impl);  // window's top-left on the screen
+QPoint client_to_screen(const WndImpl* impl, QPoint p);
+QPoint screen_to_client(const WndImpl* impl, QPoint p);
+void apply_window_pos(WndImpl* impl, QRect rect, UINT flags);
+bool is_visible(const WndImpl* impl);  // this window and every parent shown
+WndImpl* window_from_point(QPoint screen);
+
+// ---- messages (message_queue.cpp) ----
+QObject* gui_pump();
+LRESULT send_local(WndImpl* impl, UINT message, WPARAM wp, LPARAM lp);
+bool walk_pre_translate(MSG* msg);
+const MSG* current_message();
+bool has_posted(HWND hwnd, UINT message, WPARAM wp);
+void remove_posted(HWND hwnd, UINT message, WPARAM wp);
+
+// ---- painting (painting.cpp) ----
+void ensure_backing(WndImpl* impl);
+void invalidate(WndImpl* impl, const QRegion& client_region, bool erase);
+void schedule_paint();
+void paint_now(WndImpl* impl);
+void recalc_client(WndImpl* impl);
+QMargins default_frame(const WndImpl* impl);  // non-client insets of the styles
+void default_nc_paint(WndImpl* impl);
+int default_nc_hit_test(WndImpl* impl, QPoint screen);
+void nc_scroll_click(WndImpl* impl, int hit, QPoint screen);  // paging by the window's own bars
+
+// ---- input (input_router.cpp) ----
+enum class MouseKind { Move, Press, DoubleClick, Release, Wheel };
+enum class Button { None, Left, Right, Middle };
+struct MouseInput {
+    MouseKind kind = MouseKind::Move;
+    Button button = Button::None;
+    QPoint screen;
+    int wheel_delta = 0;
+    bool shift = false, control = false, alt = false;
+};
+void route_mouse(const MouseInput& in);
+void route_key(bool down, int vk, const std::wstring& text, bool shift, bool control, bool alt, bool auto_repeat);
+void mouse_left_application();
+void forget_window(WndImpl* impl);  // focus, capture, hover and active state of a dying window
+void kill_all_timers(WndImpl* impl);
+void deliver_timer(WndImpl* impl, int qt_timer_id);
+
+// ---- system (system_info.cpp) ----
+QColor to_qcolor(COLORREF c);
+COLORREF from_qrgb(unsigned rgb);
+HCURSOR class_cursor_or_arrow(const WndImpl* impl);
+void apply_cursor(HCURSOR cursor);
+
+// ---- text ----
+QString to_qstring(const std::wstring& s);
+QString to_qstring(LPCTSTR s, int count = -1);
+std::wstring from_qstring(const QString& s);
+
+// The widget that shows a window's backing image and feeds its input to the router.
+class HostWidget : public QWidget {
+public:
+    HostWidget(WndImpl* impl, QWidget* parent, Qt::WindowFlags flags);
+    WndImpl* impl;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+};
+
+}  // namespace qen::winui
