@@ -11,10 +11,15 @@ namespace iocp {
 
 namespace {
 
-bool watch(int epoll, int fd) {
+// Tags of the epoll entries; a socket's tag carries its serial above its descriptor.
+constexpr std::uint64_t kQueuedTag = 0;
+constexpr std::uint64_t kClosedTag = 1;
+constexpr int kEventsPerWait = 8;
+
+bool watch(int epoll, int fd, std::uint64_t tag) {
     epoll_event ev{};
     ev.events = EPOLLIN;
-    ev.data.fd = fd;
+    ev.data.u64 = tag;
     return epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &ev) == 0;
 }
 
@@ -29,7 +34,8 @@ port::port() {
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_queued = eventfd(0, EFD_SEMAPHORE | EFD_NONBLOCK | EFD_CLOEXEC);
     m_closed = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_epoll < 0 || m_queued < 0 || m_closed < 0 || !watch(m_epoll, m_queued) || !watch(m_epoll, m_closed)) {
+    if (m_epoll < 0 || m_queued < 0 || m_closed < 0 || !watch(m_epoll, m_queued, kQueuedTag) ||
+        !watch(m_epoll, m_closed, kClosedTag)) {
         close_fd(m_epoll);
         close_fd(m_queued);
         close_fd(m_closed);
@@ -54,6 +60,15 @@ bool port::post(std::uintptr_t key, std::uint32_t bytes, operation* op, std::uin
     return false;
 }
 
+void port::enqueue(const completion& c) {
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(c);
+    const std::uint64_t one = 1;
+    if (::write(m_queued, &one, sizeof one) != sizeof one) {
+        // The count cannot be raised (never in practice): the entry waits for drain().
+    }
+}
+
 bool port::take(completion& out) {
     std::uint64_t count = 0;
     if (::read(m_queued, &count, sizeof count) != sizeof count) return false;  // another waiter was first
@@ -74,14 +89,30 @@ wait_result port::wait(completion& out, std::uint32_t timeout_ms) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady::now()).count();
             wait_ms = left > 0 ? static_cast<int>(left) : 0;
         }
-        epoll_event events[2];
-        const int n = epoll_wait(m_epoll, events, 2, wait_ms);
+        epoll_event events[kEventsPerWait];
+        const int n = epoll_wait(m_epoll, events, kEventsPerWait, wait_ms);
         if (n < 0 && errno != EINTR) return wait_result::closed;
         for (int i = 0; i < n; ++i) {
-            if (events[i].data.fd == m_closed) return wait_result::closed;
+            if (events[i].data.u64 == kClosedTag) return wait_result::closed;
         }
+        // Socket entries fire once per arming, so every one seen is served here; completions
+        // beyond the first go to the queue for the other waiters.
+        bool served = false;
         for (int i = 0; i < n; ++i) {
-            if (events[i].data.fd == m_queued && take(out)) return wait_result::completed;
+            const std::uint64_t tag = events[i].data.u64;
+            if (tag == kQueuedTag) continue;
+            completion done;
+            if (!serve_socket(tag, done)) continue;
+            if (served) {
+                enqueue(done);
+            } else {
+                out = done;
+                served = true;
+            }
+        }
+        if (served) return wait_result::completed;
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.u64 == kQueuedTag && take(out)) return wait_result::completed;
         }
         if (n == 0 && wait_ms == 0) return wait_result::timed_out;
     }
@@ -94,6 +125,13 @@ void port::close() {
         if (m_is_closed) return;
         m_is_closed = true;
     }
+    // Operations still pending on sockets come back failed, for drain().
+    std::unordered_map<int, socket_ptr> sockets;
+    {
+        std::lock_guard lock(m_sockets_mutex);
+        sockets.swap(m_sockets);
+    }
+    for (auto& [fd, s] : sockets) detach(*s);
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(m_closed, &one, sizeof one);
 }
