@@ -122,6 +122,23 @@ void release_image(const QImage* image) {
     if (auto it = owners.find(image); it != owners.end()) it->second->end_painting();
 }
 
+QImage* writable_target(DcState* d) {
+    QImage* img = d->target();
+    // A painter open on a shared image would keep drawing into the old copy.
+    if (!img->isDetached()) release_image(img);
+    img->bits();
+    return img;
+}
+
+uint32_t apply_rop2(int rop2, uint32_t pen, uint32_t dst) {
+    // rop2 - 1 is the truth table: bit (pen bit * 2 + destination bit).
+    const int table = (rop2 - 1) & 0x0F;
+    uint32_t r = 0;
+    for (int i = 0; i < 4; ++i)
+        if (table & (1 << i)) r |= ((i & 2) ? pen : ~pen) & ((i & 1) ? dst : ~dst);
+    return r | 0xFF000000u;
+}
+
 DcState* dc_of(HDC hdc) {
     auto* d = reinterpret_cast<DcState*>(hdc);
     return d && live_dcs().count(d) ? d : nullptr;

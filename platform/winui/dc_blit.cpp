@@ -38,13 +38,7 @@ inline uint32_t rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
 inline bool uses_source(uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 inline bool uses_pattern(uint8_t code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 
-// Writable pixels of the DC's target; a painter open on a shared image is closed first.
-QImage* writable(DcState* d) {
-    QImage* img = d->target();
-    if (!img->isDetached()) release_image(img);
-    img->bits();
-    return img;
-}
+QImage* writable(DcState* d) { return writable_target(d); }
 
 struct Pattern {
     QImage tile;

@@ -110,6 +110,31 @@ QPainter* shape_painter(DcState* d, bool with_pen, bool with_brush) {
     return &p;
 }
 
+// A solid pen one pixel wide, which the layer draws pixel by pixel as the platform does.
+bool thin_solid(const DcState* d) {
+    const PenData* p = d->a.pen;
+    if (!p || (p->style & PS_TYPE_MASK) == PS_GEOMETRIC || p->width > 1) return false;
+    return p->base_style() == PS_SOLID || p->base_style() == PS_INSIDEFRAME;
+}
+
+void plot_thin_line(DcState* d, QPoint a, QPoint b) {
+    if (d->a.rop2 == R2_NOP || a == b) return;
+    QImage* img = writable_target(d);
+    const QPoint o = d->logical_to_image();
+    const QRegion clip = d->clip_in_image();
+    const QRect bound = clip.boundingRect();
+    const bool simple = clip.rectCount() == 1;
+    const QColor c = to_qcolor(d->a.pen->color);
+    const uint32_t pen = 0xFF000000u | (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
+                         static_cast<uint32_t>(c.blue());
+    const int rop2 = d->a.rop2;
+    walk_line(a.x() + o.x(), a.y() + o.y(), b.x() + o.x(), b.y() + o.y(), [&](int x, int y) {
+        if (simple ? !bound.contains(x, y) : !clip.contains(QPoint(x, y))) return;
+        auto* px = reinterpret_cast<uint32_t*>(img->scanLine(y)) + x;
+        *px = rop2 == R2_COPYPEN ? pen : apply_rop2(rop2, pen, *px);
+    });
+}
+
 QRect inner(int l, int t, int r, int b) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
@@ -137,7 +162,11 @@ BOOL CDC::LineTo(int x, int y) {
         d->path.lineTo(x, y);
         return TRUE;
     }
-    if (QPainter* p = shape_painter(d, true, false)) p->drawLine(from, QPoint(x, y));
+    if (thin_solid(d)) {
+        plot_thin_line(d, from, QPoint(x, y));
+    } else if (QPainter* p = shape_painter(d, true, false)) {
+        p->drawLine(from, QPoint(x, y));
+    }
     return TRUE;
 }
 
@@ -156,7 +185,11 @@ BOOL CDC::Polyline(const POINT* points, int count) {
         for (int i = 1; i < count; ++i) d->path.lineTo(poly[i]);
         return TRUE;
     }
-    if (QPainter* p = shape_painter(d, true, false)) p->drawPolyline(poly);
+    if (thin_solid(d)) {
+        for (int i = 1; i < count; ++i) plot_thin_line(d, poly[i - 1], poly[i]);
+    } else if (QPainter* p = shape_painter(d, true, false)) {
+        p->drawPolyline(poly);
+    }
     return TRUE;
 }
 

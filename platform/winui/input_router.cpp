@@ -276,7 +276,7 @@ HWND SetActiveWindow(HWND hwnd) {
     active = hwnd;
     if (WndImpl* n = impl_of(hwnd)) {
         bring_to_front(n);
-        if (n->widget && n->widget->isVisible()) {
+        if (n->widget && n->widget->isVisible() && desktop_windows()) {
             n->widget->raise();
             n->widget->activateWindow();
         }

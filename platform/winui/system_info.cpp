@@ -13,6 +13,11 @@ namespace {
 HCURSOR current_cursor = nullptr;
 }
 
+bool desktop_windows() {
+    static const bool on = QGuiApplication::platformName() != QLatin1String("offscreen");
+    return on;
+}
+
 QColor to_qcolor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 COLORREF from_qrgb(unsigned rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
@@ -259,14 +264,5 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 }
 
 void LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {
-    // Every point of the line but the last, as a pen draws it.
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx - dy, x = x1, y = y1;
-    while (x != x2 || y != y2) {
-        proc(x, y, data);
-        const int e2 = 2 * err;
-        if (e2 > -dy) err -= dy, x += sx;
-        if (e2 < dx) err += dx, y += sy;
-    }
+    walk_line(x1, y1, x2, y2, [&](int x, int y) { proc(x, y, data); });
 }

@@ -115,6 +115,7 @@ void kill_all_timers(WndImpl* impl);
 void deliver_timer(WndImpl* impl, int qt_timer_id);
 
 // ---- system (system_info.cpp) ----
+bool desktop_windows();  // false on the off-screen platform, which has no stacking of windows
 QColor to_qcolor(COLORREF c);
 COLORREF from_qrgb(unsigned rgb);
 HCURSOR class_cursor_or_arrow(const WndImpl* impl);

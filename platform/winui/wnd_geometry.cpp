@@ -113,11 +113,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     if (!(wp.flags & SWP_NOZORDER) && impl->widget) {
         if (wp.hwndInsertAfter == HWND_TOPMOST) impl->ex_style |= WS_EX_TOPMOST;
         if (wp.hwndInsertAfter == HWND_NOTOPMOST) impl->ex_style &= ~WS_EX_TOPMOST;
+        const bool stack_widget = impl->is_child() || desktop_windows();
         if (wp.hwndInsertAfter == HWND_BOTTOM) {
-            impl->widget->lower();
+            if (stack_widget) impl->widget->lower();
         } else if (wp.hwndInsertAfter == HWND_TOP || wp.hwndInsertAfter == HWND_TOPMOST ||
                    wp.hwndInsertAfter == HWND_NOTOPMOST) {
-            impl->widget->raise();
+            if (stack_widget) impl->widget->raise();
             if (!impl->is_child()) bring_to_front(impl);
             if (impl->is_child() && impl->parent) {
                 auto& sib = impl->parent->children;

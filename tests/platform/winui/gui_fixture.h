@@ -1,0 +1,64 @@
+// Shared pieces of the GUI tests: the fixture that owns the application object, and a window
+// that records the messages it is sent.
+#pragma once
+
+#include "platform/winui/testing.h"
+#include "platform/winui/winui.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+class GuiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { qen::winui::testing::EnsureApplication(); }
+    void TearDown() override { qen::winui::testing::Pump(); }
+};
+
+struct Received {
+    UINT message;
+    WPARAM wp;
+    LPARAM lp;
+};
+
+// Records every message; `on` hooks let a test answer or act on one message id.
+class RecordingWnd : public CWnd {
+public:
+    std::vector<Received> log;
+    std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> on;
+
+    LRESULT WindowProc(UINT m, WPARAM wp, LPARAM lp) override {
+        log.push_back({m, wp, lp});
+        LRESULT r = 0;
+        if (on && on(m, wp, lp, r)) return r;
+        return CWnd::WindowProc(m, wp, lp);
+    }
+    // The ids of the recorded messages that are in `wanted`, in order.
+    std::vector<UINT> Only(std::initializer_list<UINT> wanted) const {
+        std::vector<UINT> out;
+        for (const Received& r : log)
+            for (UINT w : wanted)
+                if (r.message == w) out.push_back(r.message);
+        return out;
+    }
+    int Count(UINT m) const {
+        int n = 0;
+        for (const Received& r : log) n += r.message == m;
+        return n;
+    }
+    const Received* Last(UINT m) const {
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->message == m) return &*it;
+        return nullptr;
+    }
+};
+
+// A visible top-level pop-up window at (x, y) of the given size.
+inline bool CreateTop(CWnd& w, int x, int y, int cx, int cy, LPCTSTR cls = nullptr, DWORD ex = 0) {
+    return w.CreateEx(ex, cls, L"test", WS_POPUP | WS_VISIBLE, x, y, cx, cy, nullptr, nullptr);
+}
+
+inline bool CreateChild(CWnd& w, CWnd& parent, const RECT& r, UINT id, LPCTSTR cls = nullptr, DWORD style = 0) {
+    return w.Create(cls, L"", WS_CHILD | WS_VISIBLE | style, r, &parent, id);
+}

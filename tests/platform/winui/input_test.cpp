@@ -1,0 +1,258 @@
+#include "gui_fixture.h"
+
+using namespace qen::winui::testing;
+
+namespace {
+std::vector<UINT> Buttons(const RecordingWnd& w) {
+    return w.Only({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP});
+}
+
+TEST_F(GuiTest, AClickOnAChildReachesItInClientCoordinates) {
+    RecordingWnd parent, child;
+    ASSERT_TRUE(CreateTop(parent, 100, 100, 200, 200));
+    ASSERT_TRUE(CreateChild(child, parent, CRect(50, 40, 150, 140), 1));
+    Click(&parent, CPoint(60, 70));
+    EXPECT_EQ(Buttons(child), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_TRUE(Buttons(parent).empty());
+    const Received* down = child.Last(WM_LBUTTONDOWN);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(CPoint(down->lp), CPoint(10, 30));
+    EXPECT_EQ(down->wp & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
+    EXPECT_EQ(child.Last(WM_LBUTTONUP)->wp & MK_LBUTTON, 0u);
+    Click(&parent, CPoint(10, 10), MouseButton::Right);
+    EXPECT_EQ(Buttons(parent), (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+}
+
+TEST_F(GuiTest, DoubleClicksNeedTheClassStyle) {
+    const struct {
+        UINT class_style;
+        std::vector<UINT> want;
+    } cases[] = {
+        {CS_DBLCLKS, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+        {0, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+    };
+    for (const auto& c : cases) {
+        RecordingWnd w;
+        ASSERT_TRUE(CreateTop(w, 0, 0, 50, 50, AfxRegisterWndClass(c.class_style)));
+        DoubleClick(&w, CPoint(5, 5));
+        EXPECT_EQ(Buttons(w), c.want) << c.class_style;
+    }
+}
+
+TEST_F(GuiTest, CaptureRoutesMovesOutsideTheWindowToIt) {
+    RecordingWnd a, b;
+    ASSERT_TRUE(CreateTop(a, 0, 0, 100, 100));
+    ASSERT_TRUE(CreateTop(b, 200, 0, 100, 100));
+    a.SetCapture();
+    EXPECT_EQ(CWnd::GetCapture(), &a);
+    MouseMove(&b, CPoint(10, 20));
+    const Received* move = a.Last(WM_MOUSEMOVE);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(CPoint(move->lp), CPoint(210, 20));
+    MouseMoveScreen(POINT{-30, -5});
+    EXPECT_EQ(CPoint(a.Last(WM_MOUSEMOVE)->lp), CPoint(-30, -5));
+    EXPECT_EQ(b.Count(WM_MOUSEMOVE), 0);
+    ReleaseCapture();
+    MouseMove(&b, CPoint(10, 20));
+    EXPECT_EQ(b.Count(WM_MOUSEMOVE), 1);
+}
+
+TEST_F(GuiTest, LosingTheCaptureToAnotherWindowCancelsTheMode) {
+    RecordingWnd a, b;
+    ASSERT_TRUE(CreateTop(a, 0, 0, 50, 50));
+    ASSERT_TRUE(CreateTop(b, 60, 0, 50, 50));
+    a.SetCapture();
+    a.log.clear();
+    b.SetCapture();
+    EXPECT_EQ(a.Only({WM_CANCELMODE, WM_CAPTURECHANGED}), (std::vector<UINT>{WM_CANCELMODE, WM_CAPTURECHANGED}));
+    EXPECT_EQ(CWnd::GetCapture(), &b);
+    // Giving the capture up oneself cancels nothing.
+    b.log.clear();
+    ReleaseCapture();
+    EXPECT_EQ(b.Only({WM_CANCELMODE, WM_CAPTURECHANGED}), (std::vector<UINT>{WM_CAPTURECHANGED}));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(GuiTest, ACancelModeHandlerThatReleasesLeavesTheNewCaptureInPlace) {
+    RecordingWnd a, b;
+    ASSERT_TRUE(CreateTop(a, 0, 0, 50, 50));
+    ASSERT_TRUE(CreateTop(b, 60, 0, 50, 50));
+    a.on = [](UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_CANCELMODE) ReleaseCapture();
+        return false;
+    };
+    a.SetCapture();
+    b.SetCapture();
+    EXPECT_EQ(CWnd::GetCapture(), &b);
+    ReleaseCapture();
+}
+
+// A parent that takes clicks on a bar between its two children for itself.
+class SplitterLike : public RecordingWnd {
+public:
+    int bar_clicks = 0;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message != WM_LBUTTONDOWN) return FALSE;
+        CPoint p(msg->pt);
+        ScreenToClient(&p);
+        if (p.x < 98 || p.x > 102) return FALSE;
+        ++bar_clicks;
+        return TRUE;
+    }
+};
+
+TEST_F(GuiTest, AParentsPreTranslationCanSwallowAChildsClick) {
+    SplitterLike parent;
+    RecordingWnd left, right;
+    ASSERT_TRUE(CreateTop(parent, 0, 0, 200, 100));
+    // The left view reaches over the bar, so the click lands on it first.
+    ASSERT_TRUE(CreateChild(left, parent, CRect(0, 0, 104, 100), 1));
+    ASSERT_TRUE(CreateChild(right, parent, CRect(104, 0, 200, 100), 2));
+    Click(&parent, CPoint(100, 50));
+    EXPECT_EQ(parent.bar_clicks, 1);
+    EXPECT_EQ(left.Count(WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(left.Count(WM_LBUTTONUP), 1);
+    Click(&parent, CPoint(50, 50));
+    EXPECT_EQ(left.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(parent.bar_clicks, 1);
+}
+
+TEST_F(GuiTest, KeysGoToTheFocusWindowWithCharactersAndState) {
+    RecordingWnd top, edit;
+    ASSERT_TRUE(CreateTop(top, 0, 0, 100, 100));
+    ASSERT_TRUE(CreateChild(edit, top, CRect(0, 0, 50, 20), 1));
+    edit.SetFocus();
+    EXPECT_EQ(CWnd::GetFocus(), &edit);
+    KeyDown(VK_SHIFT);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    KeyPress('A', L"A");
+    KeyUp(VK_SHIFT);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(edit.Only({WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
+              (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}));
+    EXPECT_EQ(edit.Last(WM_CHAR)->wp, static_cast<WPARAM>(L'A'));
+    KeyDown(VK_MENU);
+    KeyPress(VK_F4);
+    KeyUp(VK_MENU);
+    EXPECT_EQ(edit.Last(WM_SYSKEYDOWN)->wp, static_cast<WPARAM>(VK_F4));
+    EXPECT_EQ(top.Count(WM_KEYDOWN), 0);
+}
+
+TEST_F(GuiTest, FocusChangesAreAnnouncedToBothWindows) {
+    RecordingWnd top, a, b;
+    ASSERT_TRUE(CreateTop(top, 0, 0, 100, 100));
+    ASSERT_TRUE(CreateChild(a, top, CRect(0, 0, 50, 20), 1));
+    ASSERT_TRUE(CreateChild(b, top, CRect(0, 30, 50, 50), 2));
+    a.SetFocus();
+    a.log.clear();
+    b.SetFocus();
+    ASSERT_NE(a.Last(WM_KILLFOCUS), nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(a.Last(WM_KILLFOCUS)->wp), b.m_hWnd);
+    EXPECT_EQ(reinterpret_cast<HWND>(b.Last(WM_SETFOCUS)->wp), a.m_hWnd);
+}
+
+TEST_F(GuiTest, TheWheelGoesToTheFocusAndUnhandledTurnsToTheParent) {
+    RecordingWnd top, child;
+    ASSERT_TRUE(CreateTop(top, 0, 0, 100, 100));
+    ASSERT_TRUE(CreateChild(child, top, CRect(0, 0, 50, 50), 1));
+    child.SetFocus();
+    Wheel(&top, CPoint(80, 80), -240);
+    ASSERT_NE(child.Last(WM_MOUSEWHEEL), nullptr);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(child.Last(WM_MOUSEWHEEL)->wp), -240);
+    EXPECT_EQ(CPoint(child.Last(WM_MOUSEWHEEL)->lp), CPoint(80, 80));
+    EXPECT_EQ(top.Count(WM_MOUSEWHEEL), 1);
+}
+
+TEST_F(GuiTest, LeavingATrackedWindowPostsOneMouseLeave) {
+    RecordingWnd a, b;
+    ASSERT_TRUE(CreateTop(a, 0, 0, 50, 50));
+    ASSERT_TRUE(CreateTop(b, 60, 0, 50, 50));
+    MouseMove(&a, CPoint(10, 10));
+    TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, a, 0};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    TRACKMOUSEEVENT query{sizeof(query), TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&query);
+    EXPECT_EQ(query.hwndTrack, a.m_hWnd);
+    MouseMove(&a, CPoint(20, 10));
+    MouseMove(&b, CPoint(10, 10));
+    MouseMove(&b, CPoint(12, 10));
+    Pump();
+    EXPECT_EQ(a.Count(WM_MOUSELEAVE), 1);
+}
+
+struct HookLog {
+    static inline std::vector<UINT> seen;
+    static inline bool swallow = false;
+    static inline HHOOK hook = nullptr;
+    static LRESULT Proc(int code, WPARAM wp, LPARAM lp) {
+        seen.push_back(static_cast<UINT>(wp));
+        if (swallow && wp == WM_LBUTTONDOWN) return 1;
+        return CallNextHookEx(hook, code, wp, lp);
+    }
+};
+
+TEST_F(GuiTest, TheThreadMouseHookSeesAndCanSwallowMouseMessages) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 50, 50));
+    HookLog::hook = SetWindowsHookEx(WH_MOUSE, &HookLog::Proc, nullptr, GetCurrentThreadId());
+    ASSERT_NE(HookLog::hook, nullptr);
+    HookLog::seen.clear();
+    Click(&w, CPoint(5, 5));
+    EXPECT_EQ(HookLog::seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    HookLog::swallow = true;
+    Click(&w, CPoint(5, 5));
+    EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_TRUE(UnhookWindowsHookEx(HookLog::hook));
+    HookLog::seen.clear();
+    Click(&w, CPoint(5, 5));
+    EXPECT_TRUE(HookLog::seen.empty());
+    EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 2);
+}
+
+TEST_F(GuiTest, WindowFromPointFindsTheDeepestVisibleChild) {
+    RecordingWnd top, child, grandchild, hidden;
+    ASSERT_TRUE(CreateTop(top, 300, 300, 100, 100));
+    ASSERT_TRUE(CreateChild(child, top, CRect(10, 10, 90, 90), 1));
+    ASSERT_TRUE(CreateChild(grandchild, child, CRect(10, 10, 30, 30), 2));
+    ASSERT_TRUE(hidden.Create(nullptr, L"", WS_CHILD, CRect(50, 50, 70, 70), &child, 3));
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(325, 325)), &grandchild);
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(365, 365)), &child);
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(305, 305)), &top);
+    grandchild.ShowWindow(SW_HIDE);
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(325, 325)), &child);
+}
+
+TEST_F(GuiTest, ClipCursorKeepsTheCursorInside) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 100, 100));
+    const RECT clip{10, 10, 50, 50};
+    ClipCursor(&clip);
+    MouseMoveScreen(POINT{80, 5});
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(CPoint(p), CPoint(49, 10));
+    ClipCursor(nullptr);
+    MouseMoveScreen(POINT{80, 5});
+    GetCursorPos(&p);
+    EXPECT_EQ(CPoint(p), CPoint(80, 5));
+}
+
+TEST_F(GuiTest, SetCursorAsksTheParentFirstAndHitTestsGoThroughTheWindow) {
+    struct Parent : RecordingWnd {
+        BOOL OnSetCursor(CWnd*, UINT hit, UINT) override {
+            if (hit != HTCLIENT) return FALSE;
+            ::SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+            return TRUE;
+        }
+    };
+    Parent parent;
+    RecordingWnd child;
+    ASSERT_TRUE(CreateTop(parent, 0, 0, 100, 100));
+    ASSERT_TRUE(CreateChild(child, parent, CRect(0, 0, 50, 50), 1));
+    MouseMove(&child, CPoint(5, 5));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+    const Received* hit = child.Last(WM_NCHITTEST);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(CPoint(hit->lp), CPoint(5, 5));
+}
+}  // namespace
