@@ -1,6 +1,9 @@
 #pragma once
 // Helpers over 8-bit text.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,17 @@ bool fget_line(FILE* file, std::string& line);
 // Every occurrence in the text as given is replaced once, left to right.
 std::string replace(const char* text, const char* pattern, const char* replacement);
 std::string xml_encode(const char* text);
+// A decimal text (white space around it allowed) as an unsigned value of T; 0 when it is not a
+// whole number in T's range.
+template <typename T>
+T parse_unsigned(const std::string& text) {
+    const std::string digits = trim(text);
+    uint64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || stop != end || value > std::numeric_limits<T>::max()) return 0;
+    return static_cast<T>(value);
+}
 std::string url_encode(const char* text);
 
 }  // namespace qen::str

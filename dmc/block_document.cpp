@@ -56,13 +56,7 @@ std::string text_attribute(const pt::ptree& element, const char* name)
 template <class T>
 T number_attribute(const pt::ptree& element, const char* name)
 {
-    const std::string digits = qen::str::trim(raw_attribute(element, name));
-    uint64_t value = 0;
-    const char* end = digits.data() + digits.size();
-    auto [stop, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc() || stop != end || value > std::numeric_limits<T>::max())
-        return 0;
-    return static_cast<T>(value);
+    return qen::str::parse_unsigned<T>(raw_attribute(element, name));
 }
 
 // Index, begin date and combination method of a BLK or BLK2; date and method are set also

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "dmc/block_document.h"
-#include "dmc/replace_file.h"
+#include "base/replace_file.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ bool dmc_basemodule::load_text(const std::string& text)
 bool dmc_basemodule::save_file(const std::string& path, const std::vector<std::string>& categories)
 {
     std::string xml;
-    return write_block_document(*this, categories, xml) && replace_file(path, xml);
+    return write_block_document(*this, categories, xml) && qen::replace_file(path, xml);
 }
 
 bool dmc_basemodule::reload_text(const std::string& text, std::vector<block_info>& before,

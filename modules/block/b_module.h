@@ -14,7 +14,7 @@
 #include "base/xdate.h"
 #include "modules/block/b_member_index.h"
 #include "modules/block/block_info.h"
-#include "modules/block/dmresult.h"
+#include "base/dmresult.h"
 
 class b_category;
 class b_block;

@@ -9,7 +9,7 @@
 
 #include "base/lock.h"
 #include "base/xdate.h"
-#include "modules/block/dmresult.h"
+#include "base/dmresult.h"
 #include "modules/notify/n_notify.h"
 
 namespace qen::evt {

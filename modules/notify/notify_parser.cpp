@@ -71,15 +71,7 @@ template <class T>
 T number_of(const pt::ptree& tree, const char* key)
 {
     const pt::ptree* child = child_of(tree, key);
-    if (!child)
-        return 0;
-    const std::string digits = qen::str::trim(child->data());
-    uint64_t value = 0;
-    const char* end = digits.data() + digits.size();
-    auto [stop, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc() || stop != end || value > std::numeric_limits<T>::max())
-        return 0;
-    return static_cast<T>(value);
+    return child ? qen::str::parse_unsigned<T>(child->data()) : T(0);
 }
 
 }  // namespace

@@ -5,5 +5,9 @@
 
 #include <string>
 
+namespace qen {
+
 // False (old file untouched, temporary file removed) when any step fails.
 bool replace_file(const std::string& path, const std::string& contents);
+
+}  // namespace qen

@@ -1,4 +1,4 @@
-#include "dmc/replace_file.h"
+#include "base/replace_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ bool write_all(int fd, const std::string& contents)
 
 }  // namespace
 
-bool replace_file(const std::string& path, const std::string& contents)
+bool qen::replace_file(const std::string& path, const std::string& contents)
 {
     const std::string tmp = qen::str::format("%s.tmp", path.c_str());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
