@@ -1,0 +1,23 @@
+// Socket start-up and the "host:port" address texts of the transport.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <string>
+
+namespace qen::net {
+
+// Linux needs no start-up: every send passes MSG_NOSIGNAL, so a peer that went away never
+// raises SIGPIPE. Both stay for the callers that start the transport.
+inline bool wsock_winsock2_startup() { return true; }
+inline bool wsock_init_mswsock() { return true; }
+
+// "host:port" into an IPv4 address, resolving a host name (an empty host is the any-address);
+// length gives the buffer's size (at least 16) and gets the address's size back.
+bool wsock_parse_ip_address_string(const char* text, sockaddr* address, int* length);
+// Splits "host:port" without resolving anything; port in host byte order.
+bool wsock_parse_ip_address_string(const char* text, std::string& host, unsigned short& port);
+// "%s:%d" of an IPv4 address; empty for any other family.
+void wsock_get_socket_address_string(const sockaddr* address, std::string& text);
+
+}  // namespace qen::net
