@@ -205,7 +205,8 @@ BOOL CDC::AlphaBlend(int x, int y, int w, int h, CDC* src_dc, int xs, int ys, in
     DcState* d = state(this);
     DcState* s = src_dc ? state(src_dc) : nullptr;
     if (!d || !s || w <= 0 || h <= 0 || ws <= 0 || hs <= 0) return FALSE;
-    QImage part = stretched_source(s, xs, ys, ws, hs, w, h, true);
+    // Stretching here always samples the nearest pixel.
+    QImage part = stretched_source(s, xs, ys, ws, hs, w, h, false);
     if (bf.AlphaFormat & AC_SRC_ALPHA) part = part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRect dr = dest_rect(d, x, y, w, h);
     QImage* img = writable(d);
