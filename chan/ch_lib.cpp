@@ -21,6 +21,8 @@ ch_lib::ch_lib()
     : bh(std::make_unique<chan_bh>()),
       fx(std::make_unique<chan_fx>()),
       bi(std::make_unique<chan_bi>()),
+      duan(std::make_unique<chan_duan>()),
+      zs(std::make_unique<chan_zs>()),
       macd_area(std::make_unique<chan_macd_area>(12.0, 26.0, 9.0)),
       xuech(std::make_unique<xuech_result>()) {}
 
@@ -30,6 +32,8 @@ void ch_lib::Reset() {
   bh->reset();
   fx->reset();
   bi->reset();
+  duan->reset();
+  zs->reset();
   macd_area->reset();
   xuech->clear();
 }
