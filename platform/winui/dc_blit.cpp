@@ -3,6 +3,7 @@
 #include "platform/winui/dc_impl.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace qen::winui;
 
@@ -89,7 +90,31 @@ void run_rop(DcState* d, const QRect& dest_image_rect, uint8_t code, const Sourc
     QImage* img = writable(d);
     const bool opaque_format = img->format() == QImage::Format_RGB32;
     const QRegion area = d->clip_in_image().intersected(dest_image_rect);
+    // The common cases, a plain copy and a solid fill, go a row at a time.
+    const bool plain_copy = code == 0xCC && src && !src->mono_to_color && !src->color_to_mono;
+    const bool solid_fill = code == 0xF0 && !src && pat.solid;
     for (const QRect& r : area) {
+        if (plain_copy) {
+            const QRect from = r.translated(src->offset) & src->image->rect();
+            const QRect to = from.translated(-src->offset);
+            for (int y = to.top(); y <= to.bottom(); ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y)) + to.left();
+                const auto* srow = reinterpret_cast<const uint32_t*>(src->image->constScanLine(y + src->offset.y())) + from.left();
+                if (opaque_format) {
+                    for (int i = 0; i < to.width(); ++i) row[i] = srow[i] | 0xFF000000u;
+                } else {
+                    std::memcpy(row, srow, static_cast<size_t>(to.width()) * 4);
+                }
+            }
+            continue;
+        }
+        if (solid_fill) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y));
+                std::fill(row + r.left(), row + r.right() + 1, pat.color);
+            }
+            continue;
+        }
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y));
             for (int x = r.left(); x <= r.right(); ++x) {

@@ -1,0 +1,3 @@
+// The font library keeps allocations for the life of the process; the sanitizer is told here,
+// so that it holds whatever environment the tests run in.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
