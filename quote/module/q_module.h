@@ -1,0 +1,188 @@
+// The root object of the quote module library: it owns the markets of one data folder, the
+// holiday list, the profile dictionary, a queue of service tasks and the service thread that
+// checks real-time data, saves history and runs the queued tasks. It is built to be derived
+// from: push_event, pop_event, SVR_MODE and process_serv_thread are the seams where a client
+// attaches its event queue and its own service work.
+// The operations are split by family: q_module.cpp (life, paths, flags, markets),
+// q_module_service.cpp, q_module_holiday.cpp (holidays and profiles), q_module_texts.cpp and
+// q_module_market_handlers.cpp (tables, status and actions).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/lock.h"
+#include "base/symbol_info.h"
+#include "quote/module/q_result.h"
+#include "quote/module/q_types.h"
+
+namespace qen::evt {
+class evtbase;
+}
+class q_market;
+class q_symbol;
+class q_taskbase;
+class q_taskque;
+class q_tasignal;
+class q_ranking;
+class market_status_broadcast_pkt2;
+class market_status_request_pkt2;
+class market_status_response_pkt2;
+class section_status_broadcast_pkt2;
+class section_status_request_pkt2;
+class section_status_response_pkt2;
+class market_action_broadcast_pkt2;
+class section_table_request_pkt2;
+class section_table_response_pkt2;
+class symbol_table_request_pkt2;
+class symbol_table_response_pkt2;
+
+// The signal-list group of a market: 1 and 2 for the two domestic families, 3 overseas, 0 any other.
+uint8_t q_market_group(uint8_t market);
+
+class q_module {
+public:
+    q_module();
+    virtual ~q_module();
+    q_module(const q_module&) = delete;
+    q_module& operator=(const q_module&) = delete;
+
+    // Life.
+    virtual bool start();
+    virtual void stop();
+    virtual bool SVR_MODE() const { return false; }
+    virtual bool add_market(uint8_t market);
+    virtual bool load_holiday_file();
+    virtual bool check_symbol(uint16_t secid, const symbol_info& symbol) { return true; }
+
+    // Events and tasks. The base drops events.
+    virtual bool push_event(const std::shared_ptr<qen::evt::evtbase>& event) { return false; }
+    virtual bool pop_event(std::vector<std::shared_ptr<qen::evt::evtbase>>& events, int max_count) { return false; }
+    virtual bool pop_event(std::shared_ptr<qen::evt::evtbase>& event) { return false; }
+    // False for an empty task or one whose key is already queued.
+    virtual bool push_task(const std::shared_ptr<q_taskbase>& task);
+
+    // Tables, status and actions, forwarded to the market (104 when it is not added).
+    virtual dmresult_t request_section_table(section_table_request_pkt2& req);
+    virtual dmresult_t recv_section_table_request(const section_table_request_pkt2& req, section_table_response_pkt2& resp);
+    virtual dmresult_t recv_section_table_recovery(const section_table_response_pkt2& resp);
+    virtual dmresult_t request_symbol_table(symbol_table_request_pkt2& req);
+    virtual dmresult_t recv_symbol_table_request(const symbol_table_request_pkt2& req, symbol_table_response_pkt2& resp);
+    virtual dmresult_t recv_symbol_table_recovery(const symbol_table_response_pkt2& resp);
+    virtual dmresult_t recv_market_status_recovery(const market_status_response_pkt2& resp);
+    virtual dmresult_t recv_market_status_request(const market_status_request_pkt2& req, market_status_response_pkt2& resp);
+    virtual dmresult_t recv_new_market_status(const market_status_broadcast_pkt2& pkt);
+    virtual dmresult_t recv_section_status_recovery(const section_status_response_pkt2& resp);
+    virtual dmresult_t recv_section_status_request(const section_status_request_pkt2& req, section_status_response_pkt2& resp);
+    virtual dmresult_t recv_new_section_status(const section_status_broadcast_pkt2& pkt);
+    virtual dmresult_t recv_new_market_action(const market_action_broadcast_pkt2& pkt);
+
+    // Paths: the data root and the folders below it.
+    void set_main_path(const std::string& path);
+    std::string get_main_path() const;
+    std::string get_sys_path() const;
+    std::string get_dat_path() const;
+    std::string get_his_path() const;
+    std::string get_long_ago_his_path() const;
+    std::string get_mem_path() const;
+    std::string get_tmk_path() const;
+    std::string get_min_path() const;
+    std::string get_tick_path() const;
+    std::string get_ta_path() const;
+    std::string get_ta_his_path() const;
+    std::string get_ta_tmk_path() const;
+    std::string get_ta_signal_path() const;
+    std::string get_F10_path() const;
+    // The market's folders; empty text for a market not added.
+    std::string get_market_sys_path(uint8_t market) const;
+    std::string get_market_his_path(uint8_t market) const;
+    std::string get_market_his_path(uint8_t market, uint16_t history_type) const;
+    std::string get_market_long_ago_his_path(uint8_t market) const;
+    std::string get_market_long_ago_his_path(uint8_t market, uint16_t history_type) const;
+    std::string get_market_mem_path(uint8_t market) const;
+    std::string get_market_tmk_path(uint8_t market) const;
+    std::string get_market_min_path(uint8_t market) const;
+    std::string get_market_tick_path(uint8_t market) const;
+    std::string get_market_ta_his_path(uint8_t market, uint16_t ta_type) const;
+    std::string get_market_ta_tmk_path(uint8_t market) const;
+
+    // Markets.
+    bool market_exist(uint8_t market) const;
+    void get_all_markets(std::vector<uint8_t>& markets) const;
+    std::string get_market_short_name(uint8_t market) const;
+
+    // Processing flags, all 1 after construction; the stores read them.
+    void set_proc_tick_flag(uint8_t flag) { m_proc_tick = flag; }
+    void set_proc_min_flag(uint8_t flag) { m_proc_min = flag; }
+    void set_proc_history_flag(uint8_t flag) { m_proc_history = flag; }
+    void set_proc_ta_memory_flag(uint8_t flag) { m_proc_ta_memory = flag; }
+    uint8_t get_proc_tick_flag() const { return m_proc_tick; }
+    uint8_t get_proc_min_flag() const { return m_proc_min; }
+    uint8_t get_proc_history_flag() const { return m_proc_history; }
+    uint8_t get_proc_ta_memory_flag() const { return m_proc_ta_memory; }
+
+    // Holidays and profiles.
+    void get_holiday_vector(std::vector<holiday_t>& holidays) const;
+    void add_profile(const profile_t& profile);
+    bool get_profile(uint64_t key, profile_t& profile) const;
+
+    // Display texts of the analysis snapshot items and the signal codes (code page 936).
+    static std::string get_ta_memory_name(uint16_t item);
+    static std::string get_ta_memory_string(uint16_t item, int32_t value);
+    static std::string get_ta_signal_name(uint16_t type);
+    static std::string get_ta_signal_string(uint16_t code);
+
+    // Work of the service tasks.
+    void check_rt_data(const symbol_info& symbol);
+    void cleanup_market_files(uint8_t market);
+
+protected:
+    virtual void process_serv_thread();
+    void check_rt_data();
+    void check_save_history();
+    bool load_profile();
+
+    bool get_market(uint8_t market, std::shared_ptr<q_market>& out) const;
+    bool get_symbol(const symbol_info& symbol, std::shared_ptr<q_symbol>& out) const;
+    bool get_market_main_index(uint8_t market, std::shared_ptr<q_symbol>& out) const;
+    bool support_index_count(const symbol_info& symbol) const;
+
+private:
+    class serv_thread;
+    // Runs `check` when more than 120 seconds passed since `last`; the first call only stamps.
+    template <class F>
+    void run_when_due(std::atomic<int64_t>& last, F check);
+    std::string sub_path(const char* folder) const;
+    template <class F>
+    std::string market_path(uint8_t market, F path) const;
+    template <class F>
+    dmresult_t forward_to_market(uint8_t market, F call);
+
+    mutable qen::lock::spin_lock m_path_lock;
+    std::string m_main_path;
+
+    std::atomic<uint8_t> m_proc_tick{1};
+    std::atomic<uint8_t> m_proc_min{1};
+    std::atomic<uint8_t> m_proc_history{1};
+    std::atomic<uint8_t> m_proc_ta_memory{1};
+
+    std::unique_ptr<q_taskque> m_tasks;
+
+    mutable qen::lock::spin_lock m_markets_lock;
+    std::map<uint8_t, std::shared_ptr<q_market>> m_markets;
+    std::map<uint8_t, std::shared_ptr<q_tasignal>> m_signals;
+
+    mutable qen::lock::spin_lock m_holiday_lock;
+    std::vector<holiday_t> m_holidays;
+
+    mutable qen::lock::rwlock m_profile_lock;
+    std::map<uint64_t, profile_t> m_profiles;
+
+    std::unique_ptr<serv_thread> m_serv_thread;
+    std::atomic<int64_t> m_last_rt_check{0};
+    std::atomic<int64_t> m_last_save_check{0};
+};

@@ -1,0 +1,158 @@
+// The per-symbol hub: a symbol's attributes, its trading-time arithmetic, its small lists,
+// and the slots of its data stores, which the hub makes on first demand and hands out.
+// The operations are split by family: q_symbol.cpp (identity, field lists, lists),
+// q_symbol_time.cpp (trading time), q_symbol_day.cpp (day change, checks, closes); each store
+// family forwards from a file of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/lock.h"
+#include "base/symbol_info.h"
+#include "base/xdate.h"
+#include "quote/module/q_result.h"
+#include "quote/module/q_types.h"
+
+class dm_rec_info;
+class q_market;
+class q_section;
+namespace qen::rs {
+class recordset;
+}
+
+// The stores a hub owns; each is defined with its series.
+class q_memory;
+class q_tmkfile;
+class q_tmkfile5s;
+class q_tick;
+class q_minfile;
+class q_history;
+class q_aucfile;
+class q_exdata;
+class q_tamemory;
+class q_tahistory;
+class c_cloud;
+class q_F10data;
+class q_F10file;
+
+class q_symbol {
+public:
+    q_symbol(std::string code, q_market* market, std::string name, uint16_t secid, uint8_t status,
+             uint16_t vol_unit, uint8_t price_digit, uint8_t auction);
+    virtual ~q_symbol();
+    q_symbol(const q_symbol&) = delete;
+    q_symbol& operator=(const q_symbol&) = delete;
+
+    // Identity and attributes. The market writes the attributes while it builds its table,
+    // before the hub is visible to other threads; the analysis-history mark may change later.
+    symbol_info get_symbol_info() const;
+    q_market* get_market() const { return m_market; }
+    const std::string& get_code() const { return m_code; }
+    const std::string& get_name() const { return m_name; }
+    const std::string& get_chi_spel() const { return m_chi_spel; }
+    void set_chi_spel(std::string text) { m_chi_spel = std::move(text); }
+    uint16_t get_secid() const { return m_secid; }
+    uint8_t get_status() const { return m_status; }
+    uint16_t get_vol_unit() const { return m_vol_unit; }
+    uint8_t get_price_digit() const { return m_price_digit; }
+    uint8_t get_auction() const { return m_auction; }
+    uint8_t get_ta_his() const { return m_ta_his.load(std::memory_order_relaxed); }
+    void set_ta_his(uint8_t mark) { m_ta_his.store(mark, std::memory_order_relaxed); }
+
+    static bool is_index_section(uint16_t secid);
+    bool is_index() const { return is_index_section(m_secid); }
+    // 229 for index symbols, 103 for the others.
+    virtual uint16_t get_price_itemno() const;
+
+    // Field lists: the market's lists, the index ("_I") variant for index symbols.
+    std::shared_ptr<const dm_rec_info> get_active_memory_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_static_memory_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_shr_stru_rec_info() const;  // none for indexes
+    std::shared_ptr<const dm_rec_info> get_qua_fin_rec_info() const;   // none for indexes
+    std::shared_ptr<const dm_rec_info> get_tick_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_min_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_auc_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_his_daily_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_his_mult_days_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_his_minute_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_tmk_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_ta_memory_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_ta_his_rec_info() const;
+    std::shared_ptr<const dm_rec_info> get_ta_tmk_rec_info() const;
+    // Daily for 101, multi-day for 102 to 106 and 2000 to 2999, minute for the rest.
+    std::shared_ptr<const dm_rec_info> get_history_rec_info(uint16_t history_type) const;
+    // False for items 2, 3, 14 and 15; else true when the static list lacks the item.
+    bool need_request_memory_itemno(uint16_t item) const;
+
+    // Recent trade days.
+    void set_lately_days(const std::vector<qen::xdate>& days);
+    // The last count-1 listed days and the current trade date, ascending, without repeats.
+    void get_lately_days(int count, std::vector<qen::xdate>& days) const;
+
+    // Trading time: the section's clock and sessions, else the market's.
+    market_time_t get_market_time() const;
+    qen::xdate get_trade_date() const;
+    qen::xtime get_trade_time() const;
+    uint8_t get_market_status() const;
+    qen::xtime get_open_time() const;
+    int get_open_min_pos() const;
+    int get_total_min_count() const;
+    int get_min_pos_by_trade_time(const qen::xtime& time) const;
+    qen::xtime get_min_trade_time_by_pos(int pos) const;
+    bool get_min_trade_time_list(std::vector<qen::xtime>& times) const;
+    qen::xtime get_tmk_time_by_pos(int pos) const;
+    int get_tmk_pos_by_time(const qen::xtime& time) const;
+    int get_tmk5s_pos_by_time(const qen::xtime& time) const;
+    qen::xtime get_tmk5s_time_by_pos(int pos) const;
+    bool is_in_open_time(const qen::xtime& time) const;
+    bool is_same_time_group(uint16_t history_type, const qen::xdatetime& a, const qen::xdatetime& b) const;
+    qen::xtime get_history_first_time(uint16_t history_type, const qen::xtime& time) const;
+    // Minutes of the clock, 1440 more for the part of the day after midnight.
+    uint16_t get_trade_minute(const market_time_t& times, const qen::xtime& time) const;
+    // Seconds of the day, 216000 more for the part of the day after midnight.
+    uint32_t get_trade_seconds(const qen::xtime& time) const;
+    // Moves the market and section clocks from a snapshot record (items 101 and 102).
+    dmresult_t update_trade_clock(const qen::rs::recordset& snapshot) const;
+
+    // Day change and periodic checks.
+    void clear();
+    void check_rt_data();
+    dmresult_t close_history();
+    dmresult_t close_ta_history();
+
+private:
+    std::shared_ptr<q_section> find_section() const;
+
+    q_market* m_market;
+    std::string m_code;
+    std::string m_name;
+    std::string m_chi_spel;
+    uint16_t m_secid;
+    uint8_t m_status;
+    uint16_t m_vol_unit;
+    uint8_t m_price_digit;
+    uint8_t m_auction;
+    std::atomic<uint8_t> m_ta_his{0};
+
+    // Guards the recent trade days, the store slots and the F10 pages.
+    mutable qen::lock::spin_lock m_lock;
+    std::vector<qen::xdate> m_lately_days;
+
+    std::shared_ptr<q_memory> m_memory;
+    std::shared_ptr<q_tmkfile> m_tmkfile;
+    std::shared_ptr<q_tmkfile5s> m_tmkfile5s;
+    std::shared_ptr<q_tick> m_tick;
+    std::shared_ptr<q_minfile> m_minfile;
+    std::shared_ptr<q_history> m_history;
+    std::shared_ptr<q_aucfile> m_aucfile;
+    std::shared_ptr<q_exdata> m_exdata;
+    std::shared_ptr<q_tamemory> m_tamemory;
+    std::shared_ptr<q_tahistory> m_tahistory;
+    std::shared_ptr<c_cloud> m_cloud;
+    std::shared_ptr<q_F10data> m_F10data;
+    std::vector<std::shared_ptr<q_F10file>> m_F10files;
+};

@@ -1,0 +1,28 @@
+// A symbol's day change, its periodic checks and its closing saves. Each store family adds
+// its own steps here with its store; a symbol without stores only logs its day change.
+#include "base/logfile.h"
+#include "quote/module/q_log.h"
+#include "quote/module/q_market.h"
+#include "quote/module/q_module.h"
+#include "quote/module/q_symbol.h"
+
+void q_symbol::clear()
+{
+    q_logfile().Event("symbol %02X %s clear", m_market->get_id(), m_code.c_str());
+}
+
+void q_symbol::check_rt_data() {}
+
+dmresult_t q_symbol::close_history()
+{
+    if (!m_market->get_module()->SVR_MODE())
+        return q_result::done;
+    return m_history ? q_result::done : q_result::create_failed;
+}
+
+dmresult_t q_symbol::close_ta_history()
+{
+    if (!m_market->get_module()->SVR_MODE())
+        return q_result::done;
+    return m_tahistory ? q_result::done : q_result::create_failed;
+}
