@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 
 namespace qen::winui {
 QObject* gui_pump();
@@ -23,15 +24,37 @@ void add_font_substitutes() {
         QFont::insertSubstitutions(QString::fromUtf8(face), latin);
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("DejaVu Sans Mono")});
 }
+
+// Tells every top-level window that the screens changed.
+void announce_display_change() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    const LPARAM size =
+        s ? MAKELPARAM(static_cast<WORD>(s->geometry().width()), static_cast<WORD>(s->geometry().height())) : 0;
+    for (WndImpl* top : top_level_windows()) SendMessage(top->hwnd, WM_DISPLAYCHANGE, 32, size);
+}
+
+void watch_screen(QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, gui_pump(), [] { announce_display_change(); });
+}
 }  // namespace
 
 void InitializeGui(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
     static QApplication* app = new QApplication(argc, argv);
-    (void)app;
     QApplication::setQuitOnLastWindowClosed(false);
     add_font_substitutes();
-    gui_pump();
+    QObject* pump = gui_pump();
+    for (QScreen* s : QGuiApplication::screens()) watch_screen(s);
+    QObject::connect(app, &QGuiApplication::screenAdded, pump, [](QScreen* s) {
+        watch_screen(s);
+        announce_display_change();
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, pump, [] { announce_display_change(); });
+    // Another application taking the desktop ends any capture-based tracking.
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, pump, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            if (HWND c = GetCapture()) SendMessage(c, WM_CANCELMODE, 0, 0);
+    });
 }
 
 bool GuiInitialized() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }

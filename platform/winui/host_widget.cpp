@@ -46,6 +46,11 @@ HostWidget::HostWidget(WndImpl* w, QWidget* parent, Qt::WindowFlags flags) : QWi
     setFocusPolicy(Qt::NoFocus);
 }
 
+HostWidget::~HostWidget() {
+    // Deleted with a parent widget before its window was destroyed: the window goes on without it.
+    if (impl) impl->widget = nullptr;
+}
+
 bool HostWidget::event(QEvent* e) {
     // Tab keys are the window's, not Qt's focus chain.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {

@@ -130,6 +130,7 @@ std::wstring from_qstring(const QString& s);
 class HostWidget : public QWidget {
 public:
     HostWidget(WndImpl* impl, QWidget* parent, Qt::WindowFlags flags);
+    ~HostWidget() override;
     WndImpl* impl;
 
 protected:

@@ -282,6 +282,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
                 if (LRESULT r = send_local(impl->parent, WM_MOUSEACTIVATE, wp, lp)) return r;
             }
             return MA_ACTIVATE;
+        case WM_RBUTTONUP: {
+            // A right click asks for the context menu with the point on the screen.
+            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            ClientToScreen(hwnd, &p);
+            send_local(impl, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+            return 0;
+        }
+        case WM_NCRBUTTONUP:
+            send_local(impl, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lp);
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (wp == VK_F4 && !impl->is_child()) send_local(impl, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
         case WM_MOUSEWHEEL:
         case WM_CONTEXTMENU:
             // Unhandled wheel turns and context menus go to the parent.

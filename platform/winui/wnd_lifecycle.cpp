@@ -65,6 +65,18 @@ Qt::WindowFlags top_level_flags(DWORD style, DWORD ex_style) {
     return f;
 }
 
+// The sizes a top-level window may be given by the user, as it answers WM_GETMINMAXINFO.
+void apply_min_max(WndImpl* impl) {
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    send_local(impl, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!impl->widget || !(impl->style & WS_THICKFRAME)) return;
+    impl->widget->setMinimumSize(std::max(0, static_cast<int>(mmi.ptMinTrackSize.x)), std::max(0, static_cast<int>(mmi.ptMinTrackSize.y)));
+    impl->widget->setMaximumSize(std::max(1, static_cast<int>(mmi.ptMaxTrackSize.x)), std::max(1, static_cast<int>(mmi.ptMaxTrackSize.y)));
+}
+
 void detach(WndImpl* impl) {
     kill_all_timers(impl);
     forget_window(impl);
@@ -157,6 +169,7 @@ BOOL CWnd::CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWO
     };
     if (!send_local(impl, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) return fail();
     if (!impl_of(self)) return FALSE;
+    if (!(st & WS_CHILD)) apply_min_max(impl);
     recalc_client(impl);
     apply_window_pos(impl, impl->window_rect, SWP_NOREDRAW);
     ensure_backing(impl);
@@ -181,6 +194,11 @@ BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 BOOL DestroyWindow(HWND hwnd) {
     WndImpl* impl = impl_of(hwnd);
     if (!impl) return FALSE;
+    // Windows it owns go first.
+    for (WndImpl* top : top_level_windows())
+        if (top->parent == impl && top != impl) DestroyWindow(top->hwnd);
+    impl = impl_of(hwnd);
+    if (!impl) return TRUE;
     if (impl->style & WS_VISIBLE) {
         if (impl->widget) impl->widget->hide();
     }

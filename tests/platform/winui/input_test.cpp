@@ -255,4 +255,15 @@ TEST_F(GuiTest, SetCursorAsksTheParentFirstAndHitTestsGoThroughTheWindow) {
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(CPoint(hit->lp), CPoint(5, 5));
 }
+
+TEST_F(GuiTest, ARightClickAsksForTheContextMenuUpThroughTheParents) {
+    RecordingWnd parent, child;
+    ASSERT_TRUE(CreateTop(parent, 100, 100, 100, 100));
+    ASSERT_TRUE(CreateChild(child, parent, CRect(10, 10, 60, 60), 1));
+    Click(&child, CPoint(5, 6), MouseButton::Right);
+    ASSERT_NE(parent.Last(WM_CONTEXTMENU), nullptr);
+    EXPECT_EQ(reinterpret_cast<HWND>(parent.Last(WM_CONTEXTMENU)->wp), child.m_hWnd);
+    EXPECT_EQ(CPoint(parent.Last(WM_CONTEXTMENU)->lp), CPoint(115, 116));
+    EXPECT_EQ(child.Count(WM_CONTEXTMENU), 1);
+}
 }  // namespace

@@ -98,36 +98,48 @@ TEST_F(GuiTest, ADestroyedWindowReleasesEachPendingPayloadOnce) {
         delete reinterpret_cast<Payload*>(lp);
         ++released;
     });
-    RecordingWnd w;
-    ASSERT_TRUE(CreateTop(w, 0, 0, 50, 50));
     int delivered = 0;
-    w.on = [&](UINT m, WPARAM, LPARAM lp, LRESULT&) {
+    auto take = [&](UINT m, WPARAM, LPARAM lp, LRESULT&) {
         if (m != kB) return false;
         delete reinterpret_cast<Payload*>(lp);
         ++delivered;
         return true;
     };
+    // Pending when the window goes: each released, none delivered.
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 50, 50));
+    w.on = take;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(::PostMessage(w, kB, 0, reinterpret_cast<LPARAM>(new Payload)));
     const HWND h = w;
-    // A sender racing the destruction: each payload is either queued (and then delivered or
-    // released) or refused (and then still the sender's).
+    w.DestroyWindow();
+    Pump();
+    EXPECT_EQ(released.load(), 5);
+    EXPECT_EQ(delivered, 0);
+    auto* refused_payload = new Payload;
+    EXPECT_FALSE(::PostMessage(h, kB, 0, reinterpret_cast<LPARAM>(refused_payload)));
+    delete refused_payload;
+
+    // A sender racing the destruction: each payload is delivered, released, or refused (and
+    // then still the sender's) exactly once.
+    RecordingWnd v;
+    ASSERT_TRUE(CreateTop(v, 0, 0, 50, 50));
+    v.on = take;
+    const HWND hv = v;
     std::atomic<int> refused{0};
     std::thread sender([&] {
         for (int i = 0; i < 2000; ++i) {
             auto* p = new Payload;
-            if (!::PostMessage(h, kB, 0, reinterpret_cast<LPARAM>(p))) {
+            if (!::PostMessage(hv, kB, 0, reinterpret_cast<LPARAM>(p))) {
                 delete p;
                 ++refused;
             }
         }
     });
-    for (int i = 0; i < 5; ++i) ::PostMessage(h, kB, 0, reinterpret_cast<LPARAM>(new Payload));
-    Pump();
-    w.DestroyWindow();
+    PumpUntil([&] { return delivered > 0; }, 2000);
+    v.DestroyWindow();
     sender.join();
     Pump();
-    EXPECT_FALSE(::IsWindow(h));
-    EXPECT_EQ(delivered + released + refused, 2005);
-    EXPECT_GT(released + refused, 0);
+    EXPECT_EQ(delivered + released + refused, 5 + 2000);
     EXPECT_EQ(Payload::alive.load(), 0);
     qen::winui::SetPostedMessageReleaser(kB, nullptr);
 }
@@ -249,5 +261,76 @@ TEST_F(GuiTest, NotificationsReachTheParentAndAreReflectedToTheControl) {
     control.take = true;
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 3, reinterpret_cast<LPARAM>(&hdr)), 5);
     EXPECT_EQ(parent.seen, 1);
+}
+
+TEST_F(GuiTest, AnOwnerTakesItsPopUpsWithIt) {
+    RecordingWnd owner, popup;
+    ASSERT_TRUE(CreateTop(owner, 0, 0, 100, 100));
+    ASSERT_TRUE(popup.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"tip", WS_POPUP | WS_VISIBLE, 10, 10, 30, 20, owner, nullptr));
+    EXPECT_EQ(popup.GetOwner(), &owner);
+    const HWND p = popup;
+    owner.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(p));
+    EXPECT_EQ(popup.Count(WM_DESTROY), 1);
+}
+
+TEST_F(GuiTest, WindowScrollBarsKeepAConsistentState) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 100, 100));
+    const struct {
+        int min, max;
+        UINT page;
+        int pos;
+        int want_max, want_page, want_pos;
+    } cases[] = {
+        {0, 99, 10, 95, 99, 10, 90},  // the position stops a page before the end
+        {0, 99, 200, 50, 99, 100, 0},  // the page never exceeds the range
+        {10, 5, 0, 7, 10, 0, 10},      // a reversed range collapses to its minimum
+        {0, 99, 0, -4, 99, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCROLLINFO si{sizeof(si), SIF_ALL, c.min, c.max, c.page, c.pos, 0};
+        EXPECT_EQ(::SetScrollInfo(w, SB_VERT, &si, FALSE), c.want_pos);
+        SCROLLINFO got{sizeof(got), SIF_ALL, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(w.GetScrollInfo(SB_VERT, &got));
+        EXPECT_EQ(got.nMax, c.want_max);
+        EXPECT_EQ(static_cast<int>(got.nPage), c.want_page);
+        EXPECT_EQ(got.nPos, c.want_pos);
+    }
+    // A bar with something to scroll takes room from the client area; one without gives it back.
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    w.SetScrollInfo(SB_VERT, &si);
+    CRect client;
+    w.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 100 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_TRUE(w.GetStyle() & WS_VSCROLL);
+    si.nPage = 100;
+    w.SetScrollInfo(SB_VERT, &si);
+    w.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 100);
+}
+
+TEST_F(GuiTest, WindowsAreCreatedFromTheirRuntimeClass) {
+    const CRuntimeClass* cls = CRuntimeClass::FromName("CWnd");
+    ASSERT_EQ(cls, RUNTIME_CLASS(CWnd));
+    std::unique_ptr<CObject> obj(cls->CreateObject());
+    ASSERT_NE(obj, nullptr);
+    EXPECT_TRUE(obj->IsKindOf(RUNTIME_CLASS(CCmdTarget)));
+    EXPECT_FALSE(obj->IsKindOf(RUNTIME_CLASS(CDC)));
+    EXPECT_EQ(RUNTIME_CLASS(CPen)->CreateObject(), nullptr);
+}
+
+TEST_F(GuiTest, MonitorsDescribeTheScreenAndItsWorkArea) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 10, 10, 100, 100));
+    HMONITOR m = MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST);
+    ASSERT_NE(m, nullptr);
+    MONITORINFO mi{sizeof(mi), {}, {}, 0};
+    ASSERT_TRUE(GetMonitorInfo(m, &mi));
+    EXPECT_EQ(mi.rcMonitor.right - mi.rcMonitor.left, GetSystemMetrics(SM_CXSCREEN));
+    const CRect work(mi.rcWork), screen(mi.rcMonitor);
+    EXPECT_EQ(work & screen, work);
+    EXPECT_EQ(MonitorFromPoint(POINT{-100000, -100000}, MONITOR_DEFAULTTONULL), nullptr);
+    EXPECT_EQ(MonitorFromPoint(POINT{-100000, -100000}, MONITOR_DEFAULTTONEAREST), m);
 }
 }  // namespace
