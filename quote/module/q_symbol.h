@@ -35,6 +35,10 @@ class q_aucfile;
 class q_exdata;
 class q_tamemory;
 class q_tahistory;
+class q_tatmkfile;
+class q_tahisfile;
+class ta_memory_broadcast_pkt2;
+struct taselect_t;
 class c_cloud;
 class q_F10data;
 class q_F10file;
@@ -117,6 +121,22 @@ public:
     uint32_t get_trade_seconds(const qen::xtime& time) const;
     // Moves the market and section clocks from a snapshot record (items 101 and 102).
     dmresult_t update_trade_clock(const qen::rs::recordset& snapshot) const;
+
+    // Analysis snapshot, analysis bars and history, cloud items (q_symbol_ta.cpp).
+    // The analysis stores exist only while the module's analysis flag is on; the history set
+    // only for symbols marked as having analysis history with a TA_HIS list.
+    std::shared_ptr<q_tamemory> get_tamemory(bool create);
+    std::shared_ptr<q_tahistory> get_tahistory(bool create);
+    std::shared_ptr<q_tatmkfile> get_tatmkfile(bool create, uint16_t bar_type);
+    std::shared_ptr<q_tahisfile> get_tahisfile(uint16_t ta_type);
+    std::shared_ptr<c_cloud> get_cloud();
+    // Stores the pushed analysis snapshot, then writes the current analysis bar of its type.
+    dmresult_t recv_new_ta_memory(const ta_memory_broadcast_pkt2& pkt);
+    bool select_ta_memory(const taselect_t* conditions, int count, bool all);
+    // The day checks of the analysis bars that exist (types 2 to 5).
+    void check_ta_tmk_data();
+    // Server mode: the analysis history save of the symbol.
+    dmresult_t save_ta_history();
 
     // Day change and periodic checks.
     void clear();
