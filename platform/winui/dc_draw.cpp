@@ -256,34 +256,43 @@ BOOL CDC::Ellipse(int l, int t, int r, int b) {
     return TRUE;
 }
 
+namespace {
+// The ellipse box and the counter-clockwise sweep, in degrees, from the start radial to the end one.
+struct Sweep {
+    QRect box;
+    double start, span;
+    int start16() const { return static_cast<int>(std::lround(start * 16)); }
+    int span16() const { return static_cast<int>(std::lround(span * 16)); }
+};
+
+Sweep sweep_of(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    Sweep s{inner(l, t, r, b), 0, 0};
+    const QPointF c = QRectF(s.box).center();
+    s.start = angle_of(c, xs, ys);
+    s.span = angle_of(c, xe, ye) - s.start;
+    if (s.span <= 0) s.span += 360;
+    return s;
+}
+}  // namespace
+
 BOOL CDC::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcState* d = state(this);
     if (!d) return FALSE;
-    const QRect box = inner(l, t, r, b);
-    const QPointF c = QRectF(box).center();
-    const double a1 = angle_of(c, xs, ys);
-    double span = angle_of(c, xe, ye) - a1;
-    if (span <= 0) span += 360;
+    const Sweep s = sweep_of(l, t, r, b, xs, ys, xe, ye);
     if (d->in_path) {
-        d->path.arcMoveTo(box, a1);
-        d->path.arcTo(box, a1, span);
-        return TRUE;
+        d->path.arcMoveTo(s.box, s.start);
+        d->path.arcTo(s.box, s.start, s.span);
+    } else if (QPainter* p = shape_painter(d, true, false)) {
+        p->drawArc(s.box, s.start16(), s.span16());
     }
-    if (QPainter* p = shape_painter(d, true, false))
-        p->drawArc(box, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround(span * 16)));
     return TRUE;
 }
 
 BOOL CDC::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcState* d = state(this);
     if (!d) return FALSE;
-    const QRect box = inner(l, t, r, b);
-    const QPointF c = QRectF(box).center();
-    const double a1 = angle_of(c, xs, ys);
-    double span = angle_of(c, xe, ye) - a1;
-    if (span <= 0) span += 360;
-    if (QPainter* p = shape_painter(d, true, true))
-        p->drawPie(box, static_cast<int>(std::lround(a1 * 16)), static_cast<int>(std::lround(span * 16)));
+    const Sweep s = sweep_of(l, t, r, b, xs, ys, xe, ye);
+    if (QPainter* p = shape_painter(d, true, true)) p->drawPie(s.box, s.start16(), s.span16());
     return TRUE;
 }
 

@@ -5,18 +5,6 @@ using namespace qen::winui::testing;
 namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255), kGreen = RGB(0, 160, 0);
 
-struct MemoryBitmap {
-    CDC dc;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
-    MemoryBitmap(CDC* like, int w, int h, bool mono) {
-        dc.CreateCompatibleDC(like);
-        mono ? bitmap.CreateBitmap(w, h, 1, 1, nullptr) : bitmap.CreateCompatibleBitmap(like, w, h);
-        old = dc.SelectObject(&bitmap);
-    }
-    ~MemoryBitmap() { dc.SelectObject(old); }
-};
-
 TEST_F(GuiTest, AMonochromeMaskKeysOutTheSourceBackground) {
     RecordingWnd w;
     ASSERT_TRUE(CreateTop(w, 0, 0, 20, 20));

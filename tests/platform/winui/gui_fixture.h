@@ -54,6 +54,19 @@ public:
     }
 };
 
+// A memory DC holding a bitmap of its own, colour or monochrome.
+struct MemoryBitmap {
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* old = nullptr;
+    MemoryBitmap(CDC* like, int w, int h, bool mono = false) {
+        dc.CreateCompatibleDC(like);
+        mono ? bitmap.CreateBitmap(w, h, 1, 1, nullptr) : bitmap.CreateCompatibleBitmap(like, w, h);
+        old = dc.SelectObject(&bitmap);
+    }
+    ~MemoryBitmap() { dc.SelectObject(old); }
+};
+
 // A visible top-level pop-up window at (x, y) of the given size.
 inline bool CreateTop(CWnd& w, int x, int y, int cx, int cy, LPCTSTR cls = nullptr, DWORD ex = 0) {
     return w.CreateEx(ex, cls, L"test", WS_POPUP | WS_VISIBLE, x, y, cx, cy, nullptr, nullptr);

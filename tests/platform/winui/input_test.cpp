@@ -266,4 +266,75 @@ TEST_F(GuiTest, ARightClickAsksForTheContextMenuUpThroughTheParents) {
     EXPECT_EQ(CPoint(parent.Last(WM_CONTEXTMENU)->lp), CPoint(115, 116));
     EXPECT_EQ(child.Count(WM_CONTEXTMENU), 1);
 }
+
+// A frame that draws its own 20-pixel title bar in the non-client area.
+class TitledWnd : public RecordingWnd {
+public:
+    void OnNcCalcSize(BOOL calc, NCCALCSIZE_PARAMS* p) override {
+        CWnd::OnNcCalcSize(calc, p);
+        p->rgrc[0].top += 20;
+    }
+    LRESULT OnNcHitTest(CPoint screen) override {
+        CRect r;
+        GetWindowRect(&r);
+        return screen.y < r.top + 20 ? HTCAPTION : CWnd::OnNcHitTest(screen);
+    }
+    void OnNcPaint() override {
+        CWindowDC dc(this);
+        CRect r;
+        GetWindowRect(&r);
+        dc.FillSolidRect(0, 0, r.Width(), 20, RGB(0, 0, 128));
+    }
+    void OnNcLButtonDown(UINT hit, CPoint) override { nc_hits.push_back(static_cast<int>(hit)); }
+    std::vector<int> nc_hits;
+};
+
+TEST_F(GuiTest, AWindowCanDrawAndHitTestItsOwnFrame) {
+    TitledWnd w;
+    ASSERT_TRUE(CreateTop(w, 50, 50, 100, 80));
+    Pump();
+    CRect client;
+    w.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 100, 60));
+    CPoint origin(0, 0);
+    w.ClientToScreen(&origin);
+    EXPECT_EQ(origin, CPoint(50, 70));
+    EXPECT_EQ(BackingPixel(&w, 10, -10), RGB(0, 0, 128));
+    // A click in the title is a non-client click with its hit code and screen point; one
+    // below it is a client click.
+    Click(&w, CPoint(10, -10));
+    EXPECT_EQ(w.nc_hits, std::vector<int>{HTCAPTION});
+    EXPECT_EQ(CPoint(w.Last(WM_NCLBUTTONDOWN)->lp), CPoint(60, 60));
+    EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 0);
+    Click(&w, CPoint(10, 10));
+    EXPECT_EQ(CPoint(w.Last(WM_LBUTTONDOWN)->lp), CPoint(10, 10));
+    // Redrawing with the frame repaints the title too.
+    w.log.clear();
+    w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_EQ(w.Only({WM_NCPAINT, WM_PAINT}), (std::vector<UINT>{WM_NCPAINT, WM_PAINT}));
+}
+
+TEST_F(GuiTest, APopUpThatDoesNotActivateLeavesTheActiveWindow) {
+    RecordingWnd main, tip;
+    ASSERT_TRUE(CreateTop(main, 0, 0, 100, 100));
+    ASSERT_TRUE(tip.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED, nullptr, L"", WS_POPUP | WS_VISIBLE, 200, 0, 50, 20,
+                             nullptr, nullptr));
+    main.SetActiveWindow();
+    tip.on = [](UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m != WM_MOUSEACTIVATE) return false;
+        r = MA_NOACTIVATE;
+        return true;
+    };
+    Click(&tip, CPoint(5, 5));
+    EXPECT_EQ(CWnd::GetActiveWindow(), &main);
+    EXPECT_EQ(tip.Count(WM_LBUTTONDOWN), 1);
+    // Its opacity is a window attribute.
+    EXPECT_TRUE(tip.SetLayeredWindowAttributes(0, 128, LWA_ALPHA));
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    EXPECT_TRUE(GetLayeredWindowAttributes(tip, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(flags, LWA_ALPHA);
+    EXPECT_FALSE(main.SetLayeredWindowAttributes(0, 128, LWA_ALPHA)) << "only layered windows have an opacity";
+}
 }  // namespace

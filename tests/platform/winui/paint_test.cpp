@@ -262,11 +262,8 @@ TEST_F(GuiTest, AlphaBlendWithConstantAlphaMixesBothColours) {
     ASSERT_TRUE(CreateTop(w, 0, 0, 40, 40));
     Pump();
     CClientDC dc(&w);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bm;
-    bm.CreateCompatibleBitmap(&dc, 20, 20);
-    mem.SelectObject(&bm);
+    MemoryBitmap src(&dc, 20, 20);
+    CDC& mem = src.dc;
     mem.FillSolidRect(0, 0, 20, 20, RGB(255, 255, 255));
     mem.FillSolidRect(10, 0, 10, 20, RGB(200, 100, 0));
     dc.FillSolidRect(0, 0, 40, 40, RGB(0, 0, 0));
@@ -310,11 +307,8 @@ TEST_F(GuiTest, StretchBltWithANegativeHeightFlips) {
     ASSERT_TRUE(CreateTop(w, 0, 0, 40, 40));
     Pump();
     CClientDC dc(&w);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bm;
-    bm.CreateCompatibleBitmap(&dc, 4, 4);
-    mem.SelectObject(&bm);
+    MemoryBitmap src(&dc, 4, 4);
+    CDC& mem = src.dc;
     mem.FillSolidRect(0, 0, 4, 2, kRed);
     mem.FillSolidRect(0, 2, 4, 2, RGB(0, 0, 255));
     dc.StretchBlt(0, 8, 8, -8, &mem, 0, 0, 4, 4, SRCCOPY);
