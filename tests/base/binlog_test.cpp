@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "base/clock.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

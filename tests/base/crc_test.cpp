@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 std::string write_temp(const temp_folder& folder, const std::string& name, const std::string& content)

@@ -1,6 +1,6 @@
 #include "base/dbf.h"
 
-#include "tests/base/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +73,10 @@ const std::vector<field_def> kFields = {{"CODE", 'C', 4}, {"PRICE", 'N', 6}};
 class table_file {
 public:
     explicit table_file(const std::string& content) { std::ofstream(path(), std::ios::binary) << content; }
-    std::string path() const { return m_dir.path("t.dbf"); }
+    std::string path() const { return (m_dir / "t.dbf"); }
 
 private:
-    temp_dir m_dir{"hammik-dbf"};
+    temp_folder m_dir;
 };
 
 }  // namespace

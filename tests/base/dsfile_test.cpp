@@ -1,6 +1,6 @@
 #include "base/dsfile.h"
 
-#include "tests/base/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ std::string image(const std::vector<ds_index_t>& entries, const std::string& dat
 }  // namespace
 
 TEST(DsfileTest, CreateAndCloseWithoutChangesLeavesAnEmptyTable) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
     {
         dsfile f;
         ASSERT_TRUE(f.create(path.c_str()));
@@ -74,8 +74,8 @@ TEST(DsfileTest, CreateAndCloseWithoutChangesLeavesAnEmptyTable) {
 }
 
 TEST(DsfileTest, InsertRemoveCompactAndReopen) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
     {
         dsfile f;
         ASSERT_TRUE(f.create(path.c_str()));
@@ -120,8 +120,8 @@ TEST(DsfileTest, InsertRemoveCompactAndReopen) {
 }
 
 TEST(DsfileTest, FlagAndVersionReachTheFileOnlyWithAChange) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
     make_table(path, {});
     {
         dsfile f;
@@ -134,12 +134,12 @@ TEST(DsfileTest, FlagAndVersionReachTheFileOnlyWithAChange) {
 }
 
 TEST(DsfileTest, ReadOnlyObjectChangesNothing) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
     make_table(path, {{1, "one"}});
     const std::string before = slurp(path);
     dsfile ro(true);
-    EXPECT_FALSE(ro.create(dir.path("other.ds").c_str()));
+    EXPECT_FALSE(ro.create((dir / "other.ds").c_str()));
     ASSERT_TRUE(ro.open(path.c_str()));
     EXPECT_FALSE(put(ro, 2, "two"));
     ro.remove(1);
@@ -150,9 +150,9 @@ TEST(DsfileTest, ReadOnlyObjectChangesNothing) {
 }
 
 TEST(DsfileTest, ATableChangedAndNeverClosedDoesNotOpen) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
-    const std::string snapshot = dir.path("crashed.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
+    const std::string snapshot = (dir / "crashed.ds");
     {
         dsfile f;
         ASSERT_TRUE(f.create(path.c_str()));
@@ -166,8 +166,8 @@ TEST(DsfileTest, ATableChangedAndNeverClosedDoesNotOpen) {
 }
 
 TEST(DsfileTest, AFailedCompactionKeepsTheFile) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
     make_table(path, {{1, "one"}});
     const std::string before = slurp(path);
     fs::create_directory(path + ".tmp");  // the temporary file cannot be made
@@ -183,8 +183,8 @@ TEST(DsfileTest, AFailedCompactionKeepsTheFile) {
 }
 
 TEST(DsfileTest, RefusesMalformedAndHostileHeads) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
     const ds_index_t a{1, 0, 0, 3}, b{2, 0, 3, 2};
     std::string huge_count = image({}, "");
     const uint32_t count = 0xFFFFFFFF;
@@ -218,8 +218,8 @@ TEST(DsfileTest, RefusesMalformedAndHostileHeads) {
 }
 
 TEST(DsfileTest, AFileShorterThanItsHeadOpensButDoesNotReadPastItsEnd) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
     spit(path, image({ds_index_t{1, 0, 0, 3}, ds_index_t{2, 0, 3, 40}}, std::string(43, 'z')).substr(0, 16 + 36 + 10));
     dsfile f;
     ASSERT_TRUE(f.open(path.c_str()));
@@ -232,8 +232,8 @@ TEST(DsfileTest, AFileShorterThanItsHeadOpensButDoesNotReadPastItsEnd) {
 }
 
 TEST(DsfileTest, DenyFlagsKeepOtherOpeningsOut) {
-    temp_dir dir;
-    const std::string path = dir.path("t.ds");
+    temp_folder dir;
+    const std::string path = (dir / "t.ds");
     make_table(path, {});
 
     dsfile shared_a, shared_b;

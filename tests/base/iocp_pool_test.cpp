@@ -12,7 +12,7 @@
 
 #include "base/logfile.h"
 #include "eventually.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace std::chrono_literals;
 

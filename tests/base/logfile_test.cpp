@@ -9,7 +9,7 @@
 
 #include "base/clock.h"
 #include "base/faultlog.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

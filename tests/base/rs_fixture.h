@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/recordset.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace rs_fixture {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "base/clock.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 TEST(StrUtil, FormatAndHex)
 {

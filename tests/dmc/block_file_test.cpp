@@ -1,5 +1,6 @@
 // Block files: reading GBK names from UTF-8 documents, section references, level-2 blocks,
 // the user's watch lists, saving through a temporary file, and the pushed private blocks.
+#include "tests/support/temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,35 +42,6 @@ protected:
         }
     }
 };
-
-class temp_folder {
-public:
-    temp_folder()
-    {
-        static int made = 0;
-        m_path = fs::temp_directory_path() / ("blockfile_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~temp_folder() { fs::remove_all(m_path); }
-    std::string file(const char* name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
-};
-
-void write_file(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 symbols members(const b_module& m, const block_info& key)
 {
@@ -116,9 +88,9 @@ const char* const sample = R"(<?xml version="1.0" encoding="utf-8"?>
 TEST(BlockFile, ReadsASampleWithChineseNames)
 {
     temp_folder folder;
-    write_file(folder.file("SysBlock.xml"), sample);
+    write_file((folder / "SysBlock.xml"), sample);
     sectioned_module m;
-    ASSERT_TRUE(m.load_file(folder.file("SysBlock.xml")));
+    ASSERT_TRUE(m.load_file((folder / "SysBlock.xml")));
 
     const std::string category = gbk("申万行业");
     const block_info bank{category, gbk("银行")};
@@ -217,7 +189,7 @@ TEST(BlockFile, SavesUtf8WithTabsAndReadsItBack)
     m.create_block(gbk("自选股"), gbk("我的"));
     m.add_block_member({gbk("自选股"), gbk("我的")}, sym(1, "600519"));
 
-    const std::string path = folder.file("SelfSymbol.xml");
+    const std::string path = (folder / "SelfSymbol.xml");
     ASSERT_TRUE(m.save_file(path, {gbk("自选股"), "unknown", category}));
     EXPECT_FALSE(fs::exists(path + ".tmp"));
     const std::string expected = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -268,9 +240,9 @@ TEST(BlockFile, NamesAreConvertedExplicitly)
     EXPECT_EQ(all_blocks(m), (keys{{"K", "A?B & <C>"}}));
 
     temp_folder folder;
-    ASSERT_TRUE(m.save_file(folder.file("b.xml"), {"K"}));
+    ASSERT_TRUE(m.save_file((folder / "b.xml"), {"K"}));
     dmc_basemodule back;
-    ASSERT_TRUE(back.load_file(folder.file("b.xml")));
+    ASSERT_TRUE(back.load_file((folder / "b.xml")));
     EXPECT_EQ(all_blocks(back), (keys{{"K", "A?B & <C>"}}));
 }
 
@@ -280,7 +252,7 @@ TEST(BlockFile, AFailedSaveKeepsTheOldFile)
     temp_folder folder;
     dmc_basemodule m;
     m.create_block("K", "new");
-    const std::string path = folder.file("SelfSymbol.xml");
+    const std::string path = (folder / "SelfSymbol.xml");
     write_file(path, "old");
 
     fs::create_directory(path + ".tmp");  // the temporary file cannot be made
@@ -288,12 +260,12 @@ TEST(BlockFile, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(read_file(path), "old");
     fs::remove(path + ".tmp");
 
-    const std::string dir_path = folder.file("taken");
+    const std::string dir_path = (folder / "taken");
     fs::create_directories(dir_path + "/inside");  // the rename cannot replace a folder
     EXPECT_FALSE(m.save_file(dir_path, {"K"}));
     EXPECT_FALSE(fs::exists(dir_path + ".tmp"));
 
-    EXPECT_FALSE(m.save_file(folder.file("missing/SelfSymbol.xml"), {"K"}));
+    EXPECT_FALSE(m.save_file((folder / "missing/SelfSymbol.xml"), {"K"}));
     EXPECT_TRUE(m.save_file(path, {"K"}));
     EXPECT_NE(read_file(path).find("<BLK N=\"new\"/>"), std::string::npos);
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/clock.h"
+#include "tests/support/temp_folder.h"
 #include "dmc/DmcApi.h"
 #include "dmc/logfile_asyn.h"
 
@@ -21,33 +22,13 @@ using qen::log::logfile_asyn;
 
 namespace {
 
-class temp_folder {
+// A temporary folder with the log's folder inside it.
+class log_folder : public temp_folder {
 public:
-    temp_folder()
-    {
-        static int made = 0;
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::temp_directory_path() / ("logasyn_" + std::to_string(::getpid()) + "_" + test->name() +
-                                              "_" + std::to_string(++made));
-        fs::remove_all(m_path);
-        fs::create_directories(m_path / "log");
-    }
-    ~temp_folder() { fs::remove_all(m_path); }
+    log_folder() { fs::create_directories(*this / "log"); }
     // The log's folder text: day folders are this text followed by the date.
-    std::string log_dir() const { return (m_path / "log").string() + "/"; }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    std::string log_dir() const { return *this / "log" + "/"; }
 };
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text)
 {
@@ -110,7 +91,7 @@ TEST(AsyncLog, WritesOnlyTheLevelsItIsSetTo)
         {qen::log::log_off, {}},
     };
     for (const row& r : rows) {
-        temp_folder folder;
+        log_folder folder;
         {
             logfile_asyn log("Poltra", qen::log::log_debug, folder.log_dir(), 20, 5);
             log.set_level(r.level);
@@ -137,7 +118,7 @@ TEST(AsyncLog, WritesOnlyTheLevelsItIsSetTo)
 
 TEST(AsyncLog, LinesFromSeveralThreadsKeepTheirOrder)
 {
-    temp_folder folder;
+    log_folder folder;
     constexpr int threads = 4;
     constexpr int per_thread = 500;
     {
@@ -179,7 +160,7 @@ TEST(AsyncLog, LinesFromSeveralThreadsKeepTheirOrder)
 // A line keeps the time it was logged at; the banner carries the time of writing.
 TEST(AsyncLog, LinesCarryTheTimeTheyWereLoggedAt)
 {
-    temp_folder folder;
+    log_folder folder;
     qen::manual_clock clock;
     clock.set_local(2024, 3, 5, 9, 0, 1);
     qen::scoped_clock use(clock);
@@ -210,7 +191,7 @@ TEST(AsyncLog, LinesCarryTheTimeTheyWereLoggedAt)
 // While the writer is busy, lines past the bound are dropped, counted and noted in the file.
 TEST(AsyncLog, AFullQueueDropsAndCountsLines)
 {
-    temp_folder folder;
+    log_folder folder;
     std::string path;
     {
         gated_log log("Poltra", qen::log::log_debug, folder.log_dir(), 20, 5, 4);
@@ -235,8 +216,8 @@ TEST(AsyncLog, AFullQueueDropsAndCountsLines)
 
 TEST(AsyncLog, TheLibraryLogStaysInItsFirstFolder)
 {
-    temp_folder first;
-    temp_folder second_parent;
+    log_folder first;
+    log_folder second_parent;
     DmcApi::SetLogPath(first.log_dir());
     DmcApi::Log().Event("into the first folder");
     DmcApi::SetLogPath(second_parent.log_dir());

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/common/xpath.h"
-#include "tests/base/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <string>
@@ -11,16 +11,16 @@
 class install_tree {
 public:
     install_tree() {
-        std::filesystem::create_directory(m_dir.path("BIN"));
-        const std::string program = m_dir.path("BIN/prog");
+        std::filesystem::create_directory((m_dir / "BIN"));
+        const std::string program = (m_dir / "BIN/prog");
         XPath::SetProgramFileSource([program] { return program; });
     }
     ~install_tree() { XPath::SetProgramFileSource(nullptr); }
     install_tree(const install_tree&) = delete;
     install_tree& operator=(const install_tree&) = delete;
 
-    const std::string& root() const { return m_dir.root(); }
+    const std::string& root() const { return m_dir.path(); }
 
 private:
-    temp_dir m_dir{"fembri"};
+    temp_folder m_dir;
 };

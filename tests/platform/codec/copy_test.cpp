@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codec/dm_rec_info.h"
-#include "tests/base/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
