@@ -38,6 +38,16 @@ class q_tahistory;
 class q_tatmkfile;
 class q_tahisfile;
 class ta_memory_broadcast_pkt2;
+class tick_request_pkt2;
+class tick_response_pkt2;
+class min_request_pkt2;
+class min_response_pkt2;
+class auc_request_pkt2;
+class auc_response_pkt2;
+class tmk_request_pkt2;
+class tmk_response_pkt2;
+class tmk5s_request_pkt2;
+class tmk5s_response_pkt2;
 struct taselect_t;
 class c_cloud;
 class q_F10data;
@@ -137,6 +147,62 @@ public:
     void check_ta_tmk_data();
     // Server mode: the analysis history save of the symbol.
     dmresult_t save_ta_history();
+
+    // Real-time stores: snapshot, ticks, one-minute line, auction, minute and 5-second bars,
+    // and the routing of their requests, responses and pushes (q_symbol_realtime.cpp).
+    // Ticks need the tick flag, the minute line and auction the minute flag (the auction
+    // also a symbol with a call auction), the bars the history flag (5-second bars not on
+    // markets 1 to 4, 10 and 0x10). Without its store an operation answers 104.
+    std::shared_ptr<q_memory> get_memory(bool create);
+    std::shared_ptr<q_tick> get_tick(bool create);
+    std::shared_ptr<q_minfile> get_minfile(bool create);
+    std::shared_ptr<q_aucfile> get_aucfile(bool create);
+    std::shared_ptr<q_tmkfile> get_tmkfile(bool create);
+    std::shared_ptr<q_tmkfile5s> get_tmkfile5s(bool create);
+    int32_t get_memory_state();
+    void set_memory_state(int32_t state);
+    bool active_memory_maybe_timeout();
+    dmresult_t fill_memory_row(qen::rs::recordset& rs, int row);
+    dmresult_t recv_active_memory_request(qen::rs::recordset& rs);
+    dmresult_t recv_active_memory_recovery(const qen::rs::recordset& rs);
+    dmresult_t set_active_memory(const qen::rs::recordset& rs, int row);
+    dmresult_t set_static_memory(const qen::rs::recordset& rs, int row);
+    // A pushed snapshot: moves the trade clock, merges it and feeds the other real-time stores.
+    dmresult_t recv_new_active_memory(const qen::rs::recordset& rs);
+    dmresult_t request_tick(tick_request_pkt2& req, bool restart);
+    dmresult_t recv_tick_request(const tick_request_pkt2& req, tick_response_pkt2& resp);
+    dmresult_t recv_tick_recovery(tick_response_pkt2& resp);
+    dmresult_t get_tick_count(int& count);
+    dmresult_t get_tick_by_pos(qen::rs::recordset& out, int pos, int count, bool from_end);
+    dmresult_t get_tick_by_time(qen::rs::recordset& out, const qen::xtime& from, const qen::xtime& to);
+    dmresult_t get_tick_by_date(qen::rs::recordset& out, const qen::xdate& date);
+    dmresult_t request_min(min_request_pkt2& req, bool restart);
+    dmresult_t recv_min_request(const min_request_pkt2& req, min_response_pkt2& resp);
+    dmresult_t recv_min_recovery(min_response_pkt2& resp);
+    dmresult_t get_min_count(int& count, const qen::xdate& date);
+    dmresult_t get_min_by_pos(qen::rs::recordset& out, const qen::xdate& date, int pos, int count, bool per_minute);
+    dmresult_t get_min_by_time(qen::rs::recordset& out, const qen::xdate& date, const qen::xtime& from,
+                               const qen::xtime& to, bool per_minute);
+    dmresult_t request_auc(auc_request_pkt2& req, bool restart);
+    dmresult_t recv_auc_request(const auc_request_pkt2& req, auc_response_pkt2& resp);
+    dmresult_t recv_auc_recovery(auc_response_pkt2& resp);
+    dmresult_t get_auc_count(int& count, const qen::xdate& date);
+    dmresult_t get_auc(qen::rs::recordset& out, const qen::xdate& date);
+    dmresult_t request_tmk(tmk_request_pkt2& req, bool restart);
+    dmresult_t recv_tmk_request(const tmk_request_pkt2& req, tmk_response_pkt2& resp);
+    dmresult_t recv_tmk_recovery(tmk_response_pkt2& resp);
+    dmresult_t get_tmk_count(int& count, uint16_t bar_type);
+    dmresult_t get_tmk_by_pos(qen::rs::recordset& out, uint16_t bar_type, int pos, int count);
+    dmresult_t request_tmk5s(tmk5s_request_pkt2& req, bool restart);
+    dmresult_t recv_tmk5s_request(const tmk5s_request_pkt2& req, tmk5s_response_pkt2& resp);
+    dmresult_t recv_tmk5s_recovery(tmk5s_response_pkt2& resp);
+    dmresult_t get_tmk5s_count(int& count, uint16_t bar_type);
+    dmresult_t get_tmk5s_by_pos(qen::rs::recordset& out, uint16_t bar_type, int pos, int count);
+    // The day-change reset and the periodic checks of the real-time stores that exist.
+    void clear_rt_stores();
+    void check_rt_stores();
+    // Rebuilds the one-minute day files from the one-minute history, from `from` on.
+    dmresult_t convert_min_from_history(const qen::xdate& from);
 
     // Day change and periodic checks.
     void clear();
