@@ -2,6 +2,7 @@
 // key state, mouse-leave tracking, the thread mouse hook, pre-translation and hot keys.
 #include "platform/winui/window_impl.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -242,15 +243,19 @@ BOOL ReleaseCapture() {
 HWND GetCapture() { return impl_of(capture) ? capture : nullptr; }
 
 HWND SetFocus(HWND hwnd) {
-    const HWND old = focus;
     if (hwnd && !impl_of(hwnd)) return nullptr;
-    if (old == hwnd) return old;
-    if (WndImpl* o = impl_of(old)) send_local(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    focus = hwnd;
+    // The window's top-level window is activated first, which may give it the focus itself.
     if (WndImpl* n = impl_of(hwnd)) {
         WndImpl* top = n;
         while (top->is_child() && top->parent) top = top->parent;
         if (active != top->hwnd) SetActiveWindow(top->hwnd);
+        if (!impl_of(hwnd)) return nullptr;
+    }
+    const HWND old = focus;
+    if (old == hwnd) return old;
+    if (WndImpl* o = impl_of(old)) send_local(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    focus = hwnd;
+    if (WndImpl* n = impl_of(hwnd)) {
         if (n->widget) n->widget->setFocus(Qt::OtherFocusReason);
         send_local(n, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     }
@@ -334,6 +339,7 @@ BOOL SetCursorPos(int x, int y) {
     if (cursor_clipped) p = QPoint(std::clamp(p.x(), cursor_clip.left(), cursor_clip.right()),
                                    std::clamp(p.y(), cursor_clip.top(), cursor_clip.bottom()));
     cursor_pos = p;
+    if (desktop_windows()) QCursor::setPos(p);
     return TRUE;
 }
 

@@ -39,6 +39,7 @@ struct WndImpl {
     std::wstring text;
     QRect window_rect;  // child: in the parent's client coordinates; top-level: on the screen
     QRect client_rect;  // in window coordinates
+    QRect restore_rect; // a maximized window's place before it was maximized
     QImage backing;     // the whole window
     QRegion update;     // client coordinates
     bool erase = false;

@@ -197,7 +197,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         }
         if (maximize && !impl->maximized) {
             impl->maximized = true;
-            impl->widget->setProperty("qen_restore_rect", impl->window_rect);
+            impl->restore_rect = impl->window_rect;
             MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
             GetMonitorInfo(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
             const RECT& w = mi.rcWork;
@@ -205,7 +205,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                          SWP_NOZORDER | SWP_NOACTIVATE);
         } else if (restore && impl->maximized) {
             impl->maximized = false;
-            const QRect r = impl->widget->property("qen_restore_rect").toRect();
+            const QRect r = impl->restore_rect;
             SetWindowPos(hwnd, nullptr, r.x(), r.y(), r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }

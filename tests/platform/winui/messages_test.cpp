@@ -333,4 +333,24 @@ TEST_F(GuiTest, MonitorsDescribeTheScreenAndItsWorkArea) {
     EXPECT_EQ(MonitorFromPoint(POINT{-100000, -100000}, MONITOR_DEFAULTTONULL), nullptr);
     EXPECT_EQ(MonitorFromPoint(POINT{-100000, -100000}, MONITOR_DEFAULTTONEAREST), m);
 }
+
+TEST_F(GuiTest, MaximizingFillsTheWorkAreaAndRestoringPutsTheWindowBack) {
+    RecordingWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, L"frame", WS_POPUP | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_VISIBLE, 30, 40, 200, 100,
+                           nullptr, nullptr));
+    w.ShowWindow(SW_MAXIMIZE);
+    EXPECT_TRUE(w.IsZoomed());
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    CRect r;
+    w.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(work));
+    ASSERT_NE(w.Last(WM_SIZE), nullptr);
+    EXPECT_EQ(w.Last(WM_SIZE)->wp, static_cast<WPARAM>(SIZE_MAXIMIZED));
+    w.ShowWindow(SW_RESTORE);
+    EXPECT_FALSE(w.IsZoomed());
+    w.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(30, 40, 230, 140));
+    EXPECT_EQ(w.Last(WM_SIZE)->wp, static_cast<WPARAM>(SIZE_RESTORED));
+}
 }  // namespace
