@@ -40,7 +40,8 @@ bool down(int vk) { return GetKeyState(vk) < 0; }
 
 void EnsureApplication() {
     if (GuiInitialized()) return;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Off-screen unless a platform is asked for (QT_QPA_PLATFORM=xcb shows the windows).
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "qen-gui-test";
     static char* argv[] = {name, nullptr};

@@ -11,7 +11,8 @@ namespace qen::winui::testing {
 
 enum class MouseButton { Left, Right, Middle };
 
-// Creates the application object (off-screen unless a platform is chosen) once per process.
+// Creates the application object once per process, on the off-screen platform unless
+// QT_QPA_PLATFORM names another.
 void EnsureApplication();
 // Handles what is pending; with a time, keeps handling events for that long.
 void Pump(int ms = 0);
