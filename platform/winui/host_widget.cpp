@@ -2,6 +2,7 @@
 #include "platform/winui/window_impl.h"
 
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,7 +33,10 @@ MouseInput input_of(MouseKind kind, const QMouseEvent* e) {
 }
 
 void route_key_event(const QKeyEvent* e, bool down) {
-    const int vk = vk_from_qt(e->key());
+    int vk = vk_from_qt(e->key());
+    // Digits of the numeric keypad have keys of their own.
+    if ((e->modifiers() & Qt::KeypadModifier) && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
+        vk = VK_NUMPAD0 + (e->key() - Qt::Key_0);
     if (!vk) return;
     route_key(down, vk, from_qstring(e->text()), e->modifiers() & Qt::ShiftModifier,
               e->modifiers() & Qt::ControlModifier, e->modifiers() & Qt::AltModifier, e->isAutoRepeat());
@@ -44,6 +48,13 @@ HostWidget::HostWidget(WndImpl* w, QWidget* parent, Qt::WindowFlags flags) : QWi
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void HostWidget::inputMethodEvent(QInputMethodEvent* e) {
+    // Text composed by an input method arrives as characters.
+    e->accept();
+    if (impl) route_text(from_qstring(e->commitString()));
 }
 
 HostWidget::~HostWidget() {

@@ -193,12 +193,16 @@ void route_key(bool down, int vk, const std::wstring& text, bool shift, bool con
           GetMessageTime(), {cursor_pos.x(), cursor_pos.y()}};
     deliver(m, false, HTCLIENT);
     if (!down || text.empty()) return;
-    // What translation of the key would add: its characters, after the key message.
+    route_text(text, sys ? WM_SYSCHAR : WM_CHAR, lp);
+}
+
+void route_text(const std::wstring& text, UINT message, LPARAM lp) {
+    // What translation of a key would add: its characters, after the key message.
     for (wchar_t c : text) {
         if (c < 0x20 && c != L'\r' && c != L'\t' && c != L'\b' && c != 0x1B) continue;
         HWND now = focus ? focus : active;
         if (!impl_of(now)) return;
-        MSG cm{now, sys ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c), lp, GetMessageTime(), {cursor_pos.x(), cursor_pos.y()}};
+        MSG cm{now, message, static_cast<WPARAM>(c), lp, GetMessageTime(), {cursor_pos.x(), cursor_pos.y()}};
         deliver(cm, false, HTCLIENT);
     }
 }

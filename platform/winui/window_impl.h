@@ -110,6 +110,8 @@ struct MouseInput {
 };
 void route_mouse(const MouseInput& in);
 void route_key(bool down, int vk, const std::wstring& text, bool shift, bool control, bool alt, bool auto_repeat);
+// WM_CHAR (or another character message) for each character, to the focus window.
+void route_text(const std::wstring& text, UINT message = WM_CHAR, LPARAM lp = 1);
 void mouse_left_application();
 void forget_window(WndImpl* impl);  // focus, capture, hover and active state of a dying window
 void kill_all_timers(WndImpl* impl);
@@ -149,6 +151,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 };
 
 }  // namespace qen::winui
