@@ -16,6 +16,7 @@
 #include "base/xdate.h"
 #include "quote/module/q_result.h"
 #include "quote/module/q_types.h"
+#include "quote/series/q_dividen.h"
 
 class dm_rec_info;
 class q_market;
@@ -52,6 +53,26 @@ struct taselect_t;
 class c_cloud;
 class q_F10data;
 class q_F10file;
+
+class history_request_pkt2;
+class history_response_pkt2;
+class download_history_request_pkt2;
+class download_history_response_pkt2;
+class history_update_broadcast_pkt2;
+class shr_stru_request_pkt2;
+class shr_stru_response_pkt2;
+class F10_request_pkt2;
+class F10_response_pkt2;
+class F10_qua_fin_request_pkt2;
+class F10_qua_fin_response_pkt2;
+class F10_shareholder_request_pkt2;
+class F10_shareholder_response_pkt2;
+struct shareholder_info_t;
+struct DividenMode;
+struct date_range_t;
+namespace qen {
+class binbuffer;
+}
 
 class q_symbol {
 public:
@@ -204,6 +225,70 @@ public:
     // Rebuilds the one-minute day files from the one-minute history, from `from` on.
     dmresult_t convert_min_from_history(const qen::xdate& from);
 
+    // History, ex-rights records, share structure and company information
+    // (q_symbol_history.cpp). The history set exists only while the module's history flag is
+    // on; the share-structure, financial and page stores are made on first use. The
+    // forwarding operations answer 104 without their store.
+    std::shared_ptr<q_history> get_history(bool create);
+    std::shared_ptr<q_exdata> get_exdata();
+    std::shared_ptr<q_F10file> get_F10file(uint8_t page);
+    std::shared_ptr<q_F10data> get_F10data();
+    // Ex-rights records, ascending by date, under one lock of all symbols. The range form
+    // appends those dated from begin to end, an empty date leaving that side open.
+    void get_dividen_info(std::vector<XdrRecord>& records) const;
+    void get_dividen_info(std::vector<XdrRecord>& records, const qen::xdate& begin, const qen::xdate& end) const;
+    bool get_dividen_info(XdrRecord& record, const qen::xdate& date) const;
+    void set_dividen_info(const std::vector<XdrRecord>& records);
+    dmresult_t request_hisotry(history_request_pkt2& req, bool restart);
+    dmresult_t recv_history_request(history_request_pkt2& req, history_response_pkt2& resp);
+    dmresult_t recv_history_recovery(const history_response_pkt2& resp);
+    dmresult_t download_hisotry(download_history_request_pkt2& req, bool restart);
+    dmresult_t recv_download_history_request(const download_history_request_pkt2& req,
+                                             download_history_response_pkt2& resp);
+    dmresult_t recv_download_history_recovery(const download_history_response_pkt2& resp);
+    dmresult_t recv_history_update_broadcast(const history_update_broadcast_pkt2& pkt);
+    dmresult_t import_history(const qen::rs::recordset& records, uint16_t type);
+    int get_minbase_history_count_preday(uint16_t type) const;
+    dmresult_t get_history_count(uint16_t type, int& count);
+    dmresult_t get_history_by_pos(qen::rs::recordset& out, uint16_t type, int pos, int count, const DividenMode& mode);
+    dmresult_t get_history_by_date(qen::rs::recordset& out, uint16_t type, const qen::xdate& begin,
+                                   const qen::xdate& end, const DividenMode& mode);
+    int get_history_pos_by_date(uint16_t type, const qen::xdate& date);
+    dmresult_t import_long_ago_history(const qen::rs::recordset& records, uint16_t type);
+    dmresult_t get_long_ago_history_count(uint16_t type, int& count);
+    dmresult_t get_long_ago_history_by_pos(qen::rs::recordset& out, uint16_t type, int pos, int count,
+                                           const DividenMode& mode);
+    dmresult_t get_long_ago_history_by_date(qen::rs::recordset& out, uint16_t type, const qen::xdate& begin,
+                                            const qen::xdate& end, const DividenMode& mode);
+    int get_long_ago_history_pos_by_date(uint16_t type, const qen::xdate& date);
+    dmresult_t get_history_recovery_range(uint16_t type, date_range_t& range);
+    bool history_is_recovered(uint16_t type);
+    bool history_is_finished(uint16_t type);
+    dmresult_t save_daybase_history_file();
+    dmresult_t save_minbase_history_file();
+    dmresult_t save_5sbase_history_file();
+    dmresult_t check_and_repair_history_file(uint16_t type);
+    dmresult_t request_shr_stru(shr_stru_request_pkt2& req);
+    dmresult_t recv_shr_stru_request(const shr_stru_request_pkt2& req, shr_stru_response_pkt2& resp);
+    dmresult_t recv_shr_stru_recovery(const shr_stru_response_pkt2& resp);
+    dmresult_t get_shr_stru(qen::rs::recordset& out);
+    dmresult_t request_F10file(F10_request_pkt2& req);
+    dmresult_t recv_F10file_request(const F10_request_pkt2& req, F10_response_pkt2& resp);
+    dmresult_t recv_F10file_recovery(const F10_response_pkt2& resp);
+    dmresult_t get_F10_content(uint8_t page, qen::binbuffer& content);
+    dmresult_t request_F10_qua_fin();
+    dmresult_t recv_F10_qua_fin_request(const F10_qua_fin_request_pkt2& req, F10_qua_fin_response_pkt2& resp);
+    dmresult_t set_qua_fin(const qen::rs::recordset& records, uint32_t first, uint32_t count);
+    dmresult_t get_qua_fin_recordset(qen::rs::recordset& out);
+    dmresult_t request_F10_shareholder(uint8_t kind);
+    dmresult_t recv_F10_shareholder_request(const F10_shareholder_request_pkt2& req,
+                                            F10_shareholder_response_pkt2& resp);
+    dmresult_t recv_F10_shareholder_recovery(const F10_shareholder_response_pkt2& resp);
+    dmresult_t clear_shareholder();
+    dmresult_t set_shareholder(uint8_t kind, const shareholder_info_t& record);
+    dmresult_t get_main_sharedholder(std::vector<shareholder_info_t>& out);
+    dmresult_t get_cir_sharedholder(std::vector<shareholder_info_t>& out);
+
     // Day change and periodic checks.
     void clear();
     void check_rt_data();
@@ -241,4 +326,6 @@ private:
     std::shared_ptr<c_cloud> m_cloud;
     std::shared_ptr<q_F10data> m_F10data;
     std::vector<std::shared_ptr<q_F10file>> m_F10files;
+    // Guarded by the lock of all symbols' ex-rights records, not by m_lock.
+    std::vector<XdrRecord> m_dividends;
 };
