@@ -108,6 +108,7 @@ void route_mouse(const MouseInput& in) {
                  : in.button == Button::Middle ? VK_MBUTTON : 0;
     if (vk && (in.kind == MouseKind::Press || in.kind == MouseKind::DoubleClick)) set_key(vk, true);
     if (vk && in.kind == MouseKind::Release) set_key(vk, false);
+    if (window_scroll_bar_input(in.kind, pt)) return;
 
     WndImpl* target = capture ? impl_of(capture) : window_from_point(pt);
     if (!target) {

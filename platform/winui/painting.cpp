@@ -118,40 +118,6 @@ void paint_now(WndImpl* impl) {
     }
 }
 
-namespace {
-// Track and thumb of a window's own scroll bar, in window coordinates.
-void bar_geometry(const WndImpl* impl, int bar, CRect& track, CRect& thumb) {
-    const QRect c = impl->client_rect;
-    const SCROLLINFO& si = impl->scroll[bar];
-    track = bar == SB_VERT ? CRect(c.right() + 1, c.top(), c.right() + 1 + GetSystemMetrics(SM_CXVSCROLL), c.bottom() + 1)
-                           : CRect(c.left(), c.bottom() + 1, c.right() + 1, c.bottom() + 1 + GetSystemMetrics(SM_CYHSCROLL));
-    thumb.SetRectEmpty();
-    const int len = bar == SB_VERT ? track.Height() : track.Width();
-    const long long range = static_cast<long long>(si.nMax) - si.nMin + 1;
-    if (range <= 0 || len <= 0) return;
-    const int size = static_cast<int>(std::clamp<long long>(si.nPage ? len * static_cast<long long>(si.nPage) / range : 8, 8, len));
-    const long long span = std::max<long long>(1, range - std::max<long long>(1, si.nPage));
-    const int at = static_cast<int>((len - size) * static_cast<long long>(si.nPos - si.nMin) / span);
-    thumb = track;
-    if (bar == SB_VERT) thumb.top += at, thumb.bottom = thumb.top + size;
-    else thumb.left += at, thumb.right = thumb.left + size;
-}
-}  // namespace
-
-void nc_scroll_click(WndImpl* impl, int hit, QPoint screen) {
-    const int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
-    CRect track, thumb;
-    bar_geometry(impl, bar, track, thumb);
-    const QPoint p = screen - screen_origin(impl);
-    const int at = bar == SB_VERT ? p.y() : p.x();
-    const int lo = bar == SB_VERT ? thumb.top : thumb.left, hi = bar == SB_VERT ? thumb.bottom : thumb.right;
-    if (thumb.IsRectEmpty() || (at >= lo && at < hi)) return;
-    const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
-    const HWND h = impl->hwnd;
-    SendMessage(h, msg, at < lo ? SB_PAGEUP : SB_PAGEDOWN, 0);
-    SendMessage(h, msg, SB_ENDSCROLL, 0);
-}
-
 void default_nc_paint(WndImpl* impl) {
     const QMargins m = default_frame(impl);
     if (m.isNull()) return;
@@ -193,16 +159,8 @@ void default_nc_paint(WndImpl* impl) {
         dc->Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         r.DeflateRect(1, 1);
     }
-    // The window's own scroll bars: a track with a thumb at the position.
-    for (int bar : {SB_VERT, SB_HORZ}) {
-        if (!(st & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
-        CRect track, thumb;
-        bar_geometry(impl, bar, track, thumb);
-        dc->FillSolidRect(&track, GetSysColor(COLOR_SCROLLBAR));
-        if (thumb.IsRectEmpty()) continue;
-        dc->FillSolidRect(&thumb, GetSysColor(COLOR_BTNFACE));
-        dc->Draw3dRect(&thumb, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-    }
+    for (int bar : {SB_VERT, SB_HORZ})
+        if (st & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) draw_window_scroll_bar(impl, *dc, bar);
     ReleaseDC(impl->hwnd, hdc);
 }
 

@@ -87,6 +87,8 @@ const MSG* current_message();
 bool has_posted(HWND hwnd, UINT message, WPARAM wp);
 void remove_posted(HWND hwnd, UINT message, WPARAM wp);
 
+enum class MouseKind { Move, Press, DoubleClick, Release, Wheel };
+
 // ---- painting (painting.cpp) ----
 void ensure_backing(WndImpl* impl);
 void invalidate(WndImpl* impl, const QRegion& client_region, bool erase);
@@ -96,10 +98,12 @@ void recalc_client(WndImpl* impl);
 QMargins default_frame(const WndImpl* impl);  // non-client insets of the styles
 void default_nc_paint(WndImpl* impl);
 int default_nc_hit_test(WndImpl* impl, QPoint screen);
-void nc_scroll_click(WndImpl* impl, int hit, QPoint screen);  // paging by the window's own bars
+// The window's own scroll bars (window_scroll_bar.cpp).
+void draw_window_scroll_bar(WndImpl* impl, CDC& dc, int bar);
+void press_window_scroll_bar(WndImpl* impl, int hit, QPoint screen);
+bool window_scroll_bar_input(MouseKind kind, QPoint screen);  // true while a bar takes the mouse
 
 // ---- input (input_router.cpp) ----
-enum class MouseKind { Move, Press, DoubleClick, Release, Wheel };
 enum class Button { None, Left, Right, Middle };
 struct MouseInput {
     MouseKind kind = MouseKind::Move;

@@ -325,7 +325,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
         case WM_NCLBUTTONDOWN: {
             const int hit = static_cast<int>(wp);
             if ((hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT))) start_system_move(impl, hit);
-            if (hit == HTVSCROLL || hit == HTHSCROLL) nc_scroll_click(impl, hit, QPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
+            if (hit == HTVSCROLL || hit == HTHSCROLL) press_window_scroll_bar(impl, hit, QPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
             return 0;
         }
         case WM_NCLBUTTONDBLCLK:

@@ -337,4 +337,71 @@ TEST_F(GuiTest, APopUpThatDoesNotActivateLeavesTheActiveWindow) {
     EXPECT_EQ(flags, LWA_ALPHA);
     EXPECT_FALSE(main.SetLayeredWindowAttributes(0, 128, LWA_ALPHA)) << "only layered windows have an opacity";
 }
+
+// A window with its own vertical scroll bar that follows what it is told.
+class ScrollingWnd : public RecordingWnd {
+public:
+    std::vector<std::pair<UINT, UINT>> codes;  // code, position
+    void OnVScroll(UINT code, UINT pos, CScrollBar*) override {
+        codes.emplace_back(code, pos);
+        int p = GetScrollPos(SB_VERT);
+        if (code == SB_LINEDOWN) p += 1;
+        if (code == SB_PAGEDOWN) p += 10;
+        if (code == SB_THUMBPOSITION) p = static_cast<int>(pos);
+        SetScrollPos(SB_VERT, p);
+    }
+};
+
+TEST_F(GuiTest, AWindowsOwnScrollBarScrollsByLinePageAndThumb) {
+    ScrollingWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 100, nullptr, nullptr));
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    w.SetScrollInfo(SB_VERT, &si);
+    CRect client;
+    w.GetClientRect(&client);
+    const int x = client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    Click(&w, CPoint(x, 95));  // the lower arrow
+    Click(&w, CPoint(x, 70));  // the shaft below the thumb
+    using Codes = std::vector<std::pair<UINT, UINT>>;
+    EXPECT_EQ(w.codes, (Codes{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(w.GetScrollPos(SB_VERT), 11);
+    EXPECT_EQ(w.Count(WM_LBUTTONDOWN), 0);
+
+    // Dragging the thumb reports where it is, then where it was let go.
+    w.codes.clear();
+    si.fMask = SIF_POS;
+    si.nPos = 0;
+    w.SetScrollInfo(SB_VERT, &si);
+    const int thumb_y = GetSystemMetrics(SM_CYVSCROLL) + 3;
+    MouseDown(&w, CPoint(x, thumb_y));
+    MouseMove(&w, CPoint(x, thumb_y + 30));
+    MouseMove(&w, CPoint(x, thumb_y + 500));
+    MouseUp(&w, CPoint(x, thumb_y + 500));
+    ASSERT_EQ(w.codes.size(), 4u);
+    EXPECT_EQ(w.codes[0].first, SB_THUMBTRACK);
+    EXPECT_GT(w.codes[0].second, 0u);
+    EXPECT_LT(w.codes[0].second, 90u);
+    EXPECT_EQ(w.codes[1], (std::pair<UINT, UINT>{SB_THUMBTRACK, 90}));
+    EXPECT_EQ(w.codes[2], (std::pair<UINT, UINT>{SB_THUMBPOSITION, 90}));
+    EXPECT_EQ(w.codes[3].first, SB_ENDSCROLL);
+    EXPECT_EQ(w.GetScrollPos(SB_VERT), 90);
+    EXPECT_EQ(w.Count(WM_MOUSEMOVE), 0) << "the bar keeps the mouse while it is pressed";
+}
+
+TEST_F(GuiTest, HoldingAScrollArrowRepeats) {
+    ScrollingWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 100, nullptr, nullptr));
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE, 0, 999, 10, 0, 0};
+    w.SetScrollInfo(SB_VERT, &si);
+    CRect client;
+    w.GetClientRect(&client);
+    const CPoint arrow(client.right + 5, 95);
+    MouseDown(&w, arrow);
+    EXPECT_TRUE(PumpUntil([&] { return w.codes.size() >= 3; }, 3000));
+    MouseUp(&w, arrow);
+    const size_t n = w.codes.size();
+    Pump(100);
+    EXPECT_EQ(w.codes.size(), n) << "the repeat stops with the button";
+    EXPECT_EQ(w.codes.back().first, SB_ENDSCROLL);
+}
 }  // namespace
