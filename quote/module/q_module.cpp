@@ -11,6 +11,7 @@
 #include "quote/module/q_market.h"
 #include "quote/module/q_symbol.h"
 #include "quote/module/q_task.h"
+#include "quote/series/q_tasignal.h"
 
 uint8_t q_market_group(uint8_t market)
 {
@@ -147,8 +148,9 @@ bool q_module::add_market(uint8_t market)
 
     qen::lock::scoped_lock guard(m_markets_lock);
     m_markets.emplace(market, created);
-    // The signal list of the group is made by the signal-list store; its slot is kept here.
-    m_signals.emplace(q_market_group(market), nullptr);
+    auto& signals = m_signals[q_market_group(market)];
+    if (!signals)
+        signals = std::make_shared<q_tasignal>(q_market_group(market), this);
     return true;
 }
 

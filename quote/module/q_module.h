@@ -40,6 +40,44 @@ class section_table_request_pkt2;
 class section_table_response_pkt2;
 class symbol_table_request_pkt2;
 class symbol_table_response_pkt2;
+class ta_memory_request_pkt2;
+class ta_memory_response_pkt2;
+class ta_memory_broadcast_pkt2;
+class ta_item_memory_request_pkt2;
+class ta_item_memory_response_pkt2;
+class ta_tmk_request_pkt2;
+class ta_tmk_response_pkt2;
+class ta_history_request_pkt2;
+class ta_history_response_pkt2;
+class ta_download_history_request_pkt2;
+class ta_download_history_response_pkt2;
+class ta_signal_request_pkt2;
+class ta_signal_response_pkt2;
+class ta_signal_broadcast_pkt2;
+class get_cvalue_history_request_pkt3;
+class get_cvalue_history_response_pkt3;
+class get_new_cvalue_minbase_request_pkt3;
+class get_new_cvalue_minbase_response_pkt3;
+class get_cindexcount_history_request_pkt3;
+class get_cindexcount_history_response_pkt3;
+class get_new_cindexcount_minbase_request_pkt3;
+class get_new_cindexcount_minbase_response_pkt3;
+class get_new_cvalue_response_pkt3;
+class get_new_cindexcount_response_pkt3;
+class get_block_ranking_top_request_pkt2;
+class get_block_ranking_top_response_pkt2;
+class get_symbol_block_ranking_request_pkt2;
+class get_symbol_block_ranking_response_pkt2;
+struct taselect_t;
+struct dmvalue_t;
+struct dmindexcount_t;
+namespace qen {
+template <class T>
+class block;
+}
+namespace qen::rs {
+class recordset;
+}
 
 // The signal-list group of a market: 1 and 2 for the two domestic families, 3 overseas, 0 any other.
 uint8_t q_market_group(uint8_t market);
@@ -80,6 +118,79 @@ public:
     virtual dmresult_t recv_section_status_request(const section_status_request_pkt2& req, section_status_response_pkt2& resp);
     virtual dmresult_t recv_new_section_status(const section_status_broadcast_pkt2& pkt);
     virtual dmresult_t recv_new_market_action(const market_action_broadcast_pkt2& pkt);
+
+    // Analysis data, signal lists, cloud items and rankings (q_module_ta_requests.cpp,
+    // q_module_cloud_requests.cpp, q_module_ranking.cpp): handlers that find the symbol,
+    // signal list or ranking store and forward (104 when it is missing).
+    dmresult_t request_ta_memory(ta_memory_request_pkt2& req);
+    dmresult_t recv_ta_memory_request(const ta_memory_request_pkt2& req, ta_memory_response_pkt2& resp);
+    dmresult_t recv_ta_memory_recovery(const ta_memory_response_pkt2& resp);
+    dmresult_t recv_new_ta_memory(const ta_memory_broadcast_pkt2& pkt);
+    dmresult_t recv_ta_item_memory_request(const ta_item_memory_request_pkt2& req, ta_item_memory_response_pkt2& resp);
+    dmresult_t recv_ta_item_memory_recovery(const ta_item_memory_response_pkt2& resp);
+    dmresult_t request_ta_tmk(ta_tmk_request_pkt2& req, bool restart);
+    dmresult_t recv_ta_tmk_request(const ta_tmk_request_pkt2& req, ta_tmk_response_pkt2& resp);
+    dmresult_t recv_ta_tmk_recovery(const ta_tmk_response_pkt2& resp);
+    dmresult_t request_ta_hisotry(ta_history_request_pkt2& req, bool restart);
+    dmresult_t recv_ta_history_request(const ta_history_request_pkt2& req, ta_history_response_pkt2& resp);
+    dmresult_t recv_ta_history_recovery(const ta_history_response_pkt2& resp);
+    dmresult_t download_ta_hisotry(ta_download_history_request_pkt2& req, bool restart);
+    dmresult_t recv_download_ta_history_request(const ta_download_history_request_pkt2& req,
+                                                ta_download_history_response_pkt2& resp);
+    dmresult_t recv_download_ta_history_recovery(const ta_download_history_response_pkt2& resp);
+    dmresult_t request_ta_signal(ta_signal_request_pkt2& req);
+    dmresult_t recv_ta_signal_request(const ta_signal_request_pkt2& req, ta_signal_response_pkt2& resp);
+    dmresult_t recv_ta_signal_recovery(const ta_signal_response_pkt2& resp);
+    dmresult_t recv_new_ta_signal(const ta_signal_broadcast_pkt2& pkt);
+    // The refresh flag drops the held history first.
+    dmresult_t request_value_history(get_cvalue_history_request_pkt3& req, bool refresh);
+    dmresult_t recv_value_history_recovery(const get_cvalue_history_response_pkt3& resp);
+    dmresult_t request_new_value_minbase(get_new_cvalue_minbase_request_pkt3& req);
+    dmresult_t recv_new_value_minbase_recovery(const get_new_cvalue_minbase_response_pkt3& resp);
+    dmresult_t request_indexcount_history(get_cindexcount_history_request_pkt3& req);
+    dmresult_t recv_indexcount_history_recovery(const get_cindexcount_history_response_pkt3& resp);
+    dmresult_t request_new_indexcount_minbase(get_new_cindexcount_minbase_request_pkt3& req);
+    dmresult_t recv_new_indexcount_minbase_recovery(const get_new_cindexcount_minbase_response_pkt3& resp);
+    dmresult_t recv_new_value_recovery(const get_new_cvalue_response_pkt3& resp);
+    dmresult_t recv_new_indexcount_recovery(const get_new_cindexcount_response_pkt3& resp);
+    virtual dmresult_t request_get_block_ranking_top(get_block_ranking_top_request_pkt2& req);
+    dmresult_t recv_get_block_ranking_top_recovery(const get_block_ranking_top_response_pkt2& resp);
+    virtual dmresult_t request_get_symbol_block_ranking(get_symbol_block_ranking_request_pkt2& req) { return 0; }
+    dmresult_t recv_get_symbol_block_ranking_recovery(const get_symbol_block_ranking_response_pkt2& resp);
+
+    // Reads of analysis data, signal lists, cloud items and rankings (q_module_ta_reads.cpp).
+    dmresult_t get_market_trade_date(qen::xdate& date, uint8_t market) const;
+    dmresult_t get_ta_memory_recordset(const symbol_info& symbol, qen::rs::recordset& out);
+    dmresult_t get_ta_memory_recordset(const symbol_info& symbol, qen::rs::recordset& out, uint16_t ta_type);
+    dmresult_t get_ta_memory_recordset_stored(const symbol_info& symbol, qen::rs::recordset& out, uint16_t ta_type);
+    dmresult_t get_ta_tmk_data_count(const symbol_info& symbol, uint16_t bar_type, int32_t& count);
+    dmresult_t get_ta_tmk_data_by_pos(const symbol_info& symbol, uint16_t bar_type, qen::rs::recordset& out,
+                                      int32_t pos, int32_t count);
+    dmresult_t get_ta_history_count(int32_t& count, const symbol_info& symbol, uint16_t ta_type);
+    dmresult_t get_ta_history_by_pos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t ta_type,
+                                     int32_t pos, int32_t count);
+    dmresult_t get_ta_history_by_date(qen::rs::recordset& out, const symbol_info& symbol, uint16_t ta_type,
+                                      const qen::xdate& from, const qen::xdate& to);
+    dmresult_t get_ta_signal_count(uint8_t group, int32_t& count) const;
+    dmresult_t get_ta_signal_recordset(uint8_t group, qen::rs::recordset& out, int32_t pos, int32_t count) const;
+    // 100 without conditions; otherwise the symbols (status mask 1) whose snapshot meets them.
+    dmresult_t select_ta_memory(const taselect_t* conditions, int count, uint8_t mode,
+                                std::vector<symbol_info>& out) const;
+    dmresult_t get_latest_value(const symbol_info& symbol, const std::string& name, uint16_t type, dmvalue_t& out);
+    dmresult_t get_value_history(const symbol_info& symbol, const std::string& name, uint16_t type,
+                                 qen::block<dmvalue_t>& out, uint32_t count);
+    dmresult_t get_value_history_by_date(const symbol_info& symbol, const std::string& name, uint16_t type,
+                                         qen::block<dmvalue_t>& out, uint32_t date);
+    dmresult_t get_latest_indexcount(const symbol_info& symbol, const std::string& name, uint16_t type,
+                                     dmindexcount_t& out);
+    dmresult_t get_indexcount_history(const symbol_info& symbol, const std::string& name, uint16_t type,
+                                      qen::block<dmindexcount_t>& out, uint32_t count);
+    dmresult_t get_indexcount_history_by_date(const symbol_info& symbol, const std::string& name, uint16_t type,
+                                              qen::block<dmindexcount_t>& out, uint32_t date);
+    dmresult_t get_block_ranking_top_recordset(qen::rs::recordset& out, const std::string& category, uint16_t item,
+                                               const qen::xdate& date, uint32_t count, uint8_t flag);
+    dmresult_t get_symbol_block_ranking(const symbol_info& symbol, const std::string& category, uint16_t item,
+                                        const qen::xdate& date, uint32_t& value29, uint32_t& value30);
 
     // Paths: the data root and the folders below it.
     void set_main_path(const std::string& path);
@@ -150,6 +261,9 @@ protected:
     bool get_symbol(const symbol_info& symbol, std::shared_ptr<q_symbol>& out) const;
     bool get_market_main_index(uint8_t market, std::shared_ptr<q_symbol>& out) const;
     bool support_index_count(const symbol_info& symbol) const;
+    bool get_tasignal(uint8_t group, std::shared_ptr<q_tasignal>& out) const;
+    // Made on first use, once even when two threads ask at the same time.
+    bool get_ranking(std::shared_ptr<q_ranking>& out);
 
 private:
     class serv_thread;
@@ -161,6 +275,9 @@ private:
     std::string market_path(uint8_t market, F path) const;
     template <class F>
     dmresult_t forward_to_market(uint8_t market, F call);
+    // Finds the symbol (104 when missing) and calls `call(q_symbol&)` (q_module_forward.h).
+    template <class F>
+    dmresult_t forward_to_symbol(const symbol_info& symbol, F call) const;
 
     mutable qen::lock::spin_lock m_path_lock;
     std::string m_main_path;
@@ -175,6 +292,9 @@ private:
     mutable qen::lock::spin_lock m_markets_lock;
     std::map<uint8_t, std::shared_ptr<q_market>> m_markets;
     std::map<uint8_t, std::shared_ptr<q_tasignal>> m_signals;
+
+    mutable qen::lock::spin_lock m_ranking_lock;
+    std::shared_ptr<q_ranking> m_ranking;
 
     mutable qen::lock::spin_lock m_holiday_lock;
     std::vector<holiday_t> m_holidays;

@@ -6,6 +6,7 @@
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
 #include "quote/module/q_task.h"
+#include "quote/series/q_tasignal.h"
 
 // The service thread: every 10 ms without a wake, one pass of the module's service work.
 class q_module::serv_thread final : public qen::thread::threadbase {
@@ -93,7 +94,11 @@ void q_module::check_rt_data()
 {
     for (const auto& market : markets_of(m_markets, m_markets_lock))
         market->check_rt_data();
-    // The signal lists of groups 1 and 2 add their own checks here with their store.
+    for (uint8_t group : {1, 2}) {
+        std::shared_ptr<q_tasignal> signals;
+        if (get_tasignal(group, signals))
+            signals->check_rt_data();
+    }
 }
 
 void q_module::check_save_history()

@@ -11,7 +11,10 @@ void q_symbol::clear()
     q_logfile().Event("symbol %02X %s clear", m_market->get_id(), m_code.c_str());
 }
 
-void q_symbol::check_rt_data() {}
+void q_symbol::check_rt_data()
+{
+    check_ta_tmk_data();
+}
 
 dmresult_t q_symbol::close_history()
 {
@@ -24,5 +27,5 @@ dmresult_t q_symbol::close_ta_history()
 {
     if (!m_market->get_module()->SVR_MODE())
         return q_result::done;
-    return m_tahistory ? q_result::done : q_result::create_failed;
+    return save_ta_history();
 }
