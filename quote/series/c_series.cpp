@@ -3,35 +3,11 @@
 #include "base/clock.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_symbol.h"
+#include "quote/series/q_history.h"
 
 namespace {
 
 constexpr int64_t request_hold_seconds = 30;
-
-uint32_t first_of_period(uint16_t type, uint32_t packed)
-{
-    const qen::xdate date(packed);
-    switch (type) {
-    case 102: {
-        int32_t day = 0;
-        if (!qen::xdate::Jul_fromDate(day, date))
-            return packed;
-        qen::xdate sunday;
-        qen::xdate::Jul_toDate(day - qen::xdate::Jul_getWeekDay(day), sunday);
-        return sunday.get_date();
-    }
-    case 103:
-        return qen::xdate(date.get_year(), date.get_month(), 1).get_date();
-    case 104:
-        return qen::xdate(date.get_year(), static_cast<uint8_t>((date.get_month() - 1) / 3 * 3 + 1), 1).get_date();
-    case 105:
-        return qen::xdate(date.get_year(), 1, 1).get_date();
-    case 106:
-        return qen::xdate(date.get_year(), date.get_month() <= 6 ? 1 : 7, 1).get_date();
-    default:
-        return packed;
-    }
-}
 
 }  // namespace
 
@@ -83,7 +59,10 @@ uint32_t c_series<T>::get_time_by_pos(int pos) const
 template <class T>
 uint32_t c_series<T>::get_period_date(uint32_t date) const
 {
-    return first_of_period(this->type(), date);
+    const uint16_t type = this->type();
+    if (type < 102 || type > 106)
+        return date;
+    return q_history::get_first_date_by_type(type, qen::xdate(date)).get_date();
 }
 
 template <class T>

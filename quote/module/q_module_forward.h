@@ -1,0 +1,24 @@
+// The lookup step every symbol handler and read shares: find the symbol, hold it for the
+// call, forward; 104 when the market or symbol is missing.
+#pragma once
+
+#include <memory>
+
+#include "quote/module/q_module.h"
+#include "quote/module/q_symbol.h"
+
+template <class F>
+dmresult_t q_module::forward_to_symbol(const symbol_info& symbol, F call) const
+{
+    std::shared_ptr<q_symbol> found;
+    if (!get_symbol(symbol, found))
+        return q_result::not_found;
+    return call(*found);
+}
+
+// Hands the symbol's store to `call`, 104 when the symbol cannot provide it.
+template <class Store, class F>
+dmresult_t q_with_store(const std::shared_ptr<Store>& store, F call)
+{
+    return store ? call(*store) : q_result::not_found;
+}
