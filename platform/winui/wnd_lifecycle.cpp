@@ -177,8 +177,8 @@ BOOL CWnd::CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWO
     if (!impl_of(self)) return FALSE;
     send_local(impl, WM_SIZE, SIZE_RESTORED,
                MAKELPARAM(static_cast<WORD>(impl->client_rect.width()), static_cast<WORD>(impl->client_rect.height())));
-    send_local(impl, WM_MOVE, 0,
-               MAKELPARAM(static_cast<WORD>(impl->window_rect.x()), static_cast<WORD>(impl->window_rect.y())));
+    const QPoint client_at = impl->window_rect.topLeft() + impl->client_origin();
+    send_local(impl, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(client_at.x()), static_cast<WORD>(client_at.y())));
     if (!impl_of(self)) return FALSE;
     if (impl->style & WS_VISIBLE) {
         impl->style &= ~WS_VISIBLE;
