@@ -66,7 +66,7 @@ bool wsock_listener::start() {
         CloseListenSocket();
         return false;
     }
-    m_last_check_s = -1;
+    m_last_check_s = qen::clock::mono_ms() / 1000;  // idle checks every 2 s from here
     return true;
 }
 
@@ -283,7 +283,6 @@ void wsock_listener::ProcessSendIOCP(std::uint32_t error, const std::uint32_t& c
 void wsock_listener::process_watch_timer() {
     if (!m_started) return;
     const std::int64_t now_s = qen::clock::mono_ms() / 1000;
-    if (m_last_check_s < 0) m_last_check_s = now_s;
     const bool check = now_s - m_last_check_s >= kIdleCheckEverySeconds;
     const std::int32_t timeout_sec = m_timeout_sec;
     std::vector<std::pair<std::uint32_t, unsigned long>> failed;

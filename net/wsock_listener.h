@@ -101,7 +101,7 @@ private:
     std::atomic<bool> m_started{false};
     lock::spin_lock m_socket_lock;  // the listen socket against its close
     int m_listen = -1;
-    std::int64_t m_last_check_s = -1;  // whole seconds of the last idle check
+    std::atomic<std::int64_t> m_last_check_s{0};  // whole seconds of the last idle check
 
     lock::spin_lock m_lock;  // guards the two members below
     std::uint32_t m_last_cnid = 0;

@@ -61,6 +61,7 @@ TEST_F(transport, AnIdleConnectionIsClosedWithError10301) {
     advance(4000ms);
     ASSERT_TRUE(manager->send_packet({client->svid(), 0}, {1, 1, 0}, buffer_of("keep"), true));
     ASSERT_TRUE(eventually([&] { return listener->log.messages().size() == 1; }));
+    std::this_thread::sleep_for(200ms);  // the send's completion reaches the client
     advance(4000ms);  // 8 s since connecting, 4 s since the send completed
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(client->is_connected(0)) << "traffic restarts the idle time";

@@ -100,6 +100,7 @@ public:
 
 class test_listener : public qen::net::wsock_listener {
 public:
+    using wsock_listener::get_conn;
     using wsock_listener::wsock_listener;
     ~test_listener() override { stop(); }
     recorder log;
