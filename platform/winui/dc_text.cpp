@@ -157,7 +157,6 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const Line& l : lines) widest = std::max(widest, l.width);
-        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) widest = std::max(widest, 0);
         rect->right = rect->left + widest;
         rect->bottom = rect->top + total_h;
         return total_h;
