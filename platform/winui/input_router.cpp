@@ -185,7 +185,8 @@ void route_key(bool down, int vk, const std::wstring& text, bool shift, bool con
     }
     HWND target = focus ? focus : active;
     if (!impl_of(target)) return;
-    const bool sys = alt && !control;
+    // Keys with Alt, and F10, are system keys.
+    const bool sys = (alt && !control) || vk == VK_F10;
     LPARAM lp = 1;
     if (!down) lp |= (1 << 30) | (1u << 31);
     else if (was_down || auto_repeat) lp |= (1 << 30);
