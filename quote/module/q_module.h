@@ -40,6 +40,19 @@ class section_table_request_pkt2;
 class section_table_response_pkt2;
 class symbol_table_request_pkt2;
 class symbol_table_response_pkt2;
+class memory_broadcast_pkt2;
+class act_memory_request_pkt2;
+class act_memory_response_pkt2;
+class tick_request_pkt2;
+class tick_response_pkt2;
+class min_request_pkt2;
+class min_response_pkt2;
+class auc_request_pkt2;
+class auc_response_pkt2;
+class tmk_request_pkt2;
+class tmk_response_pkt2;
+class tmk5s_request_pkt2;
+class tmk5s_response_pkt2;
 class ta_memory_request_pkt2;
 class ta_memory_response_pkt2;
 class ta_memory_broadcast_pkt2;
@@ -118,6 +131,49 @@ public:
     virtual dmresult_t recv_section_status_request(const section_status_request_pkt2& req, section_status_response_pkt2& resp);
     virtual dmresult_t recv_new_section_status(const section_status_broadcast_pkt2& pkt);
     virtual dmresult_t recv_new_market_action(const market_action_broadcast_pkt2& pkt);
+
+    // Real-time data (q_module_realtime.cpp): snapshot, ticks, one-minute line, auction, minute
+    // and 5-second bars; each finds the symbol (104 when missing) and hands it the packet.
+    dmresult_t recv_new_active_memory(const memory_broadcast_pkt2& pkt);
+    dmresult_t recv_active_memory_request(const act_memory_request_pkt2& req, act_memory_response_pkt2& resp);
+    dmresult_t recv_active_memory_recovery(const act_memory_response_pkt2& resp);
+    dmresult_t set_memory_state(const symbol_info& symbol, int32_t state);
+    int32_t get_memory_state(const symbol_info& symbol) const;
+    dmresult_t request_tick(tick_request_pkt2& req, bool restart);
+    dmresult_t recv_tick_request(const tick_request_pkt2& req, tick_response_pkt2& resp);
+    dmresult_t recv_tick_recovery(tick_response_pkt2& resp);
+    dmresult_t get_tick_count(const symbol_info& symbol, int& count);
+    dmresult_t get_tick_by_pos(const symbol_info& symbol, qen::rs::recordset& out, int pos, int count, bool from_end);
+    dmresult_t get_tick_by_time(const symbol_info& symbol, qen::rs::recordset& out, const qen::xtime& from,
+                                const qen::xtime& to);
+    dmresult_t get_tick_by_date(const symbol_info& symbol, qen::rs::recordset& out, const qen::xdate& date);
+    dmresult_t request_min(min_request_pkt2& req, bool restart);
+    dmresult_t recv_min_request(const min_request_pkt2& req, min_response_pkt2& resp);
+    dmresult_t recv_min_recovery(min_response_pkt2& resp);
+    dmresult_t get_min_count(const symbol_info& symbol, int& count, const qen::xdate& date);
+    dmresult_t get_min_by_pos(const symbol_info& symbol, qen::rs::recordset& out, const qen::xdate& date, int pos,
+                              int count, bool per_minute);
+    dmresult_t get_min_by_time(const symbol_info& symbol, qen::rs::recordset& out, const qen::xdate& date,
+                               const qen::xtime& from, const qen::xtime& to, bool per_minute);
+    dmresult_t request_auc(auc_request_pkt2& req, bool restart);
+    dmresult_t recv_auc_request(const auc_request_pkt2& req, auc_response_pkt2& resp);
+    dmresult_t recv_auc_recovery(auc_response_pkt2& resp);
+    dmresult_t get_auc_count(const symbol_info& symbol, int& count, const qen::xdate& date);
+    dmresult_t get_auc(const symbol_info& symbol, qen::rs::recordset& out, const qen::xdate& date);
+    dmresult_t request_tmk(tmk_request_pkt2& req, bool restart);
+    dmresult_t recv_tmk_request(const tmk_request_pkt2& req, tmk_response_pkt2& resp);
+    dmresult_t recv_tmk_recovery(tmk_response_pkt2& resp);
+    dmresult_t get_tmk_count(const symbol_info& symbol, int& count, uint16_t bar_type);
+    dmresult_t get_tmk_by_pos(const symbol_info& symbol, qen::rs::recordset& out, uint16_t bar_type, int pos, int count);
+    dmresult_t request_tmk5s(tmk5s_request_pkt2& req, bool restart);
+    dmresult_t recv_tmk5s_request(const tmk5s_request_pkt2& req, tmk5s_response_pkt2& resp);
+    dmresult_t recv_tmk5s_recovery(tmk5s_response_pkt2& resp);
+    dmresult_t get_tmk5s_count(const symbol_info& symbol, int& count, uint16_t bar_type);
+    dmresult_t get_tmk5s_by_pos(const symbol_info& symbol, qen::rs::recordset& out, uint16_t bar_type, int pos,
+                                int count);
+    // Rebuilds one-minute day files from the one-minute history from `from` on, for one market
+    // or, with market 0, for all; index sections 0x101 and 0x201 are left out.
+    void convert_min_from_history(uint8_t market, const qen::xdate& from);
 
     // Analysis data, signal lists, cloud items and rankings (q_module_ta_requests.cpp,
     // q_module_cloud_requests.cpp, q_module_ranking.cpp): handlers that find the symbol,

@@ -9,10 +9,12 @@
 void q_symbol::clear()
 {
     q_logfile().Event("symbol %02X %s clear", m_market->get_id(), m_code.c_str());
+    clear_rt_stores();
 }
 
 void q_symbol::check_rt_data()
 {
+    check_rt_stores();
     check_ta_tmk_data();
 }
 

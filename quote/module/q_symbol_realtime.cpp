@@ -1,0 +1,330 @@
+// The symbol's real-time stores (snapshot, ticks, one-minute line, auction, minute and
+// 5-second bars): made on first demand under the symbol's lock while the module's flags allow
+// them, and handed the module's calls. A pushed snapshot moves the trade clock and flows into
+// every store the flags allow.
+#include "base/recordset.h"
+#include "platform/codec/pkt/packets.h"
+#include "quote/module/q_market.h"
+#include "quote/module/q_module.h"
+#include "quote/module/q_module_forward.h"
+#include "quote/module/q_symbol.h"
+#include "quote/series/q_aucfile.h"
+#include "quote/series/q_memory.h"
+#include "quote/series/q_minfile.h"
+#include "quote/series/q_tick.h"
+#include "quote/series/q_tmkfile.h"
+
+namespace {
+
+// Markets without 5-second bars.
+bool has_five_second_bars(uint8_t market) { return !((market >= 1 && market <= 4) || market == 10 || market == 0x10); }
+
+template <class Store>
+std::shared_ptr<Store> slot(qen::lock::spin_lock& lock, std::shared_ptr<Store>& held, bool create, q_symbol* owner)
+{
+    qen::lock::scoped_lock guard(lock);
+    if (!held && create)
+        held = std::make_shared<Store>(owner);
+    return held;
+}
+
+}  // namespace
+
+// ---- stores ----
+
+std::shared_ptr<q_memory> q_symbol::get_memory(bool create) { return slot(m_lock, m_memory, create, this); }
+
+std::shared_ptr<q_tick> q_symbol::get_tick(bool create)
+{
+    if (!m_market->get_module()->get_proc_tick_flag())
+        return nullptr;
+    return slot(m_lock, m_tick, create, this);
+}
+
+std::shared_ptr<q_minfile> q_symbol::get_minfile(bool create)
+{
+    if (!m_market->get_module()->get_proc_min_flag())
+        return nullptr;
+    return slot(m_lock, m_minfile, create, this);
+}
+
+std::shared_ptr<q_aucfile> q_symbol::get_aucfile(bool create)
+{
+    if (!m_market->get_module()->get_proc_min_flag())
+        return nullptr;
+    return slot(m_lock, m_aucfile, create && m_auction != 0, this);
+}
+
+std::shared_ptr<q_tmkfile> q_symbol::get_tmkfile(bool create)
+{
+    if (!m_market->get_module()->get_proc_history_flag())
+        return nullptr;
+    return slot(m_lock, m_tmkfile, create, this);
+}
+
+std::shared_ptr<q_tmkfile5s> q_symbol::get_tmkfile5s(bool create)
+{
+    if (!m_market->get_module()->get_proc_history_flag() || !has_five_second_bars(m_market->get_id()))
+        return nullptr;
+    return slot(m_lock, m_tmkfile5s, create, this);
+}
+
+// ---- snapshot ----
+
+int32_t q_symbol::get_memory_state()
+{
+    const std::shared_ptr<q_memory> memory = get_memory(false);
+    return memory ? memory->get_state() : DM_STATE_NONE;
+}
+
+void q_symbol::set_memory_state(int32_t state)
+{
+    if (const std::shared_ptr<q_memory> memory = get_memory(true))
+        memory->set_state(static_cast<DMState>(state));
+}
+
+bool q_symbol::active_memory_maybe_timeout()
+{
+    const std::shared_ptr<q_memory> memory = get_memory(false);
+    return memory && memory->maybe_timeout();
+}
+
+dmresult_t q_symbol::fill_memory_row(qen::rs::recordset& rs, int row)
+{
+    return q_with_store(get_memory(true), [&](q_memory& m) { return m.fill_record(rs, row); });
+}
+
+dmresult_t q_symbol::recv_active_memory_request(qen::rs::recordset& rs) { return fill_memory_row(rs, 0); }
+
+dmresult_t q_symbol::recv_active_memory_recovery(const qen::rs::recordset& rs) { return set_active_memory(rs, 0); }
+
+dmresult_t q_symbol::set_active_memory(const qen::rs::recordset& rs, int row)
+{
+    const std::shared_ptr<q_memory> memory = get_memory(true);
+    return memory ? memory->recv_recovery(rs, row) : q_result::no_memory_store;
+}
+
+dmresult_t q_symbol::set_static_memory(const qen::rs::recordset& rs, int row)
+{
+    const std::shared_ptr<q_memory> memory = get_memory(true);
+    return memory ? memory->set_static_record(rs, row) : q_result::no_memory_store;
+}
+
+dmresult_t q_symbol::recv_new_active_memory(const qen::rs::recordset& rs)
+{
+    if (const int at = rs.get_fieldinfo_pos(101); at >= 0 && rs.get_reccount() > 0) {
+        qen::xtime time;
+        if (!rs.get_field(0, at).get(time) || !time.isvalid())
+            return q_result::failed;
+    }
+    update_trade_clock(rs);
+    const std::shared_ptr<q_memory> memory = get_memory(true);
+    if (!memory)
+        return q_result::no_memory_store;
+    uint8_t traded = 0;
+    if (const dmresult_t r = memory->merge_broadcast(rs, traded); r >= 100)
+        return r;
+    const q_module* module = m_market->get_module();
+    if (traded && module->get_proc_tick_flag())
+        if (const std::shared_ptr<q_tick> tick = get_tick(true))
+            tick->add_from_memory();
+    if (m_auction && module->get_proc_min_flag())
+        if (const std::shared_ptr<q_aucfile> auction = get_aucfile(true))
+            auction->add_from_memory(rs);
+    if (module->get_proc_min_flag())
+        if (const std::shared_ptr<q_minfile> minutes = get_minfile(true); minutes && minutes->is_minute_update(rs))
+            minutes->add_from_memory();
+    if (module->get_proc_history_flag()) {
+        if (const std::shared_ptr<q_tmkfile> bars = get_tmkfile(true))
+            bars->add_from_memory();
+        if (const std::shared_ptr<q_tmkfile5s> bars = get_tmkfile5s(true))
+            bars->add_from_memory();
+    }
+    return q_result::done;
+}
+
+// ---- ticks ----
+
+dmresult_t q_symbol::request_tick(tick_request_pkt2& req, bool restart)
+{
+    return q_with_store(get_tick(true), [&](q_tick& s) { return s.fill_request(req, restart); });
+}
+
+dmresult_t q_symbol::recv_tick_request(const tick_request_pkt2& req, tick_response_pkt2& resp)
+{
+    return q_with_store(get_tick(true), [&](q_tick& s) { return s.fill_response(req, resp); });
+}
+
+dmresult_t q_symbol::recv_tick_recovery(tick_response_pkt2& resp)
+{
+    return q_with_store(get_tick(true), [&](q_tick& s) { return s.apply_response(resp); });
+}
+
+dmresult_t q_symbol::get_tick_count(int& count)
+{
+    return q_with_store(get_tick(true), [&](q_tick& s) {
+        count = s.get_count();
+        return q_result::done;
+    });
+}
+
+dmresult_t q_symbol::get_tick_by_pos(qen::rs::recordset& out, int pos, int count, bool from_end)
+{
+    return q_with_store(get_tick(true), [&](q_tick& s) { return s.get_by_pos(out, pos, count, from_end); });
+}
+
+dmresult_t q_symbol::get_tick_by_time(qen::rs::recordset& out, const qen::xtime& from, const qen::xtime& to)
+{
+    return q_with_store(get_tick(true), [&](q_tick& s) { return s.get_by_time(out, from, to); });
+}
+
+dmresult_t q_symbol::get_tick_by_date(qen::rs::recordset& out, const qen::xdate& date)
+{
+    return q_with_store(get_tick(true), [&](q_tick& s) { return s.get_by_date(out, date); });
+}
+
+// ---- one-minute line ----
+
+dmresult_t q_symbol::request_min(min_request_pkt2& req, bool restart)
+{
+    return q_with_store(get_minfile(true), [&](q_minfile& s) { return s.fill_request(req, restart); });
+}
+
+dmresult_t q_symbol::recv_min_request(const min_request_pkt2& req, min_response_pkt2& resp)
+{
+    return q_with_store(get_minfile(true), [&](q_minfile& s) { return s.fill_response(req, resp); });
+}
+
+dmresult_t q_symbol::recv_min_recovery(min_response_pkt2& resp)
+{
+    return q_with_store(get_minfile(true), [&](q_minfile& s) { return s.apply_response(resp); });
+}
+
+dmresult_t q_symbol::get_min_count(int& count, const qen::xdate& date)
+{
+    return q_with_store(get_minfile(true), [&](q_minfile& s) { return s.get_count(count, date); });
+}
+
+dmresult_t q_symbol::get_min_by_pos(qen::rs::recordset& out, const qen::xdate& date, int pos, int count,
+                                    bool per_minute)
+{
+    return q_with_store(get_minfile(true), [&](q_minfile& s) { return s.get_by_pos(out, date, pos, count, per_minute); });
+}
+
+dmresult_t q_symbol::get_min_by_time(qen::rs::recordset& out, const qen::xdate& date, const qen::xtime& from,
+                                     const qen::xtime& to, bool per_minute)
+{
+    return q_with_store(get_minfile(true), [&](q_minfile& s) { return s.get_by_time(out, date, from, to, per_minute); });
+}
+
+// ---- auction ----
+
+dmresult_t q_symbol::request_auc(auc_request_pkt2& req, bool restart)
+{
+    return q_with_store(get_aucfile(true), [&](q_aucfile& s) { return s.fill_request(req, restart); });
+}
+
+dmresult_t q_symbol::recv_auc_request(const auc_request_pkt2& req, auc_response_pkt2& resp)
+{
+    return q_with_store(get_aucfile(true), [&](q_aucfile& s) { return s.fill_response(req, resp); });
+}
+
+dmresult_t q_symbol::recv_auc_recovery(auc_response_pkt2& resp)
+{
+    return q_with_store(get_aucfile(true), [&](q_aucfile& s) { return s.apply_response(resp); });
+}
+
+dmresult_t q_symbol::get_auc_count(int& count, const qen::xdate& date)
+{
+    return q_with_store(get_aucfile(true), [&](q_aucfile& s) { return s.get_count(count, date); });
+}
+
+dmresult_t q_symbol::get_auc(qen::rs::recordset& out, const qen::xdate& date)
+{
+    return q_with_store(get_aucfile(true), [&](q_aucfile& s) { return s.get_records(out, date); });
+}
+
+// ---- minute and 5-second bars ----
+
+dmresult_t q_symbol::request_tmk(tmk_request_pkt2& req, bool restart)
+{
+    return q_with_store(get_tmkfile(true), [&](q_tmkfile& s) { return s.fill_request(req, restart); });
+}
+
+dmresult_t q_symbol::recv_tmk_request(const tmk_request_pkt2& req, tmk_response_pkt2& resp)
+{
+    return q_with_store(get_tmkfile(true), [&](q_tmkfile& s) { return s.fill_response(req, resp); });
+}
+
+dmresult_t q_symbol::recv_tmk_recovery(tmk_response_pkt2& resp)
+{
+    return q_with_store(get_tmkfile(true), [&](q_tmkfile& s) { return s.apply_response(resp); });
+}
+
+dmresult_t q_symbol::get_tmk_count(int& count, uint16_t bar_type)
+{
+    return q_with_store(get_tmkfile(true), [&](q_tmkfile& s) { return s.get_count(count, bar_type); });
+}
+
+dmresult_t q_symbol::get_tmk_by_pos(qen::rs::recordset& out, uint16_t bar_type, int pos, int count)
+{
+    return q_with_store(get_tmkfile(true), [&](q_tmkfile& s) { return s.get_by_pos(out, bar_type, pos, count); });
+}
+
+dmresult_t q_symbol::request_tmk5s(tmk5s_request_pkt2& req, bool restart)
+{
+    return q_with_store(get_tmkfile5s(true), [&](q_tmkfile5s& s) { return s.fill_request(req, restart); });
+}
+
+dmresult_t q_symbol::recv_tmk5s_request(const tmk5s_request_pkt2& req, tmk5s_response_pkt2& resp)
+{
+    return q_with_store(get_tmkfile5s(true), [&](q_tmkfile5s& s) { return s.fill_response(req, resp); });
+}
+
+dmresult_t q_symbol::recv_tmk5s_recovery(tmk5s_response_pkt2& resp)
+{
+    return q_with_store(get_tmkfile5s(true), [&](q_tmkfile5s& s) { return s.apply_response(resp); });
+}
+
+dmresult_t q_symbol::get_tmk5s_count(int& count, uint16_t bar_type)
+{
+    return q_with_store(get_tmkfile5s(true), [&](q_tmkfile5s& s) { return s.get_count(count, bar_type); });
+}
+
+dmresult_t q_symbol::get_tmk5s_by_pos(qen::rs::recordset& out, uint16_t bar_type, int pos, int count)
+{
+    return q_with_store(get_tmkfile5s(true), [&](q_tmkfile5s& s) { return s.get_by_pos(out, bar_type, pos, count); });
+}
+
+// ---- day change and checks ----
+
+void q_symbol::clear_rt_stores()
+{
+    if (const auto memory = get_memory(false))
+        memory->clear();
+    if (const auto bars = get_tmkfile(false))
+        bars->clear();
+    if (const auto bars = get_tmkfile5s(false))
+        bars->clear();
+    if (const auto ticks = get_tick(false))
+        ticks->clear();
+    if (const auto minutes = get_minfile(false))
+        minutes->clear();
+    if (const auto auction = get_aucfile(false))
+        auction->clear();
+}
+
+void q_symbol::check_rt_stores()
+{
+    if (const auto minutes = get_minfile(false))
+        minutes->check();
+    const bool server = m_market->get_module()->SVR_MODE();
+    if (const auto bars = get_tmkfile5s(server))
+        bars->check();
+    if (const auto bars = get_tmkfile(server))
+        bars->check();
+    if (const auto ticks = get_tick(false))
+        ticks->check();
+    if (const auto auction = get_aucfile(false))
+        auction->check();
+}

@@ -1,0 +1,106 @@
+#include "quote/series/q_day_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "base/logfile.h"
+#include "base/recordset.h"
+#include "base/replace_file.h"
+#include "platform/codec/dm_copy.h"
+#include "quote/module/q_log.h"
+
+std::string q_day_folder(const std::string& market_folder, uint32_t date)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08u", date);
+    return market_folder + "/" + text;
+}
+
+std::string q_day_file_path(const std::string& market_folder, uint32_t date, const std::string& code,
+                            const char* ext)
+{
+    return q_day_folder(market_folder, date) + "/" + code + "." + ext;
+}
+
+namespace {
+
+struct file_closer {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+q_day_file_state q_read_day_file(const std::string& path, qen::rs::recordset& image)
+{
+    std::unique_ptr<FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return errno == ENOENT ? q_day_file_state::missing : q_day_file_state::unreadable;
+    struct stat st;
+    if (fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+        return q_day_file_state::unreadable;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size < sizeof(qen::rs::rs_header_t) || size > UINT32_MAX)
+        return q_day_file_state::malformed;
+    qen::binbuffer bytes(static_cast<uint32_t>(size));
+    if (bytes.size() != size)
+        return q_day_file_state::unreadable;
+    if (std::fread(bytes.data(), 1, size, file.get()) != size)
+        return q_day_file_state::unreadable;
+    if (!qen::rs::image_is_sound(bytes.data(), size))
+        return q_day_file_state::malformed;
+    image = qen::rs::recordset(bytes);
+    return q_day_file_state::ok;
+}
+
+bool q_write_day_file(const std::string& path, const qen::rs::recordset& records)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const int length = records.get_data_lenght();
+    const std::string image = length > 0 ? std::string(reinterpret_cast<const char*>(records.get_data().data()),
+                                                       static_cast<size_t>(length))
+                                         : std::string();
+    if (image.empty() || !qen::replace_file(path, image)) {
+        q_logfile().Error("cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void q_remove_bad_day_file(const std::string& path, const char* reason)
+{
+    q_logfile().Warn("remove %s: %s", path.c_str(), reason);
+    ::unlink(path.c_str());
+}
+
+q_day_file_state q_load_day_records(const std::string& path, qen::rs::recordset& records, uint32_t capacity)
+{
+    records.set_reccount(0);
+    qen::rs::recordset image;
+    const q_day_file_state state = q_read_day_file(path, image);
+    if (state == q_day_file_state::malformed)
+        q_remove_bad_day_file(path, "malformed");
+    if (state != q_day_file_state::ok)
+        return state;
+    const uint32_t count = image.get_reccount();
+    if (count > capacity) {
+        q_remove_bad_day_file(path, "more records than the day holds");
+        return q_day_file_state::malformed;
+    }
+    if (count > records.get_capacity() && !records.set_capacity(count))
+        return q_day_file_state::unreadable;
+    if (!records.set_reccount(count))
+        return q_day_file_state::unreadable;
+    for (uint32_t i = 0; i < count; ++i)
+        records.set_record_blank(static_cast<int>(i));
+    if (count > 0 && !dm_copy_recordset(records, 0, image, 0, count)) {
+        records.set_reccount(0);
+        return q_day_file_state::unreadable;
+    }
+    return q_day_file_state::ok;
+}

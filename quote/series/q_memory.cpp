@@ -1,0 +1,293 @@
+#include "quote/series/q_memory.h"
+
+#include "base/clock.h"
+#include "base/logfile.h"
+#include "platform/codec/dm_record.h"
+#include "quote/module/q_log.h"
+#include "quote/module/q_market.h"
+#include "quote/module/q_module.h"
+#include "quote/module/q_symbol.h"
+#include "quote/series/q_price.h"
+
+using namespace q_memory_result;
+
+q_memory::item_index::item_index(const dm_rec_info* info)
+{
+    if (!info)
+        return;
+    for (unsigned short i = 0; i < info->fieldinfo_count(); ++i) {
+        const uint16_t item = info->get_fieldinfo()[i].itemno;
+        if (item >= m_pos.size())
+            m_pos.resize(size_t{item} + 1, -1);
+        if (m_pos[item] < 0)
+            m_pos[item] = static_cast<int16_t>(i);
+    }
+}
+
+q_memory::held_record::held_record(const std::shared_ptr<const dm_rec_info>& info)
+    : record(std::make_unique<dm_record>(info)), index(info.get())
+{
+    fields.resize(info->fieldinfo_count());
+    for (unsigned short i = 0; i < info->fieldinfo_count(); ++i)
+        record->get_field_by_item(info->get_fieldinfo()[i].itemno, fields[i]);
+}
+
+qen::rs::record q_memory::held_record::view() const
+{
+    const dm_rec_info& info = *record->get_rec_info();
+    unsigned char* bytes = fields.empty() ? nullptr : fields[0].get_buffer() - info.get_fieldinfo()[0].offset;
+    return qen::rs::record(info.fieldinfo_count(), info.get_fieldinfo(), bytes, info.record_size());
+}
+
+q_memory::q_memory(q_symbol* owner)
+    : m_owner(owner),
+      m_module(owner->get_market()->get_module()),
+      m_market(owner->get_market()->get_id()),
+      m_digits(owner->get_price_digit()),
+      m_trade_date(owner->get_trade_date())
+{
+    if (auto info = owner->get_active_memory_rec_info(); info && !info->empty())
+        m_active = std::make_unique<held_record>(info);
+    if (auto info = owner->get_static_memory_rec_info(); info && !info->empty())
+        m_static = std::make_unique<held_record>(info);
+    m_changed.reserve(128);
+}
+
+q_memory::~q_memory() = default;
+
+bool q_memory::server_mode() const { return m_module && m_module->SVR_MODE(); }
+
+DMState q_memory::get_state() const
+{
+    if (server_mode())
+        return DM_STATE_RECEIVED;
+    qen::lock::scoped_lock guard(m_lock);
+    return m_state;
+}
+
+void q_memory::set_state(DMState state)
+{
+    qen::lock::scoped_lock guard(m_lock);
+    m_state = state;
+    if (state == DM_STATE_REQUESTED)
+        m_request_time = qen::clock::wall_seconds();
+}
+
+bool q_memory::maybe_timeout() const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    return m_state == DM_STATE_REQUESTED && qen::clock::wall_seconds() - m_request_time > 10;
+}
+
+namespace {
+
+// Record `index` of a record set, or an invalid view.
+qen::rs::record record_at(const qen::rs::recordset& rs, int index)
+{
+    if (index < 0 || static_cast<uint32_t>(index) >= rs.get_reccount())
+        return {};
+    return rs.get_record(index);
+}
+
+}  // namespace
+
+dmresult_t q_memory::recv_recovery(const qen::rs::recordset& rs, int index)
+{
+    qen::lock::scoped_lock guard(m_lock);
+    const qen::rs::record from = record_at(rs, index);
+    if (!from.is_valid())
+        return bad_record;
+    if (!m_active)
+        return q_result::not_found;
+    if (!m_active->record->set_record(from))
+        return q_result::failed;
+    if (m_state == DM_STATE_REQUESTED) {
+        m_state = DM_STATE_RECEIVED;
+        m_request_time = qen::clock::wall_seconds();
+    }
+    return q_result::done;
+}
+
+dmresult_t q_memory::set_static_record(const qen::rs::recordset& rs, int index)
+{
+    qen::lock::scoped_lock guard(m_lock);
+    const qen::rs::record from = record_at(rs, index);
+    if (!from.is_valid())
+        return bad_record;
+    if (!m_static)
+        return q_result::not_found;
+    return m_static->record->set_record(from) ? q_result::done : q_result::failed;
+}
+
+dmresult_t q_memory::get_record(qen::rs::recordset& rs, int index) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    qen::rs::record to = record_at(rs, index);
+    if (!to.is_valid())
+        return bad_record;
+    if (!m_active)
+        return q_result::not_found;
+    return m_active->record->get_record(to) ? q_result::done : q_result::failed;
+}
+
+const qen::rs::field* q_memory::find_stored(uint16_t item) const
+{
+    if (const qen::rs::field* f = m_active->find(item))
+        return f;
+    if (m_static)
+        if (const qen::rs::field* f = m_static->find(item))
+            return f;
+    switch (item) {
+    case 1:
+        m_scratch_u8 = m_market;
+        m_scratch_field.reset(m_scratch_u8);
+        return &m_scratch_field;
+    case 2:
+    case 14:
+        m_scratch_text = m_owner->get_code();
+        m_scratch_field.reset(m_scratch_text);
+        return &m_scratch_field;
+    case 3:
+    case 15:
+        m_scratch_text = m_owner->get_name();
+        m_scratch_field.reset(m_scratch_text);
+        return &m_scratch_field;
+    case 6:
+        m_scratch_u8 = m_digits;
+        m_scratch_field.reset(m_scratch_u8);
+        return &m_scratch_field;
+    case 11:
+        m_scratch_u16 = m_owner->get_vol_unit();
+        m_scratch_field.reset(m_scratch_u16);
+        return &m_scratch_field;
+    case 102:
+        m_scratch_date = m_owner->get_market()->get_trade_date();
+        m_scratch_field.reset(m_scratch_date);
+        return &m_scratch_field;
+    default:
+        return nullptr;
+    }
+}
+
+dmresult_t q_memory::fill_record(qen::rs::recordset& rs, int index) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    const qen::rs::record target = record_at(rs, index);
+    if (!target.is_valid())
+        return bad_record;
+    // A field that reaches past the record is as bad as a missing one: the earlier ones stay filled.
+    qen::rs::field to;
+    for (int i = 0; i < target.get_fieldcount(); ++i) {
+        if (!target.get_field(i, to))
+            return bad_record;
+        if (!m_active)
+            continue;
+        const uint16_t item = target.get_fieldinfo(i)->itemno;
+        if (const qen::rs::field* from = find_stored(item))
+            to.copy(*from);
+        else
+            get_calc_item(item, to);
+    }
+    return q_result::done;
+}
+
+dmresult_t q_memory::get_item(uint16_t item, qen::rs::field& field) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    if (!m_active)
+        return q_result::done;
+    if (const qen::rs::field* from = find_stored(item))
+        field.copy(*from);
+    else
+        get_calc_item(item, field);
+    return q_result::done;
+}
+
+template <class T>
+dmresult_t q_memory::read(uint16_t item, T& value) const
+{
+    value = T{};
+    if (!m_active)
+        return q_result::not_found;
+    if (const qen::rs::field* from = find_stored(item))
+        return from->get(value) ? q_result::done : q_result::failed;
+    qen::rs::field to;
+    to.reset(value);
+    return get_calc_item(item, to);
+}
+
+float q_memory::v(uint16_t item) const
+{
+    float value = 0;
+    read(item, value);
+    return value;
+}
+
+double q_memory::d(uint16_t item) const
+{
+    double value = 0;
+    read(item, value);
+    return value;
+}
+
+uint8_t q_memory::b(uint16_t item) const
+{
+    uint8_t value = 0;
+    read(item, value);
+    return value;
+}
+
+qen::xtime q_memory::get_high_time() const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    return m_high_time;
+}
+
+qen::xtime q_memory::get_low_time() const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    return m_low_time;
+}
+
+dmresult_t q_memory::get_snapshot_time(qen::xtime& time) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    return read(101, time);
+}
+
+dmresult_t q_memory::get_float_item(uint16_t item, float& value) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    return read(item, value);
+}
+
+dmresult_t q_memory::get_item_322(double& value) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    return read(322, value);
+}
+
+void q_memory::stamp_trade_date()
+{
+    const qen::xdate date = m_owner->get_trade_date();
+    qen::lock::scoped_lock guard(m_lock);
+    m_trade_date = date;
+}
+
+void q_memory::clear()
+{
+    const qen::xdate date = m_owner->get_trade_date();
+    qen::lock::scoped_lock guard(m_lock);
+    if (m_active)
+        m_active->record->set_blank();
+    m_high_time.clear();
+    m_low_time.clear();
+    m_trade_date = date;
+    q_logfile().Event("symbol %02X %s memory clear %d", m_market, m_owner->get_code().c_str(),
+                      static_cast<int>(date.get_date()));
+}
+
+bool q_memory::in_set_a() const { return m_market == 1 || m_market == 2 || m_market == 0x0A || m_market == 0x10; }
+bool q_memory::in_set_b() const { return (m_market >= 5 && m_market <= 9) || m_market == 0x0B; }
+bool q_memory::in_set_c() const { return m_market == 1 || m_market == 2 || m_market == 0x0A; }
+bool q_memory::valid(float price) const { return price_is_valid(m_digits, price); }

@@ -1,0 +1,182 @@
+// The snapshot store of one symbol: the latest real-time quote as a record of item numbers,
+// a second record of the slowly changing items, and the items computed from the others
+// when they are asked for. Pushed snapshots are merged item by item; each merge derives the
+// items that follow from the change and raises one event listing every changed item.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/lock.h"
+#include "base/recordset.h"
+#include "base/xdate.h"
+#include "quote/module/q_result.h"
+
+class dm_record;
+class dm_rec_info;
+class q_module;
+class q_symbol;
+
+// The snapshot state of a symbol.
+enum DMState : int32_t {
+    DM_STATE_NONE = 0,
+    DM_STATE_REQUESTED = 1,  // timed out after 10 seconds
+    DM_STATE_RECEIVED = 2,
+};
+
+namespace q_memory_result {
+constexpr dmresult_t not_stored = 105;  // neither stored nor computed; inside: to be computed
+constexpr dmresult_t not_computable = 106;
+constexpr dmresult_t not_received = 111;  // a broadcast before the snapshot itself
+constexpr dmresult_t bad_record = 114;
+constexpr dmresult_t no_description = 115;
+}  // namespace q_memory_result
+
+class q_memory {
+public:
+    explicit q_memory(q_symbol* owner);
+    virtual ~q_memory();
+    q_memory(const q_memory&) = delete;
+    q_memory& operator=(const q_memory&) = delete;
+
+    DMState get_state() const;
+    void set_state(DMState state);
+    bool maybe_timeout() const;
+
+    dmresult_t recv_recovery(const qen::rs::recordset& rs, int index);
+    dmresult_t set_static_record(const qen::rs::recordset& rs, int index);
+    dmresult_t get_record(qen::rs::recordset& rs, int index) const;
+    // Every field of that record through the item lookup, computed items included.
+    dmresult_t fill_record(qen::rs::recordset& rs, int index) const;
+    dmresult_t get_item(uint16_t item, qen::rs::field& field) const;
+    qen::xtime get_high_time() const;
+    qen::xtime get_low_time() const;
+    dmresult_t get_snapshot_time(qen::xtime& time) const;
+    dmresult_t get_float_item(uint16_t item, float& value) const;
+    dmresult_t get_item_322(double& value) const;
+
+    // The day-change reset: the active record blanked, the change times cleared.
+    void clear();
+    // Merges record 0 of a pushed snapshot; `traded` tells whether the price or volume moved.
+    dmresult_t merge_broadcast(const qen::rs::recordset& rs, uint8_t& traded);
+
+protected:
+    // The computing slots: each puts its value into `result` and answers 0, or 106 when the
+    // present values do not allow it. They run under the lock of the calling operation.
+    virtual dmresult_t get_calc_item(uint16_t item, qen::rs::field& field) const;
+    virtual dmresult_t calc_item_196(float& result) const;
+    virtual dmresult_t calc_item_199(uint8_t& result) const;
+    virtual dmresult_t calc_item_201(float& result) const;
+    virtual dmresult_t calc_item_202(float& result) const;
+    virtual dmresult_t calc_item_341(float& result) const;
+    virtual dmresult_t calc_item_224(float& result) const;
+    virtual dmresult_t calc_item_225(float& result) const;
+    virtual dmresult_t calc_item_226(float& result) const;
+    virtual dmresult_t calc_item_203(float& result) const;
+    virtual dmresult_t calc_item_198(uint8_t& result) const;
+    virtual dmresult_t calc_item_198_from_record(const qen::rs::record& record);
+    virtual dmresult_t calc_item_238(float& result) const;
+    virtual dmresult_t calc_item_239(float& result) const;
+    virtual dmresult_t calc_item_250(float& result) const;
+    virtual dmresult_t calc_item_251(float& result) const;
+    virtual dmresult_t calc_item_252(float& result) const;
+    virtual dmresult_t calc_item_253(float& result) const;
+    virtual dmresult_t calc_item_1108(float& result) const;
+    virtual dmresult_t calc_item_1123(float& result) const;
+    virtual dmresult_t calc_item_349(float& result) const;
+    virtual dmresult_t calc_item_1129(float& result) const;
+    virtual dmresult_t calc_item_1130(float& result) const;
+    virtual dmresult_t calc_item_1124(float& result) const;
+    virtual dmresult_t calc_item_324(double& result) const;
+    virtual dmresult_t calc_item_337(uint8_t& result) const;
+    virtual dmresult_t calc_item_350(float& result) const;
+
+    using item_set = std::vector<uint16_t>;  // ascending, without repeats
+    virtual dmresult_t pre_merge_field(const qen::rs::recordset& rs, int field_index, item_set& items,
+                                       bool& price_flag, bool& volume_flag);
+    virtual dmresult_t pre_merge_open_interest(const qen::rs::recordset& rs, int field_index, item_set& items);
+    virtual dmresult_t add_dependent_items(uint16_t item, item_set& items);
+    virtual dmresult_t add_dependent_items_five_levels(uint16_t item, item_set& items);
+    virtual dmresult_t add_dependent_items_one_level(uint16_t item, item_set& items);
+
+private:
+    // Item number to field position of one record layout, built once per layout.
+    class item_index {
+    public:
+        item_index() = default;
+        explicit item_index(const dm_rec_info* info);
+        int pos(uint16_t item) const { return item < m_pos.size() ? m_pos[item] : -1; }
+
+    private:
+        std::vector<int16_t> m_pos;
+    };
+    // A record of the store with its views made once: the bytes never move.
+    struct held_record {
+        std::unique_ptr<dm_record> record;
+        item_index index;
+        mutable std::vector<qen::rs::field> fields;  // views into the record's bytes
+        explicit held_record(const std::shared_ptr<const dm_rec_info>& info);
+        qen::rs::field* find(uint16_t item) const
+        {
+            const int p = index.pos(item);
+            return p < 0 ? nullptr : &fields[static_cast<size_t>(p)];
+        }
+        qen::rs::record view() const;
+    };
+
+    // Steps 1 to 3 of the item lookup: a view of the stored value, or null.
+    const qen::rs::field* find_stored(uint16_t item) const;
+    // The whole lookup into a caller's variable: 0, 104, or the computing slot's result.
+    template <class T>
+    dmresult_t read(uint16_t item, T& value) const;
+    float v(uint16_t item) const;
+    double d(uint16_t item) const;
+    uint8_t b(uint16_t item) const;
+    // Stored value of an item of the active record, 0 when absent.
+    float active_float(uint16_t item) const;
+    double active_double(uint16_t item) const;
+    template <class T>
+    void write_active(uint16_t item, const T& value)
+    {
+        if (qen::rs::field* f = m_active->find(item))
+            f->set(value);
+    }
+    // The amount or volume added by a merge, 0 when it went down; false when unchanged.
+    template <class T>
+    bool added_since_stored(uint16_t item, const qen::rs::field& incoming, double& added) const;
+    static void insert(item_set& items, uint16_t item);
+    void copy_into_active(const qen::rs::record& from);
+    void stamp_trade_date();
+
+    bool server_mode() const;
+    float change_price() const;  // P of the computed items
+    float base_price() const;    // Base of the computed items
+    bool in_set_a() const;
+    bool in_set_b() const;
+    bool in_set_c() const;
+    bool valid(float price) const;
+
+    q_symbol* m_owner;
+    q_module* m_module;
+    uint8_t m_market;
+    uint8_t m_digits;
+    mutable qen::lock::spin_lock m_lock;
+    qen::xdate m_trade_date;
+    DMState m_state = DM_STATE_NONE;
+    std::unique_ptr<held_record> m_active;
+    std::unique_ptr<held_record> m_static;
+    qen::xtime m_high_time;
+    qen::xtime m_low_time;
+    int64_t m_request_time = 0;
+
+    // Scratch of the lookup's symbol items, written under the lock.
+    mutable uint8_t m_scratch_u8 = 0;
+    mutable uint16_t m_scratch_u16 = 0;
+    mutable std::string m_scratch_text;
+    mutable qen::xdate m_scratch_date;
+    mutable qen::rs::field m_scratch_field;
+    // The changed items of the merge in progress, kept to spare an allocation per merge.
+    item_set m_changed;
+};
