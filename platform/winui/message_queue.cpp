@@ -109,6 +109,11 @@ QObject* gui_pump() {
     return pump;
 }
 
+bool on_gui_thread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 void drop_posted_messages(HWND hwnd) {
     std::vector<MSG> dropped;
     {
@@ -170,8 +175,7 @@ void qen::winui::SetPostedMessageReleaser(UINT message, PostedMessageReleaser re
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread()) {
+    if (!on_gui_thread()) {
         if (!IsWindow(hwnd)) return 0;
         LRESULT result = 0;
         QMetaObject::invokeMethod(

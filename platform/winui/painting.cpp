@@ -3,6 +3,7 @@
 #include "platform/winui/dc_impl.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QEvent>
 
 #include <set>
@@ -203,6 +204,15 @@ QRegion region_arg(const WndImpl* impl, LPCRECT rect) {
 }  // namespace
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
+    if (!on_gui_thread()) {
+        // From a worker thread the request is handed to the window's thread.
+        if (!IsWindow(hwnd)) return FALSE;
+        const bool whole = rect == nullptr;
+        const RECT r = rect ? *rect : RECT{};
+        QMetaObject::invokeMethod(
+            gui_pump(), [=] { InvalidateRect(hwnd, whole ? nullptr : &r, erase); }, Qt::QueuedConnection);
+        return TRUE;
+    }
     WndImpl* impl = impl_of(hwnd);
     if (!impl) return FALSE;
     invalidate(impl, region_arg(impl, rect), erase != FALSE);

@@ -81,6 +81,7 @@ WndImpl* window_from_point(QPoint screen);
 
 // ---- messages (message_queue.cpp) ----
 QObject* gui_pump();
+bool on_gui_thread();
 LRESULT send_local(WndImpl* impl, UINT message, WPARAM wp, LPARAM lp);
 bool walk_pre_translate(MSG* msg);
 const MSG* current_message();

@@ -451,7 +451,7 @@ struct WNDCLASS {
     LPCTSTR lpszClassName;
 };
 
-// ---- window functions (the window's own thread unless stated) ----
+// ---- window functions: on the window's own (the GUI) thread unless stated ----
 BOOL RegisterClass(const WNDCLASS* wc);
 BOOL GetClassInfo(HINSTANCE instance, LPCTSTR class_name, WNDCLASS* wc);
 // Safe from any thread.
@@ -501,6 +501,7 @@ int GetWindowText(HWND hwnd, LPTSTR buf, int max_count);
 int GetWindowTextLength(HWND hwnd);
 BOOL SetWindowText(HWND hwnd, LPCTSTR text);
 
+// Safe from any thread: from another one the window's thread applies it soon after.
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
 BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL ValidateRect(HWND hwnd, LPCRECT rect);

@@ -1,5 +1,7 @@
 #include "gui_fixture.h"
 
+#include <thread>
+
 using namespace qen::winui::testing;
 
 namespace {
@@ -363,5 +365,20 @@ TEST_F(GuiTest, AChildWithABorderHasItsClientInside) {
     child.ClientToScreen(&origin);
     EXPECT_EQ(origin, CPoint(13, 13));
     EXPECT_EQ(window, CRect(10, 10, 60, 50));
+}
+
+TEST_F(GuiTest, AWorkerThreadCanInvalidateAWindow) {
+    PaintWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 40, 40));
+    Pump();
+    w.paints.clear();
+    const HWND h = w;
+    std::thread([h] {
+        const RECT r{5, 5, 10, 10};
+        ::InvalidateRect(h, &r, FALSE);
+    }).join();
+    EXPECT_TRUE(PumpUntil([&] { return !w.paints.empty(); }, 2000));
+    ASSERT_EQ(w.paints.size(), 1u);
+    EXPECT_EQ(w.paints[0], CRect(5, 5, 10, 10));
 }
 }  // namespace
