@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
+#include <QWindow>
 
 namespace qen::winui {
 QObject* gui_pump();
@@ -50,6 +51,9 @@ void InitializeGui(int& argc, char** argv) {
         announce_display_change();
     });
     QObject::connect(app, &QGuiApplication::screenRemoved, pump, [] { announce_display_change(); });
+    // Activation changed by the desktop (a click on another window, another application).
+    if (desktop_windows())
+        QObject::connect(app, &QGuiApplication::focusWindowChanged, pump, [](QWindow* window) { desktop_activated(window); });
     // Another application taking the desktop ends any capture-based tracking.
     QObject::connect(app, &QGuiApplication::applicationStateChanged, pump, [](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -297,6 +298,25 @@ HWND SetActiveWindow(HWND hwnd) {
     }
     return old;
 }
+
+namespace qen::winui {
+void desktop_activated(QWindow* window) {
+    if (!window) {
+        // Another application is active: this one has no active window.
+        if (WndImpl* o = impl_of(active)) {
+            active = nullptr;
+            send_local(o, WM_NCACTIVATE, FALSE, 0);
+            send_local(o, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+        }
+        return;
+    }
+    for (WndImpl* top : top_level_windows())
+        if (top->widget && top->widget->windowHandle() == window) {
+            if (active != top->hwnd) SetActiveWindow(top->hwnd);
+            return;
+        }
+}
+}  // namespace qen::winui
 
 HWND GetActiveWindow() { return impl_of(active) ? active : nullptr; }
 BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != hwnd || active == hwnd; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QObject;
+class QWindow;
 
 namespace qen::winui {
 
@@ -77,6 +78,7 @@ QPoint client_to_screen(const WndImpl* impl, QPoint p);
 QPoint screen_to_client(const WndImpl* impl, QPoint p);
 void apply_window_pos(WndImpl* impl, QRect rect, UINT flags);
 bool is_visible(const WndImpl* impl);  // this window and every parent shown
+void show_widget(WndImpl* impl, bool without_activating);
 WndImpl* window_from_point(QPoint screen);
 
 // ---- messages (message_queue.cpp) ----
@@ -118,6 +120,7 @@ void route_key(bool down, int vk, const std::wstring& text, bool shift, bool con
 // WM_CHAR (or another character message) for each character, to the focus window.
 void route_text(const std::wstring& text, UINT message = WM_CHAR, LPARAM lp = 1);
 void mouse_left_application();
+void desktop_activated(QWindow* window);  // the desktop's active window changed
 void forget_window(WndImpl* impl);  // focus, capture, hover and active state of a dying window
 void kill_all_timers(WndImpl* impl);
 void deliver_timer(WndImpl* impl, int qt_timer_id);

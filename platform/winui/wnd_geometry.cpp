@@ -59,6 +59,14 @@ WndImpl* hit_child(WndImpl* parent, QPoint screen) {
 }
 }  // namespace
 
+void show_widget(WndImpl* impl, bool without_activating) {
+    // A top-level window shown without activation keeps the desktop's active window too.
+    if (!impl->is_child())
+        impl->widget->setAttribute(Qt::WA_ShowWithoutActivating,
+                                   without_activating || (impl->ex_style & WS_EX_NOACTIVATE));
+    impl->widget->setVisible(true);
+}
+
 WndImpl* window_from_point(QPoint screen) {
     for (WndImpl* top : top_level_windows()) {
         if (!top->alive || !is_visible(top)) continue;
@@ -130,7 +138,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     bool shown_changed = false;
     if ((wp.flags & SWP_SHOWWINDOW) && !(impl->style & WS_VISIBLE)) {
         impl->style |= WS_VISIBLE;
-        if (impl->widget) impl->widget->setVisible(true);
+        if (impl->widget) show_widget(impl, (wp.flags & SWP_NOACTIVATE) != 0);
         invalidate(impl, QRegion(QRect(QPoint(0, 0), impl->client_rect.size())), true);
         impl->frame_dirty = true;
         shown_changed = true;
@@ -217,7 +225,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         } else {
             impl->style &= ~WS_VISIBLE;
         }
-        if (impl->widget) impl->widget->setVisible(show);
+        if (impl->widget) {
+            if (show)
+                show_widget(impl, cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWMINNOACTIVE);
+            else
+                impl->widget->setVisible(false);
+        }
         if (show) {
             invalidate(impl, QRegion(QRect(QPoint(0, 0), impl->client_rect.size())), true);
             impl->frame_dirty = true;
