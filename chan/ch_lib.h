@@ -28,6 +28,10 @@ class ch_lib final : public ch_api {
   // Makes sure merged bars and fractals of this evaluation exist; 0 or -1.
   int EnsureFractals(unsigned n, const double* high, const double* low);
 
+  // The centres calculator whose results the centre reading operations show; tests set it up
+  // by hand through this.
+  chan_zs& centre_calculator() { return *zs; }
+
  private:
   int ensure_merged(unsigned n, const double* high, const double* low);
   int merged_edge(unsigned n, double* out, const ch_data* bars, double** params, bool upper);

@@ -6,31 +6,12 @@
 #include <random>
 
 #include "chan/chan_zs.h"
-#include "tests/chan/chan_fixture.h"
+#include "tests/chan/centre_fixture.h"
 
 namespace chan_test {
 namespace {
 
 using ch::ch_api;
-
-// Marks every 5 bars at the given prices (a bottom first), bars one unit wide around a
-// straight walk between them; returns the bars and the mark line.
-struct marked_series {
-  bar_set bars;
-  line marks;
-  explicit marked_series(const std::vector<double>& values) {
-    for (size_t i = 0; i + 1 < values.size(); ++i) {
-      for (int k = 0; k < 5; ++k) {
-        const double v = values[i] + (values[i + 1] - values[i]) * k / 5.0;
-        bars.add(v + 0.5, v - 0.5);
-        marks.push_back(k == 0 ? (i % 2 ? 1 : -1) : 0);
-      }
-    }
-    bars.add(values.back() + 0.5, values.back() - 0.5);
-    marks.push_back(values.size() % 2 ? -1 : 1);
-  }
-  result run(ch_api& lib, operation op) const { return ::chan_test::run(lib, op, bars, args(bars.size()).series(marks)); }
-};
 
 TEST(Centres, ThreeMovesLeftByAThirdKindBuy) {
   // Moves 10-20, 20-14, 14-25, then 25-22 stays above the centre's upper edge (20).
