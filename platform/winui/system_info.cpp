@@ -2,17 +2,12 @@
 // conversion and the line walker.
 #include "platform/winui/dc_impl.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <cmath>
 
 namespace qen::winui {
-namespace {
-HCURSOR current_cursor = nullptr;
-}
-
 bool desktop_windows() {
     static const bool on = QGuiApplication::platformName() != QLatin1String("offscreen");
     return on;
@@ -31,13 +26,6 @@ QString to_qstring(LPCTSTR s, int count) {
 }
 
 std::wstring from_qstring(const QString& s) { return s.toStdWString(); }
-
-HCURSOR class_cursor_or_arrow(const WndImpl* impl) {
-    if (impl->cls && impl->cls->cursor) return impl->cls->cursor;
-    return LoadCursor(nullptr, IDC_ARROW);
-}
-
-void apply_cursor(HCURSOR cursor) { SetCursor(cursor); }
 
 }  // namespace qen::winui
 
@@ -203,63 +191,6 @@ BOOL SystemParametersInfo(UINT action, UINT, LPVOID out, UINT) {
     if (action != SPI_GETWORKAREA || !out) return FALSE;
     const QRect w = primary() ? primary()->availableGeometry() : QRect(0, 0, 1920, 1080);
     *static_cast<RECT*>(out) = RECT{w.left(), w.top(), w.left() + w.width(), w.top() + w.height()};
-    return TRUE;
-}
-
-HCURSOR LoadCursor(HINSTANCE, LPCTSTR name) {
-    // Standard cursors are their resource ids; nothing else is loaded from resources here.
-    if (!IS_INTRESOURCE(name)) return nullptr;
-    const auto id = reinterpret_cast<uintptr_t>(name);
-    return id >= 32512 && id <= 32651 ? reinterpret_cast<HCURSOR>(id) : nullptr;
-}
-
-HCURSOR SetCursor(HCURSOR cursor) {
-    const HCURSOR old = current_cursor;
-    current_cursor = cursor;
-    if (!QGuiApplication::instance() || old == cursor) return old;
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (reinterpret_cast<uintptr_t>(cursor)) {
-        case 0: shape = Qt::BlankCursor; break;
-        case 32513: shape = Qt::IBeamCursor; break;
-        case 32514: shape = Qt::WaitCursor; break;
-        case 32515: shape = Qt::CrossCursor; break;
-        case 32516: shape = Qt::UpArrowCursor; break;
-        case 32642: shape = Qt::SizeFDiagCursor; break;
-        case 32643: shape = Qt::SizeBDiagCursor; break;
-        case 32644: shape = Qt::SizeHorCursor; break;
-        case 32645: shape = Qt::SizeVerCursor; break;
-        case 32646: shape = Qt::SizeAllCursor; break;
-        case 32648: shape = Qt::ForbiddenCursor; break;
-        case 32649: shape = Qt::PointingHandCursor; break;
-        case 32650: shape = Qt::BusyCursor; break;
-        case 32651: shape = Qt::WhatsThisCursor; break;
-        default: break;
-    }
-    if (QGuiApplication::overrideCursor())
-        QGuiApplication::changeOverrideCursor(QCursor(shape));
-    else
-        QGuiApplication::setOverrideCursor(QCursor(shape));
-    return old;
-}
-
-HCURSOR GetCursor() { return current_cursor; }
-
-BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
-    WndImpl* impl = impl_of(hwnd);
-    if (!impl || !(impl->ex_style & WS_EX_LAYERED)) return FALSE;
-    impl->color_key = key;
-    impl->alpha = alpha;
-    impl->layered_flags = flags;
-    if (impl->widget && !impl->is_child()) impl->widget->setWindowOpacity((flags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
-    return TRUE;
-}
-
-BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
-    WndImpl* impl = impl_of(hwnd);
-    if (!impl || !(impl->ex_style & WS_EX_LAYERED)) return FALSE;
-    if (key) *key = impl->color_key;
-    if (alpha) *alpha = impl->alpha;
-    if (flags) *flags = impl->layered_flags;
     return TRUE;
 }
 
