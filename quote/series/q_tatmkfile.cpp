@@ -169,13 +169,14 @@ dmresult_t q_tatmkfile::write_bar(int32_t p)
         if (!m_bars.set_reccount(static_cast<uint32_t>(c + 1)))
             return q_result::failed;
         m_bars.set_record_blank(c);
-        if (c > 0) {
+        if (c > 0)
             m_bars.set_record_buffer(c, m_bars.get_record_buffer(c - 1));
-            const qen::xtime gap_time = bar_time(c);
-            if (!gap_time.isvalid())
-                return q_result::failed;
-            set_time(m_bars, c, gap_time);
-        }
+        // A first bar without values still carries its time, so that an answer starting
+        // with it can be placed by the receiver.
+        const qen::xtime gap_time = bar_time(c);
+        if (!gap_time.isvalid())
+            return q_result::failed;
+        set_time(m_bars, c, gap_time);
         ++c;
     }
     const int32_t old_count = static_cast<int32_t>(m_bars.get_reccount());
