@@ -1,5 +1,4 @@
-// System colours and metrics, monitors and work areas, cursors, window opacity, text
-// conversion and the line walker.
+// System colours and metrics, monitors and work areas, text conversion and the line walker.
 #include "platform/winui/dc_impl.h"
 
 #include <QGuiApplication>
