@@ -184,6 +184,37 @@ TEST_F(trading_time, symbol_clock_prefers_a_valid_section_clock)
     EXPECT_EQ(hub(1, "000001")->get_trade_date().get_date(), 20240105u);
 }
 
+TEST_F(trading_time, bar_groups_of_minute_history_types)
+{
+    const auto s = hub(1, "000001");
+    const qen::xdate day(20240105);
+    const struct {
+        uint16_t type;
+        uint32_t a;
+        uint32_t b;
+        bool same;
+    } groups[] = {
+        // Groups of k minute positions, k the type's multiplier over its stored base.
+        {1, 93000, 93059, true},    {1, 93000, 93100, false},   {3, 93000, 93200, true},
+        {3, 93200, 93300, false},   {4, 112900, 130000, false}, {1007, 93000, 93600, true},
+        {1007, 93600, 93700, false}, {1000, 93000, 93000, true}, {1000, 93000, 93100, false},
+    };
+    for (const auto& g : groups)
+        EXPECT_EQ(s->is_same_time_group(g.type, qen::xdatetime(day, qen::xtime(g.a)), qen::xdatetime(day, qen::xtime(g.b))),
+                  g.same)
+            << g.type << " " << g.a << " " << g.b;
+    EXPECT_FALSE(s->is_same_time_group(1, qen::xdatetime(day, qen::xtime(93000)),
+                                       qen::xdatetime(qen::xdate(20240108), qen::xtime(93000))));
+
+    const struct {
+        uint16_t type;
+        uint32_t time;
+        uint32_t first;
+    } firsts[] = {{2, 93700, 93600}, {3, 101000, 100100}, {1, 93700, 93700}, {101, 93700, 93100}, {1000, 93700, 93100}};
+    for (const auto& f : firsts)
+        EXPECT_EQ(s->get_history_first_time(f.type, qen::xtime(f.time)).get_time(), f.first) << f.type << " " << f.time;
+}
+
 TEST_F(trading_time, a_symbol_without_its_section_has_no_day)
 {
     // The section table of a fresh market lacks the symbol's section: only the fallbacks remain.
