@@ -50,6 +50,8 @@ void EnsureApplication() {
 
 void Pump(int ms) {
     ProcessPendingEvents();
+    // Widgets of destroyed windows go now, as they would when the loop comes back to the top.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (ms <= 0) return;
     QElapsedTimer t;
     t.start();
