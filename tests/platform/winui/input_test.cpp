@@ -194,6 +194,7 @@ struct HookLog {
 TEST_F(GuiTest, TheThreadMouseHookSeesAndCanSwallowMouseMessages) {
     RecordingWnd w;
     ASSERT_TRUE(CreateTop(w, 0, 0, 50, 50));
+    HookLog::swallow = false;
     HookLog::hook = SetWindowsHookEx(WH_MOUSE, &HookLog::Proc, nullptr, GetCurrentThreadId());
     ASSERT_NE(HookLog::hook, nullptr);
     HookLog::seen.clear();
