@@ -70,8 +70,33 @@ TEST(Channel, WindowsOfZeroAndBelowTen) {
   EXPECT_NE(r.lup, average);
   EXPECT_EQ(r.sup, average);
   EXPECT_EQ(r.ldn, zeros);
+  EXPECT_EQ(r.sdn, zeros);
   r = channel(*lib, b, 9, 0);  // a window below 10 leaves the line as it is
   EXPECT_EQ(r.lup, average);
+}
+
+// Up to 200 bars one mean and spread serve every bar, so a line left unsmoothed by a window
+// below 10 keeps a constant distance from the average price on both sides.
+TEST(Channel, WindowBelowTenKeepsItsBandOffsets) {
+  lib_ptr lib = make_lib();
+  const bar_set b = random_bars(9, 120);
+  const line average = average_of(b);
+  const auto expect_offsets = [&](const line& upper, const line& lower, const char* what) {
+    const double up = upper[0] - average[0];
+    const double down = average[0] - lower[0];
+    EXPECT_GT(up, 0) << what;
+    EXPECT_GT(down, 0) << what;
+    for (size_t i = 0; i < b.size(); ++i) {
+      EXPECT_NEAR(upper[i] - average[i], up, 1e-9) << what << " bar " << i;
+      EXPECT_NEAR(average[i] - lower[i], down, 1e-9) << what << " bar " << i;
+    }
+  };
+  bands r = channel(*lib, b, 9, 20);
+  EXPECT_EQ(r.code, 0);
+  expect_offsets(r.lup, r.ldn, "long window 9");
+  r = channel(*lib, b, 30, 5);
+  EXPECT_EQ(r.code, 0);
+  expect_offsets(r.sup, r.sdn, "short window 5");
 }
 
 TEST(Channel, PolynomialInputComesBackUnchanged) {
