@@ -68,6 +68,20 @@ constexpr list_source list_sources[] = {
 // The date item of an analysis history record; the bar files key their records by position.
 constexpr uint16_t date_item = 102;
 
+// Reads one of the market's optional files: 2 when it does not exist, 109 when it cannot be
+// parsed or lacks its root element.
+dmresult_t read_optional(const std::string& path, const char* root_name, pt::ptree& document, const pt::ptree*& root)
+{
+    const q_xml_result read = q_read_xml(path, document);
+    if (read == q_xml_result::missing)
+        return q_result::local_suffices;
+    const auto found = read == q_xml_result::ok ? document.get_child_optional(root_name) : boost::none;
+    if (!found)
+        return q_result::bad_file;
+    root = &*found;
+    return q_result::done;
+}
+
 }  // namespace
 
 void q_market::set_rec_info(const std::string& items, q_rec_list list)
@@ -137,13 +151,10 @@ dmresult_t q_market::load_config()
 dmresult_t q_market::load_section_config(std::map<uint16_t, std::shared_ptr<q_section>>& configured)
 {
     pt::ptree document;
+    const pt::ptree* config = nullptr;
     const std::string path = qen::str::format("%s/SectionConfig_%02X.xml", get_sys_path().c_str(), m_id);
-    const q_xml_result read = q_read_xml(path, document);
-    if (read == q_xml_result::missing)
-        return q_result::local_suffices;
-    const auto config = read == q_xml_result::ok ? document.get_child_optional("CONFIG") : boost::none;
-    if (!config)
-        return q_result::bad_file;
+    if (const dmresult_t r = read_optional(path, "CONFIG", document, config); r != q_result::done)
+        return r;
     for (const auto& [tag, element] : *config) {
         const uint32_t id = tag == "SECTION" ? q_xml_number(element, "id") : 0;
         if (id == 0 || id > 0xFFFF)
@@ -159,13 +170,10 @@ dmresult_t q_market::load_section_config(std::map<uint16_t, std::shared_ptr<q_se
 dmresult_t q_market::load_other_section_time(const std::map<uint16_t, std::shared_ptr<q_section>>& sections)
 {
     pt::ptree document;
+    const pt::ptree* config = nullptr;
     const std::string path = qen::str::format("%s/OthSecTime_%02X.xml", get_sys_path().c_str(), m_id);
-    const q_xml_result read = q_read_xml(path, document);
-    if (read == q_xml_result::missing)
-        return q_result::local_suffices;
-    const auto config = read == q_xml_result::ok ? document.get_child_optional("CONFIG") : boost::none;
-    if (!config)
-        return q_result::bad_file;
+    if (const dmresult_t r = read_optional(path, "CONFIG", document, config); r != q_result::done)
+        return r;
     for (const auto& [tag, element] : *config) {
         const uint32_t secid = tag == "SEC" ? q_xml_number(element, "secid") : 0;
         if (secid == 0 || secid > 0xFFFF)
@@ -192,13 +200,10 @@ dmresult_t q_market::load_other_section_time(const std::map<uint16_t, std::share
 dmresult_t q_market::load_ta_his_symbols()
 {
     pt::ptree document;
+    const pt::ptree* config = nullptr;
     const std::string path = qen::str::format("%s/TAHisSymbol_%02X.xml", get_sys_path().c_str(), m_id);
-    const q_xml_result read = q_read_xml(path, document);
-    if (read == q_xml_result::missing)
-        return q_result::local_suffices;
-    const auto config = read == q_xml_result::ok ? document.get_child_optional("CONFIG_V1") : boost::none;
-    if (!config)
-        return q_result::bad_file;
+    if (const dmresult_t r = read_optional(path, "CONFIG_V1", document, config); r != q_result::done)
+        return r;
     for (const auto& [tag, element] : *config) {
         std::shared_ptr<q_symbol> symbol;
         const std::string code = tag == "I" ? q_xml_attr(element, "C") : std::string();

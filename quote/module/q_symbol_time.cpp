@@ -136,28 +136,54 @@ int q_symbol::get_total_min_count() const
     return total;
 }
 
-int q_symbol::get_min_pos_by_trade_time(const xtime& time) const
+namespace {
+
+// The position of a time among the day's slots (`units` per minute, 1 for minutes, 12 for
+// 5-second slots): -1 before the pre-open; in a break or after the close, the last slot of the
+// session before; before the first open, the first slot.
+int position_of(const q_symbol& symbol, const q_symbol_day_frame& frame, const xtime& time, int units, bool overseas_rule)
 {
-    const q_symbol_day_frame frame = frame_of(*this, find_section());
-    if (!frame.section)
-        return -1;
-    const int m = get_trade_minute(frame.times, time);
+    const int m = symbol.get_trade_minute(frame.times, time);
     if (m < clock_minute(frame.times.pre_open))
         return -1;
+    const int slot = units == 1 ? 0 : time.get_second() / (60 / units);
     int sum = 0;
     int index = 0;
     for (const auto& period : frame.periods()) {
         if (is_list_end(period))
             break;
-        const auto [open, close] = period_minutes(*this, frame, period, true);
+        const auto [open, close] = period_minutes(symbol, frame, period, overseas_rule);
         if (open != 0 && m < open)
-            return index == 0 ? 0 : sum - 1;  // before the open, or in a break
+            return index == 0 ? 0 : sum - 1;
         if (m < close)
-            return sum + (m - open);
-        sum += close - open;
+            return sum + (m - open) * units + slot;
+        sum += (close - open) * units;
         ++index;
     }
     return sum - 1;
+}
+
+// The clock time at which a slot starts; the empty time past the day.
+xtime time_of_position(const q_symbol& symbol, const q_symbol_day_frame& frame, int pos, int units, bool overseas_rule)
+{
+    for (const auto& period : frame.periods()) {
+        if (is_list_end(period))
+            break;
+        const auto [open, close] = period_minutes(symbol, frame, period, overseas_rule);
+        const int slots = (close - open) * units;
+        if (pos < slots)
+            return time_of_minute(open + pos / units, (pos % units) * (60 / units));
+        pos -= std::max(0, slots);
+    }
+    return xtime();
+}
+
+}  // namespace
+
+int q_symbol::get_min_pos_by_trade_time(const xtime& time) const
+{
+    const q_symbol_day_frame frame = frame_of(*this, find_section());
+    return frame.section ? position_of(*this, frame, time, 1, true) : -1;
 }
 
 xtime q_symbol::get_min_trade_time_by_pos(int pos) const
@@ -165,17 +191,7 @@ xtime q_symbol::get_min_trade_time_by_pos(int pos) const
     if (pos < 0)
         return xtime();
     const q_symbol_day_frame frame = frame_of(*this, find_section());
-    if (!frame.section)
-        return xtime();
-    for (const auto& period : frame.periods()) {
-        if (is_list_end(period))
-            break;
-        const auto [open, close] = period_minutes(*this, frame, period, true);
-        if (pos < close - open)
-            return time_of_minute(open + pos);
-        pos -= std::max(0, close - open);
-    }
-    return xtime();
+    return frame.section ? time_of_position(*this, frame, pos, 1, true) : xtime();
 }
 
 bool q_symbol::get_min_trade_time_list(std::vector<xtime>& times) const
@@ -202,30 +218,12 @@ int q_symbol::get_tmk_pos_by_time(const xtime& time) const
     return get_min_pos_by_trade_time(time_of_minute(minute));
 }
 
+// 5-second slots follow the session list without the overseas whole-day rule: that market
+// keeps no 5-second bars.
 int q_symbol::get_tmk5s_pos_by_time(const xtime& time) const
 {
     const q_symbol_day_frame frame = frame_of(*this, find_section());
-    if (!frame.section)
-        return -1;
-    const int m = get_trade_minute(frame.times, time);
-    if (m < clock_minute(frame.times.pre_open))
-        return -1;
-    const int slot = time.get_second() / 5;
-    int sum = 0;
-    int index = 0;
-    for (const auto& period : frame.periods()) {
-        if (is_list_end(period))
-            break;
-        const auto [open, close] = period_minutes(*this, frame, period, false);
-        // In a break or after the close: the last slot of the session before, like the minutes.
-        if (open != 0 && m < open)
-            return index == 0 ? 0 : sum - 1;
-        if (m < close)
-            return sum + slot + (m - open) * slots_per_minute;
-        sum += (close - open) * slots_per_minute;
-        ++index;
-    }
-    return sum - 1;
+    return frame.section ? position_of(*this, frame, time, slots_per_minute, false) : -1;
 }
 
 xtime q_symbol::get_tmk5s_time_by_pos(int pos) const
@@ -233,18 +231,7 @@ xtime q_symbol::get_tmk5s_time_by_pos(int pos) const
     if (pos < 0)
         return xtime();
     const q_symbol_day_frame frame = frame_of(*this, find_section());
-    if (!frame.section)
-        return xtime();
-    for (const auto& period : frame.periods()) {
-        if (is_list_end(period))
-            break;
-        const auto [open, close] = period_minutes(*this, frame, period, false);
-        const int slots = (close - open) * slots_per_minute;
-        if (pos < slots)
-            return time_of_minute(open + pos / slots_per_minute, (pos % slots_per_minute) * 5);
-        pos -= std::max(0, slots);
-    }
-    return xtime();
+    return frame.section ? time_of_position(*this, frame, pos, slots_per_minute, false) : xtime();
 }
 
 bool q_symbol::is_in_open_time(const xtime& time) const
