@@ -3,6 +3,7 @@
 // market 3 outside every market set, and helpers to build pushed snapshots.
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -79,6 +80,15 @@ inline qen::rs::recordset snapshot(const values_t& items)
             f.set(value);
     }
     return rs;
+}
+
+// A record set with bytes of its own (record sets share their image when copied).
+inline qen::rs::recordset copy_of(const qen::rs::recordset& rs)
+{
+    const int length = rs.get_data_lenght();
+    qen::binbuffer bytes(static_cast<uint32_t>(length));
+    std::copy(rs.get_data().data(), rs.get_data().data() + length, bytes.data());
+    return qen::rs::recordset(bytes);
 }
 
 inline double number(const qen::rs::recordset& rs, int index, uint16_t item)
