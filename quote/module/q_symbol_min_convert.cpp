@@ -77,7 +77,8 @@ dmresult_t q_symbol::convert_min_from_history(const qen::xdate& from)
         source.get_field(i, date_at).get(date);
         source.get_field(i, time_at).get(time);
         const int p = get_tmk_pos_by_time(time);
-        if (p < 0 || p >= minutes)
+        // A bar outside the sessions is held to the nearest position; its stamp then differs.
+        if (p < 0 || p >= minutes || get_tmk_time_by_pos(p) != time)
             continue;
         if (p < threshold)
             date = trading_day_from(*m_market, next_day(date));

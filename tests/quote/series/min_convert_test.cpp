@@ -1,0 +1,100 @@
+// One-minute day files rebuilt from a small one-minute history: the day with its quiet minutes
+// repeated, a day that starts late skipped, a minute past the close skipped, a Friday-night
+// minute filed under Monday, and the running volume kept exact.
+#include <gtest/gtest.h>
+
+#include "platform/codec/dm_rec_info.h"
+#include "quote/series/q_day_file.h"
+#include "quote/series/q_history.h"
+#include "realtime_support.h"
+
+namespace {
+
+struct history_bar {
+    uint32_t date, time;
+    float close;
+    double volume, amount;
+};
+
+// Imports one-minute history bars into the symbol.
+void import_minutes(q_symbol& symbol, const std::vector<history_bar>& bars)
+{
+    const auto list = symbol.get_history_rec_info(1);
+    qen::rs::recordset rs(list->fieldinfo_count(), list->get_fieldinfo(), static_cast<uint32_t>(bars.size()));
+    rs.set_reccount(static_cast<uint32_t>(bars.size()));
+    for (int i = 0; i < static_cast<int>(bars.size()); ++i) {
+        rs.set_record_blank(i);
+        const history_bar& b = bars[static_cast<size_t>(i)];
+        rs.get_field(i, rs.get_fieldinfo_pos(102)).set(qen::xdate(b.date));
+        rs.get_field(i, rs.get_fieldinfo_pos(101)).set(qen::xtime(b.time));
+        for (uint16_t item : {104, 105, 107, 108})
+            rs.get_field(i, rs.get_fieldinfo_pos(item)).set(b.close);
+        rs.get_field(i, rs.get_fieldinfo_pos(211)).set(b.volume);
+        rs.get_field(i, rs.get_fieldinfo_pos(214)).set(b.amount);
+    }
+    ASSERT_LT(symbol.get_history(true)->import(rs, 1), 100);
+}
+
+class min_convert : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        load_installation(module, tree, realtime::installation());
+        realtime::set_market(module, 1, 20240320, 150000, 1);
+        realtime::set_market(module, 5, 20240320, 150000, 1);
+    }
+    q_day_file_state read(uint8_t market, uint32_t date, const char* code, qen::rs::recordset& file)
+    {
+        return q_read_day_file(q_day_file_path(module.market(market)->get_min_path(), date, code, "min"), file);
+    }
+
+    quote_tree tree;
+    recording_module module;
+};
+
+TEST_F(min_convert, days_are_rebuilt_from_their_first_minute_with_quiet_minutes_repeated)
+{
+    auto stock = module.symbol(1, "000001");
+    import_minutes(*stock, {
+                               {20240314, 94000, 9.0f, 10, 90},  // the day starts late: skipped
+                               {20240315, 93100, 10.0f, 16777216, 100},
+                               {20240315, 93200, 10.1f, 1, 101},
+                               {20240315, 93500, 10.3f, 1, 103},
+                               {20240315, 150100, 10.9f, 5, 50},  // past the close: skipped
+                           });
+    ASSERT_EQ(stock->convert_min_from_history(qen::xdate(20240301)), 0);
+
+    qen::rs::recordset file;
+    EXPECT_EQ(read(1, 20240314, "000001", file), q_day_file_state::missing);
+    ASSERT_EQ(read(1, 20240315, "000001", file), q_day_file_state::ok);
+    ASSERT_EQ(file.get_reccount(), 5u);
+    const float closes[] = {10.0f, 10.1f, 10.1f, 10.1f, 10.3f};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(realtime::number(file, i, 10), i);
+        EXPECT_FLOAT_EQ(realtime::number(file, i, 103), closes[i]) << i;
+    }
+    // 16777216 + 1 + 1 kept exact by a double running total, lost by a single-precision one.
+    EXPECT_EQ(realtime::number(file, 4, 211), 16777218.0);
+    EXPECT_FLOAT_EQ(realtime::number(file, 4, 214), 304);
+    EXPECT_FALSE(std::filesystem::exists(q_day_file_path(module.market(1)->get_min_path(), 20240315, "000001", "min") + ".tmp"));
+}
+
+TEST_F(min_convert, a_friday_night_minute_is_filed_under_monday)
+{
+    auto copper = module.symbol(5, "CU2401");
+    import_minutes(*copper, {{20240315, 210100, 70000, 3, 30}, {20240315, 210200, 70010, 4, 40}});
+    ASSERT_EQ(copper->convert_min_from_history(qen::xdate(20240301)), 0);
+    qen::rs::recordset file;
+    EXPECT_EQ(read(5, 20240315, "CU2401", file), q_day_file_state::missing);
+    ASSERT_EQ(read(5, 20240318, "CU2401", file), q_day_file_state::ok);
+    ASSERT_EQ(file.get_reccount(), 2u);
+    EXPECT_FLOAT_EQ(realtime::number(file, 1, 211), 7);
+}
+
+TEST_F(min_convert, nothing_is_written_without_history_processing)
+{
+    module.set_proc_history_flag(0);
+    EXPECT_EQ(module.symbol(1, "000001")->convert_min_from_history(qen::xdate(20240301)), 104);
+}
+
+}  // namespace
