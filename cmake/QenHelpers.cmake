@@ -49,7 +49,7 @@ function(qen_tests target)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
@@ -60,8 +60,7 @@ function(qen_tests target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT 300
-      ENVIRONMENT "${QEN_TEST_ENVIRONMENT}")
+    PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
 # qen_bench(<target> [SOURCES <files>...] [LINKS <targets>...])
