@@ -2,8 +2,6 @@
 // lookups. An installation tree in a fresh temporary folder goes with it.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +12,7 @@
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
 #include "quote_fixture.h"
+#include "tests/support/temp_folder.h"
 
 class recording_module : public q_module {
 public:
@@ -64,28 +63,15 @@ private:
     std::vector<std::shared_ptr<qen::evt::evtbase>> m_events;
 };
 
-// A fresh temporary folder, removed with everything in it.
+// An installation root in a fresh temporary folder, removed with everything in it.
 class quote_tree {
 public:
-    quote_tree()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qen-quote-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-    }
-    ~quote_tree()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
-    }
-    quote_tree(const quote_tree&) = delete;
-    quote_tree& operator=(const quote_tree&) = delete;
-
-    const std::string& root() const { return m_root; }
-    std::string sys() const { return m_root + "/Sys"; }
+    const std::string& root() const { return m_folder.path(); }
+    std::string sys() const { return root() + "/Sys"; }
     std::string market_sys(uint8_t market) const { return quote_fixture::market_folder(sys(), market); }
 
 private:
-    std::string m_root;
+    temp_folder m_folder;
 };
 
 // Writes the installation, points the module at it and adds its markets.

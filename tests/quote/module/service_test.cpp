@@ -2,7 +2,10 @@
 // takes, and the task queue's refusal of waiting keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "base/clock.h"
 #include "platform/codec/pkt/packets.h"
@@ -186,6 +189,70 @@ TEST(cleanup, removes_the_oldest_day_folders_and_no_file)
     std::filesystem::create_directory(ticks + "/20231231");
     client.cleanup_market_files(1);
     EXPECT_TRUE(std::filesystem::exists(ticks + "/20231231"));
+}
+
+}  // namespace
+
+namespace {
+
+// The day's history save after the close-market times, in a server.
+class history_save : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quote_fixture::installation inst;
+        inst.markets = {quote_fixture::stock_market()};
+        inst.holidays = {{"CN", 20240101}};
+        load_installation(server, tree, inst);
+        ASSERT_EQ(server.market(1)->update_market_status(1, qen::xdate(20240105), qen::xtime(100000), 1), 0);
+    }
+    quote_tree tree;
+    recording_module server{true};
+    qen::manual_clock clock;
+    qen::scoped_clock installed{clock};
+};
+
+TEST_F(history_save, two_stages_after_the_two_close_market_times)
+{
+    const auto market = server.market(1);
+    const struct {
+        int hour, minute;
+        uint32_t first, second;
+    } steps[] = {
+        {15, 10, 0, 0},                // before the market's close-market time 15:15
+        {15, 20, 20240105, 0},         // the market's symbols are closed
+        {15, 25, 20240105, 0},         // the bond section closes at 15:30
+        {15, 31, 20240105, 20240105},  // its symbols are closed too
+    };
+    for (const auto& s : steps) {
+        clock.set_local(2024, 1, 5, s.hour, s.minute, 0);
+        market->save_history(false);
+        EXPECT_EQ(market->get_close_save_date().get_date(), s.first) << s.hour << ":" << s.minute;
+        EXPECT_EQ(market->get_close_save_date2().get_date(), s.second) << s.hour << ":" << s.minute;
+    }
+    // The dates are in the status file.
+    recording_module again(true);
+    again.set_main_path(tree.root());
+    again.add_market(1);
+    EXPECT_EQ(again.market(1)->get_close_save_date2().get_date(), 20240105u);
+}
+
+TEST_F(history_save, holidays_wait_for_force_and_clients_never_save)
+{
+    const auto market = server.market(1);
+    clock.set_local(2024, 1, 1, 16, 0, 0);
+    market->save_history(false);
+    EXPECT_TRUE(market->get_close_save_date().isempty());
+    market->save_history(true);
+    EXPECT_EQ(market->get_close_save_date().get_date(), 20240101u);
+
+    recording_module client;
+    client.set_main_path(tree.root());
+    client.add_market(1);
+    client.market(1)->update_market_status(1, qen::xdate(20240105), qen::xtime(100000), 1);
+    clock.set_local(2024, 1, 5, 16, 0, 0);
+    client.market(1)->save_history(true);
+    EXPECT_NE(client.market(1)->get_close_save_date().get_date(), 20240105u);
 }
 
 }  // namespace
