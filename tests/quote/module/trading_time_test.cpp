@@ -170,6 +170,19 @@ TEST_F(trading_time, futures_open_moves_to_the_day_session_after_a_holiday)
     EXPECT_EQ(hub(1, "000001")->get_open_min_pos(), 0);
 }
 
+TEST_F(trading_time, overseas_intraday_date_moves_to_the_next_day_after_the_open)
+{
+    const struct {
+        uint8_t market;
+        uint32_t time;
+        uint32_t intraday;
+    } cases[] = {{0x10, 220000, 20240106}, {0x10, 60000, 20240106}, {0x10, 50000, 20240105}, {1, 220000, 20240105}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(module->market(c.market)->update_market_status(c.market, qen::xdate(20240105), qen::xtime(c.time), 1), 0);
+        EXPECT_EQ(module->market(c.market)->get_intraday_date().get_date(), c.intraday) << int(c.market) << " " << c.time;
+    }
+}
+
 TEST_F(trading_time, symbol_clock_prefers_a_valid_section_clock)
 {
     set_trade_date(1, 20240105);
