@@ -291,3 +291,9 @@ bool q_memory::in_set_a() const { return m_market == 1 || m_market == 2 || m_mar
 bool q_memory::in_set_b() const { return (m_market >= 5 && m_market <= 9) || m_market == 0x0B; }
 bool q_memory::in_set_c() const { return m_market == 1 || m_market == 2 || m_market == 0x0A; }
 bool q_memory::valid(float price) const { return price_is_valid(m_digits, price); }
+
+// The lookup is used by the computing slots of the other files of the store.
+template dmresult_t q_memory::read<float>(uint16_t, float&) const;
+template dmresult_t q_memory::read<double>(uint16_t, double&) const;
+template dmresult_t q_memory::read<uint8_t>(uint16_t, uint8_t&) const;
+template dmresult_t q_memory::read<qen::xtime>(uint16_t, qen::xtime&) const;
