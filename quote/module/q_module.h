@@ -81,6 +81,28 @@ class get_block_ranking_top_request_pkt2;
 class get_block_ranking_top_response_pkt2;
 class get_symbol_block_ranking_request_pkt2;
 class get_symbol_block_ranking_response_pkt2;
+class history_request_pkt2;
+class history_response_pkt2;
+class download_history_request_pkt2;
+class download_history_response_pkt2;
+class history_update_broadcast_pkt2;
+class shr_stru_request_pkt2;
+class shr_stru_response_pkt2;
+class F10_request_pkt2;
+class F10_response_pkt2;
+class F10_qua_fin_request_pkt2;
+class F10_qua_fin_response_pkt2;
+class F10_shareholder_request_pkt2;
+class F10_shareholder_response_pkt2;
+class act_item_memory_request_pkt2;
+class act_item_memory_response_pkt2;
+struct DividenMode;
+struct XdrRecord;
+struct shareholder_info_t;
+struct date_range_t;
+namespace qen {
+class binbuffer;
+}
 struct taselect_t;
 struct dmvalue_t;
 struct dmindexcount_t;
@@ -248,6 +270,137 @@ public:
     dmresult_t get_symbol_block_ranking(const symbol_info& symbol, const std::string& category, uint16_t item,
                                         const qen::xdate& date, uint32_t& value29, uint32_t& value30);
 
+    // History, share structure, company information and snapshot items
+    // (q_module_history_requests.cpp): each finds the symbol (104 when missing) and forwards.
+    virtual dmresult_t request_hisotry(history_request_pkt2& req, bool restart);
+    virtual dmresult_t recv_history_request(history_request_pkt2& req, history_response_pkt2& resp);
+    virtual dmresult_t recv_history_recovery(const history_response_pkt2& resp);
+    virtual dmresult_t download_hisotry(download_history_request_pkt2& req, bool restart);
+    virtual dmresult_t recv_download_history_request(const download_history_request_pkt2& req,
+                                                     download_history_response_pkt2& resp);
+    virtual dmresult_t recv_download_history_recovery(const download_history_response_pkt2& resp);
+    virtual dmresult_t recv_history_update_broadcast(const history_update_broadcast_pkt2& pkt);
+    dmresult_t request_shr_stru(shr_stru_request_pkt2& req);
+    dmresult_t recv_shr_stru_request(const shr_stru_request_pkt2& req, shr_stru_response_pkt2& resp);
+    dmresult_t recv_shr_stru_recovery(const shr_stru_response_pkt2& resp);
+    dmresult_t request_F10file(F10_request_pkt2& req);
+    dmresult_t recv_F10file_request(const F10_request_pkt2& req, F10_response_pkt2& resp);
+    dmresult_t recv_F10file_recovery(const F10_response_pkt2& resp);
+    dmresult_t request_F10_qua_fin(F10_qua_fin_request_pkt2& req);
+    dmresult_t recv_F10_qua_fin_request(const F10_qua_fin_request_pkt2& req, F10_qua_fin_response_pkt2& resp);
+    dmresult_t recv_F10_qua_fin_recovery(const F10_qua_fin_response_pkt2& resp);
+    dmresult_t request_F10_shareholder(F10_shareholder_request_pkt2& req);
+    dmresult_t recv_F10_shareholder_request(const F10_shareholder_request_pkt2& req,
+                                            F10_shareholder_response_pkt2& resp);
+    dmresult_t recv_F10_shareholder_recovery(const F10_shareholder_response_pkt2& resp);
+    // Snapshot items of many symbols: unknown symbols are skipped.
+    virtual dmresult_t recv_active_item_memory_request(const act_item_memory_request_pkt2& req,
+                                                       act_item_memory_response_pkt2& resp);
+    virtual dmresult_t recv_active_item_memory_recovery(const act_item_memory_response_pkt2& resp);
+
+    // Reads of markets, sections and symbols (q_module_reads.cpp); the missing values are
+    // those callers rely on: 104, empty texts, market 0 and empty code, price digits 2.
+    dmresult_t get_market_settlement_date(qen::xdate& date, uint8_t market) const;
+    dmresult_t get_market_trade_time(qen::xtime& time, uint8_t market) const;
+    dmresult_t get_market_status(uint8_t& status, uint8_t market) const;
+    dmresult_t get_market_status(market_status_t& status, uint8_t market) const;
+    dmresult_t get_market_time(market_time_t& times, uint8_t market) const;
+    dmresult_t get_market_auction_time(auction_time_t& times, uint8_t market) const;
+    bool is_auction_time(const qen::xtime& time, uint8_t market) const;
+    void get_market_symbol_vector(std::vector<symbol_info>& out, uint8_t market, uint8_t status_mask) const;
+    symbol_info get_market_main_index(uint8_t market) const;
+    void get_market_main_symbol_vector(std::vector<symbol_info>& out, uint8_t market) const;
+    void get_market_futures_index_vector(std::vector<symbol_info>& out, uint8_t market) const;
+    void get_market_continuous_symbol_vector(std::vector<symbol_info>& out, uint8_t market) const;
+    void get_section_vector(std::vector<section_t>& out) const;
+    void get_market_section_vector(uint8_t market, std::vector<section_t>& out) const;
+    dmresult_t get_section_time(uint16_t secid, section_time_t& periods) const;
+    void get_section_symbol_info_vector(std::vector<symbol_info>& out, uint16_t secid, uint8_t status_mask) const;
+    std::string get_section_name(uint16_t secid) const;
+    std::string get_section_abbreviation(uint16_t secid) const;
+    symbol_info get_section_main_symbol(uint16_t secid) const;
+    dmresult_t get_symbol_trade_date(qen::xdate& date, const symbol_info& symbol) const;
+    dmresult_t get_symbol_settlement_date(qen::xdate& date, const symbol_info& symbol) const;
+    dmresult_t get_symbol_trade_time(qen::xtime& time, const symbol_info& symbol) const;
+    dmresult_t get_symbol_open_time(qen::xtime& time, const symbol_info& symbol) const;
+    dmresult_t get_symbol_market_status(uint8_t& status, const symbol_info& symbol) const;
+    dmresult_t get_symbol_market_status(market_status_t& status, const symbol_info& symbol) const;
+    dmresult_t get_symbol_min_trade_date(qen::xdate& date, const symbol_info& symbol) const;
+    dmresult_t get_symbol_tick_trade_date(qen::xdate& date, const symbol_info& symbol) const;
+    dmresult_t get_symbol_tmk_trade_date(qen::xdate& date, const symbol_info& symbol) const;
+    std::string get_symbol_name(const symbol_info& symbol) const;
+    std::string get_symbol_chi_spel(const symbol_info& symbol) const;
+    uint16_t get_symbol_secid(const symbol_info& symbol) const;
+    uint8_t get_symbol_status(const symbol_info& symbol) const;
+    std::string get_symbol_section_name(const symbol_info& symbol) const;
+    uint8_t get_symbol_price_digit(const symbol_info& symbol) const;
+    uint16_t get_symbol_vol_unit(const symbol_info& symbol) const;
+    bool symbol_support_auction(const symbol_info& symbol) const;
+    bool symbol_is_index(const symbol_info& symbol) const;
+    void get_symbol_lately_days(const symbol_info& symbol, int count, std::vector<qen::xdate>& out) const;
+    int get_total_min_count(const symbol_info& symbol) const;
+    int get_min_pos_by_trade_time(const symbol_info& symbol, const qen::xtime& time) const;
+    qen::xtime get_min_trade_time_by_pos(const symbol_info& symbol, int pos) const;
+    bool get_min_trade_time_list(const symbol_info& symbol, std::vector<qen::xtime>& times) const;
+    bool is_in_open_time(const symbol_info& symbol, const qen::xtime& time) const;
+    qen::xtime get_tmk_time_by_pos(const symbol_info& symbol, int pos) const;
+    int get_tmk_pos_by_time(const symbol_info& symbol, const qen::xtime& time) const;
+
+    // Snapshot reads (q_module_memory_reads.cpp): the caller's record set decides the fields.
+    dmresult_t get_memory_recordset(qen::rs::recordset& out, const symbol_info& symbol);
+    dmresult_t get_memory_recordset(qen::rs::recordset& out, const std::vector<symbol_info>& symbols);
+    dmresult_t get_memory_recordset_by_itemno(qen::rs::recordset& out, const symbol_info& symbol,
+                                              const std::vector<uint16_t>& items);
+    dmresult_t get_memory_recordset_by_itemno(qen::rs::recordset& out, const std::vector<symbol_info>& symbols,
+                                              const std::vector<uint16_t>& items);
+    bool need_request_memory_itemno(const symbol_info& symbol, uint16_t item) const;
+    bool active_memory_maybe_timeout(const symbol_info& symbol) const;
+    // A new empty record set of those item numbers (in that order) with room for `capacity`.
+    static qen::rs::recordset create_recordset(const std::vector<uint16_t>& items, uint32_t capacity);
+    static bool get_itemno_type_info(uint16_t item, uint8_t& type, uint8_t& size);
+
+    // Reads of history, share structure, ex-rights and company information
+    // (q_module_history_reads.cpp).
+    dmresult_t import_history(const symbol_info& symbol, const qen::rs::recordset& records, uint16_t type);
+    int get_minbase_history_count_preday(const symbol_info& symbol, uint16_t type) const;
+    dmresult_t get_history_count(int& count, const symbol_info& symbol, uint16_t type);
+    dmresult_t get_history_by_pos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, int pos,
+                                  int count, const DividenMode& mode);
+    dmresult_t get_history_by_date(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type,
+                                   const qen::xdate& from, const qen::xdate& to, const DividenMode& mode);
+    int get_history_pos_by_date(const symbol_info& symbol, uint16_t type, const qen::xdate& date);
+    dmresult_t import_long_ago_history(const symbol_info& symbol, const qen::rs::recordset& records, uint16_t type);
+    dmresult_t get_long_ago_history_count(int& count, const symbol_info& symbol, uint16_t type);
+    dmresult_t get_long_ago_history_by_pos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type,
+                                           int pos, int count, const DividenMode& mode);
+    dmresult_t get_long_ago_history_by_date(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type,
+                                            const qen::xdate& from, const qen::xdate& to, const DividenMode& mode);
+    int get_long_ago_history_pos_by_date(const symbol_info& symbol, uint16_t type, const qen::xdate& date);
+    dmresult_t get_history_recovery_range(const symbol_info& symbol, uint16_t type, date_range_t& range);
+    bool history_is_recovered(const symbol_info& symbol, uint16_t type);
+    bool history_is_finished(const symbol_info& symbol, uint16_t type);
+    bool is_same_time_group(const symbol_info& symbol, uint16_t type, const qen::xdatetime& a,
+                            const qen::xdatetime& b) const;
+    qen::xtime get_history_first_time(const symbol_info& symbol, uint16_t type, const qen::xtime& time) const;
+    dmresult_t save_daybase_history_file(const symbol_info& symbol);
+    dmresult_t save_minbase_history_file(const symbol_info& symbol);
+    dmresult_t save_5sbase_history_file(const symbol_info& symbol);
+    void check_and_repair_history_file(const symbol_info& symbol, uint16_t type);
+    dmresult_t get_symbol_shr_stru_data(const symbol_info& symbol, qen::rs::recordset& out);
+    void get_symbol_dividen_info(const symbol_info& symbol, std::vector<XdrRecord>& out) const;
+    void get_symbol_dividen_info(const symbol_info& symbol, std::vector<XdrRecord>& out, const qen::xdate& from,
+                                 const qen::xdate& to) const;
+    bool get_symbol_dividen_info(const symbol_info& symbol, XdrRecord& out, const qen::xdate& date) const;
+    dmresult_t get_F10_content(const symbol_info& symbol, uint8_t page, qen::binbuffer& out);
+    dmresult_t get_qua_fin_recordset(const symbol_info& symbol, qen::rs::recordset& out);
+    void clear_shareholder(const symbol_info& symbol);
+    dmresult_t add_main_sharedholder(const symbol_info& symbol, const shareholder_info_t& record);
+    dmresult_t add_cir_sharedholder(const symbol_info& symbol, const shareholder_info_t& record);
+    dmresult_t get_main_sharedholder(const symbol_info& symbol, std::vector<shareholder_info_t>& out);
+    dmresult_t get_cir_sharedholder(const symbol_info& symbol, std::vector<shareholder_info_t>& out);
+    // Server mode only: every market saves its history now.
+    void save_history();
+
     // Paths: the data root and the folders below it.
     void set_main_path(const std::string& path);
     std::string get_main_path() const;
@@ -334,6 +487,9 @@ private:
     // Finds the symbol (104 when missing) and calls `call(q_symbol&)` (q_module_forward.h).
     template <class F>
     dmresult_t forward_to_symbol(const symbol_info& symbol, F call) const;
+    // `read(q_symbol&)` of the symbol, or `missing` without one (q_module_forward.h).
+    template <class T, class F>
+    T symbol_value(const symbol_info& symbol, T missing, F read) const;
 
     mutable qen::lock::spin_lock m_path_lock;
     std::string m_main_path;

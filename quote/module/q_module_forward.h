@@ -16,6 +16,13 @@ dmresult_t q_module::forward_to_symbol(const symbol_info& symbol, F call) const
     return call(*found);
 }
 
+template <class T, class F>
+T q_module::symbol_value(const symbol_info& symbol, T missing, F read) const
+{
+    std::shared_ptr<q_symbol> found;
+    return get_symbol(symbol, found) ? static_cast<T>(read(*found)) : missing;
+}
+
 // Hands the symbol's store to `call`, 104 when the symbol cannot provide it.
 template <class Store, class F>
 dmresult_t q_with_store(const std::shared_ptr<Store>& store, F call)
