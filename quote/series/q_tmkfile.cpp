@@ -450,7 +450,7 @@ dmresult_t q_tmkfile::get_count(int& out, uint16_t type)
     return q_result::done;
 }
 
-void q_tmkfile::write_dates(qen::rs::recordset& out, int first, int count) const
+void q_tmkfile::write_dates(qen::rs::recordset& out, int count) const
 {
     const int date_at = q_field_pos(out, 102);
     const int time_at = q_field_pos(out, 101);
@@ -482,7 +482,6 @@ void q_tmkfile::write_dates(qen::rs::recordset& out, int first, int count) const
         if (!date.isempty() && date.isvalid())
             out.get_field(i, date_at).set(date);
     }
-    (void)first;
 }
 
 dmresult_t q_tmkfile::get_by_pos(qen::rs::recordset& out, uint16_t type, int pos, int count)
@@ -509,7 +508,7 @@ dmresult_t q_tmkfile::get_by_pos(qen::rs::recordset& out, uint16_t type, int pos
     if (!out.is_valid() || !q_resize_records(out, static_cast<uint32_t>(c)) ||
         !dm_copy_recordset(out, 0, m_bars, static_cast<uint32_t>(b), static_cast<uint32_t>(c)))
         return q_result::failed;
-    write_dates(out, b, c);
+    write_dates(out, c);
     // Volume and amount are day totals in the store, per bar in a read.
     for (uint16_t item : {uint16_t{211}, uint16_t{214}}) {
         const int out_at = q_field_pos(out, item);

@@ -75,7 +75,8 @@ private:
     dmresult_t update_bar(int a);
     void fill_gap(q_memory& memory, int from, int to, float reference);
     void write_bar(q_memory& memory, int a, bool is_new, float price, float open, float high, float low);
-    void write_dates(qen::rs::recordset& out, int first, int count) const;
+    // Item 102 of read bars: the trading day each bar belongs to.
+    void write_dates(qen::rs::recordset& out, int count) const;
 
     q_symbol* m_owner;
     const bool m_five_seconds;
