@@ -34,6 +34,8 @@ public:
     // Empties the queue and forgets a send in flight.
     void clear();
     bool empty();
+    // Whether a send is in flight: its completion goes on with the queue.
+    bool in_flight() const { return m_idle.load() == 0; }
 
     // Posts the next batch unless a send is in flight. True when nothing needed posting;
     // false when the post failed (the batch is lost and the caller closes the connection).

@@ -53,6 +53,19 @@ binbuffer copy_bytes(const unsigned char* data, std::size_t size) {
     return out;
 }
 
+// The compression buffer of the calling thread, kept between messages; a buffer grown for
+// a very large message is not kept.
+char* compose_scratch(std::size_t size) {
+    constexpr std::size_t kKept = 4u << 20;
+    thread_local std::unique_ptr<char[]> scratch;
+    thread_local std::size_t capacity = 0;
+    if (capacity < size || capacity > std::max(size, kKept)) {
+        scratch.reset(new (std::nothrow) char[size]);
+        capacity = scratch ? size : 0;
+    }
+    return scratch.get();
+}
+
 }  // namespace
 
 void tcp_packet::compose(const packetinfo_t& info, const void* data, unsigned size, std::vector<binbuffer>& frames) {
@@ -60,12 +73,11 @@ void tcp_packet::compose(const packetinfo_t& info, const void* data, unsigned si
     const auto* source = static_cast<const unsigned char*>(data);
     std::size_t left = source ? size : 0;
     bool compressed = false;
-    std::unique_ptr<char[]> packed;
     if (left > kCompressAbove) {
         std::size_t packed_size = snappy_max_compressed_length(left);
-        packed.reset(new (std::nothrow) char[packed_size]);
-        if (packed && snappy_compress(reinterpret_cast<const char*>(source), left, packed.get(), &packed_size) == SNAPPY_OK) {
-            source = reinterpret_cast<const unsigned char*>(packed.get());
+        char* packed = compose_scratch(packed_size);
+        if (packed && snappy_compress(reinterpret_cast<const char*>(source), left, packed, &packed_size) == SNAPPY_OK) {
+            source = reinterpret_cast<const unsigned char*>(packed);
             left = packed_size;
             compressed = true;
         }

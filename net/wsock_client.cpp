@@ -130,10 +130,15 @@ bool wsock_client::OverlappedSend(const binbuffer& buffer, std::uint32_t offset)
 bool wsock_client::SendIfSendable() { return m_queue.send_if_sendable(poster()); }
 
 bool wsock_client::send(std::uint32_t, const std::vector<binbuffer>& buffers, bool send_now) {
-    lock::scoped_lock hold(m_lock);
+    // Queued without the client's lock, which a completion holds while it posts the next
+    // batch: a busy connection does not make its senders wait. Data queued as the
+    // connection goes down is dropped with the queue when the next attempt begins.
     if (!m_started || m_state != state_connected) return false;
     m_queue.push(buffers);
-    if (!send_now || SendIfSendable()) return true;
+    if (!send_now || m_queue.in_flight()) return true;
+    lock::scoped_lock hold(m_lock);
+    if (m_state != state_connected) return false;
+    if (SendIfSendable()) return true;
     // A batch that cannot be posted closes the connection, so that a reconnect recovers.
     fail(kErrorSend);
     return false;

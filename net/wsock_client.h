@@ -109,11 +109,12 @@ private:
     lock::spin_lock m_lock;
     std::string m_address;
     std::int32_t m_port = 0;
-    bool m_started = false;
+    std::atomic<bool> m_started{false};
     int m_socket = -1;
     sockaddr_in m_local{};
     sockaddr_in m_remote{};
-    state_t m_state = state_stopped;
+    // Changed under the lock only; read without it on the send path.
+    std::atomic<state_t> m_state{state_stopped};
     bool m_close_after_send = false;
     send_que m_queue;
     tcp_packet m_packet;

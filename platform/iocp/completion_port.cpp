@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <chrono>
 
 namespace iocp {
@@ -15,6 +16,14 @@ namespace {
 constexpr std::uint64_t kQueuedTag = 0;
 constexpr std::uint64_t kClosedTag = 1;
 constexpr int kEventsPerWait = 8;
+
+std::atomic<std::uint64_t> g_port_serial{0};
+
+// The port whose completion this thread is handling, and the one completion of that port
+// kept for this thread's next wait.
+thread_local std::uint64_t t_handling = 0;
+thread_local bool t_has_kept = false;
+thread_local completion t_kept;
 
 bool watch(int epoll, int fd, std::uint64_t tag) {
     epoll_event ev{};
@@ -30,7 +39,7 @@ void close_fd(int& fd) {
 
 }  // namespace
 
-port::port() {
+port::port() : m_serial(++g_port_serial) {
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     m_queued = eventfd(0, EFD_SEMAPHORE | EFD_NONBLOCK | EFD_CLOEXEC);
     m_closed = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -60,7 +69,15 @@ bool port::post(std::uintptr_t key, std::uint32_t bytes, operation* op, std::uin
     return false;
 }
 
-void port::enqueue(const completion& c) {
+void port::enqueue(const completion& c, bool may_keep) {
+    // An operation that a waiter finished while handling a completion (a send that went out
+    // at once, a socket it closed) comes back to that waiter's next wait: no other waiter
+    // is woken for it.
+    if (may_keep && t_handling == m_serial && !t_has_kept) {
+        t_kept = c;
+        t_has_kept = true;
+        return;
+    }
     std::lock_guard lock(m_mutex);
     m_queue.push_back(c);
     const std::uint64_t one = 1;
@@ -80,6 +97,18 @@ bool port::take(completion& out) {
 
 wait_result port::wait(completion& out, std::uint32_t timeout_ms) {
     if (!valid()) return wait_result::closed;
+    if (t_handling == m_serial && t_has_kept) {
+        out = t_kept;
+        t_has_kept = false;
+        return wait_result::completed;
+    }
+    t_handling = 0;
+    const wait_result result = wait_shared(out, timeout_ms);
+    if (result == wait_result::completed) t_handling = m_serial;
+    return result;
+}
+
+wait_result port::wait_shared(completion& out, std::uint32_t timeout_ms) {
     using steady = std::chrono::steady_clock;
     const auto deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
@@ -131,7 +160,7 @@ void port::close() {
         std::lock_guard lock(m_sockets_mutex);
         sockets.swap(m_sockets);
     }
-    for (auto& [fd, s] : sockets) detach(*s);
+    for (auto& [fd, s] : sockets) detach(*s, false);
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(m_closed, &one, sizeof one);
 }

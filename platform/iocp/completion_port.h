@@ -58,7 +58,9 @@ public:
     // Queues a completion; false when the port is closed or not valid.
     bool post(std::uintptr_t key, std::uint32_t bytes, operation* op, std::uint32_t error = 0);
 
-    // Takes the oldest completion, waiting up to timeout_ms (infinite: without limit).
+    // Takes a completion, waiting up to timeout_ms (infinite: without limit). Posted
+    // completions come oldest first; one that finished at once during the caller's handling
+    // of its previous completion comes first to the caller.
     wait_result wait(completion& out, std::uint32_t timeout_ms);
 
     // Every waiter, present and future, returns closed; queued completions stay for drain().
@@ -88,17 +90,20 @@ private:
     using socket_state = detail::socket_state;
     using socket_ptr = std::shared_ptr<socket_state>;
 
+    wait_result wait_shared(completion& out, std::uint32_t timeout_ms);
     bool take(completion& out);
-    // Queues a completion even on a closed port, for drain(): failed operations must come back.
-    void enqueue(const completion& c);
+    // Queues a completion even on a closed port, for drain(): failed operations must come
+    // back. With may_keep, one finished by a waiter during its handling goes to its next wait.
+    void enqueue(const completion& c, bool may_keep = true);
     socket_ptr find_socket(int socket);
     bool post_socket_op(int socket, pending&& op);
     // Performs what the socket's readiness allows; the first completion goes to out.
     bool serve_socket(std::uint64_t tag, completion& out);
     void arm(socket_state& s);
     // Takes the socket off the port: its pending operations come back with ECANCELED.
-    void detach(socket_state& s);
+    void detach(socket_state& s, bool may_keep);
 
+    const std::uint64_t m_serial;  // names the port in its waiters' thread-local state
     int m_epoll = -1;
     int m_queued = -1;  // eventfd in semaphore mode: one count per queued completion
     int m_closed = -1;  // eventfd that stays readable once the port is closed

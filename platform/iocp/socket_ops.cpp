@@ -166,7 +166,7 @@ bool port::associate(int socket) {
             replaced = it->second;
             m_sockets.erase(it);
         }
-        if (replaced) detach(*replaced);
+        if (replaced) detach(*replaced, true);
         if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &ev) != 0) return false;
         m_sockets.emplace(socket, s);
     }
@@ -192,8 +192,9 @@ bool port::post_socket_op(int socket, pending&& op) {
     if (s->closed) return false;
     std::deque<pending>& queue = is_write(op) ? s->writes : s->reads;
     queue.push_back(std::move(op));
-    // A send or connect usually finishes at once; a receive waits for readiness.
-    if (queue.size() == 1 && is_write(queue.front())) {
+    // Tried at once when nothing is ahead of it: a send usually goes out, and a receive
+    // posted while data is streaming in finds it there, with no round through epoll.
+    if (queue.size() == 1 && queue.front().what != pending::kind::accept) {
         completion c;
         if (perform(s->fd, queue.front(), c) == outcome::finished) {
             queue.pop_front();
@@ -259,7 +260,7 @@ bool port::serve_socket(std::uint64_t tag, completion& out) {
     return true;
 }
 
-void port::detach(socket_state& s) {
+void port::detach(socket_state& s, bool may_keep) {
     std::lock_guard lock(s.mutex);
     if (s.closed) return;
     s.closed = true;
@@ -270,7 +271,7 @@ void port::detach(socket_state& s) {
             c.op = p.op;
             c.bytes = p.done;
             c.error = ECANCELED;
-            enqueue(c);
+            enqueue(c, may_keep);
         }
         queue->clear();
     }
@@ -291,7 +292,7 @@ void port::close_socket(int socket) {
         ::close(socket);
         return;
     }
-    detach(*s);
+    detach(*s, true);
     // Closed under the socket's mutex: a waiter about to serve it finds it closed first,
     // never a descriptor that a new socket has taken since.
     std::lock_guard lock(s->mutex);

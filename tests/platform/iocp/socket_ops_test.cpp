@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/iocp/completion_port.h"
 
@@ -130,10 +131,11 @@ TEST(CompletionPortSockets, AcceptConnectSendAndReceiveFinishAsCompletions) {
 TEST(CompletionPortSockets, ClosingASocketOrThePortFailsItsPendingOperations) {
     pair_fixture f;
     f.connect();
-    char buffer[64];
-    tagged_op recv_op(1), accept_op(2);
+    char buffer[64], other[64];
+    tagged_op recv_op(1), accept_op(2), client_recv(3);
     iocp::accepted more;
     ASSERT_TRUE(f.port.post_recv(f.server, &recv_op, buffer, sizeof buffer));
+    ASSERT_TRUE(f.port.post_recv(f.client, &client_recv, other, sizeof other));
     f.port.close_socket(f.server);
     f.server = -1;
     iocp::completion c = next(f.port);
@@ -142,7 +144,6 @@ TEST(CompletionPortSockets, ClosingASocketOrThePortFailsItsPendingOperations) {
     EXPECT_FALSE(f.port.post_recv(f.server, &recv_op, buffer, sizeof buffer)) << "no socket: nothing is taken";
 
     ASSERT_TRUE(f.port.post_accept(f.listening, &accept_op, &more));
-    ASSERT_TRUE(f.port.post_recv(f.client, &recv_op, buffer, sizeof buffer));
     f.port.close();
     EXPECT_EQ(f.port.wait(c, 0), iocp::wait_result::closed);
     const auto left = f.port.drain();
@@ -176,4 +177,19 @@ TEST(CompletionPortSockets, FailuresComeBackAsErrorCodes) {
     EXPECT_NE(next(port).error, 0u) << "a send on an unconnected socket fails, without a signal";
     port.close_socket(s);
     port.close_socket(unconnected);
+}
+
+TEST(CompletionPortSockets, ASendFinishedAtOnceByAWaiterComesBackToThatWaiter) {
+    pair_fixture f;
+    f.connect();  // this thread has taken completions: it is a waiter of the port
+    iocp::completion other;
+    std::thread bystander([&] { EXPECT_EQ(f.port.wait(other, 200), iocp::wait_result::timed_out); });
+    tagged_op send_op(1);
+    const char data[] = "quick";
+    ASSERT_TRUE(f.port.post_send(f.client, &send_op, data, sizeof data));
+    bystander.join();
+    iocp::completion c;
+    ASSERT_EQ(f.port.wait(c, 0), iocp::wait_result::completed) << "no round through the queue";
+    EXPECT_EQ(c.op, &send_op);
+    EXPECT_EQ(c.bytes, sizeof data);
 }
