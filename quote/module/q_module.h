@@ -400,6 +400,19 @@ public:
     dmresult_t get_cir_sharedholder(const symbol_info& symbol, std::vector<shareholder_info_t>& out);
     // Server mode only: every market saves its history now.
     void save_history();
+    // History type and ex-rights helpers without a symbol, as the history series give them.
+    static bool get_real_history_type(uint16_t type, uint16_t& base_type, int& multiplier);
+    static qen::xdate get_first_date_by_type(uint16_t type, const qen::xdate& date);
+    static qen::xdate get_last_date_by_type(uint16_t type, const qen::xdate& date);
+    static bool is_same_date_group(uint16_t type, const qen::xdate& a, const qen::xdate& b);
+    static float div_backward(const qen::xdate& date, float price, const std::vector<XdrRecord>& events);
+    static float div_forward(const qen::xdate& date, float price, const std::vector<XdrRecord>& events);
+    static float undiv_backward(const qen::xdate& date, float price, const std::vector<XdrRecord>& events);
+    static float undiv_forward(const qen::xdate& date, float price, const std::vector<XdrRecord>& events);
+    static void div_backward(qen::rs::recordset& bars, const std::vector<XdrRecord>& events);
+    static void div_forward(qen::rs::recordset& bars, const std::vector<XdrRecord>& events);
+    static void undiv_from_multi_day(qen::rs::recordset& bars, const std::vector<XdrRecord>& events);
+    static void undiv_from_multi_day(qen::rs::recordset& bars, int pos, const std::vector<XdrRecord>& events);
 
     // Paths: the data root and the folders below it.
     void set_main_path(const std::string& path);
