@@ -120,9 +120,10 @@ dmresult_t q_F10data::fill_shareholder_response(const F10_shareholder_request_pk
     {
         qen::lock::scoped_lock guard(m_lock);
         for (const shareholder_info_t& record : req.kind == 1 ? m_main : m_cir) {
+            const uint64_t key = record.key;  // a packed member is read by value
             profile_t profile;
-            if (!profiles.count(record.key) && module->get_profile(record.key, profile))
-                profiles.emplace(record.key, profile);
+            if (!profiles.count(key) && module->get_profile(key, profile))
+                profiles.emplace(key, profile);
             if (!records.write(&record, sizeof record))
                 return q_result::write_failed;
             ++resp.record_count;
