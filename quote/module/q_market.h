@@ -25,6 +25,7 @@
 class dm_rec_info;
 class q_holiday;
 class q_module;
+class q_market_data;
 class q_section;
 class q_symbol;
 namespace qen::rs {
@@ -203,6 +204,9 @@ public:
     void save_active_memory_files();
     void save_shr_stru();
     void make_lately_days();
+    // The reference data files and their whole-file exchanges (quote/series/q_market_data.h),
+    // made on first use.
+    q_market_data& data_files();
 
 private:
     std::string market_folder(const std::string& module_folder) const;
@@ -256,4 +260,7 @@ private:
 
     std::atomic<bool> m_rt_check_flag{true};
     std::atomic<int64_t> m_last_active_write{0};
+
+    mutable qen::lock::spin_lock m_data_files_lock;
+    std::shared_ptr<q_market_data> m_data_files;
 };
