@@ -5,11 +5,14 @@
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
+#include "quote/series/q_history.h"
 
 void q_symbol::clear()
 {
     q_logfile().Event("symbol %02X %s clear", m_market->get_id(), m_code.c_str());
     clear_rt_stores();
+    if (const auto history = get_history(false))
+        history->clear_cache();
 }
 
 void q_symbol::check_rt_data()
@@ -22,7 +25,10 @@ dmresult_t q_symbol::close_history()
 {
     if (!m_market->get_module()->SVR_MODE())
         return q_result::done;
-    return m_history ? q_result::done : q_result::create_failed;
+    if (!m_market->get_module()->get_proc_history_flag())
+        return q_result::local_suffices;
+    const auto history = get_history(true);
+    return history ? history->save_all() : q_result::create_failed;
 }
 
 dmresult_t q_symbol::close_ta_history()
