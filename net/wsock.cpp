@@ -79,3 +79,13 @@ void wsock_get_socket_address_string(const sockaddr* address, std::string& text)
 }
 
 }  // namespace qen::net
+
+namespace qen::net {
+
+std::string wsock_address_text(const sockaddr_in& address) {
+    std::string text;
+    wsock_get_socket_address_string(reinterpret_cast<const sockaddr*>(&address), text);
+    return text;
+}
+
+}  // namespace qen::net

@@ -1,6 +1,7 @@
 // Socket start-up and the "host:port" address texts of the transport.
 #pragma once
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <string>
@@ -19,5 +20,7 @@ bool wsock_parse_ip_address_string(const char* text, sockaddr* address, int* len
 bool wsock_parse_ip_address_string(const char* text, std::string& host, unsigned short& port);
 // "%s:%d" of an IPv4 address; empty for any other family.
 void wsock_get_socket_address_string(const sockaddr* address, std::string& text);
+// The same as a result; empty for an address not set yet.
+std::string wsock_address_text(const sockaddr_in& address);
 
 }  // namespace qen::net

@@ -2,23 +2,11 @@
 
 #include <sys/socket.h>
 
-#include "base/clock.h"
+#include "net/tick.h"
 #include "net/wsock.h"
 #include "net/wsock_comm_manager.h"
 
 namespace qen::net {
-
-namespace {
-
-std::string address_text(const sockaddr_in& address) {
-    std::string text;
-    wsock_get_socket_address_string(reinterpret_cast<const sockaddr*>(&address), text);
-    return text;
-}
-
-std::uint32_t tick_now() { return static_cast<std::uint32_t>(qen::clock::mono_ms()); }
-
-}  // namespace
 
 void wsock_client::set_connect(const std::string& address, long port, bool auto_connect, unsigned long idle_ms) {
     lock::scoped_lock hold(m_lock);
@@ -65,12 +53,12 @@ bool wsock_client::is_connected(std::uint32_t) {
 
 std::string wsock_client::get_local_addr(std::uint32_t) {
     lock::scoped_lock hold(m_lock);
-    return address_text(m_local);
+    return wsock_address_text(m_local);
 }
 
 std::string wsock_client::get_remote_addr(std::uint32_t) {
     lock::scoped_lock hold(m_lock);
-    return address_text(m_remote);
+    return wsock_address_text(m_remote);
 }
 
 void wsock_client::touch() { m_tick = tick_now(); }
@@ -79,8 +67,8 @@ std::uint32_t wsock_client::elapsed_ms() { return tick_now() - m_tick; }
 
 void wsock_client::fail(unsigned long code) {
     on_error(code);
+    m_state = state_disconnected;  // before on_close: a hook's send is refused
     CloseSocket();
-    m_state = state_disconnected;
     touch();
 }
 
@@ -177,8 +165,8 @@ void wsock_client::ProcessRecvIOCP(std::uint32_t error, const std::uint32_t& cni
         return;
     }
     if (bytes == 0) {  // the peer closed: no error
-        CloseSocket();
         m_state = state_disconnected;
+        CloseSocket();
         touch();
         return;
     }

@@ -1,23 +1,12 @@
 #include "net/wsock_connection.h"
 
 #include "base/clock.h"
+#include "net/tick.h"
 #include "net/wsock.h"
 #include "net/wsock_comm_manager.h"
 #include "net/wsock_listener.h"
 
 namespace qen::net {
-
-namespace {
-
-std::uint32_t tick_now() { return static_cast<std::uint32_t>(qen::clock::mono_ms()); }
-
-std::string address_text(const sockaddr_in& address) {
-    std::string text;
-    wsock_get_socket_address_string(reinterpret_cast<const sockaddr*>(&address), text);
-    return text;
-}
-
-}  // namespace
 
 wsock_connection::wsock_connection(wsock_listener* listener, std::uint32_t cnid, int socket, const sockaddr_in& local,
                                    const sockaddr_in& remote)
@@ -27,9 +16,9 @@ wsock_connection::~wsock_connection() = default;
 
 std::uint32_t wsock_connection::svid() const { return m_listener ? m_listener->svid() : 0; }
 
-std::string wsock_connection::get_local_addr() const { return address_text(m_local); }
+std::string wsock_connection::get_local_addr() const { return wsock_address_text(m_local); }
 
-std::string wsock_connection::get_remote_addr() const { return address_text(m_remote); }
+std::string wsock_connection::get_remote_addr() const { return wsock_address_text(m_remote); }
 
 bool wsock_connection::is_connected() {
     lock::scoped_lock hold(m_lock);

@@ -239,6 +239,11 @@ void wsock_listener::ProcessAcceptIOCP(std::uint32_t error, const iocp::accepted
         return;
     }
     add_conn(conn);
+    if (!m_started) {  // a stop ran meanwhile and may have missed this one
+        conn->close();
+        remove_conn(cnid);
+        return;
+    }
     on_accept(cnid);
     if (!conn->is_connected()) return;  // the hook closed it
     if (!conn->Associate()) {

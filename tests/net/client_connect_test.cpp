@@ -12,12 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (const int v : values) s += static_cast<char>(v);
-    return s;
-}
-
 // A SOCKS5 exchange without authentication that lets the tunnel through.
 scripted_proxy::script socks5_granted() {
     return {{3, bytes({5, 0})}, {10, bytes({5, 0, 0, 1, 0, 0, 0, 0, 0, 0})}};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -106,4 +107,29 @@ TEST_F(transport, StopStartAndRestartOfTheManager) {
     std::vector<unsigned> ids;
     listener->get_all_connection(ids);
     EXPECT_EQ(ids, std::vector<unsigned>{2}) << "a restarted listener starts a new table; ids go on";
+}
+
+TEST(TransportFailures, ASocketThePortRefusesClosesWithTheConnectionsErrorCode) {
+    // A port that takes the listening socket but no connection's.
+    class refusing_manager : public qen::net::wsock_comm_manager {
+    public:
+        bool AssociateSocket(int socket) override {
+            return associated++ == 0 && wsock_comm_manager::AssociateSocket(socket);
+        }
+        std::atomic<int> associated{0};
+    };
+    refusing_manager manager;
+    const std::uint16_t port = free_port();
+    auto listener = std::make_shared<test_listener>(&manager);
+    listener->set_address("127.0.0.1", port);
+    auto client = std::make_shared<test_client>(&manager);
+    client->set_connect("127.0.0.1", port, false, 0);
+    std::shared_ptr<qen::net::comm_service> a = listener, b = client;
+    ASSERT_TRUE(manager.add_service(a));
+    ASSERT_TRUE(manager.add_service(b));
+    ASSERT_TRUE(manager.start_all());
+    ASSERT_TRUE(eventually([&] { return client->log.saw("close") && listener->log.saw("close 1"); }));
+    EXPECT_EQ(client->log.events(), (std::vector<std::string>{"error 107", "close"}));
+    EXPECT_EQ(listener->log.events(), (std::vector<std::string>{"accept 1", "error 1 102", "close 1"}));
+    manager.stop_all();
 }

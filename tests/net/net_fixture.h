@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "frame_builder.h"
 #include "net/wsock_client.h"
 #include "net/wsock_comm_manager.h"
 #include "net/wsock_listener.h"
@@ -34,9 +35,7 @@ struct message {
     bool operator==(const message&) const = default;
 };
 
-inline std::string text(const binbuffer& b) {
-    return b.size() ? std::string(reinterpret_cast<const char*>(b.data()), b.size()) : std::string();
-}
+using frame_builder::text;
 
 inline binbuffer buffer_of(const std::string& s) {
     binbuffer b(static_cast<std::uint32_t>(s.size()));

@@ -16,12 +16,6 @@ using step = scripted_proxy::step;
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (const int v : values) s += static_cast<char>(v);
-    return s;
-}
-
 // The target 127.0.0.1:8080 as SOCKS carries it: port, then address.
 const std::string kPort8080 = bytes({0x1F, 0x90});
 const std::string kLoopback = bytes({127, 0, 0, 1});

@@ -6,12 +6,20 @@
 
 #include <sys/eventfd.h>
 
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
 #include "net_fixture.h"
 
 namespace net_test {
+
+// Bytes of a handshake written as numbers.
+inline std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (const int v : values) s += static_cast<char>(v);
+    return s;
+}
 
 class scripted_proxy {
 public:
