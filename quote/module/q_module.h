@@ -503,6 +503,11 @@ private:
     // `read(q_symbol&)` of the symbol, or `missing` without one (q_module_forward.h).
     template <class T, class F>
     T symbol_value(const symbol_info& symbol, T missing, F read) const;
+    // One blank row of `rows` per known symbol, in order, each listed in `known` and filled
+    // by `fill(q_symbol&, row)`; unknown symbols are skipped (q_module_forward.h).
+    template <class F>
+    void rows_of_known_symbols(const std::vector<symbol_info>& symbols, qen::rs::recordset& rows,
+                               std::vector<symbol_info>& known, F fill) const;
 
     mutable qen::lock::spin_lock m_path_lock;
     std::string m_main_path;

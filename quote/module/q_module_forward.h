@@ -3,6 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include "base/recordset.h"
 
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
@@ -21,6 +24,24 @@ T q_module::symbol_value(const symbol_info& symbol, T missing, F read) const
 {
     std::shared_ptr<q_symbol> found;
     return get_symbol(symbol, found) ? static_cast<T>(read(*found)) : missing;
+}
+
+template <class F>
+void q_module::rows_of_known_symbols(const std::vector<symbol_info>& symbols, qen::rs::recordset& rows,
+                                     std::vector<symbol_info>& known, F fill) const
+{
+    known.clear();
+    for (const symbol_info& symbol : symbols) {
+        std::shared_ptr<q_symbol> found;
+        if (!get_symbol(symbol, found))
+            continue;
+        const int row = static_cast<int>(rows.get_reccount());
+        if (!rows.append(1))
+            return;
+        rows.set_record_blank(row);
+        known.push_back(symbol);
+        fill(*found, row);
+    }
 }
 
 // Hands the symbol's store to `call`, 104 when the symbol cannot provide it.

@@ -122,17 +122,7 @@ dmresult_t q_module::recv_active_item_memory_request(const act_item_memory_reque
     if (req.items.empty() || !info.append(req.items))
         return q_result::bad_value;
     qen::rs::recordset rows = q_new_recordset(info, static_cast<uint32_t>(req.syms.size()));
-    resp.syms.clear();
-    for (const symbol_info& symbol : req.syms) {
-        std::shared_ptr<q_symbol> found;
-        if (!get_symbol(symbol, found))
-            continue;
-        const int row = static_cast<int>(rows.get_reccount());
-        rows.append(1);
-        rows.set_record_blank(row);
-        resp.syms.push_back(symbol);
-        found->fill_memory_row(rows, row);
-    }
+    rows_of_known_symbols(req.syms, rows, resp.syms, [&](q_symbol& s, int row) { s.fill_memory_row(rows, row); });
     resp.rs = rows;
     return q_result::done;
 }

@@ -60,20 +60,12 @@ dmresult_t q_module::recv_ta_item_memory_request(const ta_item_memory_request_pk
     if (!info.append(req.item))
         return q_result::bad_value;
     qen::rs::recordset rows = q_new_recordset(info, static_cast<uint32_t>(req.syms.size()));
-    resp.syms.clear();
-    for (const symbol_info& symbol : req.syms) {
-        std::shared_ptr<q_symbol> found;
-        if (!get_symbol(symbol, found))
-            continue;
-        const int row = static_cast<int>(rows.get_reccount());
-        rows.append(1);
-        rows.set_record_blank(row);
-        resp.syms.push_back(symbol);
-        if (const auto memory = found->get_tamemory(true)) {
+    rows_of_known_symbols(req.syms, rows, resp.syms, [&](q_symbol& s, int row) {
+        if (const auto memory = s.get_tamemory(true)) {
             qen::rs::field value = rows.get_field(row, 0);
             memory->get_item(value, req.type, req.item);
         }
-    }
+    });
     resp.rs = rows;
     return q_result::done;
 }

@@ -1,7 +1,11 @@
 #include "quote/series/q_layout.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
+
+#include "base/rsfile.h"
+#include "platform/codec/dm_copy.h"
 
 #include "platform/codec/dm_rec_info.h"
 
@@ -20,4 +24,43 @@ qen::rs::recordset q_new_recordset_like(const qen::rs::recordset& layout, uint32
     if (infos.empty())
         return {};
     return qen::rs::recordset(static_cast<uint16_t>(infos.size()), infos.data(), std::max<uint32_t>(capacity, 1));
+}
+
+bool q_save_records_from(const std::string& path, const qen::rs::recordset& records, int32_t& saved)
+{
+    const uint32_t held = records.get_reccount();
+    qen::rs::rsfile file;
+    uint32_t from = static_cast<uint32_t>(std::max(saved, 0));
+    if (!file.open(path.c_str())) {
+        if (!file.create(path.c_str(), records.get_fieldcount(), records.get_fieldinfo(0)))
+            return false;
+        from = 0;
+    }
+    if (file.get_reccount() < from)
+        from = 0;
+    if (from < held && !dm_copy_recordset(file, from, records, from, held - from))
+        return false;
+    if (file.get_reccount() > held && !file.truncate(held))
+        return false;
+    saved = static_cast<int32_t>(held);
+    return true;
+}
+
+int64_t q_load_records(const std::string& path, qen::rs::recordset& records, uint32_t limit)
+{
+    records.set_reccount(0);
+    qen::rs::rsfile file(true);
+    if (!file.open(path.c_str()) || file.get_reccount() > limit) {
+        file.close();
+        std::remove(path.c_str());
+        return -1;
+    }
+    const uint32_t n = file.get_reccount();
+    if (n == 0)
+        return 0;
+    if (!records.set_reccount(n) || !dm_copy_recordset(records, 0, file, 0, n)) {
+        records.set_reccount(0);
+        return -1;
+    }
+    return n;
 }

@@ -99,25 +99,14 @@ bool server_mode(const q_symbol& symbol)
 
 }  // namespace
 
-const char* q_tahisfile::name_of_type(uint16_t ta_type)
-{
-    switch (ta_type) {
-    case 2: return "5";
-    case 3: return "15";
-    case 4: return "30";
-    case 5: return "60";
-    case 101: return "D";
-    case 102: return "W";
-    default: return "";
-    }
-}
-
 q_tahisfile::q_tahisfile(uint16_t ta_type, q_tahistory& owner)
     : m_owner(owner), m_symbol(owner.get_symbol()), m_type(ta_type)
 {
-    const std::string name = name_of_type(ta_type);
+    // The type's folder name is also the files' extension; a type without a folder has no file.
+    const std::string folder = m_symbol.get_market()->get_ta_his_type_path(ta_type);
+    const std::string name = folder.substr(folder.rfind('/') + 1);
     if (!name.empty())
-        m_path = m_symbol.get_market()->get_ta_his_type_path(ta_type) + "/" + m_symbol.get_code() + "." + name;
+        m_path = folder + "/" + m_symbol.get_code() + "." + name;
     check_format();
 }
 
@@ -165,6 +154,14 @@ void q_tahisfile::check_format()
 bool q_tahisfile::read_file(recordset& records) const
 {
     return !m_path.empty() && records.load(m_path.c_str());
+}
+
+bool q_tahisfile::read_or_drop(recordset& records)
+{
+    if (read_file(records))
+        return true;
+    drop_file();  // fetched again by the next request
+    return false;
 }
 
 void q_tahisfile::drop_file()
@@ -256,10 +253,8 @@ dmresult_t q_tahisfile::get_by_pos(recordset& out, int32_t pos, int32_t count)
         return q_result::bad_recordset;
     count = std::min(std::max(count, 0), held - pos);
     recordset records;
-    if (!read_file(records)) {
-        drop_file();
+    if (!read_or_drop(records))
         return q_result::open_failed;
-    }
     recordset result = new_records(static_cast<uint32_t>(count));
     if (result.set_reccount(static_cast<uint32_t>(count)) &&
         (count == 0 || dm_copy_recordset(result, 0, records, static_cast<uint32_t>(pos), static_cast<uint32_t>(count))))
@@ -273,10 +268,8 @@ dmresult_t q_tahisfile::get_by_date(recordset& out, const qen::xdate& from, cons
     out.clear();
     refresh_when_empty();
     recordset records;
-    if (!read_file(records)) {
-        drop_file();
+    if (!read_or_drop(records))
         return q_result::open_failed;
-    }
     const uint32_t n = records.get_reccount();
     if (n == 0)
         return q_result::done;
@@ -365,10 +358,8 @@ dmresult_t q_tahisfile::fill_response(const ta_history_request_pkt2& req, ta_his
     if (m_file_range.isempty())
         return q_result::done;
     recordset records;
-    if (!read_file(records)) {
-        drop_file();
+    if (!read_or_drop(records))
         return q_result::open_failed;
-    }
     const int64_t n = records.get_reccount();
     const int64_t want = req.count;
     int64_t s = 0, e = -1;
@@ -522,10 +513,8 @@ dmresult_t q_tahisfile::fill_download_response(const ta_download_history_request
     if (m_file_range.isempty())
         return q_result::done;
     recordset records;
-    if (!read_file(records)) {
-        drop_file();
+    if (!read_or_drop(records))
         return q_result::open_failed;
-    }
     if (records.get_fieldinfo_pos(date_item) < 0)
         return q_result::failed;
     const int64_t n = records.get_reccount();

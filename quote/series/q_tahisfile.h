@@ -25,9 +25,6 @@ class ta_download_history_response_pkt2;
 
 class q_tahisfile {
 public:
-    // Folder and extension name of a type: "5", "15", "30", "60", "D", "W"; empty for others.
-    static const char* name_of_type(uint16_t ta_type);
-
     q_tahisfile(uint16_t ta_type, q_tahistory& owner);
     virtual ~q_tahisfile() = default;
     q_tahisfile(const q_tahisfile&) = delete;
@@ -63,6 +60,8 @@ private:
     dmresult_t refresh();
     void refresh_when_empty();
     bool read_file(qen::rs::recordset& records) const;
+    // A file that cannot be read is deleted with its ranges.
+    bool read_or_drop(qen::rs::recordset& records);
     void drop_file();
     uint32_t first_of_day(uint32_t pos) const;
     qen::xdate period_first(const qen::xdate& date) const;

@@ -6,7 +6,6 @@
 
 #include "base/clock.h"
 #include "base/logfile.h"
-#include "base/rsfile.h"
 #include "platform/codec/dm_copy.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_events.h"
@@ -256,22 +255,8 @@ bool q_tasignal::save_locked()
     const int32_t held = static_cast<int32_t>(m_signals.get_reccount());
     if (m_saved_count >= held)
         return true;
-    const std::string path = file_path();
-    qen::rs::rsfile file;
-    if (!file.open(path.c_str())) {
-        if (!file.create(path.c_str(), m_rec_info.fieldinfo_count(), m_rec_info.get_fieldinfo()))
-            return false;
-        m_saved_count = 0;
-    }
-    if (file.get_reccount() < static_cast<uint32_t>(m_saved_count))
-        m_saved_count = 0;
-    const uint32_t from = static_cast<uint32_t>(m_saved_count);
-    if (!dm_copy_recordset(file, from, m_signals, from, static_cast<uint32_t>(held) - from))
+    if (!q_save_records_from(file_path(), m_signals, m_saved_count))
         return false;
-    if (file.get_reccount() > static_cast<uint32_t>(held) && !file.truncate(static_cast<uint32_t>(held)))
-        return false;
-    file.close();
-    m_saved_count = held;
     m_last_save = qen::clock::wall_seconds();
     return true;
 }
@@ -288,19 +273,9 @@ void q_tasignal::load_locked()
         return;
     reset_records();
     m_saved_count = 0;
-    const std::string path = file_path();
-    qen::rs::rsfile file(true);
-    if (!file.open(path.c_str())) {
-        std::remove(path.c_str());
-        return;
-    }
-    const uint32_t n = file.get_reccount();
-    if (n == 0)
-        return;
-    if (m_signals.set_reccount(n) && dm_copy_recordset(m_signals, 0, file, 0, n)) {
+    const int64_t n = q_load_records(file_path(), m_signals, UINT32_MAX);
+    if (n > 0) {
         m_saved_count = static_cast<int32_t>(n);
         rebuild_keys();
-    } else {
-        reset_records();
     }
 }

@@ -7,7 +7,6 @@
 
 #include "base/clock.h"
 #include "base/logfile.h"
-#include "base/rsfile.h"
 #include "platform/codec/dm_copy.h"
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
@@ -390,21 +389,7 @@ bool q_tatmkfile::save_locked()
     const std::string path = file_path();
     std::error_code ec;
     std::filesystem::create_directory(std::filesystem::path(path).parent_path(), ec);
-    qen::rs::rsfile file;
-    if (!file.open(path.c_str())) {
-        if (!file.create(path.c_str(), m_bars.get_fieldcount(), m_bars.get_fieldinfo(0)))
-            return false;
-        m_saved_count = 0;
-    }
-    if (file.get_reccount() < static_cast<uint32_t>(m_saved_count))
-        m_saved_count = 0;
-    const uint32_t from = static_cast<uint32_t>(m_saved_count);
-    if (!dm_copy_recordset(file, from, m_bars, from, held - from))
-        return false;
-    if (file.get_reccount() > held && !file.truncate(held))
-        return false;
-    m_saved_count = static_cast<int32_t>(held);
-    return true;
+    return q_save_records_from(path, m_bars, m_saved_count);
 }
 
 void q_tatmkfile::load()
@@ -419,24 +404,7 @@ void q_tatmkfile::load_locked()
         return;
     clear_bars();
     m_last_complete = -1;
-    const std::string path = file_path();
-    qen::rs::rsfile file(true);
-    if (!file.open(path.c_str())) {
-        std::remove(path.c_str());
-        return;
-    }
-    const uint32_t n = file.get_reccount();
-    if (n > static_cast<uint32_t>(std::max(m_capacity, 0))) {
-        file.close();
-        std::remove(path.c_str());
-        return;
-    }
-    if (n == 0)
-        return;
-    if (m_bars.set_reccount(n) && dm_copy_recordset(m_bars, 0, file, 0, n)) {
-        m_saved_count = static_cast<int32_t>(n);
-        m_last_complete = static_cast<int32_t>(n);
-    } else {
-        clear_bars();
-    }
+    const int64_t n = q_load_records(file_path(), m_bars, static_cast<uint32_t>(std::max(m_capacity, 0)));
+    if (n > 0)
+        m_saved_count = m_last_complete = static_cast<int32_t>(n);
 }
