@@ -1,0 +1,87 @@
+// quote-server: the loopback market-data server as a program.
+//   quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER] [--seed S]
+//                [--symbols N]
+// It prints the port it listens on, then runs until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/quote-server/quote_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void on_signal(int) { g_stop = 1; }
+
+bool read_number(const char* text, unsigned long long limit, unsigned long long& out)
+{
+    char* end = nullptr;
+    out = std::strtoull(text, &end, 10);
+    return end != text && *end == '\0' && out <= limit;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER]"
+                 " [--seed S] [--symbols N]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    quote_server::server_options options;
+    options.data_folder = "quote-data";
+    options.log_folder = "quote-data/Log";
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        const char* value = argv[++i];
+        unsigned long long n = 0;
+        if (flag == "--host")
+            options.host = value;
+        else if (flag == "--data")
+            options.data_folder = value;
+        else if (flag == "--log")
+            options.log_folder = value;
+        else if (flag == "--port" && read_number(value, 65535, n))
+            options.port = static_cast<uint16_t>(n);
+        else if (flag == "--push-ms" && read_number(value, 3600000, n))
+            options.push_interval_ms = static_cast<uint32_t>(n);
+        else if (flag == "--seed" && read_number(value, ~0ULL, n))
+            options.data.seed = n;
+        else if (flag == "--symbols" && read_number(value, 100000, n))
+            options.data.stock_symbols = static_cast<int>(n);
+        else
+            return usage();
+    }
+
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    quote_server::quote_server server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "quote-server: cannot start on %s:%u with data in %s\n", options.host.c_str(),
+                     options.port, options.data_folder.c_str());
+        return 1;
+    }
+    std::printf("quote-server listening on %s:%u\n", options.host.c_str(), server.port());
+    std::fflush(stdout);
+    // Signals only set the flag; the wait is a plain sleep that a signal cuts short.
+    while (!g_stop) {
+        timespec pause{0, 100 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    server.stop();
+    std::printf("quote-server stopped\n");
+    return 0;
+}

@@ -1,0 +1,63 @@
+// Requests the server-mode quote module answers from its data: tables, status, snapshots,
+// ticks, minutes, bars, history, share structure, analysis data and company information.
+#include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/server_impl.h"
+
+namespace quote_server {
+
+namespace {
+
+// Binds a module answer `(module, req, resp) -> dmresult_t` to a request class; a result of
+// 100 or more (no data for the request) is logged and leaves the request unanswered.
+template <class Req, class Resp, class Call>
+quote_server::impl::handler module_answer(quote_server::impl& d, Call call)
+{
+    return [&d, call](uint32_t c, const qen::net::packetinfo_t& info, const qen::binbuffer& body) {
+        d.decoded<Req>(info, body, [&](Req& req) {
+            Resp resp;
+            const dmresult_t r = call(d.module, req, resp);
+            if (r >= 100) {
+                d.log_event("request %08x of connection %u not answered: %u", info.id, c, static_cast<unsigned>(r));
+                return;
+            }
+            d.send(c, resp, info.seq);
+        });
+    };
+}
+
+#define QS_MODULE_ANSWER(req, resp, member)                                                          \
+    handlers[req::ID] = module_answer<req, resp>(*this, [](server_module& m, req& q, resp& a) { \
+        return m.member(q, a);                                                                   \
+    })
+
+}  // namespace
+
+void quote_server::impl::add_data_handlers()
+{
+    QS_MODULE_ANSWER(market_status_request_pkt2, market_status_response_pkt2, recv_market_status_request);
+    QS_MODULE_ANSWER(section_table_request_pkt2, section_table_response_pkt2, recv_section_table_request);
+    QS_MODULE_ANSWER(symbol_table_request_pkt2, symbol_table_response_pkt2, recv_symbol_table_request);
+    QS_MODULE_ANSWER(section_status_request_pkt2, section_status_response_pkt2, recv_section_status_request);
+    QS_MODULE_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
+    QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);
+    QS_MODULE_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);
+    QS_MODULE_ANSWER(min_request_pkt2, min_response_pkt2, recv_min_request);
+    QS_MODULE_ANSWER(tmk_request_pkt2, tmk_response_pkt2, recv_tmk_request);
+    QS_MODULE_ANSWER(tmk5s_request_pkt2, tmk5s_response_pkt2, recv_tmk5s_request);
+    QS_MODULE_ANSWER(auc_request_pkt2, auc_response_pkt2, recv_auc_request);
+    QS_MODULE_ANSWER(history_request_pkt2, history_response_pkt2, recv_history_request);
+    QS_MODULE_ANSWER(download_history_request_pkt2, download_history_response_pkt2, recv_download_history_request);
+    QS_MODULE_ANSWER(shr_stru_request_pkt2, shr_stru_response_pkt2, recv_shr_stru_request);
+    QS_MODULE_ANSWER(ta_memory_request_pkt2, ta_memory_response_pkt2, recv_ta_memory_request);
+    QS_MODULE_ANSWER(ta_item_memory_request_pkt2, ta_item_memory_response_pkt2, recv_ta_item_memory_request);
+    QS_MODULE_ANSWER(ta_tmk_request_pkt2, ta_tmk_response_pkt2, recv_ta_tmk_request);
+    QS_MODULE_ANSWER(ta_history_request_pkt2, ta_history_response_pkt2, recv_ta_history_request);
+    QS_MODULE_ANSWER(ta_download_history_request_pkt2, ta_download_history_response_pkt2,
+                     recv_download_ta_history_request);
+    QS_MODULE_ANSWER(ta_signal_request_pkt2, ta_signal_response_pkt2, recv_ta_signal_request);
+    QS_MODULE_ANSWER(F10_request_pkt2, F10_response_pkt2, recv_F10file_request);
+    QS_MODULE_ANSWER(F10_qua_fin_request_pkt2, F10_qua_fin_response_pkt2, recv_F10_qua_fin_request);
+    QS_MODULE_ANSWER(F10_shareholder_request_pkt2, F10_shareholder_response_pkt2, recv_F10_shareholder_request);
+}
+
+}  // namespace quote_server

@@ -1,0 +1,280 @@
+// The installation, the histories and the market files of the generated tree; the block,
+// notification and company-page texts are reference_data.cpp.
+#include "tools/quote-server/market_data_generator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "base/binstream.h"
+#include "base/replace_file.h"
+#include "platform/codec/dm_rec_info.h"
+#include "quote/module/q_symbol.h"
+#include "quote/series/q_day_file.h"
+#include "quote/series/q_hisfile.h"
+#include "quote/series/q_history.h"
+#include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/reference_data.h"
+#include "tools/quote-server/seeded_random.h"
+#include "tools/quote-server/server_module.h"
+
+namespace quote_server {
+
+namespace {
+
+bool well_formed_code(const std::string& code)
+{
+    return !code.empty() && std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+// Keeps the symbols a real table would hold: known sections, clean codes, each code once.
+void keep_well_formed(quote_fixture::market_spec& market)
+{
+    std::set<uint16_t> sections;
+    for (const auto& s : market.sections)
+        sections.insert(s.id);
+    std::set<std::string> seen;
+    std::vector<quote_fixture::symbol_spec> kept;
+    for (const auto& s : market.symbols)
+        if (sections.count(s.secid) && well_formed_code(s.code) && seen.insert(s.code).second)
+            kept.push_back(s);
+    market.symbols = std::move(kept);
+}
+
+std::string stamp_text(const data_options& o, const qen::xdate& today)
+{
+    return std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
+           " " + std::to_string(o.day_history_days) + " " + std::to_string(o.minute_history_days) + " " +
+           std::to_string(today.get_date()) + "\n";
+}
+
+}  // namespace
+
+std::vector<bar_values> day_walk(uint64_t seed, const symbol_info& symbol, size_t days, bool index)
+{
+    seeded_random random(seed, std::to_string(symbol.market) + symbol.code);
+    double close = index ? random.between(2000, 12000) : random.between(4, 60);
+    std::vector<bar_values> bars;
+    bars.reserve(days);
+    for (size_t i = 0; i < days; ++i) {
+        bar_values bar;
+        bar.open = close * random.between(0.99, 1.01);
+        bar.close = std::max(0.5, close * random.between(0.96, 1.04));
+        bar.high = std::max(bar.open, bar.close) * random.between(1.0, 1.02);
+        bar.low = std::min(bar.open, bar.close) * random.between(0.98, 1.0);
+        bar.volume = std::floor(random.between(1e5, 5e6));
+        bar.amount = bar.volume * (bar.open + bar.close) / 2;
+        bars.push_back(bar);
+        close = bar.close;
+    }
+    return bars;
+}
+
+namespace {
+
+bool save_history(q_symbol& symbol, uint16_t type, const qen::rs::recordset& records)
+{
+    std::shared_ptr<q_hisfile> file;
+    const auto history = symbol.get_history(true);
+    if (!history || !history->get_hisfile(type, file) || !file)
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
+    return records.save(file->get_path().c_str());
+}
+
+bool write_day_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
+                       const std::vector<qen::xdate>& days)
+{
+    const auto fields = symbol.get_his_daily_rec_info();
+    if (!fields)
+        return false;
+    const auto bars = day_walk(o.seed, key, days.size(), symbol.is_index());
+    qen::rs::recordset rs = blank_records(*fields, static_cast<uint32_t>(days.size()));
+    for (size_t i = 0; i < days.size(); ++i) {
+        put_date(rs, static_cast<int>(i), 102, days[i]);
+        put_bar(rs, static_cast<int>(i), bars[i]);
+    }
+    return save_history(symbol, 101, rs);
+}
+
+// One-minute bars of the last days, walking on from each day's open.
+bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
+                          const std::vector<qen::xdate>& days, const std::vector<bar_values>& day_bars)
+{
+    const auto fields = symbol.get_his_minute_rec_info();
+    const int per_day = symbol.get_total_min_count();
+    if (!fields || per_day <= 0)
+        return false;
+    seeded_random random(o.seed, "minutes" + key.code);
+    const uint32_t total = static_cast<uint32_t>(days.size() * per_day);
+    qen::rs::recordset rs = blank_records(*fields, total);
+    int row = 0;
+    for (size_t d = 0; d < days.size(); ++d) {
+        const bar_values& day = day_bars[day_bars.size() - days.size() + d];
+        double price = day.open;
+        for (int m = 0; m < per_day; ++m, ++row) {
+            // The walk is pulled to the day's close by its last minute.
+            const double target = day.open + (day.close - day.open) * (m + 1) / per_day;
+            bar_values bar;
+            bar.open = price;
+            bar.close = (price + target) / 2 * random.between(0.998, 1.002);
+            bar.high = std::max(bar.open, bar.close) * 1.001;
+            bar.low = std::min(bar.open, bar.close) * 0.999;
+            bar.volume = std::floor(day.volume / per_day * random.between(0.5, 1.5));
+            bar.amount = bar.volume * bar.close;
+            put_date(rs, row, 102, days[d]);
+            put_time(rs, row, 101, symbol.get_tmk_time_by_pos(m));
+            put_bar(rs, row, bar);
+            price = bar.close;
+        }
+    }
+    return save_history(symbol, 1, rs);
+}
+
+void put_u32(qen::binwriter& out, uint32_t v) { out.write(v); }
+
+// stock.xdr: 28-byte records of code, date, cash, bonus and rights in ten-thousandths.
+std::string dividend_file(uint64_t seed, const quote_fixture::market_spec& market,
+                          const std::vector<qen::xdate>& days)
+{
+    qen::binwriter out;
+    int n = 0;
+    for (const auto& s : market.symbols) {
+        if (market.sections.empty() || s.secid == market.sections.front().id || !std::isdigit(static_cast<unsigned char>(s.code[0])))
+            continue;
+        if (n++ % 4 != 0 || days.size() < 40)
+            continue;
+        seeded_random random(seed, "xdr" + s.code);
+        const qen::xdate date = days[days.size() / 2 + random.below(static_cast<uint32_t>(days.size() / 3))];
+        put_u32(out, static_cast<uint32_t>(std::stoul(s.code)));
+        put_u32(out, date.get_date());
+        out.write(static_cast<int32_t>(1000 + random.below(4000)));  // 0.1 to 0.5 a share
+        put_u32(out, (1u << 28) | (random.below(2) ? 1000u : 0u));   // 1 bonus share in 10, or none
+        put_u32(out, 0);
+        out.write(static_cast<int32_t>(0));
+        put_u32(out, 0);
+    }
+    return std::string(reinterpret_cast<const char*>(out.buffer()), out.len());
+}
+
+bool write_share_structure(server_module& module, const quote_fixture::market_spec& market, uint64_t seed,
+                           const qen::xdate& date, const std::string& path)
+{
+    std::shared_ptr<const dm_rec_info> fields;
+    std::vector<std::pair<std::string, double>> rows;
+    for (const auto& s : market.symbols) {
+        const auto symbol = module.find_symbol(symbol_info{market.id, s.code});
+        if (!symbol || symbol->is_index() || !symbol->get_shr_stru_rec_info())
+            continue;
+        fields = symbol->get_shr_stru_rec_info();
+        seeded_random random(seed, "shares" + s.code);
+        rows.emplace_back(s.code, std::floor(random.between(1e8, 2e10)));
+    }
+    if (!fields)
+        return true;
+    dm_rec_info with_code;
+    with_code.append(2);
+    for (int i = 0; i < fields->fieldinfo_count(); ++i)
+        if (fields->get_fieldinfo()[i].itemno != 2)
+            with_code.append(fields->get_fieldinfo()[i].itemno);
+    qen::rs::recordset rs = blank_records(with_code, static_cast<uint32_t>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int row = static_cast<int>(i);
+        put_text(rs, row, 2, rows[i].first);
+        put_date(rs, row, 102, date);
+        put_number(rs, row, 257, rows[i].second);
+        put_number(rs, row, 259, std::floor(rows[i].second * 0.6));
+    }
+    return q_write_day_file(path, rs);
+}
+
+}  // namespace
+
+quote_fixture::installation server_installation(const data_options& options)
+{
+    quote_fixture::installation inst = quote_fixture::three_markets();
+    inst.markets = {quote_fixture::stock_market(options.stock_symbols),
+                    quote_fixture::futures_market(options.futures_symbols), quote_fixture::overseas_market(0)};
+    for (auto& market : inst.markets) {
+        // The filtered-out section is a test case of the table load, not data to serve.
+        std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });
+        keep_well_formed(market);
+    }
+    // The indices of the generated industry blocks (reference_data.cpp).
+    for (const char* code : {"880001", "880002", "880003", "880101", "880102", "880111", "880112", "880121"})
+        inst.markets.front().symbols.push_back(quote_fixture::plain_symbol(code, std::string("Industry ") + code, 0x0101));
+    return inst;
+}
+
+std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count)
+{
+    std::vector<qen::xdate> days;
+    int32_t day = 0;
+    qen::xdate::Jul_fromDate(day, today);
+    while (static_cast<int>(days.size()) < count) {
+        --day;
+        const uint8_t weekday = qen::xdate::Jul_getWeekDay(day);
+        if (weekday == 0 || weekday == 6)
+            continue;
+        qen::xdate d;
+        qen::xdate::Jul_toDate(day, d);
+        days.push_back(d);
+    }
+    std::reverse(days.begin(), days.end());
+    return days;
+}
+
+bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)
+{
+    std::string text;
+    std::ifstream in(server_files::stamp(root), std::ios::binary);
+    std::getline(in, text);
+    return in && text + "\n" == stamp_text(options, today);
+}
+
+bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today)
+{
+    const quote_fixture::installation inst = server_installation(options);
+    std::error_code ec;
+    std::filesystem::create_directories(server_files::folder(root), ec);
+    std::filesystem::remove(server_files::stamp(root), ec);
+    quote_fixture::write_installation(root, inst);
+
+    server_module module;
+    module.set_main_path(root);
+    for (const auto& market : inst.markets)
+        module.add_market(market.id);
+
+    const std::vector<qen::xdate> days = weekdays_before(today, options.day_history_days);
+    const std::vector<qen::xdate> minute_days =
+        weekdays_before(today, std::min(options.minute_history_days, options.day_history_days));
+    bool ok = true;
+    for (const auto& market : inst.markets) {
+        for (const auto& spec : market.symbols) {
+            const symbol_info key{market.id, spec.code};
+            const auto symbol = module.find_symbol(key);
+            if (!symbol)
+                continue;
+            ok = write_day_history(*symbol, key, options, days) && ok;
+            // One-minute history for the stock market, whose sessions lie within one day.
+            if (market.id == 0x01 && !minute_days.empty())
+                ok = write_minute_history(*symbol, key, options, minute_days,
+                                          day_walk(options.seed, key, days.size(), symbol->is_index())) &&
+                     ok;
+        }
+        const std::string sys = quote_fixture::market_folder(root + "/Sys", market.id);
+        char name[32];
+        std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
+        ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.back(), sys + name) && ok;
+        if (market.id == 0x01)
+            ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
+    }
+    ok = write_reference_data(root, module, inst, options.seed, today) && ok;
+    return ok && qen::replace_file(server_files::stamp(root), stamp_text(options, today));
+}
+
+}  // namespace quote_server

@@ -1,0 +1,55 @@
+// The deterministic, seeded data of the loopback server: an installation tree of a stock
+// market (with its index section), a futures market with a night session and an overseas
+// market, with years of day history, one-minute history of the last days, dividends, share
+// structure, company pages, blocks and notifications. The same seed and the same day give
+// the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/symbol_info.h"
+#include "base/xdate.h"
+#include "quote_fixture.h"
+#include "tools/quote-server/record_builder.h"
+
+namespace quote_server {
+
+struct data_options {
+    uint64_t seed = 1;
+    int stock_symbols = 300;    // plain stocks besides the named ones
+    int futures_symbols = 20;   // contracts besides the named ones
+    int day_history_days = 500;
+    int minute_history_days = 3;
+};
+
+// The markets, sections and symbols of the generated tree (the quote fixture's markets with
+// only well-formed symbol records, and the requested number of plain symbols).
+quote_fixture::installation server_installation(const data_options& options);
+
+// The weekdays before `today`, oldest first, `count` of them.
+std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count);
+
+// The files of the server's own folder, below the installation root.
+struct server_files {
+    static std::string folder(const std::string& root) { return root + "/Server"; }
+    static std::string blocks(const std::string& root) { return folder(root) + "/Block.xml"; }
+    static std::string private_blocks(const std::string& root) { return folder(root) + "/PrivBlock.xml"; }
+    static std::string notifications(const std::string& root) { return folder(root) + "/Notify.txt"; }
+    static std::string user_files(const std::string& root) { return folder(root) + "/Users"; }
+    static std::string stamp(const std::string& root) { return folder(root) + "/generated"; }
+};
+
+// Writes the whole tree under root for the trading day `today` (history ends the weekday
+// before). False when a file cannot be written.
+bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today);
+
+// True when root holds a tree generated with these options for that day.
+bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today);
+
+// The generated day bars of a symbol: a day-by-day random walk from a price that depends on
+// the seed and the symbol.
+std::vector<bar_values> day_walk(uint64_t seed, const symbol_info& symbol, size_t days, bool index);
+
+}  // namespace quote_server

@@ -1,0 +1,63 @@
+// One push round: a snapshot of every registered symbol to the quote connections that
+// registered it, after the server's own stores took it in; every few rounds the market
+// status, the analysis snapshots and a signal, and now and then a market action.
+#include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/server_impl.h"
+
+namespace quote_server {
+
+namespace {
+constexpr uint64_t status_every = 10;
+constexpr uint64_t analysis_every = 5;
+constexpr uint64_t signal_every = 20;
+constexpr uint64_t action_every = 50;
+}  // namespace
+
+void quote_server::impl::push_round()
+{
+    std::lock_guard guard(push_mutex);
+    const uint64_t round = rounds++;
+    const auto subscribers = sessions.subscribers();
+    for (const auto& [symbol, connections] : subscribers) {
+        memory_broadcast_pkt2 snapshot;
+        if (!pushes->next_snapshot(symbol, snapshot))
+            continue;
+        module.recv_new_active_memory(snapshot);
+        for (const uint32_t c : connections)
+            send(c, snapshot, 0);
+        if (round % analysis_every == 0) {
+            ta_memory_broadcast_pkt2 analysis;
+            if (pushes->next_ta_memory(symbol, analysis)) {
+                module.recv_new_ta_memory(analysis);
+                for (const uint32_t c : connections)
+                    send(c, analysis, 0);
+            }
+        }
+    }
+    if (subscribers.empty())
+        return;
+    std::set<uint32_t> listeners;
+    for (const auto& [symbol, connections] : subscribers)
+        listeners.insert(connections.begin(), connections.end());
+    auto to_all = [&](auto& packet) {
+        for (const uint32_t c : listeners)
+            send(c, packet, 0);
+    };
+    if (round % status_every == 0)
+        for (auto& status : pushes->market_statuses()) {
+            module.recv_new_market_status(status);
+            to_all(status);
+        }
+    if (round % signal_every == 0) {
+        ta_signal_broadcast_pkt2 signal;
+        if (pushes->next_signal(subscribers.begin()->first, signal)) {
+            module.recv_new_ta_signal(signal);
+            to_all(signal);
+        }
+    }
+    if (round % action_every == action_every - 1)
+        for (auto& action : pushes->market_actions())
+            to_all(action);
+}
+
+}  // namespace quote_server

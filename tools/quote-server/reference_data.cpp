@@ -1,0 +1,186 @@
+#include "tools/quote-server/reference_data.h"
+
+#include <filesystem>
+
+#include "base/common/xstr.h"
+#include "base/replace_file.h"
+#include "quote/module/q_symbol.h"
+#include "quote/series/q_F10file.h"
+#include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/seeded_random.h"
+#include "tools/quote-server/server_module.h"
+
+namespace quote_server {
+
+namespace {
+
+std::string gbk(const char* utf8) { return XStr::UTF82GBK(utf8); }
+
+// The plain stocks of the stock market (codes of digits, main board), in table order.
+std::vector<std::string> stock_codes(const quote_fixture::installation& inst)
+{
+    std::vector<std::string> codes;
+    for (const auto& market : inst.markets)
+        if (market.id == 0x01)
+            for (const auto& s : market.symbols)
+                if (s.secid == 0x0102)
+                    codes.push_back(s.code);
+    return codes;
+}
+
+std::string xml_text(const std::string& gbk_text)
+{
+    std::string out;
+    for (const char c : XStr::GBK2UTF8(gbk_text)) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string member(uint8_t market, const std::string& code)
+{
+    return "<M S=\"" + std::to_string(market) + "\" C=\"" + xml_text(code) + "\"/>";
+}
+
+struct block_spec {
+    const char* name;
+    const char* index;  // code in the stock market's index section, or null
+    std::vector<block_spec> children;
+};
+
+// Members are dealt out over the level-1 blocks of a category; a child takes every other
+// member of its parent.
+std::string category_xml(const char* category, const std::vector<block_spec>& blocks,
+                         const std::vector<std::string>& codes)
+{
+    std::string xml = "  <CATEGORY N=\"" + xml_text(gbk(category)) + "\">\n";
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const block_spec& block = blocks[b];
+        xml += "    <BLK N=\"" + xml_text(gbk(block.name)) + "\"";
+        if (block.index)
+            xml += std::string(" S=\"1\" C=\"") + block.index + "\"";
+        xml += ">";
+        std::vector<std::string> members;
+        for (size_t i = b; i < codes.size(); i += blocks.size())
+            members.push_back(codes[i]);
+        for (const auto& code : members)
+            xml += member(1, code);
+        for (size_t c = 0; c < block.children.size(); ++c) {
+            const block_spec& child = block.children[c];
+            xml += "\n      <BLK2 N=\"" + xml_text(gbk(child.name)) + "\"";
+            if (child.index)
+                xml += std::string(" S=\"1\" C=\"") + child.index + "\"";
+            xml += ">";
+            for (size_t i = c; i < members.size(); i += block.children.size())
+                xml += member(1, members[i]);
+            xml += "</BLK2>";
+        }
+        xml += "</BLK>\n";
+    }
+    return xml + "  </CATEGORY>\n";
+}
+
+const char* const document_head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config_V1>\n";
+const char* const document_tail = "</Config_V1>\n";
+
+std::string system_blocks(const std::vector<std::string>& codes)
+{
+    std::string xml = document_head;
+    xml += category_xml("QEN行业", {{"银行", "880001", {}}, {"地产", "880002", {}}, {"科技", "880003", {}}}, codes);
+    xml += category_xml("申万行业",
+                        {{"金融", "880101", {{"银行Ⅱ", "880111", {}}, {"证券Ⅱ", "880112", {}}}},
+                         {"制造", "880102", {{"机械Ⅱ", "880121", {}}}}},
+                        codes);
+    xml += category_xml("地区", {{"深圳", nullptr, {}}, {"上海", nullptr, {}}}, codes);
+    xml += category_xml("概念", {{"新能源", nullptr, {}}, {"人工智能", nullptr, {}}}, codes);
+    return xml + document_tail;
+}
+
+std::string private_blocks(const std::vector<std::string>& codes)
+{
+    std::vector<std::string> watched(codes.begin(), codes.begin() + std::min<size_t>(codes.size(), 5));
+    std::string xml = document_head;
+    xml += category_xml("自选股", {{"自选股", nullptr, {}}}, watched);
+    xml += category_xml("自选板块", {{"我的板块", nullptr, {}}}, watched);
+    return xml + document_tail;
+}
+
+// Quotes and backslashes escaped byte by byte, which a GBK trail byte may be.
+std::string json_text(const std::string& bytes)
+{
+    std::string out;
+    for (const char c : bytes) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+bool write_company_pages(server_module& module, const std::vector<std::string>& codes, uint64_t seed)
+{
+    bool ok = true;
+    for (const auto& code : codes) {
+        const auto symbol = module.find_symbol(symbol_info{1, code});
+        if (!symbol)
+            continue;
+        seeded_random random(seed, "F10" + code);
+        for (uint8_t page = 1; page <= 3; ++page) {
+            const auto file = symbol->get_F10file(page);
+            if (!file)
+                continue;
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
+            const std::string text = gbk("公司资料") + " " + code + " page " + std::to_string(page) + "\r\n" +
+                                     gbk("注册资本") + " " + std::to_string(100 + random.below(9000)) + "\r\n";
+            ok = qen::replace_file(file->get_path(), text) && ok;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+std::vector<std::string> system_block_categories()
+{
+    return {gbk("QEN行业"), gbk("申万行业"), gbk("地区"), gbk("概念")};
+}
+
+std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count)
+{
+    std::vector<std::string> texts;
+    seeded_random random(seed, "notify");
+    for (const qen::xdate& day : weekdays_before(today, count)) {
+        const std::string title = gbk("市场公告") + " " + day.tostr();
+        const std::string content = gbk("今日行情数据已更新") + " #" + std::to_string(random.below(1000));
+        texts.push_back("{\"type\":\"" + json_text(gbk("公告")) + "\",\"keyword\":\"market\",\"writer\":\"" +
+                        json_text(gbk("行情服务")) + "\",\"source\":\"loopback\",\"show\":" +
+                        std::to_string(texts.size() % 3) + ",\"duration\":10,\"encry\":0,\"date\":\"" +
+                        std::to_string(day.get_date()) + "\",\"time\":\"090000\",\"notify\":{\"title\":\"" +
+                        json_text(title) + "\",\"content\":\"" + json_text(content) + "\",\"url\":\"\"}}");
+    }
+    return texts;
+}
+
+bool write_reference_data(const std::string& root, server_module& module, const quote_fixture::installation& inst,
+                          uint64_t seed, const qen::xdate& today)
+{
+    const std::vector<std::string> codes = stock_codes(inst);
+    std::string notifications;
+    for (const auto& text : notification_texts(seed, today, 12))
+        notifications += text + "\n";
+    std::error_code ec;
+    std::filesystem::create_directories(server_files::user_files(root), ec);
+    return qen::replace_file(server_files::blocks(root), system_blocks(codes)) &
+           qen::replace_file(server_files::private_blocks(root), private_blocks(codes)) &
+           qen::replace_file(server_files::notifications(root), notifications) &
+           write_company_pages(module, codes, seed);
+}
+
+}  // namespace quote_server

@@ -1,0 +1,114 @@
+// The inside of quote_server, shared by its source files: quote_server.cpp (life, faults,
+// the listener), session_answers.cpp (logins, server list, heartbeat, registration, files),
+// data_answers.cpp (requests answered by the quote module), cloud_answers.cpp (cloud values,
+// notifications, selections) and push_round.cpp.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/binbuffer.h"
+#include "base/logfile.h"
+#include "platform/codec/pkt/npktbase.h"
+#include "tools/quote-server/client_sessions.h"
+#include "tools/quote-server/fault_plan.h"
+#include "tools/quote-server/market_pushes.h"
+#include "tools/quote-server/quote_server.h"
+#include "tools/quote-server/seeded_random.h"
+#include "tools/quote-server/server_module.h"
+
+namespace qen::net {
+class wsock_comm_manager;
+}
+
+namespace quote_server {
+
+class server_listener;
+class server_timer;
+
+struct quote_server::impl {
+    using handler = std::function<void(uint32_t connection, const qen::net::packetinfo_t& info,
+                                       const qen::binbuffer& body)>;
+
+    explicit impl(server_options o);
+    ~impl();
+
+    // Transport hooks.
+    void on_open(uint32_t connection);
+    void on_close(uint32_t connection);
+    void on_packet(uint32_t connection, const qen::net::packetinfo_t& info, const qen::binbuffer& body);
+    // The timer thread's step: due delayed answers, then a push round when one is due.
+    void on_tick();
+
+    // Answers one request (faults already applied).
+    void answer(uint32_t connection, const qen::net::packetinfo_t& info, const qen::binbuffer& body);
+    // Encodes and sends a packet with the given sequence number.
+    bool send(uint32_t connection, qen::net::pkt::npktbase& packet, uint32_t seq);
+    void push_round();
+
+    // Decodes the request as Req; on success runs `fill(req)`. A failed decode is logged.
+    template <class Req, class F>
+    void decoded(const qen::net::packetinfo_t& info, const qen::binbuffer& body, F fill);
+
+    void add_session_handlers();
+    void add_data_handlers();
+    void add_cloud_handlers();
+    bool accepts(const std::string& user, const std::string& password) const;
+    bool key_issued(uint64_t key) const;
+    uint64_t issue_key();
+    std::string user_folder(const std::string& user) const;
+
+    template <class... Args>
+    void log_event(const char* format, Args... args)
+    {
+        if (log)
+            log->Event(format, args...);
+    }
+    template <class... Args>
+    void log_error(const char* format, Args... args)
+    {
+        if (log)
+            log->Error(format, args...);
+    }
+
+    server_options options;
+    std::unique_ptr<qen::log::logfile> log;
+    server_module module;
+    std::unique_ptr<market_pushes> pushes;
+    std::unique_ptr<qen::net::wsock_comm_manager> manager;
+    std::shared_ptr<server_listener> listener;
+    std::unique_ptr<server_timer> timer;
+    client_sessions sessions;
+    fault_plan faults;
+    std::map<uint32_t, handler> handlers;
+    std::vector<std::string> notifications;
+    std::atomic<bool> started{false};
+    std::atomic<uint16_t> bound_port{0};
+    std::atomic<int64_t> last_push_ms{0};
+    std::atomic<uint64_t> rounds{0};
+    std::mutex push_mutex;  // one push round at a time
+
+    mutable std::mutex keys_mutex;
+    std::set<uint64_t> issued_keys;
+    seeded_random key_random;
+};
+
+template <class Req, class F>
+void quote_server::impl::decoded(const qen::net::packetinfo_t& info, const qen::binbuffer& body, F fill)
+{
+    Req req(info);
+    if (!req.parse(body.data(), body.size())) {
+        log_error("cannot decode request %08x", info.id);
+        return;
+    }
+    fill(req);
+}
+
+}  // namespace quote_server
