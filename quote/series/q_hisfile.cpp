@@ -18,22 +18,6 @@
 
 using qen::rs::recordset;
 
-namespace {
-
-const char* type_extension(uint16_t type)
-{
-    switch (type) {
-    case 1: return "1";
-    case 2: return "5";
-    case 101: return "D";
-    case 102: return "W";
-    case 103: return "M";
-    case 201: return "5S";
-    default: return "";
-    }
-}
-
-}  // namespace
 
 q_hisfile::q_hisfile(uint16_t type, bool long_ago, q_history* owner)
     : m_owner(owner), m_type(type), m_long_ago(long_ago)
@@ -41,8 +25,9 @@ q_hisfile::q_hisfile(uint16_t type, bool long_ago, q_history* owner)
     q_symbol& sym = symbol();
     m_layout = sym.get_history_rec_info(type);
     const q_market& market = *sym.get_market();
+    // The type's folder is named after the files' extension ("D" holds "<code>.D").
     const std::string folder = long_ago ? market.get_long_ago_his_type_path(type) : market.get_his_type_path(type);
-    m_path = folder + "/" + sym.get_code() + "." + type_extension(type);
+    m_path = folder + "/" + sym.get_code() + "." + folder.substr(folder.rfind('/') + 1);
     merge_side_file();
     convert_old_layout();
 }
@@ -143,7 +128,7 @@ dmresult_t q_hisfile::load_summary()
     const int date_pos = file.get_fieldinfo_pos(102);
     if (date_pos < 0) {
         file.close();
-        ::unlink(m_path.c_str());  // sound as a record set, but no history file
+        q_remove_bad_day_file(m_path, "history file without dates");
         return q_his_result::no_data;
     }
     const uint32_t count = file.get_reccount();
@@ -284,6 +269,18 @@ bool q_hisfile::copy_range(recordset& out, const recordset& from, int first, int
 
 // ---- reads ----
 
+// n bars of this file as whole days of bars of an intraday type: h x floor(n / g) with g and
+// h the bars per day of the file's type and of the type; n when either is unknown.
+int q_hisfile::scale_by_days(int n, uint16_t type) const
+{
+    const bool seconds = q_history::is_5s_type(type);
+    const int g = seconds ? q_history::get_5s_bars_per_day(symbol(), m_type)
+                          : q_history::get_minute_bars_per_day(symbol(), m_type);
+    const int h = seconds ? q_history::get_5s_bars_per_day(symbol(), type)
+                          : q_history::get_minute_bars_per_day(symbol(), type);
+    return g > 0 && h > 0 ? h * (n / g) : n;
+}
+
 dmresult_t q_hisfile::get_count(int& count, uint16_t type, int multiplier)
 {
     qen::lock::scoped_lock guard(m_lock);
@@ -300,15 +297,8 @@ dmresult_t q_hisfile::get_count(int& count, uint16_t type, int multiplier)
         count = m_half_year_range.count;
     else if (q_history::is_nday_type(type) && multiplier != 0)
         count = (n + multiplier - 1) / multiplier;
-    else if (q_history::is_minute_type(type) || q_history::is_5s_type(type)) {
-        const bool seconds = q_history::is_5s_type(type);
-        const int g = seconds ? q_history::get_5s_bars_per_day(symbol(), m_type)
-                              : q_history::get_minute_bars_per_day(symbol(), m_type);
-        const int h = seconds ? q_history::get_5s_bars_per_day(symbol(), type)
-                              : q_history::get_minute_bars_per_day(symbol(), type);
-        if (g > 0 && h > 0)
-            count = h * (n / g);
-    }
+    else if (q_history::is_minute_type(type) || q_history::is_5s_type(type))
+        count = scale_by_days(n, type);
     return q_result::done;
 }
 
@@ -431,13 +421,7 @@ int q_hisfile::get_pos_by_date(uint16_t type, int multiplier, const qen::xdate& 
         if (multiplier != 0)
             r = (multiplier + r - 1) / multiplier;
     } else if (type != m_type && (q_history::is_minute_type(type) || q_history::is_5s_type(type))) {
-        const bool seconds = q_history::is_5s_type(type);
-        const int g = seconds ? q_history::get_5s_bars_per_day(symbol(), m_type)
-                              : q_history::get_minute_bars_per_day(symbol(), m_type);
-        const int h = seconds ? q_history::get_5s_bars_per_day(symbol(), type)
-                              : q_history::get_minute_bars_per_day(symbol(), type);
-        if (g > 0 && h > 0)
-            r = h * (r / g);
+        r = scale_by_days(r, type);
     }
     return r;
 }

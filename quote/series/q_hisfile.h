@@ -101,6 +101,7 @@ private:
     // Reads.
     void apply_dividen_mode(qen::rs::recordset& bars, const DividenMode& mode);
     void finish_read(qen::rs::recordset& out, uint16_t type, int multiplier, const DividenMode& mode);
+    int scale_by_days(int n, uint16_t type) const;
     bool copy_range(qen::rs::recordset& out, const qen::rs::recordset& from, int first, int last) const;
 
     // Merges.

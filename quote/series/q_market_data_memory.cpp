@@ -32,6 +32,19 @@ recordset with_code(const dm_rec_info& list)
     return recordset(fields.fieldinfo_count(), fields.get_fieldinfo(), 0);
 }
 
+// Hands each record whose code (field `pos`) names a symbol of the market to `give`.
+template <class Give>
+void for_each_symbol_row(const q_market& market, const recordset& records, int pos, Give give)
+{
+    for (int row = 0; row < static_cast<int>(records.get_reccount()); ++row) {
+        std::string code;
+        records.get_field(row, pos).get(code);
+        std::shared_ptr<q_symbol> symbol;
+        if (!code.empty() && market.get_symbol(code, symbol))
+            give(*symbol, row);
+    }
+}
+
 }  // namespace
 
 std::string q_market_data::mem_file(const char* format) const
@@ -88,13 +101,8 @@ dmresult_t q_market_data::load_active(bool index)
     const int pos = records.get_fieldinfo_pos(14);
     if (pos < 0)
         return q_result::bad_value;
-    for (int row = 0; row < static_cast<int>(records.get_reccount()); ++row) {
-        std::string code;
-        records.get_field(row, pos).get(code);
-        std::shared_ptr<q_symbol> symbol;
-        if (!code.empty() && m_market->get_symbol(code, symbol))
-            symbol->set_active_memory(records, row);
-    }
+    for_each_symbol_row(*m_market, records, pos,
+                        [&](q_symbol& symbol, int row) { symbol.set_active_memory(records, row); });
     return q_result::done;
 }
 
@@ -133,13 +141,8 @@ dmresult_t q_market_data::apply_static_memory(const recordset& records)
         pos = records.get_fieldinfo_pos(14);
     if (pos < 0)
         return q_result::bad_value;
-    for (int row = 0; row < static_cast<int>(records.get_reccount()); ++row) {
-        std::string code;
-        records.get_field(row, pos).get(code);
-        std::shared_ptr<q_symbol> symbol;
-        if (!code.empty() && m_market->get_symbol(code, symbol))
-            symbol->set_static_memory(records, row);
-    }
+    for_each_symbol_row(*m_market, records, pos,
+                        [&](q_symbol& symbol, int row) { symbol.set_static_memory(records, row); });
     return q_result::done;
 }
 
