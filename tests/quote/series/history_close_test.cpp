@@ -19,7 +19,8 @@ using qen::rs::recordset;
 
 // A client world whose stock market trades on `date`.
 struct closing : world {
-    explicit closing(uint32_t date)
+    explicit closing(uint32_t date, quote_fixture::installation inst = quote_fixture::three_markets())
+        : world(false, std::move(inst))
     {
         module.market(stock)->update_market_status(stock, xdate(date), qen::xtime(150500), 2);
     }
@@ -156,6 +157,24 @@ TEST(closing_writes, a_week_with_an_ex_rights_wednesday)
     EXPECT_FLOAT_EQ(price(traded, 0, 107), 12);
     EXPECT_FLOAT_EQ(price(traded, 0, 108), 9.5);
     EXPECT_FLOAT_EQ(price(traded, 1, 104), 15);
+}
+
+TEST(closing_writes, week_amounts_keep_double_precision)
+{
+    quote_fixture::installation inst = quote_fixture::three_markets();
+    for (auto& [name, items] : inst.markets[0].item_lists)
+        if (name == "HIS_DAILY" || name == "HIS_MULT_DAYS")
+            items += ",216";
+    closing w(20240112, inst);
+    const auto sym = w.symbol();
+    recordset days = day_bars(*sym->get_his_daily_rec_info(), trading_days(xdate(20240108), 5));
+    for (int i = 0; i < 5; ++i)
+        set_number(days, i, 216, 1e9 + 0.25);
+    write_file(w, 101, days);
+    ASSERT_EQ(w.file(102)->rebuild_from_days(), 0);
+    const recordset weeks = w.read(102, 1);
+    ASSERT_EQ(weeks.get_reccount(), 1u);
+    EXPECT_DOUBLE_EQ(number(weeks, 0, 216), 5e9 + 1.25);
 }
 
 TEST(closing_writes, minute_bars_of_a_whole_day_only)
