@@ -1,0 +1,284 @@
+// Requests answered from the generated data: tables, day and minute history, snapshots after
+// a push, company pages, share structure, market and block files, notifications, cloud
+// values and the user's own files.
+#include <filesystem>
+
+#include "base/common/xstr.h"
+#include "base/crc.h"
+#include "dmc/block_document.h"
+#include "modules/block/b_module.h"
+#include "modules/notify/notify_parser.h"
+#include "quote/series/c_exdatabase.h"
+#include "server_harness.h"
+#include "tools/quote-server/market_data_generator.h"
+
+namespace server_test {
+namespace {
+
+class served_data : public server_test {
+protected:
+    void SetUp() override
+    {
+        server_test::SetUp();
+        start_server();
+        client = quote_connection();
+    }
+    std::shared_ptr<raw_client> client;
+};
+
+TEST_F(served_data, every_request_kind_of_the_catalogue_gets_its_answer)
+{
+    const symbol_info stock{1, "000001"};
+    struct request_case {
+        const char* name;
+        std::function<void(raw_client&)> send;
+        uint32_t answer;
+    };
+    auto send = [](auto packet) { return [packet](raw_client& c) mutable { c.send(packet); }; };
+    market_status_request_pkt2 status;
+    status.market = 1;
+    section_table_request_pkt2 sections;
+    sections.market = 5;
+    act_memory_request_pkt2 memory;
+    memory.sym = stock;
+    min_request_pkt2 minutes;
+    minutes.sym = stock;
+    minutes.date = qen::xdate(20240315);
+    tmk_request_pkt2 bars;
+    bars.sym = stock;
+    bars.date = qen::xdate(20240315);
+    ta_memory_request_pkt2 analysis;
+    analysis.sym = stock;
+    ta_signal_request_pkt2 signals;
+    signals.group = 1;
+    signals.pos = -1;
+    signals.count = 10;
+    get_new_cindexcount_minbase_request_pkt3 counts;
+    counts.sym = stock;
+    counts.name = "flow";
+    counts.type = 1;
+    ta_plan_select_request_pkt2 plan;
+    plan.group = 1;
+    plan.plan = "p";
+    plan.option = 1;
+    const request_case cases[] = {
+        {"market status", send(status), market_status_response_pkt2::ID},
+        {"section table", send(sections), section_table_response_pkt2::ID},
+        {"snapshot", send(memory), act_memory_response_pkt2::ID},
+        {"minutes", send(minutes), min_response_pkt2::ID},
+        {"minute bars", send(bars), tmk_response_pkt2::ID},
+        {"analysis snapshot", send(analysis), ta_memory_response_pkt2::ID},
+        {"signals", send(signals), ta_signal_response_pkt2::ID},
+        {"index-count minutes", send(counts), get_new_cindexcount_minbase_response_pkt3::ID},
+        {"plan selection", send(plan), ta_plan_select_response_pkt2::ID},
+    };
+    for (const auto& k : cases) {
+        k.send(*client);
+        EXPECT_TRUE(eventually([&] { return client->all(k.answer).size() == 1; })) << k.name;
+    }
+}
+
+TEST_F(served_data, tables_and_history_come_from_the_generated_tree)
+{
+    const auto inst = quote_server::server_installation(small_data());
+    symbol_table_request_pkt2 table;
+    table.market = 1;
+    const auto symbols = client->ask<symbol_table_response_pkt2>(table);
+    ASSERT_TRUE(symbols);
+    EXPECT_EQ(symbols->flag, 0);
+    EXPECT_EQ(symbols->rs.get_reccount(), inst.markets[0].symbols.size());
+
+    // The last 20 days of a history of 60 weekdays that ends the weekday before today.
+    history_request_pkt2 days;
+    days.sym = {1, "000002"};
+    days.type = 101;
+    days.mode = 1;
+    days.count = 20;
+    const auto history = client->ask<history_response_pkt2>(days);
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->server.count, 60);
+    EXPECT_EQ(history->server.end, qen::xdate(20240314));
+    EXPECT_EQ(history->recovered.count, 20);
+    EXPECT_EQ(history->before.get_reccount() + history->after.get_reccount(), 20u);
+
+    history_request_pkt2 minutes = days;
+    minutes.type = 1;
+    minutes.count = 240;
+    const auto minute_history = client->ask<history_response_pkt2>(minutes);
+    ASSERT_TRUE(minute_history);
+    EXPECT_EQ(minute_history->server.count, 2 * 240) << "two days of 240 one-minute bars";
+    EXPECT_EQ(minute_history->server.end, qen::xdate(20240314));
+
+    history_request_pkt2 unknown = days;
+    unknown.sym = {1, "NOSUCH"};
+    client->send(unknown);
+    EXPECT_TRUE(stays_silent(*client, history_response_pkt2::ID, 2)) << "no data, no answer";
+}
+
+TEST_F(served_data, company_pages_share_structure_and_market_files)
+{
+    F10_request_pkt2 page;
+    page.sym = {1, "100000"};
+    page.page = 1;
+    const auto f10 = client->ask<F10_response_pkt2>(page);
+    ASSERT_TRUE(f10);
+    EXPECT_EQ(f10->status, 0);
+    const std::string text(reinterpret_cast<const char*>(f10->data.data()), f10->data.size());
+    EXPECT_NE(text.find("100000 page 1"), std::string::npos);
+
+    shr_stru_request_pkt2 shares;
+    shares.sym = {1, "100000"};
+    const auto structure = client->ask<shr_stru_response_pkt2>(shares);
+    ASSERT_TRUE(structure);
+    EXPECT_EQ(structure->rs.get_reccount(), 1u);
+
+    struct file_case {
+        uint16_t kind;
+        uint8_t market;
+        size_t record_size;  // the content is whole records of this size (0: any)
+    } files[] = {{257, 1, 28}, {258, 1, 0}, {261, 5, 0}, {260, 0, 0}};
+    for (const auto& f : files) {
+        download_file_request_pkt1 req;
+        req.kind = f.kind;
+        req.market = f.market;
+        req.mode = 3;
+        const auto resp = client->ask<download_file_response_pkt1>(req);
+        ASSERT_TRUE(resp) << f.kind;
+        EXPECT_EQ(resp->result, 0) << f.kind;
+        ASSERT_GT(resp->content.size(), 0u) << f.kind;
+        if (f.record_size)
+            EXPECT_EQ(resp->content.size() % f.record_size, 0u) << f.kind;
+
+        // The same request with the copy's size and checksum: the copy is current.
+        req.size = resp->content.size();
+        req.crc = qen::crc64(0, resp->content.data(), resp->content.size());
+        const auto again = client->ask<download_file_response_pkt1>(req);
+        ASSERT_TRUE(again) << f.kind;
+        EXPECT_EQ(again->result, 1) << f.kind;
+        EXPECT_EQ(again->content.size(), 0u) << f.kind;
+    }
+}
+
+TEST_F(served_data, the_block_files_read_back_with_industries_and_the_users_lists)
+{
+    download_file_request_pkt1 req;
+    req.kind = 259;
+    const auto system = client->ask<download_file_response_pkt1>(req);
+    ASSERT_TRUE(system);
+    b_module blocks;
+    ASSERT_TRUE(read_block_document(std::string(reinterpret_cast<const char*>(system->content.data()),
+                                                system->content.size()),
+                                    blocks, {}));
+    const std::string sw = XStr::UTF82GBK("申万行业");
+    const block_info finance{sw, XStr::UTF82GBK("金融")};
+    symbol_info index;
+    ASSERT_EQ(blocks.get_block_index(finance, index), 0);
+    EXPECT_EQ(index, (symbol_info{1, "880101"}));
+    std::vector<block_info> children;
+    ASSERT_EQ(blocks.get_block_children(finance, children), 0);
+    ASSERT_EQ(children.size(), 2u);
+    std::vector<symbol_info> members, child_members;
+    blocks.get_block_member_list(finance, members);
+    blocks.get_block_member_list(children[0], child_members);
+    EXPECT_FALSE(child_members.empty());
+    for (const auto& m : child_members)
+        EXPECT_TRUE(blocks.is_block_member(finance, m)) << "a child's members are its parent's";
+    EXPECT_TRUE(blocks.has_block(block_info{XStr::UTF82GBK("QEN行业"), XStr::UTF82GBK("银行")}));
+
+    req.kind = 266;
+    const auto own = client->ask<download_file_response_pkt1>(req);
+    ASSERT_TRUE(own);
+    b_module privates;
+    ASSERT_TRUE(read_block_document(std::string(reinterpret_cast<const char*>(own->content.data()), own->content.size()),
+                                    privates, {}));
+    const std::string watch = XStr::UTF82GBK("自选股");
+    EXPECT_EQ(privates.get_block_member_count(block_info{watch, watch}), 5);
+}
+
+TEST_F(served_data, notifications_come_in_pages_oldest_first)
+{
+    notify_list_request_pkt3 req;
+    req.first = 2;
+    req.count = 4;
+    const auto page = client->ask<notify_list_response_pkt3>(req);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->texts.size(), 4u);
+    uint64_t last = 0;
+    for (const auto& text : page->texts) {
+        const auto notify = parse_notify(text);
+        ASSERT_TRUE(notify) << text;
+        EXPECT_FALSE(notify->title.empty());
+        const uint64_t at = uint64_t{notify->date.get_date()} * 1000000 + notify->time.get_time();
+        EXPECT_GT(at, last);
+        last = at;
+    }
+    req.first = 1000;
+    const auto past_the_end = client->ask<notify_list_response_pkt3>(req);
+    ASSERT_TRUE(past_the_end);
+    EXPECT_TRUE(past_the_end->texts.empty());
+}
+
+TEST_F(served_data, cloud_values_are_one_record_per_symbol_item_and_type)
+{
+    get_new_cvalue_request_pkt3 req;
+    req.syms = {{1, "000001"}, {1, "NOSUCH"}};
+    req.names = {"heat", "flow"};
+    req.types = {1};
+    const auto first = client->ask<get_new_cvalue_response_pkt3>(req);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->values.size(), 4 * sizeof(dmvalue_t));
+    std::vector<dmvalue_t> values(4);
+    std::memcpy(values.data(), first->values.data(), first->values.size());
+    EXPECT_EQ(values[0].date, 20240315u);
+    EXPECT_EQ(values[2].date, 0u) << "an unknown symbol's records are empty";
+    const auto second = client->ask<get_new_cvalue_response_pkt3>(req);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(std::memcmp(first->values.data(), second->values.data(), first->values.size()), 0)
+        << "the same minute gives the same values";
+
+    get_cvalue_history_request_pkt3 history;
+    history.sym = {1, "000001"};
+    history.name = "heat";
+    history.type = 1;
+    history.count = 10;
+    const auto days = client->ask<get_cvalue_history_response_pkt3>(history);
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->replace, 1);
+    ASSERT_EQ(days->head.size(), 10 * sizeof(dmvalue_t));
+    dmvalue_t newest;
+    std::memcpy(&newest, days->head.data() + 9 * sizeof(dmvalue_t), sizeof newest);
+    EXPECT_EQ(newest.date, 20240314u);
+}
+
+TEST_F(served_data, user_files_are_kept_per_user_under_checked_names)
+{
+    struct upload_case {
+        std::string name;
+        uint8_t result;
+    } uploads[] = {{"layout.xml", 0}, {"../escape.xml", 1}, {"a/b.xml", 1}, {"..", 1}, {"", 1}};
+    for (const auto& u : uploads) {
+        upload_file_request_pkt1 req;
+        req.kind = 3;
+        req.name = u.name;
+        req.content = qen::binbuffer(5);
+        std::memcpy(req.content.data(), "hello", 5);
+        const auto resp = client->ask<upload_file_response_pkt1>(req);
+        ASSERT_TRUE(resp) << u.name;
+        EXPECT_EQ(resp->result, u.result) << u.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data / "Server/Users/escape.xml"));
+    EXPECT_FALSE(std::filesystem::exists(data / "Server/escape.xml"));
+
+    download_file_request_pkt1 down;
+    down.kind = 3;
+    down.name = "layout.xml";
+    const auto back = client->ask<download_file_response_pkt1>(down);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->content.data()), back->content.size()), "hello");
+    down.name = "../escape.xml";
+    client->send(down);
+    EXPECT_TRUE(stays_silent(*client, download_file_response_pkt1::ID, 1));
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,141 @@
+// The server's session side: heartbeat and speed answers, net-manager and server logins,
+// the server list, and that nothing but a login is answered before a login was accepted.
+#include "server_harness.h"
+
+namespace server_test {
+namespace {
+
+TEST_F(server_test, heartbeat_and_speed_test_are_answered_with_their_sequence)
+{
+    start_server();
+    auto c = connect();
+    qen::net::pkt::alive_request alive;
+    const uint32_t seq = c->send(alive);
+    ASSERT_TRUE(eventually([&] { return c->all(0x80000001).size() == 1; }));
+    EXPECT_EQ(c->all(0x80000001)[0].info.seq, seq);
+    qen::net::pkt::test_network_speed_request speed;
+    const uint32_t speed_seq = c->send(speed);
+    ASSERT_TRUE(eventually([&] { return c->all(0x80000002).size() == 1; }));
+    EXPECT_EQ(c->all(0x80000002)[0].info.seq, speed_seq);
+}
+
+TEST_F(server_test, net_manager_login_checks_the_user_table)
+{
+    options.users = {{"alice", "secret"}};
+    start_server();
+    struct login_case {
+        std::string user, password;
+        uint8_t result;
+    } cases[] = {{"alice", "secret", 0}, {"alice", "wrong", 1}, {"bob", "secret", 1}, {"", "", 1}};
+    std::vector<uint64_t> keys;
+    for (const auto& k : cases) {
+        auto c = connect();
+        login_NM_request_pkt1 req;
+        req.form = 1;
+        req.user = k.user;
+        req.password = k.password;
+        const auto resp = c->ask<login_NM_response_pkt1>(req);
+        ASSERT_TRUE(resp) << k.user;
+        EXPECT_EQ(resp->result, k.result) << k.user << "/" << k.password;
+        EXPECT_EQ(resp->session_key != 0, k.result == 0) << "a key only for an accepted login";
+        EXPECT_FALSE(resp->message.empty());
+        if (resp->session_key)
+            keys.push_back(resp->session_key);
+    }
+    auto again = connect();
+    EXPECT_NE(log_in_nm(*again, "alice", "secret"), keys.at(0)) << "every login gets a key of its own";
+}
+
+TEST_F(server_test, the_server_list_names_this_listener_for_every_kind_and_level)
+{
+    start_server();
+    auto c = connect();
+    svr_list_request_pkt1 early;
+    c->send(early);
+    EXPECT_TRUE(stays_silent(*c, svr_list_response_pkt1::ID)) << "asked before the login";
+    ASSERT_NE(log_in_nm(*c), 0u);
+    svr_list_request_pkt1 req;
+    req.app_name = "demo";
+    const auto resp = c->ask<svr_list_response_pkt1>(req);
+    ASSERT_TRUE(resp);
+    ASSERT_EQ(resp->servers.size(), 3u);
+    std::vector<uint16_t> kinds;
+    for (const auto& s : resp->servers) {
+        kinds.push_back(s.kind);
+        EXPECT_EQ(s.host, "127.0.0.1");
+        EXPECT_EQ(s.port, server->port());
+        EXPECT_EQ(s.levels, (std::vector<uint16_t>{1, 2, 3, 4}));
+    }
+    EXPECT_EQ(kinds, (std::vector<uint16_t>{0x85, 0x86, 0x87}));
+
+    version_check_request_pkt1 version;
+    version.app_name = "demo";
+    version.app_version = "1.0";
+    const auto checked = c->ask<version_check_response_pkt1>(version);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->result, 0);
+}
+
+TEST_F(server_test, a_server_login_needs_a_key_the_net_manager_issued)
+{
+    start_server();
+    auto nm = connect();
+    const uint64_t key = log_in_nm(*nm);
+    ASSERT_NE(key, 0u);
+    struct svr_case {
+        uint8_t kind;
+        uint64_t key;
+        uint8_t result;
+    } cases[] = {{0x85, key, 0}, {0x86, key, 0}, {0x87, key, 0}, {0x85, key + 1, 1}, {0x85, 0, 1}, {0x81, key, 1}};
+    for (const auto& k : cases) {
+        auto c = connect();
+        login_svr_request_pkt1 login;
+        login.conn_kind = k.kind;
+        login.user = "demo";
+        login.session_key = k.key;
+        const auto resp = c->ask<login_svr_response_pkt1>(login);
+        ASSERT_TRUE(resp);
+        EXPECT_EQ(resp->result, k.result) << int(k.kind) << " " << k.key;
+
+        // A refused connection registers nothing and is not answered.
+        register_symbol_request_pkt2 reg;
+        reg.syms = {{1, "000001"}};
+        c->send(reg);
+        if (k.result == 0) {
+            ASSERT_TRUE(c->wait<register_symbol_response_pkt2>());
+        } else {
+            EXPECT_TRUE(stays_silent(*c, register_symbol_response_pkt2::ID));
+        }
+    }
+    EXPECT_EQ(server->connections(quote_server::role::quote).size(), 3u) << "every connection that named the kind";
+    EXPECT_EQ(server->connections(quote_server::role::history).size(), 1u);
+}
+
+TEST_F(server_test, registration_keeps_known_symbols_once_and_a_logout_forgets_them)
+{
+    start_server();
+    auto c = quote_connection();
+    register_symbol_request_pkt2 reg;
+    reg.syms = {{1, "000001"}, {1, "NOSUCH"}, {5, "CU2401"}, {1, "000001"}};
+    const auto registered = c->ask<register_symbol_response_pkt2>(reg);
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(registered->syms, (std::vector<symbol_info>{{1, "000001"}, {5, "CU2401"}, {1, "000001"}}));
+    const uint32_t id = server->connections(quote_server::role::quote).at(0);
+    EXPECT_EQ(server->registered_symbols(id), (std::vector<symbol_info>{{1, "000001"}, {5, "CU2401"}}));
+
+    unregister_symbol_request_pkt2 unreg;
+    unreg.syms = {{5, "CU2401"}, {5, "CU2402"}};
+    const auto removed = c->ask<unregister_symbol_response_pkt2>(unreg);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->syms, (std::vector<symbol_info>{{5, "CU2401"}}));
+    EXPECT_EQ(server->registered_symbols(id), (std::vector<symbol_info>{{1, "000001"}}));
+
+    logout_request_pkt1 logout;
+    logout.user = "demo";
+    logout.reason = 1;
+    ASSERT_TRUE(c->ask<logout_response_pkt1>(logout));
+    EXPECT_TRUE(server->registered_symbols(id).empty());
+}
+
+}  // namespace
+}  // namespace server_test
