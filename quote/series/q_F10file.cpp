@@ -91,9 +91,11 @@ dmresult_t q_F10file::apply_response(const F10_response_pkt2& resp)
         m_fetch_date = m_owner->get_market()->get_trade_date();
     if (resp.status == copy_current)
         return q_result::local_suffices;
-    if (resp.status != page_follows || resp.data.size() == 0)
+    if (resp.status != page_follows)
         return q_result::failed;
-    m_checksum = 0;
+    m_checksum = 0;  // computed afresh from the file as it now is
+    if (resp.data.size() == 0)
+        return q_result::failed;
     const std::string bytes(reinterpret_cast<const char*>(resp.data.data()), resp.data.size());
     if (!qen::replace_file(get_path(), bytes))
         return q_result::write_failed;
