@@ -95,6 +95,12 @@ class F10_qua_fin_response_pkt2;
 class F10_shareholder_request_pkt2;
 class F10_shareholder_response_pkt2;
 class act_item_memory_request_pkt2;
+class sta_memory_request_pkt2;
+class sta_memory_response_pkt2;
+class lately_days_request_pkt2;
+class lately_days_response_pkt2;
+class download_file_request_pkt1;
+class download_file_response_pkt1;
 class act_item_memory_response_pkt2;
 struct DividenMode;
 struct XdrRecord;
@@ -269,6 +275,20 @@ public:
                                                const qen::xdate& date, uint32_t count, uint8_t flag);
     dmresult_t get_symbol_block_ranking(const symbol_info& symbol, const std::string& category, uint16_t item,
                                         const qen::xdate& date, uint32_t& value29, uint32_t& value30);
+
+    // Static snapshots, recent trade days and whole files of a market (q_module_files.cpp);
+    // market 0 names the module's own files, of which Profile.bin (kind 263) is known.
+    virtual dmresult_t request_static_memory(sta_memory_request_pkt2& req);
+    virtual dmresult_t recv_static_memory_request(const sta_memory_request_pkt2& req, sta_memory_response_pkt2& resp);
+    virtual dmresult_t recv_sta_memory_recovery(const sta_memory_response_pkt2& resp);
+    virtual dmresult_t request_lately_days(lately_days_request_pkt2& req);
+    virtual dmresult_t recv_lately_days_request(const lately_days_request_pkt2& req, lately_days_response_pkt2& resp);
+    virtual dmresult_t recv_lately_days_recovery(const lately_days_response_pkt2& resp);
+    virtual dmresult_t request_download_file(download_file_request_pkt1& req);
+    // The caller copies the request's kind, market and name into the response first.
+    virtual dmresult_t recv_download_file_request(const download_file_request_pkt1& req,
+                                                  download_file_response_pkt1& resp);
+    virtual dmresult_t recv_download_file_recovery(const download_file_response_pkt1& resp);
 
     // History, share structure, company information and snapshot items
     // (q_module_history_requests.cpp): each finds the symbol (104 when missing) and forwards.

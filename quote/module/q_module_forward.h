@@ -1,5 +1,5 @@
-// The lookup step every symbol handler and read shares: find the symbol, hold it for the
-// call, forward; 104 when the market or symbol is missing.
+// The lookup step every handler and read shares: find the market or symbol, hold it for the
+// call, forward; 104 when it is missing.
 #pragma once
 
 #include <memory>
@@ -7,8 +7,18 @@
 
 #include "base/recordset.h"
 
+#include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
+
+template <class F>
+dmresult_t q_module::forward_to_market(uint8_t market, F call)
+{
+    std::shared_ptr<q_market> m;
+    if (!get_market(market, m))
+        return q_result::not_found;
+    return call(*m);
+}
 
 template <class F>
 dmresult_t q_module::forward_to_symbol(const symbol_info& symbol, F call) const

@@ -3,21 +3,13 @@
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
+#include "quote/module/q_module_forward.h"
 
 namespace {
 
 uint8_t market_of_section(uint16_t secid) { return static_cast<uint8_t>(secid >> 8); }
 
 }  // namespace
-
-template <class F>
-dmresult_t q_module::forward_to_market(uint8_t market, F call)
-{
-    std::shared_ptr<q_market> m;
-    if (!get_market(market, m))
-        return q_result::not_found;
-    return call(*m);
-}
 
 dmresult_t q_module::request_section_table(section_table_request_pkt2& req)
 {

@@ -10,6 +10,7 @@
 #include "quote/module/q_events.h"
 #include "quote/series/c_exdatabase.h"
 #include "quote/series/q_dividen.h"
+#include "quote/series/q_market_data.h"
 #include "tests/quote/series/analysis_world.h"
 #include "tests/quote/series/realtime_support.h"
 
@@ -128,6 +129,48 @@ TEST_F(end_to_end, every_exchange_kind_reaches_the_client_in_order)
              [&](auto& r, auto& a) { return srv().recv_symbol_table_request(r, a); },
              [&](auto& a) { return cli().recv_symbol_table_recovery(a); }),
          1104);
+    {
+        // The server's static snapshot file of the market: market and code of two symbols.
+        auto statics = q_new_recordset(*srv().market(1)->get_static_memory_rec_info(), 2);
+        statics.set_reccount(2);
+        for (int i = 0; i < 2; ++i) {
+            statics.get_field(i, statics.get_fieldinfo_pos(1)).set(static_cast<unsigned char>(1));
+            statics.get_field(i, statics.get_fieldinfo_pos(2)).set(std::string(i ? "000002" : "000001"));
+        }
+        ASSERT_LT(srv().market(1)->data_files().save_static_memory(statics), 100);
+    }
+    step("static snapshots",
+         exchange<sta_memory_request_pkt2, sta_memory_response_pkt2>(
+             [] { sta_memory_request_pkt2 r; r.market = 1; return r; }(),
+             [&](auto& r) { return cli().request_static_memory(r); },
+             [&](auto& r, auto& a) { return srv().recv_static_memory_request(r, a); },
+             [&](auto& a) { return cli().recv_sta_memory_recovery(a); }),
+         1105);
+    {
+        // The server's ex-rights file: one cash dividend of 0.5 for 000001.
+        const uint32_t words[7] = {1, 20240102, 5000, 0, 0, 0, 0};
+        quote_fixture::write_text(srv().get_market_sys_path(1) + "/stock.xdr",
+                                  std::string(reinterpret_cast<const char*>(words), sizeof words));
+    }
+    // Recent trade days and whole files raise no event of their own.
+    EXPECT_LT((exchange<lately_days_request_pkt2, lately_days_response_pkt2>(
+                  [] { lately_days_request_pkt2 r; r.market = 1; return r; }(),
+                  [&](auto& r) { return cli().request_lately_days(r); },
+                  [&](auto& r, auto& a) { return srv().recv_lately_days_request(r, a); },
+                  [&](auto& a) { return cli().recv_lately_days_recovery(a); })),
+              100);
+    EXPECT_LT((exchange<download_file_request_pkt1, download_file_response_pkt1>(
+                  [] { download_file_request_pkt1 r; r.market = 1; r.kind = 257; return r; }(),
+                  [&](auto& r) { return cli().request_download_file(r); },
+                  [&](auto& r, auto& a) {
+                      a.kind = r.kind;
+                      a.market = r.market;
+                      a.name = r.name;
+                      return srv().recv_download_file_request(r, a);
+                  },
+                  [&](auto& a) { return cli().recv_download_file_recovery(a); })),
+              100);
+    client_kinds();
     step("snapshot",
          exchange<act_memory_request_pkt2, act_memory_response_pkt2>(
              [] { act_memory_request_pkt2 r; r.sym = sym; return r; }(), [](auto&) { return 0; },
@@ -262,7 +305,7 @@ TEST_F(end_to_end, every_exchange_kind_reaches_the_client_in_order)
     }
 
     // The order of the steps is the order of the client's events.
-    EXPECT_EQ(firsts, (std::vector<uint32_t>{1103, 1104, 1107, 1108, 1111, 1109, 1113, 1117, 1116, 1127, 1129,
+    EXPECT_EQ(firsts, (std::vector<uint32_t>{1103, 1104, 1105, 1107, 1108, 1111, 1109, 1113, 1117, 1116, 1127, 1129,
                                              1130, 1132, 1133, 3201, 3203, 1138}));
 
     // What arrived is readable through the client's reads.
@@ -295,6 +338,10 @@ TEST_F(end_to_end, every_exchange_kind_reaches_the_client_in_order)
     qen::block<dmvalue_t> values;
     EXPECT_EQ(cli().get_value_history(sym, "FLOW.HIS", 101, values, 10), 0);
     EXPECT_EQ(values.size(), 3u);
+    std::vector<XdrRecord> dividends;
+    cli().get_symbol_dividen_info(sym, dividends);
+    ASSERT_EQ(dividends.size(), 1u);
+    EXPECT_FLOAT_EQ(dividends[0].cash, 0.5f);
     qen::rs::recordset list;
     EXPECT_EQ(cli().get_block_ranking_top_recordset(list, "industry", 199, qen::xdate(20240104), 10, 0), 0);
 }
