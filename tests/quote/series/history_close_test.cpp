@@ -191,6 +191,8 @@ TEST(closing_writes, minute_bars_of_a_whole_day_only)
     w.minute_bars("000002", 20240108, 239);
     EXPECT_EQ(w.file(1, "000002")->save_minute_bars(), 113);
     EXPECT_FALSE(std::filesystem::exists(w.file(1, "000002")->get_path()));
+    // The stock market keeps no 5-second bars.
+    EXPECT_EQ(w.file(201)->save_5s_bars(), 111);
     EXPECT_TRUE(w.closed_types().empty());
 }
 
