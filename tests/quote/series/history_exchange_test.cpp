@@ -105,6 +105,27 @@ TEST(history_exchange, the_last_bars_are_asked_for_once_then_held)
     EXPECT_TRUE(longer.local.isempty());
 }
 
+TEST(history_exchange, bars_from_a_date_on)
+{
+    const auto dates = trading_days(xdate(20230102), 300);
+    exchange x(dates);
+    history_request_pkt2 req = request(101, 2, 0, dates[250]);
+    ASSERT_EQ(x.round_trip(req), 0);
+    EXPECT_EQ(x.client_count(), 50);
+    EXPECT_EQ(x.last.recovered, (date_range_t{dates[250], dates[299], 50}));
+
+    // Weeks from the week of a Wednesday: the whole week is sent.
+    world weeks_server(true), weeks_client;
+    const auto& list = *weeks_server.symbol()->get_his_mult_days_rec_info();
+    write_file(weeks_server, 102, day_bars(list, {xdate(20240105), xdate(20240112), xdate(20240119)}));
+    history_request_pkt2 weeks = request(102, 2, 0, xdate(20240110));
+    ASSERT_EQ(weeks_client.symbol()->request_hisotry(weeks, false), 0);
+    history_response_pkt2 resp;
+    ASSERT_EQ(weeks_server.symbol()->recv_history_request(weeks, resp), 0);
+    ASSERT_EQ(resp.before.get_reccount(), 2u);
+    EXPECT_EQ(date_of(resp.before, 0).get_date(), 20240112u);
+}
+
 TEST(history_exchange, repeats_within_a_second_are_not_sent)
 {
     qen::manual_clock clock;
