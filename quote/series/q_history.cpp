@@ -1,5 +1,8 @@
 #include "quote/series/q_history.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/lock.h"
 #include "base/logfile.h"
 #include "base/recordset.h"
@@ -267,7 +270,7 @@ dmresult_t q_history::request_history(history_request_pkt2& req, bool restart)
     if (r != q_result::done)
         return r;
     req.type = file->get_type();
-    req.count = static_cast<int32_t>(static_cast<int64_t>(req.count) * multiplier);
+    req.count = static_cast<int32_t>(std::clamp<int64_t>(int64_t{req.count} * multiplier, INT32_MIN, INT32_MAX));
     return file->request_history(req, restart);
 }
 
