@@ -168,6 +168,9 @@ public:
     void check_ta_tmk_data();
     // Server mode: the analysis history save of the symbol.
     dmresult_t save_ta_history();
+    // At a day change: lets go of the company-information page objects, made again on demand,
+    // so that a long-running process does not keep every page ever opened.
+    void release_F10_pages();
 
     // Real-time stores: snapshot, ticks, one-minute line, auction, minute and 5-second bars,
     // and the routing of their requests, responses and pushes (q_symbol_realtime.cpp).
