@@ -13,6 +13,7 @@ void q_symbol::clear()
     clear_rt_stores();
     if (const auto history = get_history(false))
         history->clear_cache();
+    release_F10_pages();
 }
 
 void q_symbol::check_rt_data()

@@ -1,5 +1,6 @@
 // The symbol's analysis snapshot, analysis bars and history, and cloud stores: made on first
-// demand under the symbol's lock and handed out by shared pointer.
+// demand under the symbol's lock and handed out by shared pointer. Also the day-change release
+// of the company-information page objects.
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_market.h"
@@ -96,4 +97,14 @@ dmresult_t q_symbol::save_ta_history()
 {
     const auto set = get_tahistory(true);
     return set ? set->save_history() : q_result::create_failed;
+}
+
+void q_symbol::release_F10_pages()
+{
+    std::vector<std::shared_ptr<q_F10file>> released;
+    {
+        qen::lock::scoped_lock guard(m_lock);
+        released.swap(m_F10files);
+    }
+    // The pages go here, outside the lock; a caller still holding one keeps it alive.
 }

@@ -12,6 +12,7 @@
 #include "quote/module/q_events.h"
 #include "quote/series/c_cloud.h"
 #include "quote/series/c_series.h"
+#include "quote/series/q_F10file.h"
 #include "tests/quote/series/analysis_world.h"
 
 namespace {
@@ -277,6 +278,20 @@ TEST_F(cloud, a_new_trade_date_releases_the_series_of_the_day_before)
     dmvalue_t last{};
     EXPECT_EQ(world.module.get_latest_value(sym, "FLOW", 1, last), 100);
     EXPECT_EQ(store->series_count(), 1u);  // only the series the read made
+}
+
+}  // namespace
+
+namespace {
+
+TEST(day_release, company_pages_are_let_go_when_the_symbol_is_cleared)
+{
+    analysis_world world;
+    auto symbol = world.symbol();
+    const std::weak_ptr<q_F10file> page = symbol->get_F10file(3);
+    EXPECT_EQ(symbol->get_F10file(3), page.lock());  // kept through the day
+    symbol->clear();
+    EXPECT_TRUE(page.expired());
 }
 
 }  // namespace
