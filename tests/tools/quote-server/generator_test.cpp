@@ -1,0 +1,75 @@
+// The data generator: the same seed and day give the same bytes, another seed other prices,
+// and history ends on the weekday before the day.
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "server_harness.h"
+#include "tools/quote-server/market_data_generator.h"
+
+namespace {
+
+using quote_server::data_options;
+
+TEST(data_generator, the_weekdays_before_a_day_skip_weekends)
+{
+    struct week_case {
+        uint32_t today;
+        std::vector<uint32_t> days;
+    } cases[] = {
+        {20240318, {20240314, 20240315}},  // Monday: Thursday and Friday
+        {20240316, {20240314, 20240315}},  // Saturday
+        {20240313, {20240311, 20240312}},
+        {20240101, {20231228, 20231229}},  // across the year
+    };
+    for (const auto& k : cases) {
+        std::vector<uint32_t> got;
+        for (const auto& d : quote_server::weekdays_before(qen::xdate(k.today), 2))
+            got.push_back(d.get_date());
+        EXPECT_EQ(got, k.days) << k.today;
+    }
+}
+
+TEST(data_generator, a_seed_and_a_day_give_the_same_tree)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    clock.set_local(2024, 3, 15, 10, 0, 0);
+    const qen::xdate today(20240315);
+    data_options options = server_test::small_data();
+    data_options other_seed = options;
+    other_seed.seed = options.seed + 1;
+    temp_folder first, second, third;
+    ASSERT_TRUE(quote_server::generate_market_data(first.path(), options, today));
+    ASSERT_TRUE(quote_server::generate_market_data(second.path(), options, today));
+    ASSERT_TRUE(quote_server::generate_market_data(third.path(), other_seed, today));
+
+    for (const char* file : {"Dat/His/01/D/000001.D", "Dat/His/01/1/100003.1", "Dat/His/05/D/CU2401.D",
+                             "Sys/01/stock.xdr", "Sys/01/ShrStru_01.rs", "Server/Block.xml", "Server/Notify.txt"}) {
+        const std::string bytes = read_file(first / file);
+        EXPECT_FALSE(bytes.empty()) << file;
+        EXPECT_EQ(bytes, read_file(second / file)) << file;
+    }
+    EXPECT_NE(read_file(first / "Dat/His/01/D/000001.D"), read_file(third / "Dat/His/01/D/000001.D"));
+
+    EXPECT_TRUE(quote_server::generated_already(first.path(), options, today));
+    EXPECT_FALSE(quote_server::generated_already(first.path(), other_seed, today));
+    EXPECT_FALSE(quote_server::generated_already(first.path(), options, qen::xdate(20240318)));
+}
+
+TEST(data_generator, the_installation_keeps_only_well_formed_symbols)
+{
+    const auto inst = quote_server::server_installation(server_test::small_data());
+    ASSERT_EQ(inst.markets.size(), 3u);
+    for (const auto& market : inst.markets) {
+        std::set<std::string> codes;
+        for (const auto& s : market.symbols) {
+            EXPECT_TRUE(codes.insert(s.code).second) << s.code << " twice";
+            EXPECT_EQ(s.code.find_first_of("./\\"), std::string::npos) << s.code;
+            EXPECT_TRUE(std::any_of(market.sections.begin(), market.sections.end(),
+                                    [&](const auto& sec) { return sec.id == s.secid; }))
+                << s.code;
+        }
+    }
+}
+
+}  // namespace

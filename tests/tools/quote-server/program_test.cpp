@@ -1,0 +1,113 @@
+// The quote-server program: it generates its data, prints its port, logs to its file and
+// stops cleanly on SIGTERM and SIGINT.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/net/net_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+struct child {
+    pid_t pid = -1;
+    int out = -1;
+};
+
+child start_program(const std::vector<std::string>& args)
+{
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe_fds[1], 1);
+        ::close(pipe_fds[0]);
+        std::vector<char*> argv = {const_cast<char*>(QUOTE_SERVER_PROGRAM)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(QUOTE_SERVER_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    return {pid, pipe_fds[0]};
+}
+
+// The program's output up to a line holding `text`, waiting at most `seconds`.
+std::string read_until(int fd, const std::string& text, int seconds)
+{
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (got.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) != 1)
+            continue;
+        char block[512];
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n <= 0)
+            break;
+        got.append(block, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+// The exit status after a bounded wait, or -1 (the child is then killed).
+int wait_exit(pid_t pid, int seconds)
+{
+    for (int i = 0; i < seconds * 50; ++i) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+TEST(quote_server_program, serves_on_its_port_and_stops_on_either_signal)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        temp_folder folder;
+        const uint16_t port = net_test::free_port();
+        const child c = start_program({"--port", std::to_string(port), "--data", folder / "data", "--log",
+                                       folder / "log", "--symbols", "3", "--push-ms", "100"});
+        ASSERT_GT(c.pid, 0);
+        const std::string started = read_until(c.out, "listening", 120);
+        EXPECT_NE(started.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos) << started;
+        const int s = net_test::raw_connect(port);
+        EXPECT_GE(s, 0) << "the port takes connections";
+        ::close(s);
+
+        ::kill(c.pid, signal);
+        EXPECT_NE(read_until(c.out, "stopped", 30).find("stopped"), std::string::npos);
+        EXPECT_EQ(wait_exit(c.pid, 30), 0) << "signal " << signal;
+        ::close(c.out);
+
+        std::string log;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "log"))
+            if (entry.is_regular_file())
+                log += read_file(entry.path().string());
+        EXPECT_NE(log.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos);
+        EXPECT_NE(log.find("stopped"), std::string::npos);
+    }
+}
+
+TEST(quote_server_program, refuses_unknown_arguments)
+{
+    const child c = start_program({"--port", "not-a-port"});
+    ASSERT_GT(c.pid, 0);
+    EXPECT_EQ(wait_exit(c.pid, 30), 2);
+    ::close(c.out);
+}
+
+}  // namespace
