@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "dmc/block_document.h"
+#include "dmc/dmc_QM.h"
 #include "base/replace_file.h"
 
 namespace {
@@ -65,6 +66,11 @@ dmc_BM& dmc_BM::get_mutable_instance()
 {
     static dmc_BM instance;
     return instance;
+}
+
+void dmc_BM::get_section_symbols(std::vector<symbol_info>& symbols, uint16_t section_id)
+{
+    dmc_QM::get_mutable_instance().get_section_symbol_info_vector(symbols, section_id, 15);
 }
 
 dmc_PrivBM& dmc_PrivBM::get_mutable_instance()

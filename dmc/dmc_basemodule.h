@@ -35,6 +35,10 @@ private:
 class dmc_BM : public dmc_basemodule {
 public:
     static dmc_BM& get_mutable_instance();
+
+protected:
+    // The section's symbols as the client's quote module knows them (status mask 15).
+    void get_section_symbols(std::vector<symbol_info>& symbols, uint16_t section_id) override;
 };
 
 // The private blocks that the servers send; never written to a file.

@@ -1,0 +1,15 @@
+// User-file names that a server sends back become paths on the user's disk: only plain names
+// that cannot leave their folder are taken.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// File kinds 0 to 255 are the user's files, named by the user; 256 and up the market files.
+inline bool is_user_file(uint16_t file_kind)
+{
+    return (file_kind >> 8) == 0;
+}
+
+// Not empty, at most 255 bytes, no path separators, colons or control characters, not "." or "..".
+bool dmc_plain_file_name(const std::string& name);
