@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "base/clock.h"
 #include "base/rsfile.h"
 
 #include "quote/module/q_events.h"
@@ -179,6 +180,38 @@ TEST(signal_list, the_server_answers_pages_ending_at_a_position)
     qen::rs::rsfile file(true);
     ASSERT_TRUE(file.open((server.tree.root() + "/Dat/Ta/Sig/sig_01_20240105.rs").c_str()));
     EXPECT_EQ(file.get_reccount(), 500u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(signal_list, the_server_saves_after_a_hundred_signals_or_five_minutes)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    clock.set_local(2024, 1, 5, 10, 0, 0);
+    analysis_world server(true);
+    std::shared_ptr<q_tasignal> list;
+    const std::string path = server.tree.root() + "/Dat/Ta/Sig/sig_01_20240105.rs";
+    auto saved = [&] {
+        qen::rs::rsfile file(true);
+        return file.open(path.c_str()) ? static_cast<int>(file.get_reccount()) : -1;
+    };
+    auto check = [&] { server.module.process_serv_thread(); };
+    for (int i = 0; i < 101; ++i)
+        server.module.recv_new_ta_signal(nth_signal(i));
+    check();  // the first pass only stamps the time
+    clock.advance(std::chrono::seconds(121));
+    check();
+    EXPECT_EQ(saved(), 101);
+    server.module.recv_new_ta_signal(nth_signal(101));
+    clock.advance(std::chrono::seconds(121));
+    check();
+    EXPECT_EQ(saved(), 101);  // one unsaved signal, less than five minutes
+    clock.advance(std::chrono::seconds(200));
+    check();
+    EXPECT_EQ(saved(), 102);
 }
 
 }  // namespace

@@ -208,3 +208,32 @@ TEST(ta_bars, the_server_keeps_the_day_in_a_file_and_answers_from_it)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ta_bars, the_periodic_check_writes_the_current_bar_once)
+{
+    analysis_world world;
+    world.set_price(10.5f);
+    world.module.recv_new_ta_memory(world.ta_push(2, 100200, {{7000, 9}}));
+    auto bars = world.symbol()->get_tatmkfile(false, 2);
+    ASSERT_TRUE(bars);
+    world.module.take_events();
+    struct { uint8_t status; dmresult_t expected; int32_t count; } cases[] = {
+        {2, 0, 9},    // bar 8 (10:10-10:15) from the snapshot, bar 7 repeats bar 6
+        {2, 112, 9},  // the current bar exists
+        {1, 111, 9},  // not trading
+    };
+    for (const auto& c : cases) {
+        world.set_clock(101200, 20240105, c.status);
+        EXPECT_EQ(bars->check_rt_data(), c.expected) << int(c.status);
+        EXPECT_EQ(bars->get_count(), c.count);
+    }
+    const qen::rs::recordset out = bars_of(world.module, 2);
+    EXPECT_EQ(time_of(out, 8).get_time(), 101500u);
+    EXPECT_EQ(value_of(out, 7, 7000), 9);
+    for (uint32_t kind : world.module.take_kinds())
+        EXPECT_NE(kind, 1128u);  // the check raises no bar event
+}
+
+}  // namespace
