@@ -57,6 +57,16 @@ std::vector<uint32_t> client_sessions::connections(uint8_t kind) const
     return ids;
 }
 
+std::vector<uint32_t> client_sessions::logged_in(uint8_t kind) const
+{
+    std::lock_guard guard(m_mutex);
+    std::vector<uint32_t> ids;
+    for (const auto& [id, session] : m_sessions)
+        if (session.logged_in && session.kind == kind)
+            ids.push_back(id);
+    return ids;
+}
+
 std::vector<symbol_info> client_sessions::add_symbols(uint32_t connection, const std::vector<symbol_info>& symbols)
 {
     std::lock_guard guard(m_mutex);

@@ -34,6 +34,8 @@ public:
     // The symbols added (or removed) that were not (or were) registered on the connection.
     std::vector<symbol_info> add_symbols(uint32_t connection, const std::vector<symbol_info>& symbols);
     std::vector<symbol_info> remove_symbols(uint32_t connection, const std::vector<symbol_info>& symbols);
+    // The logged-in connections of a kind, ascending.
+    std::vector<uint32_t> logged_in(uint8_t kind) const;
     // Every symbol registered on a logged-in quote connection, and who registered it.
     std::map<symbol_info, std::vector<uint32_t>> subscribers() const;
 

@@ -1,6 +1,7 @@
 // One push round: a snapshot of every registered symbol to the quote connections that
-// registered it, after the server's own stores took it in; every few rounds the market
-// status, the analysis snapshots and a signal, and now and then a market action.
+// registered it, after the server's own stores took it in, and every few rounds its analysis
+// snapshot; to every logged-in quote connection every few rounds the market status and a
+// signal, and now and then a market action.
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/server_impl.h"
 
@@ -34,11 +35,8 @@ void quote_server::impl::push_round()
             }
         }
     }
-    if (subscribers.empty())
-        return;
-    std::set<uint32_t> listeners;
-    for (const auto& [symbol, connections] : subscribers)
-        listeners.insert(connections.begin(), connections.end());
+    // Market-wide pushes go to every logged-in quote connection.
+    const std::vector<uint32_t> listeners = sessions.logged_in(static_cast<uint8_t>(role::quote));
     auto to_all = [&](auto& packet) {
         for (const uint32_t c : listeners)
             send(c, packet, 0);
@@ -48,7 +46,7 @@ void quote_server::impl::push_round()
             module.recv_new_market_status(status);
             to_all(status);
         }
-    if (round % signal_every == 0) {
+    if (round % signal_every == 0 && !subscribers.empty()) {
         ta_signal_broadcast_pkt2 signal;
         if (pushes->next_signal(subscribers.begin()->first, signal)) {
             module.recv_new_ta_signal(signal);

@@ -1,5 +1,6 @@
 // Heartbeat, speed test, logins, version check, server list, logout, symbol registration and
 // whole files.
+#include <algorithm>
 #include <filesystem>
 
 #include "base/binbuffer.h"
@@ -39,11 +40,15 @@ bool open_before_login(uint32_t id)
 bool server_kind(uint8_t kind) { return kind == 0x85 || kind == 0x86 || kind == 0x87; }
 
 // A user or file name from a client names a path below the server's folder only when it is
-// one plain component.
+// one plain name: not empty, at most 255 bytes, no separator or control character, not "."
+// or "..".
 bool plain_name(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    if (name.empty() || name.size() > 255 || name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
 }
 
 // The whole-file answer over a file of the server: content, copy current or none.
@@ -188,8 +193,11 @@ void quote_server::impl::add_session_handlers()
     handlers[unregister_symbol_request_pkt2::ID] = [this](uint32_t c, const qen::net::packetinfo_t& info,
                                                           const qen::binbuffer& body) {
         decoded<unregister_symbol_request_pkt2>(info, body, [&](const unregister_symbol_request_pkt2& req) {
+            sessions.remove_symbols(c, req.syms);
             unregister_symbol_response_pkt2 resp;
-            resp.syms = sessions.remove_symbols(c, req.syms);
+            for (const auto& s : req.syms)
+                if (module.find_symbol(s))
+                    resp.syms.push_back(s);
             send(c, resp, info.seq);
         });
     };
@@ -201,21 +209,18 @@ void quote_server::impl::add_session_handlers()
             const std::string root = options.data_folder;
             switch (req.kind) {
             case user_file_kind:
-                if (!plain_name(req.name) || !plain_name(user)) {
+                if (plain_name(req.name) && plain_name(user)) {
+                    fill_file_answer(req, user_folder(user) + "/" + req.name, resp);
+                } else {
                     log_event("user file name refused from connection %u", c);
-                    return;
+                    resp.kind = req.kind;
+                    resp.market = req.market;
+                    resp.result = no_file;
                 }
-                fill_file_answer(req, user_folder(user) + "/" + req.name, resp);
                 break;
             case block_file_kind: fill_file_answer(req, server_files::blocks(root), resp); break;
             case holiday_file_kind: fill_file_answer(req, module.get_sys_path() + "/Holiday.xml", resp); break;
-            case private_block_file_kind: {
-                const std::string own = plain_name(user) ? user_folder(user) + "/PrivBlock.xml" : std::string();
-                fill_file_answer(req, !own.empty() && std::filesystem::exists(own) ? own
-                                                                                   : server_files::private_blocks(root),
-                                 resp);
-                break;
-            }
+            case private_block_file_kind: fill_file_answer(req, server_files::private_blocks(root), resp); break;
             default: {
                 // Market files: the quote module's own server answer.
                 const auto market = module.find_market(req.market);
@@ -238,8 +243,6 @@ void quote_server::impl::add_session_handlers()
             std::string path;
             if (req.kind == user_file_kind && plain_name(req.name) && plain_name(user))
                 path = user_folder(user) + "/" + req.name;
-            else if (req.kind == private_block_file_kind && plain_name(user))
-                path = user_folder(user) + "/PrivBlock.xml";
             std::error_code ec;
             if (!path.empty())
                 std::filesystem::create_directories(user_folder(user), ec);

@@ -275,9 +275,13 @@ TEST_F(served_data, user_files_are_kept_per_user_under_checked_names)
     const auto back = client->ask<download_file_response_pkt1>(down);
     ASSERT_TRUE(back);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->content.data()), back->content.size()), "hello");
-    down.name = "../escape.xml";
-    client->send(down);
-    EXPECT_TRUE(stays_silent(*client, download_file_response_pkt1::ID, 1));
+    for (const char* name : {"../escape.xml", "a\\b", "tab\there", ""}) {
+        down.name = name;
+        const auto refused = client->ask<download_file_response_pkt1>(down);
+        ASSERT_TRUE(refused) << name;
+        EXPECT_EQ(refused->result, 17) << name;
+        EXPECT_EQ(refused->content.size(), 0u) << name;
+    }
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ TEST_F(server_test, snapshots_go_to_the_registered_connections_and_walk_with_ris
     EXPECT_TRUE(stays_silent(*other, memory_broadcast_pkt2::ID)) << "registered nothing";
     EXPECT_TRUE(stays_silent(*history, memory_broadcast_pkt2::ID)) << "pushes go to quote connections";
     EXPECT_FALSE(watcher->all(market_status_broadcast_pkt2::ID).empty());
+    EXPECT_FALSE(other->all(market_status_broadcast_pkt2::ID).empty()) << "market-wide pushes reach every quote login";
+    EXPECT_TRUE(history->all(market_status_broadcast_pkt2::ID).empty());
     EXPECT_FALSE(watcher->all(ta_memory_broadcast_pkt2::ID).empty());
     EXPECT_FALSE(watcher->all(ta_signal_broadcast_pkt2::ID).empty());
 

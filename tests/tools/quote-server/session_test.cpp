@@ -127,7 +127,7 @@ TEST_F(server_test, registration_keeps_known_symbols_once_and_a_logout_forgets_t
     unreg.syms = {{5, "CU2401"}, {5, "CU2402"}};
     const auto removed = c->ask<unregister_symbol_response_pkt2>(unreg);
     ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->syms, (std::vector<symbol_info>{{5, "CU2401"}}));
+    EXPECT_EQ(removed->syms, (std::vector<symbol_info>{{5, "CU2401"}, {5, "CU2402"}})) << "the known ones";
     EXPECT_EQ(server->registered_symbols(id), (std::vector<symbol_info>{{1, "000001"}}));
 
     logout_request_pkt1 logout;
