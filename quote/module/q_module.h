@@ -523,6 +523,9 @@ private:
     // `read(q_symbol&)` of the symbol, or `missing` without one (q_module_forward.h).
     template <class T, class F>
     T symbol_value(const symbol_info& symbol, T missing, F read) const;
+    // `read(q_market&)` of the market, or `missing` without one (q_module_forward.h).
+    template <class T, class F>
+    T market_value(uint8_t market, T missing, F read) const;
     // One blank row of `rows` per known symbol, in order, each listed in `known` and filled
     // by `fill(q_symbol&, row)`; unknown symbols are skipped (q_module_forward.h).
     template <class F>

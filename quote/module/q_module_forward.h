@@ -54,6 +54,13 @@ void q_module::rows_of_known_symbols(const std::vector<symbol_info>& symbols, qe
     }
 }
 
+template <class T, class F>
+T q_module::market_value(uint8_t market, T missing, F read) const
+{
+    std::shared_ptr<q_market> found;
+    return get_market(market, found) ? static_cast<T>(read(*found)) : missing;
+}
+
 // Hands the symbol's store to `call`, 104 when the symbol cannot provide it.
 template <class Store, class F>
 dmresult_t q_with_store(const std::shared_ptr<Store>& store, F call)

@@ -19,60 +19,55 @@ dmresult_t q_module::get_market_settlement_date(qen::xdate& date, uint8_t market
 
 dmresult_t q_module::get_market_trade_time(qen::xtime& time, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    if (!get_market(market, m))
-        return q_result::not_found;
-    time = m->get_trade_time();
-    return q_result::done;
+    return market_value(market, q_result::not_found, [&](q_market& m) {
+        time = m.get_trade_time();
+        return q_result::done;
+    });
 }
 
 dmresult_t q_module::get_market_status(uint8_t& status, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    if (!get_market(market, m))
-        return q_result::not_found;
-    status = m->get_status();
-    return q_result::done;
+    return market_value(market, q_result::not_found, [&](q_market& m) {
+        status = m.get_status();
+        return q_result::done;
+    });
 }
 
 dmresult_t q_module::get_market_status(market_status_t& status, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    if (!get_market(market, m))
-        return q_result::not_found;
-    status = m->get_market_status();
-    return q_result::done;
+    return market_value(market, q_result::not_found, [&](q_market& m) {
+        status = m.get_market_status();
+        return q_result::done;
+    });
 }
 
 dmresult_t q_module::get_market_time(market_time_t& times, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    if (!get_market(market, m))
-        return q_result::not_found;
-    times = m->get_market_time();
-    return q_result::done;
+    return market_value(market, q_result::not_found, [&](q_market& m) {
+        times = m.get_market_time();
+        return q_result::done;
+    });
 }
 
 dmresult_t q_module::get_market_auction_time(auction_time_t& times, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    if (!get_market(market, m))
-        return q_result::not_found;
-    times = m->get_auction_time();
-    return q_result::done;
+    return market_value(market, q_result::not_found, [&](q_market& m) {
+        times = m.get_auction_time();
+        return q_result::done;
+    });
 }
 
 bool q_module::is_auction_time(const qen::xtime& time, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    return get_market(market, m) && m->is_auction_time(time);
+    return market_value(market, false, [&](q_market& m) { return m.is_auction_time(time); });
 }
 
 void q_module::get_market_symbol_vector(std::vector<symbol_info>& out, uint8_t market, uint8_t status_mask) const
 {
-    std::shared_ptr<q_market> m;
-    if (get_market(market, m))
-        m->get_symbol_vector(out, status_mask);
+    market_value(market, false, [&](q_market& m) {
+        m.get_symbol_vector(out, status_mask);
+        return true;
+    });
 }
 
 symbol_info q_module::get_market_main_index(uint8_t market) const
@@ -83,23 +78,26 @@ symbol_info q_module::get_market_main_index(uint8_t market) const
 
 void q_module::get_market_main_symbol_vector(std::vector<symbol_info>& out, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    if (get_market(market, m))
-        m->get_main_symbol_vector(out);
+    market_value(market, false, [&](q_market& m) {
+        m.get_main_symbol_vector(out);
+        return true;
+    });
 }
 
 void q_module::get_market_futures_index_vector(std::vector<symbol_info>& out, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    if (get_market(market, m))
-        m->get_futures_index_vector(out);
+    market_value(market, false, [&](q_market& m) {
+        m.get_futures_index_vector(out);
+        return true;
+    });
 }
 
 void q_module::get_market_continuous_symbol_vector(std::vector<symbol_info>& out, uint8_t market) const
 {
-    std::shared_ptr<q_market> m;
-    if (get_market(market, m))
-        m->get_continuous_symbol_vector(out);
+    market_value(market, false, [&](q_market& m) {
+        m.get_continuous_symbol_vector(out);
+        return true;
+    });
 }
 
 void q_module::get_section_vector(std::vector<section_t>& out) const
@@ -112,9 +110,10 @@ void q_module::get_section_vector(std::vector<section_t>& out) const
 
 void q_module::get_market_section_vector(uint8_t market, std::vector<section_t>& out) const
 {
-    std::shared_ptr<q_market> m;
-    if (get_market(market, m))
-        m->get_section_vector(out);
+    market_value(market, false, [&](q_market& m) {
+        m.get_section_vector(out);
+        return true;
+    });
 }
 
 dmresult_t q_module::get_section_time(uint16_t secid, section_time_t& periods) const
@@ -128,9 +127,10 @@ dmresult_t q_module::get_section_time(uint16_t secid, section_time_t& periods) c
 void q_module::get_section_symbol_info_vector(std::vector<symbol_info>& out, uint16_t secid,
                                               uint8_t status_mask) const
 {
-    std::shared_ptr<q_market> m;
-    if (get_market(market_of_section(secid), m))
-        m->get_section_symbol_vector(out, secid, status_mask);
+    market_value(market_of_section(secid), false, [&](q_market& m) {
+        m.get_section_symbol_vector(out, secid, status_mask);
+        return true;
+    });
 }
 
 std::string q_module::get_section_name(uint16_t secid) const
