@@ -32,158 +32,141 @@ double cloud_number(uint64_t seed, const symbol_info& s, const std::string& name
     return std::round(random.between(0, 100) * 100) / 100;
 }
 
-dmvalue_t value_record(uint64_t seed, const symbol_info& s, const std::string& name, uint16_t type, const moment& at)
-{
-    return dmvalue_t{at.date, at.time, static_cast<float>(cloud_number(seed, s, name, type, at))};
-}
-
-dmindexcount_t count_record(uint64_t seed, const symbol_info& s, const std::string& name, uint16_t type,
-                            const moment& at)
-{
-    const double n = cloud_number(seed, s, name, type, at);
-    return dmindexcount_t{at.date, at.time, static_cast<uint16_t>(n), static_cast<uint16_t>(100 - n)};
-}
+// The records of the two cloud families.
+struct value_family {
+    using record = dmvalue_t;
+    static record make(uint64_t seed, const symbol_info& s, const std::string& name, uint16_t type, const moment& at)
+    {
+        return {at.date, at.time, static_cast<float>(cloud_number(seed, s, name, type, at))};
+    }
+};
+struct count_family {
+    using record = dmindexcount_t;
+    static record make(uint64_t seed, const symbol_info& s, const std::string& name, uint16_t type, const moment& at)
+    {
+        const double n = cloud_number(seed, s, name, type, at);
+        return {at.date, at.time, static_cast<uint16_t>(n), static_cast<uint16_t>(100 - n)};
+    }
+};
 
 template <class Record>
-void append(qen::binbuffer& out, const std::vector<Record>& records)
+qen::binbuffer bytes_of(const std::vector<Record>& records)
 {
-    out = qen::binbuffer(static_cast<uint32_t>(records.size() * sizeof(Record)));
+    qen::binbuffer out(static_cast<uint32_t>(records.size() * sizeof(Record)));
     if (!records.empty())
         std::memcpy(out.data(), records.data(), records.size() * sizeof(Record));
+    return out;
+}
+
+// Latest records of many symbols: one per (symbol, name, type); unknown symbols get an
+// empty record.
+template <class Family, class Req, class Resp>
+quote_server::impl::handler latest_answer(quote_server::impl& d)
+{
+    return answer_with<Req, Resp>(d, [&d](const Req& req, Resp& resp) {
+        resp.syms = req.syms;
+        resp.names = req.names;
+        resp.types = req.types;
+        const moment at = now_moment();
+        std::vector<typename Family::record> records;
+        for (const auto& s : req.syms)
+            for (const auto& name : req.names)
+                for (const uint16_t type : req.types)
+                    records.push_back(d.module.find_symbol(s) ? Family::make(d.options.data.seed, s, name, type, at)
+                                                              : typename Family::record{});
+        resp.values = bytes_of(records);
+        return true;
+    });
+}
+
+// The day's minutes of one item from position `start` to the current minute.
+template <class Family, class Req, class Resp>
+quote_server::impl::handler minbase_answer(quote_server::impl& d)
+{
+    return answer_with<Req, Resp>(d, [&d](const Req& req, Resp& resp) {
+        resp.sym = req.sym;
+        resp.name = req.name;
+        resp.type = req.type;
+        const moment at = now_moment();
+        const int total = d.module.get_total_min_count(req.sym);
+        int last = d.module.get_min_pos_by_trade_time(req.sym, qen::xtime(at.time));
+        if (last < 0 || last >= total)
+            last = total - 1;
+        std::vector<typename Family::record> records;
+        for (int p = std::max<int>(req.start, 0); p <= last; ++p) {
+            const moment minute{at.date, d.module.get_tmk_time_by_pos(req.sym, p).get_time()};
+            records.push_back(Family::make(d.options.data.seed, req.sym, req.name, req.type, minute));
+        }
+        resp.values = bytes_of(records);
+        return true;
+    });
+}
+
+// Day records up to the weekday before today: the last `count`, or those from `date` on.
+template <class Family, class Req, class Resp>
+quote_server::impl::handler history_answer(quote_server::impl& d)
+{
+    return answer_with<Req, Resp>(d, [&d](const Req& req, Resp& resp) {
+        resp.sym = req.sym;
+        resp.name = req.name;
+        resp.type = req.type;
+        resp.replace = 1;
+        std::vector<typename Family::record> records;
+        const int available = std::max(d.options.data.day_history_days, 1);
+        if (d.module.find_symbol(req.sym))
+            for (const qen::xdate& day : weekdays_before(qen::xdate(now_moment().date), available))
+                if (req.date.isempty() || day >= req.date)
+                    records.push_back(
+                        Family::make(d.options.data.seed, req.sym, req.name, req.type, moment{day.get_date(), 150000}));
+        if (req.date.isempty() && req.count > 0 && records.size() > req.count)
+            records.erase(records.begin(), records.end() - req.count);
+        resp.head = bytes_of(records);
+        return true;
+    });
 }
 
 }  // namespace
 
 void quote_server::impl::add_cloud_handlers()
 {
-    // Latest records of many symbols: one per (symbol, name, type); unknown symbols get an
-    // empty record.
-    auto latest = [this](auto request, auto response, auto make) {
-        using Req = decltype(request);
-        using Resp = decltype(response);
-        return [this, make](uint32_t c, const qen::net::packetinfo_t& info, const qen::binbuffer& body) {
-            decoded<Req>(info, body, [&](const Req& req) {
-                Resp resp;
-                resp.syms = req.syms;
-                resp.names = req.names;
-                resp.types = req.types;
-                const moment at = now_moment();
-                std::vector<decltype(make(symbol_info{}, std::string(), uint16_t{}, at))> records;
-                for (const auto& s : req.syms)
-                    for (const auto& name : req.names)
-                        for (const uint16_t type : req.types)
-                            records.push_back(module.find_symbol(s) ? make(s, name, type, at)
-                                                                    : decltype(make(s, name, type, at)){});
-                append(resp.values, records);
-                send(c, resp, info.seq);
-            });
-        };
-    };
-    const uint64_t seed = options.data.seed;
-    auto value_of = [seed](const symbol_info& s, const std::string& n, uint16_t t, const moment& at) {
-        return value_record(seed, s, n, t, at);
-    };
-    auto count_of = [seed](const symbol_info& s, const std::string& n, uint16_t t, const moment& at) {
-        return count_record(seed, s, n, t, at);
-    };
     handlers[get_new_cvalue_request_pkt3::ID] =
-        latest(get_new_cvalue_request_pkt3{}, get_new_cvalue_response_pkt3{}, value_of);
+        latest_answer<value_family, get_new_cvalue_request_pkt3, get_new_cvalue_response_pkt3>(*this);
     handlers[get_new_cindexcount_request_pkt3::ID] =
-        latest(get_new_cindexcount_request_pkt3{}, get_new_cindexcount_response_pkt3{}, count_of);
-
-    // The day's minutes of one item from position `start` to the current minute.
-    auto minbase = [this](auto request, auto response, auto make) {
-        using Req = decltype(request);
-        using Resp = decltype(response);
-        return [this, make](uint32_t c, const qen::net::packetinfo_t& info, const qen::binbuffer& body) {
-            decoded<Req>(info, body, [&](const Req& req) {
-                Resp resp;
-                resp.sym = req.sym;
-                resp.name = req.name;
-                resp.type = req.type;
-                const moment at = now_moment();
-                const int total = module.get_total_min_count(req.sym);
-                int last = module.get_min_pos_by_trade_time(req.sym, qen::xtime(at.time));
-                if (last < 0 || last >= total)
-                    last = total - 1;
-                std::vector<decltype(make(req.sym, req.name, req.type, at))> records;
-                for (int p = std::max<int>(req.start, 0); p <= last; ++p) {
-                    const moment minute{at.date, module.get_tmk_time_by_pos(req.sym, p).get_time()};
-                    records.push_back(make(req.sym, req.name, req.type, minute));
-                }
-                append(resp.values, records);
-                send(c, resp, info.seq);
-            });
-        };
-    };
+        latest_answer<count_family, get_new_cindexcount_request_pkt3, get_new_cindexcount_response_pkt3>(*this);
     handlers[get_new_cvalue_minbase_request_pkt3::ID] =
-        minbase(get_new_cvalue_minbase_request_pkt3{}, get_new_cvalue_minbase_response_pkt3{}, value_of);
+        minbase_answer<value_family, get_new_cvalue_minbase_request_pkt3, get_new_cvalue_minbase_response_pkt3>(*this);
     handlers[get_new_cindexcount_minbase_request_pkt3::ID] =
-        minbase(get_new_cindexcount_minbase_request_pkt3{}, get_new_cindexcount_minbase_response_pkt3{}, count_of);
-
-    // Day records ending the weekday before today, the whole asked range at once.
-    auto history = [this](auto request, auto response, auto make) {
-        using Req = decltype(request);
-        using Resp = decltype(response);
-        return [this, make](uint32_t c, const qen::net::packetinfo_t& info, const qen::binbuffer& body) {
-            decoded<Req>(info, body, [&](const Req& req) {
-                Resp resp;
-                resp.sym = req.sym;
-                resp.name = req.name;
-                resp.type = req.type;
-                resp.replace = 1;
-                const moment at = now_moment();
-                const int available = std::max(options.data.day_history_days, 1);
-                std::vector<decltype(make(req.sym, req.name, req.type, at))> records;
-                if (module.find_symbol(req.sym))
-                    for (const qen::xdate& day : weekdays_before(qen::xdate(at.date), available)) {
-                        if (!req.date.isempty() && day < req.date)
-                            continue;
-                        records.push_back(make(req.sym, req.name, req.type, moment{day.get_date(), 150000}));
-                    }
-                if (req.date.isempty() && req.count > 0 && records.size() > req.count)
-                    records.erase(records.begin(), records.end() - req.count);
-                append(resp.head, records);
-                send(c, resp, info.seq);
-            });
-        };
-    };
+        minbase_answer<count_family, get_new_cindexcount_minbase_request_pkt3,
+                       get_new_cindexcount_minbase_response_pkt3>(*this);
     handlers[get_cvalue_history_request_pkt3::ID] =
-        history(get_cvalue_history_request_pkt3{}, get_cvalue_history_response_pkt3{}, value_of);
+        history_answer<value_family, get_cvalue_history_request_pkt3, get_cvalue_history_response_pkt3>(*this);
     handlers[get_cindexcount_history_request_pkt3::ID] =
-        history(get_cindexcount_history_request_pkt3{}, get_cindexcount_history_response_pkt3{}, count_of);
+        history_answer<count_family, get_cindexcount_history_request_pkt3, get_cindexcount_history_response_pkt3>(
+            *this);
 
-    handlers[notify_list_request_pkt3::ID] = [this](uint32_t c, const qen::net::packetinfo_t& info,
-                                                    const qen::binbuffer& body) {
-        decoded<notify_list_request_pkt3>(info, body, [&](const notify_list_request_pkt3& req) {
-            notify_list_response_pkt3 resp;
+    handlers[notify_list_request_pkt3::ID] =
+        answer_with<notify_list_request_pkt3, notify_list_response_pkt3>(*this, [this](const auto& req, auto& resp) {
             for (uint64_t i = req.first; i < notifications.size() && i < uint64_t{req.first} + req.count; ++i)
                 resp.texts.push_back(notifications[i]);
-            send(c, resp, info.seq);
+            return true;
         });
-    };
-    handlers[ta_select_request_pkt2::ID] = [this](uint32_t c, const qen::net::packetinfo_t& info,
-                                                  const qen::binbuffer& body) {
-        decoded<ta_select_request_pkt2>(info, body, [&](const ta_select_request_pkt2& req) {
+    handlers[ta_select_request_pkt2::ID] =
+        answer_with<ta_select_request_pkt2, ta_select_response_pkt2>(*this, [this](const auto& req, auto& resp) {
+            // The conditions travel as the 12-byte records of the condition type.
             std::vector<taselect_t> conditions(req.conditions.size() / sizeof(taselect_t));
             if (!conditions.empty())
                 std::memcpy(conditions.data(), req.conditions.data(), conditions.size() * sizeof(taselect_t));
-            ta_select_response_pkt2 resp;
             module.select_ta_memory(conditions.data(), static_cast<int>(conditions.size()), req.option, resp.syms);
-            send(c, resp, info.seq);
+            return true;
         });
-    };
-    handlers[ta_plan_select_request_pkt2::ID] = [this](uint32_t c, const qen::net::packetinfo_t& info,
-                                                       const qen::binbuffer& body) {
-        decoded<ta_plan_select_request_pkt2>(info, body, [&](const ta_plan_select_request_pkt2& req) {
-            // The server keeps no selection plans: every plan selects nothing.
-            ta_plan_select_response_pkt2 resp;
+    // The server keeps no selection plans: every plan selects nothing.
+    handlers[ta_plan_select_request_pkt2::ID] = answer_with<ta_plan_select_request_pkt2, ta_plan_select_response_pkt2>(
+        *this, [](const auto& req, auto& resp) {
             resp.group = req.group;
             resp.plan = req.plan;
             resp.option = req.option;
-            send(c, resp, info.seq);
+            return true;
         });
-    };
 }
 
 }  // namespace quote_server

@@ -12,17 +12,12 @@ namespace {
 template <class Req, class Resp, class Call>
 quote_server::impl::handler module_answer(quote_server::impl& d, Call call)
 {
-    return [&d, call](uint32_t c, const qen::net::packetinfo_t& info, const qen::binbuffer& body) {
-        d.decoded<Req>(info, body, [&](Req& req) {
-            Resp resp;
-            const dmresult_t r = call(d.module, req, resp);
-            if (r >= 100) {
-                d.log_event("request %08x of connection %u not answered: %u", info.id, c, static_cast<unsigned>(r));
-                return;
-            }
-            d.send(c, resp, info.seq);
-        });
-    };
+    return answer_with<Req, Resp>(d, [&d, call](Req& req, Resp& resp) {
+        const dmresult_t r = call(d.module, req, resp);
+        if (r >= 100)
+            d.log_event("request %08x not answered: %u", Req::ID, static_cast<unsigned>(r));
+        return r < 100;
+    });
 }
 
 #define QS_MODULE_ANSWER(req, resp, member)                                                          \

@@ -111,4 +111,18 @@ void quote_server::impl::decoded(const qen::net::packetinfo_t& info, const qen::
     fill(req);
 }
 
+// A handler that decodes Req, lets `fill(req, resp)` build the answer and sends it when
+// fill returns true.
+template <class Req, class Resp, class Fill>
+quote_server::impl::handler answer_with(quote_server::impl& d, Fill fill)
+{
+    return [&d, fill](uint32_t c, const qen::net::packetinfo_t& info, const qen::binbuffer& body) {
+        d.decoded<Req>(info, body, [&](Req& req) {
+            Resp resp;
+            if (fill(req, resp))
+                d.send(c, resp, info.seq);
+        });
+    };
+}
+
 }  // namespace quote_server
