@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/clock.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/series/c_exdatabase.h"
 #include "quote/series/q_tamemory.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -17,11 +17,10 @@ struct moment {
     uint32_t date = 0, time = 0;
 };
 
+// The current minute.
 moment now_moment()
 {
-    const std::tm t = qen::clock::local_now();
-    return {static_cast<uint32_t>((t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday),
-            static_cast<uint32_t>(t.tm_hour * 10000 + t.tm_min * 100)};
+    return {local_date().get_date(), local_time().get_time() / 100 * 100};
 }
 
 // The generated value of a cloud item at a moment, between 0 and 100.

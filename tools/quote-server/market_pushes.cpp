@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "platform/codec/dm_rec_info.h"
 #include "quote/module/q_symbol.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/server_module.h"
@@ -16,19 +17,6 @@ namespace {
 
 constexpr uint8_t trading = 2;
 constexpr uint16_t day_ta_type = 101;
-
-qen::xdate today()
-{
-    const std::tm t = qen::clock::local_now();
-    return qen::xdate(static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint8_t>(t.tm_mon + 1),
-                      static_cast<uint8_t>(t.tm_mday));
-}
-
-qen::xtime now()
-{
-    const std::tm t = qen::clock::local_now();
-    return qen::xtime(static_cast<uint8_t>(t.tm_hour), static_cast<uint8_t>(t.tm_min), static_cast<uint8_t>(t.tm_sec));
-}
 
 }  // namespace
 
@@ -70,8 +58,8 @@ bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pk
     out = memory_broadcast_pkt2();
     out.sym = symbol;
     out.rs = blank_records(*fields, 1);
-    put_time(out.rs, 0, 101, now());
-    put_date(out.rs, 0, 102, today());
+    put_time(out.rs, 0, 101, local_time());
+    put_date(out.rs, 0, 102, local_date());
     put_number(out.rs, 0, found->get_price_itemno(), w.price);
     put_number(out.rs, 0, 104, w.open);
     put_number(out.rs, 0, 106, w.prev_close);
@@ -95,8 +83,8 @@ bool market_pushes::next_ta_memory(const symbol_info& symbol, ta_memory_broadcas
     out.sym = symbol;
     out.type = day_ta_type;
     out.rs = blank_records(*fields, 1);
-    put_time(out.rs, 0, 101, now());
-    put_date(out.rs, 0, 102, today());
+    put_time(out.rs, 0, 101, local_time());
+    put_date(out.rs, 0, 102, local_date());
     // Analysis values that follow the walk: its change in hundredths of a percent, and
     // scores from it.
     const double change = w.prev_close > 0 ? (w.price - w.prev_close) / w.prev_close * 10000 : 0;
@@ -120,8 +108,8 @@ bool market_pushes::next_signal(const symbol_info& symbol, ta_signal_broadcast_p
     fields.append({1, 2, 101, 23, 24, 103, 25});
     out = ta_signal_broadcast_pkt2();
     out.sym = symbol;
-    out.date = today();
-    out.time = now();
+    out.date = local_date();
+    out.time = local_time();
     out.rs = blank_records(fields, 1);
     put_number(out.rs, 0, 1, symbol.market);
     put_text(out.rs, 0, 2, symbol.code);
@@ -141,8 +129,8 @@ std::vector<market_status_broadcast_pkt2> market_pushes::market_statuses() const
     for (const uint8_t market : markets) {
         market_status_broadcast_pkt2 pkt;
         pkt.market = market;
-        pkt.date = today();
-        pkt.time = now();
+        pkt.date = local_date();
+        pkt.time = local_time();
         pkt.status = trading;
         out.push_back(pkt);
     }

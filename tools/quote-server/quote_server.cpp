@@ -13,6 +13,7 @@
 #include "net/wsock_comm_manager.h"
 #include "net/wsock_listener.h"
 #include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -38,13 +39,6 @@ uint16_t free_port(const std::string& host)
         port = ntohs(a.sin_port);
     ::close(s);
     return port;
-}
-
-qen::xdate local_today()
-{
-    const std::tm t = qen::clock::local_now();
-    return qen::xdate(static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint8_t>(t.tm_mon + 1),
-                      static_cast<uint8_t>(t.tm_mday));
 }
 
 }  // namespace
@@ -157,7 +151,7 @@ bool quote_server::start()
     std::error_code ec;
     if (!o.log_folder.empty() && std::filesystem::create_directories(o.log_folder, ec), !o.log_folder.empty())
         d.log = std::make_unique<qen::log::logfile>("quote-server", qen::log::log_event, o.log_folder + "/", 0, 7);
-    const qen::xdate today = local_today();
+    const qen::xdate today = local_date();
     if (!generated_already(o.data_folder, o.data, today)) {
         d.log_event("generating data in %s", o.data_folder.c_str());
         if (!generate_market_data(o.data_folder, o.data, today)) {
