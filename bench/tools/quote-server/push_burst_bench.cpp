@@ -1,0 +1,167 @@
+// A push round of the loopback server for many registered symbols, as one client connection
+// receives it: snapshots built, taken into the server's stores, framed, sent and reassembled.
+// Reports received packets per second and the p50 and p99 latency from the round's start to
+// each packet's arrival.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "net/wsock_client.h"
+#include "net/wsock_comm_manager.h"
+#include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/quote_server.h"
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+class recording_client : public qen::net::wsock_client {
+public:
+    using wsock_client::wsock_client;
+    ~recording_client() override { stop(); }
+
+    void process_request(const qen::net::packetinfo_t& info, const qen::binbuffer& body) override
+    {
+        std::lock_guard guard(m_mutex);
+        if (info.id == memory_broadcast_pkt2::ID)
+            m_arrivals.push_back(steady::now());
+        else
+            m_answers[info.id] = std::string(reinterpret_cast<const char*>(body.data()), body.size());
+    }
+    std::vector<steady::time_point> take_arrivals()
+    {
+        std::lock_guard guard(m_mutex);
+        return std::exchange(m_arrivals, {});
+    }
+    size_t arrived()
+    {
+        std::lock_guard guard(m_mutex);
+        return m_arrivals.size();
+    }
+    // Sends the request and waits (bounded) for the answer's id.
+    template <class Answer>
+    std::optional<Answer> ask(qen::net::pkt::npktbase& request)
+    {
+        qen::binbuffer body;
+        request.combine(body);
+        send_packet(0, {request.info.id, ++m_seq, 0}, body, true);
+        for (int i = 0; i < 10000; ++i) {
+            {
+                std::lock_guard guard(m_mutex);
+                if (const auto it = m_answers.find(Answer::ID); it != m_answers.end()) {
+                    Answer answer;
+                    const std::string bytes = std::exchange(it->second, {});
+                    m_answers.erase(it);
+                    if (answer.parse(bytes.data(), static_cast<uint32_t>(bytes.size())))
+                        return answer;
+                    return std::nullopt;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<steady::time_point> m_arrivals;
+    std::map<uint32_t, std::string> m_answers;
+    uint32_t m_seq = 0;
+};
+
+template <class F>
+bool wait_for(F done, int seconds)
+{
+    const auto end = steady::now() + std::chrono::seconds(seconds);
+    while (!done() && steady::now() < end)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return done();
+}
+
+void BM_push_burst(benchmark::State& state)
+{
+    const int symbols = static_cast<int>(state.range(0));
+    const std::string folder = (std::filesystem::temp_directory_path() / "qen-push-burst").string();
+    quote_server::server_options options;
+    options.data_folder = folder;
+    options.push_interval_ms = 0;
+    options.data.stock_symbols = symbols;
+    options.data.day_history_days = 5;
+    options.data.minute_history_days = 0;
+    quote_server::quote_server server(options);
+    qen::net::wsock_comm_manager manager;
+    auto nm = std::make_shared<recording_client>(&manager);
+    auto quote = std::make_shared<recording_client>(&manager);
+    if (!server.start() || !manager.start_all()) {
+        state.SkipWithError("server or clients did not start");
+        return;
+    }
+    for (auto& c : {nm, quote}) {
+        c->set_connect("127.0.0.1", server.port(), false, 0);
+        std::shared_ptr<qen::net::comm_service> service = c;
+        manager.add_service(service);
+        manager.start_one(c->svid());
+    }
+    wait_for([&] { return nm->is_connected(0) && quote->is_connected(0); }, 10);
+
+    login_NM_request_pkt1 login;
+    login.form = 1;
+    login.user = "bench";
+    const auto key = nm->ask<login_NM_response_pkt1>(login);
+    login_svr_request_pkt1 server_login;
+    server_login.conn_kind = 0x85;
+    server_login.user = "bench";
+    server_login.session_key = key ? key->session_key : 0;
+    const auto logged_in = quote->ask<login_svr_response_pkt1>(server_login);
+    register_symbol_request_pkt2 reg;
+    for (int i = 0; i < symbols; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%06d", 100000 + i);
+        reg.syms.push_back({1, code});
+    }
+    const auto registered = quote->ask<register_symbol_response_pkt2>(reg);
+    if (!logged_in || logged_in->result != 0 || !registered || registered->syms.size() != reg.syms.size()) {
+        state.SkipWithError("login or registration failed");
+        return;
+    }
+
+    // A first round makes every symbol's stores; the measured rounds find them made.
+    server.push_now();
+    wait_for([&] { return quote->arrived() >= reg.syms.size(); }, 60);
+    quote->take_arrivals();
+
+    std::vector<double> latencies_ms;
+    double seconds = 0;
+    size_t packets = 0;
+    for (auto _ : state) {
+        const auto start = steady::now();
+        server.push_now();
+        if (!wait_for([&] { return quote->arrived() >= reg.syms.size(); }, 60)) {
+            state.SkipWithError("pushes did not arrive");
+            break;
+        }
+        const auto arrivals = quote->take_arrivals();
+        seconds += std::chrono::duration<double>(arrivals.back() - start).count();
+        packets += arrivals.size();
+        for (const auto& at : arrivals)
+            latencies_ms.push_back(std::chrono::duration<double, std::milli>(at - start).count());
+    }
+    if (latencies_ms.empty())
+        return;
+    std::sort(latencies_ms.begin(), latencies_ms.end());
+    state.counters["packets_per_s"] = packets / seconds;
+    state.counters["p50_ms"] = latencies_ms[latencies_ms.size() / 2];
+    state.counters["p99_ms"] = latencies_ms[latencies_ms.size() * 99 / 100];
+    state.SetItemsProcessed(static_cast<int64_t>(packets));
+}
+
+}  // namespace
+
+BENCHMARK(BM_push_burst)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
