@@ -180,6 +180,11 @@ int dmc_net::qs_auto_connect_count()
     return count;
 }
 
+int dmc_net::service_count()
+{
+    return m_manager->service_count();
+}
+
 std::shared_ptr<qen::net::wsock_client> dmc_net::client_of(const qen::net::conninfo_t& conn)
 {
     std::shared_ptr<qen::net::comm_service> service;

@@ -120,6 +120,8 @@ public:
     bool all_qs_connected();
     bool is_connected() { return is_started() && all_qs_connected(); }
     int qs_auto_connect_count();
+    // The connections the manager holds, speed tests included.
+    int service_count();
     // The requests of the facade go out only while started and connected.
     bool request_gate() { return is_connected(); }
 

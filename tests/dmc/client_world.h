@@ -1,0 +1,150 @@
+// The client as a test drives it: a manual clock on a trading morning, a quote installation of
+// the loopback server's markets (stock 0x01, futures 0x05, overseas 0x10) loaded by the client's
+// quote module, and the client's events as they come out of its queue. Each test stops the
+// network and the quote module when it ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/evtbase.h"
+#include "dmc/DmcApi.h"
+#include "dmc/NetApi.h"
+#include "dmc/QuoApi.h"
+#include "dmc/dmc_events.h"
+#include "quote_fixture.h"
+#include "tests/base/eventually.h"
+#include "tests/support/temp_folder.h"
+#include "tools/quote-server/market_data_generator.h"
+
+namespace dmc_test {
+
+// The library's log lines of the whole test process go to one temporary folder.
+inline void log_to_temporary_folder()
+{
+    static temp_folder folder;
+    static const bool set = (DmcApi::SetLogPath(folder.path() + "/"), true);
+    (void)set;
+}
+
+// The data of the loopback server in the client tests: few symbols, short histories.
+inline quote_server::data_options small_data()
+{
+    quote_server::data_options d;
+    d.seed = 11;
+    d.stock_symbols = 6;
+    d.futures_symbols = 2;
+    d.day_history_days = 40;
+    d.minute_history_days = 1;
+    return d;
+}
+
+using event_ptr = std::shared_ptr<qen::evt::evtbase>;
+
+class client_world : public ::testing::Test {
+protected:
+    static constexpr uint8_t stock = 0x01;
+    static constexpr uint8_t futures = 0x05;
+    static constexpr uint8_t overseas = 0x10;
+
+    client_world()
+    {
+        log_to_temporary_folder();
+        clock.set_local(2024, 3, 15, 10, 0, 0);
+    }
+
+    void SetUp() override
+    {
+        quote_fixture::write_installation(client_tree.path(), quote_server::server_installation(small_data()));
+        ASSERT_TRUE(QuoApi::Initialize(client_tree.path()));
+        for (const uint8_t market : {stock, futures, overseas})
+            ASSERT_TRUE(QuoApi::AddMarket(market));
+        forget_events();
+    }
+
+    void TearDown() override
+    {
+        NetApi::Stop();
+        QuoApi::Uninitialize();
+        forget_events();
+    }
+
+    // Takes what the queue holds into the events seen.
+    void take_events()
+    {
+        std::vector<event_ptr> batch;
+        std::lock_guard guard(m_mutex);
+        while (DmcApi::PopEvent(batch, 256))
+            m_seen.insert(m_seen.end(), batch.begin(), batch.end());
+    }
+
+    void forget_events()
+    {
+        take_events();
+        std::lock_guard guard(m_mutex);
+        m_seen.clear();
+    }
+
+    // The events of the class seen so far, in queue order.
+    template <class Event>
+    std::vector<std::shared_ptr<Event>> seen()
+    {
+        take_events();
+        std::lock_guard guard(m_mutex);
+        std::vector<std::shared_ptr<Event>> out;
+        for (const event_ptr& e : m_seen) {
+            if (e->kind() == Event::KIND)
+                out.push_back(std::static_pointer_cast<Event>(e));
+        }
+        return out;
+    }
+
+    // The first event of the class that meets the test, waiting a bounded time for it.
+    template <class Event, class Test>
+    std::shared_ptr<Event> wait_for(Test test)
+    {
+        std::shared_ptr<Event> found;
+        eventually([&] {
+            for (const auto& e : seen<Event>()) {
+                if (test(*e)) {
+                    found = e;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    template <class Event>
+    std::shared_ptr<Event> wait_for()
+    {
+        return wait_for<Event>([](const Event&) { return true; });
+    }
+
+    // The kinds of every event seen so far, in queue order.
+    std::vector<uint32_t> kinds_seen()
+    {
+        take_events();
+        std::lock_guard guard(m_mutex);
+        std::vector<uint32_t> kinds;
+        for (const event_ptr& e : m_seen)
+            kinds.push_back(e->kind());
+        return kinds;
+    }
+
+    qen::manual_clock clock;
+    qen::scoped_clock installed{clock};
+    temp_folder client_tree;
+
+private:
+    std::mutex m_mutex;
+    std::vector<event_ptr> m_seen;
+};
+
+}  // namespace dmc_test
