@@ -7,9 +7,9 @@
 
 namespace qen {
 
-binbuffer::block* binbuffer::block::make(uint32_t size)
+binbuffer::block* binbuffer::block::make(uint32_t size, bool zeroed)
 {
-    void* memory = std::calloc(1, sizeof(block) + size);
+    void* memory = zeroed ? std::calloc(1, sizeof(block) + size) : std::malloc(sizeof(block) + size);
     if (!memory)
         return nullptr;
     block* b = new (memory) block;
@@ -21,7 +21,15 @@ binbuffer::block* binbuffer::block::make(uint32_t size)
 binbuffer::binbuffer(uint32_t size)
 {
     if (size != 0)
-        m_block = block::make(size);
+        m_block = block::make(size, true);
+}
+
+binbuffer binbuffer::uninitialized(uint32_t size)
+{
+    binbuffer out;
+    if (size != 0)
+        out.m_block = block::make(size, false);
+    return out;
 }
 
 binbuffer::binbuffer(const binbuffer& other) : m_block(other.m_block)
@@ -78,7 +86,7 @@ bool binbuffer::resize(uint32_t n)
         release();
         return true;
     }
-    block* fresh = block::make(n);
+    block* fresh = block::make(n, true);
     if (!fresh)
         return false;
     if (m_block)

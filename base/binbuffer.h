@@ -12,6 +12,10 @@ public:
     binbuffer() = default;
     // A block of `size` zero bytes; an empty buffer when the memory cannot be had.
     explicit binbuffer(uint32_t size);
+    // A block of `size` bytes that are not cleared first, for a caller that writes every byte
+    // it will read (a frame, a received block, a decompressed body); empty when the memory
+    // cannot be had.
+    static binbuffer uninitialized(uint32_t size);
     binbuffer(const binbuffer& other);
     binbuffer(binbuffer&& other) noexcept;
     binbuffer& operator=(const binbuffer& other);
@@ -32,7 +36,7 @@ private:
         std::atomic<int32_t> refs;
         uint32_t size;
         unsigned char* bytes() { return reinterpret_cast<unsigned char*>(this + 1); }
-        static block* make(uint32_t size);
+        static block* make(uint32_t size, bool zeroed);
     };
     void release();
 

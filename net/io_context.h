@@ -21,9 +21,10 @@ public:
 
 class recv_context final : public io_context {
 public:
-    recv_context(std::uint32_t svid, std::uint32_t cnid, std::uint32_t size) : io_context(svid, cnid), buffer(size) {}
+    recv_context(std::uint32_t svid, std::uint32_t cnid, std::uint32_t size)
+        : io_context(svid, cnid), buffer(binbuffer::uninitialized(size)) {}
     void complete(wsock_comm_manager* manager, std::uint32_t error, std::uint32_t bytes) override;
-    binbuffer buffer;
+    binbuffer buffer;  // only the bytes the receive reports are ever read
 };
 
 class send_context final : public io_context {

@@ -33,7 +33,7 @@ binbuffer send_que::pop_batch() {
         m_buffers.pop_front();
         return head;
     }
-    binbuffer batch(static_cast<std::uint32_t>(total));
+    binbuffer batch = binbuffer::uninitialized(static_cast<std::uint32_t>(total));
     if (!batch.data()) return binbuffer();  // the buffers stay queued for a later try
     std::uint32_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -48,7 +48,7 @@ packetinfo_t frame_info(const unsigned char* f) {
 
 binbuffer copy_bytes(const unsigned char* data, std::size_t size) {
     if (size == 0) return binbuffer();
-    binbuffer out(static_cast<std::uint32_t>(size));
+    binbuffer out = binbuffer::uninitialized(static_cast<std::uint32_t>(size));
     if (out.data()) std::memcpy(out.data(), data, size);
     return out;
 }
@@ -87,7 +87,7 @@ void tcp_packet::compose(const packetinfo_t& info, const void* data, unsigned si
     std::uint8_t index = 1;
     do {
         const auto len = static_cast<std::uint32_t>(std::min<std::size_t>(left, kMaxFramePayload));
-        binbuffer frame(len + kHeaderSize);
+        binbuffer frame = binbuffer::uninitialized(len + kHeaderSize);  // header and body are all written
         unsigned char* f = frame.data();
         if (!f) {
             frames.clear();
@@ -201,7 +201,7 @@ bool tcp_packet::finish_message(const unsigned char* last_frame, std::uint32_t l
         } else if (plain == 0) {
             ok = snappy_validate_compressed_buffer(packed, size) == SNAPPY_OK;
         } else {
-            payload = binbuffer(static_cast<std::uint32_t>(plain));
+            payload = binbuffer::uninitialized(static_cast<std::uint32_t>(plain));  // filled whole or dropped
             ok = payload.data() &&
                  snappy_uncompress(packed, size, reinterpret_cast<char*>(payload.data()), &plain) == SNAPPY_OK &&
                  plain == payload.size();

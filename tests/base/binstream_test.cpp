@@ -42,6 +42,22 @@ TEST(BinBuffer, SharesByCopyAndResizesIntoANewBlock)
     EXPECT_EQ(a.data(), nullptr);
 }
 
+TEST(BinBuffer, AnUninitializedBlockIsSizedSharedAndResizedLikeAnyOther)
+{
+    EXPECT_EQ(binbuffer::uninitialized(0).data(), nullptr);
+
+    binbuffer a = binbuffer::uninitialized(5);
+    ASSERT_EQ(a.size(), 5u);
+    ASSERT_NE(a.data(), nullptr);
+    std::memcpy(a.data(), "hello", 5);
+    const binbuffer b = a;
+    EXPECT_EQ(b.to_string(), "hello") << "copies share the block";
+
+    ASSERT_TRUE(a.resize(7));
+    EXPECT_EQ(a.to_string(), std::string("hello\0\0", 7)) << "growth is zeroed";
+    EXPECT_EQ(b.to_string(), "hello");
+}
+
 TEST(BinBuffer, CopiesAndReleasesOnManyThreads)
 {
     binbuffer shared(16);

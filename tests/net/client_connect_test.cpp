@@ -47,7 +47,7 @@ TEST_F(transport, AConnectStillPendingAfter30SecondsFailsWith107AndTheNextAttemp
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(client->log.events().empty()) << "not yet";
     advance(200ms);
-    ASSERT_TRUE(eventually([&] { return client->log.saw("close"); }));
+    ASSERT_TRUE(eventually([&] { return closed_times(1); }));
     EXPECT_EQ(client->log.events(), (std::vector<std::string>{"error 107", "close"}));
 
     advance(3100ms);
@@ -79,10 +79,10 @@ TEST_F(transport, AStartThatCannotConnectReports107AndRetriesEveryThreeSeconds) 
     // Nobody listens: each attempt is refused at once.
     add(client);
     ASSERT_TRUE(manager->start_all());
-    ASSERT_TRUE(eventually([&] { return client->log.saw("close"); }));
+    ASSERT_TRUE(eventually([&] { return closed_times(1); }));
     for (unsigned attempt = 1; attempt <= 2; ++attempt) {
         advance(3100ms);
-        ASSERT_TRUE(eventually([&] { return client->log.count("close") == static_cast<int>(attempt) + 1; }));
+        ASSERT_TRUE(eventually([&] { return closed_times(static_cast<int>(attempt) + 1); }));
         EXPECT_EQ(client->get_auto_connect_nb(), attempt);
     }
     EXPECT_EQ(client->log.count("error 107"), 3);

@@ -192,6 +192,13 @@ protected:
 
     void advance(std::chrono::milliseconds d) { clock.advance(d); }
 
+    // Whether the client has closed n times and is done with the last loss. It stamps the
+    // loss's time after on_close, under its lock: a locked call returns only once that is
+    // done, so that moving the clock afterwards counts from the loss.
+    bool closed_times(int n) {
+        return client->log.count("close") == n && client->get_state() == qen::net::wsock_client::state_disconnected;
+    }
+
     qen::manual_clock clock;
     qen::scoped_clock use_clock{clock};
     std::unique_ptr<qen::net::wsock_comm_manager> manager = std::make_unique<qen::net::wsock_comm_manager>();
