@@ -1,6 +1,7 @@
 // Requests the server-mode quote module answers from its data: tables, status, snapshots,
 // ticks, minutes, bars, history, share structure, analysis data and company information.
 #include "platform/codec/pkt/packets.h"
+#include "quote/series/q_market_data.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -32,6 +33,14 @@ void quote_server::impl::add_data_handlers()
     QS_MODULE_ANSWER(market_status_request_pkt2, market_status_response_pkt2, recv_market_status_request);
     QS_MODULE_ANSWER(section_table_request_pkt2, section_table_response_pkt2, recv_section_table_request);
     QS_MODULE_ANSWER(symbol_table_request_pkt2, symbol_table_response_pkt2, recv_symbol_table_request);
+    handlers[sta_memory_request_pkt2::ID] = module_answer<sta_memory_request_pkt2, sta_memory_response_pkt2>(
+        *this, [this](server_module&, auto& req, auto& resp) {
+            return with_market_files(req.market, [&](q_market_data& f) { return f.recv_static_memory_request(req, resp); });
+        });
+    handlers[lately_days_request_pkt2::ID] = module_answer<lately_days_request_pkt2, lately_days_response_pkt2>(
+        *this, [this](server_module&, auto& req, auto& resp) {
+            return with_market_files(req.market, [&](q_market_data& f) { return f.recv_lately_days_request(req, resp); });
+        });
     QS_MODULE_ANSWER(section_status_request_pkt2, section_status_response_pkt2, recv_section_status_request);
     QS_MODULE_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
     QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);

@@ -12,7 +12,9 @@
 #include "base/binstream.h"
 #include "base/replace_file.h"
 #include "platform/codec/dm_rec_info.h"
+#include "quote/module/q_market.h"
 #include "quote/module/q_symbol.h"
+#include "quote/series/q_market_data.h"
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_hisfile.h"
 #include "quote/series/q_history.h"
@@ -192,6 +194,33 @@ bool write_share_structure(server_module& module, const quote_fixture::market_sp
     return q_write_day_file(path, rs);
 }
 
+// The static snapshot of the market's symbols: code, name and the last generated close.
+bool write_static_memory(server_module& module, const quote_fixture::market_spec& market, const data_options& o,
+                         size_t days)
+{
+    const auto found = module.find_market(market.id);
+    const auto listed = found ? found->get_static_memory_rec_info() : nullptr;
+    if (!listed)
+        return true;
+    dm_rec_info fields;
+    if (!listed->get_fieldinfo_by_item(2))
+        fields.append(2);
+    for (int i = 0; i < listed->fieldinfo_count(); ++i)
+        fields.append(listed->get_fieldinfo()[i].itemno);
+    qen::rs::recordset rs = blank_records(fields, static_cast<uint32_t>(market.symbols.size()));
+    for (size_t i = 0; i < market.symbols.size(); ++i) {
+        const auto& spec = market.symbols[i];
+        const symbol_info key{market.id, spec.code};
+        const auto symbol = module.find_symbol(key);
+        const int row = static_cast<int>(i);
+        put_text(rs, row, 2, spec.code);
+        put_text(rs, row, 3, spec.name);
+        if (symbol)
+            put_number(rs, row, 106, day_walk(o.seed, key, std::max<size_t>(days, 1), symbol->is_index()).back().close);
+    }
+    return q_market_data(found.get()).save_static_memory(rs) == 0;
+}
+
 }  // namespace
 
 quote_fixture::installation server_installation(const data_options& options)
@@ -270,6 +299,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         char name[32];
         std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
         ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.back(), sys + name) && ok;
+        ok = write_static_memory(module, market, options, days.size()) && ok;
         if (market.id == 0x01)
             ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
     }

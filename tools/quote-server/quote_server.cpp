@@ -13,6 +13,7 @@
 #include "net/wsock_comm_manager.h"
 #include "net/wsock_listener.h"
 #include "platform/codec/pkt/packets.h"
+#include "quote/series/q_market_data.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/server_impl.h"
 
@@ -162,6 +163,17 @@ bool quote_server::start()
     d.module.set_main_path(o.data_folder);
     for (const auto& market : server_installation(o.data).markets)
         d.module.add_market(market.id);
+    {
+        std::lock_guard guard(d.market_files_mutex);
+        d.market_files.clear();
+        std::vector<uint8_t> markets;
+        d.module.get_all_markets(markets);
+        for (const uint8_t id : markets) {
+            auto files = std::make_unique<q_market_data>(d.module.find_market(id).get());
+            files->make_lately_days();
+            d.market_files[id] = std::move(files);
+        }
+    }
     d.pushes = std::make_unique<market_pushes>(d.module, o.data.seed, o.data.day_history_days);
     d.notifications.clear();
     std::ifstream notes(server_files::notifications(o.data_folder));

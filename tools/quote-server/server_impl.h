@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/binbuffer.h"
+#include "base/dmresult.h"
 #include "base/logfile.h"
 #include "platform/codec/pkt/npktbase.h"
 #include "tools/quote-server/client_sessions.h"
@@ -27,6 +28,7 @@
 namespace qen::net {
 class wsock_comm_manager;
 }
+class q_market_data;
 
 namespace quote_server {
 
@@ -89,6 +91,18 @@ struct quote_server::impl {
     fault_plan faults;
     std::map<uint32_t, handler> handlers;
     std::vector<std::string> notifications;
+    // The market files the quote module answers from (download files, static snapshots,
+    // recent trade days), one set per market, used under their lock.
+    std::mutex market_files_mutex;
+    std::map<uint8_t, std::unique_ptr<q_market_data>> market_files;
+    // `call(q_market_data&)` for the market under the lock; 104 for an unknown market.
+    template <class F>
+    dmresult_t with_market_files(uint8_t market, F call)
+    {
+        std::lock_guard guard(market_files_mutex);
+        const auto it = market_files.find(market);
+        return it == market_files.end() ? 104 : call(*it->second);
+    }
     std::atomic<bool> started{false};
     std::atomic<uint16_t> bound_port{0};
     std::atomic<int64_t> last_push_ms{0};

@@ -223,8 +223,9 @@ void quote_server::impl::add_session_handlers()
             case private_block_file_kind: fill_file_answer(req, server_files::private_blocks(root), resp); break;
             default: {
                 // Market files: the quote module's own server answer.
-                const auto market = module.find_market(req.market);
-                if (!market || q_market_data(market.get()).recv_download_file_request(req, resp) >= 100) {
+                if (with_market_files(req.market, [&](q_market_data& files) {
+                        return files.recv_download_file_request(req, resp);
+                    }) >= 100) {
                     log_event("download of file kind %u market %u not answered", req.kind, req.market);
                     return;
                 }

@@ -88,6 +88,19 @@ TEST_F(served_data, tables_and_history_come_from_the_generated_tree)
     EXPECT_EQ(symbols->flag, 0);
     EXPECT_EQ(symbols->rs.get_reccount(), inst.markets[0].symbols.size());
 
+    sta_memory_request_pkt2 statics;
+    statics.market = 1;
+    const auto snapshot = client->ask<sta_memory_response_pkt2>(statics);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->flag, 0);
+    EXPECT_EQ(snapshot->rs.get_reccount(), inst.markets[0].symbols.size());
+    lately_days_request_pkt2 recent;
+    recent.market = 1;
+    const auto days_held = client->ask<lately_days_response_pkt2>(recent);
+    ASSERT_TRUE(days_held);
+    EXPECT_EQ(days_held->flag, 0);
+    EXPECT_GT(days_held->data.size(), 4u);
+
     // The last 20 days of a history of 60 weekdays that ends the weekday before today.
     history_request_pkt2 days;
     days.sym = {1, "000002"};
