@@ -18,6 +18,12 @@ void client_sessions::close(uint32_t connection)
     m_sessions.erase(connection);
 }
 
+void client_sessions::clear()
+{
+    std::lock_guard guard(m_mutex);
+    m_sessions.clear();
+}
+
 void client_sessions::log_in(uint32_t connection, uint8_t kind, const std::string& user, bool accepted)
 {
     std::lock_guard guard(m_mutex);

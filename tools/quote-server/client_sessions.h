@@ -24,6 +24,7 @@ class client_sessions {
 public:
     void open(uint32_t connection);
     void close(uint32_t connection);
+    void clear();
     void log_in(uint32_t connection, uint8_t kind, const std::string& user, bool accepted);
     void log_out(uint32_t connection);
     // A copy; an empty session for an unknown connection.

@@ -215,6 +215,8 @@ void quote_server::stop()
     d.manager->remove_all();
     d.listener.reset();
     d.manager.reset();
+    // The listener closed its connections without hooks.
+    d.sessions.clear();
     d.log_event("stopped");
 }
 

@@ -111,6 +111,20 @@ TEST_F(server_test, a_server_login_needs_a_key_the_net_manager_issued)
     EXPECT_EQ(server->connections(quote_server::role::history).size(), 1u);
 }
 
+TEST_F(server_test, a_stopped_server_forgets_its_connections_and_starts_again)
+{
+    start_server();
+    auto c = quote_connection();
+    EXPECT_EQ(server->connections().size(), 2u);
+    server->stop();
+    EXPECT_FALSE(server->is_started());
+    EXPECT_TRUE(server->connections().empty());
+    ASSERT_TRUE(eventually([&] { return c->closes() == 1; }));
+    ASSERT_TRUE(server->start());
+    auto again = quote_connection();
+    EXPECT_EQ(server->connections().size(), 2u);
+}
+
 TEST_F(server_test, registration_keeps_known_symbols_once_and_a_logout_forgets_them)
 {
     start_server();
