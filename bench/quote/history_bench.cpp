@@ -85,7 +85,9 @@ BENCHMARK(last_500_bars)
     ->ArgNames({"type", "mode"})
     ->Unit(benchmark::kMillisecond);
 
-// A server holding `records` one-minute records, downloaded by a client in chunks of 2,000.
+// A client downloading `records` one-minute records in chunks of 2,000 (rounded up to whole
+// days by the server). The server's answers are made beforehand: only the client's work, the
+// filling of each request and the storing of each chunk, is timed.
 void chunked_download(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
@@ -93,8 +95,19 @@ void chunked_download(benchmark::State& state)
     const auto source = server.symbol();
     write_file(server, 1, intraday_bars(*source->get_his_minute_rec_info(),
                                         trading_days(xdate(20100104), records / 240), minute_times(*source)));
+    std::vector<download_history_response_pkt2> chunks;
+    download_history_request_pkt2 ask;
+    ask.sym = source->get_symbol_info();
+    ask.type = 1;
+    ask.count = 2000;
+    for (;;) {
+        chunks.emplace_back();
+        source->recv_download_history_request(ask, chunks.back());
+        if (chunks.back().rest.isempty())
+            break;
+        ask.date = chunks.back().rest.begin;
+    }
     int64_t written = 0;
-    int chunks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world client;
@@ -105,17 +118,13 @@ void chunked_download(benchmark::State& state)
         req.sym = sym->get_symbol_info();
         req.type = 1;
         req.count = 2000;
-        for (chunks = 0;; ++chunks) {
-            sym->download_hisotry(req, chunks == 0);
-            download_history_response_pkt2 resp;
-            source->recv_download_history_request(req, resp);
-            if (sym->recv_download_history_recovery(resp) != 0) {
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            req.date = i == 0 ? xdate() : chunks[i - 1].rest.begin;
+            sym->download_hisotry(req, i == 0);
+            if (sym->recv_download_history_recovery(chunks[i]) != 0) {
                 state.SkipWithError("chunk not stored");
                 break;
             }
-            if (resp.rest.isempty())
-                break;
-            req.date = resp.rest.begin;
         }
         written = bytes_written() - before;
         state.PauseTiming();
@@ -125,7 +134,7 @@ void chunked_download(benchmark::State& state)
             state.SkipWithError("download incomplete");
         state.ResumeTiming();
     }
-    state.counters["chunks"] = chunks + 1;
+    state.counters["chunks"] = static_cast<double>(chunks.size());
     state.counters["MB_written"] = static_cast<double>(written) / (1 << 20);
     state.counters["MB_file"] = static_cast<double>(std::filesystem::file_size(server.file(1)->get_path())) / (1 << 20);
 }

@@ -118,12 +118,16 @@ dmresult_t q_hisfile::download_history(download_history_request_pkt2& req, bool 
         restart_from_scratch();
     else
         ensure_summary();
+    const qen::xdate from = req.date.isempty() ? req.date : q_history::get_first_date_by_type(m_type, req.date);
+    // The next chunk of a download starts after the file's last bar: nothing of it is held,
+    // and the file need not be read to know that.
+    if (!m_summary.isempty() && usable(from) && m_summary.end < from)
+        return q_result::done;
     const recordset loaded = load_from_date(req.date);
     if (loaded.get_fieldinfo_pos(102) < 0)
         return q_result::done;
     const int count = static_cast<int>(loaded.get_reccount());
-    const int c =
-        req.date.isempty() ? 0 : date_bound(loaded, q_history::get_first_date_by_type(m_type, req.date), true);
+    const int c = req.date.isempty() ? 0 : date_bound(loaded, from, true);
     if (c < count)
         req.local = range_of(loaded, c, count - 1, count - c);
     return q_result::done;
