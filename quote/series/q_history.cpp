@@ -201,38 +201,40 @@ void q_history::clear_cache()
 
 // ---- closing writes ----
 
+// Logs a closing write that failed: "write <what> history file <market> <code> error <result>".
+// Answers whether the write succeeded.
+bool q_history::closing_write_done(const char* what, dmresult_t result) const
+{
+    if (q_result::succeeded(result))
+        return true;
+    q_logfile().Debug("write %s history file %02X %s error %d", what, m_owner->get_market()->get_id(),
+                      m_owner->get_code().c_str(), result);
+    return false;
+}
+
 dmresult_t q_history::save_daybase_history_file()
 {
-    const uint8_t market = m_owner->get_market()->get_id();
-    const char* code = m_owner->get_code().c_str();
-    q_logfile().Debug("write daily base history file %02X %s", market, code);
+    q_logfile().Debug("write daily base history file %02X %s", m_owner->get_market()->get_id(),
+                      m_owner->get_code().c_str());
     std::shared_ptr<q_hisfile> day, week, month;
     if (!get_hisfile(101, day) || !get_hisfile(102, week) || !get_hisfile(103, month))
         return q_his_result::no_file;
-    const dmresult_t r = day->save_day_from_memory();
-    if (!q_result::succeeded(r)) {
-        q_logfile().Debug("write day history file %02X %s error %d", market, code, r);
-        return q_result::done;
+    if (closing_write_done("day", day->save_day_from_memory())) {
+        closing_write_done("week", week->rebuild_from_days());
+        closing_write_done("month", month->rebuild_from_days());
     }
-    if (const dmresult_t w = week->rebuild_from_days(); !q_result::succeeded(w))
-        q_logfile().Debug("write week history file %02X %s error %d", market, code, w);
-    if (const dmresult_t m = month->rebuild_from_days(); !q_result::succeeded(m))
-        q_logfile().Debug("write month history file %02X %s error %d", market, code, m);
     return q_result::done;
 }
 
 dmresult_t q_history::save_minbase_history_file()
 {
-    const uint8_t market = m_owner->get_market()->get_id();
-    const char* code = m_owner->get_code().c_str();
-    q_logfile().Debug("write min base history file %02X %s", market, code);
+    q_logfile().Debug("write min base history file %02X %s", m_owner->get_market()->get_id(),
+                      m_owner->get_code().c_str());
     std::shared_ptr<q_hisfile> one, five;
     if (!get_hisfile(1, one) || !get_hisfile(2, five))
         return q_his_result::no_file;
-    if (const dmresult_t r = one->save_minute_bars(); !q_result::succeeded(r))
-        q_logfile().Debug("write 1 min history file %02X %s error %d", market, code, r);
-    if (const dmresult_t r = five->save_minute_bars(); !q_result::succeeded(r))
-        q_logfile().Debug("write 5 min history file %02X %s error %d", market, code, r);
+    closing_write_done("1 min", one->save_minute_bars());
+    closing_write_done("5 min", five->save_minute_bars());
     return q_result::done;
 }
 
@@ -241,9 +243,7 @@ dmresult_t q_history::save_5sbase_history_file()
     std::shared_ptr<q_hisfile> file;
     if (!get_hisfile(201, file))
         return q_his_result::no_file;
-    if (const dmresult_t r = file->save_5s_bars(); !q_result::succeeded(r))
-        q_logfile().Debug("write 5s history file %02X %s error %d", m_owner->get_market()->get_id(),
-                          m_owner->get_code().c_str(), r);
+    closing_write_done("5s", file->save_5s_bars());
     return q_result::done;
 }
 

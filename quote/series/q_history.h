@@ -127,6 +127,7 @@ private:
     dmresult_t by_date_in(bool long_ago, qen::rs::recordset& out, uint16_t type, const qen::xdate& begin,
                           const qen::xdate& end, const DividenMode& mode);
     int pos_by_date_in(bool long_ago, uint16_t type, const qen::xdate& date);
+    bool closing_write_done(const char* what, dmresult_t result) const;
     dmresult_t import_in(bool long_ago, const qen::rs::recordset& records, uint16_t stored_type);
 
     q_symbol* m_owner;
