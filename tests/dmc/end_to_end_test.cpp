@@ -1,0 +1,209 @@
+// The data side from end to end against the loopback server: login, registration and pushed
+// snapshots read back through the facades, history asked for and read back, a dropped connection
+// that comes back logged in and registered, speed tests, and the block, notification and cloud
+// facades over the server's data.
+#include <fstream>
+
+#include "base/common/xstr.h"
+#include "dmc/BlockApi.h"
+#include "dmc/CloudApi.h"
+#include "dmc/NotifyApi.h"
+#include "dmc/SymbolRegister.h"
+#include "modules/notify/notify_events.h"
+#include "tests/dmc/server_world.h"
+#include "tests/tools/quote-server/server_harness.h"
+
+namespace dmc_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+using EndToEnd = server_world;
+
+double number(const qen::rs::recordset& rs, uint16_t item)
+{
+    double value = 0;
+    rs.get_field(0, rs.get_fieldinfo_pos(item)).get(value);
+    return value;
+}
+
+TEST_F(EndToEnd, ARegisteredSymbolsPushedSnapshotArrivesAsAnEventAndReadsBack)
+{
+    log_in();
+    const symbol_info symbol{stock, "000001"};
+    SymbolRegister view;
+    ASSERT_TRUE(view.RequestRegisterSymbol({symbol}));
+    ASSERT_TRUE(eventually([&] {
+        for (const uint32_t c : server->connections(quote_server::role::quote))
+            if (server->registered_symbols(c) == std::vector<symbol_info>{symbol})
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(wait_for<dm_evt_memory_recovery>([&](const auto& e) { return e.symbol == symbol; }))
+        << "the registration asks for the snapshot";
+
+    // A second connection of our own registers the symbol too and keeps what is pushed.
+    qen::net::wsock_comm_manager manager;
+    ASSERT_TRUE(manager.start_all());
+    auto witness = std::make_shared<server_test::raw_client>(&manager);
+    witness->set_connect("127.0.0.1", server->port(), false, 0);
+    std::shared_ptr<qen::net::comm_service> service = witness;
+    ASSERT_TRUE(manager.add_service(service));
+    ASSERT_TRUE(manager.start_one(witness->svid()));
+    ASSERT_TRUE(eventually([&] { return witness->connected(); }));
+    login_NM_request_pkt1 nm_login;
+    nm_login.form = 1;
+    nm_login.user = "witness";
+    const auto key = witness->ask<login_NM_response_pkt1>(nm_login);
+    ASSERT_TRUE(key);
+    login_svr_request_pkt1 svr_login;
+    svr_login.conn_kind = 0x85;
+    svr_login.user = "witness";
+    svr_login.session_key = key->session_key;
+    ASSERT_TRUE(witness->ask<login_svr_response_pkt1>(svr_login));
+    register_symbol_request_pkt2 reg;
+    reg.syms = {symbol};
+    ASSERT_TRUE(witness->ask<register_symbol_response_pkt2>(reg));
+
+    forget_events();
+    server->push_now();
+    const auto pushed = witness->wait<memory_broadcast_pkt2>();
+    ASSERT_TRUE(pushed);
+    ASSERT_TRUE(wait_for<dm_evt_new_memory>([&](const auto& e) { return e.symbol == symbol; }));
+    qen::rs::recordset held = QuoApi::CreateRecordset({103, 107, 108, 211, 214}, 1);
+    ASSERT_EQ(QuoApi::GetMemoryRecordset(held, symbol), 0);
+    for (const uint16_t item : {103, 107, 108, 211, 214})
+        EXPECT_DOUBLE_EQ(number(held, item), number(pushed->rs, item)) << item;
+    manager.stop_all();
+}
+
+TEST_F(EndToEnd, HistoryWithoutLocalBarsIsAskedForArrivesAndReadsBack)
+{
+    log_in();
+    const symbol_info symbol{stock, "000002"};
+    int count = -1;
+    EXPECT_EQ(QuoApi::GetHistoryCount(count, symbol, 101), 0);
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(NetApi::RequestHistory(symbol, 101, 20, true, false));
+    const auto recovered =
+        wait_for<dm_evt_history_recovery>([&](const auto& e) { return e.symbol == symbol && e.type == 101; });
+    ASSERT_TRUE(recovered);
+    ASSERT_EQ(QuoApi::GetHistoryCount(count, symbol, 101), 0);
+    EXPECT_GE(count, 20);
+    qen::rs::recordset bars;
+    ASSERT_EQ(QuoApi::GetHistoryByPos(bars, symbol, 101, count - 5, 5, DividenMode{}), 0);
+    ASSERT_EQ(bars.get_reccount(), 5);
+    qen::xdate last;
+    bars.get_field(4, bars.get_fieldinfo_pos(102)).get(last);
+    EXPECT_LT(last, qen::xdate(20240315u)) << "the history ends before today";
+    for (int i = 0; i < 5; ++i) {
+        double close = 0;
+        bars.get_field(i, bars.get_fieldinfo_pos(105)).get(close);
+        EXPECT_GT(close, 0) << i;
+    }
+}
+
+TEST_F(EndToEnd, ADroppedConnectionComesBackLoggedInAndRegistered)
+{
+    log_in();
+    const symbol_info symbol{futures, "CU2401"};
+    SymbolRegister view;
+    ASSERT_TRUE(view.RequestRegisterSymbol({symbol}));
+    auto registered_somewhere = [&] {
+        for (const uint32_t c : server->connections(quote_server::role::quote))
+            if (!server->registered_symbols(c).empty())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(eventually(registered_somewhere));
+    forget_events();
+
+    server->drop_connections(quote_server::role::quote);
+    ASSERT_TRUE(wait_for<dm_evt_tcp_client>([](const auto& e) { return e.conn_kind == 0x85 && e.state == 3; }));
+    for (const auto& e : seen<dm_evt_tcp_client>())
+        if (e->conn_kind == 0x85 && e->state == 4)
+            EXPECT_NE(e->error, 0) << "an error state carries the transport's code";
+    EXPECT_FALSE(NetApi::IsConnected());
+
+    clock.advance(3100ms);
+    ASSERT_TRUE(wait_for<dm_evt_login_svr_recovery>([](const auto& e) { return e.conn_kind == 0x85; }));
+    ASSERT_TRUE(eventually(registered_somewhere)) << "registered again after the new login";
+    EXPECT_TRUE(eventually([] { return NetApi::IsConnected(); }));
+    EXPECT_GE(NetApi::GetQSClientAutoConnectCount(), 1);
+}
+
+TEST_F(EndToEnd, SpeedTestsMeasureTheServerAndFailOnAClosedPort)
+{
+    ASSERT_TRUE(NetApi::Start());
+    ASSERT_TRUE(NetApi::TestWebWorkSpeed("127.0.0.1", server->port()));
+    const auto answered = wait_for<dm_evt_test_webwork_speed>();
+    ASSERT_TRUE(answered);
+    EXPECT_GE(answered->elapsed_ms, 0);
+    forget_events();
+    const int port = server->port();
+    server->stop();
+    ASSERT_TRUE(NetApi::TestWebWorkSpeed("127.0.0.1", port));
+    const auto failed = wait_for<dm_evt_test_webwork_speed>();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->elapsed_ms, -1);
+}
+
+std::string text_of(const qen::binbuffer& content)
+{
+    return std::string(reinterpret_cast<const char*>(content.data()), content.size());
+}
+
+TEST_F(EndToEnd, BlockNotificationAndCloudFacadesOverTheServersData)
+{
+    log_in();
+    const std::string path = client_tree / "SysBlock.xml";
+    ASSERT_TRUE(NetApi::RequestDownloadBlockFile(path));
+    const auto blocks = wait_for<dm_evt_download_file_recovery>([](const auto& e) { return e.file_kind == 259; });
+    ASSERT_TRUE(blocks);
+    ASSERT_EQ(blocks->result, 0);
+    EXPECT_EQ(blocks->file_name, path);
+    write_file(path, text_of(blocks->content));
+    ASSERT_TRUE(BlockApi::Load(path));
+
+    const symbol_info bank{stock, "000001"};
+    EXPECT_EQ(BlockApi::GetSymbolQenHyIndex(bank), (symbol_info{stock, "880001"}));
+    EXPECT_EQ(BlockApi::GetSymbolSWHyIndex1th(bank), (symbol_info{stock, "880101"}));
+    EXPECT_EQ(BlockApi::GetSymbolSWHyIndex2th(bank), (symbol_info{stock, "880111"}));
+    std::vector<symbol_info> indices;
+    BlockApi::GetBlockIndexListOfSymbol(bank, indices);
+    EXPECT_EQ(indices, (std::vector<symbol_info>{{stock, "880001"}, {stock, "880101"}}));
+
+    ASSERT_TRUE(NetApi::RequestDownloadPrivBlockFile());
+    const auto priv = wait_for<dm_evt_download_file_recovery>([](const auto& e) { return e.file_kind == 266; });
+    ASSERT_TRUE(priv);
+    ASSERT_TRUE(BlockApi::LoadPriv(text_of(priv->content)));
+    std::vector<block_info> private_blocks;
+    ASSERT_EQ(BlockApi::GetPrivBlockList(private_blocks), 0);
+    ASSERT_FALSE(private_blocks.empty());
+    EXPECT_TRUE(BlockApi::IsSelfSymbol(private_blocks.front()));
+    std::vector<symbol_info> watched;
+    ASSERT_EQ(BlockApi::GetPrivBlockMemberList(private_blocks.front(), watched), 0);
+    EXPECT_FALSE(watched.empty());
+
+    ASSERT_TRUE(NetApi::RequestNotifyList());
+    ASSERT_TRUE(wait_for<dm_evt_notify_recovery>());
+    EXPECT_GT(NotifyApi::GetNotifyCount(), 0);
+    notify_list notifies;
+    ASSERT_EQ(NotifyApi::GetNotifyList(notifies), 0);
+    ASSERT_EQ(static_cast<int>(notifies.size()), NotifyApi::GetNotifyCount());
+    EXPECT_FALSE(notifies[0]->title.empty());
+
+    // Cloud values are kept for the symbol's trade day, which the market's status gives.
+    ASSERT_TRUE(NetApi::RequestMarketStatus(stock));
+    ASSERT_TRUE(wait_for<dm_evt_market_status>([](const auto& e) { return e.market == stock; }));
+    ASSERT_TRUE(NetApi::RequestNewCValue({bank}, {"CV"}, {1}));
+    ASSERT_TRUE(wait_for<dm_evt_new_clouditem>());
+    dmvalue_t latest;
+    ASSERT_EQ(CloudApi::GetLatestValue(bank, "CV", 1, &latest), 0);
+    EXPECT_EQ(latest.date, 20240315u);
+    EXPECT_GE(latest.value, 0.0f);
+    EXPECT_LE(latest.value, 100.0f);
+}
+
+}  // namespace
+}  // namespace dmc_test
