@@ -75,5 +75,7 @@ void gdi_deselect(GdiData* d);  // ... and stops; frees a deleted object
 QFont make_qfont(const LOGFONT& lf);
 QImage brush_tile(const BrushData* b, COLORREF text, COLORREF bk);
 QRegion region_from_rect(int l, int t, int r, int b);
+// A colour bitmap holding a copy of the image.
+HBITMAP bitmap_from_image(const QImage& image);
 
 }  // namespace qen::winui

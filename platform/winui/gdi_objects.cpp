@@ -34,6 +34,12 @@ void destroy(GdiData* d) {
 }
 }  // namespace
 
+HBITMAP bitmap_from_image(const QImage& image) {
+    auto* b = new BitmapData;
+    b->image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return static_cast<HBITMAP>(add(b));
+}
+
 GdiData* gdi_of(HGDIOBJ h) {
     std::lock_guard lock(live_mutex());
     auto* d = static_cast<GdiData*>(h);

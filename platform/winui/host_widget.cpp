@@ -21,7 +21,9 @@ Button button_of(Qt::MouseButton b) {
     }
 }
 
-MouseInput input_of(MouseKind kind, const QMouseEvent* e) {
+}  // namespace
+
+MouseInput mouse_input_of(MouseKind kind, const QMouseEvent* e) {
     MouseInput in;
     in.kind = kind;
     in.button = button_of(e->button());
@@ -41,7 +43,17 @@ void route_key_event(const QKeyEvent* e, bool down) {
     route_key(down, vk, from_qstring(e->text()), e->modifiers() & Qt::ShiftModifier,
               e->modifiers() & Qt::ControlModifier, e->modifiers() & Qt::AltModifier, e->isAutoRepeat());
 }
-}  // namespace
+
+MouseInput wheel_input_of(const QWheelEvent* e) {
+    MouseInput in;
+    in.kind = MouseKind::Wheel;
+    in.screen = e->globalPosition().toPoint();
+    in.wheel_delta = e->angleDelta().y();
+    in.shift = e->modifiers() & Qt::ShiftModifier;
+    in.control = e->modifiers() & Qt::ControlModifier;
+    in.alt = e->modifiers() & Qt::AltModifier;
+    return in;
+}
 
 HostWidget::HostWidget(WndImpl* w, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), impl(w) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -84,45 +96,37 @@ void HostWidget::paintEvent(QPaintEvent* e) {
 
 void HostWidget::mousePressEvent(QMouseEvent* e) {
     e->accept();
-    if (impl) route_mouse(input_of(MouseKind::Press, e));
+    if (impl && !forwarding_input()) route_mouse(mouse_input_of(MouseKind::Press, e));
 }
 
 void HostWidget::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
-    if (impl) route_mouse(input_of(MouseKind::Release, e));
+    if (impl && !forwarding_input()) route_mouse(mouse_input_of(MouseKind::Release, e));
 }
 
 void HostWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
-    if (impl) route_mouse(input_of(MouseKind::DoubleClick, e));
+    if (impl && !forwarding_input()) route_mouse(mouse_input_of(MouseKind::DoubleClick, e));
 }
 
 void HostWidget::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
-    if (impl) route_mouse(input_of(MouseKind::Move, e));
+    if (impl && !forwarding_input()) route_mouse(mouse_input_of(MouseKind::Move, e));
 }
 
 void HostWidget::wheelEvent(QWheelEvent* e) {
     e->accept();
-    if (!impl) return;
-    MouseInput in;
-    in.kind = MouseKind::Wheel;
-    in.screen = e->globalPosition().toPoint();
-    in.wheel_delta = e->angleDelta().y();
-    in.shift = e->modifiers() & Qt::ShiftModifier;
-    in.control = e->modifiers() & Qt::ControlModifier;
-    in.alt = e->modifiers() & Qt::AltModifier;
-    route_mouse(in);
+    if (impl && !forwarding_input()) route_mouse(wheel_input_of(e));
 }
 
 void HostWidget::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    route_key_event(e, true);
+    if (!forwarding_input()) route_key_event(e, true);
 }
 
 void HostWidget::keyReleaseEvent(QKeyEvent* e) {
     e->accept();
-    route_key_event(e, false);
+    if (!forwarding_input()) route_key_event(e, false);
 }
 
 void HostWidget::timerEvent(QTimerEvent* e) {

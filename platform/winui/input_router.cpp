@@ -75,12 +75,14 @@ bool run_mouse_hooks(MSG& m, int hit) {
     return CallNextHookEx(nullptr, HC_ACTION, m.message, reinterpret_cast<LPARAM>(&mh)) != 0;
 }
 
-// Input goes through the mouse hooks and the pre-translation walk before its window sees it.
-void deliver(MSG& m, bool mouse, int hit) {
-    if (mouse && run_mouse_hooks(m, hit)) return;
-    if (!impl_of(m.hwnd)) return;
-    if (walk_pre_translate(&m)) return;
+// Input goes through the mouse hooks and the pre-translation walk before its window sees it;
+// false when it was swallowed on the way.
+bool deliver(MSG& m, bool mouse, int hit) {
+    if (mouse && run_mouse_hooks(m, hit)) return false;
+    if (!impl_of(m.hwnd)) return false;
+    if (walk_pre_translate(&m)) return false;
     send_local(impl_of(m.hwnd), m.message, m.wParam, m.lParam);
+    return true;
 }
 
 WndImpl* top_of(WndImpl* w) {
@@ -116,12 +118,18 @@ void route_mouse(const MouseInput& in) {
         update_hover(nullptr, HTNOWHERE);
         return;
     }
-    const HWND h = target->hwnd;
     int hit = HTCLIENT;
     if (!capture) {
-        hit = static_cast<int>(send_local(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y()))));
-        if (!impl_of(h)) return;
+        // A window that answers "transparent" (a label, a group box) lets its parent have the mouse.
+        for (;;) {
+            const HWND asked = target->hwnd;
+            hit = static_cast<int>(send_local(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y()))));
+            if (!impl_of(asked)) return;
+            if (hit != HTTRANSPARENT || !target->is_child() || !target->parent) break;
+            target = target->parent;
+        }
     }
+    const HWND h = target->hwnd;
     update_hover(target, hit);
     if (target->style & WS_DISABLED) return;
     const bool client = capture != nullptr || hit == HTCLIENT;
@@ -194,8 +202,8 @@ void route_key(bool down, int vk, const std::wstring& text, bool shift, bool con
     if (alt) lp |= (1 << 29);
     MSG m{target, down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP), static_cast<WPARAM>(vk), lp,
           GetMessageTime(), {cursor_pos.x(), cursor_pos.y()}};
-    deliver(m, false, HTCLIENT);
-    if (!down || text.empty()) return;
+    // A key swallowed before it reached its window is not translated into characters.
+    if (!deliver(m, false, HTCLIENT) || !down || text.empty()) return;
     route_text(text, sys ? WM_SYSCHAR : WM_CHAR, lp);
 }
 

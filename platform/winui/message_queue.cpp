@@ -154,12 +154,19 @@ LRESULT send_local(WndImpl* impl, UINT message, WPARAM wp, LPARAM lp) {
     return impl->wnd->WindowProc(message, wp, lp);
 }
 
+std::function<bool(MSG*)>& application_pre_translate() {
+    static std::function<bool(MSG*)> fn;
+    return fn;
+}
+
 bool walk_pre_translate(MSG* msg) {
     for (WndImpl* w = impl_of(msg->hwnd); w; w = w->parent) {
         if (w->wnd && w->wnd->PreTranslateMessage(msg)) return true;
         if (!impl_of(msg->hwnd)) return true;  // destroyed while pre-translating
     }
-    return false;
+    // Then the application, when there is one.
+    if (const auto& app = application_pre_translate(); app && app(msg)) return true;
+    return !impl_of(msg->hwnd);
 }
 
 }  // namespace qen::winui

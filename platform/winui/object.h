@@ -5,6 +5,9 @@
 
 #include "platform/win/win.h"
 
+#include <functional>
+#include <memory>
+
 class CObject;
 
 struct CRuntimeClass {
@@ -57,7 +60,86 @@ public:                                              \
     CObject* name::CreateObject() { return new name; }         \
     QEN_IMPLEMENT_RUNTIMECLASS(name, base, name::CreateObject)
 
-// Base of the classes that receive commands; command routing comes with frames and views.
+class CCmdUI;
+class CCmdTarget;
+struct NMHDR;
+
+// Codes of OnCmdMsg: a command (or a control notification, by its code), an update request,
+// and a WM_NOTIFY notification packed as MAKELONG(code, WM_NOTIFY).
+constexpr int CN_COMMAND = 0;
+constexpr int CN_UPDATE_COMMAND_UI = -1;
+// Given to OnCmdMsg to ask only whether a handler exists.
+struct AFX_CMDHANDLERINFO {
+    CCmdTarget* pTarget = nullptr;
+};
+// The `extra` of a WM_NOTIFY routed through OnCmdMsg.
+struct AFX_NOTIFY {
+    LRESULT* pResult;
+    NMHDR* pNMHDR;
+};
+
+// Base of the classes that receive commands. Handlers are entered by the constructor of a
+// derived class, as a message map lists them: commands and their update handlers (ranges too),
+// control notifications by code and id, WM_NOTIFY notifications, and the notifications a
+// control handles itself when its parent reflects them.
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
+
+public:
+    CCmdTarget();
+    ~CCmdTarget() override;
+    CCmdTarget(const CCmdTarget&) = delete;
+    CCmdTarget& operator=(const CCmdTarget&) = delete;
+
+    // Runs this object's handler of a command, notification or update request; TRUE when one
+    // ran. With `handler_info` it only tells whether a handler exists.
+    virtual BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler_info);
+    // A reflected notification of this control: TRUE when a reflection handler took it.
+    BOOL OnReflectedMsg(UINT message, WPARAM wp, LPARAM lp, LRESULT* result);
+
+protected:
+    template <class T> void MapCommand(UINT id, void (T::*fn)()) {
+        add_entry(kCommand, CN_COMMAND, id, id, [this, fn](UINT, void*) { (static_cast<T*>(this)->*fn)(); });
+    }
+    template <class T> void MapCommandRange(UINT first, UINT last, void (T::*fn)(UINT)) {
+        add_entry(kCommand, CN_COMMAND, first, last, [this, fn](UINT id, void*) { (static_cast<T*>(this)->*fn)(id); });
+    }
+    template <class T> void MapUpdateCommandUI(UINT id, void (T::*fn)(CCmdUI*)) {
+        MapUpdateCommandUIRange<T>(id, id, fn);
+    }
+    template <class T> void MapUpdateCommandUIRange(UINT first, UINT last, void (T::*fn)(CCmdUI*)) {
+        add_entry(kUpdate, 0, first, last,
+                  [this, fn](UINT, void* ui) { (static_cast<T*>(this)->*fn)(static_cast<CCmdUI*>(ui)); });
+    }
+    // A control notification sent with WM_COMMAND (BN_CLICKED, EN_CHANGE, CBN_SELCHANGE...).
+    template <class T> void MapControl(UINT code, UINT id, void (T::*fn)()) {
+        add_entry(kCommand, code, id, id, [this, fn](UINT, void*) { (static_cast<T*>(this)->*fn)(); });
+    }
+    template <class T> void MapNotify(UINT code, UINT id, void (T::*fn)(NMHDR*, LRESULT*)) {
+        add_entry(kNotify, code, id, id, [this, fn](UINT, void* n) {
+            auto* an = static_cast<AFX_NOTIFY*>(n);
+            (static_cast<T*>(this)->*fn)(an->pNMHDR, an->pResult);
+        });
+    }
+    template <class T> void MapNotifyRange(UINT code, UINT first, UINT last, void (T::*fn)(UINT, NMHDR*, LRESULT*)) {
+        add_entry(kNotify, code, first, last, [this, fn](UINT id, void* n) {
+            auto* an = static_cast<AFX_NOTIFY*>(n);
+            (static_cast<T*>(this)->*fn)(id, an->pNMHDR, an->pResult);
+        });
+    }
+    template <class T> void MapControlReflect(UINT code, void (T::*fn)()) {
+        add_entry(kControlReflect, code, 0, 0, [this, fn](UINT, void*) { (static_cast<T*>(this)->*fn)(); });
+    }
+    template <class T> void MapNotifyReflect(UINT code, void (T::*fn)(NMHDR*, LRESULT*)) {
+        add_entry(kNotifyReflect, code, 0, 0, [this, fn](UINT, void* n) {
+            auto* an = static_cast<AFX_NOTIFY*>(n);
+            (static_cast<T*>(this)->*fn)(an->pNMHDR, an->pResult);
+        });
+    }
+
+private:
+    enum EntryKind { kCommand, kUpdate, kNotify, kControlReflect, kNotifyReflect };
+    struct CommandMap;
+    void add_entry(EntryKind kind, UINT code, UINT first, UINT last, std::function<void(UINT, void*)> fn);
+    std::unique_ptr<CommandMap> m_commands;
 };

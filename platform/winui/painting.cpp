@@ -50,6 +50,7 @@ QMargins default_frame(const WndImpl* impl) {
         else if (st & WS_BORDER) all(1);
         if ((st & WS_CAPTION) == WS_CAPTION) t += GetSystemMetrics(SM_CYCAPTION);
     }
+    t += menu_bar_height(impl);
     if (impl->ex_style & WS_EX_CLIENTEDGE) all(2);
     if (impl->ex_style & WS_EX_STATICEDGE) all(1);
     if (st & WS_VSCROLL) r += GetSystemMetrics(SM_CXVSCROLL);
@@ -67,6 +68,8 @@ void recalc_client(WndImpl* impl) {
                  std::max(0, static_cast<int>(c.bottom - c.top)));
     impl->client_rect = client.intersected(QRect(QPoint(0, 0), w.size()));
     if (impl->client_rect.isEmpty()) impl->client_rect = QRect(client.topLeft(), QSize(0, 0));
+    // A control's embedded widget follows its client area.
+    if (impl->class_state) impl->class_state->client_changed();
 }
 
 void ensure_backing(WndImpl* impl) {
@@ -150,6 +153,10 @@ void default_nc_paint(WndImpl* impl) {
             r.top = cap.bottom;
         }
     }
+    if (const int h = menu_bar_height(impl)) {
+        draw_menu_bar(impl, *dc, CRect(r.left, r.top, r.right, r.top + h));
+        r.top += h;
+    }
     if (impl->ex_style & WS_EX_CLIENTEDGE) {
         dc->Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         r.DeflateRect(1, 1);
@@ -188,6 +195,7 @@ int default_nc_hit_test(WndImpl* impl, QPoint screen) {
         if (top) return HTTOP;
         if (bottom) return HTBOTTOM;
     }
+    if (const int h = menu_bar_height(impl); h && p.y() < c.top() && p.y() >= c.top() - h - 2) return HTMENU;
     if ((st & WS_CAPTION) == WS_CAPTION && p.y() < c.top()) return HTCAPTION;
     return HTBORDER;
 }

@@ -32,14 +32,33 @@ void show_bar(WndImpl* impl, int bar, bool show) {
 }
 }  // namespace
 
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL redraw) {
-    WndImpl* impl = impl_of(hwnd);
-    if (!impl || !si || (bar != SB_HORZ && bar != SB_VERT)) return 0;
-    SCROLLINFO& s = impl->scroll[bar];
+namespace qen::winui {
+int store_scroll_info(WndImpl* impl, int slot, LPCSCROLLINFO si) {
+    SCROLLINFO& s = impl->scroll[slot];
     if (si->fMask & SIF_RANGE) s.nMin = si->nMin, s.nMax = si->nMax;
     if (si->fMask & SIF_PAGE) s.nPage = si->nPage;
     if (si->fMask & SIF_POS) s.nPos = si->nPos;
     validate(s);
+    return s.nPos;
+}
+
+BOOL read_scroll_info(const WndImpl* impl, int slot, LPSCROLLINFO si) {
+    const SCROLLINFO& s = impl->scroll[slot];
+    if (si->fMask & SIF_RANGE) si->nMin = s.nMin, si->nMax = s.nMax;
+    if (si->fMask & SIF_PAGE) si->nPage = s.nPage;
+    if (si->fMask & SIF_POS) si->nPos = s.nPos;
+    if (si->fMask & SIF_TRACKPOS) si->nTrackPos = s.nTrackPos;
+    return (si->fMask & SIF_ALL) ? TRUE : FALSE;
+}
+}  // namespace qen::winui
+
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL redraw) {
+    // A scroll bar control keeps its own state.
+    if (bar == SB_CTL) return si ? static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(si))) : 0;
+    WndImpl* impl = impl_of(hwnd);
+    if (!impl || !si || (bar != SB_HORZ && bar != SB_VERT)) return 0;
+    const SCROLLINFO& s = impl->scroll[bar];
+    store_scroll_info(impl, bar, si);
     const bool scrollable = static_cast<long long>(std::max<long long>(static_cast<long long>(s.nPage) - 1, 0)) <
                             static_cast<long long>(s.nMax) - s.nMin;
     if (si->fMask & (SIF_RANGE | SIF_PAGE)) show_bar(impl, bar, scrollable || (si->fMask & SIF_DISABLENOSCROLL));
@@ -52,14 +71,10 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL redraw) {
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO si) {
+    if (bar == SB_CTL) return si ? static_cast<BOOL>(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(si))) : FALSE;
     WndImpl* impl = impl_of(hwnd);
     if (!impl || !si || (bar != SB_HORZ && bar != SB_VERT)) return FALSE;
-    const SCROLLINFO& s = impl->scroll[bar];
-    if (si->fMask & SIF_RANGE) si->nMin = s.nMin, si->nMax = s.nMax;
-    if (si->fMask & SIF_PAGE) si->nPage = s.nPage;
-    if (si->fMask & SIF_POS) si->nPos = s.nPos;
-    if (si->fMask & SIF_TRACKPOS) si->nTrackPos = s.nTrackPos;
-    return (si->fMask & SIF_ALL) ? TRUE : FALSE;
+    return read_scroll_info(impl, bar, si);
 }
 
 int GetScrollPos(HWND hwnd, int bar) {

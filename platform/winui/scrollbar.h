@@ -9,6 +9,8 @@ class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
 
 public:
+    // A scroll bar control: SBS_HORZ or SBS_VERT in the style.
+    virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetScrollPos() const { return static_cast<int>(SendMessage(SBM_GETPOS)); }
     int SetScrollPos(int pos, BOOL redraw = TRUE) { return static_cast<int>(SendMessage(SBM_SETPOS, static_cast<WPARAM>(pos), redraw)); }
     void GetScrollRange(LPINT min_pos, LPINT max_pos) const {

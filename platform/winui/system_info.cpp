@@ -1,5 +1,6 @@
 // System colours and metrics, monitors and work areas, text conversion and the line walker.
 #include "platform/winui/dc_impl.h"
+#include "platform/winui/testing.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -76,19 +77,49 @@ HBRUSH GetSysColorBrush(int index) {
     return brushes[index];
 }
 
+namespace qen::winui {
 namespace {
-QScreen* primary() { return QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr; }
+// Screens a test has put in place of the desktop's.
+std::vector<testing::ScreenSpec>& test_screens() {
+    static std::vector<testing::ScreenSpec> v;
+    return v;
+}
+
+QRect qrect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+}  // namespace
+
+void set_test_screens(std::vector<testing::ScreenSpec> screens) { test_screens() = std::move(screens); }
+
+// The monitors, the primary one first.
+std::vector<ScreenArea> screen_list() {
+    std::vector<ScreenArea> out;
+    if (!test_screens().empty()) {
+        for (const testing::ScreenSpec& s : test_screens()) out.push_back({qrect(s.monitor), qrect(s.work)});
+        return out;
+    }
+    if (QGuiApplication::instance()) {
+        QScreen* primary = QGuiApplication::primaryScreen();
+        if (primary) out.push_back({primary->geometry(), primary->availableGeometry()});
+        for (QScreen* s : QGuiApplication::screens())
+            if (s != primary) out.push_back({s->geometry(), s->availableGeometry()});
+    }
+    if (out.empty()) out.push_back({QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)});
+    return out;
+}
+}  // namespace qen::winui
+
+namespace {
 QRect virtual_desktop() {
     QRect r;
-    if (QGuiApplication::instance())
-        for (QScreen* s : QGuiApplication::screens()) r |= s->geometry();
-    return r.isEmpty() ? QRect(0, 0, 1920, 1080) : r;
+    for (const ScreenArea& s : screen_list()) r |= s.geometry;
+    return r;
 }
 }  // namespace
 
 int GetSystemMetrics(int index) {
-    const QRect screen = primary() ? primary()->geometry() : QRect(0, 0, 1920, 1080);
-    const QRect work = primary() ? primary()->availableGeometry() : screen;
+    const ScreenArea primary = screen_list().front();
+    const QRect screen = primary.geometry;
+    const QRect work = primary.work;
     switch (index) {
         case SM_CXSCREEN: return screen.width();
         case SM_CYSCREEN: return screen.height();
@@ -119,7 +150,7 @@ int GetSystemMetrics(int index) {
         case SM_YVIRTUALSCREEN: return virtual_desktop().y();
         case SM_CXVIRTUALSCREEN: return virtual_desktop().width();
         case SM_CYVIRTUALSCREEN: return virtual_desktop().height();
-        case SM_CMONITORS: return QGuiApplication::instance() ? static_cast<int>(QGuiApplication::screens().size()) : 1;
+        case SM_CMONITORS: return static_cast<int>(screen_list().size());
         default: return 0;
     }
 }
@@ -127,24 +158,16 @@ int GetSystemMetrics(int index) {
 UINT GetDoubleClickTime() { return 500; }
 
 namespace {
-// A monitor handle is its screen's position in the list, plus one.
+// A monitor handle is its place in the screen list, plus one.
 HMONITOR monitor_handle(int index) { return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(index + 1)); }
 
-QScreen* screen_of(HMONITOR m) {
-    const auto i = static_cast<qsizetype>(reinterpret_cast<uintptr_t>(m)) - 1;
-    if (!QGuiApplication::instance()) return nullptr;
-    const auto screens = QGuiApplication::screens();
-    return i >= 0 && i < screens.size() ? screens[i] : nullptr;
-}
-
 HMONITOR monitor_for(const QRect& r, DWORD flags) {
-    if (!QGuiApplication::instance()) return nullptr;
-    const auto screens = QGuiApplication::screens();
+    const std::vector<ScreenArea> screens = screen_list();
     int best = -1;
     long long best_area = 0, best_dist = -1;
     int nearest = -1;
-    for (int i = 0; i < screens.size(); ++i) {
-        const QRect g = screens[i]->geometry();
+    for (int i = 0; i < static_cast<int>(screens.size()); ++i) {
+        const QRect g = screens[static_cast<size_t>(i)].geometry;
         const QRect both = g & r;
         const long long area = both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
         if (area > best_area || (area > 0 && best < 0) || (r.width() <= 1 && g.contains(r.topLeft()) && best < 0))
@@ -156,9 +179,11 @@ HMONITOR monitor_for(const QRect& r, DWORD flags) {
     }
     if (best >= 0) return monitor_handle(best);
     if (flags == MONITOR_DEFAULTTONULL) return nullptr;
-    if (flags == MONITOR_DEFAULTTOPRIMARY) return monitor_handle(static_cast<int>(screens.indexOf(QGuiApplication::primaryScreen())));
+    if (flags == MONITOR_DEFAULTTOPRIMARY) return monitor_handle(0);
     return nearest >= 0 ? monitor_handle(nearest) : nullptr;
 }
+
+RECT rect_of(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 }  // namespace
 
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags) { return monitor_for(QRect(pt.x, pt.y, 1, 1), flags); }
@@ -177,20 +202,38 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
 }
 
 BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
-    QScreen* s = screen_of(monitor);
-    if (!s || !info) return FALSE;
-    const QRect g = s->geometry(), w = s->availableGeometry();
-    info->rcMonitor = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-    info->rcWork = RECT{w.left(), w.top(), w.left() + w.width(), w.top() + w.height()};
-    info->dwFlags = s == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
+    const std::vector<ScreenArea> screens = screen_list();
+    const auto i = static_cast<size_t>(reinterpret_cast<uintptr_t>(monitor));
+    if (i == 0 || i > screens.size() || !info) return FALSE;
+    info->rcMonitor = rect_of(screens[i - 1].geometry);
+    info->rcWork = rect_of(screens[i - 1].work);
+    info->dwFlags = i == 1 ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
+BOOL EnumDisplayMonitors(HDC, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) {
+    if (!proc) return FALSE;
+    const std::vector<ScreenArea> screens = screen_list();
+    for (size_t i = 0; i < screens.size(); ++i) {
+        RECT r = rect_of(screens[i].geometry);
+        if (clip && (r.right <= clip->left || r.left >= clip->right || r.bottom <= clip->top || r.top >= clip->bottom)) continue;
+        if (!proc(monitor_handle(static_cast<int>(i)), nullptr, &r, data)) break;
+    }
     return TRUE;
 }
 
 BOOL SystemParametersInfo(UINT action, UINT, LPVOID out, UINT) {
-    if (action != SPI_GETWORKAREA || !out) return FALSE;
-    const QRect w = primary() ? primary()->availableGeometry() : QRect(0, 0, 1920, 1080);
-    *static_cast<RECT*>(out) = RECT{w.left(), w.top(), w.left() + w.width(), w.top() + w.height()};
-    return TRUE;
+    switch (action) {
+        case SPI_GETWORKAREA:
+            if (!out) return FALSE;
+            *static_cast<RECT*>(out) = rect_of(screen_list().front().work);
+            return TRUE;
+        case SPI_GETDRAGFULLWINDOWS:
+            if (!out) return FALSE;
+            *static_cast<BOOL*>(out) = TRUE;
+            return TRUE;
+        default: return FALSE;
+    }
 }
 
 void LineDDA(int x1, int y1, int x2, int y2, LINEDDAPROC proc, LPARAM data) {

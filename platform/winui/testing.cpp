@@ -1,6 +1,7 @@
 #include "platform/winui/testing.h"
 
 #include "platform/winui/application.h"
+#include "platform/winui/test_hooks.h"
 #include "platform/winui/window_impl.h"
 
 #include <QElapsedTimer>
@@ -146,4 +147,34 @@ bool SaveScreenshot(CWnd* wnd, const std::string& path) {
     return shot.save(QString::fromStdString(path), "PNG");
 }
 
+}  // namespace qen::winui::testing
+
+namespace qen::winui {
+TestHooks& test_hooks() {
+    static TestHooks hooks;
+    return hooks;
+}
+void set_test_screens(std::vector<testing::ScreenSpec> screens);  // system_info.cpp
+void set_lock_folder(const std::wstring& folder);                 // instance_lock.cpp
+}  // namespace qen::winui
+
+namespace qen::winui::testing {
+void OnModalLoop(std::function<void(CWnd*)> hook) { test_hooks().modal_loop = std::move(hook); }
+void AnswerMessageBoxes(std::function<int(const MessageBoxCall&)> hook) { test_hooks().message_box = std::move(hook); }
+void AnswerPopupMenus(std::function<UINT(HMENU, UINT, POINT)> hook) { test_hooks().popup_menu = std::move(hook); }
+void AnswerFileDialogs(std::function<bool(FileDialogCall&)> hook) { test_hooks().file_dialog = std::move(hook); }
+void AnswerColorDialogs(std::function<bool(COLORREF&)> hook) { test_hooks().color_dialog = std::move(hook); }
+void AnswerFolderPickers(std::function<bool(const std::wstring&, std::wstring&)> hook) {
+    test_hooks().folder_picker = std::move(hook);
+}
+void CatchShellCalls(std::function<void(const ShellCall&)> hook) { test_hooks().shell = std::move(hook); }
+void CatchSounds(std::function<void(const SoundCall&)> hook) { test_hooks().sound = std::move(hook); }
+void SetScreens(std::vector<ScreenSpec> screens) { set_test_screens(std::move(screens)); }
+void SetLockFolder(const std::wstring& folder) { set_lock_folder(folder); }
+
+void ResetHooks() {
+    test_hooks() = TestHooks{};
+    set_test_screens({});
+    set_lock_folder(std::wstring());
+}
 }  // namespace qen::winui::testing

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qen::winui::testing {
 
@@ -39,5 +40,57 @@ COLORREF BackingPixel(CWnd* wnd, int x, int y);
 COLORREF ShownPixel(CWnd* wnd, int x, int y);
 // Saves the window as the screen shows it (the real screen when there is one) as PNG.
 bool SaveScreenshot(CWnd* wnd, const std::string& path);
+
+// ---- answers in place of modal windows and desktop services ----
+struct MessageBoxCall {
+    HWND owner;
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+struct FileDialogCall {
+    bool open;                 // open or save
+    std::wstring default_ext;
+    std::wstring file_name;    // in: the initial name; out: the chosen path
+    std::wstring filter;       // "description|pattern|...||"
+    std::wstring initial_dir;
+    DWORD flags;
+};
+struct ShellCall {
+    std::wstring operation, file, parameters, directory;
+    int show;
+};
+struct SoundCall {
+    std::wstring name;
+    DWORD flags;
+};
+struct ScreenSpec {
+    RECT monitor;
+    RECT work;
+};
+
+// Runs `hook` with each modal dialog once its loop starts (after its initialisation); the hook
+// drives the dialog and ends it. An empty function removes a hook.
+void OnModalLoop(std::function<void(CWnd* dialog)> hook);
+// Message boxes are answered by `hook` (IDOK, IDYES...) instead of showing.
+void AnswerMessageBoxes(std::function<int(const MessageBoxCall&)> hook);
+// Pop-up menus are answered by `hook` with the chosen command id (0: cancelled), after the owner
+// has updated the items (WM_INITMENUPOPUP, also for every pop-up inside).
+void AnswerPopupMenus(std::function<UINT(HMENU menu, UINT flags, POINT at)> hook);
+// File, colour and folder choosers: true with the answer filled in, false for a cancel.
+void AnswerFileDialogs(std::function<bool(FileDialogCall&)> hook);
+void AnswerColorDialogs(std::function<bool(COLORREF& color)> hook);
+void AnswerFolderPickers(std::function<bool(const std::wstring& title, std::wstring& folder)> hook);
+// Shell "open" requests and sounds are reported to `hook` instead of being carried out.
+void CatchShellCalls(std::function<void(const ShellCall&)> hook);
+void CatchSounds(std::function<void(const SoundCall&)> hook);
+// Replaces the desktop's monitors until called with an empty list.
+void SetScreens(std::vector<ScreenSpec> screens);
+// The folder in which named instance locks live (default: the user's runtime folder).
+void SetLockFolder(const std::wstring& folder);
+// Whether an image list's drag image shows, and where on the screen.
+bool DragImageShown(RECT* screen_rect);
+// Removes every answer and replacement above.
+void ResetHooks();
 
 }  // namespace qen::winui::testing

@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@
 
 class QObject;
 class QWindow;
+class QMouseEvent;
+class QWheelEvent;
+class QKeyEvent;
 
 namespace qen::winui {
 
@@ -25,6 +29,14 @@ struct WindowClass {
     UINT style = 0;
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
+    WNDPROC proc = nullptr;  // the class's window procedure; none: the default one
+};
+
+// What a class window procedure keeps with its window (standard controls, dialogs).
+struct ClassState {
+    virtual ~ClassState() = default;
+    // The client area moved or changed size.
+    virtual void client_changed() {}
 };
 
 struct WndImpl {
@@ -58,6 +70,9 @@ struct WndImpl {
     std::map<UINT_PTR, int> timers;  // timer id -> Qt timer id
     std::map<UINT_PTR, TIMERPROC> timer_procs;
     SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0}, {sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0}};
+    HMENU menu = nullptr;                     // a top-level window's menu bar
+    std::unique_ptr<ClassState> class_state;  // kept by the class procedure
+    std::unique_ptr<CWnd> owned_wnd;          // the object of a window made without one of the program's
 
     bool is_child() const { return (style & WS_CHILD) != 0; }
     QPoint client_origin() const { return client_rect.topLeft(); }
@@ -71,6 +86,8 @@ inline WndImpl* impl_of(const CWnd* wnd) { return wnd ? impl_of(wnd->m_hWnd) : n
 std::vector<WndImpl*> top_level_windows();  // front to back
 void bring_to_front(WndImpl* impl);
 std::shared_ptr<const WindowClass> find_class(const std::wstring& name);
+// Registers the standard control and dialog classes (controls_registry.cpp); once, before lookups.
+void register_standard_classes();
 
 // ---- geometry (wnd_geometry.cpp) ----
 QPoint screen_origin(const WndImpl* impl);  // window's top-left on the screen
@@ -86,6 +103,8 @@ QObject* gui_pump();
 bool on_gui_thread();
 LRESULT send_local(WndImpl* impl, UINT message, WPARAM wp, LPARAM lp);
 bool walk_pre_translate(MSG* msg);
+// The application's part of the pre-translation, after the window chain (app.cpp sets it).
+std::function<bool(MSG*)>& application_pre_translate();
 const MSG* current_message();
 bool has_posted(HWND hwnd, UINT message, WPARAM wp);
 void remove_posted(HWND hwnd, UINT message, WPARAM wp);
@@ -101,6 +120,12 @@ void recalc_client(WndImpl* impl);
 QMargins default_frame(const WndImpl* impl);  // non-client insets of the styles
 void default_nc_paint(WndImpl* impl);
 int default_nc_hit_test(WndImpl* impl, QPoint screen);
+// Scroll states kept in a window (scroll_info.cpp): its own bars or a scroll bar control's.
+int store_scroll_info(WndImpl* impl, int slot, LPCSCROLLINFO si);
+BOOL read_scroll_info(const WndImpl* impl, int slot, LPSCROLLINFO si);
+// A scroll bar control draws and tracks like a window's bar over its whole client area.
+void draw_control_scroll_bar(WndImpl* impl, CDC& dc);
+void press_control_scroll_bar(WndImpl* impl, QPoint screen);
 // The window's own scroll bars (window_scroll_bar.cpp).
 void draw_window_scroll_bar(WndImpl* impl, CDC& dc, int bar);
 void press_window_scroll_bar(WndImpl* impl, int hit, QPoint screen);
@@ -116,6 +141,14 @@ struct MouseInput {
     bool shift = false, control = false, alt = false;
 };
 void route_mouse(const MouseInput& in);
+// Qt input as the router takes it (host_widget.cpp).
+MouseInput mouse_input_of(MouseKind kind, const QMouseEvent* e);
+MouseInput wheel_input_of(const QWheelEvent* e);
+void route_key_event(const QKeyEvent* e, bool down);
+int qt_from_vk(int vk);  // keys.cpp
+// True while the layer hands an input message to a control's embedded widget (control_embed.cpp);
+// what the widget leaves must not come back into the router.
+bool forwarding_input();
 void route_key(bool down, int vk, const std::wstring& text, bool shift, bool control, bool alt, bool auto_repeat);
 // WM_CHAR (or another character message) for each character, to the focus window.
 void route_text(const std::wstring& text, UINT message = WM_CHAR, LPARAM lp = 1);
@@ -125,7 +158,18 @@ void forget_window(WndImpl* impl);  // focus, capture, hover and active state of
 void kill_all_timers(WndImpl* impl);
 void deliver_timer(WndImpl* impl, int qt_timer_id);
 
+// ---- menu bar in the non-client area (menu_bar.cpp) ----
+int menu_bar_height(const WndImpl* impl);
+void draw_menu_bar(WndImpl* impl, CDC& dc, const CRect& bar);
+void press_menu_bar(WndImpl* impl, QPoint screen);
+
 // ---- system (system_info.cpp) ----
+struct ScreenArea {
+    QRect geometry;
+    QRect work;
+};
+// The monitors (the desktop's, or a test's), the primary one first.
+std::vector<ScreenArea> screen_list();
 bool desktop_windows();  // false on the off-screen platform, which has no stacking of windows
 QColor to_qcolor(COLORREF c);
 COLORREF from_qrgb(unsigned rgb);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cwctype>
 #include <mutex>
 #include <unordered_map>
 
@@ -85,9 +86,20 @@ void bring_to_front(WndImpl* impl) {
 }
 
 std::shared_ptr<const WindowClass> find_class(const std::wstring& name) {
+    static bool standard_registered = false;
+    if (!standard_registered) {
+        standard_registered = true;
+        register_standard_classes();
+    }
     std::lock_guard lock(class_mutex());
     auto it = window_classes().find(name);
-    return it == window_classes().end() ? nullptr : it->second;
+    if (it != window_classes().end()) return it->second;
+    // Class names are not case-sensitive ("BUTTON" is "Button").
+    for (const auto& [key, cls] : window_classes())
+        if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(),
+                                                    [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); }))
+            return cls;
+    return nullptr;
 }
 
 }  // namespace qen::winui
@@ -106,6 +118,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
     cls->style = wc->style;
     cls->cursor = wc->hCursor;
     cls->background = wc->hbrBackground;
+    cls->proc = wc->lpfnWndProc;
     std::lock_guard lock(class_mutex());
     return window_classes().emplace(cls->name, cls).second ? TRUE : FALSE;
 }
@@ -118,6 +131,7 @@ BOOL GetClassInfo(HINSTANCE, LPCTSTR class_name, WNDCLASS* wc) {
         wc->style = cls->style;
         wc->hCursor = cls->cursor;
         wc->hbrBackground = cls->background;
+        wc->lpfnWndProc = cls->proc;
         wc->lpszClassName = cls->name.c_str();
     }
     return TRUE;

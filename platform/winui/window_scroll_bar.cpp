@@ -1,6 +1,7 @@
-// A window's own scroll bars in its non-client area: two arrows, a shaft and a thumb. A press
-// on an arrow or the shaft scrolls by a line or a page and repeats while the button is held; the
-// thumb can be dragged. The window hears WM_VSCROLL or WM_HSCROLL as from a standard bar.
+// A window's own scroll bars in its non-client area, and scroll bar controls: two arrows, a
+// shaft and a thumb. A press on an arrow or the shaft scrolls by a line or a page and repeats
+// while the button is held; the thumb can be dragged. The window (for a control: its parent)
+// hears WM_VSCROLL or WM_HSCROLL.
 #include "platform/winui/dc_impl.h"
 
 #include <QTimer>
@@ -19,6 +20,7 @@ struct Geometry {
 // While a bar is pressed: which one, which part, and where a dragged thumb is.
 struct Tracking {
     HWND hwnd = nullptr;
+    bool control = false;  // a scroll bar control: client coordinates, the parent is told
     int bar = SB_VERT;
     Part part = kNone;
     int press = 0;         // pointer position along the bar at the press
@@ -29,12 +31,18 @@ struct Tracking {
 
 int along(int bar, QPoint p) { return bar == SB_VERT ? p.y() : p.x(); }
 
-Geometry geometry_of(const WndImpl* impl, int bar) {
+Geometry geometry_of(const WndImpl* impl, int bar, bool control = false) {
     Geometry g;
     const QRect c = impl->client_rect;
-    const int breadth = GetSystemMetrics(bar == SB_VERT ? SM_CXVSCROLL : SM_CYHSCROLL);
-    g.bar = bar == SB_VERT ? CRect(c.right() + 1, c.top(), c.right() + 1 + breadth, c.bottom() + 1)
-                           : CRect(c.left(), c.bottom() + 1, c.right() + 1, c.bottom() + 1 + breadth);
+    int breadth = GetSystemMetrics(bar == SB_VERT ? SM_CXVSCROLL : SM_CYHSCROLL);
+    if (control) {
+        // A control is all bar, in its client coordinates.
+        g.bar = CRect(0, 0, c.width(), c.height());
+        breadth = bar == SB_VERT ? c.width() : c.height();
+    } else {
+        g.bar = bar == SB_VERT ? CRect(c.right() + 1, c.top(), c.right() + 1 + breadth, c.bottom() + 1)
+                               : CRect(c.left(), c.bottom() + 1, c.right() + 1, c.bottom() + 1 + breadth);
+    }
     const int len = bar == SB_VERT ? g.bar.Height() : g.bar.Width();
     const int arrow = std::min(breadth, len / 2);
     g.first_arrow = g.second_arrow = g.shaft = g.bar;
@@ -79,13 +87,25 @@ UINT code_of(Part part) {
     }
 }
 
-void send_scroll(HWND hwnd, int bar, UINT code, int pos = 0) {
-    SendMessage(hwnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), 0);
+void send_scroll(HWND hwnd, bool control, int bar, UINT code, int pos = 0) {
+    const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    const WPARAM wp = MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos));
+    if (control) SendMessage(GetParent(hwnd), message, wp, reinterpret_cast<LPARAM>(hwnd));
+    else SendMessage(hwnd, message, wp, 0);
 }
 
-void redraw_frame(WndImpl* impl) {
+void redraw_bar(WndImpl* impl, bool control) {
+    if (control) {
+        invalidate(impl, QRegion(QRect(QPoint(0, 0), impl->client_rect.size())), false);
+        return;
+    }
     impl->frame_dirty = true;
     invalidate(impl, QRegion(), false);
+}
+
+// The pointer in the coordinates of the bar's geometry.
+QPoint local(const WndImpl* impl, bool control, QPoint screen) {
+    return control ? screen_to_client(impl, screen) : screen - screen_origin(impl);
 }
 
 QTimer& repeat_timer();
@@ -93,10 +113,10 @@ QTimer& repeat_timer();
 void repeat() {
     WndImpl* impl = impl_of(tracking.hwnd);
     if (!impl || tracking.part == kNone || tracking.part == kThumb) return;
-    const Geometry g = geometry_of(impl, tracking.bar);
+    const Geometry g = geometry_of(impl, tracking.bar, tracking.control);
     // Held on the pressed part: the same step again, faster after the first delay.
-    if (part_at(g, tracking.bar, tracking.pointer - screen_origin(impl)) == tracking.part)
-        send_scroll(tracking.hwnd, tracking.bar, code_of(tracking.part));
+    if (part_at(g, tracking.bar, local(impl, tracking.control, tracking.pointer)) == tracking.part)
+        send_scroll(tracking.hwnd, tracking.control, tracking.bar, code_of(tracking.part));
     repeat_timer().start(60);
 }
 
@@ -109,10 +129,9 @@ QTimer& repeat_timer() {
     }();
     return *timer;
 }
-}  // namespace
 
-void draw_window_scroll_bar(WndImpl* impl, CDC& dc, int bar) {
-    const Geometry g = geometry_of(impl, bar);
+void draw_bar(WndImpl* impl, CDC& dc, int bar, bool control) {
+    const Geometry g = geometry_of(impl, bar, control);
     dc.FillSolidRect(&g.bar, GetSysColor(COLOR_SCROLLBAR));
     for (const CRect* arrow : {&g.first_arrow, &g.second_arrow}) {
         dc.FillSolidRect(arrow, GetSysColor(COLOR_BTNFACE));
@@ -134,21 +153,33 @@ void draw_window_scroll_bar(WndImpl* impl, CDC& dc, int bar) {
     dc.Draw3dRect(&g.thumb, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
 }
 
-void press_window_scroll_bar(WndImpl* impl, int hit, QPoint screen) {
-    const int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
-    const Geometry g = geometry_of(impl, bar);
-    const QPoint p = screen - screen_origin(impl);
+void press_bar(WndImpl* impl, int bar, bool control, QPoint screen) {
+    const Geometry g = geometry_of(impl, bar, control);
+    const QPoint p = local(impl, control, screen);
     const Part part = part_at(g, bar, p);
     if (part == kNone) return;
-    tracking = Tracking{impl->hwnd, bar, part, along(bar, p), 0, -1, screen};
+    tracking = Tracking{impl->hwnd, control, bar, part, along(bar, p), 0, -1, screen};
     if (part == kThumb) {
         tracking.thumb_start = along(bar, QPoint(g.thumb.left, g.thumb.top)) - along(bar, QPoint(g.shaft.left, g.shaft.top));
         tracking.thumb_offset = tracking.thumb_start;
         return;
     }
-    send_scroll(impl->hwnd, bar, code_of(part));
+    send_scroll(impl->hwnd, control, bar, code_of(part));
     repeat_timer().start(400);
 }
+}  // namespace
+
+void draw_window_scroll_bar(WndImpl* impl, CDC& dc, int bar) { draw_bar(impl, dc, bar, false); }
+
+void press_window_scroll_bar(WndImpl* impl, int hit, QPoint screen) {
+    press_bar(impl, hit == HTVSCROLL ? SB_VERT : SB_HORZ, false, screen);
+}
+
+int control_bar_of(const WndImpl* impl) { return (impl->style & SBS_VERT) ? SB_VERT : SB_HORZ; }
+
+void draw_control_scroll_bar(WndImpl* impl, CDC& dc) { draw_bar(impl, dc, control_bar_of(impl), true); }
+
+void press_control_scroll_bar(WndImpl* impl, QPoint screen) { press_bar(impl, control_bar_of(impl), true, screen); }
 
 bool window_scroll_bar_input(MouseKind kind, QPoint screen) {
     if (!tracking.hwnd) return false;
@@ -159,18 +190,19 @@ bool window_scroll_bar_input(MouseKind kind, QPoint screen) {
     }
     tracking.pointer = screen;
     const int bar = tracking.bar;
+    const bool control = tracking.control;
     if (kind == MouseKind::Move && tracking.part == kThumb) {
-        const Geometry g = geometry_of(impl, bar);
+        const Geometry g = geometry_of(impl, bar, control);
         const int room = g.shaft_len - g.thumb_len;
-        const int offset = std::clamp(tracking.thumb_start + along(bar, screen - screen_origin(impl)) - tracking.press, 0,
+        const int offset = std::clamp(tracking.thumb_start + along(bar, local(impl, control, screen)) - tracking.press, 0,
                                       std::max(0, room));
         if (offset != tracking.thumb_offset) {
             tracking.thumb_offset = offset;
             SCROLLINFO& si = impl->scroll[bar];
             const long long span = static_cast<long long>(si.nMax) - si.nMin + 1 - std::max<long long>(1, si.nPage);
             si.nTrackPos = si.nMin + static_cast<int>(room > 0 ? (offset * span + room / 2) / room : 0);
-            redraw_frame(impl);
-            send_scroll(impl->hwnd, bar, SB_THUMBTRACK, si.nTrackPos);
+            redraw_bar(impl, control);
+            send_scroll(impl->hwnd, control, bar, SB_THUMBTRACK, si.nTrackPos);
         }
         return true;
     }
@@ -180,9 +212,9 @@ bool window_scroll_bar_input(MouseKind kind, QPoint screen) {
         const bool thumb = tracking.part == kThumb;
         const int pos = impl->scroll[bar].nTrackPos;
         tracking = Tracking{};
-        if (thumb) send_scroll(h, bar, SB_THUMBPOSITION, pos);
-        if (IsWindow(h)) send_scroll(h, bar, SB_ENDSCROLL);
-        if (WndImpl* still = impl_of(h)) redraw_frame(still);
+        if (thumb) send_scroll(h, control, bar, SB_THUMBPOSITION, pos);
+        if (IsWindow(h)) send_scroll(h, control, bar, SB_ENDSCROLL);
+        if (WndImpl* still = impl_of(h)) redraw_bar(still, control);
         return true;
     }
     return kind == MouseKind::Move;

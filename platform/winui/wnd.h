@@ -10,6 +10,14 @@
 
 struct CCreateContext;
 class CScrollBar;
+class CFrameWnd;
+class CMenu;
+class CDataExchange;
+struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
+
+// Flags of CWnd::RepositionBars.
+constexpr UINT reposDefault = 0, reposQuery = 1, reposExtra = 2;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
@@ -21,6 +29,7 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND m_hWnd = nullptr;
+    HWND m_hWndOwner = nullptr;  // the owner that GetOwner answers; none: the parent
 
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
@@ -40,6 +49,13 @@ public:
     virtual void PreSubclassWindow();
     // Last call on a window, after WM_NCDESTROY; a class that deletes itself does it here.
     virtual void PostNcDestroy();
+
+    // Binds this object to an existing window: its messages reach this object from now on.
+    BOOL Attach(HWND hwnd);
+    HWND Detach();
+    BOOL SubclassWindow(HWND hwnd);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    HWND UnsubclassWindow();
 
     // ---- messages ----
     virtual BOOL PreTranslateMessage(MSG* msg);
@@ -66,6 +82,11 @@ public:
     CWnd* GetParent() const;
     CWnd* SetParent(CWnd* parent);
     CWnd* GetOwner() const;
+    void SetOwner(CWnd* owner) { m_hWndOwner = owner ? owner->m_hWnd : nullptr; }
+    CWnd* GetParentOwner() const;
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
+    CWnd* GetDescendantWindow(int id) const;
     CWnd* GetTopLevelParent() const;
     CWnd* GetDlgItem(int id) const;
     CWnd* GetWindow(UINT cmd) const;
@@ -82,6 +103,34 @@ public:
     void SetWindowText(LPCTSTR text);
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
+    int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);
+
+    // ---- dialog items ----
+    void CheckDlgButton(int id, UINT check);
+    void CheckRadioButton(int first, int last, int check);
+    int GetCheckedRadioButton(int first, int last) const;
+    UINT IsDlgButtonChecked(int id) const;
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL is_signed = TRUE) const;
+    void SetDlgItemInt(int id, UINT value, BOOL is_signed = TRUE);
+    int GetDlgItemText(int id, CString& text) const;
+    int GetDlgItemText(int id, LPTSTR buf, int max_count) const;
+    void SetDlgItemText(int id, LPCTSTR text);
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wp = 0, LPARAM lp = 0) const;
+    CWnd* GetNextDlgTabItem(CWnd* ctl, BOOL previous = FALSE) const;
+    CWnd* GetNextDlgGroupItem(CWnd* ctl, BOOL previous = FALSE) const;
+    // Moves data between the controls and the object's members (DoDataExchange); FALSE when a
+    // value failed its check.
+    BOOL UpdateData(BOOL save_and_validate = TRUE);
+    virtual void DoDataExchange(CDataExchange* dx);
+
+    // ---- menus and control bars ----
+    BOOL SetMenu(CMenu* menu);
+    CMenu* GetMenu() const;
+    void DrawMenuBar();
+    // Lays out the control bars with ids first..last along the client edges (WM_SIZEPARENT) and
+    // gives what is left to the child `left_over`.
+    void RepositionBars(UINT first, UINT last, UINT left_over, UINT flags = reposDefault, LPRECT param = nullptr,
+                        LPCRECT client = nullptr, BOOL stretch = TRUE);
 
     // ---- geometry ----
     void GetClientRect(LPRECT rect) const;
@@ -165,6 +214,11 @@ protected:
     virtual void OnTimer(UINT_PTR id);
     virtual void OnContextMenu(CWnd* wnd, CPoint pos);
     virtual HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctl_color);
+    // Owner-drawn controls: by default reflected to the control itself.
+    virtual void OnDrawItem(int id, DRAWITEMSTRUCT* dis);
+    virtual void OnMeasureItem(int id, MEASUREITEMSTRUCT* mis);
+    virtual void OnInitMenu(CMenu* menu);
+    virtual void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sys_menu);
     virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     virtual void OnMouseMove(UINT flags, CPoint point);

@@ -1,5 +1,7 @@
 // From a message to the virtual handler of a CWnd, and the default processing of messages.
+#include "platform/winui/menu.h"
 #include "platform/winui/scrollbar.h"
+#include "platform/winui/winctrl.h"
 #include "platform/winui/window_impl.h"
 
 #include <QWindow>
@@ -27,7 +29,12 @@ LRESULT CWnd::Default() {
     return DefWindowProc(m->message, m->wParam, m->lParam);
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wp, LPARAM lp) { return ::DefWindowProc(m_hWnd, message, wp, lp); }
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wp, LPARAM lp) {
+    // A standard control or dialog does its default processing in its class's procedure.
+    if (WndImpl* impl = impl_of(m_hWnd); impl && impl->cls && impl->cls->proc)
+        return impl->cls->proc(m_hWnd, message, wp, lp);
+    return ::DefWindowProc(m_hWnd, message, wp, lp);
+}
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
@@ -106,6 +113,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wp, LPARAM lp, LRESULT* result) {
         case WM_NCRBUTTONUP: OnNcRButtonUp(static_cast<UINT>(wp), point_of(lp)); break;
         case WM_DISPLAYCHANGE: r = OnDisplayChange(wp, lp); break;
         case WM_WININICHANGE: OnWinIniChange(reinterpret_cast<LPCTSTR>(lp)); break;
+        case WM_DRAWITEM: OnDrawItem(static_cast<int>(wp), reinterpret_cast<DRAWITEMSTRUCT*>(lp)); r = TRUE; break;
+        case WM_MEASUREITEM: OnMeasureItem(static_cast<int>(wp), reinterpret_cast<MEASUREITEMSTRUCT*>(lp)); r = TRUE; break;
+        case WM_INITMENU: OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wp))); break;
+        case WM_INITMENUPOPUP:
+            OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wp)), LOWORD(static_cast<uintptr_t>(lp)),
+                            HIWORD(static_cast<uintptr_t>(lp)));
+            break;
         case WM_COMMAND:
             if (!OnCommand(wp, lp)) return FALSE;
             break;
@@ -123,20 +137,56 @@ BOOL CWnd::ReflectToChild(HWND child, UINT message, WPARAM wp, LPARAM lp, LRESUL
     return wnd ? wnd->OnChildNotify(message, wp, lp, result) : FALSE;
 }
 
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wp, LPARAM lp, LRESULT* result) {
+    return OnReflectedMsg(message, wp, lp, result);
+}
 
 BOOL CWnd::OnCommand(WPARAM wp, LPARAM lp) {
-    LRESULT r = 0;
-    // A control's notification goes to the control first.
-    if (lp && ReflectToChild(reinterpret_cast<HWND>(lp), WM_COMMAND, wp, lp, &r)) return TRUE;
-    return FALSE;
+    const UINT id = LOWORD(wp);
+    int code = HIWORD(wp);
+    if (!lp) {
+        // A menu item or accelerator: a command whose update handler disables it goes nowhere.
+        if (id == 0) return FALSE;
+        CTestCmdUI state;
+        state.m_nID = id;
+        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled) return TRUE;
+        code = CN_COMMAND;
+    } else {
+        LRESULT r = 0;
+        // A control's notification goes to the control first.
+        if (ReflectToChild(reinterpret_cast<HWND>(lp), WM_COMMAND, wp, lp, &r)) return TRUE;
+    }
+    return OnCmdMsg(id, code, nullptr, nullptr);
 }
 
-BOOL CWnd::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
-    if (hdr && hdr->hwndFrom && ReflectToChild(hdr->hwndFrom, WM_NOTIFY, wp, lp, result)) return TRUE;
-    return FALSE;
+BOOL CWnd::OnNotify(WPARAM, LPARAM lp, LRESULT* result) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    if (!hdr) return FALSE;
+    if (hdr->hwndFrom && ReflectToChild(hdr->hwndFrom, WM_NOTIFY, hdr->idFrom, lp, result)) return TRUE;
+    LRESULT dummy = 0;
+    AFX_NOTIFY notify{result ? result : &dummy, hdr};
+    return OnCmdMsg(static_cast<UINT>(hdr->idFrom), static_cast<int>(MAKELONG(static_cast<WORD>(hdr->code), WM_NOTIFY)),
+                    &notify, nullptr);
 }
+
+void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* dis) {
+    LRESULT r = 0;
+    if (dis && dis->CtlType != ODT_MENU && ReflectToChild(dis->hwndItem, WM_DRAWITEM, dis->CtlID, reinterpret_cast<LPARAM>(dis), &r))
+        return;
+    Default();
+}
+
+void CWnd::OnMeasureItem(int id, MEASUREITEMSTRUCT* mis) {
+    LRESULT r = 0;
+    if (mis && mis->CtlType != ODT_MENU && ReflectToChild(::GetDlgItem(m_hWnd, id), WM_MEASUREITEM, static_cast<WPARAM>(id),
+                                                          reinterpret_cast<LPARAM>(mis), &r))
+        return;
+    Default();
+}
+
+void CWnd::OnInitMenu(CMenu*) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
 
 // ---- base handlers: default processing ----
 BOOL CWnd::OnNcCreate(LPCREATESTRUCT) { return static_cast<BOOL>(Default()); }
@@ -326,6 +376,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
             const int hit = static_cast<int>(wp);
             if ((hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT))) start_system_move(impl, hit);
             if (hit == HTVSCROLL || hit == HTHSCROLL) press_window_scroll_bar(impl, hit, QPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
+            if (hit == HTMENU) press_menu_bar(impl, QPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
             return 0;
         }
         case WM_NCLBUTTONDBLCLK:

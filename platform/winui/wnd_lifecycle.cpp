@@ -113,6 +113,8 @@ void send_nc_destroy(WndImpl* impl) {
         if (WndImpl* c = impl_of(k)) send_nc_destroy(c);
     send_local(impl, WM_NCDESTROY, 0, 0);
     CWnd* wnd = impl->wnd;
+    // A window made without an object of the program's keeps its own until the very end.
+    const std::unique_ptr<CWnd> owned = std::move(impl->owned_wnd);
     HostWidget* widget = impl->widget;
     const bool child_widget = impl->is_child() && impl->parent && impl->parent->widget;
     detach(impl);

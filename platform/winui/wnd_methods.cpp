@@ -42,8 +42,26 @@ CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 CWnd* CWnd::SetParent(CWnd* parent) { return FromHandle(::SetParent(m_hWnd, parent ? parent->m_hWnd : nullptr)); }
 
 CWnd* CWnd::GetOwner() const {
+    if (m_hWndOwner) return FromHandle(m_hWndOwner);
     WndImpl* impl = impl_of(m_hWnd);
     return impl && impl->parent ? impl->parent->wnd : nullptr;
+}
+
+CWnd* CWnd::GetParentOwner() const {
+    // Up through parents, then to the owner of the first window that is not a child.
+    WndImpl* impl = impl_of(m_hWnd);
+    while (impl && impl->is_child() && impl->parent) impl = impl->parent;
+    return impl ? impl->wnd : nullptr;
+}
+
+CWnd* CWnd::GetDescendantWindow(int id) const {
+    WndImpl* impl = impl_of(m_hWnd);
+    if (!impl) return nullptr;
+    for (WndImpl* c : impl->children)
+        if (c->alive && static_cast<int>(c->id) == id) return c->wnd;
+    for (WndImpl* c : impl->children)
+        if (CWnd* w = c->wnd ? c->wnd->GetDescendantWindow(id) : nullptr) return w;
+    return nullptr;
 }
 
 CWnd* CWnd::GetTopLevelParent() const {

@@ -1,0 +1,39 @@
+// The window classes of the standard controls and of dialogs, registered before the first
+// class lookup.
+#include "platform/winui/commctrl.h"
+#include "platform/winui/dialog_impl.h"
+
+namespace qen::winui {
+LRESULT button_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT static_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT edit_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
+
+namespace {
+void add(LPCTSTR name, WNDPROC proc, UINT style = CS_DBLCLKS, LPCTSTR cursor = IDC_ARROW, HBRUSH background = nullptr) {
+    WNDCLASS wc{};
+    wc.style = style | CS_GLOBALCLASS;
+    wc.lpfnWndProc = proc;
+    wc.hCursor = LoadCursor(nullptr, cursor);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+}  // namespace
+
+void register_standard_classes() {
+    add(WC_BUTTON, button_proc);
+    add(WC_STATIC, static_proc);
+    add(WC_EDIT, edit_proc, CS_DBLCLKS, IDC_IBEAM);
+    add(WC_COMBOBOX, combobox_proc);
+    add(WC_LISTBOX, listbox_proc);
+    add(WC_SCROLLBAR, scrollbar_proc);
+    add(WC_DIALOG, dialog_proc, CS_DBLCLKS | CS_SAVEBITS);
+}
+
+}  // namespace qen::winui
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) { return TRUE; }
+void InitCommonControls() {}
