@@ -58,9 +58,15 @@ protected:
         clock.set_local(2024, 3, 15, 10, 0, 0);
     }
 
+    // The markets the client's quote module loads: those of the loopback server.
+    virtual quote_fixture::installation installation() const
+    {
+        return quote_server::server_installation(small_data());
+    }
+
     void SetUp() override
     {
-        quote_fixture::write_installation(client_tree.path(), quote_server::server_installation(small_data()));
+        quote_fixture::write_installation(client_tree.path(), installation());
         ASSERT_TRUE(QuoApi::Initialize(client_tree.path()));
         for (const uint8_t market : {stock, futures, overseas})
             ASSERT_TRUE(QuoApi::AddMarket(market));
