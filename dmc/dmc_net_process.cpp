@@ -23,7 +23,10 @@ void dmc_net::on_packet(const qen::net::conninfo_t& conn, const qen::net::packet
         on_speed_answer(conn, info, body);
         return;
     }
-    m_received.push({conn, info, body});
+    // The processing thread is woken at once rather than on its next 8 ms time-out: a burst of
+    // pushes at the market's open outruns 16 packets per 8 ms.
+    if (m_received.push({conn, info, body}))
+        m_thread->wake();
 }
 
 void dmc_net::process_step()
@@ -36,6 +39,10 @@ void dmc_net::process_step()
     m_received.pop(packets, packets_per_step);
     for (const dmc_packet_t& packet : packets)
         dispatch_packet(packet);
+    // Still 16 per step, so that the heartbeat and a stop are seen between steps; the next step
+    // follows at once while packets wait.
+    if (m_received.size() != 0)
+        m_thread->wake();
 }
 
 void dmc_net::heartbeat_pass()

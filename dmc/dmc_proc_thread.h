@@ -1,5 +1,5 @@
-// The processing thread of the network client: every 8 ms, or at once when a packet arrives,
-// one processing step.
+// The processing thread of the network client: one processing step every 8 ms, and at once when
+// a packet arrives or a step left packets waiting.
 #pragma once
 
 #include "base/threadbase.h"
