@@ -180,6 +180,7 @@ struct LVCOLUMN {
     int iOrder;
 };
 using LPLVCOLUMN = LVCOLUMN*;
+constexpr UINT LVKF_ALT = 0x1, LVKF_CONTROL = 0x2, LVKF_SHIFT = 0x4;
 struct NMLISTVIEW {
     NMHDR hdr;
     int iItem;
@@ -238,6 +239,26 @@ struct LVFINDINFO {
     UINT vkDirection;
 };
 using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+
+// ---- header controls (a list view's column header) ----
+inline constexpr LPCTSTR WC_HEADER = L"SysHeader32";
+constexpr UINT HDM_FIRST = 0x1200;
+constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0, HDM_GETITEMRECT = HDM_FIRST + 7, HDM_GETITEM = HDM_FIRST + 11,
+               HDM_SETITEM = HDM_FIRST + 12;
+constexpr UINT HDI_WIDTH = 0x1, HDI_HEIGHT = HDI_WIDTH, HDI_TEXT = 0x2, HDI_FORMAT = 0x4, HDI_LPARAM = 0x8;
+constexpr int HDF_LEFT = 0x0, HDF_RIGHT = 0x1, HDF_CENTER = 0x2;
+struct HDITEM {
+    UINT mask;
+    int cxy;
+    LPTSTR pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+    int iImage;
+    int iOrder;
+};
+using LPHDITEM = HDITEM*;
 
 // ---- tree views ----
 constexpr UINT TVN_FIRST = static_cast<UINT>(-400);

@@ -114,6 +114,15 @@ bool equals_no_case(const std::wstring& a, const std::wstring& b) {
            std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
+int compare_no_case(const std::wstring& a, const std::wstring& b, size_t n) {
+    const size_t la = std::min(a.size(), n), lb = std::min(b.size(), n);
+    for (size_t i = 0; i < std::min(la, lb); ++i) {
+        const wint_t x = std::towlower(a[i]), y = std::towlower(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return la == lb ? 0 : la < lb ? -1 : 1;
+}
+
 QPainter& dc_painter(HDC hdc) { return dc_of(hdc)->painter(); }
 
 QImage draw_item_image(const QRect& item, const std::function<void(HDC)>& draw) {

@@ -246,18 +246,23 @@ LRESULT EmbeddedControl::default_proc(UINT message, WPARAM wp, LPARAM lp) {
             if (!IsWindow(hwnd)) return 0;
             if (GetCapture() != hwnd) SetCapture(hwnd);
             forward_mouse(message, wp, lp);
+            if (IsWindow(hwnd)) after_input(message, wp, lp);
             return 0;
         case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
             forward_mouse(message, wp, lp);
+            if (!IsWindow(hwnd)) return 0;
+            after_input(message, wp, lp);
             if (IsWindow(hwnd) && GetCapture() == hwnd && !(wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
             // The right button asks for the context menu as with any window.
             if (message == WM_RBUTTONUP && IsWindow(hwnd)) return DefWindowProc(hwnd, message, wp, lp);
             return 0;
         case WM_MOUSEMOVE: case WM_MOUSEWHEEL:
             forward_mouse(message, wp, lp);
+            if (IsWindow(hwnd)) after_input(message, wp, lp);
             return message == WM_MOUSEWHEEL ? TRUE : 0;
         case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR:
             forward_key(message, wp, lp);
+            if (IsWindow(hwnd)) after_input(message, wp, lp);
             if (message == WM_SYSKEYDOWN) return DefWindowProc(hwnd, message, wp, lp);
             return 0;
         case WM_CANCELMODE:

@@ -63,6 +63,8 @@ QFont window_qfont(HWND hwnd);
 std::wstring window_text(HWND hwnd);
 // Class names and resource names compare without case.
 bool equals_no_case(const std::wstring& a, const std::wstring& b);
+// -1, 0 or 1 as the platform's case-insensitive compare (of at most `n` characters).
+int compare_no_case(const std::wstring& a, const std::wstring& b, size_t n = std::wstring::npos);
 // Whether the window or one of its children has the focus.
 bool has_focus_within(HWND hwnd);
 
@@ -85,6 +87,8 @@ protected:
     // Makes `w` the control's widget: a child of the window's host covering the client area.
     void embed(QWidget* w);
     QWidget* widget() const { return widget_; }
+    // After each input message has gone to the widget (a list reports its state changes here).
+    virtual void after_input(UINT, WPARAM, LPARAM) {}
     // The message asking the parent for colours before the widget paints (0: none).
     virtual UINT ctl_color_message() const { return WM_CTLCOLOREDIT; }
     // Whether a press gives the control the focus.

@@ -10,6 +10,8 @@ LRESULT edit_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listview_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT header_proc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
 void add(LPCTSTR name, WNDPROC proc, UINT style = CS_DBLCLKS, LPCTSTR cursor = IDC_ARROW, HBRUSH background = nullptr) {
@@ -31,6 +33,8 @@ void register_standard_classes() {
     add(WC_LISTBOX, listbox_proc);
     add(WC_SCROLLBAR, scrollbar_proc);
     add(WC_DIALOG, dialog_proc, CS_DBLCLKS | CS_SAVEBITS);
+    add(WC_LISTVIEW, listview_proc);
+    add(WC_HEADER, header_proc);
 }
 
 }  // namespace qen::winui
