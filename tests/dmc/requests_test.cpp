@@ -168,6 +168,35 @@ TEST_F(Requests, EachOperationSendsItsPacketOnItsConnectionKindAtItsLevel)
          }},
         {"plan selection", [] { return NetApi::RequestTAPlanSelect(3, "plan", 2); }, 0x00020215, quote, at_high,
          nullptr},
+        {"analysis bars", [&] { return NetApi::RequestTATmk(stock_symbol, 2, today, true); }, 0x0002020F, quote,
+         at_low, nullptr},
+        {"analysis history", [&] { return NetApi::RequestTAHistory(stock_symbol, 101, 30, true, true); }, 0x00020210,
+         quote, at_low, nullptr},
+        {"analysis history by date",
+         [&] { return NetApi::RequestTAHistory(stock_symbol, 101, qen::xdate(20240301u), 30, true); }, 0x00020210,
+         quote, at_low,
+         [&](const peer_packet& p) {
+             const auto r = scripted_peer::decode<ta_history_request_pkt2>(p);
+             EXPECT_EQ(r->mode, 2);
+             EXPECT_EQ(r->date, qen::xdate(20240301u));
+         }},
+        {"signals", [] { return NetApi::RequestTASignal(2, 40); }, 0x00020212, quote, at_mid, nullptr},
+        {"cloud minutes", [&] { return NetApi::RequestNewCValueMinbase(stock_symbol, "CV", 1); }, 0x00031002, cloud,
+         at_low, nullptr},
+        {"cloud history", [&] { return NetApi::RequestCValueHistory(stock_symbol, "CV", 1, 10u, true); },
+         0x00031004, cloud, at_low, nullptr},
+        {"cloud history by date",
+         [&] { return NetApi::RequestCValueHistory(stock_symbol, "CV", 1, qen::xdate(20240301u), true); },
+         0x00031004, cloud, at_low, nullptr},
+        {"index-count history", [&] { return NetApi::RequestCIndexCountHistory(stock_symbol, "IC", 2, 10u, true); },
+         0x00031014, cloud, at_low, nullptr},
+        {"ex-rights file", [&] { return NetApi::RequestXdrFile(stock); }, 0x00010008, quote, at_low, nullptr},
+        {"share-structure file", [&] { return NetApi::RequestShrStruFile(futures); }, 0x00010008, quote, at_mid,
+         nullptr},
+        {"holiday file", [&] { return NetApi::RequestDownloadHolidayFile(files / "holidays.xml"); }, 0x00010008,
+         quote, at_low, nullptr},
+        {"analysis symbols file", [&] { return NetApi::RequestTAHisSymbolFile(files / "ta.xml", overseas); },
+         0x00010008, quote, at_high, nullptr},
         {"section table", [&] { return NetApi::RequestSectionTable(stock); }, 0x00020102, quote, at_low,
          [&](const peer_packet& p) {
              const auto r = scripted_peer::decode<section_table_request_pkt2>(p);
@@ -223,7 +252,10 @@ TEST_F(Requests, EachOperationSendsItsPacketOnItsConnectionKindAtItsLevel)
     };
     for (const row& r : rows) {
         forget_arrived();
-        ASSERT_TRUE(r.call()) << r.name;
+        if (!r.call()) {
+            ADD_FAILURE() << r.name << " sent nothing";
+            continue;
+        }
         ASSERT_TRUE(eventually([&] { return !arrived(r.id).empty(); })) << r.name;
         std::this_thread::sleep_for(20ms);
         const auto got = arrived(r.id);
@@ -312,12 +344,16 @@ TEST_F(Requests, RequestsThatCannotBeMadeSendNothingAndReportFalse)
         {"history of an unknown symbol", [] { return NetApi::RequestHistory({stock, "999999"}, 101, 10, true, false); }},
         {"history of an unknown type", [&] { return NetApi::RequestHistory(stock_symbol, 77, 10, true, false); }},
         {"table of an unknown market", [] { return NetApi::RequestSymbolTable(3); }},
+        {"ranking before the trade day of market 2 is known",
+         [&] { return NetApi::RequestBlockRankingTop("cat", 10, today, 5, true); }},
+        {"signals of a group without a list", [] { return NetApi::RequestTASignal(7, 40); }},
     };
     for (const row& r : rows)
         EXPECT_FALSE(r.call()) << r.name;
     std::this_thread::sleep_for(100ms);
     for (auto* p : {low, mid, high}) {
-        for (const uint32_t id : {0x00020213u, 0x00020215u, 0x00031001u, 0x00020216u, 0x00020206u, 0x00020103u})
+        for (const uint32_t id :
+             {0x00020213u, 0x00020215u, 0x00031001u, 0x00020216u, 0x00020206u, 0x00020103u, 0x00020219u, 0x00020212u})
             EXPECT_EQ(p->count(id), 0u) << std::hex << id;
     }
 }
