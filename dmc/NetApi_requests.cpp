@@ -22,7 +22,7 @@ dmc_net* started()
     return net.is_started() ? &net : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool NetApi::RequestVersionCheck()
 {
@@ -210,7 +210,8 @@ bool NetApi::RequestHistory(const symbol_info& symbol, uint16_t type, const qen:
     return net && net->request_history_by_date(symbol, type, end, count, reset);
 }
 
-bool NetApi::DownloadHistory(const symbol_info& symbol, uint16_t type, const qen::xdate& end, int32_t count, bool option)
+bool NetApi::DownloadHistory(const symbol_info& symbol, uint16_t type, const qen::xdate& end, int32_t count,
+                             bool option)
 {
     dmc_net* net = connected();
     return net && net->download_history(symbol, type, end, count, option);
@@ -234,13 +235,15 @@ bool NetApi::RequestF10(const symbol_info& symbol, uint8_t page)
     return net && net->request_f10(symbol, page);
 }
 
-bool NetApi::RequestBlockRankingTop(const std::string& category, uint16_t item, const qen::xdate& date, uint32_t count, bool option)
+bool NetApi::RequestBlockRankingTop(const std::string& category, uint16_t item, const qen::xdate& date, uint32_t count,
+                                    bool option)
 {
     dmc_net* net = connected();
     return net && net->request_block_ranking_top(category, item, date, count, option);
 }
 
-bool NetApi::RequestGetSymbolBlockRanking(const symbol_info& symbol, const std::vector<std::string>& categories, uint16_t item, const qen::xdate& date)
+bool NetApi::RequestGetSymbolBlockRanking(const symbol_info& symbol, const std::vector<std::string>& categories,
+                                          uint16_t item, const qen::xdate& date)
 {
     dmc_net* net = connected();
     return net && net->request_symbol_block_ranking(symbol, categories, item, date);
@@ -276,7 +279,8 @@ bool NetApi::RequestTAHistory(const symbol_info& symbol, uint16_t type, int32_t 
     return net && net->request_ta_history(symbol, type, count, first, reset);
 }
 
-bool NetApi::RequestTAHistory(const symbol_info& symbol, uint16_t type, const qen::xdate& end, int32_t count, bool reset)
+bool NetApi::RequestTAHistory(const symbol_info& symbol, uint16_t type, const qen::xdate& end, int32_t count,
+                              bool reset)
 {
     dmc_net* net = connected();
     return net && net->request_ta_history_by_date(symbol, type, end, count, reset);
@@ -300,7 +304,8 @@ bool NetApi::RequestTAPlanSelect(uint8_t group, const std::string& plan, uint16_
     return net && net->request_ta_plan_select(group, plan, option);
 }
 
-bool NetApi::RequestNewCValue(const std::vector<symbol_info>& symbols, const std::vector<std::string>& names, const std::vector<uint16_t>& types)
+bool NetApi::RequestNewCValue(const std::vector<symbol_info>& symbols, const std::vector<std::string>& names,
+                              const std::vector<uint16_t>& types)
 {
     dmc_net* net = connected();
     return net && net->request_new_cvalues(symbols, names, types);
@@ -312,19 +317,22 @@ bool NetApi::RequestNewCValueMinbase(const symbol_info& symbol, const std::strin
     return net && net->request_new_cvalue_minbase(symbol, name, type);
 }
 
-bool NetApi::RequestCValueHistory(const symbol_info& symbol, const std::string& name, uint16_t type, uint32_t count, bool option)
+bool NetApi::RequestCValueHistory(const symbol_info& symbol, const std::string& name, uint16_t type, uint32_t count,
+                                  bool option)
 {
     dmc_net* net = connected();
     return net && net->request_cvalue_history(symbol, name, type, count, option);
 }
 
-bool NetApi::RequestCValueHistory(const symbol_info& symbol, const std::string& name, uint16_t type, const qen::xdate& start, bool option)
+bool NetApi::RequestCValueHistory(const symbol_info& symbol, const std::string& name, uint16_t type,
+                                  const qen::xdate& start, bool option)
 {
     dmc_net* net = connected();
     return net && net->request_cvalue_history_by_date(symbol, name, type, start, option);
 }
 
-bool NetApi::RequestNewCIndexCount(const std::vector<symbol_info>& symbols, const std::vector<std::string>& names, const std::vector<uint16_t>& types)
+bool NetApi::RequestNewCIndexCount(const std::vector<symbol_info>& symbols, const std::vector<std::string>& names,
+                                   const std::vector<uint16_t>& types)
 {
     dmc_net* net = connected();
     return net && net->request_new_cindexcounts(symbols, names, types);
@@ -336,13 +344,15 @@ bool NetApi::RequestNewCIndexCountMinbase(const symbol_info& symbol, const std::
     return net && net->request_new_cindexcount_minbase(symbol, name, type);
 }
 
-bool NetApi::RequestCIndexCountHistory(const symbol_info& symbol, const std::string& name, uint16_t type, uint32_t count, bool option)
+bool NetApi::RequestCIndexCountHistory(const symbol_info& symbol, const std::string& name, uint16_t type,
+                                       uint32_t count, bool option)
 {
     dmc_net* net = connected();
     return net && net->request_cindexcount_history(symbol, name, type, count, option);
 }
 
-bool NetApi::RequestCIndexCountHistory(const symbol_info& symbol, const std::string& name, uint16_t type, const qen::xdate& start, bool option)
+bool NetApi::RequestCIndexCountHistory(const symbol_info& symbol, const std::string& name, uint16_t type,
+                                       const qen::xdate& start, bool option)
 {
     dmc_net* net = connected();
     return net && net->request_cindexcount_history_by_date(symbol, name, type, start, option);

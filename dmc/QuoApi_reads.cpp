@@ -10,7 +10,7 @@ dmc_QM& qm()
     return dmc_QM::get_mutable_instance();
 }
 
-}  // namespace
+} // namespace
 
 bool QuoApi::GetItemnoTypeInfo(uint16_t item, uint8_t& type, uint8_t& size)
 {
@@ -197,7 +197,8 @@ void QuoApi::GetSymbolDividenInfo(const symbol_info& symbol, std::vector<XdrData
     qm().get_symbol_dividen_info(symbol, records);
 }
 
-void QuoApi::GetSymbolDividenInfo(const symbol_info& symbol, std::vector<XdrData>& records, const qen::xdate& from, const qen::xdate& to)
+void QuoApi::GetSymbolDividenInfo(const symbol_info& symbol, std::vector<XdrData>& records, const qen::xdate& from,
+                                  const qen::xdate& to)
 {
     qm().get_symbol_dividen_info(symbol, records, from, to);
 }
@@ -267,12 +268,14 @@ dmresult_t QuoApi::GetMemoryRecordset(qen::rs::recordset& out, const std::vector
     return qm().get_memory_recordset(out, symbols);
 }
 
-dmresult_t QuoApi::GetMemoryRecordsetByItemno(qen::rs::recordset& out, const symbol_info& symbol, const std::vector<uint16_t>& items)
+dmresult_t QuoApi::GetMemoryRecordsetByItemno(qen::rs::recordset& out, const symbol_info& symbol,
+                                              const std::vector<uint16_t>& items)
 {
     return qm().get_memory_recordset_by_itemno(out, symbol, items);
 }
 
-dmresult_t QuoApi::GetMemoryRecordsetByItemno(qen::rs::recordset& out, const std::vector<symbol_info>& symbols, const std::vector<uint16_t>& items)
+dmresult_t QuoApi::GetMemoryRecordsetByItemno(qen::rs::recordset& out, const std::vector<symbol_info>& symbols,
+                                              const std::vector<uint16_t>& items)
 {
     return qm().get_memory_recordset_by_itemno(out, symbols, items);
 }
@@ -317,12 +320,14 @@ dmresult_t QuoApi::GetMinCount(int& count, const symbol_info& symbol, const qen:
     return qm().get_min_count(symbol, count, date);
 }
 
-dmresult_t QuoApi::GetMinByPos(qen::rs::recordset& out, const symbol_info& symbol, const qen::xdate& date, int from, int count, bool per_minute)
+dmresult_t QuoApi::GetMinByPos(qen::rs::recordset& out, const symbol_info& symbol, const qen::xdate& date, int from,
+                               int count, bool per_minute)
 {
     return qm().get_min_by_pos(symbol, out, date, from, count, per_minute);
 }
 
-dmresult_t QuoApi::GetMinByTime(qen::rs::recordset& out, const symbol_info& symbol, const qen::xdate& date, const qen::xtime& from, const qen::xtime& to, bool per_minute)
+dmresult_t QuoApi::GetMinByTime(qen::rs::recordset& out, const symbol_info& symbol, const qen::xdate& date,
+                                const qen::xtime& from, const qen::xtime& to, bool per_minute)
 {
     return qm().get_min_by_time(symbol, out, date, from, to, per_minute);
 }
@@ -352,7 +357,8 @@ dmresult_t QuoApi::GetTmkCount(int& count, const symbol_info& symbol, uint16_t b
     return qm().get_tmk_count(symbol, count, bar_type);
 }
 
-dmresult_t QuoApi::GetTmkByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t bar_type, int from, int count)
+dmresult_t QuoApi::GetTmkByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t bar_type, int from,
+                               int count)
 {
     return qm().get_tmk_by_pos(symbol, out, bar_type, from, count);
 }
@@ -362,7 +368,8 @@ dmresult_t QuoApi::GetTmk5sCount(int& count, const symbol_info& symbol, uint16_t
     return qm().get_tmk5s_count(symbol, count, bar_type);
 }
 
-dmresult_t QuoApi::GetTmk5sByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t bar_type, int from, int count)
+dmresult_t QuoApi::GetTmk5sByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t bar_type, int from,
+                                 int count)
 {
     return qm().get_tmk5s_by_pos(symbol, out, bar_type, from, count);
 }
@@ -382,12 +389,14 @@ dmresult_t QuoApi::GetHistoryCount(int& count, const symbol_info& symbol, uint16
     return qm().get_history_count(count, symbol, type);
 }
 
-dmresult_t QuoApi::GetHistoryByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, int from, int count, const DividenMode& mode)
+dmresult_t QuoApi::GetHistoryByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, int from,
+                                   int count, const DividenMode& mode)
 {
     return qm().get_history_by_pos(out, symbol, type, from, count, mode);
 }
 
-dmresult_t QuoApi::GetHistoryByDate(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, const qen::xdate& from, const qen::xdate& to, DividenMode mode)
+dmresult_t QuoApi::GetHistoryByDate(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type,
+                                    const qen::xdate& from, const qen::xdate& to, DividenMode mode)
 {
     return qm().get_history_by_date(out, symbol, type, from, to, mode);
 }
@@ -407,12 +416,14 @@ dmresult_t QuoApi::GetLongAgoHistoryCount(int& count, const symbol_info& symbol,
     return qm().get_long_ago_history_count(count, symbol, type);
 }
 
-dmresult_t QuoApi::GetLongAgoHistoryByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, int from, int count, const DividenMode& mode)
+dmresult_t QuoApi::GetLongAgoHistoryByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, int from,
+                                          int count, const DividenMode& mode)
 {
     return qm().get_long_ago_history_by_pos(out, symbol, type, from, count, mode);
 }
 
-dmresult_t QuoApi::GetLongAgoHistoryByDate(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, const qen::xdate& from, const qen::xdate& to, DividenMode mode)
+dmresult_t QuoApi::GetLongAgoHistoryByDate(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type,
+                                           const qen::xdate& from, const qen::xdate& to, DividenMode mode)
 {
     return qm().get_long_ago_history_by_date(out, symbol, type, from, to, mode);
 }
@@ -507,7 +518,8 @@ dmresult_t QuoApi::GetTATmkDataCount(const symbol_info& symbol, uint16_t bar_typ
     return qm().get_ta_tmk_data_count(symbol, bar_type, count);
 }
 
-dmresult_t QuoApi::GetTATmkDataByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t bar_type, int32_t from, int32_t count)
+dmresult_t QuoApi::GetTATmkDataByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t bar_type,
+                                     int32_t from, int32_t count)
 {
     return qm().get_ta_tmk_data_by_pos(symbol, bar_type, out, from, count);
 }
@@ -517,12 +529,14 @@ dmresult_t QuoApi::GetTAHistoryCount(int32_t& count, const symbol_info& symbol, 
     return qm().get_ta_history_count(count, symbol, type);
 }
 
-dmresult_t QuoApi::GetTAHistoryByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, int32_t from, int32_t count)
+dmresult_t QuoApi::GetTAHistoryByPos(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, int32_t from,
+                                     int32_t count)
 {
     return qm().get_ta_history_by_pos(out, symbol, type, from, count);
 }
 
-dmresult_t QuoApi::GetTAHistoryByDate(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type, const qen::xdate& from, const qen::xdate& to)
+dmresult_t QuoApi::GetTAHistoryByDate(qen::rs::recordset& out, const symbol_info& symbol, uint16_t type,
+                                      const qen::xdate& from, const qen::xdate& to)
 {
     return qm().get_ta_history_by_date(out, symbol, type, from, to);
 }
@@ -552,12 +566,14 @@ dmresult_t QuoApi::GetF10Content(const symbol_info& symbol, uint8_t page, qen::b
     return qm().get_F10_content(symbol, page, out);
 }
 
-dmresult_t QuoApi::GetBlockRankingTopRecordset(qen::rs::recordset& out, const std::string& category, uint16_t item, const qen::xdate& date, uint32_t count, bool flag)
+dmresult_t QuoApi::GetBlockRankingTopRecordset(qen::rs::recordset& out, const std::string& category, uint16_t item,
+                                               const qen::xdate& date, uint32_t count, bool flag)
 {
     return qm().get_block_ranking_top_recordset(out, category, item, date, count, flag ? 1 : 0);
 }
 
-dmresult_t QuoApi::GetSymbolBlockRanking(const symbol_info& symbol, const std::string& category, uint16_t item, const qen::xdate& date, uint32_t& rank, uint32_t& total)
+dmresult_t QuoApi::GetSymbolBlockRanking(const symbol_info& symbol, const std::string& category, uint16_t item,
+                                         const qen::xdate& date, uint32_t& rank, uint32_t& total)
 {
     return qm().get_symbol_block_ranking(symbol, category, item, date, rank, total);
 }

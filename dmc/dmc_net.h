@@ -267,7 +267,8 @@ private:
     int service_port(const qen::net::conninfo_t& conn);
 
     // Speed tests.
-    bool take_speed_test(const qen::net::conninfo_t& conn, speed_test_t& test);
+    // The test of a connection, copied and, with take, removed from the list.
+    bool find_speed_test(const qen::net::conninfo_t& conn, speed_test_t& test, bool take);
     // The speed request on a test's connection that came up; false when it is no test's.
     bool start_speed_exchange(const qen::net::conninfo_t& conn);
     // A test whose connection failed: its event with -1, its connection released; false when the

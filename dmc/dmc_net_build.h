@@ -30,6 +30,31 @@ bool send_prepared(dmc_net& net, Pkt& pkt, dmresult_t answer, uint8_t kind)
     return goes_out(answer) && net.send_built(pkt, kind, server_level_of_market(pkt.sym.market));
 }
 
+// A request about a symbol on a day (minutes, bars, auction).
+template <class Pkt>
+Pkt dated_request(const symbol_info& symbol, const qen::xdate& date)
+{
+    Pkt pkt;
+    pkt.sym = symbol;
+    pkt.date = date;
+    return pkt;
+}
+
+// A history request (plain or analysis): mode 0 or 1 asks the first or last count records, mode
+// 2 the records from the end date's period.
+template <class Pkt>
+Pkt history_request(const symbol_info& symbol, uint16_t type, uint8_t mode, int32_t count,
+                    const qen::xdate& end = qen::xdate())
+{
+    Pkt pkt;
+    pkt.sym = symbol;
+    pkt.type = type;
+    pkt.mode = mode;
+    pkt.count = count;
+    pkt.date = end;
+    return pkt;
+}
+
 // One packet per server level, each carrying that level's symbols (symbols of markets without a
 // level are not asked for), with fill setting the fields shared by all. False only when a body
 // cannot be encoded: the levels after it are not sent. The sends' results are not looked at.

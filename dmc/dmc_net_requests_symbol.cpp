@@ -7,7 +7,9 @@
 #include "dmc/dmc_net_build.h"
 #include "platform/codec/pkt/packets.h"
 
+using dmc_build::dated_request;
 using dmc_build::goes_out;
+using dmc_build::history_request;
 using dmc_build::send_per_level;
 using dmc_build::send_prepared;
 
@@ -61,56 +63,39 @@ bool dmc_net::request_tick(const symbol_info& symbol, const qen::xdate& date, in
 
 bool dmc_net::request_min(const symbol_info& symbol, const qen::xdate& date, bool reset, uint8_t kind)
 {
-    min_request_pkt2 pkt;
-    pkt.sym = symbol;
-    pkt.date = date;
+    auto pkt = dated_request<min_request_pkt2>(symbol, date);
     return send_prepared(*this, pkt, qm().request_min(pkt, reset), kind);
 }
 
 bool dmc_net::request_auction(const symbol_info& symbol, const qen::xdate& date, bool reset)
 {
-    auc_request_pkt2 pkt;
-    pkt.sym = symbol;
-    pkt.date = date;
+    auto pkt = dated_request<auc_request_pkt2>(symbol, date);
     return send_prepared(*this, pkt, qm().request_auc(pkt, reset), dmc_conn_kind::quote);
 }
 
 bool dmc_net::request_tmk(const symbol_info& symbol, const qen::xdate& date, bool reset, uint8_t kind)
 {
-    tmk_request_pkt2 pkt;
-    pkt.sym = symbol;
-    pkt.date = date;
+    auto pkt = dated_request<tmk_request_pkt2>(symbol, date);
     return send_prepared(*this, pkt, qm().request_tmk(pkt, reset), kind);
 }
 
 bool dmc_net::request_tmk5s(const symbol_info& symbol, const qen::xdate& date, bool reset)
 {
-    tmk5s_request_pkt2 pkt;
-    pkt.sym = symbol;
-    pkt.date = date;
+    auto pkt = dated_request<tmk5s_request_pkt2>(symbol, date);
     return send_prepared(*this, pkt, qm().request_tmk5s(pkt, reset), dmc_conn_kind::quote);
 }
 
 bool dmc_net::request_history(const symbol_info& symbol, uint16_t type, int32_t count, bool first, bool reset,
                               uint8_t kind)
 {
-    history_request_pkt2 pkt;
-    pkt.sym = symbol;
-    pkt.type = type;
-    pkt.mode = first ? 1 : 0;
-    pkt.count = count;
+    auto pkt = history_request<history_request_pkt2>(symbol, type, first ? 1 : 0, count);
     return send_prepared(*this, pkt, qm().request_hisotry(pkt, reset), kind);
 }
 
 bool dmc_net::request_history_by_date(const symbol_info& symbol, uint16_t type, const qen::xdate& end,
                                       int32_t count, bool reset)
 {
-    history_request_pkt2 pkt;
-    pkt.sym = symbol;
-    pkt.type = type;
-    pkt.mode = 2;
-    pkt.count = count;
-    pkt.date = end;
+    auto pkt = history_request<history_request_pkt2>(symbol, type, 2, count, end);
     return send_prepared(*this, pkt, qm().request_hisotry(pkt, reset), dmc_conn_kind::quote);
 }
 

@@ -10,6 +10,7 @@
 #include "quote/series/q_tamemory.h"
 
 using dmc_build::goes_out;
+using dmc_build::history_request;
 using dmc_build::send_per_level;
 using dmc_build::send_prepared;
 
@@ -83,23 +84,14 @@ bool dmc_net::request_ta_tmk(const symbol_info& symbol, uint16_t type, const qen
 
 bool dmc_net::request_ta_history(const symbol_info& symbol, uint16_t type, int32_t count, bool first, bool reset)
 {
-    ta_history_request_pkt2 pkt;
-    pkt.sym = symbol;
-    pkt.type = type;
-    pkt.mode = first ? 1 : 0;
-    pkt.count = count;
+    auto pkt = history_request<ta_history_request_pkt2>(symbol, type, first ? 1 : 0, count);
     return send_prepared(*this, pkt, qm().request_ta_hisotry(pkt, reset), dmc_conn_kind::quote);
 }
 
 bool dmc_net::request_ta_history_by_date(const symbol_info& symbol, uint16_t type, const qen::xdate& end,
                                          int32_t count, bool reset)
 {
-    ta_history_request_pkt2 pkt;
-    pkt.sym = symbol;
-    pkt.type = type;
-    pkt.mode = 2;
-    pkt.count = count;
-    pkt.date = end;
+    auto pkt = history_request<ta_history_request_pkt2>(symbol, type, 2, count, end);
     return send_prepared(*this, pkt, qm().request_ta_hisotry(pkt, reset), dmc_conn_kind::quote);
 }
 

@@ -46,7 +46,7 @@ bool dmc_net::test_speed(const std::string& host, int port)
     if (!m_manager->start_one(conn.svid)) {
         qen_printf("net manager start Test web work failed\n");
         speed_test_t test;
-        take_speed_test(conn, test);
+        find_speed_test(conn, test, true);
         m_manager->remove_service(conn.svid);
         return false;
     }
@@ -60,7 +60,7 @@ void dmc_net::clear_speed_tests()
     m_speed_tests.clear();
 }
 
-bool dmc_net::take_speed_test(const qen::net::conninfo_t& conn, speed_test_t& test)
+bool dmc_net::find_speed_test(const qen::net::conninfo_t& conn, speed_test_t& test, bool take)
 {
     qen::lock::scoped_lock hold(m_speed_lock);
     const auto at = std::find_if(m_speed_tests.begin(), m_speed_tests.end(),
@@ -68,21 +68,16 @@ bool dmc_net::take_speed_test(const qen::net::conninfo_t& conn, speed_test_t& te
     if (at == m_speed_tests.end())
         return false;
     test = *at;
-    m_speed_tests.erase(at);
+    if (take)
+        m_speed_tests.erase(at);
     return true;
 }
 
 bool dmc_net::start_speed_exchange(const qen::net::conninfo_t& conn)
 {
     speed_test_t test;
-    {
-        qen::lock::scoped_lock hold(m_speed_lock);
-        const auto at = std::find_if(m_speed_tests.begin(), m_speed_tests.end(),
-                                     [&](const speed_test_t& t) { return t.conn.svid == conn.svid; });
-        if (at == m_speed_tests.end())
-            return false;
-        test = *at;
-    }
+    if (!find_speed_test(conn, test, false))
+        return false;
     qen::net::pkt::test_network_speed_request request;
     send_on(request, conn);
     DmcApi::Log().Debug("send speed request to %s:%d", test.host.c_str(), test.port);
@@ -92,7 +87,7 @@ bool dmc_net::start_speed_exchange(const qen::net::conninfo_t& conn)
 bool dmc_net::end_speed_test(const qen::net::conninfo_t& conn)
 {
     speed_test_t test;
-    if (!take_speed_test(conn, test))
+    if (!find_speed_test(conn, test, true))
         return false;
     raise_speed(test, -1);
     retire(conn.svid);
@@ -109,7 +104,7 @@ void dmc_net::on_speed_answer(const qen::net::conninfo_t& conn, const qen::net::
     }
     DmcApi::Log().Debug("recv speed resopinse package");
     speed_test_t test;
-    if (take_speed_test(conn, test))
+    if (find_speed_test(conn, test, true))
         raise_speed(test, qen::clock::mono_ms() - test.started_ms);
     retire(conn.svid);
 }

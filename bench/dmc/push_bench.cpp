@@ -69,7 +69,8 @@ public:
         NetApi::SetUserInfo("bench", "pw");
         ready = ready && NetApi::Start() && NetApi::ConnectNM("127.0.0.1", server->port());
         ready = ready && wait_for_kind(104, 1) && NetApi::RequestServerList() && wait_for_kind(103, 1);
-        ready = ready && NetApi::ConnectSvr() && wait_for_kind(105, 3) && wait_until([] { return NetApi::IsConnected(); });
+        ready =
+            ready && NetApi::ConnectSvr() && wait_for_kind(105, 3) && wait_until([] { return NetApi::IsConnected(); });
         for (const auto& spec : inst.markets.front().symbols)
             if (spec.secid == 0x0102)
                 symbols.push_back({1, spec.code});

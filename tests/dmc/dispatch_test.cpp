@@ -308,10 +308,10 @@ TEST_F(Dispatch, PushesAndAnswersReachTheirModulesAndEvents)
 
 TEST_F(Dispatch, APushedPrivateBlockFileReplacesThePrivateBlocksOnlyWhenItLoads)
 {
-    const std::string first =
-        R"(<?xml version="1.0" encoding="utf-8"?><Config_V1><CATEGORY N="P"><BLK N="one"><M S="1" C="000001"/></BLK></CATEGORY></Config_V1>)";
-    const std::string second =
-        R"(<?xml version="1.0" encoding="utf-8"?><Config_V1><CATEGORY N="P"><BLK N="two"/><BLK N="three"/></CATEGORY></Config_V1>)";
+    const std::string head = R"(<?xml version="1.0" encoding="utf-8"?><Config_V1><CATEGORY N="P">)";
+    const std::string tail = "</CATEGORY></Config_V1>";
+    const std::string first = head + R"(<BLK N="one"><M S="1" C="000001"/></BLK>)" + tail;
+    const std::string second = head + R"(<BLK N="two"/><BLK N="three"/>)" + tail;
     auto push = [&](uint8_t value, const std::string& text) {
         block_broadcast_pkt2 p;
         p.flag = value;

@@ -201,14 +201,16 @@ TEST_F(BlockFacade, SystemBlocksIndicesAndIndustriesOfASymbol)
 
     std::vector<symbol_info> indices{{stock, "kept"}};
     BlockApi::GetBlockIndexListOfSymbol(bank, indices);
-    EXPECT_EQ(indices, (std::vector<symbol_info>{{stock, "kept"}, {stock, "880101"}})) << "appended, blocks without one skipped";
+    EXPECT_EQ(indices, (std::vector<symbol_info>{{stock, "kept"}, {stock, "880101"}}))
+        << "appended, blocks without one skipped";
 
     EXPECT_EQ(BlockApi::GetSymbolSWHyIndex1th(bank), (symbol_info{stock, "880101"}));
     EXPECT_EQ(BlockApi::GetSymbolSWHyIndex2th(bank), (symbol_info{stock, "880111"}));
     EXPECT_EQ(BlockApi::GetSymbolQenHyIndex(bank), symbol_info{}) << "its industry block has no index";
     EXPECT_EQ(BlockApi::GetSymbolSWHyIndex2th({stock, "000002"}), (symbol_info{stock, "880112"}));
     EXPECT_EQ(BlockApi::GetSymbolSWHyIndex1th({stock, "600007"}), symbol_info{});
-    EXPECT_EQ(BlockApi::GetBlockInfoByIndex({stock, "880121"}), (block_info{gbk("申万行业"), gbk("制造"), gbk("机械Ⅱ")}));
+    EXPECT_EQ(BlockApi::GetBlockInfoByIndex({stock, "880121"}),
+              (block_info{gbk("申万行业"), gbk("制造"), gbk("机械Ⅱ")}));
     EXPECT_EQ(BlockApi::GetBlockInfoByIndex({stock, "000001"}), block_info{});
 
     std::vector<symbol_info> members;
@@ -271,7 +273,8 @@ TEST(EventOrder, ModuleEventsComeOutInPushOrderAmongTheOthers)
     while (DmcApi::PopEvent(drained, 1000)) {
     }
     DmcApi::PushEvent(std::make_shared<app_event>(20001));
-    dmc_NM::get_mutable_instance().recv_new_notify(std::string(R"({"date":"20240315","time":"093000","notify":{"title":"T"}})"));
+    dmc_NM::get_mutable_instance().recv_new_notify(
+        std::string(R"({"date":"20240315","time":"093000","notify":{"title":"T"}})"));
     dmc_QM::get_mutable_instance().push_event(std::make_shared<app_event>(20002));
     DmcApi::PushEvent(std::make_shared<app_event>(20003));
     std::vector<event_ptr> out;

@@ -286,7 +286,8 @@ TEST_F(Requests, ManySymbolRequestsGoOncePerLevelWithThatLevelsSymbols)
         {"cloud values", [&] { return NetApi::RequestNewCValue(symbols, {"CV"}, {1}); }, 0x00031001, cloud},
         {"index counts", [&] { return NetApi::RequestNewCIndexCount(symbols, {"IC"}, {2}); }, 0x00031011, cloud},
     };
-    const std::vector<symbol_info> per_site[] = {{stock_symbol, {stock, "000002"}}, {futures_symbol}, {overseas_symbol}};
+    const std::vector<symbol_info> per_site[] = {
+        {stock_symbol, {stock, "000002"}}, {futures_symbol}, {overseas_symbol}};
     for (const row& r : rows) {
         forget_arrived();
         ASSERT_TRUE(r.call()) << r.name;
@@ -341,7 +342,10 @@ TEST_F(Requests, RequestsThatCannotBeMadeSendNothingAndReportFalse)
         {"plan with option 0", [] { return NetApi::RequestTAPlanSelect(1, "plan", 0); }},
         {"cloud values without names", [&] { return NetApi::RequestNewCValue({stock_symbol}, {}, {1}); }},
         {"company page of no symbol", [] { return NetApi::RequestF10(symbol_info{}, 1); }},
-        {"history of an unknown symbol", [] { return NetApi::RequestHistory({stock, "999999"}, 101, 10, true, false); }},
+        {"history of an unknown symbol",
+         [] {
+             return NetApi::RequestHistory({stock, "999999"}, 101, 10, true, false);
+         }},
         {"history of an unknown type", [&] { return NetApi::RequestHistory(stock_symbol, 77, 10, true, false); }},
         {"table of an unknown market", [] { return NetApi::RequestSymbolTable(3); }},
         {"ranking before the trade day of market 2 is known",
