@@ -354,6 +354,7 @@ struct TVSORTCB {
     PFNTVCOMPARE lpfnCompare;
     LPARAM lParam;
 };
+using LPTVSORTCB = TVSORTCB*;
 
 // ---- tab controls ----
 constexpr UINT TCN_FIRST = static_cast<UINT>(-550);

@@ -12,6 +12,7 @@ LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT listview_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT header_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT treeview_proc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
 void add(LPCTSTR name, WNDPROC proc, UINT style = CS_DBLCLKS, LPCTSTR cursor = IDC_ARROW, HBRUSH background = nullptr) {
@@ -35,6 +36,7 @@ void register_standard_classes() {
     add(WC_DIALOG, dialog_proc, CS_DBLCLKS | CS_SAVEBITS);
     add(WC_LISTVIEW, listview_proc);
     add(WC_HEADER, header_proc);
+    add(WC_TREEVIEW, treeview_proc);
 }
 
 }  // namespace qen::winui
