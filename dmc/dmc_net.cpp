@@ -28,8 +28,10 @@ constexpr auto logout_pause = std::chrono::milliseconds(500);
 
 dmc_net& dmc_net::get_mutable_instance()
 {
-    // What the client's threads reach is made first, so that it is destroyed after the client.
+    // What the client's threads reach is made first, so that it is destroyed after the client:
+    // the connections' hooks log until the client is gone.
     static dmc_net& instance = [] () -> dmc_net& {
+        DmcApi::Log();
         dmc_evtque::get_mutable_instance();
         dmc_QM::get_mutable_instance();
         dmc_NM::get_mutable_instance();
