@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "net/piece_copy.h"
+
 namespace qen::net {
 
 namespace {
@@ -31,6 +33,12 @@ std::uint32_t get32(const unsigned char* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
+void append_in_pieces(std::vector<unsigned char>& to, const unsigned char* from, std::size_t n) {
+    for (std::size_t at = 0; at < n; at += kCopyPiece) {
+        to.insert(to.end(), from + at, from + std::min(n, at + kCopyPiece));
+    }
+}
+
 std::uint8_t next_index(std::uint8_t index) { return index == 127 ? 0 : static_cast<std::uint8_t>(index + 1); }
 
 // Header fields.
@@ -49,7 +57,7 @@ packetinfo_t frame_info(const unsigned char* f) {
 binbuffer copy_bytes(const unsigned char* data, std::size_t size) {
     if (size == 0) return binbuffer();
     binbuffer out = binbuffer::uninitialized(static_cast<std::uint32_t>(size));
-    if (out.data()) std::memcpy(out.data(), data, size);
+    if (out.data()) copy_in_pieces(out.data(), data, size);
     return out;
 }
 
@@ -100,7 +108,7 @@ void tcp_packet::compose(const packetinfo_t& info, const void* data, unsigned si
         put32(f + 8, info.seq);
         f[12] = static_cast<unsigned char>(index | (len == left ? kLastFragment : 0));
         put16(f + 13, flags);
-        if (len) std::memcpy(f + kHeaderSize, source, len);
+        copy_in_pieces(f + kHeaderSize, source, len);
         frames.push_back(std::move(frame));
         index = next_index(index);
         source += len;
@@ -112,7 +120,15 @@ tcp_packet::tcp_packet(std::uint32_t max_message) : m_max_message(max_message) {
 
 void tcp_packet::push(const void* data, unsigned long len) {
     lock::scoped_lock hold(m_lock);
-    m_cache->append(static_cast<const unsigned char*>(data), len);
+    // In pieces, so that the cache copies each with the fast loop (see piece_copy.h).
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t left = bytes ? len : 0;
+    do {
+        const std::size_t n = std::min(left, kCopyPiece);
+        m_cache->append(bytes, n);
+        bytes += n;
+        left -= n;
+    } while (left > 0);
 }
 
 void tcp_packet::clear() {
@@ -182,7 +198,7 @@ bool tcp_packet::accept_fragment(const unsigned char* frame, std::uint32_t lengt
     if (m_fragments++ == 0) m_first = frame_info(frame);
     m_expected = next_index(m_expected);
     if (frame_is_last(frame) && m_fragments == 1) return true;  // taken straight from the frame
-    m_payload.insert(m_payload.end(), frame + kHeaderSize, frame + length);
+    append_in_pieces(m_payload, frame + kHeaderSize, piece);
     return frame_is_last(frame);
 }
 

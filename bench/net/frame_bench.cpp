@@ -1,5 +1,7 @@
 // The frame layer alone: composing (snappy and fragmenting) and receiving (fed in pieces of
-// random sizes, reassembled and decompressed), for payloads of 16 B, 1 KB, 16 KB and 1 MB.
+// random sizes, reassembled and decompressed), for payloads of 16 B, 1 KB, 16 KB and 1 MB,
+// either shaped like quote records or incompressible (as the loopback benchmark sends, where
+// the frame layer's own copies weigh more than snappy's work).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -22,8 +24,20 @@ std::string record_like(std::size_t size) {
     return s;
 }
 
+std::string noise(std::size_t size) {
+    std::mt19937 random(3);
+    std::string s(size, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
+}
+
+std::string payload_of(const benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    return state.range(1) ? noise(size) : record_like(size);
+}
+
 void BM_FrameCompose(benchmark::State& state) {
-    const std::string payload = record_like(static_cast<std::size_t>(state.range(0)));
+    const std::string payload = payload_of(state);
     std::vector<qen::binbuffer> frames;
     for (auto _ : state) {
         qen::net::tcp_packet::compose({0x80020204, 1, 0}, payload.data(), static_cast<unsigned>(payload.size()), frames);
@@ -34,7 +48,7 @@ void BM_FrameCompose(benchmark::State& state) {
 }
 
 void BM_FrameReceive(benchmark::State& state) {
-    const std::string payload = record_like(static_cast<std::size_t>(state.range(0)));
+    const std::string payload = payload_of(state);
     // Enough messages for some 8 MB of payload (at least 8), as one received stream.
     const std::size_t messages = std::max<std::size_t>(8, (8u << 20) / payload.size());
     std::string stream;
@@ -71,5 +85,8 @@ void BM_FrameReceive(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameCompose)->Arg(16)->Arg(1024)->Arg(16384)->Arg(1 << 20);
-BENCHMARK(BM_FrameReceive)->Arg(16)->Arg(1024)->Arg(16384)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCompose)->ArgsProduct({{16, 1024, 16384, 1 << 20}, {0, 1}})->ArgNames({"bytes", "noise"});
+BENCHMARK(BM_FrameReceive)
+    ->ArgsProduct({{16, 1024, 16384, 1 << 20}, {0, 1}})
+    ->ArgNames({"bytes", "noise"})
+    ->Unit(benchmark::kMillisecond);
