@@ -155,6 +155,7 @@ TEST_F(LoginSession, HeartbeatEveryThirtySecondsOnEveryConnectionWithTheCloudRef
     SymbolRegister cloud_user;
     ASSERT_TRUE(cloud_user.RequestRegisterCloudItem({{1, stock, "000001", "CV1", 3}, {2, stock, "000002", "IC", 4}}));
     ASSERT_TRUE(nm.wait_count(get_new_cvalue_request_pkt3::ID, 1)) << "asked when registered";
+    ASSERT_TRUE(nm.wait_count(get_new_cindexcount_request_pkt3::ID, 1));
     nm.forget_received();
 
     clock.advance(29s);
@@ -168,6 +169,7 @@ TEST_F(LoginSession, HeartbeatEveryThirtySecondsOnEveryConnectionWithTheCloudRef
     EXPECT_EQ(connections.size(), 4u) << "the net manager and the three data connections";
 
     // The refresh asks for the kind-1 items only, on the cloud-value connection.
+    ASSERT_TRUE(nm.wait_count(get_new_cvalue_request_pkt3::ID, 1));
     ASSERT_TRUE(nm.wait_count(get_new_cindexcount_request_pkt3::ID, 1));
     const auto values = nm.received(get_new_cvalue_request_pkt3::ID);
     ASSERT_EQ(values.size(), 1u);
@@ -214,6 +216,7 @@ TEST_F(LoginSession, AReconnectedQuoteConnectionLogsInAndRegistersAgain)
     ASSERT_TRUE(watcher.RequestRegisterSymbol({{stock, "000001"}, {futures, "CU2401"}}));
     log_in(nm);
     ASSERT_TRUE(nm.wait_count(register_symbol_request_pkt2::ID, 2)) << "levels 1 and 3";
+    ASSERT_TRUE(nm.wait_count(ta_memory_request_pkt2::ID, 2));
     const uint32_t quote = nm.connection_of(0x85);
     nm.forget_received();
     forget_events();
