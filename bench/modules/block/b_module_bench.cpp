@@ -19,7 +19,7 @@ std::vector<symbol_info> make_symbols()
 {
     std::vector<symbol_info> symbols;
     for (int i = 0; i < symbol_count; ++i) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "%06d", 600000 + i);
         symbols.push_back(symbol_info{static_cast<uint8_t>(1 + i % 2), code});
     }

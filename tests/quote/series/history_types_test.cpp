@@ -32,8 +32,9 @@ TEST(history_types, map_to_their_stored_base_and_multiplier)
         uint16_t base = 0;
         EXPECT_EQ(q_history::get_real_type(c.type, multiplier, base), c.known) << c.type;
         EXPECT_EQ(multiplier, c.multiplier) << c.type;
-        if (c.known)
+        if (c.known) {
             EXPECT_EQ(base, c.base) << c.type;
+        }
     }
 }
 

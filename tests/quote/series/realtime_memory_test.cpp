@@ -193,8 +193,9 @@ TEST_F(memory_store, computed_items_per_market_kind)
             continue;
         }
         EXPECT_EQ(r, c.result);
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_NEAR(read, c.value, 1e-3 * std::max(1.0, std::abs(c.value)));
+        }
     }
 }
 

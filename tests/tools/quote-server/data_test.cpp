@@ -159,8 +159,9 @@ TEST_F(served_data, company_pages_share_structure_and_market_files)
         ASSERT_TRUE(resp) << f.kind;
         EXPECT_EQ(resp->result, 0) << f.kind;
         ASSERT_GT(resp->content.size(), 0u) << f.kind;
-        if (f.record_size)
+        if (f.record_size) {
             EXPECT_EQ(resp->content.size() % f.record_size, 0u) << f.kind;
+        }
 
         // The same request with the copy's size and checksum: the copy is current.
         req.size = resp->content.size();
