@@ -2,6 +2,19 @@
 # a file to a folder needs no edit of its CMakeLists.txt. Includes are written from the
 # top of the tree: #include "base/xdate.h".
 
+# Adds the folders of QEN_SOURCE_DIRS (or of QEN_ONLY_DIRS, when set) found under the
+# current folder: the source tree and the tests, bench and fuzz trees that mirror it.
+macro(qen_add_source_folders)
+  foreach(dir IN LISTS QEN_SOURCE_DIRS)
+    if(QEN_ONLY_DIRS AND NOT dir IN_LIST QEN_ONLY_DIRS)
+      continue()
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()
+
 # qen_library(<target> [DIR <folder>] [LINKS <targets>...] [SHARED|STATIC|OBJECT])
 # Builds every .cpp of the folder (not its subfolders) into one library.
 function(qen_library target)
