@@ -18,7 +18,7 @@
 #include "dmc/QuoApi.h"
 #include "dmc/SymbolRegister.h"
 #include "dmc/dmc_events.h"
-#include "quote_fixture.h"
+#include "tools/quote-fixture/quote_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/quote_server.h"

@@ -14,7 +14,7 @@
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_layout.h"
 #include "quote/series/q_tamemory.h"
-#include "tests/quote/fixture/quote_fixture.h"
+#include "tools/quote-fixture/quote_fixture.h"
 
 namespace {
 

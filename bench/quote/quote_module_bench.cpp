@@ -8,26 +8,14 @@
 #include <new>
 
 #include "base/clock.h"
+#include "bench/support/allocation_counter.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
 #include "quote/module/q_task.h"
-#include "tests/quote/fixture/quote_fixture.h"
+#include "tools/quote-fixture/quote_fixture.h"
 
-// Counts heap allocations, to show that lookups make none. The replacements pair malloc with
-// free, which the compiler cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,7 +84,7 @@ void BM_TradingTimeLookups(benchmark::State& state)
     module.get_symbol(symbol_info{5, "CU2401"}, symbol);
     std::vector<qen::xtime> times;
     symbol->get_min_trade_time_list(times);
-    const long before = g_allocations.load();
+    const long before = allocation_count();
     int64_t lookups = 0;
     for (auto _ : state) {
         for (const qen::xtime& t : times) {
@@ -106,7 +94,7 @@ void BM_TradingTimeLookups(benchmark::State& state)
         }
         lookups += 3 * static_cast<int64_t>(times.size());
     }
-    state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
+    state.counters["allocations"] = static_cast<double>(allocation_count() - before);
     state.SetItemsProcessed(lookups);
 }
 BENCHMARK(BM_TradingTimeLookups);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/clock.h"
+#include "bench/support/allocation_counter.h"
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_market.h"
@@ -16,19 +17,8 @@
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_memory.h"
 #include "quote/series/q_tick.h"
-#include "tests/quote/fixture/quote_fixture.h"
+#include "tools/quote-fixture/quote_fixture.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -148,9 +138,9 @@ void BM_SnapshotBroadcast(benchmark::State& state)
         set(pkt.rs, 214, volume * 10);
         for (uint16_t item = 131; item <= 140; ++item)
             set(pkt.rs, item, item + second % 7);
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = allocation_count();
         benchmark::DoNotOptimize(w.module.recv_new_active_memory(pkt));
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += allocation_count() - before;
     }
     state.counters["broadcasts/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allocs/broadcast"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());

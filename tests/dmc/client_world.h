@@ -17,7 +17,7 @@
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_events.h"
-#include "quote_fixture.h"
+#include "tools/quote-fixture/quote_fixture.h"
 #include "tests/base/eventually.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-server/market_data_generator.h"

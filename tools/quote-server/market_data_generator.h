@@ -11,7 +11,7 @@
 
 #include "base/symbol_info.h"
 #include "base/xdate.h"
-#include "quote_fixture.h"
+#include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/record_builder.h"
 
 namespace quote_server {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/xdate.h"
-#include "quote_fixture.h"
+#include "tools/quote-fixture/quote_fixture.h"
 
 namespace quote_server {
 

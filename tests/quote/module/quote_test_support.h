@@ -11,7 +11,7 @@
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
-#include "quote_fixture.h"
+#include "tools/quote-fixture/quote_fixture.h"
 #include "tests/support/temp_folder.h"
 
 class recording_module : public q_module {
