@@ -125,7 +125,9 @@ void tcp_packet::push(const void* data, unsigned long len) {
     std::size_t left = bytes ? len : 0;
     do {
         const std::size_t n = std::min(left, kCopyPiece);
+        const std::size_t expected = m_cache->unread() + n;
         m_cache->append(bytes, n);
+        if (m_cache->unread() != expected) return;  // it could not grow and was emptied: the rest goes too
         bytes += n;
         left -= n;
     } while (left > 0);
