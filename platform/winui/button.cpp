@@ -168,15 +168,7 @@ void ButtonState::paint(CDC& dc) {
 LRESULT ButtonState::proc(UINT message, WPARAM wp, LPARAM lp) {
     const DWORD type = type_of(hwnd);
     switch (message) {
-        case WM_PAINT: case WM_PRINTCLIENT: {
-            if (wp) {
-                paint(*CDC::FromHandle(reinterpret_cast<HDC>(wp)));
-                return 0;
-            }
-            CPaintDC dc(CWnd::FromHandle(hwnd));
-            paint(dc);
-            return 0;
-        }
+        case WM_PAINT: case WM_PRINTCLIENT: return paint_message(hwnd, wp, [this](CDC& dc) { paint(dc); });
         case WM_ERASEBKGND: return TRUE;
         case WM_NCHITTEST:
             if (type == BS_GROUPBOX) return HTTRANSPARENT;

@@ -19,6 +19,7 @@ class ComboWidget;
 class ComboState : public EmbeddedControl {
 public:
     explicit ComboState(HWND h) : EmbeddedControl(h) {}
+    ~ComboState() override;
     LRESULT proc(UINT message, WPARAM wp, LPARAM lp);
     void dropped(bool open);
 
@@ -40,17 +41,23 @@ class ComboWidget : public QComboBox {
 public:
     explicit ComboWidget(ComboState* owner) : owner_(owner) {}
     void showPopup() override {
-        owner_->dropped(true);
+        if (owner_) owner_->dropped(true);
         QComboBox::showPopup();
     }
     void hidePopup() override {
         QComboBox::hidePopup();
-        owner_->dropped(false);
+        if (owner_) owner_->dropped(false);
     }
+    // The widget outlives its control's state for a moment while it is taken down.
+    void orphan() { owner_ = nullptr; }
 
 private:
     ComboState* owner_;
 };
+
+ComboState::~ComboState() {
+    if (box_) box_->orphan();
+}
 
 void ComboState::dropped(bool open) { command_parent(hwnd, open ? CBN_DROPDOWN : CBN_CLOSEUP); }
 

@@ -500,7 +500,17 @@ struct NMTTDISPINFO {
 };
 using LPNMTTDISPINFO = NMTTDISPINFO*;
 
+// ---- animated pictures (GIF): the frames play in turn, each for its own delay ----
+constexpr UINT APM_LOADFILE = WM_USER + 1,    // lp: path; TRUE when the file held a picture
+               APM_LOADMEMORY = WM_USER + 2,  // wp: byte count, lp: bytes
+               APM_PLAY = WM_USER + 3, APM_STOP = WM_USER + 4, APM_UNLOAD = WM_USER + 5,
+               APM_GETFRAMECOUNT = WM_USER + 6, APM_GETSIZE = WM_USER + 7,  // lp: SIZE*
+               APM_SETBKCOLOR = WM_USER + 8, APM_ISPLAYING = WM_USER + 9, APM_GETFRAME = WM_USER + 10;
+
 // ---- tool bars ----
+// Placement of tool and status bars in their parent.
+constexpr DWORD CCS_TOP = 0x1, CCS_NOMOVEY = 0x2, CCS_BOTTOM = 0x3, CCS_NORESIZE = 0x4, CCS_NOPARENTALIGN = 0x8,
+                CCS_ADJUSTABLE = 0x20, CCS_NODIVIDER = 0x40, CCS_VERT = 0x80;
 constexpr DWORD TBSTYLE_BUTTON = 0x0, TBSTYLE_SEP = 0x1, TBSTYLE_CHECK = 0x2, TBSTYLE_GROUP = 0x4,
                 TBSTYLE_CHECKGROUP = TBSTYLE_GROUP | TBSTYLE_CHECK, TBSTYLE_DROPDOWN = 0x8, TBSTYLE_AUTOSIZE = 0x10,
                 TBSTYLE_NOPREFIX = 0x20, TBSTYLE_TOOLTIPS = 0x100, TBSTYLE_WRAPABLE = 0x200, TBSTYLE_FLAT = 0x800,

@@ -7,6 +7,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 
 namespace qen::winui {
@@ -121,6 +122,32 @@ int compare_no_case(const std::wstring& a, const std::wstring& b, size_t n) {
         if (x != y) return x < y ? -1 : 1;
     }
     return la == lb ? 0 : la < lb ? -1 : 1;
+}
+
+QString to_platform_text(QString s) { return s.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+QString from_platform_text(QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+LRESULT copy_text(const QString& text, WPARAM max_count, LPARAM buffer) {
+    auto* buf = reinterpret_cast<LPTSTR>(buffer);
+    const int max = static_cast<int>(max_count);
+    if (!buf || max <= 0) return 0;
+    const std::wstring w = from_qstring(text);
+    const int n = std::min<int>(max - 1, static_cast<int>(w.size()));
+    std::wmemcpy(buf, w.data(), static_cast<size_t>(n));
+    buf[n] = 0;
+    return n;
+}
+
+LRESULT edit_dlg_code(DWORD style, LPARAM lp) {
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (style & ES_MULTILINE) {
+        // Enter goes to the edit only with ES_WANTRETURN; Esc and Tab stay the dialog's.
+        const auto* m = reinterpret_cast<const MSG*>(lp);
+        const bool key = m && m->message == WM_KEYDOWN;
+        if (!key || (m->wParam == VK_RETURN ? (style & ES_WANTRETURN) != 0 : m->wParam != VK_ESCAPE && m->wParam != VK_TAB))
+            code |= DLGC_WANTALLKEYS;
+    }
+    return code;
 }
 
 QPainter& dc_painter(HDC hdc) { return dc_of(hdc)->painter(); }

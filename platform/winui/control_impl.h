@@ -65,6 +65,13 @@ std::wstring window_text(HWND hwnd);
 bool equals_no_case(const std::wstring& a, const std::wstring& b);
 // -1, 0 or 1 as the platform's case-insensitive compare (of at most `n` characters).
 int compare_no_case(const std::wstring& a, const std::wstring& b, size_t n = std::wstring::npos);
+// Text with "\r\n" line breaks (the platform's) and with "\n" (Qt's).
+QString to_platform_text(QString s);
+QString from_platform_text(QString s);
+// WM_GETTEXT into the caller's buffer of `max_count` characters: the count copied.
+LRESULT copy_text(const QString& text, WPARAM max_count, LPARAM buffer);
+// WM_GETDLGCODE of an edit: a multi-line edit wants Enter (with ES_WANTRETURN) and other keys.
+LRESULT edit_dlg_code(DWORD style, LPARAM lp);
 // Whether the window or one of its children has the focus.
 bool has_focus_within(HWND hwnd);
 
@@ -121,5 +128,16 @@ void draw_check_box(QPainter& p, const QRect& r, int state, bool radio, bool ena
 void draw_push_frame(QPainter& p, const QRect& r, bool pressed, bool is_default, bool enabled, bool hot, bool flat);
 // A painter on a DC's target, set up for drawing in logical coordinates.
 QPainter& dc_painter(HDC hdc);
+// WM_PAINT (a paint DC, or the DC in `wp`) and WM_PRINTCLIENT (the DC in `wp`) of a drawn control.
+template <class Paint>
+LRESULT paint_message(HWND hwnd, WPARAM wp, Paint&& paint) {
+    if (wp) {
+        paint(*CDC::FromHandle(reinterpret_cast<HDC>(wp)));
+        return 0;
+    }
+    CPaintDC dc(CWnd::FromHandle(hwnd));
+    paint(static_cast<CDC&>(dc));
+    return 0;
+}
 
 }  // namespace qen::winui

@@ -32,20 +32,6 @@ int to_platform_pos(const QString& text, int pos) {
     return w;
 }
 
-QString to_platform_text(QString s) { return s.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
-QString from_platform_text(QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
-
-LRESULT copy_text(const QString& text, WPARAM max_count, LPARAM buffer) {
-    auto* buf = reinterpret_cast<LPTSTR>(buffer);
-    const int max = static_cast<int>(max_count);
-    if (!buf || max <= 0) return 0;
-    const std::wstring w = from_qstring(text);
-    const int n = std::min<int>(max - 1, static_cast<int>(w.size()));
-    std::wmemcpy(buf, w.data(), static_cast<size_t>(n));
-    buf[n] = 0;
-    return n;
-}
-
 class EditState : public EmbeddedControl {
 public:
     explicit EditState(HWND h) : EmbeddedControl(h) {}
@@ -203,17 +189,7 @@ LRESULT EditState::proc(UINT message, WPARAM wp, LPARAM lp) {
                 else if (style & ES_LOWERCASE) wp = c.toLower().unicode();
             }
             return default_proc(message, wp, lp);
-        case WM_GETDLGCODE: {
-            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-            if (style & ES_MULTILINE) {
-                // Enter goes to the edit only with ES_WANTRETURN; Esc and Tab stay the dialog's.
-                const auto* m = reinterpret_cast<const MSG*>(lp);
-                const bool key = m && m->message == WM_KEYDOWN;
-                if (!key || (m->wParam == VK_RETURN ? (style & ES_WANTRETURN) != 0 : m->wParam != VK_ESCAPE && m->wParam != VK_TAB))
-                    code |= DLGC_WANTALLKEYS;
-            }
-            return code;
-        }
+        case WM_GETDLGCODE: return edit_dlg_code(style, lp);
         case WM_SETFOCUS:
             default_proc(message, wp, lp);
             command_parent(hwnd, EN_SETFOCUS);

@@ -107,15 +107,7 @@ void StaticState::paint(CDC& dc) {
 LRESULT StaticState::proc(UINT message, WPARAM wp, LPARAM lp) {
     const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     switch (message) {
-        case WM_PAINT: case WM_PRINTCLIENT: {
-            if (wp) {
-                paint(*CDC::FromHandle(reinterpret_cast<HDC>(wp)));
-                return 0;
-            }
-            CPaintDC dc(CWnd::FromHandle(hwnd));
-            paint(dc);
-            return 0;
-        }
+        case WM_PAINT: case WM_PRINTCLIENT: return paint_message(hwnd, wp, [this](CDC& dc) { paint(dc); });
         case WM_ERASEBKGND: return TRUE;
         case WM_NCHITTEST: return (style & SS_NOTIFY) ? DefWindowProc(hwnd, message, wp, lp) : HTTRANSPARENT;
         case WM_LBUTTONDOWN:

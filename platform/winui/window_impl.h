@@ -126,6 +126,10 @@ BOOL read_scroll_info(const WndImpl* impl, int slot, LPSCROLLINFO si);
 // A scroll bar control draws and tracks like a window's bar over its whole client area.
 void draw_control_scroll_bar(WndImpl* impl, CDC& dc);
 void press_control_scroll_bar(WndImpl* impl, QPoint screen);
+// A raised (or, pressed, sunken) button face with a small triangle pointing that way: the arrows
+// of scroll bars and up-down controls.
+enum class ArrowDirection { Up, Down, Left, Right };
+void draw_arrow_button(CDC& dc, const CRect& r, ArrowDirection direction, bool pressed = false, bool enabled = true);
 // The window's own scroll bars (window_scroll_bar.cpp).
 void draw_window_scroll_bar(WndImpl* impl, CDC& dc, int bar);
 void press_window_scroll_bar(WndImpl* impl, int hit, QPoint screen);

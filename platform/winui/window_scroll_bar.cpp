@@ -133,21 +133,9 @@ QTimer& repeat_timer() {
 void draw_bar(WndImpl* impl, CDC& dc, int bar, bool control) {
     const Geometry g = geometry_of(impl, bar, control);
     dc.FillSolidRect(&g.bar, GetSysColor(COLOR_SCROLLBAR));
-    for (const CRect* arrow : {&g.first_arrow, &g.second_arrow}) {
-        dc.FillSolidRect(arrow, GetSysColor(COLOR_BTNFACE));
-        dc.Draw3dRect(arrow, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-        // A small triangle pointing away from the shaft.
-        const CPoint c = arrow->CenterPoint();
-        const bool first = arrow == &g.first_arrow;
-        CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
-        CPen* old = dc.SelectObject(&pen);
-        for (int i = 0; i < 4; ++i) {
-            const int d = first ? i - 2 : 2 - i;
-            if (bar == SB_VERT) dc.MoveTo(c.x - i, c.y + d), dc.LineTo(c.x + i + 1, c.y + d);
-            else dc.MoveTo(c.x + d, c.y - i), dc.LineTo(c.x + d, c.y + i + 1);
-        }
-        dc.SelectObject(old);
-    }
+    const bool vertical = bar == SB_VERT;
+    draw_arrow_button(dc, g.first_arrow, vertical ? ArrowDirection::Up : ArrowDirection::Left);
+    draw_arrow_button(dc, g.second_arrow, vertical ? ArrowDirection::Down : ArrowDirection::Right);
     if (g.thumb.IsRectEmpty()) return;
     dc.FillSolidRect(&g.thumb, GetSysColor(COLOR_BTNFACE));
     dc.Draw3dRect(&g.thumb, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
@@ -168,6 +156,24 @@ void press_bar(WndImpl* impl, int bar, bool control, QPoint screen) {
     repeat_timer().start(400);
 }
 }  // namespace
+
+void draw_arrow_button(CDC& dc, const CRect& r, ArrowDirection direction, bool pressed, bool enabled) {
+    dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
+    if (pressed) dc.Draw3dRect(&r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    else dc.Draw3dRect(&r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    const CPoint c = r.CenterPoint() + CSize(pressed ? 1 : 0, pressed ? 1 : 0);
+    const bool vertical = direction == ArrowDirection::Up || direction == ArrowDirection::Down;
+    const bool towards_start = direction == ArrowDirection::Up || direction == ArrowDirection::Left;
+    const int size = std::clamp(std::min(r.Width(), r.Height()) / 4, 1, 4);
+    CPen pen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    CPen* old = dc.SelectObject(&pen);
+    for (int i = 0; i < size; ++i) {
+        const int d = towards_start ? i - size / 2 : size / 2 - i;
+        if (vertical) dc.MoveTo(c.x - i, c.y + d), dc.LineTo(c.x + i + 1, c.y + d);
+        else dc.MoveTo(c.x + d, c.y - i), dc.LineTo(c.x + d, c.y + i + 1);
+    }
+    dc.SelectObject(old);
+}
 
 void draw_window_scroll_bar(WndImpl* impl, CDC& dc, int bar) { draw_bar(impl, dc, bar, false); }
 

@@ -66,7 +66,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wp, LPARAM lp, LRESULT* result) {
             break;
         }
         case WM_HSCROLL: case WM_VSCROLL: {
-            auto* bar = static_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lp)));
+            // The sender may be a trackbar or a spin button, which programs cast back to their own
+            // type: the pointer is only relabelled.
+            auto* bar = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lp)));
             if (lp && ReflectToChild(reinterpret_cast<HWND>(lp), message, wp, lp, &r)) break;
             if (message == WM_HSCROLL)
                 OnHScroll(LOWORD(wp), HIWORD(wp), bar);

@@ -2,6 +2,7 @@
 // that records the messages it is sent.
 #pragma once
 
+#include "platform/winui/commctrl.h"
 #include "platform/winui/testing.h"
 #include "platform/winui/winui.h"
 
@@ -51,6 +52,38 @@ public:
         for (auto it = log.rbegin(); it != log.rend(); ++it)
             if (it->message == m) return &*it;
         return nullptr;
+    }
+};
+
+// The parent of controls: records their notifications (WM_COMMAND and WM_NOTIFY codes, scroll
+// codes) and lets a test answer WM_NOTIFY.
+class ControlParent : public CWnd {
+public:
+    struct Notice {
+        UINT message;
+        UINT code;
+        UINT id;  // the control's id; for scrolling, the position sent
+    };
+    std::vector<Notice> notices;
+    std::function<LRESULT(NMHDR*)> answer;
+    // The codes of the recorded notices that came with `message`.
+    std::vector<UINT> Codes(UINT message) const {
+        std::vector<UINT> out;
+        for (const Notice& n : notices)
+            if (n.message == message) out.push_back(n.code);
+        return out;
+    }
+
+protected:
+    LRESULT WindowProc(UINT m, WPARAM wp, LPARAM lp) override {
+        if (m == WM_COMMAND && lp) notices.push_back({m, HIWORD(wp), LOWORD(wp)});
+        if (m == WM_HSCROLL || m == WM_VSCROLL) notices.push_back({m, LOWORD(wp), HIWORD(wp)});
+        if (m == WM_NOTIFY) {
+            auto* hdr = reinterpret_cast<NMHDR*>(lp);
+            if (hdr->code != NM_CUSTOMDRAW) notices.push_back({m, hdr->code, static_cast<UINT>(hdr->idFrom)});
+            if (answer) return answer(hdr);
+        }
+        return CWnd::WindowProc(m, wp, lp);
     }
 };
 
