@@ -1,7 +1,9 @@
 // The socket side of the port: pending operations per socket, performed by whichever waiter
 // sees the socket ready. Each socket's epoll entry is one-shot and re-armed under the
 // socket's own mutex whenever operations remain, so no readiness is lost and no two
-// waiters serve one socket at once.
+// waiters serve one socket at once. An entry that is armed for the events still wanted is
+// left alone: a client keeps a receive pending while it sends, and re-arming on every send
+// would cost a system call each time.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
@@ -35,6 +37,8 @@ struct socket_state {
     std::uint64_t tag = 0;
     std::mutex mutex;
     bool closed = false;
+    // The events the one-shot entry waits for; 0 once it fired or before it was first armed.
+    std::uint32_t armed = 0;
     std::deque<pending> reads;   // receives and accepts
     std::deque<pending> writes;  // sends and connects
 };
@@ -177,11 +181,11 @@ void port::arm(socket_state& s) {
     std::uint32_t events = 0;
     if (!s.reads.empty()) events |= EPOLLIN;
     if (!s.writes.empty()) events |= EPOLLOUT;
-    if (events == 0) return;
+    if (events == 0 || events == s.armed) return;
     epoll_event ev{};
     ev.events = events | EPOLLONESHOT;
     ev.data.u64 = s.tag;
-    epoll_ctl(m_epoll, EPOLL_CTL_MOD, s.fd, &ev);
+    s.armed = epoll_ctl(m_epoll, EPOLL_CTL_MOD, s.fd, &ev) == 0 ? events : 0;
 }
 
 bool port::post_socket_op(int socket, pending&& op) {
@@ -250,6 +254,7 @@ bool port::serve_socket(std::uint64_t tag, completion& out) {
     {
         std::lock_guard lock(s->mutex);
         if (s->closed) return false;
+        s->armed = 0;  // the entry fired, so it waits for nothing until armed again
         serve_queue(s->fd, s->reads, done);
         serve_queue(s->fd, s->writes, done);
         arm(*s);

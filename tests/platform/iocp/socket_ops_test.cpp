@@ -193,3 +193,69 @@ TEST(CompletionPortSockets, ASendFinishedAtOnceByAWaiterComesBackToThatWaiter) {
     EXPECT_EQ(c.op, &send_op);
     EXPECT_EQ(c.bytes, sizeof data);
 }
+
+// A client keeps a receive pending while it sends: its socket's entry stays armed for reading
+// across sends that finish at once, is armed again after every firing, and also waits for
+// writing when a send cannot go out whole.
+TEST(CompletionPortSockets, AReceiveKeptPendingAcrossSendsFinishesInEveryRound) {
+    pair_fixture f;
+    f.connect();
+    tagged_op client_recv(1), client_send(2), server_send(3), server_recv(4);
+    char reply[16];
+    const char ping[] = "ping";
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(f.port.post_recv(f.client, &client_recv, reply, sizeof reply));
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(f.port.post_send(f.client, &client_send, ping, sizeof ping));
+            const iocp::completion sent = next(f.port);
+            ASSERT_EQ(sent.op, &client_send) << "round " << round;
+        }
+        const std::string pong = "pong" + std::to_string(round);
+        ASSERT_TRUE(f.port.post_send(f.server, &server_send, pong.data(), static_cast<std::uint32_t>(pong.size())));
+        bool replied = false, received = false;
+        while (!replied || !received) {
+            const iocp::completion c = next(f.port);
+            ASSERT_NE(c.op, nullptr) << "round " << round;
+            if (c.op == &server_send) {
+                replied = true;
+                continue;
+            }
+            ASSERT_EQ(c.op, &client_recv) << "round " << round;
+            EXPECT_EQ(std::string(reply, c.bytes), pong);
+            received = true;
+        }
+    }
+
+    // A send larger than the socket buffers, posted behind a pending receive: it finishes
+    // once the server drains it, and the receive still finishes when the server replies.
+    std::string bulk(8u << 20, 'x');
+    std::string block(65536, '\0');
+    std::size_t drained = 4u * 20u * sizeof ping;
+    ASSERT_TRUE(f.port.post_recv(f.client, &client_recv, reply, sizeof reply));
+    ASSERT_TRUE(f.port.post_send(f.client, &client_send, bulk.data(), static_cast<std::uint32_t>(bulk.size())));
+    ASSERT_TRUE(f.port.post_recv(f.server, &server_recv, block.data(), static_cast<std::uint32_t>(block.size())));
+    bool bulk_sent = false, replied = false, received = false;
+    while (!bulk_sent || !replied || !received) {
+        const iocp::completion c = next(f.port);
+        ASSERT_NE(c.op, nullptr);
+        ASSERT_EQ(c.error, 0u);
+        if (c.op == &client_send) {
+            EXPECT_EQ(c.bytes, bulk.size());
+            bulk_sent = true;
+        } else if (c.op == &server_recv) {
+            ASSERT_GT(c.bytes, 0u);
+            drained += c.bytes;
+            if (drained < bulk.size() + 4u * 20u * sizeof ping) {
+                ASSERT_TRUE(f.port.post_recv(f.server, &server_recv, block.data(), static_cast<std::uint32_t>(block.size())));
+            } else {
+                ASSERT_TRUE(f.port.post_send(f.server, &server_send, "done", 4));
+            }
+        } else if (c.op == &server_send) {
+            replied = true;
+        } else {
+            ASSERT_EQ(c.op, &client_recv);
+            EXPECT_EQ(std::string(reply, c.bytes), "done");
+            received = true;
+        }
+    }
+}
