@@ -49,7 +49,7 @@ public:
     // The next whole packet, pointing into the cache until the next append, or none. length
     // is the packet's size; with none it is 0 when more bytes are needed, and -1 when an
     // unusable run was dropped and bytes remain to be scanned again.
-    T* next_frame(std::int64_t& length) {
+    T* next(std::int64_t& length) {
         length = 0;
         if (m_unread == 0) return nullptr;
         T* data = m_buffer + m_offset;
@@ -73,6 +73,9 @@ public:
         length = m_unread ? -1 : 0;
         return nullptr;
     }
+
+    // The transport's name for next().
+    T* next_frame(std::int64_t& length) { return next(length); }
 
     std::size_t unread() const { return m_unread; }
     // How many unusable runs were dropped.

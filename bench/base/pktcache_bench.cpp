@@ -38,7 +38,7 @@ void cut_stream(benchmark::State& state, kind k) {
             cache.append(bytes + at, std::min(kReceiveBlock, stream.size() - at));
             std::int64_t length = 0;
             for (;;) {
-                const unsigned char* f = cache.next_frame(length);
+                const unsigned char* f = cache.next(length);
                 if (f) {
                     benchmark::DoNotOptimize(f);
                     ++frames;

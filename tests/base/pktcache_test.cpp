@@ -17,7 +17,7 @@ struct receiver {
         cache.append(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         for (;;) {
             std::int64_t length = 0;
-            const unsigned char* f = cache.next_frame(length);
+            const unsigned char* f = cache.next(length);
             if (f) {
                 frames.emplace_back(reinterpret_cast<const char*>(f), static_cast<size_t>(length));
             } else if (length == -1) {
@@ -100,7 +100,7 @@ TEST(PacketCache, ABadFrameAtTheEndIsDroppedAndItsTailKeptForMoreBytes) {
 
     frame_cache empty;
     std::int64_t length = 5;
-    EXPECT_EQ(empty.next_frame(length), nullptr);
+    EXPECT_EQ(empty.next(length), nullptr);
     EXPECT_EQ(length, 0);
     empty.append(nullptr, 10);
     EXPECT_EQ(empty.unread(), 0u);
