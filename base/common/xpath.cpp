@@ -32,8 +32,10 @@ std::string proc_self_exe() {
     return buf;
 }
 
+// A top directory keeps its separator: a drive ("C:/"), a server ("//server/"), or the
+// root, whose text before its '/' is empty.
 std::string with_top_slash(std::string dir) {
-    if (XPath::IsTopDir(dir.c_str())) dir += '/';
+    if (dir.empty() || XPath::IsTopDir(dir.c_str())) dir += '/';
     return dir;
 }
 
@@ -42,8 +44,8 @@ bool split_program_file(const std::string& file, std::string& bin, std::string& 
     const size_t last = file.rfind('/');
     if (last == std::string::npos) return false;
     const std::string dir = file.substr(0, last);
-    if (XPath::IsTopDir(dir.c_str())) {
-        bin = main = dir + '/';
+    if (dir.empty() || XPath::IsTopDir(dir.c_str())) {
+        bin = main = with_top_slash(dir);
         return true;
     }
     const size_t parent = dir.rfind('/');

@@ -34,6 +34,8 @@ TEST(XPathTest, MainAndBinPathFollowTheBinRule) {
         {"/opt/App/BINS/prog", "/opt/App/BINS", "/opt/App/BINS"},
         {"C:/BIN/prog.exe", "C:/BIN", "C:/"},
         {"C:/prog.exe", "C:/", "C:/"},
+        {"/BIN/prog", "/BIN", "/"},
+        {"/prog", "/", "/"},
         {"//server/BIN/prog", "//server/BIN", "//server/"},
         {"prog", "", ""},
     };
