@@ -44,8 +44,10 @@ class ChipBuilder {
               const std::vector<std::vector<T_CostCalcNode>*>& held) {
     if (data_.capital_per_bar && data_.capital_per_bar[i] > 1) capital_ = data_.capital_per_bar[i];
     double r = capital_ > 1 ? data_.volume[i] / capital_ : fixed_turnover_;
-    r = ClampTurnover(r) * param_.decay;
-    r = ClampTurnover(r);
+    // The uniform shape clamps the bar's own turnover before the decay factor; both shapes
+    // clamp what the factor made of it.
+    if (param_.shape == 0) r = ClampTurnover(r);
+    r = ClampTurnover(r * param_.decay);
 
     int lo = Bucket(data_.low[i]);
     int hi = Bucket(data_.high[i]);

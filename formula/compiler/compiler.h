@@ -64,9 +64,14 @@ class TAF_Compiler {
   // Lexer helpers.
   static int FindCharType(unsigned char c);
   static void ParseComment(std::string& text);
+  // Index of the first byte above 0x20, or -1 when there is none.
+  static int SkipBlankChar(const char* s);
   static bool IsNumeric(const std::string& text);
   static bool IsIdentifier(const std::string& text);
   static void Parse_NOTEXT(std::string& name);
+
+  // The number of ")" minus the number of "(" in the current sentence.
+  int CheckBracket() const;
 
   bool FindFormula(const std::string& name, std::string& source,
                    std::vector<std::string>& parameter_names);

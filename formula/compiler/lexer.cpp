@@ -37,6 +37,13 @@ bool ContinuesToken(int token_class, int byte_class) {
 
 inline unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
+// Position of the first byte above 0x20 at or after pos, or the end. Source and sentence hold no
+// NUL byte: the source comes in as a C string.
+size_t SkipBlanks(const std::string& text, size_t pos) {
+  const int skip = TAF_Compiler::SkipBlankChar(text.c_str() + pos);
+  return skip < 0 ? text.size() : pos + static_cast<size_t>(skip);
+}
+
 }  // namespace
 
 int TAF_Compiler::FindCharType(unsigned char c) {
@@ -92,8 +99,24 @@ bool TAF_Compiler::IsIdentifier(const std::string& text) {
 }
 
 void TAF_Compiler::Parse_NOTEXT(std::string& name) {
-  // Names are case-insensitive like every other name of the language.
-  if (name.size() >= 6 && taf::UpperGbk(name.substr(0, 6)) == "NOTEXT") name.replace(0, 6, "@");
+  if (name.compare(0, 6, "NOTEXT") == 0) name.replace(0, 6, "@");
+}
+
+int TAF_Compiler::SkipBlankChar(const char* s) {
+  if (!s) return -1;
+  for (int i = 0; s[i]; ++i) {
+    if (Byte(s[i]) > 0x20) return i;
+  }
+  return -1;
+}
+
+int TAF_Compiler::CheckBracket() const {
+  int balance = 0;
+  for (size_t i = 0; i < sentence_.size(); i += taf::GbkCharLength(sentence_, i)) {
+    if (sentence_[i] == ')') ++balance;
+    if (sentence_[i] == '(') --balance;
+  }
+  return balance;
 }
 
 void TAF_Compiler::ThrowError(int code) { throw CompilerException(code); }
@@ -102,7 +125,7 @@ int TAF_Compiler::ReadOneSentence() {
   const std::string_view src = source_;
   size_t pos = static_cast<size_t>(source_pos_);
   for (;;) {
-    while (pos < src.size() && Byte(src[pos]) < '!') ++pos;
+    pos = SkipBlanks(source_, pos);
     if (pos >= src.size()) {
       source_pos_ = static_cast<int>(src.size());
       return 0;
@@ -129,7 +152,7 @@ int TAF_Compiler::GetNextElement(std::string& out, const char* expected) {
   out.clear();
   const std::string_view s = sentence_;
   size_t pos = static_cast<size_t>(cursor_);
-  while (pos < s.size() && Byte(s[pos]) < '!') ++pos;
+  pos = SkipBlanks(sentence_, pos);
   cursor_ = static_cast<int>(pos);
   token_start_ = cursor_;
   token_length_ = 0;

@@ -3,6 +3,7 @@
 // head of a generated instruction. The layout is fixed (80 bytes): the tables are stored in it and
 // the editor list crosses the library boundary.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -82,6 +83,15 @@ struct TAF_SyntaxElement {
 };
 
 static_assert(sizeof(TAF_SyntaxElement) == 80, "the element record is 80 bytes");
+static_assert(offsetof(TAF_SyntaxElement, name_end) == 32 &&
+                  offsetof(TAF_SyntaxElement, type) == 33 &&
+                  offsetof(TAF_SyntaxElement, precedence) == 34 &&
+                  offsetof(TAF_SyntaxElement, param_count) == 35 &&
+                  offsetof(TAF_SyntaxElement, data_flag) == 36 &&
+                  offsetof(TAF_SyntaxElement, id) == 40 &&
+                  offsetof(TAF_SyntaxElement, suffix) == 44 &&
+                  offsetof(TAF_SyntaxElement, reserved) == 76,
+              "the element record's fields sit at fixed offsets");
 
 namespace taf {
 

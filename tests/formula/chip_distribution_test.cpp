@@ -126,6 +126,33 @@ TEST(ChipDistribution, AmountsStayPositiveWithAHighDecayFactor) {
   }
 }
 
+TEST(ChipDistribution, WhereEachShapeClampsTheTurnover) {
+  // One bar over the whole range, capital 1000: the total is 100 times the turnover used.
+  struct Case {
+    int shape;
+    double volume, decay, turnover;
+  };
+  const Case cases[] = {
+      // The uniform shape clamps the bar's turnover first, then applies the factor.
+      {0, 2000, 0.5, 0.999 * 0.5},
+      {0, 0, 10, 0.0001 * 10},
+      {0, 500, 4, 0.999},  // 0.5 x 4 is clamped again
+      // The triangular shape applies the factor first, then clamps.
+      {1, 2000, 0.5, 0.999},
+      {1, 0, 10, 0.0001},
+      {1, 500, 4, 0.999},
+      {1, 100, 3, 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shape << " " << c.volume << " " << c.decay);
+    Bars bars{{11}, {9}, {c.volume}, {0}};
+    const T_CostCalcParam param{c.shape, c.decay, 0, 800};
+    T_CostDistribution out;
+    ASSERT_TRUE(TAF_CalcCostRedY(bars.Data(1000), {}, &param, out));
+    EXPECT_NEAR(Total(out.at(0)), 100 * c.turnover, 1e-9);
+  }
+}
+
 TEST(ChipDistribution, OnePriceBarAtTheTopKeepsItsMass) {
   // The second bar trades only at the highest price: its whole turnover lands in the last bucket.
   Bars bars{{11, 11}, {9, 11}, {100, 100}, {0, 0}};

@@ -123,6 +123,28 @@ TEST(CompileErrors, NestingBelowTheLimitCompilesAndBeyondItFails) {
   EXPECT_EQ(deep.error.code, 13);
 }
 
+TEST(CompileErrors, BracketBalanceOfTheSentenceLeftInTheCompiler) {
+  struct Case {
+    const char* source;
+    bool ok;
+    int balance;
+  };
+  const Case cases[] = {
+      {"X:MA((C),5));", false, 1},
+      {"X:MA(C,(5;", false, -2},
+      {"X:C;Y:MA(C,5);", true, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    TAF_Compiler compiler;
+    TAF_CompileResult result;
+    TAF_CompileError error;
+    EXPECT_EQ(compiler.CompileStudyFormula("T", c.source, {}, result, error, nullptr), c.ok);
+    EXPECT_EQ(compiler.CheckBracket(), c.balance);
+  }
+}
+
 TEST(CompileErrors, NullNameAndSourceAreEmptyTexts) {
   TAF_Compiler compiler;
   TAF_CompileResult result;

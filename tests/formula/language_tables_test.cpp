@@ -34,6 +34,35 @@ TEST(LanguageTables, SyntaxElementsAreTheMacrosThenTheFunctionRows) {
   EXPECT_EQ(*ids.rbegin(), 1298);
 }
 
+TEST(LanguageTables, SectionsSitAtTheirRowsWithTheirTypesAndDataFlags) {
+  std::vector<TAF_SyntaxElement> rows;
+  TAF_Compiler::GetSyntaxElement(rows);
+  ASSERT_EQ(rows.size(), 361u);
+  const auto function_row = [&](size_t k) -> const TAF_SyntaxElement& { return rows[44 + k]; };
+  struct Start {
+    size_t row;
+    const char* name;
+  };
+  for (const Start& s : {Start{0, "STICKLINE"}, {14, "DRAWRECTBOX"}, {15, "{"}, {43, "AS"},
+                         {44, "NAME"}, {104, "___ICNT_INNER_ZOR_T_"}, {105, "DRAWNULL"},
+                         {200, "INTSTR"}, {201, "CHBI"}, {299, "XUECHSDN"}, {300, "COLORKLINE"},
+                         {316, "__INNER"}}) {
+    EXPECT_EQ(function_row(s.row).Name(), s.name) << s.row;
+  }
+  for (size_t k = 0; k < 317; ++k) {
+    const TAF_SyntaxElement& row = function_row(k);
+    SCOPED_TRACE(std::string(row.Name()));
+    if (k < 15) EXPECT_EQ(row.type, 14);
+    if (k >= 44) {
+      EXPECT_EQ(row.type, 5);
+      EXPECT_EQ(row.precedence, 9);
+    }
+    // Quote, time and index data are read by rows 44 to 104, except the swing functions.
+    const bool reads_data = k >= 44 && k <= 104 && !(row.id >= 1055 && row.id <= 1064);
+    EXPECT_EQ(row.data_flag, reads_data ? 1u : 0u);
+  }
+}
+
 TEST(LanguageTables, SampleRows) {
   struct Row {
     const char* name;
@@ -137,11 +166,20 @@ TEST(LanguageTables, LexerClassifiers) {
   struct Name {
     std::string in, out;
   };
-  for (Name n : {Name{"NOTEXT", "@"}, {"NOTEXT1", "@1"}, {"notextA", "@A"}, {"XNOTEXT", "XNOTEXT"},
+  for (Name n : {Name{"NOTEXT", "@"}, {"NOTEXT1", "@1"}, {"notextA", "notextA"}, {"XNOTEXT", "XNOTEXT"},
                  {"NOTEX", "NOTEX"}}) {
     std::string name = n.in;
     TAF_Compiler::Parse_NOTEXT(name);
     EXPECT_EQ(name, n.out);
+  }
+
+  struct Blank {
+    const char* text;
+    int index;
+  };
+  for (Blank b : {Blank{"X", 0}, {" \t\r\nX", 4}, {"\x01\x20\xA1\xA1", 2}, {"", -1}, {"  \t", -1},
+                  {nullptr, -1}}) {
+    EXPECT_EQ(TAF_Compiler::SkipBlankChar(b.text), b.index) << (b.text ? b.text : "null");
   }
 
   std::string text = "{a}X:1;{b";
