@@ -13,9 +13,11 @@ struct CCmdTarget::CommandMap {
     };
     std::vector<Entry> entries;
 
+    // The newest entry wins: a derived class enters its handlers after its bases have (its
+    // constructor runs last), and its handlers take the place of theirs.
     const Entry* find(EntryKind kind, UINT code, UINT id) const {
-        for (const Entry& e : entries)
-            if (e.kind == kind && e.code == code && id >= e.first && id <= e.last) return &e;
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (it->kind == kind && it->code == code && id >= it->first && id <= it->last) return &*it;
         return nullptr;
     }
 };

@@ -36,7 +36,9 @@ int CControlBar::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CControlBar::OnDestroy() {
+    // The frame may go before the bar object: the bar forgets it with its window.
     if (m_pDockSite) m_pDockSite->remove_control_bar(this);
+    m_pDockSite = nullptr;
     CWnd::OnDestroy();
 }
 

@@ -1,8 +1,14 @@
 // The window classes of the standard controls and of dialogs, registered before the first
-// class lookup.
+// class lookup. A control made without an object of the program's (a dialog's) gets one of its
+// control class, which the program may take it for: `(CComboBox*)GetDlgItem(id)`.
 #include "platform/winui/commctrl.h"
 #include "platform/winui/dialog_impl.h"
+#include "platform/winui/commonctrls.h"
+#include "platform/winui/listctrl.h"
 #include "platform/winui/richedit.h"
+#include "platform/winui/scrollbar.h"
+#include "platform/winui/stdctrls.h"
+#include "platform/winui/treectrl.h"
 
 namespace qen::winui {
 LRESULT button_proc(HWND, UINT, WPARAM, LPARAM);
@@ -25,37 +31,42 @@ LRESULT toolbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT animated_picture_proc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
-void add(LPCTSTR name, WNDPROC proc, UINT style = CS_DBLCLKS, LPCTSTR cursor = IDC_ARROW, HBRUSH background = nullptr) {
+template <class Object>
+CWnd* make() {
+    return new Object;
+}
+
+template <class Object = CWnd>
+void add(LPCTSTR name, WNDPROC proc, UINT style = CS_DBLCLKS, LPCTSTR cursor = IDC_ARROW) {
     WNDCLASS wc{};
     wc.style = style | CS_GLOBALCLASS;
     wc.lpfnWndProc = proc;
     wc.hCursor = LoadCursor(nullptr, cursor);
-    wc.hbrBackground = background;
     wc.lpszClassName = name;
-    RegisterClass(&wc);
+    register_layer_class(wc, &make<Object>);
 }
 }  // namespace
 
 void register_standard_classes() {
-    add(WC_BUTTON, button_proc);
-    add(WC_STATIC, static_proc);
-    add(WC_EDIT, edit_proc, CS_DBLCLKS, IDC_IBEAM);
-    add(WC_COMBOBOX, combobox_proc);
-    add(WC_LISTBOX, listbox_proc);
-    add(WC_SCROLLBAR, scrollbar_proc);
+    add<CButton>(WC_BUTTON, button_proc);
+    add<CStatic>(WC_STATIC, static_proc);
+    add<CEdit>(WC_EDIT, edit_proc, CS_DBLCLKS, IDC_IBEAM);
+    add<CComboBox>(WC_COMBOBOX, combobox_proc);
+    add<CListBox>(WC_LISTBOX, listbox_proc);
+    add<CScrollBar>(WC_SCROLLBAR, scrollbar_proc);
     add(WC_DIALOG, dialog_proc, CS_DBLCLKS | CS_SAVEBITS);
-    add(WC_LISTVIEW, listview_proc);
-    add(WC_HEADER, header_proc);
-    add(WC_TREEVIEW, treeview_proc);
-    add(WC_TABCONTROL, tab_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
-    add(PROGRESS_CLASS, progress_proc, CS_HREDRAW | CS_VREDRAW);
-    add(UPDOWN_CLASS, updown_proc, CS_HREDRAW | CS_VREDRAW);
-    add(TRACKBAR_CLASS, trackbar_proc, CS_HREDRAW | CS_VREDRAW);
-    add(DATETIMEPICK_CLASS, datetime_proc);
-    for (LPCTSTR name : {RICHEDIT_CLASS, MSFTEDIT_CLASS, L"RichEdit20A"}) add(name, richedit_proc, CS_DBLCLKS, IDC_IBEAM);
-    add(TOOLTIPS_CLASS, tooltip_proc, CS_SAVEBITS);
-    add(TOOLBARCLASSNAME, toolbar_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
-    add(ANIMATED_PICTURE_CLASS, animated_picture_proc, CS_HREDRAW | CS_VREDRAW);
+    add<CListCtrl>(WC_LISTVIEW, listview_proc);
+    add<CHeaderCtrl>(WC_HEADER, header_proc);
+    add<CTreeCtrl>(WC_TREEVIEW, treeview_proc);
+    add<CTabCtrl>(WC_TABCONTROL, tab_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    add<CProgressCtrl>(PROGRESS_CLASS, progress_proc, CS_HREDRAW | CS_VREDRAW);
+    add<CSpinButtonCtrl>(UPDOWN_CLASS, updown_proc, CS_HREDRAW | CS_VREDRAW);
+    add<CSliderCtrl>(TRACKBAR_CLASS, trackbar_proc, CS_HREDRAW | CS_VREDRAW);
+    add<CDateTimeCtrl>(DATETIMEPICK_CLASS, datetime_proc);
+    for (LPCTSTR name : {RICHEDIT_CLASS, MSFTEDIT_CLASS, L"RichEdit20A"}) add<CRichEditCtrl>(name, richedit_proc, CS_DBLCLKS, IDC_IBEAM);
+    add<CToolTipCtrl>(TOOLTIPS_CLASS, tooltip_proc, CS_SAVEBITS);
+    add<CToolBarCtrl>(TOOLBARCLASSNAME, toolbar_proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+    add<CAnimatedPicture>(ANIMATED_PICTURE_CLASS, animated_picture_proc, CS_HREDRAW | CS_VREDRAW);
 }
 
 }  // namespace qen::winui

@@ -1,11 +1,15 @@
 // CFrameWnd: creation with its client or view, the layout of its bars, the active view, the
 // routing of commands and the updating of menu items.
 #include "platform/winui/app.h"
+#include "platform/winui/commctrl.h"
 
 #include "platform/winui/resource.h"
 #include "platform/winui/window_impl.h"
 
+#include <algorithm>
 #include <climits>
+#include <cwchar>
+#include <iterator>
 
 using namespace qen::winui;
 
@@ -110,6 +114,30 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
         return 0;
     }
     return CWnd::WindowProc(message, wp, lp);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {
+    if (CWnd::OnNotify(wp, lp, result)) return TRUE;
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    return hdr && hdr->code == TTN_GETDISPINFO && OnToolTipText(hdr, result);
+}
+
+BOOL CFrameWnd::OnToolTipText(NMHDR* hdr, LRESULT* result) {
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
+    UINT_PTR id = hdr->idFrom;
+    if (info->uFlags & TTF_IDISHWND) id = static_cast<UINT_PTR>(::GetDlgCtrlID(reinterpret_cast<HWND>(id)));
+    CString full;
+    if (id == 0 || !AfxLoadString(static_cast<UINT>(id), full)) return FALSE;
+    // "prompt\ntip": the tip is the second part.
+    const std::wstring text(full.GetString());
+    const size_t newline = text.find(L'\n');
+    const std::wstring tip = newline == std::wstring::npos ? std::wstring() : text.substr(newline + 1);
+    const size_t n = std::min<size_t>(tip.size(), std::size(info->szText) - 1);
+    std::wmemcpy(info->szText, tip.data(), n);
+    info->szText[n] = 0;
+    info->lpszText = info->szText;
+    *result = 0;
+    return TRUE;
 }
 
 void CFrameWnd::OnSize(UINT type, int cx, int cy) {

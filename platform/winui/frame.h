@@ -121,7 +121,10 @@ protected:
     void OnSetFocus(CWnd* old) override;
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sys_menu) override;
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
+    BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
     virtual void OnIdleUpdateCmdUI();
+    // A tooltip of a bar's button asks for its text: the part after '\n' of the command's string.
+    virtual BOOL OnToolTipText(NMHDR* hdr, LRESULT* result);
 
     CView* m_pViewActive = nullptr;
     DWORD m_dwDockStyle = 0;
@@ -157,6 +160,7 @@ public:
 
 protected:
     void OnClose() override;
+    void OnDestroy() override;
     CDockBar* m_wndDockBar;
 };
 

@@ -108,8 +108,14 @@ BOOL CMiniDockFrameWnd::Create(CWnd* parent, DWORD bar_style) {
     return m_wndDockBar->Create(this, WS_CHILD | WS_VISIBLE | (bar_style & CBRS_ALIGN_ANY), AFX_IDW_DOCKBAR_FLOAT);
 }
 
+void CMiniDockFrameWnd::OnDestroy() {
+    // From here the dock bar's window frees it.
+    if (m_wndDockBar && m_wndDockBar->m_hWnd) m_wndDockBar = nullptr;
+    CMiniFrameWnd::OnDestroy();
+}
+
 void CMiniDockFrameWnd::RecalcLayout(BOOL) {
-    if (!m_hWnd || !m_wndDockBar->m_hWnd) return;
+    if (!m_hWnd || !m_wndDockBar || !m_wndDockBar->m_hWnd) return;
     // The floating frame is as big as its bars, and takes the first one's title.
     const CSize size = m_wndDockBar->CalcFixedLayout(FALSE, TRUE);
     m_wndDockBar->MoveWindow(0, 0, size.cx, size.cy);
@@ -129,7 +135,7 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL) {
 
 void CMiniDockFrameWnd::OnClose() {
     // Closing a floating frame hides its bars; they stay the frame's.
-    for (INT_PTR i = 0; i < m_wndDockBar->m_arrBars.GetSize(); ++i)
+    for (INT_PTR i = 0; m_wndDockBar && i < m_wndDockBar->m_arrBars.GetSize(); ++i)
         if (auto* bar = static_cast<CControlBar*>(m_wndDockBar->m_arrBars[i])) bar->ShowWindow(SW_HIDE);
     ShowWindow(SW_HIDE);
 }

@@ -78,6 +78,9 @@ BOOL EndMenu();
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL DrawMenuBar(HWND hwnd);
+// The screen rectangle of the menu bar's item at `item` (a position); FALSE for a menu that is
+// not the window's bar.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect);
 
 class CMenu : public CObject {
     DECLARE_DYNAMIC(CMenu)

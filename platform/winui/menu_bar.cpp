@@ -108,6 +108,18 @@ BOOL DrawMenuBar(HWND hwnd) {
     return TRUE;
 }
 
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect) {
+    WndImpl* impl = impl_of(hwnd);
+    if (!impl || !rect || !menu || impl->menu != menu || !menu_bar_height(impl)) return FALSE;
+    const std::vector<CRect> rects = item_rects(impl, bar_rect(impl));
+    if (item >= rects.size()) return FALSE;
+    CRect r = rects[item];
+    const QPoint origin = screen_origin(impl);
+    r.OffsetRect(origin.x(), origin.y());
+    *rect = r;
+    return TRUE;
+}
+
 BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr); }
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }

@@ -30,6 +30,9 @@ struct WindowClass {
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
     WNDPROC proc = nullptr;  // the class's window procedure; none: the default one
+    // The object a window of the class gets when the program made it without one (a dialog's
+    // control): the control's own class, so that the program may take it for one.
+    CWnd* (*make_object)() = nullptr;
 };
 
 // What a class window procedure keeps with its window (standard controls, dialogs).
@@ -86,6 +89,10 @@ inline WndImpl* impl_of(const CWnd* wnd) { return wnd ? impl_of(wnd->m_hWnd) : n
 std::vector<WndImpl*> top_level_windows();  // front to back
 void bring_to_front(WndImpl* impl);
 std::shared_ptr<const WindowClass> find_class(const std::wstring& name);
+// Registers one of the layer's classes, with the object its windows get (see WindowClass).
+BOOL register_layer_class(const WNDCLASS& wc, CWnd* (*make_object)());
+// The object for a window of the class made without one of the program's.
+std::unique_ptr<CWnd> layer_object(const std::shared_ptr<const WindowClass>& cls);
 // Registers the standard control and dialog classes (controls_registry.cpp); once, before lookups.
 void register_standard_classes();
 

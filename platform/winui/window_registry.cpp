@@ -102,6 +102,23 @@ std::shared_ptr<const WindowClass> find_class(const std::wstring& name) {
     return nullptr;
 }
 
+BOOL register_layer_class(const WNDCLASS& wc, CWnd* (*make_object)()) {
+    if (!wc.lpszClassName || !*wc.lpszClassName) return FALSE;
+    auto cls = std::make_shared<WindowClass>();
+    cls->name = wc.lpszClassName;
+    cls->style = wc.style;
+    cls->cursor = wc.hCursor;
+    cls->background = wc.hbrBackground;
+    cls->proc = wc.lpfnWndProc;
+    cls->make_object = make_object;
+    std::lock_guard lock(class_mutex());
+    return window_classes().emplace(cls->name, cls).second ? TRUE : FALSE;
+}
+
+std::unique_ptr<CWnd> layer_object(const std::shared_ptr<const WindowClass>& cls) {
+    return std::unique_ptr<CWnd>(cls && cls->make_object ? cls->make_object() : new CWnd);
+}
+
 }  // namespace qen::winui
 
 using namespace qen::winui;
@@ -111,17 +128,7 @@ BOOL IsWindow(HWND hwnd) {
     return hwnd && live_windows().count(hwnd) ? TRUE : FALSE;
 }
 
-BOOL RegisterClass(const WNDCLASS* wc) {
-    if (!wc || !wc->lpszClassName || !*wc->lpszClassName) return FALSE;
-    auto cls = std::make_shared<WindowClass>();
-    cls->name = wc->lpszClassName;
-    cls->style = wc->style;
-    cls->cursor = wc->hCursor;
-    cls->background = wc->hbrBackground;
-    cls->proc = wc->lpfnWndProc;
-    std::lock_guard lock(class_mutex());
-    return window_classes().emplace(cls->name, cls).second ? TRUE : FALSE;
-}
+BOOL RegisterClass(const WNDCLASS* wc) { return wc ? register_layer_class(*wc, nullptr) : FALSE; }
 
 BOOL GetClassInfo(HINSTANCE, LPCTSTR class_name, WNDCLASS* wc) {
     auto cls = class_name ? find_class(class_name) : nullptr;

@@ -1,4 +1,8 @@
-// The GUI layer: windows and messages, device contexts and GDI objects.
+// The GUI layer's core: windows and messages, device contexts and GDI objects. The rest has
+// headers of its own, to be included where used: dialog.h (dialogs and templates with
+// resource.h), stdctrls.h, listctrl.h, treectrl.h, commonctrls.h, richedit.h, imagelist.h
+// (controls), propsheet.h, menu.h, frame.h, toolbar.h, app.h (application, frames, documents,
+// views, bars), commdlg.h and system.h (common dialogs and desktop services).
 #pragma once
 
 #include "platform/winui/dc.h"

@@ -20,7 +20,7 @@ HWND CWnd::Detach() {
     if (WndImpl* impl = impl_of(h); impl && impl->wnd == this) {
         // The window goes on with an object of the layer's own.
         if (!impl->owned_wnd) {
-            impl->owned_wnd = std::make_unique<CWnd>();
+            impl->owned_wnd = layer_object(impl->cls);
             impl->owned_wnd->m_hWnd = h;
         }
         impl->wnd = impl->owned_wnd.get();
@@ -44,7 +44,7 @@ HWND CWnd::UnsubclassWindow() { return Detach(); }
 
 HWND CreateWindowEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU id_or_menu, HINSTANCE, LPVOID param) {
-    auto wnd = std::make_unique<CWnd>();
+    auto wnd = layer_object(class_name ? find_class(class_name) : nullptr);
     if (!wnd->CreateEx(ex_style, class_name, window_name, style, x, y, width, height, parent, id_or_menu, param))
         return nullptr;
     const HWND h = wnd->m_hWnd;

@@ -84,7 +84,9 @@ TEST_F(DialogTest, TemplateControlsSitAtTheirConvertedPlacesWithIdsAndTexts) {
         EXPECT_EQ(ItemRectInDialog(dlg, item.id), expected);
         CString text;
         ctl->GetWindowText(text);
-        if (item.class_name != WC_EDIT) EXPECT_EQ(text, item.text.c_str());
+        if (item.class_name != WC_EDIT) {
+            EXPECT_EQ(text, item.text.c_str());
+        }
     }
     // The client area is the template's size in dialog units.
     CRect client, expected_client(0, 0, t->cx, t->cy);
@@ -131,7 +133,9 @@ TEST_F(DialogTest, DataExchangeMovesValuesBothWaysAndRefusesBadNumbers) {
         EXPECT_EQ(dlg.UpdateData(TRUE) != FALSE, c.accepted);
         EXPECT_EQ(shown.size(), c.accepted ? 0u : 1u);
         // A refused value sends the focus back to its edit.
-        if (!c.accepted) EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(kPort));
+        if (!c.accepted) {
+            EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(kPort));
+        }
     }
 }
 
