@@ -133,12 +133,16 @@ bool CDialog::in_modal_loop() const {
 
 INT_PTR CDialog::DoModal() {
     const DialogTemplate* t = FindDialogTemplate(m_nIDTemplate);
-    if (!t || m_hWnd) return -1;
+    return t ? DoModalIndirect(*t) : -1;
+}
+
+INT_PTR CDialog::DoModalIndirect(const DialogTemplate& t) {
+    if (m_hWnd) return -1;
     const HWND owner = modal_owner(m_pParentWnd);
     const bool disable_owner = owner && ::IsWindowEnabled(owner);
     if (disable_owner) ::EnableWindow(owner, FALSE);
     m_nModalResult = -1;
-    DialogTemplate tmpl = *t;
+    DialogTemplate tmpl = t;
     tmpl.style &= ~WS_VISIBLE;
     tmpl.style &= ~WS_CHILD;
     if (!CreateIndirect(tmpl, owner ? FromHandle(owner) : nullptr)) {

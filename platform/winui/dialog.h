@@ -47,6 +47,8 @@ protected:
     BOOL OnWndMsg(UINT message, WPARAM wp, LPARAM lp, LRESULT* result) override;
     // Runs after the controls exist, before OnInitDialog.
     virtual void PreInitDialog() {}
+    // DoModal with a template given in place of the dialog's own.
+    INT_PTR DoModalIndirect(const DialogTemplate& tmpl);
 
     UINT m_nIDTemplate = 0;
 
