@@ -23,6 +23,7 @@
 namespace qen::evt {
 class evtbase;
 }
+class q_exdata;
 class q_market;
 class q_symbol;
 class q_taskbase;
@@ -501,6 +502,8 @@ protected:
 
     bool get_market(uint8_t market, std::shared_ptr<q_market>& out) const;
     bool get_symbol(const symbol_info& symbol, std::shared_ptr<q_symbol>& out) const;
+    // The share-structure store of the symbol, made on first use.
+    bool get_exdata(const symbol_info& symbol, std::shared_ptr<q_exdata>& out) const;
     bool get_market_main_index(uint8_t market, std::shared_ptr<q_symbol>& out) const;
     bool support_index_count(const symbol_info& symbol) const;
     bool get_tasignal(uint8_t group, std::shared_ptr<q_tasignal>& out) const;
