@@ -187,6 +187,15 @@ bool q_market::get_section(uint16_t secid, std::shared_ptr<q_section>& section) 
     return true;
 }
 
+bool q_market::get_exdata(const std::string& code, std::shared_ptr<q_exdata>& exdata) const
+{
+    std::shared_ptr<q_symbol> symbol;
+    if (!get_symbol(code, symbol))
+        return false;
+    exdata = symbol->get_exdata();
+    return true;
+}
+
 void q_market::get_symbol_codes(std::vector<std::string>& codes) const
 {
     scoped_lock guard(m_symbols_lock.rlocker());

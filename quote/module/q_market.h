@@ -23,6 +23,7 @@
 #include "quote/module/q_types.h"
 
 class dm_rec_info;
+class q_exdata;
 class q_holiday;
 class q_module;
 class q_market_data;
@@ -78,6 +79,8 @@ public:
     // Lookups: shared pointers copied under the lock.
     bool get_symbol(const std::string& code, std::shared_ptr<q_symbol>& symbol) const;
     bool get_section(uint16_t secid, std::shared_ptr<q_section>& section) const;
+    // The share-structure store of the symbol of that code; false for an unknown code.
+    bool get_exdata(const std::string& code, std::shared_ptr<q_exdata>& exdata) const;
     void get_symbol_codes(std::vector<std::string>& codes) const;
     size_t get_symbol_count() const;
 

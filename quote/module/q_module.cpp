@@ -188,6 +188,12 @@ bool q_module::get_symbol(const symbol_info& symbol, std::shared_ptr<q_symbol>& 
     return get_market(symbol.market, market) && market->get_symbol(symbol.code, out);
 }
 
+bool q_module::get_exdata(const symbol_info& symbol, std::shared_ptr<q_exdata>& out) const
+{
+    std::shared_ptr<q_market> market;
+    return get_market(symbol.market, market) && market->get_exdata(symbol.code, out);
+}
+
 bool q_module::get_market_main_index(uint8_t market, std::shared_ptr<q_symbol>& out) const
 {
     std::shared_ptr<q_market> m;

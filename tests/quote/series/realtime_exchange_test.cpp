@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 
 #include "platform/codec/pkt/packets.h"
 #include "realtime_support.h"
@@ -225,6 +226,53 @@ TEST_F(exchange, minute_bars_are_asked_at_most_every_two_seconds_and_gaps_are_re
     clock.advance(std::chrono::seconds(3));
     ASSERT_EQ(client.request_tmk(req, false), 0);
     EXPECT_EQ(req.pos, 3);  // the bar still forming is asked again
+}
+
+TEST_F(exchange, five_second_bars_are_asked_from_the_bar_still_forming_and_gaps_are_refused)
+{
+    const symbol_info copper{5, "CU2401"};
+    for (auto* m : {&client, &server})
+        realtime::set_market(*m, 5, 20240315, 210010, 2);
+    act_memory_response_pkt2 resp;
+    resp.sym = copper;
+    resp.rs = realtime::snapshot({{101, 210000}, {106, 70000}, {320, 70000}, {104, 70100}});
+    server.recv_active_memory_recovery(resp);
+    for (const auto& [time, price, volume] : {std::tuple{210003u, 70100.0, 10.0}, {210012u, 70150.0, 12.0}}) {
+        memory_broadcast_pkt2 pkt;
+        pkt.sym = copper;
+        pkt.rs = realtime::snapshot({{101, time}, {103, price}, {211, volume}});
+        ASSERT_EQ(server.recv_new_active_memory(pkt), 0);
+    }
+    server.take_events();
+    client.take_events();
+
+    tmk5s_request_pkt2 req;
+    req.sym = copper;
+    req.date = today;
+    ASSERT_EQ(client.request_tmk5s(req, false), 0);
+    EXPECT_EQ(req.pos, 0);
+    tmk5s_response_pkt2 answer;
+    ASSERT_EQ(server.recv_tmk5s_request(req, answer), 0);
+    ASSERT_EQ(answer.rs.get_reccount(), 3u);
+
+    tmk5s_response_pkt2 gap = answer;
+    gap.rs = realtime::copy_of(answer.rs);
+    gap.rs.get_field(0, gap.rs.get_fieldinfo_pos(101)).set(qen::xtime(210030));
+    EXPECT_EQ(client.recv_tmk5s_recovery(gap), 100);
+    tmk5s_response_pkt2 other_day = answer;
+    other_day.date = qen::xdate(20240314);
+    EXPECT_EQ(client.recv_tmk5s_recovery(other_day), 100);
+    EXPECT_TRUE(client.take_events().empty());
+
+    ASSERT_EQ(client.recv_tmk5s_recovery(answer), 0);
+    const auto events = client.take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(event_as<dm_evt_tmk_recovery>(events[0]).type, 201);
+    int count = 0;
+    ASSERT_EQ(client.get_tmk5s_count(copper, count, 201), 0);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(client.request_tmk5s(req, false), 0);
+    EXPECT_EQ(req.pos, 2);  // 21:00:10 lies in slot 2: that bar is still forming
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(memory_store, computed_items_per_market_kind)
         {3, "000001", 238, {{131, 1}}, 106, 0},
         {1, "000001", 250, {{131, 30}, {132, 10}}, 0, 50},
         {1, "000001", 251, {{101, 93400}, {211, 500}, {221, 1}}, 0, 500.0f / 5 * 240},
-        {1, "000001", 349, {{103, 10}, {259, 100}}, 106, 0},  // no 259 stored: still computed
+        {1, "000001", 349, {{103, 10}, {259, 100}}, 0, 0},  // 259 is in no list: read as 0
         {1, "399001", 349, {{229, 10}}, 106, 0},               // index symbol
         {0x10, "AAPL", 349, {{103, 10}}, 106, 0},             // outside market set C
         {1, "000001", 105, {{103, 10.25}}, 0, 10.25},
@@ -183,15 +183,8 @@ TEST_F(memory_store, computed_items_per_market_kind)
     for (const computed_case& c : cases) {
         SCOPED_TRACE(::testing::Message() << int(c.market) << " " << c.code << " item " << c.item);
         auto store = received(c.market, c.code, c.stored);
-        double value = -1;
-        qen::rs::field view;
-        view.reset(value);
         float read = 0;
         const dmresult_t r = store->get_float_item(c.item, read);
-        if (c.item == 349 && c.code == std::string("000001")) {
-            EXPECT_EQ(r, 0);  // a stock of market 1 computes it from 103 and 259
-            continue;
-        }
         EXPECT_EQ(r, c.result);
         if (c.result == 0) {
             EXPECT_NEAR(read, c.value, 1e-3 * std::max(1.0, std::abs(c.value)));
