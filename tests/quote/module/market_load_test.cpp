@@ -269,9 +269,14 @@ TEST(market_load, adding_a_market_twice_keeps_the_first_load)
     load_installation(module, tree, one_market(quote_fixture::stock_market()));
     const auto first = module.market(1);
     std::filesystem::remove(tree.market_sys(1) + "/SymTable.rs");
+    // The market stays as loaded, but the profile dictionary is read again on every call.
+    quote_fixture::write_text(tree.sys() + "/Profile.bin", quote_fixture::profile_bytes({{42, "later", 7}}, 1));
     EXPECT_TRUE(module.add_market(1));
     EXPECT_EQ(module.market(1), first);
     EXPECT_EQ(first->get_symbol_count(), 5u);
+    profile_t profile;
+    ASSERT_TRUE(module.get_profile(42, profile));
+    EXPECT_EQ(profile.text, "later");
 }
 
 TEST(market_load, unload_empties_the_tables_and_keeps_the_status)
