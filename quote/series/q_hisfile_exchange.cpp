@@ -260,7 +260,10 @@ dmresult_t q_hisfile::recv_history_update_broadcast(const history_update_broadca
     // The stored records themselves: a read through get_by_pos would hand back week and
     // month bars restored to traded prices, and writing those back would change them.
     recordset file;
-    if (load_whole(file) != q_day_file_state::ok)
+    const q_day_file_state state = load_whole(file);
+    if (state == q_day_file_state::unreadable)
+        return q_result::open_failed;  // kept: rewriting it from the broadcast alone would lose it
+    if (state != q_day_file_state::ok)
         file = empty_set();
     const dmresult_t r = merge_records(pkt.rs, file, true);
     q_logfile().Event("merge history %d task %dms", static_cast<int>(pkt.rs.get_reccount()),

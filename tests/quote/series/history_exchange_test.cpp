@@ -306,6 +306,12 @@ TEST(history_exchange, update_broadcasts_are_merged_by_a_server_only)
     ASSERT_EQ(server.symbol()->get_history_by_pos(bars, 101, 0, 10, DividenMode{}), 0);
     ASSERT_EQ(bars.get_reccount(), 6u);  // later bars are dropped
     EXPECT_FLOAT_EQ(price(bars, 5, 104), 99);
+    // A file that cannot be read is kept rather than replaced by the broadcast alone.
+    const std::string unreadable = server.file(101, "000002")->get_path();
+    std::filesystem::create_directories(unreadable);
+    pkt.sym.code = "000002";
+    EXPECT_EQ(server.symbol("000002")->recv_history_update_broadcast(pkt), 108);
+    EXPECT_TRUE(std::filesystem::is_directory(unreadable));
     pkt.rs = recordset();
     EXPECT_EQ(server.symbol()->recv_history_update_broadcast(pkt), 114);
 }
