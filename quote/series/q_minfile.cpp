@@ -231,7 +231,8 @@ bool q_minfile::is_today(const qen::xdate& date) const
 
 std::shared_ptr<q_minfile::context_t> q_minfile::context_of(const qen::xdate& date)
 {
-    if (date.isempty())
+    // A date that names no day names no file either.
+    if (date.isempty() || !date.isvalid())
         return nullptr;
     std::shared_ptr<context_t>& entry = m_other_days[date];
     if (!entry) {

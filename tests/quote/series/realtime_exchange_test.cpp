@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <tuple>
 
 #include "platform/codec/pkt/packets.h"
+#include "quote/series/q_day_file.h"
 #include "realtime_support.h"
 
 namespace {
@@ -154,6 +156,13 @@ TEST_F(exchange, an_earlier_day_stored_whole_is_not_asked_again)
         day.rs.set_record_buffer(static_cast<int>(i), day.rs.get_record_buffer(0));
         day.rs.get_field(static_cast<int>(i), day.rs.get_fieldinfo_pos(10)).set(i);
     }
+    // A day that is no calendar day is refused before anything is stored.
+    min_response_pkt2 no_day = day;
+    no_day.date = qen::xdate(20241340);
+    EXPECT_EQ(client.recv_min_recovery(no_day), 107);
+    EXPECT_FALSE(std::filesystem::exists(q_day_folder(client.market(1)->get_min_path(), 20241340)));
+    EXPECT_TRUE(client.take_events().empty());
+
     ASSERT_EQ(client.recv_min_recovery(day), 0);
     min_request_pkt2 req;
     req.sym = stock;
