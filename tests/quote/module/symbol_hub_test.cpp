@@ -7,6 +7,7 @@
 
 #include "platform/codec/pkt/packets.h"
 #include "quote/series/q_aucfile.h"
+#include "quote/series/q_exdata.h"
 #include "quote/series/q_minfile.h"
 #include "quote/series/q_tick.h"
 #include "quote/series/q_tmkfile.h"
@@ -176,7 +177,7 @@ TEST(module_markets, signal_list_groups_of_the_markets)
     EXPECT_EQ(module.get_ta_signal_count(0, count), 104);
 }
 
-TEST(module_markets, main_index_and_history_type_folders)
+TEST(module_markets, main_index_share_structure_and_history_type_folders)
 {
     quote_tree tree;
     recording_module module;
@@ -184,6 +185,10 @@ TEST(module_markets, main_index_and_history_type_folders)
     EXPECT_EQ(module.get_market_main_index(1), (symbol_info{1, "399001"}));
     EXPECT_EQ(module.get_market_main_index(3), (symbol_info{3, "399001"}));
     EXPECT_EQ(module.get_market_main_index(5), symbol_info{});
+    std::shared_ptr<q_exdata> exdata;
+    ASSERT_TRUE(module.market(1)->get_exdata("000001", exdata));
+    EXPECT_EQ(exdata, module.symbol(1, "000001")->get_exdata());
+    EXPECT_FALSE(module.market(1)->get_exdata("600000", exdata));
 
     const std::string folder = module.market(1)->get_his_path();
     const struct {
