@@ -1,13 +1,12 @@
 #include "quote/series/q_layout.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "base/rsfile.h"
 #include "platform/codec/dm_copy.h"
-
 #include "platform/codec/dm_rec_info.h"
+#include "quote/series/q_day_file.h"
 
 qen::rs::recordset q_new_recordset(const dm_rec_info& info, uint32_t capacity)
 {
@@ -48,19 +47,5 @@ bool q_save_records_from(const std::string& path, const qen::rs::recordset& reco
 
 int64_t q_load_records(const std::string& path, qen::rs::recordset& records, uint32_t limit)
 {
-    records.set_reccount(0);
-    qen::rs::rsfile file(true);
-    if (!file.open(path.c_str()) || file.get_reccount() > limit) {
-        file.close();
-        std::remove(path.c_str());
-        return -1;
-    }
-    const uint32_t n = file.get_reccount();
-    if (n == 0)
-        return 0;
-    if (!records.set_reccount(n) || !dm_copy_recordset(records, 0, file, 0, n)) {
-        records.set_reccount(0);
-        return -1;
-    }
-    return n;
+    return q_load_day_records(path, records, limit) == q_day_file_state::ok ? records.get_reccount() : -1;
 }

@@ -21,6 +21,6 @@ qen::rs::recordset q_new_recordset_like(const qen::rs::recordset& layout, uint32
 // count; on a failure it is left for the next try.
 bool q_save_records_from(const std::string& path, const qen::rs::recordset& records, int32_t& saved);
 // Reads a whole day file into `records`, whose layout is kept: the number of records read, 0
-// for an empty file, -1 when the file does not open or holds more than `limit` records (the
-// file is then deleted; a missing file is no error) or the copy fails (the file is kept).
+// for an empty file, -1 when it is missing, cannot be read (it is kept), is malformed or holds
+// more than `limit` records (it is then removed, and that is logged), or the copy fails.
 int64_t q_load_records(const std::string& path, qen::rs::recordset& records, uint32_t limit);

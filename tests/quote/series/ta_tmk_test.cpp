@@ -211,6 +211,36 @@ TEST(ta_bars, the_server_keeps_the_day_in_a_file_and_answers_from_it)
 
 namespace {
 
+TEST(ta_bars, a_server_store_starts_from_the_day_file_it_can_use)
+{
+    analysis_world server(true);
+    const auto symbol = server.symbol();
+    const std::string day = server.tree.root() + "/Dat/Ta/Tmk/01/20240105/";
+    std::filesystem::create_directories(day);
+    auto bars_file = [&](const std::string& name, uint32_t count) {
+        qen::rs::recordset rs = q_new_recordset(*symbol->get_ta_tmk_rec_info(), count);
+        rs.set_reccount(count);
+        for (uint32_t i = 0; i < count; ++i)
+            rs.set_record_blank(static_cast<int>(i));
+        ASSERT_TRUE(rs.save((day + name).c_str()));
+    };
+    bars_file("000001.tmk5", 3);    // the day so far
+    bars_file("000001.tmk15", 17);  // more bars than a day of 16
+    std::filesystem::create_directories(day + "000001.tmk30");  // cannot be read as a file
+    quote_fixture::write_text(day + "000001.tmk60", "not a record set, but long enough to be read");
+    struct {
+        uint16_t type;
+        int32_t count;
+        bool kept;
+    } cases[] = {{2, 3, true}, {3, 0, false}, {4, 0, true}, {5, 0, false}};
+    for (const auto& c : cases) {
+        const auto bars = symbol->get_tatmkfile(true, c.type);
+        ASSERT_TRUE(bars) << c.type;
+        EXPECT_EQ(bars->get_count(), c.count) << c.type;
+        EXPECT_EQ(std::filesystem::exists(bars->file_path()), c.kept) << c.type;
+    }
+}
+
 TEST(ta_bars, the_periodic_check_writes_the_current_bar_once)
 {
     analysis_world world;
