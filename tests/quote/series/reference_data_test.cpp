@@ -360,6 +360,128 @@ TEST(market_files, active_snapshots_and_share_structure_round_trip)
     EXPECT_EQ(shares.get_reccount(), 2u);
 }
 
+TEST(market_files, a_server_takes_in_shareholder_and_financials_files_up_to_a_fault)
+{
+    world server(true);
+    q_market_data data(server.module.market(stock).get());
+    const std::string sys = server.tree.market_sys(stock);
+
+    // Shareholders: kinds 1 and 2 of known codes are taken; other kinds and codes are skipped;
+    // a cut entry ends the file with the entries before it applied.
+    qen::binwriter holders;
+    holders.write(uint32_t{7});
+    holders.write(uint32_t{5});
+    const struct { const char* code; uint8_t kind; uint64_t key; } entries[] = {
+        {"000001", 1, 11}, {"000001", 2, 12}, {"777777", 1, 13}, {"000002", 3, 14}, {"000002", 2, 15}};
+    for (const auto& e : entries) {
+        holders.write(e.code);
+        holders.write(e.kind);
+        holders.write(shareholder_bytes(e.key, 20231231).data(), 45);
+    }
+    const std::string whole(reinterpret_cast<const char*>(holders.buffer()), holders.len());
+    quote_fixture::write_text(sys + "/StkHolder_01.bin", whole.substr(0, whole.size() - 20));
+    EXPECT_EQ(data.load_shareholder(), 109);
+    std::vector<shareholder_info_t> main, cir;
+    server.symbol()->get_main_sharedholder(main);
+    server.symbol()->get_cir_sharedholder(cir);
+    ASSERT_EQ(main.size(), 1u);
+    ASSERT_EQ(cir.size(), 1u);
+    EXPECT_EQ(uint64_t{cir[0].key}, 12u);
+    server.symbol("000002")->get_cir_sharedholder(cir);
+    EXPECT_TRUE(cir.empty());
+
+    // Financials: runs of one code each go to their symbol, the last record a run of its own;
+    // a record without a code ends the walk with 115, the runs before it applied.
+    dm_rec_info list;
+    list.append(std::vector<unsigned short>{14, 102, 265, 270});
+    auto financials = [&](const std::vector<std::string>& codes) {
+        recordset rs = empty_over(list, static_cast<uint32_t>(codes.size()));
+        rs.set_reccount(static_cast<uint32_t>(codes.size()));
+        for (int i = 0; i < static_cast<int>(codes.size()); ++i) {
+            rs.set_record_blank(i);
+            rs.get_field(i, rs.get_fieldinfo_pos(14)).set(codes[i]);
+            set_date(rs, i, 102, xdate(20230331 + 100 * static_cast<uint32_t>(i)));
+        }
+        ASSERT_TRUE(rs.save((sys + "/Qua_Fin_01.rs").c_str()));
+    };
+    auto held = [&](const char* code) {
+        recordset out;
+        return server.symbol(code)->get_qua_fin_recordset(out) == 0 ? static_cast<int>(out.get_reccount()) : -1;
+    };
+    financials({"000001", "000001", "777777", "000002"});
+    EXPECT_EQ(data.load_qua_fin(), 0);
+    EXPECT_EQ(held("000001"), 2);
+    EXPECT_EQ(held("000002"), 1);
+    financials({"000002", "000002", "", "000001"});
+    EXPECT_EQ(data.load_qua_fin(), 115);
+    EXPECT_EQ(held("000002"), 2);
+    EXPECT_EQ(held("000001"), 2);  // not reached: as before
+
+    // A client takes neither file in.
+    world client;
+    q_market_data mine(client.module.market(stock).get());
+    EXPECT_EQ(mine.load_shareholder(), 2);
+    EXPECT_EQ(mine.load_qua_fin(), 2);
+}
+
+TEST(market_files, static_snapshot_and_recent_days_exchanges)
+{
+    world client;
+    world server(true);
+    const auto days = trading_days(xdate(20240102), 5);
+    write_file(server, 101, day_bars(*server.symbol()->get_his_daily_rec_info(), days));
+    q_market_data mine(client.module.market(stock).get());
+    q_market_data theirs(server.module.market(stock).get());
+    ASSERT_EQ(theirs.make_lately_days(), 0);
+
+    // Recent trade days: sent while the copies differ, then answered as current.
+    lately_days_request_pkt2 req;
+    ASSERT_EQ(mine.request_lately_days(req), 0);
+    EXPECT_EQ(req.crc, 0u);
+    lately_days_response_pkt2 resp;
+    ASSERT_EQ(theirs.recv_lately_days_request(req, resp), 0);
+    EXPECT_EQ(resp.flag, 0);
+    ASSERT_EQ(mine.recv_lately_days_recovery(resp), 0);
+    std::vector<xdate> got;
+    client.module.market(stock)->update_market_status(stock, xdate(20240109), qen::xtime(100000), 2);
+    client.symbol()->get_lately_days(6, got);
+    EXPECT_EQ(got.size(), 6u);
+    EXPECT_EQ(got.front(), days[0]);
+    ASSERT_EQ(mine.request_lately_days(req), 0);
+    ASSERT_EQ(theirs.recv_lately_days_request(req, resp = lately_days_response_pkt2()), 0);
+    EXPECT_EQ(resp.flag, 1);
+    EXPECT_EQ(resp.data.size(), 0u);
+    EXPECT_EQ(mine.recv_lately_days_recovery(resp), 0);
+    resp.flag = 0x80;
+    EXPECT_EQ(mine.recv_lately_days_recovery(resp), 100);
+    lately_days_request_pkt2 asked;
+    EXPECT_EQ(mine.recv_lately_days_request(asked, resp), 107);  // a client answers nothing
+
+    // Static snapshots: every answer raises 1105, applied only when a table was stored.
+    client.module.take_events();
+    const struct { uint8_t flag; bool records; dmresult_t result; uint8_t applied; } answers[] = {
+        {1, false, 0, 0}, {0x80, false, 100, 0}, {0, false, 114, 0}, {0, true, 0, 1}};
+    for (const auto& a : answers) {
+        sta_memory_response_pkt2 answer;
+        answer.market = stock;
+        answer.flag = a.flag;
+        if (a.records) {
+            answer.rs = empty_over(*client.symbol()->get_static_memory_rec_info(), 1);
+            answer.rs.set_reccount(1);
+            answer.rs.set_record_blank(0);
+            answer.rs.get_field(0, answer.rs.get_fieldinfo_pos(2)).set(std::string(code));
+        }
+        EXPECT_EQ(mine.recv_sta_memory_recovery(answer), a.result) << int(a.flag);
+        const auto events = client.module.take_events();
+        ASSERT_EQ(events.size(), 1u) << int(a.flag);
+        EXPECT_EQ(event_as<dm_evt_sta_memory_recovery>(events[0]).applied, a.applied) << int(a.flag);
+    }
+    sta_memory_request_pkt2 statics;
+    ASSERT_EQ(mine.request_static_memory(statics), 0);
+    EXPECT_EQ(statics.count, 1u);
+    EXPECT_NE(statics.crc, 0u);
+}
+
 TEST(market_files, downloads_by_kind)
 {
     world client;
