@@ -423,6 +423,8 @@ public:
     void save_history();
     // History type and ex-rights helpers without a symbol, as the history series give them.
     static bool get_real_history_type(uint16_t type, uint16_t& base_type, int& multiplier);
+    // Minutes per bar of a minute type (1, 5, 15, 30, 60, 120 for 1 to 6, N for 1000 + N); -1 otherwise.
+    static int get_minbase_of_history_type(uint16_t type);
     static qen::xdate get_first_date_by_type(uint16_t type, const qen::xdate& date);
     static qen::xdate get_last_date_by_type(uint16_t type, const qen::xdate& date);
     static bool is_same_date_group(uint16_t type, const qen::xdate& a, const qen::xdate& b);
