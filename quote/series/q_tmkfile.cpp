@@ -387,6 +387,8 @@ dmresult_t q_tmkfile::fill_response_fields(const qen::xdate& req_date, int32_t s
 
 dmresult_t q_tmkfile::apply_response_fields(const qen::xdate& date, const qen::rs::recordset& received)
 {
+    // The bars are held either way; a day file that could not be written is told to the caller.
+    dmresult_t result = q_result::done;
     {
         qen::lock::scoped_lock guard(m_lock);
         if (date != m_day)
@@ -411,14 +413,15 @@ dmresult_t q_tmkfile::apply_response_fields(const qen::xdate& date, const qen::r
             if (m_owner->get_market_status() == market_trading && m_next_request != 0 &&
                 m_next_request > position_of(m_owner->get_trade_time()))
                 --m_next_request;  // the bar still forming is asked for again
-            save_locked();
+            if (!save_locked())
+                result = q_result::write_failed;
         }
     }
     auto event = std::make_shared<dm_evt_tmk_recovery>();
     event->symbol = m_owner->get_symbol_info();
     event->type = m_five_seconds ? 201 : 1;
     q_push_event(*m_owner, event);
-    return q_result::done;
+    return result;
 }
 
 int q_tmkfile::bars_per_output(uint16_t type) const

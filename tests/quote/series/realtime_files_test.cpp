@@ -2,7 +2,9 @@
 // rebuilt, and a write that fails is reported while the old file stays.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "platform/codec/pkt/packets.h"
 #include "quote/series/q_day_file.h"
@@ -78,6 +80,35 @@ TEST_F(day_files, a_failed_write_is_reported_and_the_old_file_stays)
     ASSERT_TRUE(module.symbol(1, "000001")->get_minfile(false)->save());  // the same minutes again
     ASSERT_EQ(q_read_day_file(path, after), q_day_file_state::ok);
     EXPECT_EQ(after.get_reccount(), 5u);
+}
+
+TEST_F(day_files, a_failed_bar_write_is_reported_and_the_old_file_stays)
+{
+    const std::string bars = q_day_file_path(module.market(1)->get_tmk_path(), 20240315, "000001", "tmk");
+    auto response = [](std::initializer_list<uint32_t> times) {
+        tmk_response_pkt2 resp;
+        resp.sym = {1, "000001"};
+        resp.date = qen::xdate(20240315);
+        resp.rs = realtime::snapshot({{101, 0}, {104, 10}, {105, 10}, {107, 10}, {108, 10}, {211, 5}});
+        resp.rs.set_reccount(static_cast<uint32_t>(times.size()));
+        int i = 0;
+        for (const uint32_t time : times) {
+            resp.rs.set_record_buffer(i, resp.rs.get_record_buffer(0));
+            resp.rs.get_field(i++, resp.rs.get_fieldinfo_pos(101)).set(qen::xtime(time));
+        }
+        return resp;
+    };
+    tmk_response_pkt2 first = response({93100, 93200});
+    ASSERT_EQ(module.recv_tmk_recovery(first), 0);
+    std::filesystem::create_directory(bars + ".tmp");
+    tmk_response_pkt2 second = response({93100, 93200, 93300});
+    EXPECT_EQ(module.recv_tmk_recovery(second), 110);
+    qen::rs::recordset after;
+    ASSERT_EQ(q_read_day_file(bars, after), q_day_file_state::ok);
+    EXPECT_EQ(after.get_reccount(), 2u);
+    int count = 0;
+    ASSERT_EQ(module.get_tmk_count(symbol_info{1, "000001"}, count, 1), 0);
+    EXPECT_EQ(count, 3);  // held in memory, written again by the next save
 }
 
 }  // namespace
