@@ -44,13 +44,8 @@ QMessageBox::Icon icon_of(UINT type) {
 }
 
 int show_box(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-    WndImpl* impl = impl_of(owner);
-    while (impl && impl->is_child() && impl->parent) impl = impl->parent;
-    const HWND top = impl ? impl->hwnd : nullptr;
-    const bool disable = top && IsWindowEnabled(top);
-    if (disable) EnableWindow(top, FALSE);
-    QMessageBox box(icon_of(type), to_qstring(caption), to_qstring(text), QMessageBox::NoButton,
-                    impl && impl->widget ? impl->widget->window() : nullptr);
+    QtModalScope scope(owner);
+    QMessageBox box(icon_of(type), to_qstring(caption), to_qstring(text), QMessageBox::NoButton, scope.parent());
     const std::vector<ButtonSet> set = buttons_of(type);
     const size_t def = std::min<size_t>(set.size() - 1, (type & MB_DEFMASK) >> 8);
     for (size_t i = 0; i < set.size(); ++i) {
@@ -59,8 +54,6 @@ int show_box(HWND owner, const std::wstring& text, const std::wstring& caption, 
         if (i == def) box.setDefaultButton(set[i].button);
     }
     const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
-    if (disable && IsWindow(top)) EnableWindow(top, TRUE);
-    if (top && IsWindow(top)) SetActiveWindow(top);
     for (const ButtonSet& b : set)
         if (b.button == chosen) return b.answer;
     // Closed without a button: the cancelling answer of the set.
@@ -73,6 +66,26 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type) {
     if (const auto& hook = test_hooks().message_box) return hook(call);
     return show_box(owner, call.text, call.caption, type);
 }
+
+namespace qen::winui {
+QtModalScope::QtModalScope(HWND owner) {
+    WndImpl* impl = impl_of(owner);
+    while (impl && impl->is_child() && impl->parent) impl = impl->parent;
+    top_ = impl ? impl->hwnd : nullptr;
+    disabled_ = top_ && IsWindowEnabled(top_);
+    if (disabled_) EnableWindow(top_, FALSE);
+}
+
+QtModalScope::~QtModalScope() {
+    if (disabled_ && IsWindow(top_)) EnableWindow(top_, TRUE);
+    if (top_ && IsWindow(top_)) SetActiveWindow(top_);
+}
+
+QWidget* QtModalScope::parent() const {
+    WndImpl* impl = impl_of(top_);
+    return impl && impl->widget ? impl->widget->window() : nullptr;
+}
+}  // namespace qen::winui
 
 BOOL MessageBeep(UINT) {
     if (desktop_windows()) QApplication::beep();

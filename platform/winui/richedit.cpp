@@ -29,8 +29,6 @@ struct VisualLine {
     qreal top;
 };
 
-QColor to_qcolor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF to_colorref(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
 // The text between two positions with "\r" paragraph breaks, as text ranges give it.
 QString range_text(const QString& plain, int start, int end) {
@@ -216,8 +214,8 @@ DWORD RichEditState::get_format(WPARAM scope, CHARFORMAT* cf) const {
     cf->dwMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_FACE;
     cf->dwEffects = 0;
     if (!f.hasProperty(QTextFormat::ForegroundBrush)) cf->dwEffects |= CFE_AUTOCOLOR;
-    cf->crTextColor = to_colorref(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color()
-                                                                              : edit_->palette().color(QPalette::Text));
+    cf->crTextColor = from_qrgb((f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color()
+                                                                             : edit_->palette().color(QPalette::Text)).rgb());
     if (font.bold()) cf->dwEffects |= CFE_BOLD;
     if (font.italic()) cf->dwEffects |= CFE_ITALIC;
     if (font.underline()) cf->dwEffects |= CFE_UNDERLINE;

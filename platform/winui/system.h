@@ -5,6 +5,9 @@
 
 #include "platform/win/win.h"
 
+// The longest path the program's fixed buffers hold, with its terminating zero.
+constexpr int MAX_PATH = 260;
+
 // ---- errors ----
 constexpr DWORD ERROR_SUCCESS = 0, ERROR_FILE_NOT_FOUND = 2, ERROR_ACCESS_DENIED = 5, ERROR_INVALID_HANDLE = 6,
                 ERROR_INVALID_PARAMETER = 87, ERROR_ALREADY_EXISTS = 183;
@@ -21,11 +24,11 @@ size_t GlobalSize(HGLOBAL mem);
 HGLOBAL GlobalFree(HGLOBAL mem);
 
 // ---- the clipboard ----
-constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13;
+constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13;  // GBK text; wide (TCHAR) text, each zero-terminated
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
-// The clipboard takes the block (CF_UNICODETEXT: zero-terminated 16-bit text).
+// The clipboard takes the block.
 HANDLE SetClipboardData(UINT format, HANDLE mem);
 // A block the clipboard keeps until it is closed.
 HANDLE GetClipboardData(UINT format);
@@ -43,7 +46,8 @@ BOOL sndPlaySound(LPCTSTR name, UINT flags);
 // ---- the shell ----
 // "open" (or no operation): an address in the browser, a program started with its parameters
 // (never through a command interpreter), or a file in the program that opens its kind. More
-// than 32 on success.
+// than 32 on success, else one of the SE_ERR_ codes.
+constexpr int SE_ERR_FNF = 2, SE_ERR_PNF = 3, SE_ERR_ACCESSDENIED = 5, SE_ERR_NOASSOC = 31;
 HINSTANCE ShellExecute(HWND owner, LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory, int show);
 
 // ---- named instance locks ----

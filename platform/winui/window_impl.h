@@ -192,6 +192,22 @@ QString to_qstring(const std::wstring& s);
 QString to_qstring(LPCTSTR s, int count = -1);
 std::wstring from_qstring(const QString& s);
 
+// While one of Qt's desktop dialogs (message box, file, colour or folder chooser) runs for a
+// window: the window's top level is disabled, and gets the activation back afterwards.
+class QtModalScope {
+public:
+    explicit QtModalScope(HWND owner);
+    ~QtModalScope();
+    QtModalScope(const QtModalScope&) = delete;
+    QtModalScope& operator=(const QtModalScope&) = delete;
+    // The widget to parent the dialog to.
+    QWidget* parent() const;
+
+private:
+    HWND top_ = nullptr;
+    bool disabled_ = false;
+};
+
 // The widget that shows a window's backing image and feeds its input to the router.
 class HostWidget : public QWidget {
 public:
