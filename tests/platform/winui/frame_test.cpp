@@ -10,6 +10,21 @@ using namespace qen::winui::testing;
 using namespace frame_sample;
 
 namespace {
+constexpr UINT kRefresh = 32790;
+
+// A document the sample frames show; it handles one command itself.
+class QuoteDoc : public CDocument {
+    DECLARE_DYNCREATE(QuoteDoc)
+
+public:
+    QuoteDoc() { MapCommand(kRefresh, &QuoteDoc::OnRefresh); }
+    int refreshed = 0;
+
+private:
+    void OnRefresh() { ++refreshed; }
+};
+IMPLEMENT_DYNCREATE(QuoteDoc, CDocument)
+
 // A window's rectangle in its frame's client coordinates.
 CRect InFrame(CWnd* frame, CWnd* w) {
     CRect r;
@@ -153,5 +168,46 @@ TEST_F(FrameTest, ASampleFrameWithItsMenuBarBarsAndADialogShows) {
         EXPECT_TRUE(SaveScreenshot(frame, path));
     }
     finder.DestroyWindow();
+}
+TEST_F(GuiTest, ADocumentTemplateBuildsFramesWhoseViewsShareTheDocument) {
+    RegisterResources();
+    CSingleDocTemplate tmpl(kFrameResource, RUNTIME_CLASS(QuoteDoc), RUNTIME_CLASS(SampleFrame), RUNTIME_CLASS(ChartView));
+    auto* doc = dynamic_cast<QuoteDoc*>(tmpl.OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* first_view = doc->GetNextView(pos);
+    ASSERT_NE(first_view, nullptr);
+    CFrameWnd* first = first_view->GetParentFrame();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetActiveView(), first_view);
+    EXPECT_EQ(first->GetActiveDocument(), doc);
+    CString title;
+    first->GetWindowText(title);
+    EXPECT_EQ(title.Find(L"行情终端"), 0) << "the title comes from the frame's string";
+
+    // A second frame on the same document: each frame has its own active view.
+    CFrameWnd* second = tmpl.CreateNewFrame(doc, first);
+    ASSERT_NE(second, nullptr);
+    tmpl.InitialUpdateFrame(second, doc);
+    Pump();
+    CView* second_view = second->GetActiveView();
+    ASSERT_NE(second_view, nullptr);
+    EXPECT_NE(second_view, first_view);
+    EXPECT_EQ(second_view->GetDocument(), doc);
+    EXPECT_EQ(first->GetActiveView(), first_view);
+    int views = 0;
+    for (POSITION p = doc->GetFirstViewPosition(); p;) views += doc->GetNextView(p) != nullptr;
+    EXPECT_EQ(views, 2);
+
+    // A command no window handles reaches the document through the active view.
+    second->SendMessage(WM_COMMAND, kRefresh, 0);
+    EXPECT_EQ(doc->refreshed, 1);
+
+    // Closing the document takes its frames with it.
+    const HWND a = first->m_hWnd, b = second->m_hWnd;
+    doc->OnCloseDocument();
+    Pump();
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_FALSE(IsWindow(b));
 }
 }  // namespace
