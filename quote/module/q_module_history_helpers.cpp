@@ -9,6 +9,11 @@ bool q_module::get_real_history_type(uint16_t type, uint16_t& base_type, int& mu
     return q_history::get_real_type(type, multiplier, base_type);
 }
 
+int q_module::get_minbase_of_history_type(uint16_t type)
+{
+    return q_history::get_minbase_of_type(type);
+}
+
 qen::xdate q_module::get_first_date_by_type(uint16_t type, const qen::xdate& date)
 {
     return q_history::get_first_date_by_type(type, date);
