@@ -36,12 +36,7 @@ bool c_series<T>::same_bar(uint32_t a, uint32_t b) const
 template <class T>
 int c_series<T>::get_minbase(uint16_t type) const
 {
-    static constexpr int minutes[] = {1, 5, 15, 30, 60, 120};
-    if (type >= 1 && type <= 6)
-        return minutes[type - 1];
-    if (type > 1000 && type < 2000)
-        return type - 1000;
-    return -1;
+    return q_history::get_minbase_of_type(type);
 }
 
 template <class T>
