@@ -31,7 +31,7 @@ private:
     int closed_height_ = 0;
     bool quiet_ = false;
 
-    void create(const CREATESTRUCT* cs);
+    void create(const CREATESTRUCT* cs) override;
     int insert(int index, const QString& text, bool sorted);
     int find(int after, const QString& text, bool exact) const;
     bool valid(WPARAM index) const;
@@ -113,11 +113,6 @@ bool ComboState::valid(WPARAM index) const { return box_ && static_cast<intptr_t
 
 LRESULT ComboState::proc(UINT message, WPARAM wp, LPARAM lp) {
     const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    if (message == WM_CREATE) {
-        const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
-        create(reinterpret_cast<const CREATESTRUCT*>(lp));
-        return r;
-    }
     if (!box_) return default_proc(message, wp, lp);
     switch (message) {
         case WM_WINDOWPOSCHANGING: {
@@ -222,14 +217,7 @@ LRESULT ComboState::proc(UINT message, WPARAM wp, LPARAM lp) {
         }
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_WANTARROWS | (box_->view() && box_->view()->isVisible() ? DLGC_WANTALLKEYS : 0);
-        case WM_SETFOCUS:
-            default_proc(message, wp, lp);
-            command_parent(hwnd, CBN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            default_proc(message, wp, lp);
-            command_parent(hwnd, CBN_KILLFOCUS);
-            return 0;
+        case WM_SETFOCUS: case WM_KILLFOCUS: return focus_notice(message, wp, lp, CBN_SETFOCUS, CBN_KILLFOCUS);
         default: return default_proc(message, wp, lp);
     }
 }

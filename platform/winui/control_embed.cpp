@@ -237,9 +237,20 @@ void EmbeddedControl::forward_key(UINT message, WPARAM wp, LPARAM lp) {
     QApplication::sendEvent(target, &ev);
 }
 
+LRESULT EmbeddedControl::focus_notice(UINT message, WPARAM wp, LPARAM lp, UINT set_code, UINT kill_code) {
+    default_proc(message, wp, lp);
+    if (IsWindow(hwnd)) command_parent(hwnd, message == WM_SETFOCUS ? set_code : kill_code);
+    return 0;
+}
+
 LRESULT EmbeddedControl::default_proc(UINT message, WPARAM wp, LPARAM lp) {
     WndImpl* impl = impl_of(hwnd);
     switch (message) {
+        case WM_CREATE: {
+            const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
+            create(reinterpret_cast<const CREATESTRUCT*>(lp));
+            return r;
+        }
         case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
             // A press gives the control the focus and, as the platform's controls do, the mouse.
             if (takes_focus() && GetFocus() != hwnd && !has_focus_within(hwnd)) SetFocus(hwnd);

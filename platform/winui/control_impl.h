@@ -86,11 +86,16 @@ public:
     const HWND hwnd;
 
     void client_changed() override;
-    // Default processing of an embedded control: input handed to the widget, focus, enabling,
-    // fonts, colours, painting into a DC; other messages go to DefWindowProc.
+    // Default processing of an embedded control: creation (then `create`), input handed to the
+    // widget, focus, enabling, fonts, colours, painting into a DC; other messages go to
+    // DefWindowProc.
     LRESULT default_proc(UINT message, WPARAM wp, LPARAM lp);
 
 protected:
+    // Makes the control's widget, once its window exists (WM_CREATE).
+    virtual void create(const CREATESTRUCT* cs) = 0;
+    // WM_SETFOCUS / WM_KILLFOCUS, then the parent hears `set_code` or `kill_code`.
+    LRESULT focus_notice(UINT message, WPARAM wp, LPARAM lp, UINT set_code, UINT kill_code);
     // Makes `w` the control's widget: a child of the window's host covering the client area.
     void embed(QWidget* w);
     QWidget* widget() const { return widget_; }

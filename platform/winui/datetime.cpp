@@ -54,11 +54,6 @@ public:
 
     LRESULT proc(UINT message, WPARAM wp, LPARAM lp) {
         switch (message) {
-            case WM_CREATE: {
-                const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
-                create(static_cast<DWORD>(reinterpret_cast<const CREATESTRUCT*>(lp)->style));
-                return r;
-            }
             case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
             case DTM_GETSYSTEMTIME: {
                 auto* st = reinterpret_cast<SYSTEMTIME*>(lp);
@@ -108,7 +103,8 @@ private:
     QString default_format_;
     bool quiet_ = false;
 
-    void create(DWORD style) {
+    void create(const CREATESTRUCT* cs) override {
+        const auto style = static_cast<DWORD>(cs->style);
         edit_ = new QDateTimeEdit(QDateTime::currentDateTime());
         edit_->setFrame(false);
         if ((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) default_format_ = QStringLiteral("HH:mm:ss");

@@ -49,7 +49,7 @@ private:
     bool quiet_ = false;  // a change made by a message that must not notify
     bool modified_ = false;
 
-    void create(const CREATESTRUCT* cs);
+    void create(const CREATESTRUCT* cs) override;
     QString text() const { return line_ ? line_->text() : multi_ ? multi_->toPlainText() : QString(); }
     void set_text(const QString& t);
     void changed();
@@ -169,11 +169,6 @@ int EditState::line_from_char(int pos) const {
 LRESULT EditState::proc(UINT message, WPARAM wp, LPARAM lp) {
     const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     switch (message) {
-        case WM_CREATE: {
-            const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
-            create(reinterpret_cast<const CREATESTRUCT*>(lp));
-            return r;
-        }
         case WM_SETTEXT: {
             const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
             if (widget()) set_text(to_qstring(reinterpret_cast<LPCTSTR>(lp)));
@@ -190,14 +185,7 @@ LRESULT EditState::proc(UINT message, WPARAM wp, LPARAM lp) {
             }
             return default_proc(message, wp, lp);
         case WM_GETDLGCODE: return edit_dlg_code(style, lp);
-        case WM_SETFOCUS:
-            default_proc(message, wp, lp);
-            command_parent(hwnd, EN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            default_proc(message, wp, lp);
-            command_parent(hwnd, EN_KILLFOCUS);
-            return 0;
+        case WM_SETFOCUS: case WM_KILLFOCUS: return focus_notice(message, wp, lp, EN_SETFOCUS, EN_KILLFOCUS);
         case EM_GETSEL: {
             const auto [s, e] = selection();
             if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(s);

@@ -42,7 +42,7 @@ private:
     QListWidget* list_ = nullptr;
     bool programmatic_ = false;
 
-    void create(const CREATESTRUCT* cs);
+    void create(const CREATESTRUCT* cs) override;
     bool valid(WPARAM index) const { return list_ && static_cast<intptr_t>(index) >= 0 && static_cast<int>(index) < list_->count(); }
     int insert(int index, const QString& text, bool sorted);
     int find(int after, const QString& text, bool exact) const;
@@ -157,11 +157,6 @@ void ListBoxState::set_check_mode(bool on) {
 
 LRESULT ListBoxState::proc(UINT message, WPARAM wp, LPARAM lp) {
     const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    if (message == WM_CREATE) {
-        const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
-        create(reinterpret_cast<const CREATESTRUCT*>(lp));
-        return r;
-    }
     if (!list_) return default_proc(message, wp, lp);
     const bool single = list_->selectionMode() == QAbstractItemView::SingleSelection;
     switch (message) {

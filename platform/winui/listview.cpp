@@ -565,11 +565,6 @@ void ListViewState::sort(PFNLVCOMPARE compare, LPARAM data, bool by_index) {
 }
 
 LRESULT ListViewState::proc(UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_CREATE) {
-        const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
-        create(reinterpret_cast<const CREATESTRUCT*>(lp));
-        return r;
-    }
     if (!view_) return default_proc(message, wp, lp);
     switch (message) {
         case WM_STYLECHANGED:

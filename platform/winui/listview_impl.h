@@ -92,7 +92,7 @@ private:
     HDC scratch_dc_ = nullptr;
     bool dragged_ = false;  // the press became a drag: no click follows
 
-    void create(const CREATESTRUCT* cs);
+    void create(const CREATESTRUCT* cs) override;
     void apply_style();
     bool valid_row(int row) const { return row >= 0 && row < row_count(); }
     UINT& stored_state(int row);

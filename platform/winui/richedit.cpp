@@ -63,7 +63,7 @@ private:
     std::optional<std::pair<int, int>> hidden_;  // the selection while it is hidden
     COLORREF background_ = CLR_INVALID;
 
-    void create(const CREATESTRUCT* cs);
+    void create(const CREATESTRUCT* cs) override;
     int length() const { return edit_->document()->characterCount() - 1; }
     QString plain() const { return edit_->toPlainText(); }
     void contents_changed();
@@ -273,13 +273,8 @@ void RichEditState::scroll_lines(int count) {
 
 LRESULT RichEditState::proc(UINT message, WPARAM wp, LPARAM lp) {
     const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-    if (!edit_ && message != WM_CREATE) return default_proc(message, wp, lp);
+    if (!edit_) return default_proc(message, wp, lp);
     switch (message) {
-        case WM_CREATE: {
-            const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
-            create(reinterpret_cast<const CREATESTRUCT*>(lp));
-            return r;
-        }
         case WM_SETTEXT: {
             DefWindowProc(hwnd, message, wp, lp);
             edit_->setPlainText(from_platform_text(to_qstring(reinterpret_cast<LPCTSTR>(lp))));
@@ -395,14 +390,7 @@ LRESULT RichEditState::proc(UINT message, WPARAM wp, LPARAM lp) {
             cursor_over(start, end).removeSelectedText();
             return 0;
         }
-        case WM_SETFOCUS:
-            default_proc(message, wp, lp);
-            command_parent(hwnd, EN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            default_proc(message, wp, lp);
-            command_parent(hwnd, EN_KILLFOCUS);
-            return 0;
+        case WM_SETFOCUS: case WM_KILLFOCUS: return focus_notice(message, wp, lp, EN_SETFOCUS, EN_KILLFOCUS);
         default: return default_proc(message, wp, lp);
     }
 }

@@ -366,11 +366,6 @@ void TreeViewState::sort_children(TreeNode* parent, bool recursive, PFNTVCOMPARE
 }
 
 LRESULT TreeViewState::proc(UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_CREATE) {
-        const LRESULT r = DefWindowProc(hwnd, message, wp, lp);
-        create(reinterpret_cast<const CREATESTRUCT*>(lp));
-        return r;
-    }
     if (!view_) return default_proc(message, wp, lp);
     switch (message) {
         case WM_STYLECHANGED: apply_style(); return 0;

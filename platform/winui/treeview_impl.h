@@ -72,7 +72,7 @@ private:
     TreeViewWidget* view_ = nullptr;
     TreeViewModel* model_ = nullptr;
 
-    void create(const CREATESTRUCT* cs);
+    void create(const CREATESTRUCT* cs) override;
     void apply_style();
     void fill_item(TreeNode* n, TVITEM& out, UINT mask);
     HTREEITEM insert(const TVINSERTSTRUCT& in);

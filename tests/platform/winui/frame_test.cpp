@@ -1,5 +1,4 @@
-#include "frame_sample.h"
-#include "gui_fixture.h"
+#include "sample_frame_test.h"
 
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/stdctrls.h"
@@ -33,20 +32,8 @@ CRect InFrame(CWnd* frame, CWnd* w) {
     return r;
 }
 
-class FrameTest : public GuiTest {
+class FrameTest : public SampleFrameTest {
 protected:
-    SampleFrame* frame = nullptr;
-
-    void SetUp() override {
-        frame = CreateSampleFrame(CRect(30, 30, 670, 510));
-        ASSERT_NE(frame, nullptr);
-        Pump();
-    }
-    void TearDown() override {
-        ResetHooks();
-        if (frame && frame->m_hWnd) frame->DestroyWindow();  // the frame deletes itself
-        GuiTest::TearDown();
-    }
     CView* View() const { return frame->GetActiveView(); }
 
     // The view fills what the bars leave: right of the left bar, above the bottom one, below the

@@ -1,5 +1,4 @@
-#include "frame_sample.h"
-#include "gui_fixture.h"
+#include "sample_frame_test.h"
 
 using namespace qen::winui::testing;
 using namespace frame_sample;
@@ -60,18 +59,8 @@ TEST_F(MenuTest, TrackPopupMenuAnswersTheChosenIdOrPostsItsCommand) {
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &owner), 0);
 }
 
-class FrameMenuTest : public MenuTest {
+class FrameMenuTest : public SampleFrameTest {
 protected:
-    SampleFrame* frame = nullptr;
-    void SetUp() override {
-        frame = CreateSampleFrame(CRect(30, 30, 670, 510));
-        ASSERT_NE(frame, nullptr);
-        Pump();
-    }
-    void TearDown() override {
-        if (frame && frame->m_hWnd) frame->DestroyWindow();
-        MenuTest::TearDown();
-    }
     // Presses the menu bar's item at `position`.
     void ClickBar(UINT position) {
         CRect r;
