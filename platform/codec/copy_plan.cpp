@@ -1,6 +1,47 @@
 #include "platform/codec/copy_plan.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
+
+namespace {
+
+uint32_t end_of(const qen::rs::rs_fieldinfo_t& f) { return uint32_t{f.offset} + f.width; }
+
+void note_reach(int& reach, const qen::rs::rs_fieldinfo_t* fields, int pos) {
+    if (reach < 0 || end_of(fields[pos]) > end_of(fields[reach])) reach = pos;
+}
+
+// Plans kept per thread; a pair is its two descriptor arrays, compared byte for byte.
+constexpr std::size_t kept_plans = 8;
+
+struct kept_plan {
+    std::vector<qen::rs::rs_fieldinfo_t> dst, src;
+    std::optional<copy_plan> plan;
+
+    bool is_for(const qen::rs::rs_fieldinfo_t* d, uint16_t dn, const qen::rs::rs_fieldinfo_t* s,
+                uint16_t sn) const {
+        return plan && dst.size() == dn && src.size() == sn &&
+               (dn == 0 || std::memcmp(dst.data(), d, dn * sizeof *d) == 0) &&
+               (sn == 0 || std::memcmp(src.data(), s, sn * sizeof *s) == 0);
+    }
+};
+
+}  // namespace
+
+const copy_plan& copy_plan_for(const qen::rs::rs_fieldinfo_t* dst_fields, uint16_t dst_count,
+                               const qen::rs::rs_fieldinfo_t* src_fields, uint16_t src_count) {
+    thread_local std::array<kept_plan, kept_plans> kept;
+    thread_local std::size_t next_victim = 0;
+    for (kept_plan& k : kept)
+        if (k.is_for(dst_fields, dst_count, src_fields, src_count)) return *k.plan;
+    kept_plan& k = kept[next_victim];
+    next_victim = (next_victim + 1) % kept_plans;
+    k.dst.assign(dst_fields, dst_fields + dst_count);
+    k.src.assign(src_fields, src_fields + src_count);
+    k.plan.emplace(dst_fields, dst_count, src_fields, src_count);
+    return *k.plan;
+}
 
 copy_plan::copy_plan(const qen::rs::rs_fieldinfo_t* dst_fields, uint16_t dst_count,
                      const qen::rs::rs_fieldinfo_t* src_fields, uint16_t src_count) {
@@ -10,6 +51,8 @@ copy_plan::copy_plan(const qen::rs::rs_fieldinfo_t* dst_fields, uint16_t dst_cou
         for (uint16_t s = 0; s < src_count && sf == nullptr; ++s)
             if (src_fields[s].itemno == df.itemno) sf = &src_fields[s];
         if (sf == nullptr) continue;
+        note_reach(m_dst_reach, dst_fields, d);
+        note_reach(m_src_reach, src_fields, static_cast<int>(sf - src_fields));
         if (sf->type != df.type || sf->width != df.width) {
             m_conversions.push_back({df, *sf});
             continue;
@@ -47,4 +90,15 @@ bool copy_plan::apply(unsigned char* dst_record, const unsigned char* src_record
         all = to.copy(from) && all;
     }
     return all;
+}
+
+bool copy_plan::apply_if_inside(const qen::rs::record& dst, const qen::rs::record& src, bool& converted) const {
+    if (m_dst_reach < 0) {  // no field in common
+        converted = true;
+        return true;
+    }
+    if (dst.get_field_buffer(m_dst_reach) == nullptr || src.get_field_buffer(m_src_reach) == nullptr)
+        return false;
+    converted = apply(dst.get_buffer(), src.get_buffer());
+    return true;
 }

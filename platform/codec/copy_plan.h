@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/recordset.h"
+#include "base/rsrecord.h"
 
 class copy_plan {
 public:
@@ -14,6 +15,9 @@ public:
 
     // Copies one record; false when a value does not convert.
     bool apply(unsigned char* dst_record, const unsigned char* src_record) const;
+    // Copies between two record views when each holds every field the plan touches; false
+    // (nothing copied) when one does not.
+    bool apply_if_inside(const qen::rs::record& dst, const qen::rs::record& src, bool& converted) const;
 
 private:
     struct block_move {
@@ -26,4 +30,14 @@ private:
 
     std::vector<block_move> m_moves;
     std::vector<conversion> m_conversions;
+    // The positions of the copied fields that reach furthest into each record, -1 for none:
+    // a view whose bounds hold these holds every field the plan touches.
+    int m_dst_reach = -1;
+    int m_src_reach = -1;
 };
+
+// The plan of a layout pair, worked out at its first copy on the calling thread and kept for
+// the pairs used last, so that copies of single records (pushed snapshots) pay no mapping. The
+// reference holds until the thread's next call.
+const copy_plan& copy_plan_for(const qen::rs::rs_fieldinfo_t* dst_fields, uint16_t dst_count,
+                               const qen::rs::rs_fieldinfo_t* src_fields, uint16_t src_count);

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/codec/copy_plan.h"
+
 namespace {
 
 // Copies every field of `to` whose item `from` also carries; false when one does not convert.
 bool copy_by_item(const qen::rs::record& from, qen::rs::record& to) {
     if (!from.is_valid() || !to.is_valid()) return false;
+    const copy_plan& plan = copy_plan_for(to.get_fieldinfo(0), to.get_fieldcount(),
+                                          from.get_fieldinfo(0), from.get_fieldcount());
+    bool converted = false;
+    if (plan.apply_if_inside(to, from, converted)) return converted;
+    // A view too short for some of its fields: field by field, skipping those outside it.
     bool all = true;
     qen::rs::field src, dst;
     for (int i = 0; i < to.get_fieldcount(); ++i) {

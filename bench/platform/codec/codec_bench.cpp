@@ -8,6 +8,7 @@
 #include "base/binbuffer.h"
 #include "platform/codec/dm_copy.h"
 #include "platform/codec/dm_rec_info.h"
+#include "platform/codec/dm_record.h"
 #include "platform/codec/pkt/packets.h"
 
 namespace {
@@ -57,6 +58,28 @@ void BM_CopySameOrderExtraFields100k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_CopySameOrderExtraFields100k)->Unit(benchmark::kMillisecond);
+
+// A pushed snapshot lands one record at a time: the mapping must not be worked out per record.
+void BM_CopyOneRecordReordered(benchmark::State& state) {
+    const qen::rs::recordset src = make_set(snapshot_items, 1);
+    qen::rs::recordset dst = make_set(other_items(), 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dm_copy_recordset(dst, 0, src, 0, 1));
+    }
+}
+BENCHMARK(BM_CopyOneRecordReordered);
+
+void BM_SnapshotRecordTakenByItem(benchmark::State& state) {
+    const qen::rs::recordset pushed = make_set(other_items(), 1);
+    auto info = std::make_shared<dm_rec_info>();
+    info->append(snapshot_items);
+    dm_record snapshot(info);
+    const qen::rs::record from = pushed.get_record(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(snapshot.set_record(from));
+    }
+}
+BENCHMARK(BM_SnapshotRecordTakenByItem);
 
 history_response_pkt2 history_sample() {
     history_response_pkt2 p;

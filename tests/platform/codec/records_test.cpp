@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/codec/dm_crc.h"
@@ -118,6 +119,76 @@ TEST(Record, TakesAndGivesItemsByNumberWithConversion) {
     f.get(code);
     EXPECT_EQ(code, "");
     EXPECT_FALSE(snapshot.set_record(qen::rs::record()));
+}
+
+// Layouts of one field count that differ only in order or type must never share a mapping,
+// however many of them take turns.
+TEST(Record, EachLayoutOfAPushKeepsItsOwnMapping) {
+    struct pushed_layout {
+        std::vector<std::pair<unsigned short, unsigned char>> fields;  // item, type (width from the type)
+    };
+    const unsigned char F32 = qen::rs::RS_FLOAT, F64 = qen::rs::RS_DOUBLE, I32 = qen::rs::RS_INT32;
+    std::vector<pushed_layout> layouts;
+    for (int rotation = 0; rotation < 3; ++rotation) {
+        for (unsigned char price_type : {F32, F64, I32}) {
+            std::vector<std::pair<unsigned short, unsigned char>> f{{103, price_type}, {104, F32}, {211, F64}};
+            std::rotate(f.begin(), f.begin() + rotation, f.end());
+            layouts.push_back({f});
+        }
+    }
+    auto width_of = [](unsigned char type) -> unsigned char { return type == qen::rs::RS_DOUBLE ? 8 : 4; };
+
+    dm_record snapshot(layout({211, 104, 103}));
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < layouts.size(); ++i) {
+            SCOPED_TRACE(i);
+            dm_rec_info info;
+            for (auto [item, type] : layouts[i].fields) info.append(item, type, width_of(type));
+            qen::rs::recordset pushed(info.fieldinfo_count(), info.get_fieldinfo(), 1);
+            pushed.set_reccount(1);
+            const int seed = static_cast<int>(i) + round * 100;
+            pushed.get_field(0, pushed.get_fieldinfo_pos(103)).set(seed + 1);
+            pushed.get_field(0, pushed.get_fieldinfo_pos(104)).set(seed + 2);
+            pushed.get_field(0, pushed.get_fieldinfo_pos(211)).set(seed + 3);
+            ASSERT_TRUE(snapshot.set_record(pushed.get_record(0)));
+            qen::rs::field f;
+            const std::pair<unsigned short, int> expected[] = {{103, seed + 1}, {104, seed + 2}, {211, seed + 3}};
+            for (auto [item, value] : expected) {
+                float v = -1;
+                snapshot.get_field_by_item(item, f);
+                f.get(v);
+                EXPECT_EQ(v, static_cast<float>(value)) << item;
+            }
+        }
+    }
+}
+
+// A view whose bounds cut its last field: the fields inside are taken, nothing is read past it.
+TEST(Record, AViewShorterThanItsFieldsIsReadOnlyInside) {
+    dm_rec_info info;
+    info.append({103, 104, 212});
+    const std::vector<unsigned char> full = [&] {
+        qen::rs::recordset rs(info.fieldinfo_count(), info.get_fieldinfo(), 1);
+        rs.set_reccount(1);
+        rs.get_field(0, 0).set(1.5f);
+        rs.get_field(0, 1).set(2.5f);
+        rs.get_field(0, 2).set(3.5);
+        const unsigned char* r = rs.get_record_buffer(0);
+        return std::vector<unsigned char>(r, r + 8);  // the two floats only
+    }();
+    qen::rs::record shorter(info.fieldinfo_count(), info.get_fieldinfo(), const_cast<unsigned char*>(full.data()), 8);
+
+    dm_record snapshot(layout({212, 104, 103}));
+    snapshot.set_record(shorter);
+    qen::rs::field f;
+    float open = 0;
+    double volume = -1;
+    snapshot.get_field_by_item(104, f);
+    f.get(open);
+    EXPECT_EQ(open, 2.5f);
+    snapshot.get_field_by_item(212, f);
+    f.get(volume);
+    EXPECT_EQ(volume, 0.0);
 }
 
 TEST(RecordsetCrc, EqualContentGivesEqualSumsAndAnyByteChangesIt) {
