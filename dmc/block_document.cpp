@@ -3,10 +3,12 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <sstream>
 
+#include "base/common/text_codec.h"
 #include "base/common/xstr.h"
 #include "base/strutil.h"
 #include "modules/block/b_module.h"
@@ -47,9 +49,24 @@ std::string raw_attribute(const pt::ptree& element, const char* name)
     return it == attributes->not_found() ? std::string() : it->second.data();
 }
 
+// UTF-8 in the document, GBK in memory: a character that GBK lacks is dropped, not replaced.
+std::string gbk_of_document_text(const std::string& utf8)
+{
+    const std::string whole = XStr::UTF82GBK(utf8);
+    if (std::count(whole.begin(), whole.end(), '?') == std::count(utf8.begin(), utf8.end(), '?'))
+        return whole;
+    std::string kept;
+    for (const wchar_t c : qen::text::utf8_to_wide(utf8)) {
+        const std::string bytes = qen::text::wide_to_gbk(std::wstring_view(&c, 1));
+        if (c == L'?' || bytes != "?")
+            kept += bytes;
+    }
+    return kept;
+}
+
 std::string text_attribute(const pt::ptree& element, const char* name)
 {
-    return XStr::UTF82GBK(raw_attribute(element, name));
+    return gbk_of_document_text(raw_attribute(element, name));
 }
 
 // A decimal number within the type; anything else reads as 0.

@@ -235,15 +235,19 @@ TEST(BlockFile, SavesUtf8WithTabsAndReadsItBack)
 TEST(BlockFile, NamesAreConvertedExplicitly)
 {
     dmc_basemodule m;
-    // A character outside GBK cannot be kept: it becomes '?'. Markup characters survive a save.
-    ASSERT_TRUE(m.load_text(R"(<CATEGORY N="K"><BLK N="A😀B &amp; &lt;C&gt;"/></CATEGORY>)"));
-    EXPECT_EQ(all_blocks(m), (keys{{"K", "A?B & <C>"}}));
+    // A character outside GBK cannot be kept: it is dropped, a real '?' stays. Markup characters
+    // survive a save.
+    ASSERT_TRUE(m.load_text(R"(<CATEGORY N="K"><BLK N="A😀B? &amp; &lt;C&gt;"/><BLK N="中😀" C="6😀0"/></CATEGORY>)"));
+    EXPECT_EQ(all_blocks(m), (keys{{"K", "AB? & <C>"}, {"K", gbk("中")}}));
+    symbol_info index;
+    EXPECT_EQ(m.get_block_index({"K", gbk("中")}, index), 0);
+    EXPECT_EQ(index.code, "60");
 
     temp_folder folder;
     ASSERT_TRUE(m.save_file((folder / "b.xml"), {"K"}));
     dmc_basemodule back;
     ASSERT_TRUE(back.load_file((folder / "b.xml")));
-    EXPECT_EQ(all_blocks(back), (keys{{"K", "A?B & <C>"}}));
+    EXPECT_EQ(all_blocks(back), all_blocks(m));
 }
 
 // A save that cannot finish leaves the old file whole and says so.
