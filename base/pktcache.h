@@ -74,9 +74,6 @@ public:
         return nullptr;
     }
 
-    // The transport's name for next().
-    T* next_frame(std::int64_t& length) { return next(length); }
-
     std::size_t unread() const { return m_unread; }
     // How many unusable runs were dropped.
     std::uint64_t drop_count() const { return m_drops; }

@@ -144,7 +144,7 @@ bool tcp_packet::pop(binbuffer& payload, packetinfo_t& info) {
     payload = binbuffer();
     for (;;) {
         std::int64_t length = 0;
-        const unsigned char* frame = m_cache->next_frame(length);
+        const unsigned char* frame = m_cache->next(length);
         if (!frame) {
             if (length == -1) continue;
             return false;
