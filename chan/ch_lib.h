@@ -40,7 +40,7 @@ class ch_lib final : public ch_api {
   int centre_levels(unsigned n, double* out, double zs_centre::*level);
   int move_signals(unsigned n, double* out, double (*value)(const chan_zs&, const zs_signal&));
   int division_points(unsigned n, double* out, bool moved_to_extremes);
-  void mark_next_extreme(int64_t start, double* out, unsigned n, int32_t kind);
+  void MarkNextExtreme(int64_t start, double* out, unsigned n, int32_t kind);
   double centre_high(int64_t k) const;
   double centre_low(int64_t k) const;
   int pick_values(unsigned n, double* out, double zs_pick::*value);

@@ -59,7 +59,7 @@ int ch_lib::ZsL2M(unsigned n, double* out, const ch_data* bars, double** params)
   return 0;
 }
 
-void ch_lib::mark_next_extreme(int64_t start, double* out, unsigned n, int32_t kind) {
+void ch_lib::MarkNextExtreme(int64_t start, double* out, unsigned n, int32_t kind) {
   if (start < 0 || start >= zs->move_count) return;
   const chan_line* moves = zs->moves.items;
   int64_t best = start;
@@ -81,7 +81,7 @@ int ch_lib::ZsFj(unsigned n, double* out, const ch_data* bars, double** params) 
   }
   if (last > 0 && last < static_cast<int64_t>(n) - 1) {
     const zs_point& p = zs->div_points.items[last];
-    mark_next_extreme(static_cast<int64_t>(p.move_index) + 3, out, n, p.kind);
+    MarkNextExtreme(static_cast<int64_t>(p.move_index) + 3, out, n, p.kind);
   }
   return 0;
 }
@@ -151,7 +151,7 @@ int ch_lib::ZsDg(unsigned n, double* out, const ch_data* bars, double** params) 
     last = d;
     if (op::in_line(d, n)) out[d] = p.kind;
   }
-  if (x > 0 && x < static_cast<int64_t>(n) - 1 && !t.empty()) mark_next_extreme(x + 3, out, n, t.back().kind);
+  if (x > 0 && x < static_cast<int64_t>(n) - 1 && !t.empty()) MarkNextExtreme(x + 3, out, n, t.back().kind);
   return 0;
 }
 

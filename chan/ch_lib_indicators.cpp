@@ -64,9 +64,10 @@ int ch_lib::Dlm(unsigned n, double* out, const ch_data* bars, double** params) {
     } else if (r[i] > 80) {
       out[i] = 1;
       overbought = i;
-    } else if (oversold >= 0 && x[i] < x[oversold] && r[i] > r[oversold] && overbought < oversold) {
+    } else if (oversold >= 0 && x[i] < x[oversold] && r[i] > r[oversold] && r[i] > 20 && overbought < oversold) {
       out[i] = -2;  // a lower price on a stronger reading: bullish divergence
-    } else if (overbought >= 0 && x[i] > x[overbought] && r[i] < r[overbought] && oversold < overbought) {
+    } else if (overbought >= 0 && x[i] > x[overbought] && r[i] < r[overbought] && r[i] < 80 &&
+               oversold < overbought) {
       out[i] = 2;
     }
   }

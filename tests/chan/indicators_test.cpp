@@ -75,6 +75,8 @@ TEST(Indicators, SectionArea) {
       {{2, 3, -1, 4}, {-1, 0, 1, 0}, {0, 3, 3, 0}},  // a new mark restarts from the next bar
       {{2, 3, 4}, {-1, -1, 0}, {0, 3, 7}},  // a repeated equal mark changes nothing
       {{2, -3, -4}, {0, 0, 0}, {0, 0, 0}},  // no mark, no area
+      {{2, 3, 4, -1}, {-1, 0, 1, 0}, {0, 3, 7, 1}},  // the mark bar still counts for the section before
+      {{-1, -2, -3}, {1, 2, 0}, {0, 2, 3}},  // marks compare as numbers: 2 after 1 restarts
   };
   for (const row& r : rows) {
     const result got = run(*lib, &ch_api::SecArea, no_bars(r.x.size()), args(r.x.size()).series(r.x).series(r.marks));
@@ -94,6 +96,21 @@ TEST(Indicators, StrengthLevelsAndDivergence) {
   EXPECT_EQ(series_op(*lib, &ch_api::Dlm, x, 0).out, (line{0, -1, 0, -2}));
   // Rising then a higher price on a weaker reading: bearish divergence.
   EXPECT_EQ(series_op(*lib, &ch_api::Dlm, line{10, 11, 10, 11.5}, 0).out, (line{0, 1, 0, 2}));
+  // Readings of exactly 20 and 80 (bar 3) are neither extremes nor divergences, and take the
+  // middle levels.
+  struct row {
+    line x;
+    double mode;
+    line expected;
+  } boundaries[] = {
+      {{100, 94, 97.5, 90}, 0, {0, -1, 0, 0}},       // strengths 0, 0, 41.2, 20
+      {{100, 94, 97.5, 90}, 1, {0, 6.18, 18.54, 18.54}},
+      {{100, 106, 102.5, 110}, 0, {0, 1, 0, 0}},     // strengths 0, 100, 58.8, 80
+      {{100, 106, 102.5, 110}, 1, {0, 61.8, 49.44, 61.8}},
+  };
+  for (const row& r : boundaries) {
+    EXPECT_EQ(series_op(*lib, &ch_api::Dlm, r.x, r.mode).out, r.expected) << r.x[1] << " mode " << r.mode;
+  }
 }
 
 // The MACD area is the section area of 2 x (DIF - DEA) with the periods 12, 26 and 9.

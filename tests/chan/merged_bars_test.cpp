@@ -2,6 +2,10 @@
 // outside bar, and the values of earlier and later merged bars.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
+#include "chan/chan_bh.h"
 #include "tests/chan/chan_fixture.h"
 
 namespace chan_test {
@@ -88,6 +92,40 @@ TEST(MergedBars, SingleBarAndEqualBars) {
   lib->Reset();
   EXPECT_EQ(run(*lib, &ch_api::Bh, equal).out, (line{0, 1, 2, 2, 3, 4}));
   EXPECT_EQ(marks(run(*lib, &ch_api::Fx, equal).out), (mark_list{{2, 1}, {5, -2}}));
+}
+
+// The merged-bar records themselves: the merge direction decides the merged high and low,
+// while the extreme bars always name the raw bars with the highest high and lowest low.
+TEST(MergedBars, DirectionAndExtremeBarsOfTheRecords) {
+  using record = std::tuple<int, int, int, int, double, double>;  // first, last, high bar, low bar, high, low
+  struct row {
+    const char* what;
+    bar_set bars;
+    std::vector<record> expected;
+  } rows[] = {
+      {"one bar", bars_of({{5, 4}}), {{0, 0, 0, 0, 5, 4}}},
+      {"an equal bar joins the group, the earlier bar keeps the extremes", bars_of({{10, 8}, {10, 8}}),
+       {{0, 1, 0, 0, 10, 8}}},
+      // Containing the first bar, with a lower low: the first group merges upward all the same.
+      {"an outside bar after the first merges upward", bars_of({{10, 8}, {11, 7}}), {{0, 1, 1, 1, 11, 8}}},
+      {"after a rising merged bar an outside bar merges upward", bars_of({{10, 8}, {11, 9}, {12, 8.8}}),
+       {{0, 0, 0, 0, 10, 8}, {1, 2, 2, 2, 12, 9}}},
+      // Bar 2 lies inside bar 1, bar 3 contains them: the smaller highs and lows are kept, the
+      // high bar still moves to bar 3 (11.5 above bar 1's 11).
+      {"after a falling merged bar inside and outside bars merge downward",
+       bars_of({{12, 10}, {11, 9}, {10.5, 9.5}, {11.5, 8.5}}), {{0, 0, 0, 0, 12, 10}, {1, 3, 3, 3, 10.5, 8.5}}},
+  };
+  for (const row& r : rows) {
+    ch::chan_bh bh;
+    bh.set_input(static_cast<uint32_t>(r.bars.size()), nullptr, r.bars.high.data(), r.bars.low.data(), nullptr);
+    ASSERT_EQ(bh.compute(), 0) << r.what;
+    std::vector<record> got;
+    for (uint32_t k = 0; k < bh.merged_count; ++k) {
+      const ch::bh_bar& m = bh.merged.items[k];
+      got.emplace_back(m.first, m.last, m.high_bar, m.low_bar, m.high, m.low);
+    }
+    EXPECT_EQ(got, r.expected) << r.what;
+  }
 }
 
 }  // namespace

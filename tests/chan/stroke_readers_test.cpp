@@ -74,6 +74,21 @@ TEST(StrokeReaders, SupersededPoints) {
   EXPECT_EQ(run(*lib, &ch_api::BiLastDrop, bars).out, expected);
 }
 
+// A superseded point is shown on the first raw bar after its merged bar, not at the end of
+// the merged bar that follows.
+TEST(StrokeReaders, SupersededPointOnTheBarAfterItsMergedBar) {
+  bar_set bars = span_fixture();
+  bars.high[6] = 13.4;  // inside bar 5: the merged bar after the top on bar 4 holds bars 5 and 6
+  bars.low[6] = 12.6;
+  check_readers(bars, 12,
+                {
+                    {"merged bars", &ch_api::Bh, 0, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 5}, {7, 6},
+                                                     {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 10}}},
+                    {"superseded", &ch_api::BiZj, 0, {{4, 1}}},
+                    {"superseded, bar after", &ch_api::BiZj3, 0, {{5, 1}}},
+                });
+}
+
 TEST(StrokeReaders, OrderAfterSupersededPoints) {
   // Zone rule: the first top is superseded by the top on bar 9 (merged bar 9), whose stroke
   // therefore carries one superseded point; it appears on bar 10, the next merged bar.
