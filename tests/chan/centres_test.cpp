@@ -48,6 +48,46 @@ TEST(Centres, FourthOverlappingMoveRebasesTheCentre) {
   EXPECT_EQ(run(*lib, &ch_api::ZsD, s.bars).out[12], 14.5);
 }
 
+// The stroke-centre operation takes its centre mode from the second argument: mode 51 gives
+// the moves the areas of the short MACD periods (3, 6.5, 2.25), any other mode the usual
+// ones. Each move carries the area at its end bar; the centres themselves do not change.
+TEST(Centres, StrokeCentresTakeTheirModeForTheMoveAreas) {
+  marked_series s({10, 20, 14, 25, 15, 30, 22, 27, 12});
+  for (size_t i = 0; i < s.size(); ++i) s.bars.close[i] = s.bars.low[i] + 0.3 * static_cast<double>(i % 4);
+  const unsigned n = static_cast<unsigned>(s.size());
+  struct row {
+    double mode;
+    double fast, slow, signal;
+  } rows[] = {{0, 12, 26, 9}, {51, 3, 6.5, 2.25}, {51.7, 3, 6.5, 2.25}, {7, 12, 26, 9}};
+  ch::ch_lib lib;
+  lib.Reset();
+  const line plain = s.run(lib, &ch_api::Zs).out;
+  for (const row& r : rows) {
+    lib.Reset();
+    const result got = run(lib, &ch_api::BiZs, s.bars, args(n).series(s.marks).scalar(r.mode));
+    ASSERT_EQ(got.code, 0) << r.mode;
+    EXPECT_EQ(got.out, plain) << r.mode;
+    ch::chan_macd_area reference(r.fast, r.slow, r.signal);
+    reference.set_input(n, nullptr, nullptr, nullptr, nullptr);
+    reference.price = s.bars.close.data();
+    reference.marks = s.marks.data();
+    ASSERT_EQ(reference.compute(), 0);
+    const ch::chan_zs& zs = lib.centre_calculator();
+    ASSERT_EQ(zs.move_count, 8u);
+    for (uint32_t i = 0; i < zs.move_count; ++i) {
+      const ch::chan_line& m = zs.moves.items[i];
+      EXPECT_DOUBLE_EQ(m.area, reference.areas.items[m.end]) << "mode " << r.mode << " move " << i;
+    }
+  }
+  // The two period sets give different areas on these closes.
+  lib.Reset();
+  run(lib, &ch_api::BiZs, s.bars, args(n).series(s.marks).scalar(0));
+  const double usual = lib.centre_calculator().moves.items[7].area;
+  lib.Reset();
+  run(lib, &ch_api::BiZs, s.bars, args(n).series(s.marks).scalar(51));
+  EXPECT_NE(lib.centre_calculator().moves.items[7].area, usual);
+}
+
 TEST(Centres, TooFewMarksGiveNoMoves) {
   lib_ptr lib = make_lib();
   lib->Reset();

@@ -75,6 +75,25 @@ TEST(SegmentRules, TentativePointsAreKeptCutOrWithdrawn) {
   }
 }
 
+// The quick rule exists for tops only: turned upside down, the quick-top series has a gap
+// bottom on bar 120 whose next bar already breaks above the top before it, yet that bottom
+// is no quick point and brings no follow-up; it stands only as the final extreme.
+TEST(SegmentRules, NoQuickRuleForBottoms) {
+  bar_set bars = zigzag(quick_top);
+  drop_after(bars, 120, 13.5, quick_top[12]);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const double high = bars.high[i];
+    bars.high[i] = 40 - bars.low[i];
+    bars.low[i] = 40 - high;
+  }
+  segment_run s;
+  ASSERT_EQ(s.run(bars), 0);
+  ASSERT_EQ(s.strokes.size(), quick_top.size());
+  EXPECT_EQ(s.strokes[11].kind, -1);
+  EXPECT_EQ(s.strokes[11].flags, ch::BI_CONFIRMED | ch::BI_VIRTUAL);  // as the quick top had
+  EXPECT_EQ(summary(s), (std::vector<expected_point>{{-1, 100, 0, 5, 60}, {1, 100, 0, 8, 90}, {-1, 102, 0, 11, 120}}));
+}
+
 TEST(SegmentRules, PointRecordsTakeTheirBarsFromTheLines) {
   bar_set bars = zigzag(gap_bottom);
   segment_run s;
