@@ -1,6 +1,6 @@
 // TrackPopupMenu: a menu shown on the screen (a Qt menu built from the menu's items) or answered
 // by a test; the owner updates the items before each pop-up shows.
-#include "platform/winui/menu_impl.h"
+#include "platform/winui/menu_popup.h"
 #include "platform/winui/test_hooks.h"
 #include "platform/winui/window_impl.h"
 
@@ -27,10 +27,23 @@ void init_nested_popups(HWND owner, HMENU menu) {
     }
 }
 
-void populate(QMenu& qm, HMENU menu, HWND owner) {
+}  // namespace
+
+void prepare_popup(QMenu& sub, HMENU menu, HWND owner, int index) {
+    QObject::connect(&sub, &QMenu::aboutToShow, &sub, [&sub, menu, owner, index] {
+        init_popup(owner, menu, index);
+        populate_menu(sub, menu, owner);
+    });
+}
+
+void populate_menu(QMenu& qm, HMENU menu, HWND owner) {
     qm.clear();
     MenuData* d = menu_of(menu);
     if (!d) return;
+    if (has_column_breaks(*d)) {
+        add_menu_columns(qm, menu, owner);
+        return;
+    }
     for (size_t i = 0; i < d->items.size(); ++i) {
         const MenuItem& item = d->items[i];
         const bool grey = (item.state & (MF_GRAYED | MF_DISABLED)) != 0;
@@ -39,12 +52,7 @@ void populate(QMenu& qm, HMENU menu, HWND owner) {
         } else if (item.submenu) {
             QMenu* sub = qm.addMenu(to_qstring(item.text));
             sub->setEnabled(!grey);
-            const HMENU hsub = item.submenu;
-            const int index = static_cast<int>(i);
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hsub, owner, index] {
-                init_popup(owner, hsub, index);
-                populate(*sub, hsub, owner);
-            });
+            prepare_popup(*sub, item.submenu, owner, static_cast<int>(i));
         } else {
             QAction* a = qm.addAction(to_qstring(item.text));
             a->setData(item.id);
@@ -62,9 +70,10 @@ void populate(QMenu& qm, HMENU menu, HWND owner) {
     }
 }
 
+namespace {
 UINT show_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
     QMenu qm;
-    populate(qm, menu, owner);
+    populate_menu(qm, menu, owner);
     QPoint at(x, y);
     const QSize size = qm.sizeHint();
     if (flags & TPM_RIGHTALIGN) at.rx() -= size.width();
@@ -72,9 +81,11 @@ UINT show_menu(HMENU menu, UINT flags, int x, int y, HWND owner) {
     if (flags & TPM_BOTTOMALIGN) at.ry() -= size.height();
     else if (flags & TPM_VCENTERALIGN) at.ry() -= size.height() / 2;
     active_menu = &qm;
+    take_column_choice();
     QAction* chosen = qm.exec(at);
     active_menu = nullptr;
-    return chosen ? chosen->data().toUInt() : 0;
+    const UINT in_columns = take_column_choice();
+    return chosen ? chosen->data().toUInt() : in_columns;
 }
 }  // namespace
 }  // namespace qen::winui

@@ -1,10 +1,14 @@
 #include "platform/winui/testing.h"
 
 #include "platform/winui/application.h"
+#include "platform/winui/menu_popup.h"
 #include "platform/winui/test_hooks.h"
 #include "platform/winui/window_impl.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -162,6 +166,22 @@ namespace qen::winui::testing {
 void OnModalLoop(std::function<void(CWnd*)> hook) { test_hooks().modal_loop = std::move(hook); }
 void AnswerMessageBoxes(std::function<int(const MessageBoxCall&)> hook) { test_hooks().message_box = std::move(hook); }
 void AnswerPopupMenus(std::function<UINT(HMENU, UINT, POINT)> hook) { test_hooks().popup_menu = std::move(hook); }
+
+void WhenMenuShows(std::function<void()> action) {
+    // Polled: the menu's loop starts after this returns.
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+        if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(5);
+}
+
+std::vector<std::vector<std::wstring>> ShownMenuColumns() { return shown_menu_columns(); }
+bool ChooseShownMenuItem(const std::wstring& text) { return choose_shown_menu_item(text); }
+
 void AnswerFileDialogs(std::function<bool(FileDialogCall&)> hook) { test_hooks().file_dialog = std::move(hook); }
 void AnswerColorDialogs(std::function<bool(COLORREF&)> hook) { test_hooks().color_dialog = std::move(hook); }
 void AnswerFolderPickers(std::function<bool(const std::wstring&, std::wstring&)> hook) {

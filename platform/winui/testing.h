@@ -77,6 +77,12 @@ void AnswerMessageBoxes(std::function<int(const MessageBoxCall&)> hook);
 // Pop-up menus are answered by `hook` with the chosen command id (0: cancelled), after the owner
 // has updated the items (WM_INITMENUPOPUP, also for every pop-up inside).
 void AnswerPopupMenus(std::function<UINT(HMENU menu, UINT flags, POINT at)> hook);
+// A pop-up menu really shown (no answer above): `action` runs once it is on the screen, inside
+// the menu's own loop; it reads the menu's item texts column by column and chooses an item by its
+// text, as a click does.
+void WhenMenuShows(std::function<void()> action);
+std::vector<std::vector<std::wstring>> ShownMenuColumns();
+bool ChooseShownMenuItem(const std::wstring& text);
 // File, colour and folder choosers: true with the answer filled in, false for a cancel.
 void AnswerFileDialogs(std::function<bool(FileDialogCall&)> hook);
 void AnswerColorDialogs(std::function<bool(COLORREF& color)> hook);

@@ -59,6 +59,85 @@ TEST_F(MenuTest, TrackPopupMenuAnswersTheChosenIdOrPostsItsCommand) {
     EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, &owner), 0);
 }
 
+// Shows a real pop-up menu; `drive` runs while it is on the screen and chooses.
+UINT TrackShown(CMenu& menu, CWnd& owner, UINT flags, const std::function<void()>& drive) {
+    WhenMenuShows(drive);
+    return static_cast<UINT>(menu.TrackPopupMenu(flags, 40, 40, &owner));
+}
+
+std::wstring Entry(int n) { return L"板块" + std::to_wstring(n); }
+
+TEST_F(MenuTest, ColumnBreaksShowAsColumnsOfTheShownMenu) {
+    RecordingWnd owner;
+    ASSERT_TRUE(CreateTop(owner, 20, 20, 200, 150));
+    const struct {
+        int items;
+        std::vector<std::pair<int, UINT>> breaks;  // 1-based position and its break flag
+        std::vector<size_t> column_sizes;
+    } cases[] = {
+        {45, {{20, MF_MENUBREAK}, {40, MF_MENUBARBREAK}}, {19, 20, 6}},
+        {30, {{20, MF_MENUBARBREAK}}, {19, 11}},
+        {5, {{1, MF_MENUBARBREAK}}, {5}},  // a break on the first item opens no empty column
+        {7, {}, {7}},
+    };
+    for (const auto& c : cases) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        for (int n = 1; n <= c.items; ++n) {
+            UINT flags = MF_STRING;
+            for (const auto& [at, flag] : c.breaks)
+                if (at == n) flags |= flag;
+            menu.AppendMenu(flags, 1000 + n, Entry(n).c_str());
+        }
+        std::vector<std::vector<std::wstring>> shown;
+        const UINT chosen = TrackShown(menu, owner, TPM_RETURNCMD, [&] {
+            shown = ShownMenuColumns();
+            EXPECT_TRUE(ChooseShownMenuItem(Entry(c.items)));
+        });
+        std::vector<size_t> sizes;
+        for (const auto& column : shown) sizes.push_back(column.size());
+        EXPECT_EQ(sizes, c.column_sizes) << c.items << " items";
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front().front(), Entry(1));
+        EXPECT_EQ(shown.back().back(), Entry(c.items));
+        EXPECT_EQ(chosen, static_cast<UINT>(1000 + c.items)) << c.items << " items";
+    }
+    Pump();
+    EXPECT_EQ(owner.Count(WM_COMMAND), 0);
+}
+
+TEST_F(MenuTest, APopUpInsideAColumnMenuOpensAndItsChoiceIsSent) {
+    RecordingWnd owner;
+    ASSERT_TRUE(CreateTop(owner, 20, 20, 200, 150));
+    CMenu menu, children;
+    menu.CreatePopupMenu();
+    children.CreatePopupMenu();
+    children.AppendMenu(MF_STRING, kMinute, L"分时");
+    children.AppendMenu(MF_STRING, kDaily, L"日线");
+    menu.AppendMenu(MF_STRING, kBuy, L"买入");
+    menu.AppendMenu(MF_STRING | MF_GRAYED, kSell, L"卖出");
+    menu.AppendMenu(MF_POPUP | MF_MENUBARBREAK, reinterpret_cast<UINT_PTR>(children.Detach()), L"周期");
+    std::vector<HMENU> prepared;
+    owner.on = [&](UINT m, WPARAM wp, LPARAM, LRESULT&) {
+        if (m == WM_INITMENUPOPUP) prepared.push_back(reinterpret_cast<HMENU>(wp));
+        return false;
+    };
+    std::vector<std::vector<std::wstring>> inner;
+    const UINT chosen = TrackShown(menu, owner, TPM_LEFTALIGN, [&] {
+        EXPECT_FALSE(ChooseShownMenuItem(L"卖出")) << "a grey item cannot be chosen";
+        ASSERT_TRUE(ChooseShownMenuItem(L"周期"));
+        ASSERT_TRUE(PumpUntil([&] { return ShownMenuColumns().size() == 1 && ShownMenuColumns()[0].size() == 2; }, 2000));
+        inner = ShownMenuColumns();
+        EXPECT_TRUE(ChooseShownMenuItem(L"日线"));
+    });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(inner, (std::vector<std::vector<std::wstring>>{{L"分时", L"日线"}}));
+    EXPECT_EQ(prepared.size(), 2u) << "the menu and its pop-up are prepared as they open";
+    Pump();
+    ASSERT_EQ(owner.Count(WM_COMMAND), 1);
+    EXPECT_EQ(LOWORD(owner.Last(WM_COMMAND)->wp), kDaily);
+}
+
 class FrameMenuTest : public SampleFrameTest {
 protected:
     // Presses the menu bar's item at `position`.
