@@ -11,5 +11,6 @@ inline bool is_user_file(uint16_t file_kind)
     return (file_kind >> 8) == 0;
 }
 
-// Not empty, at most 255 bytes, no path separators, colons or control characters, not "." or "..".
+// Not empty, at most 255 bytes, no path separators or control characters, not "." or "..": the
+// names a server takes on upload.
 bool dmc_plain_file_name(const std::string& name);

@@ -1,9 +1,12 @@
 // The client's small rules: server levels of markets and signal groups, the choice of a server
-// from a list, the sequence numbers, and the bounds of the received-packet queue.
+// from a list, the sequence numbers, the bounds of the received-packet queue, and the user-file
+// names a server may send back.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "dmc/dmc_file_name.h"
 #include "dmc/dmc_levels.h"
 #include "dmc/dmc_packet_que.h"
 #include "dmc/dmc_sequence.h"
@@ -139,6 +142,33 @@ TEST(ReceivedQueue, ASixteenPacketStepWorksFortyPacketsOffInArrivalOrder)
     EXPECT_EQ(step_sizes, (std::vector<std::size_t>{16, 16, 8}));
     for (uint32_t i = 0; i < 40; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+TEST(UserFileNames, OnlyAPlainNameInsideItsFolderIsTaken)
+{
+    const struct {
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {"notes.txt", true},
+        {"a:b.txt", true},  // the server stores it; the client must take it back
+        {"\xD7\xD4\xD1\xA1.xml", true},
+        {"...", true},
+        {std::string(255, 'n'), true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../notes.txt", false},
+        {"dir/notes.txt", false},
+        {"/etc/passwd", false},
+        {"dir\\notes.txt", false},
+        {"line\nbreak", false},
+        {std::string("nul\0byte", 8), false},
+        {"del\x7F", false},
+        {std::string(256, 'n'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dmc_plain_file_name(c.name), c.taken) << c.name;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // snapshots read back through the facades, history asked for and read back, a dropped connection
 // that comes back logged in and registered, speed tests, and the block, notification and cloud
 // facades over the server's data.
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
@@ -203,6 +205,60 @@ TEST_F(EndToEnd, BlockNotificationAndCloudFacadesOverTheServersData)
     EXPECT_EQ(latest.date, 20240315u);
     EXPECT_GE(latest.value, 0.0f);
     EXPECT_LE(latest.value, 100.0f);
+}
+
+// Every kind of request answered by the server comes back through the dispatch to the module
+// or event of its answer: a request that went to the wrong connection, or an answer handed to the
+// wrong module, raises no event of the row.
+TEST_F(EndToEnd, EachKindOfRequestIsAnsweredWithItsOwnEvent)
+{
+    log_in();
+    const symbol_info sym{stock, "000002"};
+    const qen::xdate today(20240315u);
+    ASSERT_TRUE(NetApi::RequestMarketStatus(stock));
+    ASSERT_TRUE(wait_for<dm_evt_market_status>([](const auto& e) { return e.market == stock; }));
+    // Pushes give the server the symbol's analysis snapshot and a signal to answer with.
+    SymbolRegister view;
+    ASSERT_TRUE(view.RequestRegisterSymbol({sym}));
+    for (int round = 0; round < 6; ++round) {
+        server->push_now();
+        clock.advance(std::chrono::seconds(60));
+    }
+
+    const struct {
+        const char* name;
+        std::function<bool()> ask;
+        uint32_t event;
+    } rows[] = {
+        {"snapshot", [&] { return NetApi::ReqeustActMemory(sym); }, dm_evt_memory_recovery::KIND},
+        {"snapshot items", [&] { return NetApi::ReqeustActMemory({sym}, {103, 107}); },
+         dm_evt_item_memory_recovery::KIND},
+        {"bars", [&] { return NetApi::RequestTmk(sym, today, true); }, dm_evt_tmk_recovery::KIND},
+        {"share structure", [&] { return NetApi::RequestShrStru(sym); }, dm_evt_shr_stru_recovery::KIND},
+        {"company page", [&] { return NetApi::RequestF10(sym, 1); }, dm_evt_F10_recovery::KIND},
+        {"analysis snapshot", [&] { return NetApi::RequestTAMemory(sym); }, dm_evt_ta_memory_recovery::KIND},
+        {"signals", [&] { return NetApi::RequestTASignal(1, 10); }, dm_evt_ta_signal_recovery::KIND},
+        {"plan selection", [&] { return NetApi::RequestTAPlanSelect(1, "plan", 1); },
+         dm_evt_ta_select_recovery::KIND},
+        {"cloud minute values", [&] { return NetApi::RequestNewCValueMinbase(sym, "CV", 1); },
+         dm_evt_new_clouditem_minbase::KIND},
+        {"index counts", [&] { return NetApi::RequestNewCIndexCount({sym}, {"IC"}, {1}); },
+         dm_evt_new_clouditem::KIND},
+        {"downloaded snapshot", [&] { return NetApi::DownloadActMemory(sym); }, dm_evt_memory_download::KIND},
+        {"downloaded minutes", [&] { return NetApi::DownloadMin(sym, today, true); }, dm_evt_min_download::KIND},
+        {"downloaded bars", [&] { return NetApi::DownloadTmk(sym, today, true); }, dm_evt_tmk_download::KIND},
+        {"downloaded history", [&] { return NetApi::DownloadHistory(sym, 101, qen::xdate(20240201u), 10, true); },
+         dm_evt_history_download::KIND},
+    };
+    for (const auto& row : rows) {
+        forget_events();
+        EXPECT_TRUE(row.ask()) << row.name;
+        const bool answered = eventually([&] {
+            const auto kinds = kinds_seen();
+            return std::find(kinds.begin(), kinds.end(), row.event) != kinds.end();
+        });
+        EXPECT_TRUE(answered) << row.name;
+    }
 }
 
 }  // namespace
