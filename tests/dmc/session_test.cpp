@@ -240,6 +240,38 @@ TEST_F(LoginSession, AReconnectedQuoteConnectionLogsInAndRegistersAgain)
     EXPECT_GE(NetApi::GetQSClientAutoConnectCount(), 1);
 }
 
+TEST_F(LoginSession, RegistrationChangesWhileAQuoteConnectionIsDownReachTheServerAfterItsLogin)
+{
+    auto& nm = add_peer();
+    nm.server_list = every_kind_at(nm.port());
+    log_in(nm);
+    const symbol_info kept{stock, "000001"}, dropped{stock, "000002"}, added{futures, "CU2401"};
+    SymbolRegister watcher;
+    ASSERT_TRUE(watcher.RequestRegisterSymbol({kept, dropped}));
+    ASSERT_TRUE(nm.wait_count(register_symbol_request_pkt2::ID, 1));
+    const uint32_t quote = nm.connection_of(0x85);
+    nm.close_connection(quote);
+    ASSERT_TRUE(wait_for<dm_evt_tcp_client>([](const auto& e) { return e.state == 3 && e.conn_kind == 0x85; }));
+    ASSERT_FALSE(NetApi::IsConnected());
+
+    EXPECT_TRUE(watcher.RequestUnregisterSymbol({dropped}));
+    EXPECT_TRUE(watcher.RequestRegisterSymbol({added}));
+    EXPECT_FALSE(QuoApi::SymbolIsRegistered(dropped));
+    EXPECT_TRUE(QuoApi::SymbolIsRegistered(added));
+    nm.forget_received();
+
+    clock.advance(3100ms);
+    ASSERT_TRUE(nm.wait_count(login_svr_request_pkt1::ID, 1));
+    ASSERT_TRUE(nm.wait_count(register_symbol_request_pkt2::ID, 2)) << "levels 1 and 3";
+    std::vector<symbol_info> registered;
+    for (const auto& p : nm.received(register_symbol_request_pkt2::ID)) {
+        const auto request = scripted_peer::decode<register_symbol_request_pkt2>(p);
+        ASSERT_TRUE(request);
+        registered.insert(registered.end(), request->syms.begin(), request->syms.end());
+    }
+    EXPECT_EQ(registered, (std::vector<symbol_info>{kept, added}));
+}
+
 TEST_F(LoginSession, SpeedTestsGiveWallClockMillisecondsOrMinusOneAndReleaseTheirConnection)
 {
     auto& peer = add_peer();
