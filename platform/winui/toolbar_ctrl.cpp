@@ -118,12 +118,12 @@ struct ToolbarState : ClassState {
         dc_painter(dc.m_hDC).drawImage(QPoint(x, y), image);
     }
 
-    void paint(CDC& dc) {
+    void paint(CDC& dc, bool erase) {
         layout();
         CRect client;
         GetClientRect(hwnd, &client);
-        if (style() & (TBSTYLE_TRANSPARENT)) copy_parent_background(hwnd, dc);
-        else dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+        if (erase && (style() & TBSTYLE_TRANSPARENT)) copy_parent_background(hwnd, dc);
+        else if (erase) dc.FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
         CFont* old_font = dc.SelectObject(CFont::FromHandle(window_font(hwnd)));
         dc.SetBkMode(TRANSPARENT);
         const bool flat = (style() & TBSTYLE_FLAT) != 0;
@@ -259,7 +259,9 @@ LRESULT ToolbarState::proc(UINT message, WPARAM wp, LPARAM lp) {
             if (tips && IsWindow(tips)) DestroyWindow(tips);
             tips = nullptr;
             return DefWindowProc(hwnd, message, wp, lp);
-        case WM_PAINT: case WM_PRINTCLIENT: return paint_message(hwnd, wp, [this](CDC& dc) { paint(dc); });
+        case WM_PAINT: return paint_message(hwnd, wp, [this](CDC& dc) { paint(dc, true); });
+        // Printed without PRF_ERASEBKGND, only the buttons are drawn over what the DC holds.
+        case WM_PRINTCLIENT: return paint_message(hwnd, wp, [this, lp](CDC& dc) { paint(dc, (lp & PRF_ERASEBKGND) != 0); });
         case WM_ERASEBKGND: return TRUE;
         case WM_SIZE: layout(); InvalidateRect(hwnd, nullptr, FALSE); return DefWindowProc(hwnd, message, wp, lp);
         case WM_MOUSEMOVE: {

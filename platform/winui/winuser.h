@@ -121,6 +121,8 @@ constexpr UINT WM_UNDO = 0x0304;
 constexpr UINT WM_HOTKEY = 0x0312;
 constexpr UINT WM_PRINT = 0x0317;
 constexpr UINT WM_PRINTCLIENT = 0x0318;
+// What WM_PRINT and WM_PRINTCLIENT draw (lParam).
+constexpr LPARAM PRF_CHECKVISIBLE = 0x1, PRF_NONCLIENT = 0x2, PRF_CLIENT = 0x4, PRF_ERASEBKGND = 0x8, PRF_CHILDREN = 0x10;
 // Framework-private messages of the application and frame layer.
 constexpr UINT WM_SIZEPARENT = 0x0361;
 constexpr UINT WM_SETMESSAGESTRING = 0x0362;

@@ -302,6 +302,37 @@ TEST_F(ControlsTest, ToolBarCheckGroupsKeepOneButtonCheckedAndDisabledButtonsSta
     EXPECT_LT(bar.HitTest(&on_separator), 0);
 }
 
+// A bar that composes its own background prints the control's buttons over it.
+TEST_F(ControlsTest, APrintedToolBarErasesItsBackgroundOnlyWhenAsked) {
+    const COLORREF kComposed = RGB(0, 160, 0);
+    const struct {
+        DWORD style;
+        LPARAM flags;
+        bool keeps_background;
+    } cases[] = {
+        {TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, PRF_CLIENT, true},
+        {TBSTYLE_FLAT, PRF_CLIENT, true},
+        {TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, PRF_CLIENT | PRF_ERASEBKGND, false},
+        {TBSTYLE_FLAT, PRF_CLIENT | PRF_ERASEBKGND, false},
+    };
+    for (const auto& c : cases) {
+        CToolBarCtrl bar;
+        ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | CCS_NORESIZE | c.style, CRect(0, 0, 300, 30), &parent, 71));
+        TBBUTTON button{0, 301, TBSTATE_ENABLED | TBSTATE_CHECKED, BTNS_CHECK, {}, 0, -1};
+        ASSERT_TRUE(bar.AddButtons(1, &button));
+        Pump();
+        CRect on_button;
+        ASSERT_TRUE(bar.GetItemRect(0, &on_button));
+        CClientDC screen(&bar);
+        MemoryBitmap mem(&screen, 300, 30);
+        mem.dc.FillSolidRect(0, 0, 300, 30, kComposed);
+        bar.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem.dc.m_hDC), c.flags);
+        EXPECT_EQ(mem.dc.GetPixel(290, 15) == kComposed, c.keeps_background) << c.style << " " << c.flags;
+        EXPECT_NE(mem.dc.GetPixel(on_button.left, on_button.top), kComposed) << "the checked button is drawn";
+        bar.DestroyWindow();
+    }
+}
+
 TEST_F(ControlsTest, ATooltipShowsTheTextTheParentGivesAndHidesOnAPress) {
     CWnd tool;
     ASSERT_TRUE(CreateChild(tool, parent, CRect(20, 20, 120, 60), 80));
