@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "base/block.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_events.h"
 #include "quote/series/c_exdatabase.h"
+#include "quote/series/q_F10file.h"
 #include "quote/series/q_dividen.h"
+#include "quote/series/q_exdata.h"
 #include "quote/series/q_market_data.h"
 #include "tests/quote/series/analysis_world.h"
 #include "tests/quote/series/realtime_support.h"
@@ -231,6 +234,39 @@ TEST_F(end_to_end, every_exchange_kind_reaches_the_client_in_order)
              [&](auto& r, auto& a) { return srv().recv_history_request(r, a); },
              [&](auto& a) { return cli().recv_history_recovery(a); }),
          1116);
+    step("history download",
+         exchange<download_history_request_pkt2, download_history_response_pkt2>(
+             [] { download_history_request_pkt2 r; r.sym = sym; r.type = 101; return r; }(),
+             [&](auto& r) { return cli().download_hisotry(r, true); },
+             [&](auto& r, auto& a) { return srv().recv_download_history_request(r, a); },
+             [&](auto& a) { return cli().recv_download_history_recovery(a); }),
+         1116);
+
+    // The server's share structure and first company-information page of the symbol.
+    {
+        const auto holder = srv().symbol(1, "000001");
+        auto shares = q_new_recordset(*holder->get_shr_stru_rec_info(), 1);
+        shares.set_reccount(1);
+        shares.get_field(0, shares.get_fieldinfo_pos(102)).set(qen::xdate(20231231));
+        ASSERT_EQ(holder->get_exdata()->set_records(shares), 0);
+        const std::string page = holder->get_F10file(1)->get_path();
+        std::filesystem::create_directories(std::filesystem::path(page).parent_path());
+        quote_fixture::write_text(page, "page one");
+    }
+    step("share structure",
+         exchange<shr_stru_request_pkt2, shr_stru_response_pkt2>(
+             [] { shr_stru_request_pkt2 r; r.sym = sym; return r; }(),
+             [&](auto& r) { return cli().request_shr_stru(r); },
+             [&](auto& r, auto& a) { return srv().recv_shr_stru_request(r, a); },
+             [&](auto& a) { return cli().recv_shr_stru_recovery(a); }),
+         1125);
+    step("company page",
+         exchange<F10_request_pkt2, F10_response_pkt2>(
+             [] { F10_request_pkt2 r; r.sym = sym; r.page = 1; return r; }(),
+             [&](auto& r) { return cli().request_F10file(r); },
+             [&](auto& r, auto& a) { return srv().recv_F10file_request(r, a); },
+             [&](auto& a) { return cli().recv_F10file_recovery(a); }),
+         1136);
 
     step("analysis snapshot",
          exchange<ta_memory_request_pkt2, ta_memory_response_pkt2>(
@@ -305,8 +341,8 @@ TEST_F(end_to_end, every_exchange_kind_reaches_the_client_in_order)
     }
 
     // The order of the steps is the order of the client's events.
-    EXPECT_EQ(firsts, (std::vector<uint32_t>{1103, 1104, 1105, 1107, 1108, 1111, 1109, 1113, 1117, 1116, 1127, 1129,
-                                             1130, 1132, 1133, 3201, 3203, 1138}));
+    EXPECT_EQ(firsts, (std::vector<uint32_t>{1103, 1104, 1105, 1107, 1108, 1111, 1109, 1113, 1117, 1116, 1116, 1125,
+                                             1136, 1127, 1129, 1130, 1132, 1133, 3201, 3203, 1138}));
 
     // What arrived is readable through the client's reads.
     auto price = q_module::create_recordset({103, 211}, 1);
@@ -323,6 +359,12 @@ TEST_F(end_to_end, every_exchange_kind_reaches_the_client_in_order)
     EXPECT_GT(count, 0);
     EXPECT_EQ(cli().get_history_count(count, sym, 101), 0);
     EXPECT_EQ(count, 5);
+    qen::rs::recordset shares;
+    ASSERT_EQ(cli().get_symbol_shr_stru_data(sym, shares), 0);
+    EXPECT_EQ(shares.get_reccount(), 1u);
+    qen::binbuffer page;
+    ASSERT_EQ(cli().get_F10_content(sym, 1, page), 0);
+    EXPECT_EQ(page.to_string(), "page one");
     qen::rs::recordset ta;
     ASSERT_EQ(cli().get_ta_memory_recordset_stored(sym, ta, 2), 0);
     int v = 0;
