@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/logfile.h"
 #include "base/rsfile.h"
+#include "base/strutil.h"
 #include "platform/codec/dm_copy.h"
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
@@ -139,7 +140,7 @@ void q_tahisfile::check_format()
         return;
     if (file.get_fieldcount() == info->fieldinfo_count() && file.get_recsize() == info->record_size())
         return;
-    std::printf("%s %d history file format error\n", m_symbol.get_code().c_str(), m_type);
+    qen_printf("%s %d history file format error\n", m_symbol.get_code().c_str(), m_type);
     const uint32_t n = file.get_reccount();
     recordset converted = q_new_recordset(*info, n);
     const bool copied = converted.set_reccount(n);
