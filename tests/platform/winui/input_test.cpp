@@ -1,5 +1,8 @@
 #include "gui_fixture.h"
 
+#include "platform/winui/richedit.h"
+#include "platform/winui/stdctrls.h"
+
 using namespace qen::winui::testing;
 
 namespace {
@@ -115,6 +118,33 @@ TEST_F(GuiTest, AParentsPreTranslationCanSwallowAChildsClick) {
     Click(&parent, CPoint(50, 50));
     EXPECT_EQ(left.Count(WM_LBUTTONDOWN), 1);
     EXPECT_EQ(parent.bar_clicks, 1);
+}
+
+// A parent that types every small letter of its children in capitals.
+class CapitalsParent : public RecordingWnd {
+public:
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_CHAR && msg->wParam >= L'a' && msg->wParam <= L'z') msg->wParam -= L'a' - L'A';
+        return FALSE;
+    }
+};
+
+TEST_F(GuiTest, ControlsTypeTheCharactersAParentsPreTranslationRewrote) {
+    CapitalsParent parent;
+    ASSERT_TRUE(CreateTop(parent, 0, 0, 300, 200));
+    CEdit edit;
+    CRichEditCtrl rich;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(5, 5, 200, 25), &parent, 1));
+    ASSERT_TRUE(rich.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(5, 40, 200, 120), &parent, 2));
+    CWnd* controls[] = {&edit, &rich};
+    for (CWnd* control : controls) {
+        control->SetFocus();
+        for (wchar_t c : std::wstring(L"ma close")) KeyPress(c == L' ' ? VK_SPACE : c - L'a' + 'A', std::wstring(1, c));
+        Pump();
+        CString text;
+        control->GetWindowText(text);
+        EXPECT_EQ(std::wstring(text.GetString()), L"MA CLOSE") << control->GetDlgCtrlID();
+    }
 }
 
 TEST_F(GuiTest, KeysGoToTheFocusWindowWithCharactersAndState) {
