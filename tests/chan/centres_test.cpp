@@ -88,6 +88,44 @@ TEST(Centres, StrokeCentresTakeTheirModeForTheMoveAreas) {
   EXPECT_NE(lib.centre_calculator().moves.items[7].area, usual);
 }
 
+// Moves join successive marks of different value: a repeated mark is passed over, 1 and 2
+// differ (a move to a +2 mark counts as rising and strong), and only 1, 2, -1 and -2 after
+// truncation are marks.
+TEST(Centres, MovesFromTheMarks) {
+  struct move {
+    int start, end, kind, strong;
+    bool operator==(const move&) const = default;
+  };
+  struct row {
+    const char* what;
+    line marks;
+    std::vector<move> expected;
+  } rows[] = {
+      {"alternating", {-1, 0, 1, 0, -2}, {{0, 2, -1, 0}, {2, 4, 1, 1}}},
+      {"a repeated mark is passed over", {1, 1, 0, -1, -1}, {{0, 3, 1, 0}}},
+      {"a 2 after a 1 is a new mark", {1, 0, 2, -1}, {{0, 2, -1, 1}, {2, 3, 1, 0}}},
+      {"other values are no marks", {-1.9, 3, 0.5, -3, 1.2, 0}, {{0, 4, -1, 0}}},
+      {"a single mark", {0, 2, 0, 0, 0, 0}, {}},
+  };
+  for (const row& r : rows) {
+    const bar_set bars = path({10, 11, 12, 11, 10, 11});
+    ch::chan_zs zs;
+    const unsigned n = static_cast<unsigned>(r.marks.size());
+    zs.set_input(n, bars.open.data(), bars.high.data(), bars.low.data(), bars.close.data());
+    zs.build_moves(n, r.marks.data());
+    std::vector<move> got;
+    for (uint32_t i = 0; i < zs.move_count; ++i) {
+      const ch::chan_line& m = zs.moves.items[i];
+      got.push_back({m.start, m.end, m.kind, m.strong});
+      // The top end gives the high, the bottom end the low.
+      EXPECT_EQ(m.high, bars.high[m.kind == 1 ? m.start : m.end]) << r.what;
+      EXPECT_EQ(m.low, bars.low[m.kind == 1 ? m.end : m.start]) << r.what;
+    }
+    EXPECT_EQ(got, r.expected) << r.what;
+    EXPECT_EQ(zs.compute(), r.expected.empty() ? -1 : 0) << r.what;
+  }
+}
+
 TEST(Centres, TooFewMarksGiveNoMoves) {
   lib_ptr lib = make_lib();
   lib->Reset();

@@ -61,6 +61,10 @@ TEST(SegmentRules, TentativePointsAreKeptCutOrWithdrawn) {
       // the gap adds a tentative bottom on the next rising line (rule 101, mark 2).
       {"a gap top becomes a quick point with a 101 follow-up", quick_top, true,
        {{1, 100, 0, 5, 60}, {-1, 100, 0, 8, 90}, {1, 100, 1, 11, 120}, {-1, 101, 2, 12, 130}, {1, 102, 0, 14, 160}}},
+      // Ending on line 13, two lines after the follow-up bottom are not there: no final extreme.
+      {"no final extreme without a line two after the last point",
+       std::vector<double>(quick_top.begin(), quick_top.end() - 1), true,
+       {{1, 100, 0, 5, 60}, {-1, 100, 0, 8, 90}, {1, 100, 1, 11, 120}, {-1, 101, 2, 12, 130}}},
       // Line 15 (13-6) falls below the 101 bottom (low 7): it is withdrawn.
       {"a lower falling line withdraws the 101 bottom", with(quick_top, {6}), true,
        {{1, 100, 0, 5, 60}, {-1, 100, 0, 8, 90}, {1, 100, 1, 11, 120}, {-1, 102, 0, 15, 170}}},
