@@ -141,7 +141,8 @@ TEST(ta_history_file, a_file_of_another_layout_is_rewritten)
         ASSERT_TRUE(rs.save(path.c_str()));
         testing::internal::CaptureStdout();
         auto file = world.symbol()->get_tahisfile(101);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "000001 101 history file format error\n");
+        const std::string printed = testing::internal::GetCapturedStdout();  // after the console's time stamp
+        EXPECT_TRUE(printed.ends_with("> 000001 101 history file format error\n")) << printed;
         qen::rs::rsfile reread(true);
         ASSERT_TRUE(reread.open(path.c_str()));
         EXPECT_EQ(reread.get_fieldcount(), world.symbol()->get_ta_his_rec_info()->fieldinfo_count());
