@@ -36,8 +36,10 @@ TEST(Indicators, AveragesAndSlope) {
   } rows[] = {
       {"moving average grows its window", &ch_api::Ma, {1, 2, 3, 4}, 3, 0, {1, 1.5, 2, 3}},
       {"moving average period 0", &ch_api::Ma, {1, 2, 3, 4}, 0, -1, {0, 0, 0, 0}},
+      {"moving average period truncated", &ch_api::Ma, {1, 2, 3, 4}, 2.9, 0, {1, 1.5, 2.5, 3.5}},
       {"exponential average period 1 copies", &ch_api::Ema, {3, 7, 1}, 1, 0, {3, 7, 1}},
       {"exponential average period 3 halves", &ch_api::Ema, {2, 4, 6}, 3, 0, {2, 3, 4.5}},
+      {"exponential average period used as a real", &ch_api::Ema, {2, 4}, 1.5, 0, {2, 3.6}},
       {"slope over two bars is the difference", &ch_api::Slope, {1, 4, 2, 2}, 2, 0, {0, 3, -2, 0}},
       {"slope over three bars", &ch_api::Slope, {1, 2, 4, 4}, 3, 0, {0, 0, 1.5, 1}},
       {"slope window beyond the bars", &ch_api::Slope, {1, 2, 3}, 5, 0, {0, 0, 0}},
