@@ -105,7 +105,7 @@ private:
                            : submenu_ ? QStyleOptionMenuItem::SubMenu
                                       : QStyleOptionMenuItem::Normal;
         opt.menuHasCheckableItems = checkable_;
-        opt.checkType = checkable_ ? QStyleOptionMenuItem::NonExclusive : QStyleOptionMenuItem::NotCheckable;
+        opt.checkType = checked_ ? QStyleOptionMenuItem::NonExclusive : QStyleOptionMenuItem::NotCheckable;
         opt.checked = checked_;
         opt.maxIconWidth = 0;
         opt.reservedShortcutWidth = 0;
