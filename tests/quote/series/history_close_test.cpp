@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "base/clock.h"
+
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_events.h"
@@ -19,8 +21,9 @@ using qen::rs::recordset;
 
 // A client world whose stock market trades on `date`.
 struct closing : world {
-    explicit closing(uint32_t date, quote_fixture::installation inst = quote_fixture::three_markets())
-        : world(false, std::move(inst))
+    explicit closing(uint32_t date, quote_fixture::installation inst = quote_fixture::three_markets(),
+                     bool server = false)
+        : world(server, std::move(inst))
     {
         module.market(stock)->update_market_status(stock, xdate(date), qen::xtime(150500), 2);
     }
@@ -210,6 +213,20 @@ TEST(closing_writes, trimming_keeps_whole_days)
     ASSERT_EQ(bars.get_reccount(), 1200u);
     EXPECT_EQ(date_of(bars, 0).get_date(), 20240109u);
     EXPECT_EQ(date_of(bars, 1199).get_date(), 20240115u);
+}
+
+TEST(closing_writes, the_module_history_save_writes_in_server_mode_only)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    clock.set_local(2024, 1, 15, 16, 0, 0);  // after the stock market's close
+    for (bool server : {false, true}) {
+        closing w(20240115, quote_fixture::three_markets(), server);
+        w.snapshot(code, 20240115, 20, 22, 19, 21, 21.5f);
+        w.module.save_history();
+        EXPECT_EQ(std::filesystem::exists(w.file(101)->get_path()), server) << server;
+        EXPECT_EQ(w.closed_types().empty(), !server) << server;
+    }
 }
 
 TEST(closing_writes, a_failed_write_is_reported_without_an_event)
