@@ -169,8 +169,16 @@ dmresult_t q_tasignal::fill_request(ta_signal_request_pkt2& req)
         raise(event);
         return q_result::local_suffices;
     }
-    // The page that ends just before the oldest signal held: no signal comes twice.
-    req.pos = m_page_pos > 0 ? m_page_pos - 1 : m_page_pos;
+    // The page that ends just before the oldest signal held: no signal comes twice. A page
+    // ending at position 0 cannot be asked for (the server answers 0 with nothing), so the
+    // last one ends at 1 and holds two signals, the one at 1 again.
+    if (m_page_pos > 1) {
+        req.pos = m_page_pos - 1;
+    } else {
+        req.pos = m_page_pos;
+        if (m_page_pos == 1)
+            req.count = std::max(req.count, 2);
+    }
     m_request_state = 1;
     return q_result::done;
 }

@@ -2,6 +2,7 @@
 // every signal held once, the server's pages, and the list's day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "base/clock.h"
@@ -107,49 +108,60 @@ TEST(signal_list, pushes_append_with_market_code_and_time)
 
 TEST(signal_list, pages_reach_position_zero_with_each_signal_once)
 {
-    analysis_world server(true);
-    analysis_world client;
-    constexpr int total = 250;
-    for (int i = 0; i < total; ++i)
-        ASSERT_EQ(server.module.recv_new_ta_signal(nth_signal(i)), 0);
-    // The client saw the last five pushes before it asked for the day's earlier signals.
-    for (int i = total - 5; i < total; ++i)
-        client.module.recv_new_ta_signal(nth_signal(i));
-    client.module.take_events();
+    const struct {
+        int total;          // signals on the server
+        int32_t count;      // asked for per page
+        std::vector<int32_t> positions;  // of the pages answered
+    } cases[] = {
+        {250, 100, {150, 50, 0}},
+        {201, 100, {101, 1, 0}},  // a page ends one after the first signal
+        {4, 1, {3, 2, 1, 0}},     // single signals: the first comes with the second again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " signals, pages of " << c.count);
+        analysis_world server(true);
+        analysis_world client;
+        for (int i = 0; i < c.total; ++i)
+            ASSERT_EQ(server.module.recv_new_ta_signal(nth_signal(i)), 0);
+        // The client saw the last pushes before it asked for the day's earlier signals.
+        for (int i = std::max(c.total - 5, 1); i < c.total; ++i)
+            client.module.recv_new_ta_signal(nth_signal(i));
+        client.module.take_events();
 
-    std::vector<int32_t> positions;
-    for (int round = 0; round < 10; ++round) {
-        ta_signal_request_pkt2 req;
-        req.group = 1;
-        req.count = 100;
-        const dmresult_t r = client.module.request_ta_signal(req);
-        if (r == 2)
-            break;
-        ASSERT_EQ(r, 0);
-        ta_signal_request_pkt2 again = req;
-        EXPECT_EQ(client.module.request_ta_signal(again), 2);  // one request at a time
-        ta_signal_response_pkt2 resp;
-        ASSERT_EQ(server.module.recv_ta_signal_request(req, resp), 0);
-        ASSERT_EQ(client.module.recv_ta_signal_recovery(resp), 0);
-        positions.push_back(resp.pos);
+        std::vector<int32_t> positions;
+        for (int round = 0; round < 10; ++round) {
+            ta_signal_request_pkt2 req;
+            req.group = 1;
+            req.count = c.count;
+            const dmresult_t r = client.module.request_ta_signal(req);
+            if (r == 2)
+                break;
+            ASSERT_EQ(r, 0);
+            ta_signal_request_pkt2 again = req;
+            EXPECT_EQ(client.module.request_ta_signal(again), 2);  // one request at a time
+            ta_signal_response_pkt2 resp;
+            ASSERT_EQ(server.module.recv_ta_signal_request(req, resp), 0);
+            ASSERT_EQ(client.module.recv_ta_signal_recovery(resp), 0);
+            positions.push_back(resp.pos);
+        }
+        EXPECT_EQ(positions, c.positions);
+        auto events = client.module.take_events();
+        ASSERT_EQ(events.size(), c.positions.size() + 1);  // the pages, then the answer that nothing is left
+        EXPECT_EQ(event_as<dm_evt_ta_signal_recovery>(events.back()).position, 0);
+
+        ASSERT_EQ(count_of(client.module), c.total);
+        std::set<std::pair<std::string, uint32_t>> seen;
+        for (int i = 0; i < c.total; ++i) {
+            const auto s = signal_at(client.module, 1, i);
+            EXPECT_EQ(s, signal_at(server.module, 1, i)) << i;
+            seen.insert(s);
+        }
+        EXPECT_EQ(seen.size(), static_cast<size_t>(c.total));
+
+        // A push that a page already brought is not held twice.
+        client.module.recv_new_ta_signal(nth_signal(0));
+        EXPECT_EQ(count_of(client.module), c.total);
     }
-    EXPECT_EQ(positions, (std::vector<int32_t>{150, 50, 0}));
-    auto events = client.module.take_events();
-    ASSERT_EQ(events.size(), 4u);  // three pages, then the answer that nothing is left
-    EXPECT_EQ(event_as<dm_evt_ta_signal_recovery>(events[3]).position, 0);
-
-    ASSERT_EQ(count_of(client.module), total);
-    std::set<std::pair<std::string, uint32_t>> seen;
-    for (int i = 0; i < total; ++i) {
-        const auto s = signal_at(client.module, 1, i);
-        EXPECT_EQ(s, signal_at(server.module, 1, i)) << i;
-        seen.insert(s);
-    }
-    EXPECT_EQ(seen.size(), static_cast<size_t>(total));
-
-    // A push that a page already brought is not held twice.
-    client.module.recv_new_ta_signal(nth_signal(3));
-    EXPECT_EQ(count_of(client.module), total);
 }
 
 TEST(signal_list, the_server_answers_pages_ending_at_a_position)
