@@ -138,6 +138,10 @@ LRESULT copy_text(const QString& text, WPARAM max_count, LPARAM buffer) {
     return n;
 }
 
+std::wstring text_in_buffer(const wchar_t* buf, size_t capacity) {
+    return buf ? std::wstring(buf, ::wcsnlen(buf, capacity)) : std::wstring();
+}
+
 LRESULT edit_dlg_code(DWORD style, LPARAM lp) {
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     if (style & ES_MULTILINE) {

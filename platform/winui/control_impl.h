@@ -70,6 +70,9 @@ QString to_platform_text(QString s);
 QString from_platform_text(QString s);
 // WM_GETTEXT into the caller's buffer of `max_count` characters: the count copied.
 LRESULT copy_text(const QString& text, WPARAM max_count, LPARAM buffer);
+// What the program left in a buffer of `capacity` characters that the layer lent it: up to the
+// terminator, or the whole buffer when it filled it without one.
+std::wstring text_in_buffer(const wchar_t* buf, size_t capacity);
 // WM_GETDLGCODE of an edit: a multi-line edit wants Enter (with ES_WANTRETURN) and other keys.
 LRESULT edit_dlg_code(DWORD style, LPARAM lp);
 // Whether the window or one of its children has the focus.

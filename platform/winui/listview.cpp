@@ -68,12 +68,13 @@ std::wstring ListViewState::dispinfo_text(int row, int column) {
     info.item.iItem = row;
     info.item.iSubItem = column;
     info.item.pszText = buf;
-    info.item.cchTextMax = 260;
+    info.item.cchTextMax = static_cast<int>(std::size(buf));
     info.item.lParam = owner_data() ? 0 : items_[static_cast<size_t>(row)].param;
     notify_parent(hwnd, LVN_GETDISPINFO, &info.hdr);
     std::wstring text;
     // The program may answer in the buffer or point at text of its own.
-    if (info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACK) text = info.item.pszText;
+    if (info.item.pszText == buf) text = text_in_buffer(buf, std::size(buf));
+    else if (info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACK) text = info.item.pszText;
     text_cache_[key] = text;
     return text;
 }

@@ -87,8 +87,8 @@ struct TooltipState : ClassState {
         info.uFlags = t.flags & TTF_IDISHWND;
         info.lParam = t.param;
         SendMessage(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&info));
-        if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK) return info.lpszText;
-        return info.szText;
+        if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK && info.lpszText != info.szText) return info.lpszText;
+        return text_in_buffer(info.szText, std::size(info.szText));
     }
 
     CRect text_rect(CDC& dc, const std::wstring& text) const {

@@ -53,8 +53,9 @@ std::wstring TreeViewState::text_of(TreeNode* n) {
     info.item.hItem = n->handle();
     info.item.lParam = n->param;
     info.item.pszText = buf;
-    info.item.cchTextMax = 260;
+    info.item.cchTextMax = static_cast<int>(std::size(buf));
     notify_parent(hwnd, TVN_GETDISPINFO, &info.hdr);
+    if (info.item.pszText == buf) return text_in_buffer(buf, std::size(buf));
     return info.item.pszText ? std::wstring(info.item.pszText) : std::wstring();
 }
 

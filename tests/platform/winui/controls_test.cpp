@@ -1,8 +1,12 @@
 #include "gui_fixture.h"
 
 #include "platform/winui/commonctrls.h"
+#include "platform/winui/treectrl.h"
+#include "platform/winui/listctrl.h"
 #include "platform/winui/richedit.h"
 #include "platform/winui/stdctrls.h"
+
+#include <map>
 
 using namespace qen::winui::testing;
 
@@ -363,6 +367,59 @@ TEST_F(ControlsTest, ATooltipShowsTheTextTheParentGivesAndHidesOnAPress) {
     const auto codes = parent.Codes(WM_NOTIFY);
     EXPECT_NE(std::find(codes.begin(), codes.end(), TTN_SHOW), codes.end());
     EXPECT_NE(std::find(codes.begin(), codes.end(), TTN_POP), codes.end());
+    tip.DestroyWindow();
+}
+
+// A program may fill the whole buffer a control lends it for a callback text, leaving no
+// terminator: the control reads that buffer and nothing beyond it.
+TEST_F(ControlsTest, CallbackTextsFillingTheLentBufferAreReadWithinIt) {
+    auto fill = [](LPTSTR buf, int count) { std::wmemset(buf, L'价', static_cast<size_t>(count)); };
+    std::map<UINT, int> lent;  // by notification code: the size of the buffer lent
+    parent.answer = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == LVN_GETDISPINFO) {
+            LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(hdr)->item;
+            if (item.mask & LVIF_TEXT) fill(item.pszText, lent[hdr->code] = item.cchTextMax);
+        } else if (hdr->code == TVN_GETDISPINFO) {
+            TVITEM& item = reinterpret_cast<NMTVDISPINFO*>(hdr)->item;
+            if (item.mask & TVIF_TEXT) fill(item.pszText, lent[hdr->code] = item.cchTextMax);
+        } else if (hdr->code == TTN_GETDISPINFO) {
+            auto* info = reinterpret_cast<NMTTDISPINFO*>(hdr);
+            fill(info->szText, lent[hdr->code] = static_cast<int>(std::size(info->szText)));
+        }
+        return 0;
+    };
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(10, 10, 300, 120), &parent, 95));
+    list.InsertColumn(0, L"名称", LVCFMT_LEFT, 200);
+    list.SetItemCountEx(3);
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(10, 130, 300, 220), &parent, 96));
+    const HTREEITEM item = tree.InsertItem(LPSTR_TEXTCALLBACK);
+    CWnd tool;
+    ASSERT_TRUE(CreateChild(tool, parent, CRect(310, 10, 400, 60), 97));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&parent));
+    ASSERT_TRUE(tip.AddTool(&tool));
+    Pump();
+
+    const struct {
+        const char* control;
+        UINT code;
+        std::function<CString()> read;
+    } cases[] = {
+        {"list", LVN_GETDISPINFO, [&] { return list.GetItemText(1, 0); }},
+        {"tree", TVN_GETDISPINFO, [&] { return tree.GetItemText(item); }},
+        {"tip", TTN_GETDISPINFO, [&] { CString text; tip.GetText(text, &tool); return text; }},
+    };
+    for (const auto& c : cases) {
+        const CString text = c.read();
+        const int size = lent[c.code];
+        ASSERT_GT(size, 0) << c.control;
+        // The buffer's text, at most one unit short where it had to be terminated on the way.
+        EXPECT_LE(text.GetLength(), size) << c.control;
+        EXPECT_GE(text.GetLength(), size - 1) << c.control;
+        EXPECT_EQ(text.Find(L'价'), 0) << c.control;
+    }
     tip.DestroyWindow();
 }
 
