@@ -253,6 +253,25 @@ TEST_F(GuiTest, WindowFromPointFindsTheDeepestVisibleChild) {
     EXPECT_EQ(CWnd::WindowFromPoint(CPoint(325, 325)), &child);
 }
 
+// A tip window over a chart lets the mouse through to the chart below it.
+TEST_F(GuiTest, ATransparentPopUpLetsTheMouseThroughToTheWindowBelow) {
+    RecordingWnd chart, tip;
+    ASSERT_TRUE(CreateTop(chart, 300, 300, 200, 100));
+    ASSERT_TRUE(CreateTop(tip, 350, 320, 80, 30, nullptr, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_TRANSPARENT));
+    tip.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(360, 330)), &chart);
+    Click(&tip, CPoint(10, 10));
+    EXPECT_EQ(tip.Count(WM_LBUTTONDOWN), 0);
+    ASSERT_EQ(chart.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(chart.Last(WM_LBUTTONDOWN)->lp, MAKELPARAM(60, 30));
+    // Without the style the tip takes the click itself.
+    tip.ModifyStyleEx(WS_EX_TRANSPARENT, 0);
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(360, 330)), &tip);
+    Click(&tip, CPoint(10, 10));
+    EXPECT_EQ(tip.Count(WM_LBUTTONDOWN), 1);
+}
+
 TEST_F(GuiTest, ClipCursorKeepsTheCursorInside) {
     RecordingWnd w;
     ASSERT_TRUE(CreateTop(w, 0, 0, 100, 100));
