@@ -158,6 +158,11 @@ protected:
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
+// Start-up services that need no setting up here: the component library, the embedded-control
+// host and the rich edit class are always ready, so each answers success.
+inline BOOL AfxOleInit() { return TRUE; }
+inline void AfxEnableControlContainer() {}
+inline BOOL AfxInitRichEdit2() { return TRUE; }
 // Runs the application object: the GUI, InitInstance, the message loop and ExitInstance (also
 // when InitInstance fails); answers the process's exit code.
 int AfxWinMain(int argc, char** argv);
