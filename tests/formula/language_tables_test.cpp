@@ -52,7 +52,9 @@ TEST(LanguageTables, SectionsSitAtTheirRowsWithTheirTypesAndDataFlags) {
   for (size_t k = 0; k < 317; ++k) {
     const TAF_SyntaxElement& row = function_row(k);
     SCOPED_TRACE(std::string(row.Name()));
-    if (k < 15) EXPECT_EQ(row.type, 14);
+    if (k < 15) {
+      EXPECT_EQ(row.type, 14);
+    }
     if (k >= 44) {
       EXPECT_EQ(row.type, 5);
       EXPECT_EQ(row.precedence, 9);
