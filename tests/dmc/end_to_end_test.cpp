@@ -122,9 +122,11 @@ TEST_F(EndToEnd, ADroppedConnectionComesBackLoggedInAndRegistered)
 
     server->drop_connections(quote_server::role::quote);
     ASSERT_TRUE(wait_for<dm_evt_tcp_client>([](const auto& e) { return e.conn_kind == 0x85 && e.state == 3; }));
-    for (const auto& e : seen<dm_evt_tcp_client>())
-        if (e->conn_kind == 0x85 && e->state == 4)
+    for (const auto& e : seen<dm_evt_tcp_client>()) {
+        if (e->conn_kind == 0x85 && e->state == 4) {
             EXPECT_NE(e->error, 0) << "an error state carries the transport's code";
+        }
+    }
     EXPECT_FALSE(NetApi::IsConnected());
 
     clock.advance(3100ms);
@@ -207,14 +209,28 @@ TEST_F(EndToEnd, BlockNotificationAndCloudFacadesOverTheServersData)
     EXPECT_LE(latest.value, 100.0f);
 }
 
+// A field of a record read back.
+template <class T>
+T field_of(const qen::rs::recordset& rs, int row, uint16_t item)
+{
+    T value{};
+    rs.get_field(row, rs.get_fieldinfo_pos(item)).get(value);
+    return value;
+}
+
 // Every kind of request answered by the server comes back through the dispatch to the module
 // or event of its answer: a request that went to the wrong connection, or an answer handed to the
-// wrong module, raises no event of the row.
+// wrong module, raises no event of the row. The kinds whose answer the client keeps read it back:
+// today's intraday data hold the session since its start, not only what was pushed since 10:00.
 TEST_F(EndToEnd, EachKindOfRequestIsAnsweredWithItsOwnEvent)
 {
     log_in();
     const symbol_info sym{stock, "000002"};
+    // Only the symbols of the market's analysis-history list keep an analysis history.
+    const symbol_info analysed{stock, "000001"};
     const qen::xdate today(20240315u);
+    const qen::xdate yesterday(20240314u);
+    const int minutes_before_pushes = QuoApi::GetMinPosByTradeTime(sym, qen::xtime(100000u));
     ASSERT_TRUE(NetApi::RequestMarketStatus(stock));
     ASSERT_TRUE(wait_for<dm_evt_market_status>([](const auto& e) { return e.market == stock; }));
     // Pushes give the server the symbol's analysis snapshot and a signal to answer with.
@@ -229,6 +245,7 @@ TEST_F(EndToEnd, EachKindOfRequestIsAnsweredWithItsOwnEvent)
         const char* name;
         std::function<bool()> ask;
         uint32_t event;
+        std::function<void()> reads_back = nullptr;
     } rows[] = {
         {"snapshot", [&] { return NetApi::ReqeustActMemory(sym); }, dm_evt_memory_recovery::KIND},
         {"snapshot items", [&] { return NetApi::ReqeustActMemory({sym}, {103, 107}); },
@@ -244,6 +261,70 @@ TEST_F(EndToEnd, EachKindOfRequestIsAnsweredWithItsOwnEvent)
          dm_evt_new_clouditem_minbase::KIND},
         {"index counts", [&] { return NetApi::RequestNewCIndexCount({sym}, {"IC"}, {1}); },
          dm_evt_new_clouditem::KIND},
+        {"ticks", [&] { return NetApi::RequestTick(sym, today, 20, true, false); }, dm_evt_tick_recovery::KIND,
+         [&] {
+             int count = 0;
+             ASSERT_EQ(QuoApi::GetTickCount(count, sym), 0);
+             ASSERT_GT(count, minutes_before_pushes);
+             qen::rs::recordset ticks;
+             ASSERT_EQ(QuoApi::GetTickByPos(ticks, sym, 0, count, false), 0);
+             ASSERT_EQ(static_cast<int>(ticks.get_reccount()), count);
+             EXPECT_GE(field_of<qen::xtime>(ticks, 0, 101), qen::xtime(93000u));
+             EXPECT_LT(field_of<qen::xtime>(ticks, 0, 101), qen::xtime(100000u));
+             for (int i = 0; i < count; ++i)
+                 EXPECT_GT(field_of<float>(ticks, i, 103), 0.0f) << i;
+         }},
+        {"minutes", [&] { return NetApi::RequestMin(sym, today, false); }, dm_evt_min_recovery::KIND,
+         [&] {
+             int count = 0;
+             ASSERT_EQ(QuoApi::GetMinCount(count, sym, today), 0);
+             ASSERT_GT(count, minutes_before_pushes);
+             qen::rs::recordset minutes;
+             ASSERT_EQ(QuoApi::GetMinByPos(minutes, sym, today, 0, count, false), 0);
+             ASSERT_EQ(static_cast<int>(minutes.get_reccount()), count);
+             // Traded minutes, not ones carried forward from the previous close: the day's
+             // volume is there from the first minute on and never falls.
+             float volume = 0;
+             for (int i = 0; i < count; ++i) {
+                 EXPECT_EQ(field_of<uint32_t>(minutes, i, 10), static_cast<uint32_t>(i));
+                 EXPECT_GT(field_of<float>(minutes, i, 103), 0.0f) << i;
+                 EXPECT_GE(field_of<float>(minutes, i, 211), std::max(volume, 1.0f)) << i;
+                 volume = field_of<float>(minutes, i, 211);
+             }
+         }},
+        {"auction", [&] { return NetApi::RequestAuction(sym, today, false); }, dm_evt_auc_recovery::KIND,
+         [&] {
+             int count = 0;
+             ASSERT_EQ(QuoApi::GetAuctionCount(count, sym, today), 0);
+             ASSERT_GT(count, 0);
+             qen::rs::recordset auction;
+             ASSERT_EQ(QuoApi::GetAuction(auction, sym, today), 0);
+             ASSERT_EQ(static_cast<int>(auction.get_reccount()), count);
+             for (int i = 0; i < count; ++i) {
+                 const qen::xtime at = field_of<qen::xtime>(auction, i, 101);
+                 EXPECT_TRUE(at >= qen::xtime(91500u) && at <= qen::xtime(92500u)) << at.get_time();
+                 EXPECT_GT(field_of<float>(auction, i, 103), 0.0f) << i;
+             }
+         }},
+        {"analysis history", [&] { return NetApi::RequestTAHistory(analysed, 101, 20, true, false); },
+         dm_evt_ta_history_recovery::KIND,
+         [&] {
+             int32_t count = 0;
+             ASSERT_EQ(QuoApi::GetTAHistoryCount(count, analysed, 101), 0);
+             ASSERT_GE(count, 20);
+             qen::rs::recordset days;
+             ASSERT_EQ(QuoApi::GetTAHistoryByPos(days, analysed, 101, count - 1, 1), 0);
+             ASSERT_EQ(days.get_reccount(), 1u);
+             EXPECT_EQ(field_of<qen::xdate>(days, 0, 102), yesterday);
+         }},
+        {"cloud history", [&] { return NetApi::RequestCValueHistory(sym, "CV.HIS", 101, 10, false); },
+         dm_evt_clouditem_history_recovery::KIND,
+         [&] {
+             qen::block<dmvalue_t> values;
+             ASSERT_EQ(CloudApi::GetValueHistory(sym, "CV.HIS", 101, values, 10), 0);
+             ASSERT_EQ(values.size(), 10u);
+             EXPECT_EQ(values[values.size() - 1].date, yesterday.get_date());
+         }},
         {"downloaded snapshot", [&] { return NetApi::DownloadActMemory(sym); }, dm_evt_memory_download::KIND},
         {"downloaded minutes", [&] { return NetApi::DownloadMin(sym, today, true); }, dm_evt_min_download::KIND},
         {"downloaded bars", [&] { return NetApi::DownloadTmk(sym, today, true); }, dm_evt_tmk_download::KIND},
@@ -258,6 +339,10 @@ TEST_F(EndToEnd, EachKindOfRequestIsAnsweredWithItsOwnEvent)
             return std::find(kinds.begin(), kinds.end(), row.event) != kinds.end();
         });
         EXPECT_TRUE(answered) << row.name;
+        if (answered && row.reads_back) {
+            SCOPED_TRACE(row.name);
+            row.reads_back();
+        }
     }
 }
 

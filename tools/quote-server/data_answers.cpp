@@ -26,6 +26,13 @@ quote_server::impl::handler module_answer(quote_server::impl& d, Call call)
         return m.member(q, a);                                                                   \
     })
 
+// Today's data of one symbol: its session so far is in the stores before the module answers.
+#define QS_INTRADAY_ANSWER(req, resp, member)                                                           \
+    handlers[req::ID] = module_answer<req, resp>(*this, [this](server_module& m, req& q, resp& a) { \
+        pushes->catch_up(q.sym);                                                                    \
+        return m.member(q, a);                                                                      \
+    })
+
 }  // namespace
 
 void quote_server::impl::add_data_handlers()
@@ -42,13 +49,13 @@ void quote_server::impl::add_data_handlers()
             return with_market_files(req.market, [&](q_market_data& f) { return f.recv_lately_days_request(req, resp); });
         });
     QS_MODULE_ANSWER(section_status_request_pkt2, section_status_response_pkt2, recv_section_status_request);
-    QS_MODULE_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
+    QS_INTRADAY_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
     QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);
-    QS_MODULE_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);
-    QS_MODULE_ANSWER(min_request_pkt2, min_response_pkt2, recv_min_request);
-    QS_MODULE_ANSWER(tmk_request_pkt2, tmk_response_pkt2, recv_tmk_request);
-    QS_MODULE_ANSWER(tmk5s_request_pkt2, tmk5s_response_pkt2, recv_tmk5s_request);
-    QS_MODULE_ANSWER(auc_request_pkt2, auc_response_pkt2, recv_auc_request);
+    QS_INTRADAY_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);
+    QS_INTRADAY_ANSWER(min_request_pkt2, min_response_pkt2, recv_min_request);
+    QS_INTRADAY_ANSWER(tmk_request_pkt2, tmk_response_pkt2, recv_tmk_request);
+    QS_INTRADAY_ANSWER(tmk5s_request_pkt2, tmk5s_response_pkt2, recv_tmk5s_request);
+    QS_INTRADAY_ANSWER(auc_request_pkt2, auc_response_pkt2, recv_auc_request);
     QS_MODULE_ANSWER(history_request_pkt2, history_response_pkt2, recv_history_request);
     QS_MODULE_ANSWER(download_history_request_pkt2, download_history_response_pkt2, recv_download_history_request);
     QS_MODULE_ANSWER(shr_stru_request_pkt2, shr_stru_response_pkt2, recv_shr_stru_request);

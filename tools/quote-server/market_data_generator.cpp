@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "base/binstream.h"
@@ -18,6 +19,7 @@
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_hisfile.h"
 #include "quote/series/q_history.h"
+#include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
@@ -44,6 +46,23 @@ void keep_well_formed(quote_fixture::market_spec& market)
         if (sections.count(s.secid) && well_formed_code(s.code) && seen.insert(s.code).second)
             kept.push_back(s);
     market.symbols = std::move(kept);
+}
+
+// Items that the intraday stores need beyond the fixture's lists: the volume of the last trade
+// and the call-auction values in the snapshot, the minute position in the minute records, and
+// the price, volume and side of an auction record.
+void complete_intraday_lists(quote_fixture::market_spec& market)
+{
+    const std::map<std::string, std::string> added = {
+        {"ACTIVE_MEMORY", "111,112,131,132,133,134,213"},
+        {"ACTIVE_MEMORY_I", "213"},
+        {"MIN", "10"},
+        {"MIN_I", "10"},
+        {"AUC", "103,211,198"},
+    };
+    for (auto& [name, items] : market.item_lists)
+        if (const auto it = added.find(name); it != added.end())
+            items += "," + it->second;
 }
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
@@ -135,6 +154,45 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
         }
     }
     return save_history(symbol, 1, rs);
+}
+
+// Day and week analysis history of a symbol that keeps one, with values that follow the day
+// walk as the pushed analysis snapshot follows the live one: the day's change in hundredths
+// of a percent, and scores from it. A week's record carries its last day.
+bool write_ta_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
+                      const std::vector<qen::xdate>& days)
+{
+    const auto fields = symbol.get_ta_his_rec_info();
+    if (symbol.get_ta_his() == 0 || !fields || days.empty())
+        return true;
+    const auto bars = day_walk(o.seed, key, days.size(), symbol.is_index());
+    for (const uint16_t type : {uint16_t{101}, uint16_t{102}}) {
+        std::vector<size_t> kept;
+        for (size_t i = 0; i < days.size(); ++i)
+            if (type == 101 || i + 1 == days.size() ||
+                q_history::get_first_date_by_type(102, days[i + 1]) != q_history::get_first_date_by_type(102, days[i]))
+                kept.push_back(i);
+        qen::rs::recordset rs = blank_records(*fields, static_cast<uint32_t>(kept.size()));
+        for (size_t row = 0; row < kept.size(); ++row) {
+            const size_t i = kept[row];
+            const double base = i > 0 ? bars[i - 1].close : bars[i].open;
+            const double change = std::round((bars[i].close - base) / base * 10000);
+            const int r = static_cast<int>(row);
+            put_date(rs, r, 102, days[i]);
+            put_time(rs, r, 101, qen::xtime(150000u));
+            for (int f = 0; f < fields->fieldinfo_count(); ++f)
+                if (const uint16_t item = fields->get_fieldinfo()[f].itemno; item >= 7000)
+                    put_number(rs, r, item, change + (item - 7000) * 10);
+        }
+        const auto file = symbol.get_tahisfile(type);
+        if (!file || file->get_path().empty())
+            return false;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
+        if (!rs.save(file->get_path().c_str()))
+            return false;
+    }
+    return true;
 }
 
 void put_u32(qen::binwriter& out, uint32_t v) { out.write(v); }
@@ -232,12 +290,15 @@ quote_fixture::installation server_installation(const data_options& options)
         // The filtered-out section is a test case of the table load, not data to serve.
         std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });
         keep_well_formed(market);
+        complete_intraday_lists(market);
     }
     // The indices of the generated industry blocks (reference_data.cpp).
     for (const char* code : {"880001", "880002", "880003", "880101", "880102", "880111", "880112", "880121"})
         inst.markets.front().symbols.push_back(quote_fixture::plain_symbol(code, std::string("Industry ") + code, 0x0101));
     return inst;
 }
+
+bool sessions_within_a_day(uint8_t market) { return market == 0x01; }
 
 std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count)
 {
@@ -289,8 +350,8 @@ bool generate_market_data(const std::string& root, const data_options& options, 
             if (!symbol)
                 continue;
             ok = write_day_history(*symbol, key, options, days) && ok;
-            // One-minute history for the stock market, whose sessions lie within one day.
-            if (market.id == 0x01 && !minute_days.empty())
+            ok = write_ta_history(*symbol, key, options, days) && ok;
+            if (sessions_within_a_day(market.id) && !minute_days.empty())
                 ok = write_minute_history(*symbol, key, options, minute_days,
                                           day_walk(options.seed, key, days.size(), symbol->is_index())) &&
                      ok;

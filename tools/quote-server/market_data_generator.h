@@ -1,7 +1,7 @@
 // The deterministic, seeded data of the loopback server: an installation tree of a stock
 // market (with its index section), a futures market with a night session and an overseas
 // market, with years of day history, one-minute history of the last days, dividends, share
-// structure, company pages, blocks and notifications. The same seed and the same day give
+// structure, analysis history, company pages, blocks and notifications. The same seed and the same day give
 // the same bytes.
 #pragma once
 
@@ -27,6 +27,10 @@ struct data_options {
 // The markets, sections and symbols of the generated tree (the quote fixture's markets with
 // only well-formed symbol records, and the requested number of plain symbols).
 quote_fixture::installation server_installation(const data_options& options);
+
+// The markets whose sessions lie within one calendar day (the stock market): the server makes
+// up their one-minute history and their intraday data of the session so far.
+bool sessions_within_a_day(uint8_t market);
 
 // The weekdays before `today`, oldest first, `count` of them.
 std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "base/clock.h"
 #include "platform/codec/dm_rec_info.h"
+#include "quote/module/q_market.h"
 #include "quote/module/q_symbol.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/market_data_generator.h"
@@ -17,6 +20,68 @@ namespace {
 
 constexpr uint8_t trading = 2;
 constexpr uint16_t day_ta_type = 101;
+constexpr uint32_t minute_seconds = 60;
+
+qen::xtime time_of_seconds(uint32_t seconds)
+{
+    return qen::xtime(static_cast<uint8_t>(seconds / 3600), static_cast<uint8_t>(seconds / 60 % 60),
+                      static_cast<uint8_t>(seconds % 60));
+}
+
+bool in_auction(const q_symbol& symbol, const qen::xtime& time)
+{
+    if (symbol.get_auction() == 0)
+        return false;
+    const auction_time_t& w = symbol.get_market()->get_auction_time();
+    auto inside = [&](const qen::xtime& begin, const qen::xtime& end) {
+        return !begin.isempty() && begin <= time && time <= end;
+    };
+    return inside(w.preopen_begin, w.preopen_end) || inside(w.preclose_begin, w.preclose_end);
+}
+
+// The fields of the snapshot list among the items: a push carries only what its step
+// changed, so that the merge derives the rest (the volume of the last trade among them).
+dm_rec_info carried(const dm_rec_info& listed, std::initializer_list<uint16_t> items)
+{
+    dm_rec_info fields;
+    for (const uint16_t item : items)
+        if (listed.get_fieldinfo_by_item(item) && !fields.get_fieldinfo_by_item(item))
+            fields.append(item);
+    return fields;
+}
+
+// The times of the session up to `now`: each minute of the auction windows, and the middle
+// of each trading minute.
+std::vector<qen::xtime> session_times(const q_symbol& symbol, const qen::xtime& now)
+{
+    std::vector<qen::xtime> times;
+    auto add = [&](const qen::xtime& t) {
+        if (t.isvalid() && t <= now)
+            times.push_back(t);
+    };
+    if (symbol.get_auction() != 0) {
+        const auction_time_t& w = symbol.get_market()->get_auction_time();
+        for (const auto& [begin, end] : {std::pair{w.preopen_begin, w.preopen_end}, {w.preclose_begin, w.preclose_end}})
+            if (!begin.isempty())
+                for (uint32_t s = begin.seconds(); s <= end.seconds(); s += minute_seconds)
+                    add(time_of_seconds(s));
+    }
+    for (int p = 0; p < symbol.get_total_min_count(); ++p)
+        add(time_of_seconds(symbol.get_min_trade_time_by_pos(p).seconds() + minute_seconds / 2));
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+bool holds_intraday_data(q_symbol& symbol)
+{
+    const qen::xdate today = symbol.get_trade_date();
+    int ticks = 0, minutes = 0, auction = 0;
+    symbol.get_tick_count(ticks);
+    symbol.get_min_count(minutes, today);
+    symbol.get_auc_count(auction, today);
+    return ticks > 0 || minutes > 0 || auction > 0;
+}
 
 }  // namespace
 
@@ -25,42 +90,72 @@ market_pushes::market_pushes(server_module& module, uint64_t seed, int history_d
 {
 }
 
-market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, bool index)
+market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol& found)
 {
     auto it = m_walks.find(symbol);
     if (it == m_walks.end()) {
         walk w;
-        const auto bars = day_walk(m_seed, symbol, static_cast<size_t>(std::max(m_history_days, 1)), index);
+        const auto bars = day_walk(m_seed, symbol, static_cast<size_t>(std::max(m_history_days, 1)), found.is_index());
         w.prev_close = bars.back().close;
-        w.open = w.price = w.high = w.low = w.prev_close * m_random.between(0.99, 1.01);
         it = m_walks.emplace(symbol, w).first;
+        replay_session(symbol, found, it->second);
     }
     return it->second;
 }
 
-bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pkt2& out)
+void market_pushes::replay_session(const symbol_info& symbol, q_symbol& found, walk& w)
 {
-    const auto found = m_module.find_symbol(symbol);
-    const auto fields = found ? found->get_active_memory_rec_info() : nullptr;
-    if (!fields)
-        return false;
-    std::lock_guard guard(m_mutex);
-    walk& w = walk_of(symbol, found->is_index());
+    // The same seed, symbol and day give the same session.
+    const qen::xdate today = local_date();
+    seeded_random random(m_seed, "session " + std::to_string(symbol.market) + symbol.code + today.tostr());
+    w.open = w.price = w.high = w.low = w.prev_close * random.between(0.99, 1.01);
+    if (!sessions_within_a_day(symbol.market) || !found.get_active_memory_rec_info() || holds_intraday_data(found))
+        return;
+    for (const qen::xtime& time : session_times(found, local_time())) {
+        memory_broadcast_pkt2 snapshot;
+        step(symbol, found, w, time, random, snapshot);
+        m_module.recv_new_active_memory(snapshot);
+    }
+}
+
+void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk& w, const qen::xtime& time,
+                         seeded_random& random, memory_broadcast_pkt2& out)
+{
+    const dm_rec_info& listed = *found.get_active_memory_rec_info();
+    out = memory_broadcast_pkt2();
+    out.sym = symbol;
+    if (in_auction(found, time)) {
+        // The indicative price stays near the open; the matched volume grows and one side
+        // keeps an unmatched rest.
+        const double price = w.open * random.between(0.998, 1.002);
+        const double rest = std::floor(random.between(0, 3000));
+        const bool bids_left = random.below(2) == 0;
+        w.auction_volume += std::floor(random.between(100, 5000));
+        out.rs = blank_records(carried(listed, {101, 102, 111, 112, 131, 132, 133, 134}), 1);
+        put_time(out.rs, 0, 101, time);
+        put_date(out.rs, 0, 102, local_date());
+        put_number(out.rs, 0, 111, price);
+        put_number(out.rs, 0, 112, price);
+        put_number(out.rs, 0, 131, w.auction_volume);
+        put_number(out.rs, 0, 132, w.auction_volume);
+        put_number(out.rs, 0, 133, bids_left ? rest : 0);
+        put_number(out.rs, 0, 134, bids_left ? 0 : rest);
+        return;
+    }
     // A step of at most half a percent, kept within ten percent of the previous close.
-    w.price = std::clamp(w.price * m_random.between(0.995, 1.005), w.prev_close * 0.9, w.prev_close * 1.1);
+    w.price = std::clamp(w.price * random.between(0.995, 1.005), w.prev_close * 0.9, w.prev_close * 1.1);
     w.high = std::max(w.high, w.price);
     w.low = std::min(w.low, w.price);
-    const double traded = std::floor(m_random.between(100, 10000));
+    const double traded = std::floor(random.between(100, 10000));
     w.volume += traded;
     w.amount += traded * w.price;
     ++w.steps;
 
-    out = memory_broadcast_pkt2();
-    out.sym = symbol;
-    out.rs = blank_records(*fields, 1);
-    put_time(out.rs, 0, 101, local_time());
+    const uint16_t price_item = found.get_price_itemno();
+    out.rs = blank_records(carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 211, 214}), 1);
+    put_time(out.rs, 0, 101, time);
     put_date(out.rs, 0, 102, local_date());
-    put_number(out.rs, 0, found->get_price_itemno(), w.price);
+    put_number(out.rs, 0, price_item, w.price);
     put_number(out.rs, 0, 104, w.open);
     put_number(out.rs, 0, 106, w.prev_close);
     put_number(out.rs, 0, 320, w.prev_close);
@@ -68,6 +163,23 @@ bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pk
     put_number(out.rs, 0, 108, w.low);
     put_number(out.rs, 0, 211, w.volume);
     put_number(out.rs, 0, 214, w.amount);
+}
+
+void market_pushes::catch_up(const symbol_info& symbol)
+{
+    if (const auto found = m_module.find_symbol(symbol)) {
+        std::lock_guard guard(m_mutex);
+        walk_of(symbol, *found);
+    }
+}
+
+bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pkt2& out)
+{
+    const auto found = m_module.find_symbol(symbol);
+    if (!found || !found->get_active_memory_rec_info())
+        return false;
+    std::lock_guard guard(m_mutex);
+    step(symbol, *found, walk_of(symbol, *found), local_time(), m_random, out);
     return true;
 }
 
@@ -78,7 +190,7 @@ bool market_pushes::next_ta_memory(const symbol_info& symbol, ta_memory_broadcas
     if (!fields)
         return false;
     std::lock_guard guard(m_mutex);
-    const walk& w = walk_of(symbol, found->is_index());
+    const walk& w = walk_of(symbol, *found);
     out = ta_memory_broadcast_pkt2();
     out.sym = symbol;
     out.type = day_ta_type;
@@ -103,7 +215,7 @@ bool market_pushes::next_signal(const symbol_info& symbol, ta_signal_broadcast_p
     if (!found)
         return false;
     std::lock_guard guard(m_mutex);
-    const walk& w = walk_of(symbol, found->is_index());
+    const walk& w = walk_of(symbol, *found);
     dm_rec_info fields;
     fields.append({1, 2, 101, 23, 24, 103, 25});
     out = ta_signal_broadcast_pkt2();

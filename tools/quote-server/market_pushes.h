@@ -1,6 +1,8 @@
-// The server's moving market: each registered symbol walks on from its last generated close,
-// with volume and amount only rising through the day; analysis snapshots and signals follow
-// the walk. The packets are built here; the server feeds them to its module and sends them.
+// The server's moving market: each symbol walks on from its last generated close, with volume
+// and amount only rising through the day, and calls an auction in its market's auction windows;
+// analysis snapshots and signals follow the walk. The packets are built here; the server feeds
+// them to its module and sends them. A symbol met for the first time brings the module's
+// intraday stores up to the clock with the snapshots of its session so far.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,11 @@
 #include <vector>
 
 #include "base/symbol_info.h"
+#include "base/xdate.h"
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/seeded_random.h"
+
+class q_symbol;
 
 namespace quote_server {
 
@@ -27,13 +32,23 @@ public:
     // Every market trading, at the clock's date and time.
     std::vector<market_status_broadcast_pkt2> market_statuses() const;
     std::vector<market_action_broadcast_pkt2> market_actions() const;
+    // Starts the symbol's walk when it has none yet, catching its session up (see above).
+    void catch_up(const symbol_info& symbol);
 
 private:
     struct walk {
         double prev_close = 0, open = 0, price = 0, high = 0, low = 0, volume = 0, amount = 0;
+        double auction_volume = 0;
         uint32_t steps = 0;
     };
-    walk& walk_of(const symbol_info& symbol, bool index);
+    walk& walk_of(const symbol_info& symbol, q_symbol& found);
+    // The snapshots of the session from the pre-open auction to the clock, fed to the module
+    // (not sent), unless its stores already hold today's intraday data (a restart that day).
+    void replay_session(const symbol_info& symbol, q_symbol& found, walk& w);
+    // One step of the walk at a time of day: an auction step inside the symbol's auction
+    // windows, else a trade; the snapshot carries the items the step changed.
+    void step(const symbol_info& symbol, const q_symbol& found, walk& w, const qen::xtime& time,
+              seeded_random& random, memory_broadcast_pkt2& out);
 
     server_module& m_module;
     const uint64_t m_seed;
