@@ -28,6 +28,7 @@
 #include "dmc/dmc_server_list.h"
 #include "dmc/dmc_session.h"
 #include "net/comm_service.h"
+#include "platform/codec/pkt/packets_fwd.h"
 
 namespace qen::net {
 class wsock_client;
@@ -38,14 +39,6 @@ class npktbase;
 }  // namespace qen::net
 struct taselect_t;
 class dmc_tcpclient;
-class login_NM_response_pkt1;
-class login_svr_response_pkt1;
-class svr_list_response_pkt1;
-class logout_request_pkt1;
-class upload_file_response_pkt1;
-class download_file_request_pkt1;
-class download_file_response_pkt1;
-class block_broadcast_pkt2;
 
 namespace dmc_conn_kind {
 constexpr uint8_t none = 0;

@@ -11,13 +11,11 @@
 #include "base/xdate.h"
 #include "base/dmresult.h"
 #include "modules/notify/n_notify.h"
+#include "platform/codec/pkt/packets_fwd.h"
 
 namespace qen::evt {
 class evtbase;
 }
-class notify_broadcast_pkt3;
-class notify_list_request_pkt3;
-class notify_list_response_pkt3;
 
 class n_module {
 public:

@@ -18,6 +18,7 @@
 #include "base/lock.h"
 #include "base/symbol_info.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 #include "quote/module/q_trade_clock.h"
 #include "quote/module/q_types.h"
@@ -32,17 +33,6 @@ class q_symbol;
 namespace qen::rs {
 class recordset;
 }
-class market_status_broadcast_pkt2;
-class market_status_request_pkt2;
-class market_status_response_pkt2;
-class section_status_broadcast_pkt2;
-class section_status_request_pkt2;
-class section_status_response_pkt2;
-class market_action_broadcast_pkt2;
-class section_table_request_pkt2;
-class section_table_response_pkt2;
-class symbol_table_request_pkt2;
-class symbol_table_response_pkt2;
 
 // The 25 field lists of a market, in the order the configuration builds them.
 enum class q_rec_list : int {

@@ -11,19 +11,12 @@
 #include <string>
 
 #include "base/lock.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/series/c_exdatabase.h"
 
 class q_symbol;
 class c_value;
 class c_indexcount;
-class get_new_cvalue_minbase_request_pkt3;
-class get_new_cvalue_minbase_response_pkt3;
-class get_new_cindexcount_minbase_request_pkt3;
-class get_new_cindexcount_minbase_response_pkt3;
-class get_cvalue_history_request_pkt3;
-class get_cvalue_history_response_pkt3;
-class get_cindexcount_history_request_pkt3;
-class get_cindexcount_history_response_pkt3;
 
 class c_cloud {
 public:

@@ -9,13 +9,10 @@
 #include "base/lock.h"
 #include "base/recordset.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
-class F10_qua_fin_request_pkt2;
-class F10_qua_fin_response_pkt2;
-class F10_shareholder_request_pkt2;
-class F10_shareholder_response_pkt2;
 
 // One shareholder entry as it travels between files, packets and callers.
 #pragma pack(push, 1)

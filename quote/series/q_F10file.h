@@ -8,11 +8,10 @@
 
 #include "base/lock.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
-class F10_request_pkt2;
-class F10_response_pkt2;
 namespace qen {
 class binbuffer;
 }

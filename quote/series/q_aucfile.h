@@ -9,11 +9,10 @@
 #include "base/lock.h"
 #include "base/recordset.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
-class auc_request_pkt2;
-class auc_response_pkt2;
 
 class q_aucfile {
 public:

@@ -7,11 +7,10 @@
 #include <cstdint>
 
 #include "base/recordset.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
-class shr_stru_request_pkt2;
-class shr_stru_response_pkt2;
 
 class q_exdata {
 public:

@@ -15,6 +15,7 @@
 #include "base/recordset.h"
 #include "base/xdate.h"
 #include "platform/codec/pkt/date_range.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 #include "quote/series/q_dividen.h"
 
@@ -23,11 +24,6 @@ class q_history;
 enum class q_day_file_state;
 class q_symbol;
 class q_module;
-class history_request_pkt2;
-class history_response_pkt2;
-class download_history_request_pkt2;
-class download_history_response_pkt2;
-class history_update_broadcast_pkt2;
 
 class q_hisfile {
 public:

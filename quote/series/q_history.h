@@ -10,6 +10,7 @@
 
 #include "base/xdate.h"
 #include "platform/codec/pkt/date_range.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 #include "quote/module/q_types.h"
 #include "quote/series/q_dividen.h"
@@ -19,11 +20,6 @@ class recordset;
 }
 class q_symbol;
 class q_hisfile;
-class history_request_pkt2;
-class history_response_pkt2;
-class download_history_request_pkt2;
-class download_history_response_pkt2;
-class history_update_broadcast_pkt2;
 
 namespace q_his_result {
 constexpr dmresult_t no_file = 101;        // the file object of a type cannot be had

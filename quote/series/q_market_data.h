@@ -15,6 +15,7 @@
 
 #include "base/binbuffer.h"
 #include "base/lock.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 #include "quote/series/q_dividen.h"
 #include "quote/series/q_file_cache.h"
@@ -23,12 +24,6 @@ class q_market;
 namespace qen::rs {
 class recordset;
 }
-class download_file_request_pkt1;
-class download_file_response_pkt1;
-class lately_days_request_pkt2;
-class lately_days_response_pkt2;
-class sta_memory_request_pkt2;
-class sta_memory_response_pkt2;
 
 namespace q_file_kind {
 constexpr uint16_t xdr = 257;

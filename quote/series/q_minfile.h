@@ -12,11 +12,10 @@
 #include "base/lock.h"
 #include "base/recordset.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
-class min_request_pkt2;
-class min_response_pkt2;
 
 namespace q_minfile_result {
 constexpr dmresult_t no_entry = 107;

@@ -14,14 +14,11 @@
 #include "base/recordset.h"
 #include "base/xdate.h"
 #include "platform/codec/pkt/date_range.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
 class q_tahistory;
-class ta_history_request_pkt2;
-class ta_history_response_pkt2;
-class ta_download_history_request_pkt2;
-class ta_download_history_response_pkt2;
 
 class q_tahisfile {
 public:

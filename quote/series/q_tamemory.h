@@ -9,11 +9,10 @@
 #include "base/lock.h"
 #include "base/recordset.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
-class ta_memory_broadcast_pkt2;
-class ta_memory_response_pkt2;
 
 // A selection condition as callers pass it: 12 bytes.
 struct taselect_t {

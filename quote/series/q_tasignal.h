@@ -13,12 +13,10 @@
 #include "base/recordset.h"
 #include "base/xdate.h"
 #include "platform/codec/dm_rec_info.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_module;
-class ta_signal_broadcast_pkt2;
-class ta_signal_request_pkt2;
-class ta_signal_response_pkt2;
 
 class q_tasignal {
 public:

@@ -11,12 +11,11 @@
 #include "base/lock.h"
 #include "base/recordset.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
 class q_tahistory;
-class ta_tmk_request_pkt2;
-class ta_tmk_response_pkt2;
 
 class q_tatmkfile {
 public:

@@ -10,15 +10,14 @@
 #include "base/lock.h"
 #include "base/recordset.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
-class tick_request_pkt2;
 
 namespace q_tick_result {
 constexpr dmresult_t other_day = 107;  // a response for another day
 }
-class tick_response_pkt2;
 
 // A tick record set seen as the sorted array of its trade-seconds keys.
 class bsearch_recordset_seconds : public qen::bsearch_objs<unsigned int> {

@@ -10,11 +10,11 @@
 #include "base/lock.h"
 #include "base/recordset.h"
 #include "base/xdate.h"
+#include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
 
 class q_symbol;
 class q_memory;
-class tmk_request_pkt2;
 
 namespace q_tmkfile_result {
 constexpr dmresult_t unknown_type = 107;
