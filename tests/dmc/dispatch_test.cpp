@@ -13,6 +13,7 @@
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
 #include "tests/dmc/client_world.h"
+#include "tests/support/one_record.h"
 
 namespace dmc_test {
 namespace {
@@ -53,25 +54,7 @@ protected:
     const symbol_info stock_symbol{stock, "000001"};
 };
 
-qen::rs::recordset one_record(const std::vector<std::pair<uint16_t, double>>& items)
-{
-    dm_rec_info info;
-    for (const auto& [item, value] : items)
-        info.append(item);
-    qen::rs::recordset rs(info.fieldinfo_count(), info.get_fieldinfo(), 1);
-    rs.set_reccount(1);
-    rs.set_record_blank(0);
-    for (const auto& [item, value] : items) {
-        qen::rs::field f = rs.get_field(0, rs.get_fieldinfo_pos(item));
-        if (item == 101)
-            f.set(qen::xtime(static_cast<uint32_t>(value)));
-        else if (item == 102)
-            f.set(qen::xdate(static_cast<uint32_t>(value)));
-        else
-            f.set(value);
-    }
-    return rs;
-}
+using qen::test::one_record;
 
 TEST_F(Dispatch, DownloadEventsDependOnTheConnectionTheAnswerCameOn)
 {

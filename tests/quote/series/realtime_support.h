@@ -12,10 +12,11 @@
 #include "quote/module/q_events.h"
 #include "quote/series/q_memory.h"
 #include "tests/quote/module/quote_test_support.h"
+#include "tests/support/one_record.h"
 
 namespace realtime {
 
-using values_t = std::vector<std::pair<uint16_t, double>>;
+using values_t = qen::test::item_values;
 
 inline std::vector<std::pair<std::string, std::string>> item_lists()
 {
@@ -60,27 +61,8 @@ inline quote_fixture::installation installation()
     return inst;
 }
 
-// A pushed snapshot of one record: items 101 and 102 are a packed time and date, every other
-// item a number.
-inline qen::rs::recordset snapshot(const values_t& items)
-{
-    dm_rec_info info;
-    for (const auto& [item, value] : items)
-        info.append(item);
-    qen::rs::recordset rs(info.fieldinfo_count(), info.get_fieldinfo(), 1);
-    rs.set_reccount(1);
-    rs.set_record_blank(0);
-    for (const auto& [item, value] : items) {
-        qen::rs::field f = rs.get_field(0, rs.get_fieldinfo_pos(item));
-        if (item == 101)
-            f.set(qen::xtime(static_cast<uint32_t>(value)));
-        else if (item == 102)
-            f.set(qen::xdate(static_cast<uint32_t>(value)));
-        else
-            f.set(value);
-    }
-    return rs;
-}
+// A pushed snapshot of one record (see one_record).
+inline qen::rs::recordset snapshot(const values_t& items) { return qen::test::one_record(items); }
 
 // A record set with bytes of its own (record sets share their image when copied).
 inline qen::rs::recordset copy_of(const qen::rs::recordset& rs)
