@@ -366,7 +366,7 @@ bool field::get_part(uint32_t& packed, uint8_t own_type, unsigned word) const
     else if (m_type == RS_DATETIME)
         packed = load<uint32_t>(m_value + 4 * word);
     else if (m_type == RS_TEXT)
-        packed = xdate(stored_text()).get_date();
+        packed = word == 0 ? xdate(stored_text()).get_date() : xtime(stored_text()).get_time();
     else
         return false;
     return true;

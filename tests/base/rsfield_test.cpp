@@ -184,6 +184,8 @@ TEST(RsField, ReadConversions)
         std::optional<std::string> expected;  // nullopt: the read fails
     } cases[] = {
         {"i32 into date", RS_INT32, le(int32_t(20240315)), read_as<qen::xdate>, "d20240315"},
+        {"text into date", RS_TEXT, {'2', '0', '2', '4', '0', '3', '1', '5', 0}, read_as<qen::xdate>, "d20240315"},
+        {"text into time", RS_TEXT, {'0', '9', '3', '0', '0', '0', 0}, read_as<qen::xtime>, "t093000"},
         {"date into int", RS_DATE, le(uint32_t(20240315)), read_as<int>, std::nullopt},
         {"date-time into double", RS_DATETIME, le(int64_t(1)), read_as<double>, std::nullopt},
         {"u32 max into text", RS_UINT32, le(UINT32_MAX), read_as<std::string>, "'-1'"},
