@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/codec/pkt/packets.h"
 #include "realtime_support.h"
@@ -20,6 +21,9 @@ struct routing_case {
     values_t pushed;
     std::vector<uint32_t> kinds;  // sorted
 };
+
+// Names the case in test listings (the default prints the object's bytes, pointers included).
+void PrintTo(const routing_case& c, std::ostream* out) { *out << c.name; }
 
 class routing : public ::testing::TestWithParam<routing_case> {};
 
