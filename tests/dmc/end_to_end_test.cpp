@@ -14,6 +14,7 @@
 #include "modules/notify/notify_events.h"
 #include "tests/dmc/server_world.h"
 #include "tests/tools/quote-server/server_harness.h"
+#include "tools/quote-server/reference_data.h"
 
 namespace dmc_test {
 namespace {
@@ -21,6 +22,8 @@ namespace {
 using namespace std::chrono_literals;
 
 using EndToEnd = server_world;
+
+constexpr uint8_t blocks_market = quote_server::block_index_market;
 
 double number(const qen::rs::recordset& rs, uint16_t item)
 {
@@ -170,12 +173,13 @@ TEST_F(EndToEnd, BlockNotificationAndCloudFacadesOverTheServersData)
     ASSERT_TRUE(BlockApi::Load(path));
 
     const symbol_info bank{stock, "000001"};
-    EXPECT_EQ(BlockApi::GetSymbolQenHyIndex(bank), (symbol_info{stock, "880001"}));
-    EXPECT_EQ(BlockApi::GetSymbolSWHyIndex1th(bank), (symbol_info{stock, "880101"}));
-    EXPECT_EQ(BlockApi::GetSymbolSWHyIndex2th(bank), (symbol_info{stock, "880111"}));
+    EXPECT_EQ(BlockApi::GetSymbolQenHyIndex(bank), (symbol_info{blocks_market, "880001"}));
+    EXPECT_EQ(BlockApi::GetSymbolSWHyIndex1th(bank), (symbol_info{blocks_market, "880101"}));
+    EXPECT_EQ(BlockApi::GetSymbolSWHyIndex2th(bank), (symbol_info{blocks_market, "880111"}));
     std::vector<symbol_info> indices;
     BlockApi::GetBlockIndexListOfSymbol(bank, indices);
-    EXPECT_EQ(indices, (std::vector<symbol_info>{{stock, "880001"}, {stock, "880101"}}));
+    EXPECT_EQ(indices, (std::vector<symbol_info>{{blocks_market, "880001"}, {blocks_market, "880101"},
+                                                 {blocks_market, "880201"}, {blocks_market, "880301"}}));
 
     ASSERT_TRUE(NetApi::RequestDownloadPrivBlockFile());
     const auto priv = wait_for<dm_evt_download_file_recovery>([](const auto& e) { return e.file_kind == 266; });
@@ -209,14 +213,7 @@ TEST_F(EndToEnd, BlockNotificationAndCloudFacadesOverTheServersData)
     EXPECT_LE(latest.value, 100.0f);
 }
 
-// A field of a record read back.
-template <class T>
-T field_of(const qen::rs::recordset& rs, int row, uint16_t item)
-{
-    T value{};
-    rs.get_field(row, rs.get_fieldinfo_pos(item)).get(value);
-    return value;
-}
+using server_test::field_of;
 
 // Every kind of request answered by the server comes back through the dispatch to the module
 // or event of its answer: a request that went to the wrong connection, or an answer handed to the
@@ -231,6 +228,8 @@ TEST_F(EndToEnd, EachKindOfRequestIsAnsweredWithItsOwnEvent)
     const qen::xdate today(20240315u);
     const qen::xdate yesterday(20240314u);
     const int minutes_before_pushes = QuoApi::GetMinPosByTradeTime(sym, qen::xtime(100000u));
+    // Block rankings go out once the client knows the block index market's trade date.
+    ASSERT_TRUE(QuoApi::AddMarket(blocks_market));
     ASSERT_TRUE(NetApi::RequestMarketStatus(stock));
     ASSERT_TRUE(wait_for<dm_evt_market_status>([](const auto& e) { return e.market == stock; }));
     // Pushes give the server the symbol's analysis snapshot and a signal to answer with.
@@ -324,6 +323,33 @@ TEST_F(EndToEnd, EachKindOfRequestIsAnsweredWithItsOwnEvent)
              ASSERT_EQ(CloudApi::GetValueHistory(sym, "CV.HIS", 101, values, 10), 0);
              ASSERT_EQ(values.size(), 10u);
              EXPECT_EQ(values[values.size() - 1].date, yesterday.get_date());
+         }},
+        {"block ranking", [&] { return NetApi::RequestBlockRankingTop("BI.QENHY", 202, today, 10, true); },
+         dm_evt_block_ranking_top_recovery::KIND,
+         [&] {
+             qen::rs::recordset top;
+             ASSERT_EQ(QuoApi::GetBlockRankingTopRecordset(top, "BI.QENHY", 202, today, 10, true), 0);
+             ASSERT_EQ(top.get_reccount(), 3u) << "the three industry blocks";
+             for (int i = 0; i < 3; ++i) {
+                 const symbol_info index{field_of<uint8_t>(top, i, 1), field_of<std::string>(top, i, 2)};
+                 EXPECT_FALSE(QuoApi::GetSymbolName(index).empty()) << index.code;
+                 EXPECT_EQ(field_of<uint32_t>(top, i, 29), static_cast<uint32_t>(i + 1));
+                 if (i > 0) {
+                     EXPECT_GE(field_of<float>(top, i - 1, 27), field_of<float>(top, i, 27)) << "strongest first";
+                 }
+             }
+         }},
+        {"symbol block ranking",
+         [&] { return NetApi::RequestGetSymbolBlockRanking(sym, {"BI.QENHY", "BI.SWHYL1"}, 202, yesterday); },
+         dm_evt_symbol_block_ranking_recovery::KIND,
+         [&] {
+             for (const auto& [category, blocks] : {std::pair{"BI.QENHY", 3u}, {"BI.SWHYL1", 2u}}) {
+                 uint32_t rank = 0, total = 0;
+                 ASSERT_EQ(QuoApi::GetSymbolBlockRanking(sym, category, 202, yesterday, rank, total), 0) << category;
+                 EXPECT_EQ(total, blocks) << category;
+                 EXPECT_GE(rank, 1u) << category;
+                 EXPECT_LE(rank, total) << category;
+             }
          }},
         {"downloaded snapshot", [&] { return NetApi::DownloadActMemory(sym); }, dm_evt_memory_download::KIND},
         {"downloaded minutes", [&] { return NetApi::DownloadMin(sym, today, true); }, dm_evt_min_download::KIND},

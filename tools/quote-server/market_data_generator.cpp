@@ -20,6 +20,7 @@
 #include "quote/series/q_hisfile.h"
 #include "quote/series/q_history.h"
 #include "quote/series/q_tahisfile.h"
+#include "tools/quote-server/company_data.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
@@ -70,6 +71,25 @@ std::string stamp_text(const data_options& o, const qen::xdate& today)
     return std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
            " " + std::to_string(o.day_history_days) + " " + std::to_string(o.minute_history_days) + " " +
            std::to_string(today.get_date()) + "\n";
+}
+
+// The block index market: the stock market's hours and item lists, one section of the
+// indices of the generated blocks (reference_data.cpp).
+quote_fixture::market_spec block_market()
+{
+    quote_fixture::market_spec m = quote_fixture::stock_market(0);
+    m.id = block_index_market;
+    m.short_name = "BK";
+    m.ex_name = "Blocks";
+    m.secid_limit = "523";
+    m.index_count_codes.clear();
+    m.other_times.clear();
+    m.ta_his_symbols.clear();
+    m.sections = {{0x020B, "Block index", "", "", 2, 100, 0}};
+    m.symbols.clear();
+    for (const auto& code : block_index_codes())
+        m.symbols.push_back(quote_fixture::plain_symbol(code, "Block " + code, 0x020B));
+    return m;
 }
 
 }  // namespace
@@ -236,12 +256,7 @@ bool write_share_structure(server_module& module, const quote_fixture::market_sp
     }
     if (!fields)
         return true;
-    dm_rec_info with_code;
-    with_code.append(2);
-    for (int i = 0; i < fields->fieldinfo_count(); ++i)
-        if (fields->get_fieldinfo()[i].itemno != 2)
-            with_code.append(fields->get_fieldinfo()[i].itemno);
-    qen::rs::recordset rs = blank_records(with_code, static_cast<uint32_t>(rows.size()));
+    qen::rs::recordset rs = blank_records(with_code_first(*fields), static_cast<uint32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const int row = static_cast<int>(i);
         put_text(rs, row, 2, rows[i].first);
@@ -284,7 +299,7 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
 quote_fixture::installation server_installation(const data_options& options)
 {
     quote_fixture::installation inst = quote_fixture::three_markets();
-    inst.markets = {quote_fixture::stock_market(options.stock_symbols),
+    inst.markets = {quote_fixture::stock_market(options.stock_symbols), block_market(),
                     quote_fixture::futures_market(options.futures_symbols), quote_fixture::overseas_market(0)};
     for (auto& market : inst.markets) {
         // The filtered-out section is a test case of the table load, not data to serve.
@@ -292,9 +307,8 @@ quote_fixture::installation server_installation(const data_options& options)
         keep_well_formed(market);
         complete_intraday_lists(market);
     }
-    // The indices of the generated industry blocks (reference_data.cpp).
-    for (const char* code : {"880001", "880002", "880003", "880101", "880102", "880111", "880112", "880121"})
-        inst.markets.front().symbols.push_back(quote_fixture::plain_symbol(code, std::string("Industry ") + code, 0x0101));
+    for (const auto& holder : shareholder_profiles())
+        inst.profiles.push_back(holder);
     return inst;
 }
 
@@ -361,8 +375,10 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
         ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.back(), sys + name) && ok;
         ok = write_static_memory(module, market, options, days.size()) && ok;
-        if (market.id == 0x01)
+        if (market.id == 0x01) {
             ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
+            ok = write_company_files(module, market.id, stock_codes(inst), options.seed, today) && ok;
+        }
     }
     ok = write_reference_data(root, module, inst, options.seed, today) && ok;
     return ok && qen::replace_file(server_files::stamp(root), stamp_text(options, today));

@@ -173,6 +173,16 @@ void market_pushes::catch_up(const symbol_info& symbol)
     }
 }
 
+double market_pushes::change_percent(const symbol_info& symbol)
+{
+    const auto found = m_module.find_symbol(symbol);
+    if (!found)
+        return 0;
+    std::lock_guard guard(m_mutex);
+    const walk& w = walk_of(symbol, *found);
+    return w.prev_close > 0 ? (w.price / w.prev_close - 1) * 100 : 0;
+}
+
 bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pkt2& out)
 {
     const auto found = m_module.find_symbol(symbol);

@@ -34,6 +34,9 @@ public:
     std::vector<market_action_broadcast_pkt2> market_actions() const;
     // Starts the symbol's walk when it has none yet, catching its session up (see above).
     void catch_up(const symbol_info& symbol);
+    // The symbol's change against its previous close in percent, its walk started as by
+    // catch_up; 0 for a symbol the module does not know.
+    double change_percent(const symbol_info& symbol);
 
 private:
     struct walk {

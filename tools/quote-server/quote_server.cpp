@@ -84,6 +84,7 @@ quote_server::impl::impl(server_options o) : options(std::move(o)), key_random(o
     add_session_handlers();
     add_data_handlers();
     add_cloud_handlers();
+    add_ranking_handlers();
 }
 
 quote_server::impl::~impl() = default;

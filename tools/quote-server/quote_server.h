@@ -1,7 +1,8 @@
 // The loopback market-data server. One listener plays every role of the market-data
 // protocol: the net manager (login, version check, server list pointing at this listener),
 // and the quote, history and cloud-value servers (server login, heartbeat, every request of
-// the packet catalogue answered by a server-mode quote module over a generated data tree).
+// the packet catalogue answered by a server-mode quote module over a generated data tree, or by
+// the server itself where the module has no server side: cloud values, block rankings).
 // While running it pushes snapshots of the registered symbols, market status and actions,
 // analysis snapshots and signals. Faults can be injected for tests: a dropped connection,
 // an answer delayed or never sent, garbage bytes.

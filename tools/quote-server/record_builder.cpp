@@ -29,6 +29,16 @@ void put_date(qen::rs::recordset& rs, int row, uint16_t item, const qen::xdate& 
 void put_time(qen::rs::recordset& rs, int row, uint16_t item, const qen::xtime& value) { put(rs, row, item, value); }
 void put_text(qen::rs::recordset& rs, int row, uint16_t item, const std::string& value) { put(rs, row, item, value); }
 
+dm_rec_info with_code_first(const dm_rec_info& fields)
+{
+    dm_rec_info out;
+    out.append(2);
+    for (int i = 0; i < fields.fieldinfo_count(); ++i)
+        if (fields.get_fieldinfo()[i].itemno != 2)
+            out.append(fields.get_fieldinfo()[i].itemno);
+    return out;
+}
+
 double number_at(const qen::rs::recordset& rs, int row, uint16_t item)
 {
     double value = 0;

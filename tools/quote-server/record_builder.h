@@ -11,6 +11,9 @@ class dm_rec_info;
 
 namespace quote_server {
 
+// The field list with the code (item 2) in front, as a market file keyed by code keeps it.
+dm_rec_info with_code_first(const dm_rec_info& fields);
+
 // An empty record set of `count` blank records over a field list.
 qen::rs::recordset blank_records(const dm_rec_info& fields, uint32_t count);
 void put_number(qen::rs::recordset& rs, int row, uint16_t item, double value);

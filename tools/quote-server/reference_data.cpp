@@ -16,18 +16,6 @@ namespace {
 
 std::string gbk(const char* utf8) { return XStr::UTF82GBK(utf8); }
 
-// The plain stocks of the stock market (codes of digits, main board), in table order.
-std::vector<std::string> stock_codes(const quote_fixture::installation& inst)
-{
-    std::vector<std::string> codes;
-    for (const auto& market : inst.markets)
-        if (market.id == 0x01)
-            for (const auto& s : market.symbols)
-                if (s.secid == 0x0102)
-                    codes.push_back(s.code);
-    return codes;
-}
-
 std::string xml_text(const std::string& gbk_text)
 {
     std::string out;
@@ -50,39 +38,68 @@ std::string member(uint8_t market, const std::string& code)
 
 struct block_spec {
     const char* name;
-    const char* index;  // code in the stock market's index section, or null
+    const char* index;  // code in the block index market, or null
     std::vector<block_spec> children;
 };
 
+struct category_spec {
+    const char* name;
+    std::vector<block_spec> blocks;
+};
+
+const std::vector<category_spec>& system_category_specs()
+{
+    static const std::vector<category_spec> specs = {
+        {"QEN行业", {{"银行", "880001", {}}, {"地产", "880002", {}}, {"科技", "880003", {}}}},
+        {"申万行业",
+         {{"金融", "880101", {{"银行Ⅱ", "880111", {}}, {"证券Ⅱ", "880112", {}}}},
+          {"制造", "880102", {{"机械Ⅱ", "880121", {}}}}}},
+        {"地区", {{"深圳", "880201", {}}, {"上海", "880202", {}}}},
+        {"概念", {{"新能源", "880301", {}}, {"人工智能", "880302", {}}}},
+    };
+    return specs;
+}
+
 // Members are dealt out over the level-1 blocks of a category; a child takes every other
 // member of its parent.
-std::string category_xml(const char* category, const std::vector<block_spec>& blocks,
-                         const std::vector<std::string>& codes)
+generated_category deal_category(const category_spec& spec, const std::vector<std::string>& codes)
 {
-    std::string xml = "  <CATEGORY N=\"" + xml_text(gbk(category)) + "\">\n";
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        const block_spec& block = blocks[b];
-        xml += "    <BLK N=\"" + xml_text(gbk(block.name)) + "\"";
-        if (block.index)
-            xml += std::string(" S=\"1\" C=\"") + block.index + "\"";
-        xml += ">";
-        std::vector<std::string> members;
-        for (size_t i = b; i < codes.size(); i += blocks.size())
-            members.push_back(codes[i]);
-        for (const auto& code : members)
-            xml += member(1, code);
+    generated_category category{gbk(spec.name), {}};
+    for (size_t b = 0; b < spec.blocks.size(); ++b) {
+        const block_spec& block = spec.blocks[b];
+        generated_block dealt{gbk(block.name), block.index ? block.index : "", {}, {}};
+        for (size_t i = b; i < codes.size(); i += spec.blocks.size())
+            dealt.members.push_back(codes[i]);
         for (size_t c = 0; c < block.children.size(); ++c) {
             const block_spec& child = block.children[c];
-            xml += "\n      <BLK2 N=\"" + xml_text(gbk(child.name)) + "\"";
-            if (child.index)
-                xml += std::string(" S=\"1\" C=\"") + child.index + "\"";
-            xml += ">";
-            for (size_t i = c; i < members.size(); i += block.children.size())
-                xml += member(1, members[i]);
-            xml += "</BLK2>";
+            generated_block dealt_child{gbk(child.name), child.index ? child.index : "", {}, {}};
+            for (size_t i = c; i < dealt.members.size(); i += block.children.size())
+                dealt_child.members.push_back(dealt.members[i]);
+            dealt.children.push_back(std::move(dealt_child));
         }
-        xml += "</BLK>\n";
+        category.blocks.push_back(std::move(dealt));
     }
+    return category;
+}
+
+std::string block_xml(const char* element, const generated_block& block)
+{
+    std::string xml = std::string("<") + element + " N=\"" + xml_text(block.name) + "\"";
+    if (!block.index.empty())
+        xml += " S=\"" + std::to_string(block_index_market) + "\" C=\"" + block.index + "\"";
+    xml += ">";
+    for (const auto& code : block.members)
+        xml += member(block_member_market, code);
+    for (const auto& child : block.children)
+        xml += "\n      " + block_xml("BLK2", child);
+    return xml + "</" + element + ">";
+}
+
+std::string category_xml(const generated_category& category)
+{
+    std::string xml = "  <CATEGORY N=\"" + xml_text(category.name) + "\">\n";
+    for (const auto& block : category.blocks)
+        xml += "    " + block_xml("BLK", block) + "\n";
     return xml + "  </CATEGORY>\n";
 }
 
@@ -92,13 +109,8 @@ const char* const document_tail = "</Config_V1>\n";
 std::string system_blocks(const std::vector<std::string>& codes)
 {
     std::string xml = document_head;
-    xml += category_xml("QEN行业", {{"银行", "880001", {}}, {"地产", "880002", {}}, {"科技", "880003", {}}}, codes);
-    xml += category_xml("申万行业",
-                        {{"金融", "880101", {{"银行Ⅱ", "880111", {}}, {"证券Ⅱ", "880112", {}}}},
-                         {"制造", "880102", {{"机械Ⅱ", "880121", {}}}}},
-                        codes);
-    xml += category_xml("地区", {{"深圳", nullptr, {}}, {"上海", nullptr, {}}}, codes);
-    xml += category_xml("概念", {{"新能源", nullptr, {}}, {"人工智能", nullptr, {}}}, codes);
+    for (const auto& category : system_block_tree(codes))
+        xml += category_xml(category);
     return xml + document_tail;
 }
 
@@ -106,8 +118,8 @@ std::string private_blocks(const std::vector<std::string>& codes)
 {
     std::vector<std::string> watched(codes.begin(), codes.begin() + std::min<size_t>(codes.size(), 5));
     std::string xml = document_head;
-    xml += category_xml("自选股", {{"自选股", nullptr, {}}}, watched);
-    xml += category_xml("自选板块", {{"我的板块", nullptr, {}}}, watched);
+    xml += category_xml(deal_category({"自选股", {{"自选股", nullptr, {}}}}, watched));
+    xml += category_xml(deal_category({"自选板块", {{"我的板块", nullptr, {}}}}, watched));
     return xml + document_tail;
 }
 
@@ -147,9 +159,43 @@ bool write_company_pages(server_module& module, const std::vector<std::string>& 
 
 }  // namespace
 
+std::vector<std::string> stock_codes(const quote_fixture::installation& inst)
+{
+    std::vector<std::string> codes;
+    for (const auto& market : inst.markets)
+        if (market.id == 0x01)
+            for (const auto& s : market.symbols)
+                if (s.secid == 0x0102)
+                    codes.push_back(s.code);
+    return codes;
+}
+
 std::vector<std::string> system_block_categories()
 {
-    return {gbk("QEN行业"), gbk("申万行业"), gbk("地区"), gbk("概念")};
+    std::vector<std::string> names;
+    for (const auto& spec : system_category_specs())
+        names.push_back(gbk(spec.name));
+    return names;
+}
+
+std::vector<generated_category> system_block_tree(const std::vector<std::string>& codes)
+{
+    std::vector<generated_category> tree;
+    for (const auto& spec : system_category_specs())
+        tree.push_back(deal_category(spec, codes));
+    return tree;
+}
+
+std::vector<std::string> block_index_codes()
+{
+    std::vector<std::string> codes;
+    for (const auto& category : system_block_tree({}))
+        for (const auto& block : category.blocks) {
+            codes.push_back(block.index);
+            for (const auto& child : block.children)
+                codes.push_back(child.index);
+        }
+    return codes;
 }
 
 std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count)

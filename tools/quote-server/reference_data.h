@@ -14,8 +14,32 @@ namespace quote_server {
 
 class server_module;
 
+// The plain stocks of the stock market (codes of digits, main board), in table order.
+std::vector<std::string> stock_codes(const quote_fixture::installation& inst);
+
+// The market of the block indices (its section 0x020B holds them), and that of the members.
+constexpr uint8_t block_index_market = 0x02;
+constexpr uint8_t block_member_market = 0x01;
+
+// A block of the generated system block file: GBK name, index code (empty: none), member
+// codes of the stock market and, for a level-1 block, its level-2 children.
+struct generated_block {
+    std::string name;
+    std::string index;
+    std::vector<std::string> members;
+    std::vector<generated_block> children;
+};
+struct generated_category {
+    std::string name;
+    std::vector<generated_block> blocks;
+};
+
 // The block categories of the generated system block file (GBK).
 std::vector<std::string> system_block_categories();
+// The categories with their blocks, the stock codes dealt out over them.
+std::vector<generated_category> system_block_tree(const std::vector<std::string>& codes);
+// The index codes of every generated block, level-1 blocks before their children.
+std::vector<std::string> block_index_codes();
 
 // Notification JSON texts, oldest first, one for each of the `count` weekdays before today.
 std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count);

@@ -1,7 +1,7 @@
 // The inside of quote_server, shared by its source files: quote_server.cpp (life, faults,
 // the listener), session_answers.cpp (logins, server list, heartbeat, registration, files),
 // data_answers.cpp (requests answered by the quote module), cloud_answers.cpp (cloud values,
-// notifications, selections) and push_round.cpp.
+// notifications, selections), ranking_answers.cpp (block rankings) and push_round.cpp.
 #pragma once
 
 #include <atomic>
@@ -62,6 +62,7 @@ struct quote_server::impl {
     void add_session_handlers();
     void add_data_handlers();
     void add_cloud_handlers();
+    void add_ranking_handlers();
     bool accepts(const std::string& user, const std::string& password) const;
     bool key_issued(uint64_t key) const;
     uint64_t issue_key();

@@ -2,18 +2,26 @@
 // a push, company pages, share structure, market and block files, notifications, cloud
 // values and the user's own files.
 #include <filesystem>
+#include <map>
+#include <stdexcept>
 
+#include "base/binstream.h"
 #include "base/common/xstr.h"
 #include "base/crc.h"
 #include "dmc/block_document.h"
 #include "modules/block/b_module.h"
 #include "modules/notify/notify_parser.h"
 #include "quote/series/c_exdatabase.h"
+#include "quote/series/q_F10data.h"
 #include "server_harness.h"
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/reference_data.h"
 
 namespace server_test {
 namespace {
+
+using quote_server::number_at;
 
 class served_data : public server_test {
 protected:
@@ -61,6 +69,21 @@ TEST_F(served_data, every_request_kind_of_the_catalogue_gets_its_answer)
     plan.group = 1;
     plan.plan = "p";
     plan.option = 1;
+    F10_qua_fin_request_pkt2 financials;
+    financials.sym = stock;
+    F10_shareholder_request_pkt2 holders;
+    holders.sym = stock;
+    holders.kind = 2;
+    get_block_ranking_top_request_pkt2 top;
+    top.category = "BI.ALL";
+    top.item = 202;
+    top.date = qen::xdate(20240315);
+    top.count = 10;
+    get_symbol_block_ranking_request_pkt2 ranks;
+    ranks.sym = stock;
+    ranks.categories = {"BI.QENHY"};
+    ranks.item = 202;
+    ranks.date = top.date;
     const request_case cases[] = {
         {"market status", send(status), market_status_response_pkt2::ID},
         {"section table", send(sections), section_table_response_pkt2::ID},
@@ -71,6 +94,10 @@ TEST_F(served_data, every_request_kind_of_the_catalogue_gets_its_answer)
         {"signals", send(signals), ta_signal_response_pkt2::ID},
         {"index-count minutes", send(counts), get_new_cindexcount_minbase_response_pkt3::ID},
         {"plan selection", send(plan), ta_plan_select_response_pkt2::ID},
+        {"quarterly financials", send(financials), F10_qua_fin_response_pkt2::ID},
+        {"shareholders", send(holders), F10_shareholder_response_pkt2::ID},
+        {"block ranking", send(top), get_block_ranking_top_response_pkt2::ID},
+        {"symbol block ranking", send(ranks), get_symbol_block_ranking_response_pkt2::ID},
     };
     for (const auto& k : cases) {
         k.send(*client);
@@ -173,6 +200,197 @@ TEST_F(served_data, company_pages_share_structure_and_market_files)
     }
 }
 
+TEST_F(served_data, a_stocks_financials_and_shareholder_lists_carry_records)
+{
+    F10_qua_fin_request_pkt2 financials;
+    financials.sym = {1, "000002"};
+    const auto quarters = client->ask<F10_qua_fin_response_pkt2>(financials);
+    ASSERT_TRUE(quarters);
+    ASSERT_EQ(quarters->rs.get_reccount(), 8u) << "two years of quarters";
+    for (int i = 0; i < 8; ++i) {
+        const qen::xdate end = field_of<qen::xdate>(quarters->rs, i, 102);
+        EXPECT_EQ(end.get_month() % 3, 0) << end.get_date();
+        EXPECT_EQ(number_at(quarters->rs, i, 270), end.get_month() / 3) << "the report period in quarters";
+        EXPECT_GT(number_at(quarters->rs, i, 265), 0.0);
+        if (i > 0) {
+            EXPECT_GT(end, field_of<qen::xdate>(quarters->rs, i - 1, 102));
+        }
+    }
+    EXPECT_EQ(field_of<qen::xdate>(quarters->rs, 7, 102), qen::xdate(20231231)) << "the last quarter before today";
+
+    financials.sym = {1, "399001"};
+    const auto index = client->ask<F10_qua_fin_response_pkt2>(financials);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->rs.get_reccount(), 0u) << "an index has no financials";
+
+    std::vector<uint64_t> keys_of_kind[3];
+    for (const uint8_t kind : {uint8_t{1}, uint8_t{2}}) {
+        F10_shareholder_request_pkt2 req;
+        req.sym = {1, "000002"};
+        req.kind = kind;
+        const auto list = client->ask<F10_shareholder_response_pkt2>(req);
+        ASSERT_TRUE(list) << int(kind);
+        EXPECT_EQ(list->kind, kind);
+        ASSERT_EQ(list->record_count, 5u);
+        ASSERT_EQ(list->records.size(), 5 * sizeof(shareholder_info_t));
+        // Every holder's name travels in the profiles, each once.
+        std::map<uint64_t, std::string> names;
+        qen::binreader profiles(list->profiles.data(), list->profiles.size());
+        for (uint32_t i = 0; i < list->profile_count; ++i) {
+            uint64_t key = 0;
+            std::string text;
+            uint32_t value = 0;
+            ASSERT_TRUE(profiles.read(key) && profiles.read(text) && profiles.read(value));
+            EXPECT_TRUE(names.emplace(key, text).second) << key;
+        }
+        for (uint32_t i = 0; i < list->record_count; ++i) {
+            shareholder_info_t entry;
+            std::memcpy(&entry, list->records.data() + i * sizeof entry, sizeof entry);
+            const uint64_t key = entry.key;
+            EXPECT_FALSE(names[key].empty()) << key;
+            EXPECT_EQ(entry.date, qen::xdate(20231231));
+            keys_of_kind[kind].push_back(key);
+        }
+    }
+    EXPECT_NE(keys_of_kind[1], keys_of_kind[2]) << "main and circulating lists are two lists";
+}
+
+// The blocks of the generated tree, their members dealt as the block file has them.
+const quote_server::generated_block& generated_block_of(const std::vector<quote_server::generated_category>& tree,
+                                                        const std::string& index)
+{
+    for (const auto& category : tree)
+        for (const auto& block : category.blocks) {
+            if (block.index == index)
+                return block;
+            for (const auto& child : block.children)
+                if (child.index == index)
+                    return child;
+        }
+    throw std::runtime_error("no block " + index);
+}
+
+TEST_F(served_data, block_rankings_order_the_blocks_of_a_category_by_their_members_change)
+{
+    const qen::xdate today(20240315), yesterday(20240314);
+    struct ranking_case {
+        const char* category;
+        uint16_t item;
+        qen::xdate date;
+        uint32_t count;
+        uint8_t order;
+        uint32_t records;
+    } cases[] = {
+        {"BI.QENHY", 202, today, 10, 1, 3},
+        {"BI.SWHYL1", 202, yesterday, 10, 1, 2},
+        {"BI.SWHYL2", 202, yesterday, 2, 0, 2},   // the two weakest of three
+        {"BI.ALL", 2051, today, 15, 1, 12},       // every block with an index
+        {"BI.ALL", 202, qen::xdate(20240309), 10, 1, 0},  // a Saturday: no trading
+        {"BI.ALL", 202, qen::xdate(20240318), 10, 1, 0},  // not traded yet
+        {"BI.GN", 999, today, 10, 1, 0},          // not a ranking item
+        {"880001", 202, today, 10, 1, 0},         // not a ranking category
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + " " + std::to_string(c.item) + " " + c.date.tostr());
+        get_block_ranking_top_request_pkt2 req;
+        req.category = c.category;
+        req.item = c.item;
+        req.date = c.date;
+        req.count = c.count;
+        req.order = c.order;
+        const auto list = client->ask<get_block_ranking_top_response_pkt2>(req);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->category, c.category);
+        EXPECT_EQ(list->date, c.date);
+        EXPECT_EQ(list->order, c.order);
+        ASSERT_EQ(list->rs.get_reccount(), c.records);
+        for (int i = 0; i < static_cast<int>(c.records); ++i) {
+            EXPECT_EQ(number_at(list->rs, i, 1), quote_server::block_index_market);
+            EXPECT_EQ(field_of<std::string>(list->rs, i, 2).substr(0, 3), "880");
+            if (i == 0)
+                continue;
+            // Strongest first with the order flag, weakest first without; the rank counts
+            // from the strongest either way.
+            const double before = number_at(list->rs, i - 1, 27), now = number_at(list->rs, i, 27);
+            EXPECT_TRUE(c.order ? before >= now : before <= now) << i;
+            EXPECT_EQ(number_at(list->rs, i, 29), number_at(list->rs, i - 1, 29) + (c.order ? 1 : -1)) << i;
+        }
+        const auto again = client->ask<get_block_ranking_top_response_pkt2>(req);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->rs.get_reccount(), c.records);
+        for (int i = 0; i < static_cast<int>(c.records); ++i)
+            EXPECT_EQ(number_at(again->rs, i, 27), number_at(list->rs, i, 27)) << "the same day, the same ranking";
+    }
+}
+
+TEST_F(served_data, a_past_days_block_change_is_the_mean_of_its_members_day_changes)
+{
+    const auto options = small_data();
+    const auto tree = quote_server::system_block_tree(quote_server::stock_codes(quote_server::server_installation(options)));
+    const auto days = quote_server::weekdays_before(qen::xdate(20240315), options.day_history_days);
+    get_block_ranking_top_request_pkt2 req;
+    req.category = "BI.SWHYL1";
+    req.item = 202;
+    req.date = days[days.size() - 5];
+    req.count = 2;
+    req.order = 1;
+    const auto list = client->ask<get_block_ranking_top_response_pkt2>(req);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rs.get_reccount(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const auto& block = generated_block_of(tree, field_of<std::string>(list->rs, i, 2));
+        ASSERT_FALSE(block.members.empty());
+        double sum = 0;
+        for (const auto& code : block.members) {
+            const auto bars = quote_server::day_walk(options.seed, {1, code}, days.size(), false);
+            sum += (bars[days.size() - 5].close / bars[days.size() - 6].close - 1) * 100;
+        }
+        EXPECT_NEAR(number_at(list->rs, i, 27), sum / block.members.size(), 1e-3) << block.index;
+    }
+}
+
+TEST_F(served_data, a_symbols_block_ranking_is_the_rank_of_its_block_in_each_category)
+{
+    get_block_ranking_top_request_pkt2 top;
+    top.category = "BI.QENHY";
+    top.item = 202;
+    top.date = qen::xdate(20240314);
+    top.count = 10;
+    top.order = 1;
+    const auto list = client->ask<get_block_ranking_top_response_pkt2>(top);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rs.get_reccount(), 3u);
+    std::map<std::string, double> rank_of;
+    for (int i = 0; i < 3; ++i)
+        rank_of[field_of<std::string>(list->rs, i, 2)] = number_at(list->rs, i, 29);
+
+    struct symbol_case {
+        symbol_info sym;
+        double qen_rank;  // its rank in the first category, "BI.QENHY"
+    } cases[] = {
+        {{1, "000001"}, rank_of["880001"]},  // a member of the first industry block
+        {{2, "880002"}, rank_of["880002"]},  // a block index stands for its own block
+        {{1, "399001"}, 0},                  // in no block
+    };
+    for (const auto& c : cases) {
+        get_symbol_block_ranking_request_pkt2 req;
+        req.sym = c.sym;
+        req.categories = {"BI.QENHY", "BI.SWHYL2", "BI.NONE"};
+        req.item = 202;
+        req.date = top.date;
+        const auto ranks = client->ask<get_symbol_block_ranking_response_pkt2>(req);
+        ASSERT_TRUE(ranks) << c.sym.code;
+        EXPECT_EQ(ranks->sym, c.sym);
+        EXPECT_EQ(ranks->categories, req.categories);
+        ASSERT_EQ(ranks->rs.get_reccount(), 3u) << "one record per category";
+        EXPECT_EQ(number_at(ranks->rs, 0, 29), c.qen_rank) << c.sym.code;
+        EXPECT_EQ(number_at(ranks->rs, 0, 30), 3) << c.sym.code;
+        EXPECT_EQ(number_at(ranks->rs, 1, 30), 3) << c.sym.code;
+        EXPECT_EQ(number_at(ranks->rs, 2, 29), 0) << c.sym.code;
+        EXPECT_EQ(number_at(ranks->rs, 2, 30), 0) << c.sym.code;
+    }
+}
+
 TEST_F(served_data, the_block_files_read_back_with_industries_and_the_users_lists)
 {
     download_file_request_pkt1 req;
@@ -187,7 +405,7 @@ TEST_F(served_data, the_block_files_read_back_with_industries_and_the_users_list
     const block_info finance{sw, XStr::UTF82GBK("金融")};
     symbol_info index;
     ASSERT_EQ(blocks.get_block_index(finance, index), 0);
-    EXPECT_EQ(index, (symbol_info{1, "880101"}));
+    EXPECT_EQ(index, (symbol_info{2, "880101"}));
     std::vector<block_info> children;
     ASSERT_EQ(blocks.get_block_children(finance, children), 0);
     ASSERT_EQ(children.size(), 2u);

@@ -59,7 +59,7 @@ TEST(data_generator, a_seed_and_a_day_give_the_same_tree)
 TEST(data_generator, the_installation_keeps_only_well_formed_symbols)
 {
     const auto inst = quote_server::server_installation(server_test::small_data());
-    ASSERT_EQ(inst.markets.size(), 3u);
+    ASSERT_EQ(inst.markets.size(), 4u);  // stock, block index, futures, overseas
     for (const auto& market : inst.markets) {
         std::set<std::string> codes;
         for (const auto& s : market.symbols) {

@@ -187,6 +187,15 @@ protected:
     std::vector<std::shared_ptr<raw_client>> clients;
 };
 
+// A field of a record read back.
+template <class T>
+T field_of(const qen::rs::recordset& rs, int row, uint16_t item)
+{
+    T value{};
+    rs.get_field(row, rs.get_fieldinfo_pos(item)).get(value);
+    return value;
+}
+
 // True when no message with the id arrives within a short real-time wait.
 inline bool stays_silent(raw_client& client, uint32_t id, size_t already = 0)
 {

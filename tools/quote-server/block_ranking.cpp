@@ -1,0 +1,105 @@
+#include "tools/quote-server/block_ranking.h"
+
+#include <algorithm>
+
+#include "base/common/xstr.h"
+
+namespace quote_server {
+
+namespace {
+
+// A stock at its daily limit has risen ten percent; the walk stops there.
+constexpr double limit_up_percent = 9.95;
+
+struct ranking_category {
+    const char* code;
+    const char* category;  // null: every category
+    int level;             // 1 the blocks, 2 their children, 0 both
+};
+
+const ranking_category ranking_categories[] = {
+    {"BI.ALL", nullptr, 0},     {"BI.QENHY", "QEN行业", 1}, {"BI.SWHYL1", "申万行业", 1},
+    {"BI.SWHYL2", "申万行业", 2}, {"BI.DQ", "地区", 1},        {"BI.GN", "概念", 1},
+};
+
+std::optional<double> block_value(const generated_block& block, uint16_t item, const member_change& change)
+{
+    double sum = 0;
+    int limit_up = 0;
+    for (const auto& code : block.members) {
+        const auto c = change(code);
+        if (!c)
+            return std::nullopt;
+        sum += *c;
+        limit_up += *c >= limit_up_percent;
+    }
+    if (item == ranking_item::limit_up_count)
+        return limit_up;
+    return block.members.empty() ? 0 : sum / static_cast<double>(block.members.size());
+}
+
+}  // namespace
+
+std::vector<const generated_block*> blocks_of_ranking_category(const std::vector<generated_category>& tree,
+                                                               const std::string& category)
+{
+    const auto known = std::find_if(std::begin(ranking_categories), std::end(ranking_categories),
+                                    [&](const ranking_category& c) { return category == c.code; });
+    std::vector<const generated_block*> blocks;
+    if (known == std::end(ranking_categories))
+        return blocks;
+    const std::string name = known->category ? XStr::UTF82GBK(known->category) : std::string();
+    auto take = [&](const generated_block& block, int level) {
+        if (!block.index.empty() && (known->level == 0 || known->level == level))
+            blocks.push_back(&block);
+    };
+    for (const auto& c : tree) {
+        if (known->category && c.name != name)
+            continue;
+        for (const auto& block : c.blocks) {
+            take(block, 1);
+            for (const auto& child : block.children)
+                take(child, 2);
+        }
+    }
+    return blocks;
+}
+
+std::vector<ranked_block> rank_blocks(const std::vector<const generated_block*>& blocks, uint16_t item,
+                                      const member_change& change)
+{
+    std::vector<ranked_block> ranking;
+    if (item != ranking_item::change_percent && item != ranking_item::limit_up_count)
+        return ranking;
+    for (const generated_block* block : blocks) {
+        const auto value = block_value(*block, item, change);
+        if (!value)
+            return {};
+        ranking.push_back({block->index, *value});
+    }
+    std::sort(ranking.begin(), ranking.end(), [](const ranked_block& a, const ranked_block& b) {
+        return a.value != b.value ? a.value > b.value : a.index < b.index;
+    });
+    return ranking;
+}
+
+uint32_t rank_of_symbol(const std::vector<const generated_block*>& blocks, const std::vector<ranked_block>& ranking,
+                        const symbol_info& symbol)
+{
+    const generated_block* chosen = nullptr;
+    for (const generated_block* block : blocks)
+        if (symbol.market == block_index_market && block->index == symbol.code)
+            chosen = block;
+    for (const generated_block* block : blocks)
+        if (!chosen && symbol.market == block_member_market &&
+            std::find(block->members.begin(), block->members.end(), symbol.code) != block->members.end())
+            chosen = block;
+    if (!chosen)
+        return 0;
+    for (size_t i = 0; i < ranking.size(); ++i)
+        if (ranking[i].index == chosen->index)
+            return static_cast<uint32_t>(i + 1);
+    return 0;
+}
+
+}  // namespace quote_server

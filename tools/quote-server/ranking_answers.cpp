@@ -1,0 +1,107 @@
+// Block rankings, worked out by the server itself from the generated blocks: today's from the
+// members' walks, an earlier day's from their generated day bars.
+#include <map>
+
+#include "platform/codec/dm_rec_info.h"
+#include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/block_ranking.h"
+#include "tools/quote-server/local_clock.h"
+#include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/server_impl.h"
+
+namespace quote_server {
+
+namespace {
+
+constexpr uint16_t item_market = 1, item_code = 2, item_value = 27, item_rank = 29, item_total = 30;
+
+// The members' changes on a day: today's from the walks, an earlier weekday's from the day bars
+// (against the day before, the first day against its open); unknown for any other day.
+member_change changes_on(quote_server::impl& d, const qen::xdate& day)
+{
+    const qen::xdate today = local_date();
+    if (day.isempty() || day == today)
+        return [&d](const std::string& code) -> std::optional<double> {
+            return d.pushes->change_percent({block_member_market, code});
+        };
+    const int history = std::max(d.options.data.day_history_days, 1);
+    const auto days = weekdays_before(today, history);
+    const auto at = std::find(days.begin(), days.end(), day);
+    if (at == days.end())
+        return [](const std::string&) -> std::optional<double> { return std::nullopt; };
+    const size_t i = static_cast<size_t>(at - days.begin());
+    return [&d, i, history](const std::string& code) -> std::optional<double> {
+        const auto bars = day_walk(d.options.data.seed, {block_member_market, code}, static_cast<size_t>(history), false);
+        const double base = i > 0 ? bars[i - 1].close : bars[i].open;
+        return (bars[i].close / base - 1) * 100;
+    };
+}
+
+struct ranked_category {
+    std::vector<generated_category> tree;
+    std::vector<const generated_block*> blocks;
+    std::vector<ranked_block> ranking;
+};
+
+// The tree is kept with the result: the block pointers point into it.
+std::unique_ptr<ranked_category> rank_category(quote_server::impl& d, const std::string& category, uint16_t item,
+                                               const qen::xdate& day)
+{
+    auto ranked = std::make_unique<ranked_category>();
+    ranked->tree = system_block_tree(stock_codes(server_installation(d.options.data)));
+    ranked->blocks = blocks_of_ranking_category(ranked->tree, category);
+    ranked->ranking = rank_blocks(ranked->blocks, item, changes_on(d, day));
+    return ranked;
+}
+
+}  // namespace
+
+void quote_server::impl::add_ranking_handlers()
+{
+    handlers[get_block_ranking_top_request_pkt2::ID] =
+        answer_with<get_block_ranking_top_request_pkt2, get_block_ranking_top_response_pkt2>(
+            *this, [this](const auto& req, auto& resp) {
+                resp.category = req.category;
+                resp.item = req.item;
+                resp.date = req.date;
+                resp.count = static_cast<int32_t>(req.count);
+                resp.order = req.order;
+                const auto ranked = rank_category(*this, req.category, req.item, req.date);
+                const auto& ranking = ranked->ranking;
+                const uint32_t n = std::min<uint32_t>(req.count, static_cast<uint32_t>(ranking.size()));
+                dm_rec_info fields;
+                fields.append({item_market, item_code, item_value, item_rank});
+                resp.rs = blank_records(fields, n);
+                // The order flag asks for the strongest first, else the weakest first; the
+                // rank is always counted from the strongest.
+                for (uint32_t row = 0; row < n; ++row) {
+                    const size_t at = req.order ? row : ranking.size() - 1 - row;
+                    const int r = static_cast<int>(row);
+                    put_number(resp.rs, r, item_market, block_index_market);
+                    put_text(resp.rs, r, item_code, ranking[at].index);
+                    put_number(resp.rs, r, item_value, ranking[at].value);
+                    put_number(resp.rs, r, item_rank, static_cast<double>(at + 1));
+                }
+                return true;
+            });
+    handlers[get_symbol_block_ranking_request_pkt2::ID] =
+        answer_with<get_symbol_block_ranking_request_pkt2, get_symbol_block_ranking_response_pkt2>(
+            *this, [this](const auto& req, auto& resp) {
+                resp.sym = req.sym;
+                resp.categories = req.categories;
+                resp.item = req.item;
+                resp.date = req.date;
+                dm_rec_info fields;
+                fields.append({item_rank, item_total});
+                resp.rs = blank_records(fields, static_cast<uint32_t>(req.categories.size()));
+                for (size_t i = 0; i < req.categories.size(); ++i) {
+                    const auto ranked = rank_category(*this, req.categories[i], req.item, req.date);
+                    const int r = static_cast<int>(i);
+                    put_number(resp.rs, r, item_rank, rank_of_symbol(ranked->blocks, ranked->ranking, req.sym));
+                    put_number(resp.rs, r, item_total, static_cast<double>(ranked->ranking.size()));
+                }
+                return true;
+            });
+}
+
+}  // namespace quote_server
