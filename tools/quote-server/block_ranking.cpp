@@ -86,18 +86,20 @@ std::vector<ranked_block> rank_blocks(const std::vector<const generated_block*>&
 uint32_t rank_of_symbol(const std::vector<const generated_block*>& blocks, const std::vector<ranked_block>& ranking,
                         const symbol_info& symbol)
 {
-    const generated_block* chosen = nullptr;
-    for (const generated_block* block : blocks)
-        if (symbol.market == block_index_market && block->index == symbol.code)
-            chosen = block;
-    for (const generated_block* block : blocks)
-        if (!chosen && symbol.market == block_member_market &&
-            std::find(block->members.begin(), block->members.end(), symbol.code) != block->members.end())
-            chosen = block;
-    if (!chosen)
+    auto stands_for = [&](const generated_block* block) {
+        return symbol.market == block_index_market && block->index == symbol.code;
+    };
+    auto holds = [&](const generated_block* block) {
+        return symbol.market == block_member_market &&
+               std::find(block->members.begin(), block->members.end(), symbol.code) != block->members.end();
+    };
+    auto chosen = std::find_if(blocks.begin(), blocks.end(), stands_for);
+    if (chosen == blocks.end())
+        chosen = std::find_if(blocks.begin(), blocks.end(), holds);
+    if (chosen == blocks.end())
         return 0;
     for (size_t i = 0; i < ranking.size(); ++i)
-        if (ranking[i].index == chosen->index)
+        if (ranking[i].index == (*chosen)->index)
             return static_cast<uint32_t>(i + 1);
     return 0;
 }

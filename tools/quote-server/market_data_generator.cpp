@@ -66,9 +66,13 @@ void complete_intraday_lists(quote_fixture::market_spec& market)
             items += "," + it->second;
 }
 
+// Raised whenever the generator writes other files, so that a tree of an older generator is
+// made again.
+constexpr int generator_version = 2;
+
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
-    return std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
+    return "v" + std::to_string(generator_version) + " " + std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
            " " + std::to_string(o.day_history_days) + " " + std::to_string(o.minute_history_days) + " " +
            std::to_string(today.get_date()) + "\n";
 }

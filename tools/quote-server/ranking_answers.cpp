@@ -1,6 +1,8 @@
 // Block rankings, worked out by the server itself from the generated blocks: today's from the
 // members' walks, an earlier day's from their generated day bars.
-#include <map>
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"

@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "server_harness.h"
+#include "tools/quote-server/company_data.h"
 #include "tools/quote-server/market_data_generator.h"
 
 namespace {
@@ -29,6 +30,25 @@ TEST(data_generator, the_weekdays_before_a_day_skip_weekends)
     }
 }
 
+TEST(data_generator, financials_end_with_the_last_quarter_that_ended_before_today)
+{
+    const struct {
+        uint32_t today;
+        std::vector<uint32_t> ends;
+    } cases[] = {
+        {20240315, {20230930, 20231231}},
+        {20240331, {20230930, 20231231}},  // a quarter ending today has not been reported
+        {20240401, {20231231, 20240331}},
+        {20240701, {20240331, 20240630}},
+    };
+    for (const auto& k : cases) {
+        std::vector<uint32_t> got;
+        for (const auto& d : quote_server::quarter_ends_before(qen::xdate(k.today), 2))
+            got.push_back(d.get_date());
+        EXPECT_EQ(got, k.ends) << k.today;
+    }
+}
+
 TEST(data_generator, a_seed_and_a_day_give_the_same_tree)
 {
     qen::manual_clock clock;
@@ -44,7 +64,8 @@ TEST(data_generator, a_seed_and_a_day_give_the_same_tree)
     ASSERT_TRUE(quote_server::generate_market_data(third.path(), other_seed, today));
 
     for (const char* file : {"Dat/His/01/D/000001.D", "Dat/His/01/1/100003.1", "Dat/His/05/D/CU2401.D",
-                             "Sys/01/stock.xdr", "Sys/01/ShrStru_01.rs", "Server/Block.xml", "Server/Notify.txt"}) {
+                             "Sys/01/stock.xdr", "Sys/01/ShrStru_01.rs", "Sys/01/Qua_Fin_01.rs",
+                             "Sys/01/StkHolder_01.bin", "Sys/Profile.bin", "Server/Block.xml", "Server/Notify.txt"}) {
         const std::string bytes = read_file(first / file);
         EXPECT_FALSE(bytes.empty()) << file;
         EXPECT_EQ(bytes, read_file(second / file)) << file;
