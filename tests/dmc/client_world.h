@@ -1,7 +1,7 @@
 // The client as a test drives it: a manual clock on a trading morning, a quote installation of
-// the loopback server's markets (stock 0x01, futures 0x05, overseas 0x10) loaded by the client's
-// quote module, and the client's events as they come out of its queue. Each test stops the
-// network and the quote module when it ends.
+// the loopback server's markets (stock 0x01, futures 0x05, overseas 0x10; a test that needs the
+// block index market 0x02 adds it) loaded by the client's quote module, and the client's events
+// as they come out of its queue. Each test stops the network and the quote module when it ends.
 #pragma once
 
 #include <gtest/gtest.h>
