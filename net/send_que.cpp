@@ -1,6 +1,6 @@
 #include "net/send_que.h"
 
-#include "net/piece_copy.h"
+#include "net/chunked_copy.h"
 
 namespace qen::net {
 
@@ -37,7 +37,7 @@ binbuffer send_que::pop_batch() {
     if (!batch.data()) return binbuffer();  // the buffers stay queued for a later try
     std::uint32_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        copy_in_pieces(batch.data() + at, m_buffers.front().data(), m_buffers.front().size());
+        copy_in_chunks(batch.data() + at, m_buffers.front().data(), m_buffers.front().size());
         at += m_buffers.front().size();
         m_buffers.pop_front();
     }

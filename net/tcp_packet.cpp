@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "net/piece_copy.h"
+#include "net/chunked_copy.h"
 
 namespace qen::net {
 
@@ -34,8 +34,8 @@ std::uint32_t get32(const unsigned char* p) {
 }
 
 void append_in_pieces(std::vector<unsigned char>& to, const unsigned char* from, std::size_t n) {
-    for (std::size_t at = 0; at < n; at += kCopyPiece) {
-        to.insert(to.end(), from + at, from + std::min(n, at + kCopyPiece));
+    for (std::size_t at = 0; at < n; at += kCopyChunk) {
+        to.insert(to.end(), from + at, from + std::min(n, at + kCopyChunk));
     }
 }
 
@@ -57,7 +57,7 @@ packetinfo_t frame_info(const unsigned char* f) {
 binbuffer copy_bytes(const unsigned char* data, std::size_t size) {
     if (size == 0) return binbuffer();
     binbuffer out = binbuffer::uninitialized(static_cast<std::uint32_t>(size));
-    if (out.data()) copy_in_pieces(out.data(), data, size);
+    if (out.data()) copy_in_chunks(out.data(), data, size);
     return out;
 }
 
@@ -108,7 +108,7 @@ void tcp_packet::compose(const packetinfo_t& info, const void* data, unsigned si
         put32(f + 8, info.seq);
         f[12] = static_cast<unsigned char>(index | (len == left ? kLastFragment : 0));
         put16(f + 13, flags);
-        copy_in_pieces(f + kHeaderSize, source, len);
+        copy_in_chunks(f + kHeaderSize, source, len);
         frames.push_back(std::move(frame));
         index = next_index(index);
         source += len;
@@ -120,11 +120,11 @@ tcp_packet::tcp_packet(std::uint32_t max_message) : m_max_message(max_message) {
 
 void tcp_packet::push(const void* data, unsigned long len) {
     lock::scoped_lock hold(m_lock);
-    // In pieces, so that the cache copies each with the fast loop (see piece_copy.h).
+    // In 2 KB chunks, so that the cache copies each with the fast loop (see chunked_copy.h).
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::size_t left = bytes ? len : 0;
     do {
-        const std::size_t n = std::min(left, kCopyPiece);
+        const std::size_t n = std::min(left, kCopyChunk);
         const std::size_t expected = m_cache->unread() + n;
         m_cache->append(bytes, n);
         if (m_cache->unread() != expected) return;  // it could not grow and was emptied: the rest goes too
