@@ -90,3 +90,29 @@ constexpr LRESULT MAKELRESULT(WORD lo, WORD hi) { return static_cast<LRESULT>(MA
 // Signed coordinates packed in an LPARAM (mouse messages).
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(lp))); }
+
+// A calendar date and time, field by field (the date-time pickers and the local time).
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+using LPSYSTEMTIME = SYSTEMTIME*;
+
+// a * b / c in 64 bits, rounded to the nearest integer (halves away from zero); -1 when c is 0
+// or the result does not fit in 32 bits.
+constexpr int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    int64_t p = static_cast<int64_t>(a) * b;
+    bool negative = (p < 0) != (c < 0);
+    uint64_t up = p < 0 ? static_cast<uint64_t>(-p) : static_cast<uint64_t>(p);
+    uint64_t uc = c < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(c)) : static_cast<uint64_t>(c);
+    uint64_t q = (up + uc / 2) / uc;
+    if (q > static_cast<uint64_t>(INT32_MAX) + (negative ? 1 : 0)) return -1;
+    return negative ? static_cast<int>(-static_cast<int64_t>(q)) : static_cast<int>(q);
+}

@@ -49,3 +49,5 @@ CRuntimeClassRegistrar::CRuntimeClassRegistrar(const CRuntimeClass* cls) {
 }
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
+void AfxThrowResourceException() { throw new CResourceException; }

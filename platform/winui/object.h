@@ -143,3 +143,12 @@ private:
     void add_entry(EntryKind kind, UINT code, UINT first, UINT last, std::function<void(UINT, void*)> fn);
     std::unique_ptr<CommandMap> m_commands;
 };
+
+// The framework's exceptions that the controls throw: a resource (a window class, a bitmap)
+// that could not be made. Thrown by pointer as the framework does; the catcher deletes it.
+class CException : public CObject {
+public:
+    virtual void Delete() { delete this; }
+};
+class CResourceException : public CException {};
+[[noreturn]] void AfxThrowResourceException();

@@ -8,6 +8,13 @@
 // The longest path the program's fixed buffers hold, with its terminating zero.
 constexpr int MAX_PATH = 260;
 
+// ---- time (from the process's injectable clock, so tests can drive it) ----
+// Milliseconds of the monotonic clock; the 32-bit form wraps as the platform's does.
+DWORD GetTickCount();
+ULONGLONG GetTickCount64();
+// The local date and time of the wall clock.
+void GetLocalTime(LPSYSTEMTIME time);
+
 // ---- errors ----
 constexpr DWORD ERROR_SUCCESS = 0, ERROR_FILE_NOT_FOUND = 2, ERROR_ACCESS_DENIED = 5, ERROR_INVALID_HANDLE = 6,
                 ERROR_INVALID_PARAMETER = 87, ERROR_ALREADY_EXISTS = 183;

@@ -1,5 +1,6 @@
 #include "gui_fixture.h"
 
+#include "base/clock.h"
 #include "base/common/text_codec.h"
 #include "platform/winui/commdlg.h"
 #include "platform/winui/system.h"
@@ -231,3 +232,33 @@ TEST_F(SystemTest, TestScreensReplaceTheDesktopsMonitors) {
     EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 3200);
 }
 }  // namespace
+
+TEST_F(SystemTest, TickCountAndLocalTimeFollowTheProcessClock) {
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    clock.set_local(2026, 3, 9, 9, 5, 3);
+    const ULONGLONG start = GetTickCount64();
+    clock.advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(GetTickCount64() - start, 1500u);
+    EXPECT_EQ(static_cast<DWORD>(GetTickCount() - static_cast<DWORD>(start)), 1500u);
+
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    EXPECT_EQ(t.wYear, 2026);
+    EXPECT_EQ(t.wMonth, 3);
+    EXPECT_EQ(t.wDay, 9);
+    EXPECT_EQ(t.wDayOfWeek, 1);  // a Monday
+    EXPECT_EQ(t.wHour, 9);
+    EXPECT_EQ(t.wMinute, 5);
+    EXPECT_EQ(t.wSecond, 4);
+    EXPECT_EQ(t.wMilliseconds, 500);
+}
+
+TEST_F(SystemTest, AResourceExceptionIsThrownByPointer) {
+    try {
+        AfxThrowResourceException();
+        FAIL();
+    } catch (CResourceException* e) {
+        e->Delete();
+    }
+}
