@@ -137,7 +137,9 @@ void read_study_sel_symbol(const ptree& group, StudySelSymbolInput& s) {
 }
 
 void read_config(const ptree& config, CInterfaceConfig& c) {
-    for (const auto& [name, element] : config) {
+    for (const auto& child : config) {
+        const std::string& name = child.first;
+        const ptree& element = child.second;
         const auto simple = std::find_if(std::begin(kSimple), std::end(kSimple),
                                          [&name](const simple_element& e) { return name == e.element; });
         if (simple != std::end(kSimple)) {
