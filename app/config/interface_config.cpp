@@ -102,8 +102,7 @@ void read_symbols(const ptree* container, std::vector<symbol_info>& list) {
 }
 
 // The scalars shared by the two review groups.
-template <typename Group>
-void read_review(const ptree& group, Group& g) {
+void read_review(const ptree& group, ReviewInput& g) {
     g.histype = child_number<int32_t>(group, "histype", 5);
     g.divmode = child_number<int32_t>(group, "divmode", 1);
     g.start_date = child_number<int32_t>(group, "start_date", 0);
@@ -173,8 +172,7 @@ void write_texts(ptree& container, const std::vector<std::string>& list) {
     for (const std::string& text : list) cx::add_value(container, "Item", cx::to_utf8(text));
 }
 
-template <typename Group>
-void write_review(ptree& group, const Group& g) {
+void write_review(ptree& group, const ReviewInput& g) {
     cx::add_value(group, "histype", cx::format_int(g.histype));
     cx::add_value(group, "divmode", cx::format_int(g.divmode));
     cx::add_value(group, "start_date", cx::format_int(g.start_date));

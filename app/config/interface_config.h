@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// Last inputs of the single-indicator review view.
-struct StudyReviewInput {
+// The inputs the review view and the back-test dialog share.
+struct ReviewInput {
     int32_t histype = 0;
     int32_t divmode = 0;
     int32_t start_date = 0;  // yyyymmdd
@@ -21,21 +21,17 @@ struct StudyReviewInput {
     double fund = 0;
     double rate = 0;
     int32_t futures_mode = 0;
+};
+
+// Last inputs of the single-indicator review view.
+struct StudyReviewInput : ReviewInput {
     std::string code;  // kept as the file has it
     int32_t svcid = 0;
     std::string study;
 };
 
 // Last inputs of the multi-indicator back-test dialog.
-struct MultiStudyReviewInput {
-    int32_t histype = 0;
-    int32_t divmode = 0;
-    int32_t start_date = 0;
-    int32_t end_date = 0;
-    int32_t days = 0;
-    double fund = 0;
-    double rate = 0;
-    int32_t futures_mode = 0;
+struct MultiStudyReviewInput : ReviewInput {
     std::vector<std::string> Studies;
     std::vector<symbol_info> Symbols;
     std::string folder;
