@@ -41,23 +41,23 @@ const simple_element kSimple[] = {
     {"AutoPage", "AutoPageSecond", &CInterfaceConfig::AutoPageSecond, 5, false},
 };
 
-void read_simple(const simple_element& spec, const ptree& element, CInterfaceConfig& c) {
-    const auto text = cx::attribute(element, spec.attribute);
-    if (const auto* field = std::get_if<text_field>(&spec.field)) {
+void read_simple(const simple_element& simple, const ptree& element, CInterfaceConfig& c) {
+    const auto text = cx::attribute(element, simple.attribute);
+    if (const auto* field = std::get_if<text_field>(&simple.field)) {
         c.*(*field) = cx::to_gbk(text.value_or(std::string()));
-    } else if (const auto* field = std::get_if<flag_field>(&spec.field)) {
-        c.*(*field) = (text ? cx::parse_bool(*text) : std::nullopt).value_or(spec.fallback != 0);
+    } else if (const auto* field = std::get_if<flag_field>(&simple.field)) {
+        c.*(*field) = (text ? cx::parse_bool(*text) : std::nullopt).value_or(simple.fallback != 0);
     } else {
         const auto value = text ? cx::parse_number<int32_t>(*text) : std::nullopt;
-        if (!value && spec.required) return;  // skipped: the elements after it are still read
-        c.*std::get<int_field>(spec.field) = value.value_or(spec.fallback);
+        if (!value && simple.required) return;  // skipped: the elements after it are still read
+        c.*std::get<int_field>(simple.field) = value.value_or(simple.fallback);
     }
 }
 
-std::string simple_value(const simple_element& spec, const CInterfaceConfig& c) {
-    if (const auto* field = std::get_if<text_field>(&spec.field)) return cx::to_utf8(c.*(*field));
-    if (const auto* field = std::get_if<flag_field>(&spec.field)) return cx::format_bool(c.*(*field));
-    return cx::format_int(c.*std::get<int_field>(spec.field));
+std::string simple_value(const simple_element& simple, const CInterfaceConfig& c) {
+    if (const auto* field = std::get_if<text_field>(&simple.field)) return cx::to_utf8(c.*(*field));
+    if (const auto* field = std::get_if<flag_field>(&simple.field)) return cx::format_bool(c.*(*field));
+    return cx::format_int(c.*std::get<int_field>(simple.field));
 }
 
 // The text of a child element as a number; `fallback` when the child is absent or not a number.
@@ -226,8 +226,8 @@ void CInterfaceConfig::Load() {
 bool CInterfaceConfig::Save() const {
     ptree doc;
     ptree& config = cx::add_element(doc, "CONFIG");
-    for (const simple_element& spec : kSimple)
-        cx::set_attribute(cx::add_element(config, spec.element), spec.attribute, simple_value(spec, *this));
+    for (const simple_element& simple : kSimple)
+        cx::set_attribute(cx::add_element(config, simple.element), simple.attribute, simple_value(simple, *this));
     write_sections(config, *this);
     return cx::write_file(cx::user_file(kFileName), doc);
 }
