@@ -15,6 +15,16 @@ macro(qen_add_source_folders)
   endforeach()
 endmacro()
 
+# Adds the folders of QEN_APP_DIRS that exist under the current folder (app/ and its mirrors
+# in tests/, bench/ and fuzz/).
+macro(qen_add_app_folders)
+  foreach(dir IN LISTS QEN_APP_DIRS)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endmacro()
+
 # qen_library(<target> [DIR <folder>] [LINKS <targets>...] [SHARED|STATIC|OBJECT])
 # Builds every .cpp of the folder (not its subfolders) into one library.
 function(qen_library target)

@@ -1,0 +1,34 @@
+#include "app/config/config.h"
+
+#include "app/config/color_scheme.h"
+#include "app/config/config_xml.h"
+
+namespace cx = config_xml;
+using cx::pt::ptree;
+
+CConfig::CConfig() : m_netConfig(&m_userInfo) {
+    for (auto& tree : m_trees) tree = std::make_unique<ptree>();
+}
+
+CConfig::~CConfig() = default;
+
+bool CConfig::Load() {
+    m_itemNoConfig.Load();
+    m_netConfig.Load();
+    LoadQuoteInfo();
+    LoadQuoteInfoIndex();
+    LoadQuoteInfoFutures();
+    LoadQuoteInfoEx();
+    LoadQuoteInfoExIndex();
+    LoadQuoteInfoExFutures();
+    LoadTAYunInfo();
+    m_pinyinTable.Load();
+    m_interfaceConfig.Load();
+    m_minConfig.Load();
+    m_hotKeyConfig.Load();
+    m_privateConfig.Load();
+    m_dbMatrixConfig.Load();
+    // Last: the scheme the user chose is in the interface record only after its load.
+    boost::serialization::singleton<ColorScheme>::get_mutable_instance().SetScheme(m_interfaceConfig.ColorScheme);
+    return true;
+}
