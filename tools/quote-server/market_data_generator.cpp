@@ -374,6 +374,9 @@ bool generate_market_data(const std::string& root, const data_options& options, 
                                           day_walk(options.seed, key, days.size(), symbol->is_index())) &&
                      ok;
         }
+        // The past days' minute files, which answer requests for those days' minutes.
+        if (sessions_within_a_day(market.id) && !minute_days.empty())
+            module.convert_min_from_history(market.id, minute_days.front());
         const std::string sys = quote_fixture::market_folder(root + "/Sys", market.id);
         char name[32];
         std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
