@@ -68,7 +68,7 @@ void complete_intraday_lists(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 2;
+constexpr int generator_version = 3;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -374,10 +374,14 @@ bool generate_market_data(const std::string& root, const data_options& options, 
                                           day_walk(options.seed, key, days.size(), symbol->is_index())) &&
                      ok;
         }
+        // The past days' minute files, which answer requests for those days' minutes.
+        if (sessions_within_a_day(market.id) && !minute_days.empty())
+            module.convert_min_from_history(market.id, minute_days.front());
         const std::string sys = quote_fixture::market_folder(root + "/Sys", market.id);
         char name[32];
         std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
-        ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.back(), sys + name) && ok;
+        // The shares hold from the first day of the history on, so that every day has them.
+        ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.front(), sys + name) && ok;
         ok = write_static_memory(module, market, options, days.size()) && ok;
         if (market.id == 0x01) {
             ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
