@@ -52,15 +52,7 @@ bool CSSplitterWnd::Create(CWnd* parent, CRect& rect, CCreateContext* context, D
 
 CView* CSSplitterWnd::CreateView(const CRuntimeClass* view_class, CCreateContext* context) {
     if (!view_class || !m_hWnd) return nullptr;
-    CObject* object = nullptr;
-    try {
-        object = view_class->CreateObject();
-    } catch (CException* e) {
-        e->Delete();
-        return nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    CObject* object = view_class->CreateObject();  // null also when the constructor throws
     auto* view = dynamic_cast<CView*>(object);
     if (!view) {
         delete object;
