@@ -194,6 +194,25 @@ TEST_F(SplitterTest, DestroyingTheActiveViewMakesTheFirstViewActive) {
     }
 }
 
+TEST_F(SplitterTest, ANestedTableThatEmptiesItselfGoesWithItsViews) {
+    Build(CSize(302, 202));
+    Root()->Split(1, 2);
+    ColourView* kept = AddView(Root(), 0, 0);
+    ASSERT_TRUE(Root()->Split(0, 1, 2, 1));
+    CSBaseTable* nested = ChildAt(*Root(), 0, 1);
+    const HWND upper = AddView(nested, 0, 0)->m_hWnd;
+    const HWND lower = AddView(nested, 1, 0)->m_hWnd;
+    splitter->RecalcLayout();
+    nested->RemoveRow(0);
+    EXPECT_FALSE(IsWindow(upper));
+    nested->RemoveRow(0);  // its last row: the root removes the nested table's cell
+    EXPECT_FALSE(IsWindow(lower));
+    ASSERT_EQ(Root()->GetColumns(), 1);
+    EXPECT_EQ(Root()->GetViewCount(), 1);
+    splitter->RecalcLayout();
+    EXPECT_EQ(Placed(kept), CRect(3, 3, 300, 200));
+}
+
 TEST_F(SplitterTest, TheActivePaneIsFoundInTheTreeAndNeedsAParentFrame) {
     Build(CSize(202, 202));
     Root()->Split(2, 2);
