@@ -134,18 +134,9 @@ CSize CSBaseTable::GetMinSize() const { return CSize(GetMinWidth(), GetMinHeight
 void CSBaseTable::AdjustLayout() {}
 
 void CSBaseTable::RecalcLayout() {
-    int top = m_rcTable.top;
-    for (int row = 0; row < GetRows(); ++row) {
-        const int height = m_RowHeights[static_cast<size_t>(row)];
-        int left = m_rcTable.left;
-        for (int column = 0; column < GetColumns(); ++column) {
-            const int width = m_ColWidths[static_cast<size_t>(column)];
-            CSBaseTableGrid* cell = m_Grids[static_cast<size_t>(row)][static_cast<size_t>(column)];
-            if (cell && cell->GetChildTable()) cell->GetChildTable()->Resize(CRect(left, top, left + width, top + height));
-            left += width;
-        }
-        top += height;
-    }
+    ForEachCell([](CSBaseTableGrid* cell, const CRect& rect) {
+        if (cell && cell->GetChildTable()) cell->GetChildTable()->Resize(rect);
+    });
 }
 
 void CSBaseTable::Resize(const CRect& rect) {

@@ -130,6 +130,21 @@ protected:
 
     using GridRow = std::vector<CSBaseTableGrid*>;
 
+    // Calls fn(cell, rect) for every cell (null ones included), row by row, with the cell's
+    // rectangle accumulated from the table's rectangle and sizes.
+    template <class Fn>
+    void ForEachCell(Fn&& fn) const {
+        int top = m_rcTable.top;
+        for (size_t row = 0; row < m_Grids.size() && row < m_RowHeights.size(); ++row) {
+            int left = m_rcTable.left;
+            for (size_t column = 0; column < m_Grids[row].size() && column < m_ColWidths.size(); ++column) {
+                fn(m_Grids[row][column], CRect(left, top, left + m_ColWidths[column], top + m_RowHeights[row]));
+                left += m_ColWidths[column];
+            }
+            top += m_RowHeights[row];
+        }
+    }
+
     CSBaseTable* m_pParent;
     CRect m_rcTable;
     std::vector<GridRow> m_Grids;

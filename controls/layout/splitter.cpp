@@ -33,29 +33,19 @@ void CSSplitter::RecalcLayout() {
 void CSSplitter::LayOut(HDWP& dwp) {
     CalcRowsHeight();
     CalcColsWidth();
-    int top = m_rcTable.top;
-    for (int row = 0; row < GetRows(); ++row) {
-        const int height = m_RowHeights[static_cast<size_t>(row)];
-        int left = m_rcTable.left;
-        for (int column = 0; column < GetColumns(); ++column) {
-            const int width = m_ColWidths[static_cast<size_t>(column)];
-            const CRect rect(left, top, left + width, top + height);
-            left += width;
-            CSBaseTableGrid* cell = GetGrid(row, column);
-            if (!cell) continue;
-            if (CSBaseTable* child = cell->GetChildTable()) {
-                if (auto* splitter = dynamic_cast<CSSplitter*>(child)) {
-                    splitter->SetRect(rect);
-                    splitter->LayOut(dwp);
-                } else {
-                    child->Resize(rect);
-                }
-            } else if (auto* grid = dynamic_cast<CSSplitterGrid*>(cell); grid && grid->GetView()) {
-                PlaceView(grid->GetView(), rect, dwp);
+    ForEachCell([&](CSBaseTableGrid* cell, const CRect& rect) {
+        if (!cell) return;
+        if (CSBaseTable* child = cell->GetChildTable()) {
+            if (auto* splitter = dynamic_cast<CSSplitter*>(child)) {
+                splitter->SetRect(rect);
+                splitter->LayOut(dwp);
+            } else {
+                child->Resize(rect);
             }
+        } else if (auto* grid = dynamic_cast<CSSplitterGrid*>(cell); grid && grid->GetView()) {
+            PlaceView(grid->GetView(), rect, dwp);
         }
-        top += height;
-    }
+    });
 }
 
 void CSSplitter::PlaceView(CView* view, const CRect& cell, HDWP& dwp) {
