@@ -213,6 +213,22 @@ TEST_F(SplitterTest, ANestedTableThatEmptiesItselfGoesWithItsViews) {
     EXPECT_EQ(Placed(kept), CRect(3, 3, 300, 200));
 }
 
+TEST_F(SplitterTest, ADroppedTableKeepsItsViewsAtEveryLevel) {
+    Build(CSize(202, 202));
+    // A table of another page, with a view in it and one in a nested table.
+    auto* page = new CSSplitter(splitter.get(), nullptr);
+    page->SetRect(splitter->GetSplitterRect());
+    page->Split(1, 2);
+    CView* alone = AddView(page, 0, 0);
+    ASSERT_TRUE(page->Split(0, 1, 2, 1));
+    CView* nested = AddView(ChildAt(*page, 0, 1), 0, 0);
+    delete page;
+    EXPECT_TRUE(IsWindow(alone->m_hWnd));
+    EXPECT_TRUE(IsWindow(nested->m_hWnd));
+    alone->DestroyWindow();
+    nested->DestroyWindow();
+}
+
 TEST_F(SplitterTest, TheActivePaneIsFoundInTheTreeAndNeedsAParentFrame) {
     Build(CSize(202, 202));
     Root()->Split(2, 2);

@@ -127,6 +127,23 @@ TEST(LayoutTable, RemovingOneCellRebuildsTheTableFromPartsAndTheNeighbourTakesTh
     }
 }
 
+TEST(LayoutTable, TheMovedPartsKeepTheirNestedTablesAndTheirShares) {
+    CSBaseSplitter t;
+    Shape(t, CRect(0, 0, 128, 256), {64, 64, 128}, {32, 32, 64});
+    CSBaseSplitter* nested = ShapeChild(t, 0, 0, {32, 32}, {32});
+    t.RemoveGrid(1, 1, MERGE_CELL_LEFT);
+    // The nested table moved with its cell into the upper part, which is its parent now.
+    CSBaseTable* upper = ChildAt(t, 0, 0);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(ChildAt(*upper, 0, 0), nested);
+    EXPECT_EQ(nested->GetParent(), upper);
+    // Every part shares its space by the sizes it was given.
+    t.Resize(CRect(0, 0, 256, 512));
+    EXPECT_EQ(Heights(t), (Sizes{128, 128, 256}));
+    EXPECT_EQ(Widths(*ChildAt(t, 1, 0)), (Sizes{128, 128}));
+    EXPECT_EQ(Widths(*upper), (Sizes{64, 64, 128}));
+}
+
 TEST(LayoutTable, RemovingTheOnlyCellOfAChildRemovesItsCellFromTheParent) {
     CSBaseTable root;
     Shape(root, CRect(0, 0, 200, 100), {100}, {120, 80});
