@@ -26,6 +26,9 @@ CObject* CRuntimeClass::CreateObject() const {
     if (!m_pfnCreateObject) return nullptr;
     try {
         return m_pfnCreateObject();
+    } catch (CException* e) {
+        e->Delete();  // the framework's exceptions are thrown by pointer
+        return nullptr;
     } catch (...) {
         return nullptr;
     }
