@@ -102,6 +102,11 @@ void CSSheetWnd::ShowScrollBar(UINT bar, BOOL show) {
 
 // ---- scroll messages ----
 
+int CSSheetWnd::TrackPosition(int bar, int current) {
+    SCROLLINFO si{};
+    return CWnd::GetScrollInfo(bar, &si, SIF_TRACKPOS) ? si.nTrackPos : current;
+}
+
 void CSSheetWnd::OnHScroll(UINT code, UINT, CScrollBar*) {
     const int current = GetHScrollPos();
     int p = current;
@@ -121,11 +126,7 @@ void CSSheetWnd::OnHScroll(UINT code, UINT, CScrollBar*) {
             --p;
             break;
         case SB_THUMBPOSITION: p = m_siHorz.nPos; break;
-        case SB_THUMBTRACK: {
-            SCROLLINFO si{};
-            if (CWnd::GetScrollInfo(SB_HORZ, &si, SIF_TRACKPOS)) p = si.nTrackPos;
-            break;
-        }
+        case SB_THUMBTRACK: p = TrackPosition(SB_HORZ, p); break;
         case SB_LEFT: p = 0; break;
         case SB_RIGHT: p = m_nHScrollMax; break;
         default: break;
@@ -169,11 +170,7 @@ void CSSheetWnd::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
             else p += GetVisibleItemCount(m_nFirstVisibleItem, TRUE, FALSE, FALSE);
             break;
         case SB_THUMBPOSITION: p = m_siVert.nPos; break;
-        case SB_THUMBTRACK: {
-            SCROLLINFO si{};
-            if (CWnd::GetScrollInfo(SB_VERT, &si, SIF_TRACKPOS)) p = si.nTrackPos;
-            break;
-        }
+        case SB_THUMBTRACK: p = TrackPosition(SB_VERT, p); break;
         case SB_TOP: p = 0; break;
         case SB_BOTTOM: p = m_nVScrollMax; break;
         default: break;

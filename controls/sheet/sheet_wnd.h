@@ -327,6 +327,8 @@ protected:
     void SetVScrollPos(int pos);
     // Gives a bar its range (0 to max, page 1) and position, showing or hiding it as it needs.
     void UpdateScrollBar(int bar, int max, int pos);
+    // Where the bar's thumb is being dragged; `current` when the bar cannot tell.
+    int TrackPosition(int bar, int current);
     BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
     BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
 
