@@ -1,0 +1,188 @@
+// Filling and changing a sheet: rows and their fixed block, columns and the cells under them,
+// sorting.
+#include "sheet_fixture.h"
+
+using namespace qen::winui::testing;
+
+namespace {
+// The first cell's text of every row, in row order.
+std::vector<std::wstring> first_cells(const CSSheetWnd* sheet) {
+    std::vector<std::wstring> out;
+    for (int r = 0; r < sheet->GetItemCount(); ++r) out.push_back(sheet->GetItemText(r, 0).str());
+    return out;
+}
+
+TEST_F(SheetTest, RowsInsertedAnywhereElseAreAppended) {
+    CreateSheet(300, 220);
+    EXPECT_EQ(sheet->InsertItem(0, L"x"), -1) << "no column yet";
+    EXPECT_EQ(sheet->GetItemCount(), 0);
+    AddColumns(2);
+    EXPECT_EQ(sheet->InsertItem(0, L"a", 0, 0, -1, RGB(255, 0, 0)), 0);
+    EXPECT_EQ(sheet->GetItemTextColor(0), RGB(255, 0, 0));
+    EXPECT_EQ(sheet->GetItemTextColor(0, 0), SHEET_COLOR_NONE) << "the cell keeps no colour of its own";
+    EXPECT_EQ(sheet->InsertItem(-1, new CSItem), 1);
+    EXPECT_EQ(sheet->InsertItem(sheet->GetItemCount() + 5, new CSItem), 2);
+    EXPECT_EQ(sheet->InsertItem(1, L"b"), 1);
+    EXPECT_EQ(sheet->InsertItem(0, static_cast<CSItem*>(nullptr)), -1);
+    EXPECT_EQ(first_cells(sheet.get()), (std::vector<std::wstring>{L"a", L"b", L"", L""}));
+
+    auto* fixed = new CSItem;
+    fixed->SetStyle(SHEET_ITEM_FIXED);
+    EXPECT_EQ(sheet->InsertItem(0, fixed), 0);
+    EXPECT_EQ(sheet->GetFixedItemCount(), 1);
+}
+
+TEST_F(SheetTest, ChangingARowsFixedStyleMovesItToTheEdgeOfTheFixedBlock) {
+    CreateSheet(300, 220);
+    AddColumns(1);
+    AddRows(4);
+    EXPECT_EQ(sheet->SetItemStyle(3, SHEET_ITEM_FIXED), 1);
+    EXPECT_EQ(first_cells(sheet.get()), (std::vector<std::wstring>{L"r3c0", L"r0c0", L"r1c0", L"r2c0"}));
+    EXPECT_EQ(sheet->GetFixedItemCount(), 1);
+    EXPECT_EQ(sheet->SetItemStyle(1, SHEET_ITEM_FIXED), 1);
+    EXPECT_EQ(sheet->GetFixedItemCount(), 2);
+    // Released, fixed row 0 of two comes after the first scrolling row.
+    EXPECT_EQ(sheet->SetItemStyle(0, 0), 1);
+    EXPECT_EQ(first_cells(sheet.get()), (std::vector<std::wstring>{L"r0c0", L"r1c0", L"r3c0", L"r2c0"}));
+    EXPECT_EQ(sheet->GetFixedItemCount(), 1);
+    EXPECT_EQ(sheet->SetItemStyle(0, SHEET_ITEM_FIXED), 1) << "the same style answers 1";
+    EXPECT_EQ(sheet->SetItemStyle(9, SHEET_ITEM_FIXED), 0);
+}
+
+TEST_F(SheetTest, RowsMoveOnlyOutsideTheFixedBlockAndTellTheParent) {
+    CreateSheet(300, 220);
+    AddColumns(1);
+    AddRows(5, 1);
+    parent.notices.clear();
+    struct Case {
+        int from, to, result;
+    };
+    for (const Case& c : {Case{0, 3, 0}, Case{3, 0, 0}, Case{2, 2, 0}, Case{1, 5, 0}, Case{-1, 2, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        EXPECT_EQ(sheet->MoveItem(c.from, c.to), c.result);
+    }
+    EXPECT_TRUE(parent.notices.empty());
+    EXPECT_EQ(sheet->MoveItem(4, 1), 1);
+    EXPECT_EQ(first_cells(sheet.get()), (std::vector<std::wstring>{L"r0c0", L"r4c0", L"r1c0", L"r2c0", L"r3c0"}));
+    ASSERT_EQ(parent.Codes(), std::vector<UINT>{SSN_ITEMMOVED});
+    EXPECT_EQ(parent.notices[0].v[0], 4);
+    EXPECT_EQ(parent.notices[0].v[2], 1);
+}
+
+TEST_F(SheetTest, ColumnsMoveAndSwapWithTheirCellsUnlessRefused) {
+    CreateSheet(400, 220);
+    AddColumns(4, 60, 1);
+    AddRows(2);
+    parent.notices.clear();
+    EXPECT_EQ(sheet->SwapColumn(2, 2), 1);
+    EXPECT_EQ(sheet->SwapColumn(0, 2), 0) << "a fixed column stays";
+    EXPECT_EQ(sheet->MoveColumn(3, 0), 0);
+    EXPECT_EQ(sheet->SwapColumn(1, 3), 1);
+    EXPECT_EQ(sheet->GetColumnText(1), L"c3");
+    EXPECT_EQ(sheet->GetItemText(1, 1), L"r1c3");
+    EXPECT_TRUE(parent.notices.empty()) << "a swap is not told";
+    EXPECT_EQ(sheet->MoveColumn(3, 1), 1);  // c0 c1 c3 c2
+    EXPECT_EQ(sheet->GetColumnText(1), L"c1");
+    EXPECT_EQ(sheet->GetItemText(0, 2), L"r0c3");
+    ASSERT_EQ(parent.Codes(), std::vector<UINT>{SSN_COLUMNMOVED});
+    EXPECT_EQ(parent.notices[0].v[0], 3);
+    EXPECT_EQ(parent.notices[0].v[1], 1);
+
+    sheet->SetStyleEx(SSS_NOCOLUMNMOVE);
+    EXPECT_EQ(sheet->MoveColumn(2, 3), 0);
+    EXPECT_EQ(sheet->GetColumnText(2), L"c3");
+}
+
+TEST_F(SheetTest, ADeletedColumnTakesItsCellsAlongAndAFailedDeleteSaysSo) {
+    CreateSheet(400, 220);
+    AddColumns(3);
+    AddRows(3);
+    EXPECT_EQ(sheet->DeleteColumn(5), 0);
+    EXPECT_EQ(sheet->DeleteColumn(-1), 0);
+    EXPECT_EQ(sheet->DeleteColumn(1), 1);
+    ASSERT_EQ(sheet->GetColumnCount(), 2);
+    EXPECT_EQ(sheet->GetColumnText(1), L"c2");
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(sheet->GetItemText(r, 0), CellText(r, 0));
+        EXPECT_EQ(sheet->GetItemText(r, 1), CellText(r, 2)) << "the cell under the former third column";
+        EXPECT_EQ(sheet->GetGridObject(r, 2), nullptr);
+    }
+    // Every row drawn shows the moved cell's text under its column.
+    sheet->asked.clear();
+    sheet->Invalidate(FALSE);
+    sheet->UpdateWindow();
+    EXPECT_NE(std::find(sheet->asked.begin(), sheet->asked.end(), std::make_pair(0, 1)), sheet->asked.end());
+    EXPECT_EQ(std::find(sheet->asked.begin(), sheet->asked.end(), std::make_pair(0, 2)), sheet->asked.end());
+
+    EXPECT_EQ(sheet->DeleteAllColumns(TRUE), 1);
+    EXPECT_EQ(sheet->GetItemCount(), 0);
+    EXPECT_EQ(sheet->GetColumnCount(), 0);
+}
+
+TEST_F(SheetTest, SortingTellsWhetherAnyRowMoved) {
+    CreateSheet(300, 220);
+    AddColumns(1);
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> texts;
+        int fixed;
+        BOOL all;
+        int result;
+        std::vector<std::wstring> order;
+    };
+    const Case cases[] = {
+        {"one row", {L"b"}, 0, FALSE, 0, {L"b"}},
+        {"two rows descending", {L"b", L"a"}, 0, FALSE, 1, {L"a", L"b"}},
+        {"already ascending", {L"a", L"b", L"c"}, 0, FALSE, 0, {L"a", L"b", L"c"}},
+        {"code units, not letters: upper case first", {L"b", L"B", L"a"}, 0, FALSE, 1, {L"B", L"a", L"b"}},
+        {"the fixed row stays", {L"z", L"b", L"a"}, 1, FALSE, 1, {L"z", L"a", L"b"}},
+        {"all rows, fixed ones too", {L"z", L"b", L"a"}, 1, TRUE, 1, {L"a", L"b", L"z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet->DeleteAllItems();
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            sheet->InsertItem(-1, c.texts[i], static_cast<int>(i) < c.fixed ? SHEET_ITEM_FIXED : 0);
+        EXPECT_EQ(sheet->SortItems(0, c.all), c.result);
+        EXPECT_EQ(first_cells(sheet.get()), c.order);
+    }
+    EXPECT_EQ(sheet->GetFixedItemCount(), 0) << "sorting all rows recounts the fixed block";
+}
+
+TEST_F(SheetTest, RowHeightsAndTheHeaderHeightFollowTheirRules) {
+    CreateSheet(300, 220);
+    AddColumns(1);
+    AddRows(3);
+    EXPECT_EQ(sheet->SetItemHeight(1, 500), 1);
+    EXPECT_EQ(sheet->GetItemHeight(1), 200 - 20) << "at most the row area less the header";
+    EXPECT_EQ(sheet->SetItemHeight(1, 180), 1);
+    EXPECT_EQ(sheet->SetItemHeight(7, 30), 0);
+    EXPECT_EQ(sheet->GetItemHeight(7), -1);
+    EXPECT_EQ(sheet->SetItemDefaultHeight(20), 0);
+    EXPECT_EQ(sheet->SetItemDefaultHeight(25), 1);
+    EXPECT_EQ(sheet->CalcItemHeight(0), 25);
+    EXPECT_EQ(sheet->SetHeaderHeight(20), 1);
+    EXPECT_EQ(sheet->SetHeaderHeight(30), 1);
+    EXPECT_EQ(sheet->m_rcClient.top, 30);
+}
+
+TEST_F(SheetTest, CellSettersNeedTheRowAndAnswerOneOtherwise) {
+    CreateSheet(300, 220);
+    AddColumns(2);
+    AddRows(1);
+    EXPECT_EQ(sheet->SetItemText(3, 0, L"x"), 0);
+    EXPECT_EQ(sheet->SetItemText(0, 0, L"r0c0"), 1) << "unchanged still answers 1";
+    EXPECT_EQ(sheet->SetItemBkColor(0, 1, RGB(1, 2, 3)), 1);
+    EXPECT_EQ(sheet->GetItemBkColor(0, 1), RGB(1, 2, 3));
+    EXPECT_EQ(sheet->SetItemHighLight(0, 1, TRUE), 1);
+    EXPECT_EQ(sheet->GetItemState(0, 1), SHEET_STATE_HIGHLIGHT);
+    EXPECT_EQ(sheet->SetItemHighLight(0, TRUE), 1);
+    EXPECT_EQ(sheet->GetItemState(0), SHEET_STATE_HIGHLIGHT);
+    EXPECT_EQ(sheet->SetItem(0, 1, std::vector<CString>{L"a", L"b"}, 0, -1, SHEET_COLOR_NONE, SHEET_COLOR_NONE), 1);
+    EXPECT_EQ(sheet->GetItemType(0, 1), SHEET_GRID_LIST);
+    EXPECT_EQ(sheet->GetItemText(0, 1), L"a");
+    EXPECT_EQ(sheet->GetItemImage(4, 1), -1);
+    EXPECT_EQ(sheet->GetGridObject(4, 1), nullptr);
+}
+}  // namespace
