@@ -84,6 +84,12 @@ BOOL CSBitmapButton::PreTranslateMessage(MSG* msg) {
     return CButton::PreTranslateMessage(msg);
 }
 
+// The tool-tip is a window of the button's own and goes with it.
+void CSBitmapButton::OnDestroy() {
+    if (toolTip.m_hWnd) toolTip.DestroyWindow();
+    CButton::OnDestroy();
+}
+
 BOOL CSBitmapButton::OnEraseBkgnd(CDC*) { return FALSE; }
 
 void CSBitmapButton::OnMouseMove(UINT flags, CPoint point) {

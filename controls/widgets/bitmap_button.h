@@ -47,6 +47,7 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnDestroy() override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnMouseLeave() override;
     void FreeBitmaps();

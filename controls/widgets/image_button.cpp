@@ -57,6 +57,12 @@ BOOL CUiImageButton::PreTranslateMessage(MSG* msg) {
     return CButton::PreTranslateMessage(msg);
 }
 
+// The tool-tip is a window of the button's own and goes with it.
+void CUiImageButton::OnDestroy() {
+    if (toolTip.m_hWnd) toolTip.DestroyWindow();
+    CButton::OnDestroy();
+}
+
 BOOL CUiImageButton::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CUiImageButton::OnMouseMove(UINT flags, CPoint point) {

@@ -31,6 +31,7 @@ public:
 
 protected:
     BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnDestroy() override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnMouseLeave() override;
 

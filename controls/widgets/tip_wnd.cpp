@@ -57,23 +57,23 @@ void CSTipWnd::SetString(CString& text) {
     if (!text.IsEmpty() && lines.empty()) lines.push_back(text);
 }
 
-CRect CSTipWnd::WorkArea() const {
-    // The monitor of the tip's point, so that a tip on a second screen measures against that one.
+namespace {
+// The work area of the monitor holding a point of the screen.
+CRect work_area_at(CPoint pt) {
     MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
-    if (!GetMonitorInfo(MonitorFromPoint(pos, MONITOR_DEFAULTTONEAREST), &mi)) {
-        RECT work{};
-        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-        return work;
-    }
-    return mi.rcWork;
+    if (GetMonitorInfo(MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &mi)) return mi.rcWork;
+    RECT work{};
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
 }
+}  // namespace
 
 int CSTipWnd::CalcSize() {
     CClientDC dc(this);
     lineHeight = dc.GetTextExtent(L"上海").cy + 2;
     height = lineHeight * static_cast<int>(lines.size()) + 2 + (hasTitle ? lineHeight : 0);
     CFont* old = dc.SelectObject(&font);
-    const int cap = WorkArea().Width() / 3;
+    const int cap = workArea.Width() / 3;
     width = 0;
     auto measure = [&](const CString& s) { width = std::max(width, std::min(dc.GetTextExtent(s).cx + 5, cap)); };
     for (const CString& line : lines) measure(line);
@@ -89,13 +89,12 @@ void CSTipWnd::Show(CPoint pt, const wchar_t* text, const wchar_t* tip_title, E_
     hasTitle = mode == ShowTitleAlways || (mode != ShowTitleNever && !title.IsEmpty());
     CString all(text);
     SetString(all);
-    pos = pt;
+    // Against the right and bottom of the work area of the point's own monitor.
+    workArea = work_area_at(pt);
     CalcSize();
     pos = CPoint(pt.x + 15, pt.y + 15);
-    // Against the right and bottom of the work area of the point's own monitor.
-    const CRect work = WorkArea();
-    if (pos.x + width >= work.right) pos.x -= width + 10;
-    if (pos.y + height >= work.bottom) pos.y -= 2 * height + 10;
+    if (pos.x + width >= workArea.right) pos.x -= width + 10;
+    if (pos.y + height >= workArea.bottom) pos.y -= 2 * height + 10;
     SetWindowPos(&wndTop, pos.x, pos.y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     SetTimer(kOwnerWatch, 100);

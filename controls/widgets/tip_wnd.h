@@ -27,8 +27,6 @@ protected:
     void SetString(CString& text);
     // Measures the rows and the title; answers the width.
     int CalcSize();
-    // The work area of the monitor holding the tip's point.
-    CRect WorkArea() const;
 
     void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
@@ -41,6 +39,7 @@ protected:
     COLORREF titleTextColor = RGB(255, 255, 255);
     COLORREF textColor = RGB(0, 0, 0);
     CPoint pos;
+    CRect workArea;  // of the monitor holding the point the tip follows
     int width = 0;
     int height = 0;
     bool hasTitle = false;
