@@ -4,20 +4,14 @@
 // one; every index used after a notification is found again from the button's identity.
 #include "controls/bars/tabbed_panel.h"
 
+#include "controls/widgets/ui_common.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CSTabbedPanel, CWnd)
 
 CSTabbedPanel::CSTabbedPanel() {
-    WNDCLASS wc{};
-    if (!GetClassInfo(AfxGetInstanceHandle(), CLASSNAME, &wc)) {
-        wc.style = 0;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = CLASSNAME;
-        if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-    }
+    RegisterControlClass(CLASSNAME, 0, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 CSTabbedPanel::~CSTabbedPanel() = default;

@@ -1,6 +1,7 @@
 #include "controls/widgets/bitmap_button.h"
 
 #include "controls/widgets/bitmap_mask.h"
+#include "controls/widgets/button_hover.h"
 
 #include <algorithm>
 
@@ -93,18 +94,12 @@ void CSBitmapButton::OnDestroy() {
 BOOL CSBitmapButton::OnEraseBkgnd(CDC*) { return FALSE; }
 
 void CSBitmapButton::OnMouseMove(UINT flags, CPoint point) {
-    if (!hover) {
-        hover = true;
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        TrackMouseEvent(&tme);
-        InvalidateRect(nullptr, FALSE);
-    }
+    TrackButtonHover(*this, hover);
     CButton::OnMouseMove(flags, point);
 }
 
 void CSBitmapButton::OnMouseLeave() {
-    hover = false;
-    InvalidateRect(nullptr, FALSE);
+    EndButtonHover(*this, hover);
     CButton::OnMouseLeave();
 }
 

@@ -1,5 +1,6 @@
 #include "controls/widgets/image_button.h"
 
+#include "controls/widgets/button_hover.h"
 #include "controls/widgets/ui_common.h"
 
 IMPLEMENT_DYNAMIC(CUiImageButton, CButton)
@@ -66,18 +67,12 @@ void CUiImageButton::OnDestroy() {
 BOOL CUiImageButton::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CUiImageButton::OnMouseMove(UINT flags, CPoint point) {
-    if (!hover) {
-        hover = true;
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        TrackMouseEvent(&tme);
-        InvalidateRect(nullptr, FALSE);
-    }
+    TrackButtonHover(*this, hover);
     CButton::OnMouseMove(flags, point);
 }
 
 void CUiImageButton::OnMouseLeave() {
-    hover = false;
-    InvalidateRect(nullptr, FALSE);
+    EndButtonHover(*this, hover);
     CButton::OnMouseLeave();
 }
 

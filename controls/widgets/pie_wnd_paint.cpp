@@ -5,6 +5,18 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+void draw_slice(CDC* dc, const CRect& box, CPoint start, CPoint end, int pen_width, COLORREF outline, COLORREF fill) {
+    CPen pen(PS_SOLID, pen_width, outline);
+    CBrush brush(fill);
+    CPen* old_pen = dc->SelectObject(&pen);
+    CBrush* old_brush = dc->SelectObject(&brush);
+    dc->Pie(&box, start, end);
+    dc->SelectObject(old_pen);
+    dc->SelectObject(old_brush);
+}
+}  // namespace
+
 template <class Fn>
 void CSPieWnd::ForEachSlice(const CRect& r, int dy, Fn&& slice) const {
     const CPoint c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -94,20 +106,12 @@ void CSPieWnd::DrawPie(CDC* dc) {
     }
     CRect r = GetPieRect();
     if (r.IsRectEmpty()) return;
-    CPen* old_pen = dc->GetCurrentPen();
-    CBrush* old_brush = dc->GetCurrentBrush();
     if (styleEx & PWS_3D) {
         r.bottom -= solidHeight;
         // The side: copies of the pie stacked from `solidHeight` pixels down to 1.
         for (int d = solidHeight; d >= 1; --d) {
             ForEachSlice(r, d, [&](const CRect& box, CPoint start, CPoint end, const PieItem& item, double) {
-                CPen pen(PS_SOLID, 0, item.sideColor);
-                CBrush brush(item.sideColor);
-                dc->SelectObject(&pen);
-                dc->SelectObject(&brush);
-                dc->Pie(&box, start, end);
-                dc->SelectObject(old_pen);
-                dc->SelectObject(old_brush);
+                draw_slice(dc, box, start, end, 0, item.sideColor, item.sideColor);
             });
         }
     }
@@ -117,13 +121,7 @@ void CSPieWnd::DrawPie(CDC* dc) {
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(pieRatioTextColor);
     ForEachSlice(r, 0, [&](const CRect& box, CPoint start, CPoint end, const PieItem& item, double before) {
-        CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
-        CBrush brush(item.color);
-        dc->SelectObject(&pen);
-        dc->SelectObject(&brush);
-        dc->Pie(&box, start, end);
-        dc->SelectObject(old_pen);
-        dc->SelectObject(old_brush);
+        draw_slice(dc, box, start, end, 1, RGB(255, 255, 255), item.color);
         if (!(styleEx & PWS_RATIOTEXT)) return;
         CString text;
         text.Format(L"%.0f%%", item.ratio * 100);

@@ -1,5 +1,7 @@
 #include "controls/widgets/tip_wnd.h"
 
+#include "controls/widgets/ui_common.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CSTipWnd, CWnd)
@@ -18,14 +20,7 @@ UINT client_button_to_nc(UINT message) {
 }  // namespace
 
 CSTipWnd::CSTipWnd() {
-    WNDCLASS wc{};
-    if (!GetClassInfo(AfxGetInstanceHandle(), CLASSNAME, &wc)) {
-        wc.style = CS_SAVEBITS;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = CLASSNAME;
-        if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-    }
+    RegisterControlClass(CLASSNAME, CS_SAVEBITS, nullptr);
     font.CreateFont(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_STRING_PRECIS, CLIP_STROKE_PRECIS,
                     DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
 }

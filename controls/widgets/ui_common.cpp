@@ -5,6 +5,17 @@
 #include <cstring>
 #include <cwchar>
 
+void RegisterControlClass(LPCTSTR name, UINT style, HBRUSH background) {
+    WNDCLASS wc{};
+    if (GetClassInfo(AfxGetInstanceHandle(), name, &wc)) return;
+    wc.style = style;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
+}
+
 CFont* GetUiDefaultFont() {
     // Never deleted: windows may still hold its handle while the process ends.
     static CFont* const font = [] {

@@ -6,6 +6,11 @@
 
 class CImage;
 
+// Registers a window class of the library's controls unless it is registered already (arrow
+// cursor, the default window procedure); throws the framework's resource exception when it
+// cannot be registered.
+void RegisterControlClass(LPCTSTR name, UINT style, HBRUSH background);
+
 // The library's shared font: "宋体", character set 134, 12 pixels high and 6 wide. It lives as
 // long as the process; callers select it and never delete it.
 CFont* GetUiDefaultFont();

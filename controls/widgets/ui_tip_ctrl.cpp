@@ -1,5 +1,7 @@
 #include "controls/widgets/ui_tip_ctrl.h"
 
+#include "controls/widgets/ui_common.h"
+
 IMPLEMENT_DYNAMIC(CUiTipCtrl, CWnd)
 
 namespace {
@@ -9,15 +11,7 @@ constexpr UINT_PTR kFadeIn = 1, kFadeOut = 2;
 CUiTipCtrl::SetLayeredWindowAttributesFn CUiTipCtrl::m_lpfnSetLayeredWindowAttributes = nullptr;
 
 CUiTipCtrl::CUiTipCtrl() {
-    WNDCLASS wc{};
-    if (!GetClassInfo(AfxGetInstanceHandle(), CLASSNAME, &wc)) {
-        wc.style = CS_DBLCLKS;
-        wc.hInstance = AfxGetInstanceHandle();
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_INFOBK);
-        wc.lpszClassName = CLASSNAME;
-        if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-    }
+    RegisterControlClass(CLASSNAME, CS_DBLCLKS, GetSysColorBrush(COLOR_INFOBK));
     layered = InitLayeredWindows() != FALSE;
 }
 

@@ -14,7 +14,7 @@
 #include "controls/widgets/ui_common.h"
 #include "controls/widgets/ui_tab_wnd.h"
 #include "platform/winui/resource.h"
-#include "tests/platform/winui/gui_fixture.h"
+#include "tests/controls/bars/tabbed_panel_probe.h"
 #include "tests/support/png_writer.h"
 
 #include <cmath>
@@ -24,23 +24,6 @@ using namespace qen::winui::testing;
 
 namespace {
 constexpr COLORREF kScreen = RGB(24, 24, 28);
-
-class SkinnedPanel : public CSTabbedPanel {
-public:
-    using CSTabbedPanel::SetButtonBitmap;
-    using CSTabbedPanel::SetPopflagBitmap;
-    using CSTabbedPanel::SetTabBkBitmap;
-};
-
-void Paint(CBitmap& bitmap, int w, int h, const std::function<COLORREF(int, int)>& color) {
-    bitmap.CreateBitmap(w, h, 1, 32, nullptr);
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap* old = dc.SelectObject(&bitmap);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) dc.SetPixel(x, y, color(x, y));
-    dc.SelectObject(old);
-}
 
 uint32_t Argb(COLORREF c, unsigned alpha = 255) {
     return (alpha << 24) | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
@@ -60,7 +43,7 @@ COLORREF TabSkin(int x, int y) {
 
 struct SampleWindow : CWnd {
     CUiTabWnd pages;
-    SkinnedPanel panel;
+    ProbePanel panel;
     CSPieWnd pie;
     CSBitmapButton buy, sell;
     CUiImageButton refresh;
@@ -109,11 +92,11 @@ struct SampleWindow : CWnd {
         panel.SetActiveTextShadowColor(RGB(240, 240, 240));
         panel.SetInactiveTextColor(RGB(210, 210, 210));
         CBitmap skin, mark, background;
-        Paint(skin, 40, 110, TabSkin);
+        PaintBitmap(skin, 40, 110, TabSkin);
         panel.SetButtonBitmap(&skin, 6, 6, 0xFF000000);
-        Paint(mark, 7, 4, [](int x, int y) { return x >= y && x <= 6 - y ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+        PaintBitmap(mark, 7, 4, [](int x, int y) { return x >= y && x <= 6 - y ? RGB(0, 0, 0) : RGB(255, 255, 255); });
         panel.SetPopflagBitmap(&mark, RGB(255, 255, 255));
-        Paint(background, 8, 22, [](int, int y) { return RGB(30 + y, 30 + y, 36 + y); });
+        PaintBitmap(background, 8, 22, [](int, int y) { return RGB(30 + y, 30 + y, 36 + y); });
         panel.SetTabBkBitmap(&background, 1);
         const wchar_t* periods[] = {L"分时", L"1分钟", L"5分钟", L"15分钟", L"30分钟", L"60分钟", L"日线", L"周线",
                                     L"月线", L"季线", L"年线"};
@@ -136,26 +119,33 @@ struct SampleWindow : CWnd {
         pie.AddPieItem(96, L"停牌", RGB(60, 110, 220), RGB(30, 60, 130));
 
         // Buttons: two with bitmaps and captions, one drawn from images with alpha.
-        RegisterBitmapResource(42001, png_writer::write(dir / "buy.png", 16, 16, [](int x, int y) {
-            const int dx = x - 8, dy = y - 8;
-            return dx * dx + dy * dy <= 36 ? 0xFFE03030u : 0xFFFF00FFu;
-        }));
-        RegisterBitmapResource(42002, png_writer::write(dir / "sell.png", 16, 16, [](int x, int y) {
-            const int dx = x - 8, dy = y - 8;
-            return dx * dx + dy * dy <= 36 ? 0xFF30B050u : 0xFFFF00FFu;
-        }));
-        if (!buy.Create(L"买入", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(350, 70, 450, 96), this, 104)) return false;
-        buy.LoadBitmaps(42001);
-        buy.SetTextPosition(TEXT_POSITION_RIGHT);
-        buy.SetBkColor(RGB(60, 30, 30), RGB(90, 30, 30), RGB(80, 40, 40));
-        buy.SetTextColor(RGB(255, 220, 220));
-        buy.SetBorderColor(RGB(200, 80, 80));
-        if (!sell.Create(L"卖出", WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(460, 70, 560, 96), this, 105)) return false;
-        sell.LoadBitmaps(42002);
-        sell.SetTextPosition(TEXT_POSITION_RIGHT);
-        sell.SetBkColor(RGB(30, 60, 40), RGB(30, 90, 50), RGB(40, 80, 50));
-        sell.SetTextColor(RGB(220, 255, 220));
-        sell.SetBorderColor(RGB(80, 200, 110));
+        const struct {
+            CSBitmapButton& button;
+            UINT id;
+            const wchar_t* caption;
+            COLORREF dot, normal, pressed, hover, text, border;
+        } trades[] = {
+            {buy, 42001, L"买入", RGB(224, 48, 48), RGB(60, 30, 30), RGB(90, 30, 30), RGB(80, 40, 40), RGB(255, 220, 220), RGB(200, 80, 80)},
+            {sell, 42002, L"卖出", RGB(48, 176, 80), RGB(30, 60, 40), RGB(30, 90, 50), RGB(40, 80, 50), RGB(220, 255, 220), RGB(80, 200, 110)},
+        };
+        int left = 350;
+        for (const auto& t : trades) {
+            // A round dot on magenta, which the button leaves out.
+            const uint32_t dot = Argb(t.dot);
+            RegisterBitmapResource(t.id, png_writer::write(dir / (std::to_string(t.id) + ".png"), 16, 16, [dot](int x, int y) {
+                const int dx = x - 8, dy = y - 8;
+                return dx * dx + dy * dy <= 36 ? dot : 0xFFFF00FFu;
+            }));
+            if (!t.button.Create(t.caption, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(left, 70, left + 100, 96), this,
+                                 t.id - 41900))
+                return false;
+            t.button.LoadBitmaps(t.id);
+            t.button.SetTextPosition(TEXT_POSITION_RIGHT);
+            t.button.SetBkColor(t.normal, t.pressed, t.hover);
+            t.button.SetTextColor(t.text);
+            t.button.SetBorderColor(t.border);
+            left += 110;
+        }
         // A ring on the screen's colour, its edges blended by their alpha, as large as the button.
         const std::wstring ring = png_writer::write(dir / "ring.png", 26, 26, [](int x, int y) {
             const double d = std::hypot(x - 12.5, y - 12.5);
