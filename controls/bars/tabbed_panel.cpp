@@ -106,7 +106,8 @@ void CSTabbedPanel::DeleteButton(int index) {
         while (m_nFirstVisible > 0) {
             CRect last;
             GetButtonRect(GetButtonCount() - 1, last, TRUE);
-            const int before = m_buttons.empty() ? 0 : m_buttons[static_cast<size_t>(std::min(m_nFirstVisible, GetButtonCount()) - 1)]->width;
+            const int before_first = std::min(m_nFirstVisible, GetButtonCount()) - 1;
+            const int before = before_first < 0 ? 0 : m_buttons[static_cast<size_t>(before_first)]->width;
             if (!last.IsRectEmpty() && m_rcButtons.right - last.right <= before) break;
             --m_nFirstVisible;
         }

@@ -118,24 +118,27 @@ struct SampleWindow : CWnd {
         pie.AddPieItem(214, L"平盘", RGB(150, 150, 160), RGB(90, 90, 100));
         pie.AddPieItem(96, L"停牌", RGB(60, 110, 220), RGB(30, 60, 130));
 
-        // Buttons: two with bitmaps and captions, one drawn from images with alpha.
+        // Buttons: two with bitmaps and captions, one drawn from an image.
         const struct {
             CSBitmapButton& button;
             UINT id;
             const wchar_t* caption;
             COLORREF dot, normal, pressed, hover, text, border;
         } trades[] = {
-            {buy, 42001, L"买入", RGB(224, 48, 48), RGB(60, 30, 30), RGB(90, 30, 30), RGB(80, 40, 40), RGB(255, 220, 220), RGB(200, 80, 80)},
-            {sell, 42002, L"卖出", RGB(48, 176, 80), RGB(30, 60, 40), RGB(30, 90, 50), RGB(40, 80, 50), RGB(220, 255, 220), RGB(80, 200, 110)},
+            {buy, 42001, L"买入", RGB(224, 48, 48), RGB(60, 30, 30), RGB(90, 30, 30), RGB(80, 40, 40),
+             RGB(255, 220, 220), RGB(200, 80, 80)},
+            {sell, 42002, L"卖出", RGB(48, 176, 80), RGB(30, 60, 40), RGB(30, 90, 50), RGB(40, 80, 50),
+             RGB(220, 255, 220), RGB(80, 200, 110)},
         };
         int left = 350;
         for (const auto& t : trades) {
             // A round dot on magenta, which the button leaves out.
             const uint32_t dot = Argb(t.dot);
-            RegisterBitmapResource(t.id, png_writer::write(dir / (std::to_string(t.id) + ".png"), 16, 16, [dot](int x, int y) {
+            const auto round = [dot](int x, int y) {
                 const int dx = x - 8, dy = y - 8;
                 return dx * dx + dy * dy <= 36 ? dot : 0xFFFF00FFu;
-            }));
+            };
+            RegisterBitmapResource(t.id, png_writer::write(dir / (std::to_string(t.id) + ".png"), 16, 16, round));
             if (!t.button.Create(t.caption, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(left, 70, left + 100, 96), this,
                                  t.id - 41900))
                 return false;
@@ -158,8 +161,8 @@ struct SampleWindow : CWnd {
         refresh.SetTip(L"刷新");
 
         // A coloured label and the clock.
-        if (!alert.Create(L"价格预警: 600000 浦发银行 突破 8.50", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(350, 110, 630, 132),
-                          this, 107))
+        const CRect alert_rect(350, 110, 630, 132);
+        if (!alert.Create(L"价格预警: 600000 浦发银行 突破 8.50", WS_CHILD | WS_VISIBLE | SS_LEFT, alert_rect, this, 107))
             return false;
         alert.SetBkColor(RGB(0, 0, 128));
         alert.SetForeColor(RGB(255, 255, 255));

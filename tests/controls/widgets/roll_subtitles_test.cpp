@@ -85,7 +85,8 @@ TEST_F(TickerTest, ItemsEnterFromTheRightSeparatedByTheGap) {
     const struct {
         int x;
         COLORREF color;
-    } cases[] = {{99, kBack}, {100, RGB(200, 0, 0)}, {199, RGB(200, 0, 0)}, {200, kBack}, {249, kBack}, {250, RGB(0, 200, 0)}, {289, RGB(0, 200, 0)}, {290, kBack}};
+    } cases[] = {{99, kBack},  {100, RGB(200, 0, 0)}, {199, RGB(200, 0, 0)}, {200, kBack},
+                 {249, kBack}, {250, RGB(0, 200, 0)}, {289, RGB(0, 200, 0)}, {290, kBack}};
     for (const auto& c : cases) EXPECT_EQ(BackingPixel(&ticker, c.x, 10), c.color) << c.x;
 }
 

@@ -217,7 +217,8 @@ TEST_F(TabWndTest, TheMenuListsEveryTabAndItsChoiceSelectsWhileDismissingKeepsTh
     const int abbreviated = TextWidth(L"一二...") + 12;
     ASSERT_TRUE(Make(2 + 3 * abbreviated));
     strip.SetPopMenuBtnImage(ButtonImage("menu.png").c_str());
-    AddTabs({L"上证指数A", L"深证成指B", L"创业板指C", L"沪深三百D", L"中证五百E"});
+    const std::vector<std::wstring> captions{L"上证指数A", L"深证成指B", L"创业板指C", L"沪深三百D", L"中证五百E"};
+    for (size_t i = 0; i < captions.size(); ++i) strip.AddTab(static_cast<UINT>(i + 1), captions[i].c_str(), false, false, nullptr);
     strip.SetSel(1);
     const CRect button = strip.RecalcPopMenu();
     ASSERT_FALSE(button.IsRectEmpty());
@@ -236,7 +237,7 @@ TEST_F(TabWndTest, TheMenuListsEveryTabAndItsChoiceSelectsWhileDismissingKeepsTh
         });
         parent.notes.clear();
         Click(&strip, button.CenterPoint());
-        EXPECT_EQ(texts, (std::vector<std::wstring>{L"上证指数A", L"深证成指B", L"创业板指C", L"沪深三百D", L"中证五百E"}));
+        EXPECT_EQ(texts, captions);
         EXPECT_EQ(checked, 1);
         if (chosen) {
             EXPECT_EQ(parent.Codes(), (std::vector<UINT>{UTN_SELCHANGE}));
