@@ -36,6 +36,7 @@ void CUiTipCtrl::SetFont(CFont* f) {
 }
 
 BOOL CUiTipCtrl::Show(CRect rect, const CPoint& offset, const wchar_t* tip_text, UINT tip_format) {
+    if (!m_hWnd) return FALSE;
     if (rect.EqualRect(&anchorRect)) return IsWindowVisible();
     anchorRect = rect;
     text = tip_text;

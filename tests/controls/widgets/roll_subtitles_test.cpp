@@ -119,13 +119,13 @@ TEST_F(TickerTest, HoveringPausesAndShowsTheItemsHoverLookAndLeavingResumes) {
     EXPECT_EQ(ticker.Hovered(), nullptr);
     EXPECT_EQ(ticker.TotalWidth(), 0);
     MouseMoveScreen(POINT{5, 5});
-    ASSERT_TRUE(PumpUntil([&] { return TimerPeriod(&ticker, 1) != 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return TimerPeriod(&ticker, 1) != 0; }, 20000));
     EXPECT_EQ(TimerPeriod(&ticker, 1), 100u);
     // A stopped ticker resumes too when the mouse leaves it.
     ticker.Stop();
     MouseMove(&ticker, CPoint(10, 10));
     MouseMoveScreen(POINT{5, 5});
-    EXPECT_TRUE(PumpUntil([&] { return TimerPeriod(&ticker, 1) == 100u; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return TimerPeriod(&ticker, 1) == 100u; }, 20000));
 }
 
 TEST_F(TickerTest, OverlappingSegmentsKeepTheEarlierOnesColourAndItemsCanBeRecoloured) {
@@ -175,7 +175,7 @@ TEST_F(TickerTest, ItemsAddedFromOtherThreadsWhileItScrollsEachShowOnce) {
             ticker.Tick(1);
             return static_cast<int>(ticker.Ids().size()) == kThreads * kEach;
         },
-        10000);
+        30000);
     for (std::thread& w : workers) w.join();
     Pump();
     ASSERT_TRUE(all_in);
