@@ -1,8 +1,8 @@
 #include "platform/image/ximage.h"
 
 #include "platform/winui/dc.h"
+#include "platform/winui/image_file.h"
 
-#include <QFile>
 #include <QImage>
 
 #include <cstring>
@@ -11,30 +11,6 @@ struct CxImage::Pixels {
     QImage image;  // premultiplied ARGB
     bool alpha = false;
 };
-
-namespace {
-DWORD detect_format(const QByteArray& head) {
-    const auto* b = reinterpret_cast<const unsigned char*>(head.constData());
-    const auto n = head.size();
-    if (n >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0) return CXIMAGE_FORMAT_PNG;
-    if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return CXIMAGE_FORMAT_JPG;
-    if (n >= 4 && std::memcmp(b, "GIF8", 4) == 0) return CXIMAGE_FORMAT_GIF;
-    if (n >= 2 && b[0] == 'B' && b[1] == 'M') return CXIMAGE_FORMAT_BMP;
-    if (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0) return CXIMAGE_FORMAT_ICO;
-    return CXIMAGE_FORMAT_UNKNOWN;
-}
-
-const char* qt_format(DWORD type) {
-    switch (type) {
-        case CXIMAGE_FORMAT_PNG: return "PNG";
-        case CXIMAGE_FORMAT_JPG: return "JPG";
-        case CXIMAGE_FORMAT_GIF: return "GIF";
-        case CXIMAGE_FORMAT_BMP: return "BMP";
-        case CXIMAGE_FORMAT_ICO: return "ICO";
-        default: return nullptr;
-    }
-}
-}  // namespace
 
 CxImage::CxImage(DWORD type) : m_type(type) {}
 CxImage::~CxImage() = default;
@@ -66,19 +42,15 @@ bool CxImage::Create(DWORD width, DWORD height, DWORD, DWORD type) {
 
 bool CxImage::Load(const wchar_t* path, DWORD type) {
     Destroy();
-    if (!path || !*path) return false;
-    QFile file(QString::fromWCharArray(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = file.readAll();
-    const DWORD found = detect_format(data.left(16));
-    if (found == CXIMAGE_FORMAT_UNKNOWN || (type != CXIMAGE_FORMAT_UNKNOWN && type != found)) return false;
-    QImage decoded = QImage::fromData(data, qt_format(found));
+    // The kit's format numbers are the file formats' own.
+    qen::winui::ImageFileFormat found = qen::winui::ImageFileFormat::Unknown;
+    const QImage decoded = qen::winui::read_image_file(path, static_cast<qen::winui::ImageFileFormat>(type), &found);
     if (decoded.isNull()) return false;
     auto p = std::make_unique<Pixels>();
     p->alpha = decoded.hasAlphaChannel();
     p->image = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_pixels = std::move(p);
-    m_type = found;
+    m_type = static_cast<DWORD>(found);
     return true;
 }
 
