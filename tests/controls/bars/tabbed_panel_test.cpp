@@ -125,13 +125,13 @@ TEST_F(TabbedPanelTest, AHeldRightArrowStepsAtOnceThenAfter400ThenEvery100UntilI
     MouseDown(&panel, arrow.CenterPoint());
     EXPECT_EQ(panel.FirstVisible(), 1);
     EXPECT_EQ(panel.RightArrowState(), 1);
-    EXPECT_EQ(TimerPeriod(&panel, 49), 400u);
+    EXPECT_EQ(TimerPeriod(&panel, 49), 400);
     const int expected_first[] = {2, 3, 4};
     for (int first : expected_first) {
         panel.SendMessage(WM_TIMER, 49);
         EXPECT_EQ(panel.FirstVisible(), first);
         // The last button is wholly visible from the fourth on: the arrow disables and stops.
-        EXPECT_EQ(TimerPeriod(&panel, 49), first < 4 ? 100u : 0u) << first;
+        EXPECT_EQ(TimerPeriod(&panel, 49), first < 4 ? 100 : 0) << first;
     }
     EXPECT_EQ(panel.RightArrowState(), 2);
     EXPECT_EQ(panel.LeftArrowState(), 0);

@@ -107,10 +107,10 @@ TEST_F(TickerTest, HoveringPausesAndShowsTheItemsHoverLookAndLeavingResumes) {
     ASSERT_TRUE(Make());
     ticker.AddItem(new BlockItem(100, RGB(200, 0, 0), 1));
     ticker.Start();
-    EXPECT_EQ(TimerPeriod(&ticker, 1), 100u);
+    EXPECT_EQ(TimerPeriod(&ticker, 1), 100);
     ticker.Tick(50);
     MouseMove(&ticker, CPoint(150, 10));
-    EXPECT_EQ(TimerPeriod(&ticker, 1), 0u);
+    EXPECT_EQ(TimerPeriod(&ticker, 1), 0);
     ASSERT_NE(ticker.Hovered(), nullptr);
     Pump();
     EXPECT_EQ(BackingPixel(&ticker, 150, 10), RGB(255, 255, 0));
@@ -120,7 +120,7 @@ TEST_F(TickerTest, HoveringPausesAndShowsTheItemsHoverLookAndLeavingResumes) {
     EXPECT_EQ(ticker.TotalWidth(), 0);
     MouseMoveScreen(POINT{5, 5});
     ASSERT_TRUE(PumpUntil([&] { return TimerPeriod(&ticker, 1) != 0; }, 20000));
-    EXPECT_EQ(TimerPeriod(&ticker, 1), 100u);
+    EXPECT_EQ(TimerPeriod(&ticker, 1), 100);
     // A stopped ticker resumes too when the mouse leaves it.
     ticker.Stop();
     MouseMove(&ticker, CPoint(10, 10));

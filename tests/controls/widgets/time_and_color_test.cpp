@@ -58,7 +58,7 @@ TEST_F(TimeAndColorTest, TheClockShowsTheInjectedLocalTimeAndTicksEverySecond) {
     w.SetTextColor(fore);
     w.SetFont(GetUiDefaultFont());
     ASSERT_TRUE(w.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, kClockW, kClockH), &parent, 12));
-    EXPECT_EQ(TimerPeriod(&w, 1), 1000u);
+    EXPECT_EQ(TimerPeriod(&w, 1), 1000);
     Pump();
     const auto at_9_05_03 = Rendered(L"09:05:03", back, fore);
     ASSERT_NE(at_9_05_03, Rendered(L"09:05:04", back, fore));
@@ -71,7 +71,7 @@ TEST_F(TimeAndColorTest, TheClockShowsTheInjectedLocalTimeAndTicksEverySecond) {
     Pump();
     EXPECT_EQ(Shown(w), Rendered(L"09:05:04", RGB(0, 0, 96), fore));
     w.DestroyWindow();
-    EXPECT_EQ(TimerPeriod(&w, 1), 0u);
+    EXPECT_EQ(TimerPeriod(&w, 1), 0);
 }
 
 TEST_F(TimeAndColorTest, ColouredControlsPaintTheirTextAndBackgroundInTheirOwnColours) {

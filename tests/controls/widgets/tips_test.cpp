@@ -76,7 +76,7 @@ TEST_F(TipTest, ATipFadesInOverTwentySixTicksAndOutFromWhereItGot) {
     ASSERT_TRUE(tip.Create(&owner));
     ASSERT_TRUE(tip.Show(CRect(10, 10, 50, 30), CPoint(0, 22), L"MACD", DT_SINGLELINE));
     EXPECT_EQ(ShownAlpha(tip), 0);
-    EXPECT_EQ(TimerPeriod(&tip, 1), 20u);  // 500 ms in 25 steps of 10
+    EXPECT_EQ(TimerPeriod(&tip, 1), 20);  // 500 ms in 25 steps of 10
     EXPECT_EQ(TicksUntilStopped(tip, 1), 26);
     EXPECT_EQ(ShownAlpha(tip), 255);
     tip.Hide();
@@ -88,8 +88,8 @@ TEST_F(TipTest, ATipFadesInOverTwentySixTicksAndOutFromWhereItGot) {
     for (int i = 0; i < 10; ++i) tip.SendMessage(WM_TIMER, 1);
     EXPECT_EQ(ShownAlpha(tip), 100);
     tip.Hide();
-    EXPECT_EQ(TimerPeriod(&tip, 1), 0u);
-    EXPECT_EQ(TimerPeriod(&tip, 2), 10u);  // 8 ms asked; the platform runs timers at 10 ms at least
+    EXPECT_EQ(TimerPeriod(&tip, 1), 0);
+    EXPECT_EQ(TimerPeriod(&tip, 2), 10);  // 8 ms asked; the platform runs timers at 10 ms at least
     EXPECT_TRUE(tip.IsWindowVisible());
     EXPECT_EQ(TicksUntilStopped(tip, 2), 10);
     EXPECT_EQ(ShownAlpha(tip), 0);
@@ -174,10 +174,10 @@ TEST_F(TipTest, AKeyOrTheOwnersDisappearanceHidesTheTip) {
 
     tip.Show(CPoint(50, 50), L"一", L"", CSTipWnd::ShowTitleAuto);
     ASSERT_TRUE(tip.IsWindowVisible());
-    EXPECT_EQ(TimerPeriod(&tip, 11), 100u);
+    EXPECT_EQ(TimerPeriod(&tip, 11), 100);
     owner.ShowWindow(SW_HIDE);
     tip.SendMessage(WM_TIMER, 11);
     EXPECT_FALSE(tip.IsWindowVisible());
-    EXPECT_EQ(TimerPeriod(&tip, 11), 0u);
+    EXPECT_EQ(TimerPeriod(&tip, 11), 0);
 }
 }  // namespace

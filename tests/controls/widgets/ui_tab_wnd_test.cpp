@@ -264,8 +264,8 @@ TEST_F(TabWndTest, TheTipOpensJustBelowTheHoveredTab) {
     tip.GetWindowRect(&placed);
     EXPECT_EQ(placed.TopLeft(), CPoint(screen_tab.left, screen_tab.bottom + 2));
     // Within 4 pixels of the tab's edge the tip fades out.
-    EXPECT_EQ(TimerPeriod(&tip, 2), 0u);
+    EXPECT_EQ(TimerPeriod(&tip, 2), 0);
     MouseMove(&strip, CPoint(tab.left + 2, tab.CenterPoint().y));
-    EXPECT_EQ(TimerPeriod(&tip, 2), 10u);
+    EXPECT_EQ(TimerPeriod(&tip, 2), 10);
 }
 }  // namespace
