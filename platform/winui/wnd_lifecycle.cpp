@@ -96,6 +96,13 @@ void detach(WndImpl* impl) {
     }
 }
 
+// Whether `w` is `root` or one of its child windows, however deep.
+bool is_within(WndImpl* w, WndImpl* root) {
+    for (; w; w = w->is_child() ? w->parent : nullptr)
+        if (w == root) return true;
+    return false;
+}
+
 void send_destroy(WndImpl* impl) {
     HWND h = impl->hwnd;
     send_local(impl, WM_DESTROY, 0, 0);
@@ -196,9 +203,11 @@ BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 BOOL DestroyWindow(HWND hwnd) {
     WndImpl* impl = impl_of(hwnd);
     if (!impl) return FALSE;
-    // Windows it owns go first.
+    // Windows that it or any of its child windows own go first: a pop-up keeps its owner.
+    std::vector<HWND> owned;
     for (WndImpl* top : top_level_windows())
-        if (top->parent == impl && top != impl) DestroyWindow(top->hwnd);
+        if (top != impl && top->parent && is_within(top->parent, impl)) owned.push_back(top->hwnd);
+    for (HWND h : owned) DestroyWindow(h);
     impl = impl_of(hwnd);
     if (!impl) return TRUE;
     if (impl->style & WS_VISIBLE) {

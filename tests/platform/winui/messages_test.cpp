@@ -274,6 +274,17 @@ TEST_F(GuiTest, AnOwnerTakesItsPopUpsWithIt) {
     EXPECT_EQ(popup.Count(WM_DESTROY), 1);
 }
 
+TEST_F(GuiTest, PopUpsOwnedByAChildWindowGoWithItsTopWindow) {
+    RecordingWnd top, child, popup;
+    ASSERT_TRUE(CreateTop(top, 0, 0, 100, 100));
+    ASSERT_TRUE(CreateChild(child, top, CRect(0, 0, 50, 50), 7));
+    ASSERT_TRUE(popup.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"tip", WS_POPUP | WS_VISIBLE, 10, 10, 30, 20, child, nullptr));
+    const HWND p = popup;
+    top.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(p));
+    EXPECT_EQ(popup.Count(WM_DESTROY), 1);
+}
+
 TEST_F(GuiTest, WindowScrollBarsKeepAConsistentState) {
     RecordingWnd w;
     ASSERT_TRUE(CreateTop(w, 0, 0, 100, 100));
