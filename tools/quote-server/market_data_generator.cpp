@@ -66,9 +66,23 @@ void complete_intraday_lists(quote_fixture::market_spec& market)
             items += "," + it->second;
 }
 
+// Futures carry settlement prices and open interest: the snapshot its previous settlement,
+// settlement and open interest, the day bars their settlement and open interest.
+void add_futures_items(quote_fixture::market_spec& market)
+{
+    if (market.id != 0x05)
+        return;
+    for (auto& [name, items] : market.item_lists) {
+        if (name == "ACTIVE_MEMORY")
+            items += ",320,321,323";
+        else if (name == "HIS_DAILY")
+            items += ",321,323";
+    }
+}
+
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 2;
+constexpr int generator_version = 3;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -118,7 +132,16 @@ std::vector<bar_values> day_walk(uint64_t seed, const symbol_info& symbol, size_
     return bars;
 }
 
+double day_settlement(const bar_values& bar) { return bar.volume > 0 ? bar.amount / bar.volume : bar.close; }
+
 namespace {
+
+// Items 321 settlement (the day's mean price) and 323 open interest, where the fields exist.
+void put_settlement(qen::rs::recordset& rs, int row, const bar_values& bar)
+{
+    put_number(rs, row, 321, day_settlement(bar));
+    put_number(rs, row, 323, std::floor(bar.volume * 2));
+}
 
 bool save_history(q_symbol& symbol, uint16_t type, const qen::rs::recordset& records)
 {
@@ -142,6 +165,7 @@ bool write_day_history(q_symbol& symbol, const symbol_info& key, const data_opti
     for (size_t i = 0; i < days.size(); ++i) {
         put_date(rs, static_cast<int>(i), 102, days[i]);
         put_bar(rs, static_cast<int>(i), bars[i]);
+        put_settlement(rs, static_cast<int>(i), bars[i]);
     }
     return save_history(symbol, 101, rs);
 }
@@ -310,6 +334,7 @@ quote_fixture::installation server_installation(const data_options& options)
         std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });
         keep_well_formed(market);
         complete_intraday_lists(market);
+        add_futures_items(market);
     }
     for (const auto& holder : shareholder_profiles())
         inst.profiles.push_back(holder);
