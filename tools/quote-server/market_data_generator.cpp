@@ -170,6 +170,40 @@ bool write_day_history(q_symbol& symbol, const symbol_info& key, const data_opti
     return save_history(symbol, 101, rs);
 }
 
+// Week (102) and month (103) bars joined from the day bars: dated by their last day, item 1003
+// their first.
+bool write_period_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
+                          const std::vector<qen::xdate>& days, uint16_t type)
+{
+    const auto fields = symbol.get_history_rec_info(type);
+    if (!fields || days.empty())
+        return false;
+    const auto bars = day_walk(o.seed, key, days.size(), symbol.is_index());
+    std::vector<std::pair<size_t, size_t>> groups;  // first and last day of each bar
+    for (size_t i = 0; i < days.size(); ++i) {
+        if (groups.empty() || !q_history::is_same_date_group(type, days[groups.back().first], days[i]))
+            groups.emplace_back(i, i);
+        groups.back().second = i;
+    }
+    qen::rs::recordset rs = blank_records(*fields, static_cast<uint32_t>(groups.size()));
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const auto [first, last] = groups[g];
+        bar_values joined = bars[first];
+        for (size_t i = first + 1; i <= last; ++i) {
+            joined.high = std::max(joined.high, bars[i].high);
+            joined.low = std::min(joined.low, bars[i].low);
+            joined.volume += bars[i].volume;
+            joined.amount += bars[i].amount;
+        }
+        joined.close = bars[last].close;
+        const int row = static_cast<int>(g);
+        put_date(rs, row, 102, days[last]);
+        put_date(rs, row, 1003, days[first]);
+        put_bar(rs, row, joined);
+    }
+    return save_history(symbol, type, rs);
+}
+
 // One-minute bars of the last days, walking on from each day's open.
 bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
                           const std::vector<qen::xdate>& days, const std::vector<bar_values>& day_bars)
@@ -393,6 +427,8 @@ bool generate_market_data(const std::string& root, const data_options& options, 
             if (!symbol)
                 continue;
             ok = write_day_history(*symbol, key, options, days) && ok;
+            for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
+                ok = write_period_history(*symbol, key, options, days, type) && ok;
             ok = write_ta_history(*symbol, key, options, days) && ok;
             if (sessions_within_a_day(market.id) && !minute_days.empty())
                 ok = write_minute_history(*symbol, key, options, minute_days,
