@@ -27,11 +27,12 @@ public:
     // back before the next record starts it again.
     bool MakeTAHistoryData(const qen::xdatetime& from, const qen::xdatetime& to) override;
 
-    // The simulation file of a code and period; empty when there is none.
-    static std::string SimulatePath(const std::string& code, uint16_t type);
-
     static qen::rs::recordset m_rsSimulate;  // the file last loaded
     static std::string m_csSimulatePath;     // its path
     static qen::rs::recordset m_rsCombine;   // the records of the current run
     static unsigned int m_nSimulatePos;      // the next record of the file to walk
+
+private:
+    // The simulation file of a code and period; empty when there is none.
+    static std::string SimulatePath(const std::string& code, uint16_t type);
 };

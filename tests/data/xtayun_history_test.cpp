@@ -1,14 +1,12 @@
 // The server-computed analysis history of a symbol in the server's analysis-history list, read
 // back with one time per record and today's analysis snapshot, and its item columns.
 #include "data/xtayun_history.h"
-#include "dmc/SymbolRegister.h"
-#include "tests/dmc/server_world.h"
-#include "tests/data/kline_fixture.h"
+#include "tests/data/kline_server_world.h"
 
 namespace kline_test {
 namespace {
 
-using AnalysisHistory = dmc_test::server_world;
+using AnalysisHistory = kline_server_world;
 
 uint16_t item_of(const qen::rs::recordset& rs, int row, uint16_t item)
 {
@@ -21,17 +19,7 @@ TEST_F(AnalysisHistory, ReadBackWithTimesAndTodaysSnapshot)
 {
     log_in();
     const symbol_info symbol{stock, "000001"};
-    SymbolRegister view;
-    ASSERT_TRUE(view.RequestRegisterSymbol({symbol}));
-    ASSERT_TRUE(eventually([&] {
-        for (const uint32_t c : server->connections(quote_server::role::quote))
-            if (server->registered_symbols(c) == std::vector<symbol_info>{symbol})
-                return true;
-        return false;
-    }));
-    ASSERT_TRUE(NetApi::RequestMarketStatus(stock));
-    ASSERT_TRUE(wait_for<dm_evt_market_status>([](const auto& e) { return e.market == stock; }));
-    server->push_now();  // the server's analysis snapshot of the symbol
+    ASSERT_NO_FATAL_FAILURE(trading_with_snapshot(symbol));  // the push gives the server its analysis snapshot
 
     XTAYunHistory history;
     history.m_symbol = symbol;
