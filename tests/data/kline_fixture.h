@@ -12,6 +12,7 @@
 #include "platform/codec/pkt/packets.h"
 #include "tests/dmc/client_world.h"
 #include "tests/support/one_record.h"
+#include "tools/quote-server/market_data_generator.h"
 
 namespace kline_test {
 
@@ -43,20 +44,12 @@ inline qen::rs::recordset records(const std::vector<uint16_t>& items, const std:
     return rs;
 }
 
-// Weekdays from `first` on, `count` of them, as packed dates.
-inline std::vector<uint32_t> weekdays_from(uint32_t first, int count)
+// The weekdays before a date, oldest first (as the loopback server's histories have them).
+inline std::vector<uint32_t> weekdays_before(uint32_t date, int count)
 {
     std::vector<uint32_t> days;
-    int32_t day = 0;
-    qen::xdate::Jul_fromDate(day, qen::xdate(first));
-    for (; static_cast<int>(days.size()) < count; ++day) {
-        const uint8_t weekday = qen::xdate::Jul_getWeekDay(day);
-        if (weekday == 0 || weekday == 6)
-            continue;
-        qen::xdate d;
-        qen::xdate::Jul_toDate(day, d);
+    for (const qen::xdate& d : quote_server::weekdays_before(qen::xdate(date), count))
         days.push_back(d.get_date());
-    }
     return days;
 }
 

@@ -15,7 +15,7 @@ protected:
         local_world::SetUp();
         // Day bars of the weekdays from Monday 2009-12-21 to Friday 2011-01-14, closes counting up.
         std::vector<std::vector<double>> rows;
-        for (const uint32_t day : weekdays_from(20091221, 280)) {
+        for (const uint32_t day : weekdays_before(20110115, 280)) {
             const double n = static_cast<double>(rows.size()) + 1;
             rows.push_back({static_cast<double>(day), n, n + 1, n - 0.5, n, 100, 1000});
             last_day = day;

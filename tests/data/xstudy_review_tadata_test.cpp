@@ -13,7 +13,7 @@ TEST_F(Replay, AStretchByDatesStartsSomeDaysEarlierAndAnIndexCountsItsAmount)
 {
     const symbol_info index{stock, "399001"};
     std::vector<std::vector<double>> rows;
-    for (const uint32_t day : weekdays_from(20230102, 300))
+    for (const uint32_t day : weekdays_before(20240224, 300))
         rows.push_back({static_cast<double>(day), 3000, 3010, 2990, 3005, 7e6, 2.5e9});
     ASSERT_LT(QuoApi::ImportHistory(index, records({102, 104, 107, 108, 105, 211, 214}, rows), 101), 100);
 

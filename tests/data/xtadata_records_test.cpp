@@ -141,7 +141,7 @@ TEST_F(KLineRecords, DayRecordsJoinIntoWeeksAndMonths)
     // Monday 2024-02-26 to Friday 2024-03-08: two weeks, two months.
     std::vector<std::vector<double>> rows;
     int n = 0;
-    for (const uint32_t day : weekdays_from(20240226, 10)) {
+    for (const uint32_t day : weekdays_before(20240309, 10)) {
         ++n;
         rows.push_back({static_cast<double>(day), 10.0 + n, 20.0 + n, 5.0 + n, 15.0 + n, 100.0 * n});
     }

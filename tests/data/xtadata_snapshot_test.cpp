@@ -1,5 +1,7 @@
 // Today's snapshot turned into a bar, and what a history read keeps between reads, over a client
 // fed as a server would feed it.
+#include <functional>
+
 #include "data/xtadata.h"
 #include "dmc/QuoApi.h"
 #include "tests/data/kline_fixture.h"
@@ -114,7 +116,7 @@ TEST_F(KLineSnapshot, ReadsKeepTheLoadedHistoryUntilItChangesOrIsForgotten)
     const symbol_info symbol{stock, "000002"};
     std::vector<std::vector<double>> rows;
     double price = 10;
-    for (const uint32_t day : weekdays_from(20240129, 30)) {
+    for (const uint32_t day : weekdays_before(20240309, 30)) {
         rows.push_back({static_cast<double>(day), price, price + 1, price - 1, price + 0.5, 1e5, 1e6});
         price += 0.25;
     }
@@ -144,6 +146,47 @@ TEST_F(KLineSnapshot, ReadsKeepTheLoadedHistoryUntilItChangesOrIsForgotten)
     ASSERT_TRUE(data.ReadHistoryData(25, 0));
     EXPECT_EQ(data.GetSize(), 26) << "more bars than held: read again";
     EXPECT_NE(history_bytes(), loaded);
+}
+
+TEST_F(KLineSnapshot, ReadsByDate)
+{
+    const symbol_info symbol{stock, "000002"};
+    std::vector<std::vector<double>> rows;
+    for (const uint32_t day : weekdays_before(20240309, 30))
+        rows.push_back({static_cast<double>(day), 10, 11, 9, 10.5, 1e5, 1e6});
+    ASSERT_LT(QuoApi::ImportHistory(symbol, records({102, 104, 107, 108, 105, 211, 214}, rows), 101), 100);
+    snapshot_of(symbol, {{102, 20240315}, {101, 100000}, {103, 10.6}, {104, 10.5}, {106, 10.5}, {107, 10.8},
+                         {108, 10.4}, {211, 1e5}, {214, 1e6}});
+    struct row {
+        const char* name;
+        std::function<bool(XTAData&)> read;
+        bool read_ok;
+        uint32_t first;
+        int count;  // today's bar included
+    };
+    const row rows_read[] = {
+        {"from a date", [](XTAData& d) { return d.ReadHistoryDataByDate(qen::xdate(20240302u), 0); }, true, 20240304,
+         6},
+        {"between two dates",
+         [](XTAData& d) { return d.ReadHistoryDataByDate(qen::xdate(20240226u), qen::xdate(20240301u), 0); }, true,
+         20240226, 6},
+        {"three before a date and all after",
+         [](XTAData& d) { return d.ReadHistoryDataByDatePrev(qen::xdate(20240306u), 3, 0); }, true, 20240301, 7},
+        {"a negative count", [](XTAData& d) { return d.ReadHistoryDataByDatePrev(qen::xdate(20240306u), -1, 0); },
+         false, 0, 0},
+    };
+    for (const row& r : rows_read) {
+        SCOPED_TRACE(r.name);
+        XTAData data;
+        data.m_symbol = symbol;
+        data.ReadSymbolInfo();
+        EXPECT_EQ(r.read(data), r.read_ok);
+        ASSERT_EQ(data.GetSize(), r.count);
+        if (r.count > 0) {
+            EXPECT_EQ(data.m_vDatetime[0].get_date(), qen::xdate(r.first));
+            EXPECT_EQ(data.m_vDatetime[r.count - 1].get_date(), qen::xdate(20240315u)) << "today's bar last";
+        }
+    }
 }
 
 }  // namespace
