@@ -66,6 +66,20 @@ void complete_intraday_lists(quote_fixture::market_spec& market)
             items += "," + it->second;
 }
 
+// Futures carry settlement prices and open interest: the snapshot its previous settlement,
+// settlement and open interest, the day bars their settlement and open interest.
+void add_futures_items(quote_fixture::market_spec& market)
+{
+    if (market.id != 0x05)
+        return;
+    for (auto& [name, items] : market.item_lists) {
+        if (name == "ACTIVE_MEMORY")
+            items += ",320,321,323";
+        else if (name == "HIS_DAILY")
+            items += ",321,323";
+    }
+}
+
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
 constexpr int generator_version = 3;
@@ -118,7 +132,16 @@ std::vector<bar_values> day_walk(uint64_t seed, const symbol_info& symbol, size_
     return bars;
 }
 
+double day_settlement(const bar_values& bar) { return bar.volume > 0 ? bar.amount / bar.volume : bar.close; }
+
 namespace {
+
+// Items 321 settlement (the day's mean price) and 323 open interest, where the fields exist.
+void put_settlement(qen::rs::recordset& rs, int row, const bar_values& bar)
+{
+    put_number(rs, row, 321, day_settlement(bar));
+    put_number(rs, row, 323, std::floor(bar.volume * 2));
+}
 
 bool save_history(q_symbol& symbol, uint16_t type, const qen::rs::recordset& records)
 {
@@ -142,8 +165,43 @@ bool write_day_history(q_symbol& symbol, const symbol_info& key, const data_opti
     for (size_t i = 0; i < days.size(); ++i) {
         put_date(rs, static_cast<int>(i), 102, days[i]);
         put_bar(rs, static_cast<int>(i), bars[i]);
+        put_settlement(rs, static_cast<int>(i), bars[i]);
     }
     return save_history(symbol, 101, rs);
+}
+
+// Week (102) and month (103) bars joined from the day bars: dated by their last day, item 1003
+// their first.
+bool write_period_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
+                          const std::vector<qen::xdate>& days, uint16_t type)
+{
+    const auto fields = symbol.get_history_rec_info(type);
+    if (!fields || days.empty())
+        return false;
+    const auto bars = day_walk(o.seed, key, days.size(), symbol.is_index());
+    std::vector<std::pair<size_t, size_t>> groups;  // first and last day of each bar
+    for (size_t i = 0; i < days.size(); ++i) {
+        if (groups.empty() || !q_history::is_same_date_group(type, days[groups.back().first], days[i]))
+            groups.emplace_back(i, i);
+        groups.back().second = i;
+    }
+    qen::rs::recordset rs = blank_records(*fields, static_cast<uint32_t>(groups.size()));
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const auto [first, last] = groups[g];
+        bar_values joined = bars[first];
+        for (size_t i = first + 1; i <= last; ++i) {
+            joined.high = std::max(joined.high, bars[i].high);
+            joined.low = std::min(joined.low, bars[i].low);
+            joined.volume += bars[i].volume;
+            joined.amount += bars[i].amount;
+        }
+        joined.close = bars[last].close;
+        const int row = static_cast<int>(g);
+        put_date(rs, row, 102, days[last]);
+        put_date(rs, row, 1003, days[first]);
+        put_bar(rs, row, joined);
+    }
+    return save_history(symbol, type, rs);
 }
 
 // One-minute bars of the last days, walking on from each day's open.
@@ -310,6 +368,7 @@ quote_fixture::installation server_installation(const data_options& options)
         std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });
         keep_well_formed(market);
         complete_intraday_lists(market);
+        add_futures_items(market);
     }
     for (const auto& holder : shareholder_profiles())
         inst.profiles.push_back(holder);
@@ -368,6 +427,8 @@ bool generate_market_data(const std::string& root, const data_options& options, 
             if (!symbol)
                 continue;
             ok = write_day_history(*symbol, key, options, days) && ok;
+            for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
+                ok = write_period_history(*symbol, key, options, days, type) && ok;
             ok = write_ta_history(*symbol, key, options, days) && ok;
             if (sessions_within_a_day(market.id) && !minute_days.empty())
                 ok = write_minute_history(*symbol, key, options, minute_days,

@@ -55,5 +55,7 @@ bool generated_already(const std::string& root, const data_options& options, con
 // The generated day bars of a symbol: a day-by-day random walk from a price that depends on
 // the seed and the symbol.
 std::vector<bar_values> day_walk(uint64_t seed, const symbol_info& symbol, size_t days, bool index);
+// The settlement price of a generated day bar: the day's mean price.
+double day_settlement(const bar_values& bar);
 
 }  // namespace quote_server

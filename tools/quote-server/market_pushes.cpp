@@ -97,6 +97,7 @@ market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol&
         walk w;
         const auto bars = day_walk(m_seed, symbol, static_cast<size_t>(std::max(m_history_days, 1)), found.is_index());
         w.prev_close = bars.back().close;
+        w.prev_settlement = day_settlement(bars.back());
         it = m_walks.emplace(symbol, w).first;
         replay_session(symbol, found, it->second);
     }
@@ -158,7 +159,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     put_number(out.rs, 0, price_item, w.price);
     put_number(out.rs, 0, 104, w.open);
     put_number(out.rs, 0, 106, w.prev_close);
-    put_number(out.rs, 0, 320, w.prev_close);
+    put_number(out.rs, 0, 320, w.prev_settlement);
     put_number(out.rs, 0, 107, w.high);
     put_number(out.rs, 0, 108, w.low);
     put_number(out.rs, 0, 211, w.volume);

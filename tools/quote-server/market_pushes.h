@@ -40,7 +40,7 @@ public:
 
 private:
     struct walk {
-        double prev_close = 0, open = 0, price = 0, high = 0, low = 0, volume = 0, amount = 0;
+        double prev_close = 0, prev_settlement = 0, open = 0, price = 0, high = 0, low = 0, volume = 0, amount = 0;
         double auction_volume = 0;
         uint32_t steps = 0;
     };
