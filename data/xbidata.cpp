@@ -37,6 +37,7 @@ std::string with_date(const char* format, int date)
 // The bars of the records with a date above 0; false at a field without a description.
 bool to_bars(const qen::rs::recordset& records, std::vector<xbi_bar_t>& bars)
 {
+    bars.reserve(bars.size() + records.get_reccount());
     for (uint32_t i = 0; i < records.get_reccount(); ++i) {
         xbi_bar_t bar;
         bool has_latest = false;  // item 103 gives the close where a record has it
@@ -252,11 +253,19 @@ bool XBIData::GetSymbolData(const symbol_info& symbol, std::shared_ptr<BISymbolD
 
 std::vector<BISymbolData*> XBIData::weigh_members(int date)
 {
+    // The members' entries are looked up once per build, in member order.
+    if (m_vMembers.size() != m_vSymbols.size()) {
+        m_vMembers.clear();
+        for (const symbol_info& symbol : m_vSymbols) {
+            std::shared_ptr<BISymbolData> data;
+            GetSymbolData(symbol, data, forward_adjusted);
+            m_vMembers.push_back(std::move(data));
+        }
+    }
     std::vector<std::pair<BISymbolData*, allvo_t>> counted;
+    counted.reserve(m_vMembers.size());
     double sum = 0;
-    for (const symbol_info& symbol : m_vSymbols) {
-        std::shared_ptr<BISymbolData> data;
-        GetSymbolData(symbol, data, forward_adjusted);
+    for (const auto& data : m_vMembers) {
         BISymbolData& member = *data;
         const xbi_bar_t* bar = on_or_before(member.bars, member.bar_pos, date);
         const allvo_t* share = share_on(member, date);
@@ -268,6 +277,7 @@ std::vector<BISymbolData*> XBIData::weigh_members(int date)
         counted.emplace_back(&member, entry);
     }
     std::vector<BISymbolData*> weighed;
+    weighed.reserve(counted.size());
     for (auto& [member, entry] : counted) {
         member->weight = GetWeightValue(entry) / sum;
         if (member->weight != 0)

@@ -103,6 +103,8 @@ protected:
     XBISink* m_pSink = nullptr;
 
 private:
+    // The cached entries of m_vSymbols, in order.
+    std::vector<std::shared_ptr<BISymbolData>> m_vMembers;
     // The members with a bar and a share entry on the date, their weights worked out for it;
     // the others weigh 0.
     std::vector<BISymbolData*> weigh_members(int date);

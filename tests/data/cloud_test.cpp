@@ -34,16 +34,16 @@ using CloudValues = served_world;
 
 TEST_F(CloudValues, RecordsTakeTheLatestValuesAndCountsTheClientHolds)
 {
-    log_in();
-    know_market(stock);
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(know_market(stock));
     const std::vector<symbol_info> symbols{{stock, "000001"}, {stock, "000002"}};
     const uint16_t value_item = CreateCValueDynaItemNo("CV", 1);
     const uint16_t count_item = CreateCIndexCountDynaItemNo("IC", 1);
     ASSERT_TRUE(NetApi::RequestNewCValue(symbols, {"CV"}, {1}));
-    ASSERT_TRUE(wait_for<dm_evt_new_clouditem>());
+    ASSERT_TRUE(await<dm_evt_new_clouditem>());
     forget_events();
     ASSERT_TRUE(NetApi::RequestNewCIndexCount(symbols, {"IC"}, {1}));
-    ASSERT_TRUE(wait_for<dm_evt_new_clouditem>());
+    ASSERT_TRUE(await<dm_evt_new_clouditem>());
 
     dm_rec_info fields;
     fields.append(value_item, qen::rs::RS_FLOAT, 4);
@@ -96,10 +96,10 @@ using ExtendedItems = served_world;
 
 TEST_F(ExtendedItems, IndustryNamesFromTheServersBlockFile)
 {
-    log_in();
+    ASSERT_NO_FATAL_FAILURE(log_in());
     const std::string path = client_tree / "SysBlock.xml";
     ASSERT_TRUE(NetApi::RequestDownloadBlockFile(path));
-    const auto file = wait_for<dm_evt_download_file_recovery>([](const auto& e) { return e.file_kind == 259; });
+    const auto file = await<dm_evt_download_file_recovery>([](const auto& e) { return e.file_kind == 259; });
     ASSERT_TRUE(file);
     write_file(path, std::string(reinterpret_cast<const char*>(file->content.data()), file->content.size()));
     ASSERT_TRUE(BlockApi::Load(path));

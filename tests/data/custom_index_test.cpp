@@ -147,17 +147,17 @@ protected:
     // server into the client's tree, where the builder's own module reads them.
     void fetch()
     {
-        log_in();
-        know_market(stock);
+        ASSERT_NO_FATAL_FAILURE(log_in());
+        ASSERT_NO_FATAL_FAILURE(know_market(stock));
         for (const symbol_info& s : {reference, members[0], members[1], members[2]}) {
             forget_events();
             ASSERT_TRUE(NetApi::RequestHistory(s, 101, 1000, true, false));
-            ASSERT_TRUE(wait_for<dm_evt_history_recovery>([&](const auto& e) { return e.symbol == s; })) << s.code;
+            ASSERT_TRUE(await<dm_evt_history_recovery>([&](const auto& e) { return e.symbol == s; })) << s.code;
         }
         for (const symbol_info& s : members) {
             forget_events();
             ASSERT_TRUE(NetApi::RequestShrStru(s));
-            ASSERT_TRUE(wait_for<dm_evt_shr_stru_recovery>([&](const auto& e) { return e.symbol == s; })) << s.code;
+            ASSERT_TRUE(await<dm_evt_shr_stru_recovery>([&](const auto& e) { return e.symbol == s; })) << s.code;
         }
         main_path_is(client_tree.path());
         qen::rs::recordset bars;
@@ -193,7 +193,7 @@ protected:
 
 TEST_F(CustomIndexOverServedHistory, OneBarPerReferenceDayAfterTheBaseDay)
 {
-    fetch();
+    ASSERT_NO_FATAL_FAILURE(fetch());
     const uint32_t base = reference_days[10];
     recording_sink sink;
     XBITunoverVolData index(&sink);
@@ -228,7 +228,7 @@ TEST_F(CustomIndexOverServedHistory, OneBarPerReferenceDayAfterTheBaseDay)
 
 TEST_F(CustomIndexOverServedHistory, ABaseDayAfterEveryReferenceDayGivesAnEmptyHistory)
 {
-    fetch();
+    ASSERT_NO_FATAL_FAILURE(fetch());
     recording_sink sink;
     XBIAverageData late(&sink);
     late.Initialize(qen::xdate(20991231u), members);

@@ -3,7 +3,9 @@
 // logged in to the server itself.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/common/xpath.h"
@@ -53,13 +55,48 @@ inline void give_day_history(const symbol_info& symbol, const std::vector<day_ba
     ASSERT_LT(QuoApi::ImportHistory(symbol, rs, 101), 100) << symbol.code;
 }
 
+// A bounded wait that stays generous on a machine busy with other tests (about 30 seconds).
+template <class F>
+bool patiently(F done)
+{
+    for (int i = 0; i < 15000; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
 // A logged-in client that knows the market's trade date (from its status).
 class served_world : public server_world {
 protected:
     void know_market(uint8_t market)
     {
         ASSERT_TRUE(NetApi::RequestMarketStatus(market));
-        ASSERT_TRUE(wait_for<dm_evt_market_status>([&](const auto& e) { return e.market == market; }));
+        ASSERT_TRUE(await<dm_evt_market_status>([&](const auto& e) { return e.market == market; }));
+    }
+
+    // The first event of the class that meets the test, waiting patiently for it.
+    template <class Event, class Test>
+    std::shared_ptr<Event> await(Test test)
+    {
+        std::shared_ptr<Event> found;
+        patiently([&] {
+            for (const auto& e : seen<Event>()) {
+                if (test(*e)) {
+                    found = e;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    template <class Event>
+    std::shared_ptr<Event> await()
+    {
+        return await<Event>([](const Event&) { return true; });
     }
 };
 

@@ -248,8 +248,8 @@ using IntradayFromTheServer = served_world;
 
 TEST_F(IntradayFromTheServer, UpdateDataFetchesTodayAndIncompletePastDaysAndReadsThemBack)
 {
-    log_in();
-    know_market(stock);
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(know_market(stock));
     const symbol_info symbol{stock, "000002"};
     const qen::xdate today(20240315u), yesterday(20240314u);
     XMinContext context;
@@ -260,12 +260,12 @@ TEST_F(IntradayFromTheServer, UpdateDataFetchesTodayAndIncompletePastDaysAndRead
     // The context asks for day bars from its first day on; those before it are the ones a
     // chart of the symbol already fetched.
     ASSERT_TRUE(NetApi::RequestHistory(symbol, 101, 20, true, false));
-    ASSERT_TRUE(wait_for<dm_evt_history_recovery>([&](const auto& e) { return e.symbol == symbol; }));
+    ASSERT_TRUE(await<dm_evt_history_recovery>([&](const auto& e) { return e.symbol == symbol; }));
     forget_events();
 
     context.UpdateData(false);
     auto minutes_of = [&](const qen::xdate& date) {
-        return wait_for<dm_evt_min_recovery>([&](const auto& e) { return e.symbol == symbol && e.date == date; });
+        return await<dm_evt_min_recovery>([&](const auto& e) { return e.symbol == symbol && e.date == date; });
     };
     ASSERT_TRUE(minutes_of(today)) << "the server replays the day so far";
     ASSERT_TRUE(minutes_of(yesterday));

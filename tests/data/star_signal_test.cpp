@@ -66,7 +66,7 @@ protected:
     void register_symbols(const std::vector<symbol_info>& symbols)
     {
         ASSERT_TRUE(view.RequestRegisterSymbol(symbols));
-        const bool held = eventually([&] {
+        const bool held = patiently([&] {
             for (const uint32_t c : server->connections(quote_server::role::quote))
                 if (server->registered_symbols(c) == symbols)
                     return true;
@@ -80,12 +80,12 @@ protected:
 
 TEST_F(PushedData, StarPointsCarryThePushedValues)
 {
-    log_in();
-    know_market(stock);
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(know_market(stock));
     const symbol_info a{stock, "000001"}, b{stock, "000002"};
-    register_symbols({a, b});
+    ASSERT_NO_FATAL_FAILURE(register_symbols({a, b}));
     for (const auto& s : {a, b})
-        ASSERT_TRUE(wait_for<dm_evt_memory_recovery>([&](const auto& e) { return e.symbol == s; }));
+        ASSERT_TRUE(await<dm_evt_memory_recovery>([&](const auto& e) { return e.symbol == s; }));
     XStarData star;
     star.SetItemNo(103, 211);
     star.SetSymbols({a, b});
@@ -96,7 +96,7 @@ TEST_F(PushedData, StarPointsCarryThePushedValues)
     clock.advance(std::chrono::seconds(5));
     server->push_now();
     for (const auto& s : {a, b})
-        ASSERT_TRUE(wait_for<dm_evt_new_memory>([&](const auto& e) { return e.symbol == s; }));
+        ASSERT_TRUE(await<dm_evt_new_memory>([&](const auto& e) { return e.symbol == s; }));
     ASSERT_TRUE(star.ReadMemoryData());
     for (const auto& [point, symbol] : {std::pair{star.m_vPoints[0], a}, {star.m_vPoints[1], b}}) {
         qen::rs::recordset live;
@@ -133,14 +133,14 @@ TEST_F(PushedData, SignalsAreReadIncrementallyPerTradeDay)
 {
     // Signals are dated by the trade date of market 2.
     ASSERT_TRUE(QuoApi::AddMarket(quote_server::block_index_market));
-    log_in();
-    know_market(stock);
-    know_market(quote_server::block_index_market);
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(know_market(stock));
+    ASSERT_NO_FATAL_FAILURE(know_market(quote_server::block_index_market));
     const symbol_info a{stock, "000001"}, b{stock, "000002"}, quiet{stock, "100000"};
-    register_symbols({a});
+    ASSERT_NO_FATAL_FAILURE(register_symbols({a}));
 
     auto signals_arrived = [&](size_t n) {
-        return eventually([&] { return seen<dm_evt_new_ta_signal>().size() >= n; });
+        return patiently([&] { return seen<dm_evt_new_ta_signal>().size() >= n; });
     };
     server->push_now();  // the first round carries a signal
     ASSERT_TRUE(signals_arrived(1));

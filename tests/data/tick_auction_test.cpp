@@ -76,13 +76,13 @@ protected:
 
 TEST_F(TicksFromTheServer, AllTicksTheLastOnesAndNothingWhenTheCountStands)
 {
-    log_in();
-    know_market(stock);
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(know_market(stock));
     XTickData all;
     all.m_symbol = symbol;
     all.m_tradeDate = today;
     all.ReadTickData(1000000, true);
-    ASSERT_TRUE(wait_for<dm_evt_tick_recovery>([&](const auto& e) { return e.symbol == symbol; }));
+    ASSERT_TRUE(await<dm_evt_tick_recovery>([&](const auto& e) { return e.symbol == symbol; }));
 
     ASSERT_TRUE(all.ReadTickData(1000000, false));
     int n = 0;
@@ -113,7 +113,7 @@ TEST_F(TicksFromTheServer, AllTicksTheLastOnesAndNothingWhenTheCountStands)
 
     // The live record gives the previous close and the day's volume.
     ASSERT_TRUE(NetApi::ReqeustActMemory(symbol));
-    ASSERT_TRUE(wait_for<dm_evt_memory_recovery>([&](const auto& e) { return e.symbol == symbol; }));
+    ASSERT_TRUE(await<dm_evt_memory_recovery>([&](const auto& e) { return e.symbol == symbol; }));
     ASSERT_TRUE(all.ReadMemoryData());
     qen::rs::recordset live;
     ASSERT_EQ(QuoApi::GetMemoryRecordsetByItemno(live, symbol, {106, 211}), 0);
@@ -124,8 +124,8 @@ TEST_F(TicksFromTheServer, AllTicksTheLastOnesAndNothingWhenTheCountStands)
 
 TEST_F(TicksFromTheServer, AuctionRecordsFallInTheMarketsWindowsBothEndsIncluded)
 {
-    log_in();
-    know_market(stock);
+    ASSERT_NO_FATAL_FAILURE(log_in());
+    ASSERT_NO_FATAL_FAILURE(know_market(stock));
     XAucData auction;
     auction.ChangeSymbol(symbol);
     EXPECT_EQ(auction.m_tradeDate, today);
@@ -134,7 +134,7 @@ TEST_F(TicksFromTheServer, AuctionRecordsFallInTheMarketsWindowsBothEndsIncluded
     EXPECT_EQ(auction.m_closeAuction.begin, qen::xtime(145700u));
     EXPECT_EQ(auction.m_closeAuction.end, qen::xtime(150000u));
     ASSERT_TRUE(auction.ReadAucData(1));
-    ASSERT_TRUE(wait_for<dm_evt_auc_recovery>([&](const auto& e) { return e.symbol == symbol; }));
+    ASSERT_TRUE(await<dm_evt_auc_recovery>([&](const auto& e) { return e.symbol == symbol; }));
 
     ASSERT_TRUE(auction.ReadAucData(0));
     qen::rs::recordset held;
