@@ -51,3 +51,5 @@ CRuntimeClassRegistrar::CRuntimeClassRegistrar(const CRuntimeClass* cls) {
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 void AfxThrowResourceException() { throw new CResourceException; }
+
+void AfxThrowInvalidArgException() { throw new CInvalidArgException; }

@@ -96,6 +96,12 @@ void detach(WndImpl* impl) {
     }
 }
 
+// The window and all its child windows, however deep.
+void add_family(WndImpl* impl, std::vector<WndImpl*>& family) {
+    family.push_back(impl);
+    for (WndImpl* c : impl->children) add_family(c, family);
+}
+
 void send_destroy(WndImpl* impl) {
     HWND h = impl->hwnd;
     send_local(impl, WM_DESTROY, 0, 0);
@@ -196,9 +202,15 @@ BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 BOOL DestroyWindow(HWND hwnd) {
     WndImpl* impl = impl_of(hwnd);
     if (!impl) return FALSE;
-    // Windows it owns go first.
+    // Windows that it or one of its child windows owns (a control's tooltip) go first.
+    std::vector<WndImpl*> family;
+    add_family(impl, family);
+    std::vector<HWND> owned;
     for (WndImpl* top : top_level_windows())
-        if (top->parent == impl && top != impl) DestroyWindow(top->hwnd);
+        if (top != impl && top->parent && std::find(family.begin(), family.end(), top->parent) != family.end())
+            owned.push_back(top->hwnd);
+    for (HWND h : owned)
+        if (impl_of(h)) DestroyWindow(h);
     impl = impl_of(hwnd);
     if (!impl) return TRUE;
     if (impl->style & WS_VISIBLE) {
