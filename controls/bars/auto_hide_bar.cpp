@@ -154,7 +154,8 @@ void CSAutoHideBar::UpDateSize(CDC* dc) {
             page->m_bTextShown = p == item->m_nActive;
             const int length =
                 page->m_bTextShown ? kActiveTabLength + dc->GetTextExtent(page->m_strTitle).cx : kTabLength;
-            page->m_rect = vertical ? CRect(run.left, pos, run.right, pos + length) : CRect(pos, run.top, pos + length, run.bottom);
+            page->m_rect = vertical ? CRect(run.left, pos, run.right, pos + length)
+                                    : CRect(pos, run.top, pos + length, run.bottom);
             pos += length;
         }
         item->m_rect = vertical ? CRect(run.left, start, run.right, pos) : CRect(start, run.top, pos, run.bottom);
@@ -215,13 +216,7 @@ void CSAutoHideBar::OnPaint() {
     mem.SelectObject(old_bitmap);
 }
 
-BOOL CSAutoHideBar::OnEraseBkgnd(CDC* dc) {
-    if (m_clrBk == kBarColorNone) return CControlBar::OnEraseBkgnd(dc);
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, m_clrBk);
-    return TRUE;
-}
+BOOL CSAutoHideBar::OnEraseBkgnd(CDC* dc) { return EraseInBarColor(this, dc, m_clrBk) || CControlBar::OnEraseBkgnd(dc); }
 
 // ---- tabs under the mouse ----
 

@@ -4,8 +4,6 @@
 #include "controls/bars/bar_caption.h"
 
 namespace {
-const wchar_t kCloseTip[] = L"关闭";
-const wchar_t kPinTip[] = L"自动隐藏";
 constexpr int kZoneMargin = 4;
 
 LPCTSTR float_class() {
@@ -34,12 +32,7 @@ int CSAutoHideFloatWnd::OnCreate(LPCREATESTRUCT cs) {
     CSAutoHideMouseWatcher::Register(this);
     m_fontCaption.CreatePointFont(85, L"Tahoma");
     m_ToolTip.Create(this);
-    for (CSDrawButton* b : {static_cast<CSDrawButton*>(m_pCloseBtn), static_cast<CSDrawButton*>(m_pPinBtn)}) {
-        b->SetOwner(this);
-        b->SetToolTipCtrl(&m_ToolTip);
-    }
-    m_pCloseBtn->SetToolTipText(kCloseTip);
-    m_pPinBtn->SetToolTipText(kPinTip);
+    AttachCaptionButtons(this, &m_ToolTip, m_pCloseBtn, m_pPinBtn);
     return 0;
 }
 

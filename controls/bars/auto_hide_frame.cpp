@@ -65,7 +65,8 @@ LRESULT CSAutoHideBarFrameWnd::OnAutoHideOn(WPARAM wp, LPARAM lp) {
     // The message was posted: the bar must still be one of this frame's.
     auto* stud = reinterpret_cast<CSStudBar*>(lp);
     bool known = false;
-    for (INT_PTR i = 0; i < m_listControlBars.GetSize() && !known; ++i) known = m_listControlBars[i] == static_cast<CControlBar*>(stud);
+    for (INT_PTR i = 0; i < m_listControlBars.GetSize() && !known; ++i)
+        known = m_listControlBars[i] == static_cast<CControlBar*>(stud);
     if (!known || !stud->m_hWnd) return 0;
     hide_bar->HidePageBar(stud);
     RecalcLayout(TRUE);

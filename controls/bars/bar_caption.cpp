@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+void AttachCaptionButtons(CWnd* owner, CToolTipCtrl* tips, CSDrawButton* close, CSDrawButton* pin) {
+    for (CSDrawButton* b : {close, pin}) {
+        b->SetOwner(owner);
+        b->SetToolTipCtrl(tips);
+    }
+    close->SetToolTipText(L"关闭");
+    pin->SetToolTipText(L"自动隐藏");
+}
+
 CString FitBarCaptionTitle(CDC* dc, const CString& title, int room) {
     CString text = title;
     if (text.IsEmpty()) return text;

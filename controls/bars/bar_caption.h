@@ -13,6 +13,10 @@ constexpr COLORREF kInactiveCaptionColor = RGB(205, 200, 185), kInactiveCaptionT
 void DrawBarCaption(CDC* dc, LPCTSTR title, CFont* font, BOOL active, BOOL frame, const CRect& caption,
                     CSDrawButton* close, CSDrawButton* pin);
 
+// Makes `owner` the owner of its caption's close and pin buttons, with its tooltip control and
+// the buttons' tooltip texts.
+void AttachCaptionButtons(CWnd* owner, CToolTipCtrl* tips, CSDrawButton* close, CSDrawButton* pin);
+
 // The title as the caption shows it in a text room `room` wide, measured with the DC's font:
 // up to ten times, while it is wider than the room less 30 pixels (the buttons), its last two
 // characters go; if any went, two more give way to "...".

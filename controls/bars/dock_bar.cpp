@@ -4,10 +4,4 @@ IMPLEMENT_DYNAMIC(CSDockBar, CDockBar)
 
 void CSDockBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 
-BOOL CSDockBar::OnEraseBkgnd(CDC* dc) {
-    if (m_clrBk == kBarColorNone) return CDockBar::OnEraseBkgnd(dc);
-    CRect client;
-    GetClientRect(&client);
-    dc->FillSolidRect(&client, m_clrBk);
-    return TRUE;
-}
+BOOL CSDockBar::OnEraseBkgnd(CDC* dc) { return EraseInBarColor(this, dc, m_clrBk) || CDockBar::OnEraseBkgnd(dc); }

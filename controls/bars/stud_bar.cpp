@@ -7,11 +7,6 @@
 
 IMPLEMENT_DYNAMIC(CSStudBar, CSSizingControlBar)
 
-namespace {
-const wchar_t kCloseTip[] = L"关闭";
-const wchar_t kPinTip[] = L"自动隐藏";
-}  // namespace
-
 CSStudBar::CSStudBar() : m_pCloseBtn(new CSIconCloseDrawButton), m_pStudBtn(new CSIconVStudDrawButton) {}
 
 CSStudBar::~CSStudBar() {
@@ -37,12 +32,7 @@ int CSStudBar::OnCreate(LPCREATESTRUCT cs) {
     m_fontCaption.CreateFontIndirect(&lf);
 
     m_ToolTip.Create(this);
-    for (CSDrawButton* b : {static_cast<CSDrawButton*>(m_pCloseBtn), static_cast<CSDrawButton*>(m_pStudBtn)}) {
-        b->SetOwner(this);
-        b->SetToolTipCtrl(&m_ToolTip);
-    }
-    m_pCloseBtn->SetToolTipText(kCloseTip);
-    m_pStudBtn->SetToolTipText(kPinTip);
+    AttachCaptionButtons(this, &m_ToolTip, m_pCloseBtn, m_pStudBtn);
     return 0;
 }
 

@@ -28,7 +28,9 @@ void WriteBmp(const std::string& path, int w, int h, const std::function<COLORRE
         for (int x = 0; x < w; ++x) {
             const COLORREF c = color(x, y);
             const size_t at = 54 + static_cast<size_t>((h - 1 - y) * row + x * 3);
-            b[at] = static_cast<char>(GetBValue(c)), b[at + 1] = static_cast<char>(GetGValue(c)), b[at + 2] = static_cast<char>(GetRValue(c));
+            b[at] = static_cast<char>(GetBValue(c));
+            b[at + 1] = static_cast<char>(GetGValue(c));
+            b[at + 2] = static_cast<char>(GetRValue(c));
         }
     write_file(path, b);
 }
