@@ -17,7 +17,7 @@ void CSWidgetBar::GetAutoHideInfo(int& active, CPtrArray& pages) {
 
 BOOL CSWidgetBar::AppendWnd(CWnd* wnd) {
     if (::GetWindow(m_hWnd, GW_CHILD) || !wnd || !wnd->m_hWnd) return FALSE;
-    m_dwSCBStyle |= SCBS_SIZECHILD;
+    m_dwSizingStyle |= SIZING_FIT_CHILD;
     wnd->SetParent(this);
     CRect client;
     GetClientRect(&client);

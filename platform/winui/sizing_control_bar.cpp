@@ -70,7 +70,7 @@ void CSSizingControlBar::refresh_frame() {
 
 void CSSizingControlBar::OnSize(UINT type, int cx, int cy) {
     CControlBar::OnSize(type, cx, cy);
-    if (!(m_dwSCBStyle & SCBS_SIZECHILD)) return;
+    if (!(m_dwSizingStyle & SIZING_FIT_CHILD)) return;
     if (HWND child = ::GetWindow(m_hWnd, GW_CHILD))
         ::SetWindowPos(child, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }

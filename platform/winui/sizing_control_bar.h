@@ -11,7 +11,7 @@
 #include "platform/winui/frame.h"
 
 // Sizing style: the bar keeps its first child window over its whole client area.
-constexpr DWORD SCBS_SIZECHILD = 0x20;
+constexpr DWORD SIZING_FIT_CHILD = 0x20;
 
 class CSSizingControlBar : public CControlBar {
     DECLARE_DYNAMIC(CSSizingControlBar)
@@ -46,7 +46,7 @@ public:
 
     CSize m_szHorz, m_szVert, m_szFloat;           // docked top or bottom, docked left or right, floating
     CSize m_szMinHorz, m_szMinVert, m_szMinFloat;  // the smallest a resize makes them
-    DWORD m_dwSCBStyle = 0;                        // SCBS_ bits
+    DWORD m_dwSizingStyle = 0;                     // SIZING_ bits
     BOOL m_bTracking = FALSE;                      // a drag on the sizing edge is in progress
     BOOL m_bDragShowContent = FALSE;               // resize live (else an inverted tracker)
     int m_cxEdge = 5;                              // the sizing edge's thickness

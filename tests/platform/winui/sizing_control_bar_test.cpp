@@ -87,7 +87,7 @@ TEST_F(SizingBarTest, WithTheSizeChildStyleTheFirstChildFillsTheClientArea) {
     CWnd child;
     ASSERT_TRUE(CreateChild(child, bar, CRect(0, 0, 10, 10), 1));
     for (bool fit : {false, true}) {
-        bar.m_dwSCBStyle = fit ? SCBS_SIZECHILD : 0;
+        bar.m_dwSizingStyle = fit ? SIZING_FIT_CHILD : 0;
         bar.m_szVert.cx += 20;
         frame->RecalcLayout();
         Pump();
