@@ -92,6 +92,11 @@ void walk_line(int x1, int y1, int x2, int y2, Fn&& fn) {
     }
 }
 HDC handle_of(DcState* dc);
+// Symbol fonts ("Marlett") are drawn as shapes (glyph_fonts.cpp): each character in a square
+// cell of the font's em, its top-left corner at (x, y).
+bool is_glyph_font(const LOGFONT& lf);
+int glyph_em(const FontData& font);
+void draw_glyph_run(QPainter& p, int x, int y, int em, const QString& text, const QColor& color);
 // Ends any painter on the image (before it is resized or replaced).
 void release_image(const QImage* image);
 QPen make_pen(const PenData* pen);

@@ -30,6 +30,13 @@ void draw_run(DcState* d, int x, int y, const QString& s, const QRect* clip = nu
         p.rotate(-esc / 10.0);
         p.translate(-x, -y);
     }
+    if (is_glyph_font(d->a.font->lf)) {
+        const int em = glyph_em(*d->a.font);
+        if (d->a.bk_mode == OPAQUE) p.fillRect(QRect(x, y, em * static_cast<int>(s.size()), em), to_qcolor(d->a.bk_color));
+        draw_glyph_run(p, x, y, em, s, to_qcolor(d->a.text_color));
+        p.restore();
+        return;
+    }
     if (d->a.bk_mode == OPAQUE) p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), to_qcolor(d->a.bk_color));
     p.setPen(to_qcolor(d->a.text_color));
     p.drawText(QPoint(x, y + fm.ascent()), s);

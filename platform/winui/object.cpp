@@ -54,3 +54,5 @@ CRuntimeClassRegistrar::CRuntimeClassRegistrar(const CRuntimeClass* cls) {
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 void AfxThrowResourceException() { throw new CResourceException; }
+
+void AfxThrowInvalidArgException() { throw new CInvalidArgException; }

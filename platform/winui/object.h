@@ -145,10 +145,14 @@ private:
 };
 
 // The framework's exceptions that the controls throw: a resource (a window class, a bitmap)
-// that could not be made. Thrown by pointer as the framework does; the catcher deletes it.
+// that could not be made, or an argument out of range. Thrown by pointer as the framework
+// does; the catcher deletes it.
 class CException : public CObject {
 public:
     virtual void Delete() { delete this; }
 };
 class CResourceException : public CException {};
 [[noreturn]] void AfxThrowResourceException();
+// An argument outside what the call accepts (an index past the end).
+class CInvalidArgException : public CException {};
+[[noreturn]] void AfxThrowInvalidArgException();

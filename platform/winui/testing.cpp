@@ -54,6 +54,7 @@ void EnsureApplication() {
 }
 
 void Pump(int ms) {
+    fire_due_timers();
     ProcessPendingEvents();
     // Widgets of destroyed windows go now, as they would when the loop comes back to the top.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -61,6 +62,7 @@ void Pump(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
+        fire_due_timers();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
@@ -71,6 +73,7 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < timeout_ms) {
+        fire_due_timers();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }

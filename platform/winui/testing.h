@@ -15,7 +15,9 @@ enum class MouseButton { Left, Right, Middle };
 // Creates the application object once per process, on the off-screen platform unless
 // QT_QPA_PLATFORM names another.
 void EnsureApplication();
-// Handles what is pending; with a time, keeps handling events for that long.
+// Handles what is pending; with a time, keeps handling events for that long. Window timers
+// that the process clock has made due tick first: a test that installed a manual clock moves
+// it on and pumps.
 void Pump(int ms = 0);
 // Handles events until `done` holds or the time runs out; answers `done()`.
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms);

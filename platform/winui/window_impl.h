@@ -168,6 +168,8 @@ void desktop_activated(QWindow* window);  // the desktop's active window changed
 void forget_window(WndImpl* impl);  // focus, capture, hover and active state of a dying window
 void kill_all_timers(WndImpl* impl);
 void deliver_timer(WndImpl* impl, int qt_timer_id);
+// Ticks every timer that the process clock has made due (a test's manual clock moved on).
+void fire_due_timers();
 
 // ---- menu bar in the non-client area (menu_bar.cpp) ----
 int menu_bar_height(const WndImpl* impl);

@@ -274,15 +274,20 @@ TEST_F(GuiTest, AnOwnerTakesItsPopUpsWithIt) {
     EXPECT_EQ(popup.Count(WM_DESTROY), 1);
 }
 
-TEST_F(GuiTest, PopUpsOwnedByAChildWindowGoWithItsTopWindow) {
-    RecordingWnd top, child, popup;
+TEST_F(GuiTest, AWindowTakesThePopUpsOfItsChildWindowsWithIt) {
+    RecordingWnd top, child, grandchild, tip_of_child, tip_of_grandchild;
     ASSERT_TRUE(CreateTop(top, 0, 0, 100, 100));
-    ASSERT_TRUE(CreateChild(child, top, CRect(0, 0, 50, 50), 7));
-    ASSERT_TRUE(popup.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"tip", WS_POPUP | WS_VISIBLE, 10, 10, 30, 20, child, nullptr));
-    const HWND p = popup;
+    ASSERT_TRUE(CreateChild(child, top, CRect(0, 0, 50, 50), 1));
+    ASSERT_TRUE(CreateChild(grandchild, child, CRect(0, 0, 20, 20), 2));
+    ASSERT_TRUE(tip_of_child.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"tip", WS_POPUP, 10, 10, 30, 20, child, nullptr));
+    ASSERT_TRUE(tip_of_grandchild.CreateEx(WS_EX_TOOLWINDOW, nullptr, L"tip", WS_POPUP, 10, 10, 30, 20, grandchild, nullptr));
+    const HWND tips[] = {tip_of_child, tip_of_grandchild};
     top.DestroyWindow();
-    EXPECT_FALSE(::IsWindow(p));
-    EXPECT_EQ(popup.Count(WM_DESTROY), 1);
+    for (HWND t : tips) EXPECT_FALSE(::IsWindow(t));
+    EXPECT_EQ(tip_of_child.Count(WM_DESTROY), 1);
+    EXPECT_EQ(tip_of_grandchild.Count(WM_DESTROY), 1);
+    // Their objects outlive them safely: nothing is left to destroy.
+    EXPECT_EQ(tip_of_child.m_hWnd, nullptr);
 }
 
 TEST_F(GuiTest, WindowScrollBarsKeepAConsistentState) {

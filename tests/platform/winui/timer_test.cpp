@@ -1,5 +1,9 @@
 #include "gui_fixture.h"
 
+#include "base/clock.h"
+
+#include <chrono>
+
 using namespace qen::winui::testing;
 
 namespace {
@@ -31,6 +35,39 @@ TEST_F(GuiTest, SettingATimerAgainRestartsIt) {
     w.SetTimer(5, 10);
     EXPECT_TRUE(PumpUntil([&] { return Ticks(w, 5) >= 1; }, 3000));
     w.KillTimer(5);
+}
+
+TEST_F(GuiTest, UnderAManualClockTimersTickWhenTheClockReachesThemAndNotBefore) {
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 20, 20));
+    w.SetTimer(1, 10);
+    w.SetTimer(2, 1000);
+    Pump(80);
+    EXPECT_EQ(Ticks(w, 1), 0) << "time passed but the clock did not move";
+    clock.advance(std::chrono::milliseconds(10));
+    Pump();
+    EXPECT_EQ(Ticks(w, 1), 1);
+    clock.advance(std::chrono::milliseconds(989));
+    Pump();
+    EXPECT_EQ(Ticks(w, 2), 0);
+    clock.advance(std::chrono::milliseconds(1));
+    Pump();
+    EXPECT_EQ(Ticks(w, 2), 1);
+    // Ticks that fell due while nobody looked come as one.
+    clock.advance(std::chrono::milliseconds(5000));
+    Pump();
+    EXPECT_EQ(Ticks(w, 2), 2);
+    w.SetTimer(2, 1000);
+    clock.advance(std::chrono::milliseconds(999));
+    Pump();
+    EXPECT_EQ(Ticks(w, 2), 2) << "setting a timer again starts its period again";
+    w.KillTimer(1);
+    w.KillTimer(2);
+    clock.advance(std::chrono::milliseconds(5000));
+    Pump();
+    EXPECT_EQ(Ticks(w, 2), 2);
 }
 
 TEST_F(GuiTest, AWindowsTimersDieWithIt) {
