@@ -91,7 +91,17 @@ class TAF_ChanEngine {
   // Stroke builders; each empties and refills m_Strokes and marks the vertices.
   void BuildStrokesAllFractals();
   void BuildStrokesRuleSet1(int variant);
+  void BuildStrokesRuleSet2(int variant);
+  void BuildStrokesRuleSet3(int variant);
   bool HasGapBeyond(int reference, int vertex) const;
+  // Validity of a stroke from vertex i to the later vertex j: 1 or 0. A stroke too short for
+  // the distance is valid when it starts with a price gap beyond the reference price (the far
+  // end of the stroke that ends at i; 0 when none, which never passes); gap is then 1. The
+  // strict forms also need the end to pass the bar before the start, unless waiver is 1.
+  int CheckUpStroke(float reference, int i, int j, int distance, int& gap) const;
+  int CheckDownStroke(float reference, int i, int j, int distance, int& gap) const;
+  int CheckUpStrokeStrict(float reference, int i, int j, int distance, int& gap, int waiver) const;
+  int CheckDownStrokeStrict(float reference, int i, int j, int distance, int& gap, int waiver) const;
 
   // The renumbered copies that the later stages walk.
   void FinishStrokes();
@@ -104,5 +114,6 @@ class TAF_ChanEngine {
   StrokeList m_StrokeList;
 
  private:
+  bool LongEnough(int i, int j, int distance) const;
   void MarkStrokeVertices(const TAF_ChanStroke& s);
 };

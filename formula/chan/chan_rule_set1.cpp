@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "formula/chan/chan_engine.h"
+#include "formula/chan/chan_stroke_run.h"
 #include "formula/chan/chan_stroke_shapes.h"
 
 namespace {
@@ -24,29 +25,17 @@ class RuleSet1Builder {
       }
       if (m_state >= 1) Append(m_cur);
       if (m_state == 2) Append(m_pend);
-      DropLastIfPassed();
+      DropPassedLastStroke(m_engine);
     }
-    for (TAF_ChanStroke& s : m_strokes) {
-      s.confirmed = std::abs(s.topBar - s.bottomBar) <= m_shapes.Distance() ? 1 : 0;
-      if (s.dir == 1 || s.dir == -1) {
-        m_bars[s.topBar].strokeMark = 1;
-        m_bars[s.bottomBar].strokeMark = -1;
-      }
-    }
-    for (TAF_ChanBar& bar : m_bars)
-      if (bar.strokeMark != 1 && bar.strokeMark != -1) bar.strokeMark = 0;
+    for (TAF_ChanStroke& s : m_strokes) s.confirmed = std::abs(s.topBar - s.bottomBar) <= m_shapes.Distance() ? 1 : 0;
+    MarkStoredStrokes(m_engine);
   }
 
  private:
   const TAF_ChanBar& Bar(int k) const { return m_bars[k]; }
   bool Opening() const { return m_strokes.empty(); }
 
-  void Append(TAF_ChanStroke s) {
-    s.seq = static_cast<int32_t>(m_strokes.size()) + 1;
-    s.confirmed = 0;
-    s.strokeWeight = 0.0f;
-    m_strokes.push_back(s);
-  }
+  void Append(const TAF_ChanStroke& s) { AppendStroke(m_strokes, s); }
   void Shift() {
     Append(m_cur);
     m_cur = m_pend;
@@ -123,10 +112,6 @@ class RuleSet1Builder {
   void LookAheadTop();
   void LookAheadBottom();
   void Rollback();
-  // Stored strokes from the end that lie within [low, high]; first tells whether the walk
-  // reached the first stored stroke.
-  int CountEngulfed(float high, float low, bool& reachedFirst) const;
-  void DropLastIfPassed();
 
   TAF_ChanEngine& m_engine;
   TAF_ChanEngine::BarList& m_bars;
@@ -311,19 +296,6 @@ void RuleSet1Builder::BottomStep() {
   }
 }
 
-int RuleSet1Builder::CountEngulfed(float high, float low, bool& reachedFirst) const {
-  int k = 0;
-  int idx = static_cast<int>(m_strokes.size()) - 1;
-  for (; idx >= 0; --idx) {
-    const TAF_ChanStroke& s = m_strokes[idx];
-    if (!(s.topPrice <= high && s.bottomPrice >= low)) break;
-    ++k;
-    if (idx == 0) break;
-  }
-  reachedFirst = idx <= 0;
-  return k;
-}
-
 void RuleSet1Builder::LookAheadTop() {
   const int i = m_i;
   const float topHigh = Bar(i).workHigh;
@@ -341,7 +313,7 @@ void RuleSet1Builder::LookAheadTop() {
     }
     if (y.fractal != -1 || !(y.workLow < Bar(b).workLow)) continue;
     bool reachedFirst = false;
-    const int k = CountEngulfed(topHigh, Bar(b).workLow, reachedFirst);
+    const int k = CountEngulfedStrokes(m_strokes, topHigh, Bar(b).workLow, reachedFirst);
     if (m_strokes.empty() || reachedFirst || k > 5) {
       // Forced stroke: no distance condition.
       Shift();
@@ -395,7 +367,7 @@ void RuleSet1Builder::LookAheadBottom() {
     }
     if (y.fractal != 1 || !(y.workHigh > Bar(t).workHigh)) continue;
     bool reachedFirst = false;
-    const int k = CountEngulfed(Bar(t).workHigh, bottomLow, reachedFirst);
+    const int k = CountEngulfedStrokes(m_strokes, Bar(t).workHigh, bottomLow, reachedFirst);
     if (m_strokes.empty() || reachedFirst || k > 5) {
       Shift();
       m_pend = Down(t, m_cur.topPrice, i, bottomLow, 0);
@@ -436,17 +408,6 @@ void RuleSet1Builder::Rollback() {
   m_cur = PopStored();
   m_reexamine = true;
   --m_i;  // the main scan looks at the same fractal again
-}
-
-void RuleSet1Builder::DropLastIfPassed() {
-  if (m_strokes.empty()) return;
-  const TAF_ChanStroke& last = m_strokes.back();
-  for (int k = (last.dir == 1 ? last.topBar : last.bottomBar) + 1; k < m_n; ++k) {
-    if ((last.dir == 1 && Bar(k).workHigh >= last.topPrice) || (last.dir == -1 && Bar(k).workLow <= last.bottomPrice)) {
-      m_strokes.pop_back();
-      return;
-    }
-  }
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ void LoadAndBuild(TAF_ChanEngine& engine, const TAF_ChanCall& call, std::optiona
   switch (*mode) {
     case 11: engine.BuildStrokesRuleSet1(1); break;
     case 12: engine.BuildStrokesRuleSet1(2); break;
+    case 21: engine.BuildStrokesRuleSet2(1); break;
+    case 22: engine.BuildStrokesRuleSet2(2); break;
+    case 31: engine.BuildStrokesRuleSet3(1); break;
+    case 32: engine.BuildStrokesRuleSet3(2); break;
     case 51: engine.BuildStrokesAllFractals(); break;
     default: return;
   }

@@ -103,7 +103,7 @@ TEST(ChanStrokeBuilders, SeededWalksGiveAlternatingChainedStrokes) {
     for (uint32_t seed : {1u, 2u, 3u}) {
       if (count == 100000u && seed > 1) continue;
       const ChanSeries s = RandomWalk(seed * 7919u + static_cast<uint32_t>(count), count);
-      for (int mode : {11, 12, 51}) {
+      for (int mode : {11, 12, 21, 22, 31, 32, 51}) {
         SCOPED_TRACE(testing::Message() << count << " bars, seed " << seed << ", mode " << mode);
         ChanHarness h(count);
         const ChanHarness::Row line = h.Call(ChanProc_ChBi, {s.high, s.low, h.Constant(mode)});
@@ -139,6 +139,53 @@ TEST(ChanStrokeBuilders, SeededWalksGiveAlternatingChainedStrokes) {
         EXPECT_EQ(engine.m_UpStrokes.size() + engine.m_DownStrokes.size(), engine.m_Strokes.size());
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChanStrokeBuilders, ValidityChecksOfRuleSetsTwoAndThree) {
+  struct BarSpec {
+    float high, low, lastRawHigh, firstRawLow;
+  };
+  const std::vector<BarSpec> specs = {{21, 10, 21, 10}, {20, 9, 20, 9},  {10, 5, 10, 5},   {12, 11, 12, 11},
+                                      {14, 12, 14, 12}, {15, 13, 15, 13}, {16, 14, 16, 14}, {15, 13, 15, 13}};
+  TAF_ChanEngine engine;
+  for (size_t k = 0; k < specs.size(); ++k) {
+    TAF_ChanBar bar;
+    bar.extremeBar = static_cast<int>(k) + 1;
+    bar.workHigh = specs[k].high;
+    bar.workLow = specs[k].low;
+    bar.lastRawHigh = specs[k].lastRawHigh;
+    bar.firstRawLow = specs[k].firstRawLow;
+    engine.m_Bars.push_back(bar);
+  }
+  struct Case {
+    const char* name;
+    float reference;
+    int top;
+    bool strict;
+    int waiver;
+    int valid, gap;
+  };
+  const std::vector<Case> cases = {
+      {"short, gap up from the bottom past the reference", 11.5f, 4, false, 0, 1, 1},
+      {"short, no reference: never", 0.0f, 4, false, 0, 0, 0},
+      {"short, the bar after the bottom does not reach the reference", 12.5f, 4, false, 0, 0, 0},
+      {"long enough", 0.0f, 6, false, 0, 1, 0},
+      {"strict: the top is not above the bar before the bottom", 0.0f, 6, true, 0, 0, 0},
+      {"strict, waived by the gap flag of the stroke into the bottom", 0.0f, 6, true, 1, 1, 0},
+      {"strict, short with a gap: the gap exception is unchanged", 11.5f, 4, true, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int gap = -1;
+    const int valid = c.strict ? engine.CheckUpStrokeStrict(c.reference, 2, c.top, 2, gap, c.waiver)
+                               : engine.CheckUpStroke(c.reference, 2, c.top, 2, gap);
+    EXPECT_EQ(valid, c.valid);
+    EXPECT_EQ(gap, c.gap);
   }
 }
 
