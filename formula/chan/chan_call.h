@@ -22,9 +22,24 @@ struct TAF_ChanCall {
 // empty when the row is missing or the value is NaN, infinite or outside int.
 std::optional<int> ChanIntArg(const TAF_ChanCall& call, int arg, unsigned at = 0);
 
+// The calculator's shared engine, made on the first chan call of an evaluation.
+TAF_ChanEngine& ChanEngineOf(const TAF_ChanCall& call);
+// Whether there are bars to compute on (a count that fits a signed bar count, at least 1).
+bool ChanHasBars(const TAF_ChanCall& call);
+
 // Stroke keywords: CHBI, FXBI, CHBIS, CHFX, CHBIKNUM.
 bool ChanProc_ChBi(const TAF_ChanCall& call);
 bool ChanProc_ChFxbi(const TAF_ChanCall& call);
 bool ChanProc_ChBis(const TAF_ChanCall& call);
 bool ChanProc_ChFx(const TAF_ChanCall& call);
 bool ChanProc_ChBiKNum(const TAF_ChanCall& call);
+
+// MACD level keywords: QJTD, QJTMM, SCQD, MACDNUM.
+bool ChanProc_Qjtd(const TAF_ChanCall& call);
+bool ChanProc_Qjtmm(const TAF_ChanCall& call);
+bool ChanProc_Scqd(const TAF_ChanCall& call);
+bool ChanProc_MacdNum(const TAF_ChanCall& call);
+
+// Regression turning points YGJMM and the band channel BDTD.
+bool ChanProc_YgjMm(const TAF_ChanCall& call);
+bool ChanProc_Bdtd(const TAF_ChanCall& call);

@@ -8,12 +8,6 @@
 
 namespace {
 
-// The shared engine, made on the first chan call of an evaluation.
-TAF_ChanEngine& EngineOf(const TAF_ChanCall& call) {
-  if (!*call.engine) *call.engine = TAF_ChanEngine::Create();
-  return **call.engine;
-}
-
 std::vector<float> ToFloats(const double* row, unsigned count) {
   std::vector<float> values(count, 0.0f);
   if (row)
@@ -45,13 +39,9 @@ void LoadAndBuild(TAF_ChanEngine& engine, const TAF_ChanCall& call, std::optiona
   }
 }
 
-bool ValidCount(const TAF_ChanCall& call) {
-  return call.count >= 1 && call.count <= static_cast<unsigned>(std::numeric_limits<int>::max());
-}
-
 bool StrokeVertices(const TAF_ChanCall& call, std::optional<int> mode) {
-  TAF_ChanEngine& engine = EngineOf(call);
-  if (!ValidCount(call)) return true;
+  TAF_ChanEngine& engine = ChanEngineOf(call);
+  if (!ChanHasBars(call)) return true;
   LoadAndBuild(engine, call, mode, true);
   const TAF_ChanEngine::BarList bars = engine.CopyBars();
   TAF_ChanOutput output(call.out, call.count);
@@ -67,8 +57,8 @@ bool ChanProc_ChBi(const TAF_ChanCall& call) { return StrokeVertices(call, ChanI
 bool ChanProc_ChFxbi(const TAF_ChanCall& call) { return StrokeVertices(call, 51); }
 
 bool ChanProc_ChBis(const TAF_ChanCall& call) {
-  TAF_ChanEngine& engine = EngineOf(call);
-  if (!ValidCount(call)) return true;
+  TAF_ChanEngine& engine = ChanEngineOf(call);
+  if (!ChanHasBars(call)) return true;
   LoadAndBuild(engine, call, ChanIntArg(call, 2), false);
   const TAF_ChanEngine::BarList bars = engine.CopyBars();
   TAF_ChanOutput output(call.out, call.count);
@@ -85,16 +75,16 @@ bool ChanProc_ChBis(const TAF_ChanCall& call) {
 }
 
 bool ChanProc_ChFx(const TAF_ChanCall& call) {
-  TAF_ChanEngine& engine = EngineOf(call);
-  if (!ValidCount(call)) return true;
+  TAF_ChanEngine& engine = ChanEngineOf(call);
+  if (!ChanHasBars(call)) return true;
   TAF_ChanOutput output(call.out, call.count);
   for (const TAF_ChanBar& bar : engine.CopyBars()) output.Put(bar.extremeBar, bar.fractal);
   return true;
 }
 
 bool ChanProc_ChBiKNum(const TAF_ChanCall& call) {
-  TAF_ChanEngine& engine = EngineOf(call);
-  if (!ValidCount(call)) return true;
+  TAF_ChanEngine& engine = ChanEngineOf(call);
+  if (!ChanHasBars(call)) return true;
   TAF_ChanOutput output(call.out, call.count);
   int64_t previous = 0;
   for (const TAF_ChanBar& bar : engine.CopyBars()) {
