@@ -49,7 +49,7 @@ void BM_ChanStrokeFormula(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["ns_per_bar"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+  state.counters["time_per_bar"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                                                      benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChanStrokeFormula)
