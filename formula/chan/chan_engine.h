@@ -1,0 +1,119 @@
+// The formula library's own chan engine: merged bars, strokes and the lists that the later
+// chan stages read. One engine is shared by the chan functions of one formula evaluation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One merged bar. Raw bars are numbered from 1 in extremeBar and the other raw-bar fields;
+// every field is 32 bits wide.
+struct TAF_ChanBar {
+  int32_t extremeBar = 0;
+  float barHigh = 0;
+  float barLow = 0;
+  float workHigh = 0;  // the high the fractal and stroke rules compare (shifted on the closing bar)
+  float workLow = 0;
+  int32_t fractal = 0;     // 1 top, -1 bottom
+  int32_t mergeDir = 0;    // 1/2 upward, -1/-2 downward (2: something merged after the direction was set)
+  int32_t strokeMark = 0;  // 1 top vertex, -1 bottom vertex
+  int32_t segmentMark = 0;
+  int32_t strokeCentreMark = 0;
+  int32_t segmentCentreMark = 0;
+  int32_t strokeCentreAux = 0;
+  int32_t segmentCentreAux = 0;
+  float firstRawHigh = 0;
+  float firstRawLow = 0;
+  float lastRawHigh = 0;
+  float lastRawLow = 0;
+  float strokeCentreHigh = 0;
+  float strokeCentreLow = 0;
+  float centreLevelHigh = 0;
+  float centreLevelLow = 0;
+  float segmentCentreHigh = 0;
+  float segmentCentreLow = 0;
+  float tradePoint = 0;
+  int32_t isMerged = 0;
+  int32_t singleBar = 0;
+  int32_t lastBar = 0;
+  float mergedHigh = 0;
+  float mergedLow = 0;
+  int32_t featureMark = 0;
+  int32_t newCentreMark = 0;
+  int32_t newCentreAux = 0;
+  int32_t newCentreKind = 0;
+  float newCentrePrice = 0;
+  int32_t isLast = 0;  // the bar holding the final raw bar, and the closing bar after it
+  int32_t levelMark = 0;
+};
+
+// One stroke between a top and a bottom vertex (merged-bar indices).
+struct TAF_ChanStroke {
+  int32_t seq = 0;
+  int32_t topBar = 0;
+  int32_t bottomBar = 0;
+  float topPrice = 0;
+  float bottomPrice = 0;
+  int32_t dir = 0;  // 1 upward (ends at the top), -1 downward (ends at the bottom)
+  int32_t strokeAux = 0;
+  int32_t gapFlag = 0;
+  int32_t confirmed = 0;
+  float strokeWeight = 0;
+};
+
+class TAF_ChanEngine {
+ public:
+  using BarList = std::vector<TAF_ChanBar>;
+  using StrokeList = std::vector<TAF_ChanStroke>;
+
+  TAF_ChanEngine() = default;
+  ~TAF_ChanEngine() = default;
+  TAF_ChanEngine(const TAF_ChanEngine&) = delete;
+  TAF_ChanEngine& operator=(const TAF_ChanEngine&) = delete;
+
+  // A new, empty engine in an owning handle.
+  static std::unique_ptr<TAF_ChanEngine> Create();
+
+  int BarCount() const { return static_cast<int>(m_Bars.size()); }
+  // Position of merged bar n; the end position when n is negative or reaches past the end.
+  BarList::iterator BarAt(int64_t n);
+  // A merged bar by an index taken from a stroke record, or null when the record no longer
+  // fits the bars (records can outlive a reload of fewer bars).
+  TAF_ChanBar* BarOrNull(int64_t n);
+  BarList CopyBars() const { return m_Bars; }
+
+  // Loading: inclusion merge of count raw bars, then strict fractals on the merged bars.
+  void LoadBars(int count, const float* highs, const float* lows);
+  void MarkFractals();
+  // One unmerged bar per entry: raw position rawIndex[k] (0-based) with stroke mark marks[k].
+  void LoadBarsAt(int n, const int* rawIndex, const int* marks, const float* highs, const float* lows);
+
+  // Stroke builders; each empties and refills m_Strokes and marks the vertices.
+  void BuildStrokesAllFractals();
+  void BuildStrokesRuleSet1(int variant);
+  void BuildStrokesRuleSet2(int variant);
+  void BuildStrokesRuleSet3(int variant);
+  bool HasGapBeyond(int reference, int vertex) const;
+  // Validity of a stroke from vertex i to the later vertex j: 1 or 0. A stroke too short for
+  // the distance is valid when it starts with a price gap beyond the reference price (the far
+  // end of the stroke that ends at i; 0 when none, which never passes); gap is then 1. The
+  // strict forms also need the end to pass the bar before the start, unless waiver is 1.
+  int CheckUpStroke(float reference, int i, int j, int distance, int& gap) const;
+  int CheckDownStroke(float reference, int i, int j, int distance, int& gap) const;
+  int CheckUpStrokeStrict(float reference, int i, int j, int distance, int& gap, int waiver) const;
+  int CheckDownStrokeStrict(float reference, int i, int j, int distance, int& gap, int waiver) const;
+
+  // The renumbered copies that the later stages walk.
+  void FinishStrokes();
+  void RebuildStrokeList();
+
+  BarList m_Bars;
+  StrokeList m_Strokes;
+  StrokeList m_UpStrokes;
+  StrokeList m_DownStrokes;
+  StrokeList m_StrokeList;
+
+ private:
+  bool LongEnough(int i, int j, int distance) const;
+  void MarkStrokeVertices(const TAF_ChanStroke& s);
+};

@@ -1,0 +1,143 @@
+// Inclusion merge of the raw bars and the fractal marks on the merged bars.
+#include <algorithm>
+
+#include "formula/chan/chan_engine.h"
+
+namespace {
+
+bool Includes(float h1, float l1, float h2, float l2) { return (h1 >= h2 && l1 <= l2) || (h2 >= h1 && l2 <= l1); }
+
+}  // namespace
+
+void TAF_ChanEngine::LoadBars(int count, const float* H, const float* L) {
+  m_Bars.clear();
+  if (count < 1) return;
+  constexpr int kNone = 0;  // raw bars are numbered from 1
+  float prevHigh = 0.0f, prevLow = 0.0f, lastClosedHigh = 0.0f;
+  float groupFirstHigh = 0.0f, groupFirstLow = 0.0f;
+  int dirState = 0, upExtreme = kNone, downExtreme = kNone;
+  bool merging = false, opensGroup = true;
+  // The group fields of the last appended record: the final bar and the closing bar repeat
+  // them, and singleBar / mergedHigh / mergedLow carry over groups of the other kind.
+  TAF_ChanBar carried;
+
+  for (int i = 1; i <= count; ++i) {
+    float high = H[i - 1], low = L[i - 1];
+    int extreme = i;
+    if (opensGroup) {
+      groupFirstHigh = high;
+      groupFirstLow = low;
+      opensGroup = false;
+    }
+    const float barHigh = high, barLow = low;
+    if (dirState != 0) {
+      const bool prevContains = prevHigh >= barHigh && prevLow <= barLow;
+      const bool containsPrev = barHigh >= prevHigh && barLow <= prevLow;
+      if (prevContains || containsPrev) {
+        int& held = dirState > 0 ? upExtreme : downExtreme;
+        const bool beyond = dirState > 0 ? (held == kNone || H[held - 1] < barHigh)
+                                         : (held == kNone || L[held - 1] > barLow);
+        if (beyond) {
+          held = prevContains ? i - 1 : i;
+          extreme = held;
+        } else {
+          extreme = held;
+        }
+        if (dirState > 0) {
+          high = std::max(high, prevHigh);
+          low = std::max(low, prevLow);
+          dirState = 2;
+        } else {
+          high = std::min(high, prevHigh);
+          low = std::min(low, prevLow);
+          dirState = -2;
+        }
+      } else {
+        if (barHigh > prevHigh) dirState = 1;
+        else if (barHigh < prevHigh) dirState = -1;
+        upExtreme = downExtreme = kNone;
+      }
+    }
+    if (m_Bars.empty()) {
+      dirState = 1;
+      extreme = i;
+      upExtreme = kNone;
+    }
+    TAF_ChanBar rec = carried;
+    rec.extremeBar = extreme;
+    rec.barHigh = rec.workHigh = high;
+    rec.barLow = rec.workLow = low;
+    rec.mergeDir = dirState;
+    rec.isLast = 0;
+    prevHigh = high;
+    prevLow = low;
+
+    if (i < count) {
+      if (Includes(H[i], L[i], high, low)) {
+        merging = true;
+        continue;
+      }
+      rec.lastBar = i;
+      if (merging) {
+        merging = false;
+        rec.isMerged = 1;
+        rec.mergedHigh = high;
+        rec.mergedLow = low;
+      } else {
+        rec.isMerged = 0;
+        rec.singleBar = i;
+      }
+      rec.firstRawHigh = groupFirstHigh;
+      rec.firstRawLow = groupFirstLow;
+      rec.lastRawHigh = barHigh;
+      rec.lastRawLow = barLow;
+      m_Bars.push_back(rec);
+      carried = rec;
+      lastClosedHigh = high;
+      opensGroup = true;
+      continue;
+    }
+
+    rec.isLast = 1;
+    m_Bars.push_back(rec);
+    // The closing bar lets the final merged bar become a fractal after a rise or a fall.
+    double shift = 0.0;
+    if (high > lastClosedHigh && lastClosedHigh != 0.0f) shift = -0.001;
+    else if (high < lastClosedHigh) shift = 0.001;
+    if (shift != 0.0) {
+      TAF_ChanBar closing = rec;
+      closing.workHigh = static_cast<float>(static_cast<double>(high) + shift);
+      closing.workLow = static_cast<float>(static_cast<double>(low) + shift);
+      m_Bars.push_back(closing);
+    }
+  }
+}
+
+void TAF_ChanEngine::MarkFractals() {
+  const int n = BarCount();
+  for (int k = 1; k + 1 < n; ++k) {
+    const TAF_ChanBar& left = m_Bars[k - 1];
+    const TAF_ChanBar& right = m_Bars[k + 1];
+    TAF_ChanBar& bar = m_Bars[k];
+    if (bar.workHigh > left.workHigh && bar.workHigh > right.workHigh && bar.workLow > left.workLow &&
+        bar.workLow > right.workLow)
+      bar.fractal = 1;
+    else if (bar.workHigh < left.workHigh && bar.workHigh < right.workHigh && bar.workLow < left.workLow &&
+             bar.workLow < right.workLow)
+      bar.fractal = -1;
+  }
+}
+
+void TAF_ChanEngine::LoadBarsAt(int n, const int* rawIndex, const int* marks, const float* highs,
+                                const float* lows) {
+  m_Bars.clear();
+  for (int k = 0; k < n; ++k) {
+    const int r = rawIndex[k];
+    TAF_ChanBar bar;
+    bar.extremeBar = r + 1;
+    bar.barHigh = bar.workHigh = highs[r];
+    bar.barLow = bar.workLow = lows[r];
+    bar.strokeMark = marks[k];
+    m_Bars.push_back(bar);
+  }
+}
