@@ -6,13 +6,14 @@
 namespace cx = config_xml;
 using cx::pt::ptree;
 
-CConfig::CConfig() : m_netConfig(&m_userInfo) {
+CConfig::CConfig() : m_netConfig(&m_userInfo), m_userInfo([this] { return m_sysConfig.Product; }) {
     for (auto& tree : m_trees) tree = std::make_unique<ptree>();
 }
 
 CConfig::~CConfig() = default;
 
 bool CConfig::Load() {
+    m_sysConfig.Load();
     m_itemNoConfig.Load();
     m_netConfig.Load();
     m_userInfo.Load();

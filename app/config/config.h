@@ -12,6 +12,7 @@
 #include "app/config/net_config.h"
 #include "app/config/pinyin_table.h"
 #include "app/config/private_config.h"
+#include "app/config/sys_config.h"
 #include "app/config/user_info.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -32,6 +33,7 @@ public:
     // scheme that the interface record names current. Always true.
     bool Load();
 
+    CSysConfig& GetSysConfig() { return m_sysConfig; }
     CItemNoConfig& GetItemNoConfig() { return m_itemNoConfig; }
     CNetConfig& GetNetConfig() { return m_netConfig; }
     CUserInfo& GetUserInfo() { return m_userInfo; }
@@ -84,6 +86,7 @@ private:
     };
     bool LoadTree(Tree tree, const char* file);
 
+    CSysConfig m_sysConfig;  // first: the records after it read the product kind
     CItemNoConfig m_itemNoConfig;
     CNetConfig m_netConfig;
     CUserInfo m_userInfo;

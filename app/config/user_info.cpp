@@ -1,6 +1,7 @@
 #include "app/config/user_info.h"
 
 #include "app/config/config_paths.h"
+#include "app/config/sys_config.h"
 
 #include "base/base64.h"
 #include "base/binstream.h"
@@ -15,10 +16,8 @@ namespace {
 constexpr const char* kFileName = "user.bin";
 constexpr unsigned kOwnerOnly = 0600;
 
-// Product kind 2 has no markets of its own, 3 is the futures product, the others quote the
-// two stock exchanges.
-constexpr int kProductWithoutMarkets = 2;
-constexpr int kFuturesProduct = 3;
+// The futures product serves one market; the others (but the one without stocks) the two stock
+// exchanges.
 constexpr uint8_t kFuturesMarket = 16;
 constexpr uint8_t kStockMarkets[] = {1, 2};
 
@@ -33,8 +32,8 @@ CUserInfo::~CUserInfo() { Save(); }
 
 std::vector<uint8_t> CUserInfo::DefaultMarkets() const {
     const int kind = m_productKind ? m_productKind() : 0;
-    if (kind == kProductWithoutMarkets) return {};
-    if (kind == kFuturesProduct) return {kFuturesMarket};
+    if (kind == CSysConfig::kProductWithoutStocks) return {};
+    if (kind == CSysConfig::kProductFutures) return {kFuturesMarket};
     return {std::begin(kStockMarkets), std::end(kStockMarkets)};
 }
 
