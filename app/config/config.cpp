@@ -26,7 +26,9 @@ bool CConfig::Load() {
     LoadTAYunInfo();
     m_pinyinTable.Load();
     m_interfaceConfig.Load();
+    m_taConfig.Load();
     m_minConfig.Load();
+    m_tradeConfig.Load();
     m_hotKeyConfig.Load();
     m_privateConfig.Load();
     m_dbMatrixConfig.Load();

@@ -13,6 +13,8 @@
 #include "app/config/pinyin_table.h"
 #include "app/config/private_config.h"
 #include "app/config/sys_config.h"
+#include "app/config/ta_config.h"
+#include "app/config/trade_config.h"
 #include "app/config/user_info.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -39,7 +41,9 @@ public:
     CUserInfo& GetUserInfo() { return m_userInfo; }
     CPinyinTable& GetPinyinTable() { return m_pinyinTable; }
     CInterfaceConfig& GetInterfaceConfig() { return m_interfaceConfig; }
+    CTAConfig& GetTAConfig() { return m_taConfig; }
     CMinConfig& GetMinConfig() { return m_minConfig; }
+    CTradeConfig& GetTradeConfig() { return m_tradeConfig; }
     CHotKeyConfig& GetHotKeyConfig() { return m_hotKeyConfig; }
     CPrivateConfig& GetPrivateConfig() { return m_privateConfig; }
     CDBMatrixConfig& GetDBMatrixConfig() { return m_dbMatrixConfig; }
@@ -92,7 +96,9 @@ private:
     CUserInfo m_userInfo;
     CPinyinTable m_pinyinTable;
     CInterfaceConfig m_interfaceConfig;
+    CTAConfig m_taConfig;
     CMinConfig m_minConfig;
+    CTradeConfig m_tradeConfig;
     CHotKeyConfig m_hotKeyConfig;
     CPrivateConfig m_privateConfig;
     CDBMatrixConfig m_dbMatrixConfig;
