@@ -25,6 +25,8 @@ bool CConfig::Load() {
     LoadQuoteInfoExFutures();
     LoadTAYunInfo();
     m_pinyinTable.Load();
+    m_selfPeriodConfig.Load();
+    m_userDrawConfig.Load();
     m_interfaceConfig.Load();
     m_taConfig.Load();
     m_minConfig.Load();

@@ -12,9 +12,11 @@
 #include "app/config/net_config.h"
 #include "app/config/pinyin_table.h"
 #include "app/config/private_config.h"
+#include "app/config/self_period_config.h"
 #include "app/config/sys_config.h"
 #include "app/config/ta_config.h"
 #include "app/config/trade_config.h"
+#include "app/config/user_draw_config.h"
 #include "app/config/user_info.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -40,6 +42,8 @@ public:
     CNetConfig& GetNetConfig() { return m_netConfig; }
     CUserInfo& GetUserInfo() { return m_userInfo; }
     CPinyinTable& GetPinyinTable() { return m_pinyinTable; }
+    CSelfPeriodConfig& GetSelfPeriodConfig() { return m_selfPeriodConfig; }
+    CUserDrawConfig& GetUserDrawConfig() { return m_userDrawConfig; }
     CInterfaceConfig& GetInterfaceConfig() { return m_interfaceConfig; }
     CTAConfig& GetTAConfig() { return m_taConfig; }
     CMinConfig& GetMinConfig() { return m_minConfig; }
@@ -95,6 +99,8 @@ private:
     CNetConfig m_netConfig;
     CUserInfo m_userInfo;
     CPinyinTable m_pinyinTable;
+    CSelfPeriodConfig m_selfPeriodConfig;
+    CUserDrawConfig m_userDrawConfig;
     CInterfaceConfig m_interfaceConfig;
     CTAConfig m_taConfig;
     CMinConfig m_minConfig;
