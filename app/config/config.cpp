@@ -31,6 +31,9 @@ bool CConfig::Load() {
     m_taConfig.Load();
     m_minConfig.Load();
     m_tradeConfig.Load();
+    m_versionConfig.Load();
+    m_viewListConfig.Load();
+    m_yunItemValConfig.Load();
     m_hotKeyConfig.Load();
     m_privateConfig.Load();
     m_dbMatrixConfig.Load();

@@ -17,6 +17,7 @@
 #include "app/config/ta_config.h"
 #include "app/config/trade_config.h"
 #include "app/config/user_draw_config.h"
+#include "app/config/version_config.h"
 #include "app/config/user_info.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -48,6 +49,8 @@ public:
     CTAConfig& GetTAConfig() { return m_taConfig; }
     CMinConfig& GetMinConfig() { return m_minConfig; }
     CTradeConfig& GetTradeConfig() { return m_tradeConfig; }
+    CVersionConfig& GetVersionConfig() { return m_versionConfig; }
+    CViewListConfig& GetViewListConfig() { return m_viewListConfig; }
     CHotKeyConfig& GetHotKeyConfig() { return m_hotKeyConfig; }
     CPrivateConfig& GetPrivateConfig() { return m_privateConfig; }
     CDBMatrixConfig& GetDBMatrixConfig() { return m_dbMatrixConfig; }
@@ -105,6 +108,9 @@ private:
     CTAConfig m_taConfig;
     CMinConfig m_minConfig;
     CTradeConfig m_tradeConfig;
+    CVersionConfig m_versionConfig;
+    CViewListConfig m_viewListConfig;
+    CYunItemValConfig m_yunItemValConfig;  // loaded for completeness; nothing reads it
     CHotKeyConfig m_hotKeyConfig;
     CPrivateConfig m_privateConfig;
     CDBMatrixConfig m_dbMatrixConfig;
