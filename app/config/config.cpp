@@ -24,9 +24,11 @@ bool CConfig::Load() {
     LoadQuoteInfoExIndex();
     LoadQuoteInfoExFutures();
     LoadTAYunInfo();
+    for (int row = 0; row < 3; ++row) m_quickBarConfig.LoadRow(row);
     m_pinyinTable.Load();
     m_selfPeriodConfig.Load();
     m_userDrawConfig.Load();
+    m_taFuncConfig.Load();
     m_interfaceConfig.Load();
     m_taConfig.Load();
     m_minConfig.Load();

@@ -13,7 +13,9 @@
 #include "app/config/pinyin_table.h"
 #include "app/config/private_config.h"
 #include "app/config/self_period_config.h"
+#include "app/config/quickbar_config.h"
 #include "app/config/sys_config.h"
+#include "app/config/tafunc_config.h"
 #include "app/config/ta_config.h"
 #include "app/config/trade_config.h"
 #include "app/config/user_draw_config.h"
@@ -42,9 +44,11 @@ public:
     CItemNoConfig& GetItemNoConfig() { return m_itemNoConfig; }
     CNetConfig& GetNetConfig() { return m_netConfig; }
     CUserInfo& GetUserInfo() { return m_userInfo; }
+    CQuickBarConfig& GetQuickBarConfig() { return m_quickBarConfig; }
     CPinyinTable& GetPinyinTable() { return m_pinyinTable; }
     CSelfPeriodConfig& GetSelfPeriodConfig() { return m_selfPeriodConfig; }
     CUserDrawConfig& GetUserDrawConfig() { return m_userDrawConfig; }
+    CTAFuncConfig& GetTAFuncConfig() { return m_taFuncConfig; }
     CInterfaceConfig& GetInterfaceConfig() { return m_interfaceConfig; }
     CTAConfig& GetTAConfig() { return m_taConfig; }
     CMinConfig& GetMinConfig() { return m_minConfig; }
@@ -101,9 +105,11 @@ private:
     CItemNoConfig m_itemNoConfig;
     CNetConfig m_netConfig;
     CUserInfo m_userInfo;
+    CQuickBarConfig m_quickBarConfig;
     CPinyinTable m_pinyinTable;
     CSelfPeriodConfig m_selfPeriodConfig;
     CUserDrawConfig m_userDrawConfig;
+    CTAFuncConfig m_taFuncConfig;
     CInterfaceConfig m_interfaceConfig;
     CTAConfig m_taConfig;
     CMinConfig m_minConfig;
