@@ -39,6 +39,7 @@ bool CConfig::Load() {
     m_hotKeyConfig.Load();
     m_privateConfig.Load();
     m_dbMatrixConfig.Load();
+    m_tacticsSelectConfig.Load();
     // Last: the scheme the user chose is in the interface record only after its load.
     boost::serialization::singleton<ColorScheme>::get_mutable_instance().SetScheme(m_interfaceConfig.ColorScheme);
     return true;

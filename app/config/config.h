@@ -17,6 +17,7 @@
 #include "app/config/sys_config.h"
 #include "app/config/tafunc_config.h"
 #include "app/config/ta_config.h"
+#include "app/config/tactics_select_config.h"
 #include "app/config/trade_config.h"
 #include "app/config/user_draw_config.h"
 #include "app/config/version_config.h"
@@ -58,6 +59,7 @@ public:
     CHotKeyConfig& GetHotKeyConfig() { return m_hotKeyConfig; }
     CPrivateConfig& GetPrivateConfig() { return m_privateConfig; }
     CDBMatrixConfig& GetDBMatrixConfig() { return m_dbMatrixConfig; }
+    CTacticsSelectConfig& GetTacticsSelectConfig() { return m_tacticsSelectConfig; }
 
     // The quote panels' layouts (system folder only): the plain file for most symbols, "_I"
     // for index symbols, "_CHF" for the markets quoted against the previous settlement. Texts
@@ -120,6 +122,7 @@ private:
     CHotKeyConfig m_hotKeyConfig;
     CPrivateConfig m_privateConfig;
     CDBMatrixConfig m_dbMatrixConfig;
+    CTacticsSelectConfig m_tacticsSelectConfig;
     // Held by pointer so that this header stays free of the property tree.
     std::array<std::unique_ptr<boost::property_tree::ptree>, TreeCount> m_trees;
 };

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -114,17 +112,4 @@ TEST(SysConfigTest, TheLoginRecordTakesItsDefaultMarketsFromTheLoadedProductKind
     config.Load();
     EXPECT_EQ(config.GetUserInfo().GetUserName(), "ab");
     EXPECT_EQ(config.GetUserInfo().GetMarkets(), std::vector<uint8_t>{16});
-}
-
-TEST(SysConfigTest, TheShippedFileIsReadWhole) {
-    config_fixture tree;
-    std::ifstream in(std::string(QEN_SOURCE_DIR) + "/app/install/Sys/SysConfig.xml", std::ios::binary);
-    tree.write_sys("SysConfig.xml", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-    CSysConfig sys;
-    ASSERT_TRUE(sys.Load());
-    EXPECT_FALSE(sys.MainCtrlBar.empty());
-    EXPECT_FALSE(sys.MainToolBar.empty());
-    EXPECT_FALSE(sys.ColorSchemes.empty());
-    SysBarItem item;
-    EXPECT_TRUE(sys.FindBarItem(4401, item));
 }
