@@ -9,5 +9,8 @@ namespace qen {
 
 // False (old file untouched, temporary file removed) when any step fails.
 bool replace_file(const std::string& path, const std::string& contents);
+// The same, the new file getting exactly the permission bits `mode` (0600 for a file that only
+// its owner may read), whatever the umask or a leftover temporary file had.
+bool replace_file(const std::string& path, const std::string& contents, unsigned mode);
 
 }  // namespace qen

@@ -6,15 +6,17 @@
 namespace cx = config_xml;
 using cx::pt::ptree;
 
-CConfig::CConfig() : m_netConfig(&m_userInfo) {
+CConfig::CConfig() : m_netConfig(&m_userInfo), m_userInfo([this] { return m_sysConfig.Product; }) {
     for (auto& tree : m_trees) tree = std::make_unique<ptree>();
 }
 
 CConfig::~CConfig() = default;
 
 bool CConfig::Load() {
+    m_sysConfig.Load();
     m_itemNoConfig.Load();
     m_netConfig.Load();
+    m_userInfo.Load();
     LoadQuoteInfo();
     LoadQuoteInfoIndex();
     LoadQuoteInfoFutures();
@@ -22,12 +24,22 @@ bool CConfig::Load() {
     LoadQuoteInfoExIndex();
     LoadQuoteInfoExFutures();
     LoadTAYunInfo();
+    for (int row = 0; row < 3; ++row) m_quickBarConfig.LoadRow(row);
     m_pinyinTable.Load();
+    m_selfPeriodConfig.Load();
+    m_userDrawConfig.Load();
+    m_taFuncConfig.Load();
     m_interfaceConfig.Load();
+    m_taConfig.Load();
     m_minConfig.Load();
+    m_tradeConfig.Load();
+    m_versionConfig.Load();
+    m_viewListConfig.Load();
+    m_yunItemValConfig.Load();
     m_hotKeyConfig.Load();
     m_privateConfig.Load();
     m_dbMatrixConfig.Load();
+    m_tacticsSelectConfig.Load();
     // Last: the scheme the user chose is in the interface record only after its load.
     boost::serialization::singleton<ColorScheme>::get_mutable_instance().SetScheme(m_interfaceConfig.ColorScheme);
     return true;

@@ -12,6 +12,15 @@
 #include "app/config/net_config.h"
 #include "app/config/pinyin_table.h"
 #include "app/config/private_config.h"
+#include "app/config/self_period_config.h"
+#include "app/config/quickbar_config.h"
+#include "app/config/sys_config.h"
+#include "app/config/tafunc_config.h"
+#include "app/config/ta_config.h"
+#include "app/config/tactics_select_config.h"
+#include "app/config/trade_config.h"
+#include "app/config/user_draw_config.h"
+#include "app/config/version_config.h"
 #include "app/config/user_info.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -32,15 +41,25 @@ public:
     // scheme that the interface record names current. Always true.
     bool Load();
 
+    CSysConfig& GetSysConfig() { return m_sysConfig; }
     CItemNoConfig& GetItemNoConfig() { return m_itemNoConfig; }
     CNetConfig& GetNetConfig() { return m_netConfig; }
     CUserInfo& GetUserInfo() { return m_userInfo; }
+    CQuickBarConfig& GetQuickBarConfig() { return m_quickBarConfig; }
     CPinyinTable& GetPinyinTable() { return m_pinyinTable; }
+    CSelfPeriodConfig& GetSelfPeriodConfig() { return m_selfPeriodConfig; }
+    CUserDrawConfig& GetUserDrawConfig() { return m_userDrawConfig; }
+    CTAFuncConfig& GetTAFuncConfig() { return m_taFuncConfig; }
     CInterfaceConfig& GetInterfaceConfig() { return m_interfaceConfig; }
+    CTAConfig& GetTAConfig() { return m_taConfig; }
     CMinConfig& GetMinConfig() { return m_minConfig; }
+    CTradeConfig& GetTradeConfig() { return m_tradeConfig; }
+    CVersionConfig& GetVersionConfig() { return m_versionConfig; }
+    CViewListConfig& GetViewListConfig() { return m_viewListConfig; }
     CHotKeyConfig& GetHotKeyConfig() { return m_hotKeyConfig; }
     CPrivateConfig& GetPrivateConfig() { return m_privateConfig; }
     CDBMatrixConfig& GetDBMatrixConfig() { return m_dbMatrixConfig; }
+    CTacticsSelectConfig& GetTacticsSelectConfig() { return m_tacticsSelectConfig; }
 
     // The quote panels' layouts (system folder only): the plain file for most symbols, "_I"
     // for index symbols, "_CHF" for the markets quoted against the previous settlement. Texts
@@ -84,15 +103,26 @@ private:
     };
     bool LoadTree(Tree tree, const char* file);
 
+    CSysConfig m_sysConfig;  // first: the records after it read the product kind
     CItemNoConfig m_itemNoConfig;
     CNetConfig m_netConfig;
     CUserInfo m_userInfo;
+    CQuickBarConfig m_quickBarConfig;
     CPinyinTable m_pinyinTable;
+    CSelfPeriodConfig m_selfPeriodConfig;
+    CUserDrawConfig m_userDrawConfig;
+    CTAFuncConfig m_taFuncConfig;
     CInterfaceConfig m_interfaceConfig;
+    CTAConfig m_taConfig;
     CMinConfig m_minConfig;
+    CTradeConfig m_tradeConfig;
+    CVersionConfig m_versionConfig;
+    CViewListConfig m_viewListConfig;
+    CYunItemValConfig m_yunItemValConfig;  // loaded for completeness; nothing reads it
     CHotKeyConfig m_hotKeyConfig;
     CPrivateConfig m_privateConfig;
     CDBMatrixConfig m_dbMatrixConfig;
+    CTacticsSelectConfig m_tacticsSelectConfig;
     // Held by pointer so that this header stays free of the property tree.
     std::array<std::unique_ptr<boost::property_tree::ptree>, TreeCount> m_trees;
 };

@@ -138,7 +138,8 @@ TEST(NetConfigTest, PasswordIsWrittenProtectedAndReadBack) {
     ASSERT_TRUE(config.Save());  // the old plain value goes out protected
     const std::string first = stored_pass(tree);
     EXPECT_TRUE(proxy_password::is_protected(first)) << first;
-    EXPECT_EQ(first.find("pw"), std::string::npos);
+    // (Not a search for "pw" alone: a random base64 text holds those two letters now and then.)
+    EXPECT_EQ(first.find(old_password), std::string::npos);
     EXPECT_EQ(read_file(tree.user_path("NetSetting.xml")).find(XStr::GBK2UTF8(old_password)), std::string::npos);
 
     // A fresh IV each time: the same password never gives the same text.

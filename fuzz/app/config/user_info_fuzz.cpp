@@ -1,0 +1,48 @@
+// Hostile saved login records: the input is the file user.bin, taken as it stands, and also
+// sealed as a valid cipher text of the input so that the record reader itself is reached.
+#include "app/config/config_paths.h"
+#include "app/config/user_info.h"
+
+#include "base/base64.h"
+#include "base/common/xcrpy.h"
+#include "base/common/xpath.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct installation {
+    std::string root;
+    installation() {
+        char pattern[] = "/tmp/user-info-fuzz-XXXXXX";
+        root = ::mkdtemp(pattern);
+        const std::string program = root + "/BIN/prog";
+        XPath::SetProgramFileSource([program] { return program; });
+    }
+    ~installation() { std::system(("rm -rf '" + root + "'").c_str()); }
+};
+
+void load_and_save(const std::string& file) {
+    std::ofstream(config_xml::sys_file("user.bin"), std::ios::binary | std::ios::trunc) << file;
+    CUserInfo user([] { return 3; });
+    user.Load();
+}  // the destructor writes the record back
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static installation tree;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    load_and_save(input);
+
+    std::string cipher;
+    std::string text;
+    if (XCrpy::AES_Encrypt(CUserInfo::kDefaultIv, input, cipher) &&
+        qen::base64().encode(cipher.data(), static_cast<int>(cipher.size()), text))
+        load_and_save(text);
+    return 0;
+}

@@ -1,0 +1,38 @@
+#include "app/config/config.h"
+
+#include "tests/app/config/config_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The installation tree as shipped: every record of it reads its file whole.
+TEST(ShippedTreeTest, EveryShippedFileLoads) {
+    config_fixture tree;
+    const std::filesystem::path shipped = std::filesystem::path(QEN_SOURCE_DIR) / "app/install/Sys";
+    for (const auto& file : std::filesystem::directory_iterator(shipped))
+        std::filesystem::copy_file(file.path(), tree.sys_path(file.path().filename().string()),
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    CSysConfig sys;
+    EXPECT_TRUE(sys.Load());
+    SysBarItem item;
+    EXPECT_TRUE(sys.FindBarItem(4401, item));
+    EXPECT_FALSE(sys.ColorSchemes.empty());
+
+    CTAConfig ta;
+    EXPECT_TRUE(ta.ReadFile(tree.sys_path("TA.xml")));
+    CTAFuncConfig funcs;
+    EXPECT_TRUE(funcs.Load());
+    TAFuncEntry entry;
+    EXPECT_TRUE(funcs.FindFunc("MA", entry));
+    CViewListConfig views;
+    EXPECT_TRUE(views.Load());
+    CYunItemValConfig values;
+    EXPECT_TRUE(values.ReadFile(tree.sys_path("YunItemVal.xml")));
+    CTacticsSelectConfig tactics;
+    EXPECT_TRUE(tactics.ReadFile(tree.sys_path("TacticsSelect.xml")));
+    CVersionConfig version;
+    version.Load();
+    EXPECT_FALSE(version.GetLocalVer().empty());
+}
