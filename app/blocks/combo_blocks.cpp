@@ -1,5 +1,6 @@
 #include "app/blocks/combo_blocks.h"
 
+#include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 
@@ -31,3 +32,5 @@ bool GetComboBlockOfSymbol(const symbol_info& symbol, block_info& block) {
 symbol_info GetComboIndexSymbol(const std::string& block_name) {
     return BlockApi::GetBlockIndex({ComboCategory(), block_name});
 }
+
+bool LoadComboSymbolFile() { return BlockApi::Load(XPath::CombinePath(XPath::GetUserPath(), "ComboSymbol.xml")); }

@@ -13,3 +13,6 @@ bool GetComboBlockList(std::vector<block_info>& blocks);
 bool GetComboBlockOfSymbol(const symbol_info& symbol, block_info& block);
 // The index symbol of the composite block of that name; empty when none.
 symbol_info GetComboIndexSymbol(const std::string& block_name);
+
+// Loads the composite-symbol file "ComboSymbol.xml" of the user directory into the block store.
+bool LoadComboSymbolFile();

@@ -6,6 +6,7 @@
 #include "app/lists/symbol_sort.h"
 #include "app/shell/symbol_list.h"
 #include "base/lock.h"
+#include "modules/block/block_info.h"
 #include "base/symbol_info.h"
 
 #include <map>
@@ -48,6 +49,18 @@ public:
     bool AddFeaturedSymbol(const symbol_info& symbol);
     bool AddIndustryLeader(const symbol_info& symbol);
 
+    // The eleven watch lists, index 0 to 10: "自选股", "自选股1" to "自选股10".
+    static std::string GetSelfBlockName(int index);
+    static int GetSelfBlockIndex(const std::string& name);
+    bool IsSelfSymbol(const symbol_info& symbol, int index);
+    bool AddSelfSymbol(const symbol_info& symbol, int index);
+    void RemoveSelfSymbol(const symbol_info& symbol, int index);
+    // Empties the page cache; the first call of a run also creates the user's blocks and reads
+    // their files. Answers whether the sort engine started.
+    bool Load();
+    // Writes the user's block files.
+    void Save();
+
     bool RequestSortItem(int item);
     bool SortList(int item, std::vector<symbol_info>& symbols);
     void StopSort();
@@ -68,7 +81,12 @@ private:
     CSymbolSort m_sort;
     std::vector<symbol_info> m_featured;
     std::vector<symbol_info> m_industry_leaders;
+    bool m_first_load = true;
 };
+
+// Add members to a block, in front of the old ones when the user's option says so.
+bool AddBlockMember(const block_info& block, const symbol_info& symbol);
+bool AddBlockMembers(const block_info& block, const std::vector<symbol_info>& symbols);
 
 // A symbol's display name: the composite block's name for a composite index symbol.
 std::string GetSymbolNameEx(const symbol_info& symbol);
