@@ -1,0 +1,67 @@
+// A dictionary that hands out sequential ids for keys known only at run time (sections,
+// blocks, user periods) and maps both ways. Between two resets ids only grow and are never
+// handed out twice; an id left behind by an earlier Add of the same key still resolves to it.
+#pragma once
+
+#include "base/lock.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+template <class Key, class Less = std::less<Key>>
+class CmdIdDictionary : public qen::lock::lockbase {
+public:
+    explicit CmdIdDictionary(std::int32_t first_id) : m_next(first_id) {}
+
+    void lock() override { m_lock.lock(); }
+    bool trylock() override { return m_lock.trylock(); }
+    void unlock() override { m_lock.unlock(); }
+
+    void Reset(std::int32_t first_id) {
+        qen::lock::scoped_lock hold(m_lock);
+        m_next = first_id;
+        m_by_id.clear();
+        m_by_key.clear();
+    }
+
+    bool Add(const Key& key) {
+        qen::lock::scoped_lock hold(m_lock);
+        m_by_id[m_next] = key;
+        m_by_key[key] = m_next;
+        ++m_next;
+        return true;
+    }
+
+    void Remove(const Key& key) {
+        qen::lock::scoped_lock hold(m_lock);
+        auto k = m_by_key.find(key);
+        if (k == m_by_key.end()) return;
+        auto i = m_by_id.find(k->second);
+        if (i == m_by_id.end()) return;
+        m_by_id.erase(i);
+        m_by_key.erase(k);
+    }
+
+    bool FindId(const Key& key, std::int32_t& id) {
+        qen::lock::scoped_lock hold(m_lock);
+        auto k = m_by_key.find(key);
+        if (k == m_by_key.end()) return false;
+        id = k->second;
+        return true;
+    }
+
+    bool FindKey(std::int32_t id, Key& key) {
+        qen::lock::scoped_lock hold(m_lock);
+        auto i = m_by_id.find(id);
+        if (i == m_by_id.end()) return false;
+        key = i->second;
+        return true;
+    }
+
+private:
+    qen::lock::spin_lock m_lock;
+    std::int32_t m_next;
+    std::map<std::int32_t, Key> m_by_id;
+    std::map<Key, std::int32_t, Less> m_by_key;
+};

@@ -1,0 +1,113 @@
+#include "app/shell/cmd_ids.h"
+
+#include "dmc/BlockApi.h"
+#include "dmc/QuoApi.h"
+#include "quote/module/q_types.h"
+
+#include <cstdlib>
+
+CmdIdDictionary<std::uint16_t>& SectionCmdIds() {
+    static CmdIdDictionary<std::uint16_t> ids(kFirstSectionCmdId);
+    return ids;
+}
+
+CmdIdDictionary<block_info, BlockInfoLess>& BlockCmdIds() {
+    static CmdIdDictionary<block_info, BlockInfoLess> ids(kFirstBlockCmdId);
+    return ids;
+}
+
+CmdIdDictionary<UserCycleKey>& UserCycleCmdIds() {
+    static CmdIdDictionary<UserCycleKey> ids(kFirstUserCycleCmdId);
+    return ids;
+}
+
+// The dictionaries exist before the start-up runs.
+static const bool g_dictionaries_built = (SectionCmdIds(), BlockCmdIds(), UserCycleCmdIds(), true);
+
+int GetSectionCmdId(int section_id) {
+    std::int32_t id = 0;
+    SectionCmdIds().FindId(static_cast<std::uint16_t>(section_id & 0xFFFF), id);
+    return id;
+}
+
+int GetSectionByCmdId(int cmd_id) {
+    std::uint16_t section = 0;
+    SectionCmdIds().FindKey(cmd_id, section);
+    return section;
+}
+
+int GetBlockCmdId(const block_info& block) {
+    std::int32_t id = 0;
+    BlockCmdIds().FindId(block, id);
+    return id;
+}
+
+block_info GetBlockByCmdId(int cmd_id) {
+    block_info block;
+    BlockCmdIds().FindKey(cmd_id, block);
+    return block;
+}
+
+bool AddBlockCmdId(const block_info& block) { return BlockCmdIds().Add(block); }
+
+void RemoveBlockCmdId(const block_info& block) { BlockCmdIds().Remove(block); }
+
+void AddBlockChildrenCmdIds(const block_info& block) {
+    if (BlockApi::GetBlockChildrenSize(block) < 1) return;
+    std::vector<block_info> children;
+    if (BlockApi::GetBlockChildren(block, children) != 0) return;
+    for (const block_info& child : children) BlockCmdIds().Add(child);
+}
+
+int GetUserCycleCmdId(const UserCycleKey& key) {
+    std::int32_t id = 0;
+    UserCycleCmdIds().FindId(key, id);
+    return id;
+}
+
+UserCycleKey GetUserCycleByCmdId(int cmd_id) {
+    UserCycleKey key;
+    UserCycleCmdIds().FindKey(cmd_id, key);
+    return key;
+}
+
+bool AddUserCycleCmdId(const UserCycleKey& key) {
+    std::int32_t id = 0;
+    UserCycleKey stored;
+    if (UserCycleCmdIds().FindId(key, id) && UserCycleCmdIds().FindKey(id, stored)) UserCycleCmdIds().Remove(stored);
+    return UserCycleCmdIds().Add(key);
+}
+
+void RemoveUserCycleCmdId(const UserCycleKey& key) { UserCycleCmdIds().Remove(key); }
+
+void BuildSectionCmdIds() {
+    SectionCmdIds().Reset(kFirstSectionCmdId);
+    std::vector<section_t> sections;
+    QuoApi::GetSectionVector(sections);
+    for (const section_t& s : sections) SectionCmdIds().Add(s.id);
+}
+
+void BuildBlockCmdIds() {
+    BlockCmdIds().Reset(kFirstBlockCmdId);
+    std::vector<std::string> categories;
+    BlockApi::GetCategoryList(categories);
+    for (const std::string& category : categories) {
+        // Level-1 blocks followed by all their children, so each child is entered twice:
+        // after its parent and again in the appended run; the later id is the current one.
+        std::vector<block_info> blocks;
+        BlockApi::GetBlockList(category, blocks, true);
+        for (const block_info& block : blocks) {
+            BlockCmdIds().Add(block);
+            AddBlockChildrenCmdIds(block);
+        }
+    }
+    std::vector<block_info> priv;
+    BlockApi::GetPrivBlockList(priv);
+    for (const block_info& block : priv) BlockCmdIds().Add(block);
+}
+
+void BuildUserCycleCmdIds(const std::vector<UserCycleSource>& cycles) {
+    UserCycleCmdIds().Reset(kFirstUserCycleCmdId);
+    for (const UserCycleSource& c : cycles)
+        UserCycleCmdIds().Add({static_cast<std::int32_t>(std::strtol(c.cmd_id.c_str(), nullptr, 10)), c.name});
+}
