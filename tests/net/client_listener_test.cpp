@@ -86,9 +86,14 @@ TEST_F(transport, QueuedDataGoesOutWithTheWatchStepAndLargeBuffersAreNotStuck) {
     // Nothing forces a send: the watch step flushes the queue.
     ASSERT_TRUE(eventually([&] { return listener->log.messages().size() == 1; }));
     EXPECT_EQ(listener->log.messages()[0], (message{1, 5, 6, payload}));
-    std::size_t raw = 0;
-    for (const std::size_t n : listener->log.raw_blocks()) raw += n;
-    EXPECT_EQ(raw, big.size() + frames[0].size());
+    // The listener hands a message on before it notes the raw block that carried it.
+    const auto raw_total = [&] {
+        std::size_t raw = 0;
+        for (const std::size_t n : listener->log.raw_blocks()) raw += n;
+        return raw;
+    };
+    EXPECT_TRUE(eventually([&] { return raw_total() >= big.size() + frames[0].size(); }));
+    EXPECT_EQ(raw_total(), big.size() + frames[0].size());
 }
 
 TEST_F(transport, StopStartAndRestartOfTheManager) {
