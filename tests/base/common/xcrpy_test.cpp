@@ -1,9 +1,8 @@
 #include "base/common/xcrpy.h"
 
 #include "base/common/aes_key.h"
-#include "base/faultlog.h"
-#include "base/logfile.h"
 #include "tests/base/common/install_tree.h"
+#include "tests/support/fault_log_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -106,28 +105,6 @@ TEST(XCrpyTest, MalformedKeyFileIsKeptAndRefused) {
     }
 }
 
-namespace {
-
-// Collects the lines of the fault log.
-class recording_log : public qen::log::logfile {
-public:
-    recording_log() : logfile("Key", qen::log::log_debug, "/nonexistent/", 1, 0) {
-        qen::log::set_fault_log(this);
-    }
-    ~recording_log() override { qen::log::set_fault_log(nullptr); }
-    std::string lines;
-
-protected:
-    void _logv(int, const char* format, va_list args) override {
-        char text[512];
-        std::vsnprintf(text, sizeof text, format, args);
-        lines += text;
-        lines += '\n';
-    }
-};
-
-}  // namespace
-
 TEST(XCrpyTest, KeyFileOpenToOthersIsMadePrivateAndLogged) {
     install_tree tree;
     const std::string key_path = XPath::GetSysPath(0) + "/Cipher.key";
@@ -136,7 +113,7 @@ TEST(XCrpyTest, KeyFileOpenToOthersIsMadePrivateAndLogged) {
         SCOPED_TRACE(mode);
         { std::ofstream(key_path, std::ios::binary) << content; }
         ASSERT_EQ(::chmod(key_path.c_str(), mode), 0);
-        recording_log log;
+        fault_log_recorder log;
         qen::crypt::aes_key key;
         ASSERT_TRUE(qen::crypt::load_or_create_key(key_path, key));
         EXPECT_EQ(std::string(key.begin(), key.end()), content);
