@@ -37,6 +37,17 @@ TEST_F(transport, FramedMessagesTravelBothWaysInOrder) {
     EXPECT_EQ(listener->log.events(), std::vector<std::string>{"accept 1"});
 }
 
+TEST_F(transport, AConnectionTakesSendsFromTheMomentItIsAccepted) {
+    // A server greets from the accept hook, or from another thread the moment it learns of the
+    // connection: the connection must already take sends then, not fail and close.
+    listener->greeting = "welcome";
+    connect_both();
+    ASSERT_TRUE(eventually([&] { return client->log.messages().size() == 1; }));
+    EXPECT_EQ(client->log.messages()[0], (message{0, 7, 0, "welcome"}));
+    EXPECT_EQ(listener->log.events(), std::vector<std::string>{"accept 1"});
+    EXPECT_EQ(client->log.events(), std::vector<std::string>{"connected"});
+}
+
 TEST_F(transport, APeerCloseGivesOnCloseWithoutErrorThenAReconnectAfterThreeSeconds) {
     connect_both();
     listener->close_connection(1);
