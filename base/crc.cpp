@@ -63,7 +63,8 @@ bool md5_of_file(const char* path, unsigned char digest[16])
     while ((n = std::fread(piece, 1, sizeof piece, file.get())) > 0)
         MD5Update(&ctx, piece, n);
     MD5Final(digest, &ctx);
-    return true;
+    // A directory opens but does not read; neither it nor a read error has a digest.
+    return !std::ferror(file.get());
 }
 
 std::string lower_hex(const unsigned char* bytes, int count)

@@ -1,5 +1,6 @@
 #include "base/dsfile.h"
 
+#include "base/faultlog.h"
 #include "base/sharemode.h"
 
 #include <algorithm>
@@ -88,14 +89,31 @@ bool dsfile::read_head(uint64_t size) {
     ds_header_t h{};
     if (size < sizeof(h) || !pread_all(m_fd, &h, sizeof(h), 0) || h.head_length != sizeof(h)) return false;
     const uint64_t head_bytes = ds_head_size(h.count);
-    if (head_bytes + h.data_size < size || head_bytes > size) return false;
+    if (head_bytes > size) return false;
     ds_head head;
     if (!head.make_empty(h.count) || !pread_all(m_fd, head.buffer().data(), head_bytes, 0)) return false;
     if (!index_is_sound(head)) return false;
     m_head = head;
     m_data_start = static_cast<uint32_t>(head_bytes);
-    m_appendable = head_bytes + h.data_size == size;
+    const uint64_t committed = head_bytes + h.data_size;
+    if (committed < size) drop_uncommitted(committed, size);
+    m_appendable = committed <= size;
     return true;
+}
+
+// The header and index on disk change only when a closing compaction replaces the whole file,
+// so bytes past what they describe are records that an edit appended and never closed (the
+// writer was killed, the machine went down): the table of the last close is whole before them.
+// They are cut off when the file may be written, else left out; both are logged.
+void dsfile::drop_uncommitted(uint64_t committed, uint64_t size) const {
+    const unsigned long long extra = size - committed;
+    if (!m_read_only && ::ftruncate(m_fd, static_cast<off_t>(committed)) == 0) {
+        qen::log::fault("Table file %s: %llu bytes of an edit that was never closed cut off; the table as last "
+                        "closed is kept", m_path.c_str(), extra);
+    } else {
+        qen::log::fault("Table file %s: %llu bytes of an edit that was never closed left out; the table as last "
+                        "closed is read", m_path.c_str(), extra);
+    }
 }
 
 bool dsfile::create(const char* path) {

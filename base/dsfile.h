@@ -20,8 +20,9 @@ public:
     dsfile& operator=(const dsfile&) = delete;
 
     bool isopened() const { return m_fd >= 0; }
-    // Refuses a file whose head is malformed or that holds bytes beyond what its head counts
-    // (a file changed and never closed).
+    // Refuses a file whose head is malformed. A file changed and never closed holds bytes
+    // beyond what its head counts: it opens as it was last closed, the extra bytes cut off (left
+    // out when read-only), and that is logged.
     bool open(const char* path);
     bool create(const char* path);
     void close();
@@ -50,6 +51,7 @@ public:
 private:
     bool open_file(const char* path, int flags);
     bool read_head(uint64_t file_size);
+    void drop_uncommitted(uint64_t committed, uint64_t file_size) const;
     bool write_at(uint64_t pos, const void* bytes, uint64_t len) const;
     // Reads an entry's bytes into `scratch`, refusing a range outside the data area or the file.
     bool read_record(const ds_index_t& e, uint64_t file_size, std::vector<unsigned char>& scratch) const;

@@ -2,7 +2,7 @@
 
 bool dmc_plain_file_name(const std::string& name)
 {
-    if (name.empty() || name.size() > 255 || name == "." || name == "..")
+    if (name.empty() || name.size() > 251 || name == "." || name == "..")
         return false;
     for (const unsigned char c : name) {
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')

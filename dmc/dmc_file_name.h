@@ -11,6 +11,7 @@ inline bool is_user_file(uint16_t file_kind)
     return (file_kind >> 8) == 0;
 }
 
-// Not empty, at most 255 bytes, no path separators or control characters, not "." or "..": the
-// names a server takes on upload.
+// Not empty, no path separators or control characters, not "." or "..", and at most 251 bytes,
+// so that "<name>.tmp", through which a file is written, is still a file name: the names a
+// server takes on upload.
 bool dmc_plain_file_name(const std::string& name);

@@ -104,6 +104,22 @@ void dmc_net::stop()
     shutdown();
 }
 
+void dmc_net::reset()
+{
+    stop();
+    set_app_info("", "");
+    m_session.set_user("", "");
+    m_manager->set_proxy(qen::net::proxy_none, "", "", "");
+    for (dmc_server_list* list : {&m_qs_list, &m_cv_list, &m_hs_list})
+        list->fill({});
+    {
+        qen::lock::scoped_lock hold(m_download_lock);
+        m_downloads.clear();
+    }
+    m_last_logout_request = 0;
+    m_last_heartbeat = qen::clock::wall_seconds();
+}
+
 void dmc_net::shutdown()
 {
     m_started = false;

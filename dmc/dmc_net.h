@@ -94,6 +94,11 @@ public:
     bool start();
     // Logs out, disconnects every server, then the stop step.
     void stop();
+    // Stops, then returns the client to the state of a new one: no application or user, no
+    // session key, no proxy, no server lists, no download expected, no logout request seen, the
+    // first heartbeat 30 s from now. For a process that starts its sessions over from the
+    // beginning (a test program running many sessions in one process).
+    void reset();
     bool is_started() const { return m_started.load(); }
 
     // Connections.

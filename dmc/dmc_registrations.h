@@ -46,6 +46,13 @@ public:
         return dropped;
     }
 
+    // Forgets every key and registrant, without telling any server.
+    void clear()
+    {
+        qen::lock::scoped_lock hold(m_lock);
+        m_keys.clear();
+    }
+
     bool holds(const Key& key) const
     {
         qen::lock::scoped_lock hold(m_lock);

@@ -244,9 +244,12 @@ void wsock_listener::ProcessAcceptIOCP(std::uint32_t error, const iocp::accepted
         remove_conn(cnid);
         return;
     }
+    // The socket joins the port before the hook runs: from the hook on, the owner (or a thread
+    // that learns of the connection through it) may send, and a send needs the port.
+    const bool associated = conn->Associate();
     on_accept(cnid);
     if (!conn->is_connected()) return;  // the hook closed it
-    if (!conn->Associate()) {
+    if (!associated) {
         fail(cnid, kErrorAssociate);
     } else if (!conn->OverlappedRecv()) {
         fail(cnid, kErrorFirstRecv);

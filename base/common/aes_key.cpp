@@ -2,17 +2,40 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/faultlog.h"
+
 namespace qen::crypt {
 namespace {
+
+// A key file that others may read or write is no secret: it is made private before the key is
+// used, and refused when that fails (a file of another owner).
+bool keep_private(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    if ((st.st_mode & 077) == 0) return true;
+    if (::fchmod(fd, 0600) != 0) {
+        qen::log::fault("Key file %s is open to others (mode %04o) and cannot be made private; refused",
+                        path.c_str(), static_cast<unsigned>(st.st_mode & 07777));
+        return false;
+    }
+    qen::log::fault("Key file %s was open to others (mode %04o); made private (0600)", path.c_str(),
+                    static_cast<unsigned>(st.st_mode & 07777));
+    return true;
+}
 
 bool read_key(const std::string& path, aes_key& key) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    if (!keep_private(fd, path)) {
+        ::close(fd);
+        return false;
+    }
     uint8_t buf[sizeof(aes_key) + 1];
     size_t got = 0;
     ssize_t n = 0;

@@ -12,7 +12,8 @@ using aes_key = std::array<uint8_t, 16>;
 
 // Reads the key file at `path`; when there is none, creates it with a fresh random key (mode
 // 0600). False when the key cannot be had: a file that exists but is not exactly 16 bytes is
-// kept as it is and refused.
+// kept as it is and refused. A key file open to others is made private (0600), or refused
+// when it cannot be; either is logged.
 bool load_or_create_key(const std::string& path, aes_key& key);
 
 }  // namespace qen::crypt

@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "formula/compiler/compiler.h"
-#include "formula/compiler/cross_suffix.h"
 #include "formula/compiler/gbk_text.h"
 
 namespace {
@@ -199,28 +198,20 @@ bool TAF_Compiler::GetNextElement(TAF_SyntaxElement& e) {
 }
 
 bool TAF_Compiler::ResolveWord(const std::string& token, TAF_SyntaxElement& e) {
-  size_t cut = FindAtCharBoundary(token, 0, "#$");
-  if (cut != std::string::npos) {
-    // Only a base-quote function takes a suffix, or a suffix stands alone (IMPORT); an unknown
-    // suffix is refused rather than read as the own symbol's data.
-    const std::string word = token.substr(0, cut);
-    const std::string suffix = token.substr(cut);
-    taf::CrossSuffix parsed;
-    if (suffix.size() >= TAF_SyntaxElement::kSuffixSize || !taf::ParseCrossSuffix(suffix, parsed)) {
-      ThrowError(3);
-    }
-    if (word.empty()) {
-      e.type = taf::kElemOther;
-    } else {
-      const TAF_SyntaxElement* row = FindOpPtr(word.c_str());
-      if (!row || !IsBaseQuotaFun(row->id)) ThrowError(3);
-      e = *row;
-    }
-    taf::CopyToField(e.suffix, TAF_SyntaxElement::kSuffixSize, suffix);
-    return true;
+  // A "#" or "$" starts a cross-symbol suffix: the word before it resolves as usual and the
+  // suffix stays with the element. Only base-quote functions and IMPORT use it; the
+  // calculator reads it when it runs and answers a suffix that names no period or symbol with
+  // no data, never with the own symbol's. A suffix too long for its field is refused: cut
+  // short it could name another symbol.
+  std::string word = token;
+  std::string suffix;
+  if (size_t cut = FindAtCharBoundary(token, 0, "#$"); cut != std::string::npos) {
+    word = token.substr(0, cut);
+    suffix = token.substr(cut);
+    if (suffix.size() >= TAF_SyntaxElement::kSuffixSize) ThrowError(3);
   }
 
-  if (FindElement(token, e)) {
+  if (!word.empty() && FindElement(word, e)) {
     // A name followed by "(" is a call, never the element; the "(" stays unread.
     const int start = token_start_, length = token_length_;
     if (!PeekText("(")) return true;
@@ -229,20 +220,27 @@ bool TAF_Compiler::ResolveWord(const std::string& token, TAF_SyntaxElement& e) {
     token_length_ = length;
     e = TAF_SyntaxElement{};
   }
-  if (const TAF_SyntaxElement* row = FindOpPtr(token.c_str())) {
+  if (const TAF_SyntaxElement* row = word.empty() ? nullptr : FindOpPtr(word.c_str())) {
     e = *row;
+    taf::CopyToField(e.suffix, TAF_SyntaxElement::kSuffixSize, suffix);
     return true;
   }
   // A number longer than a name field would lose digits; it is no number then.
-  if (IsNumeric(token) && token.size() <= TAF_SyntaxElement::kNameSize) {
+  if (IsNumeric(word) && word.size() <= TAF_SyntaxElement::kNameSize) {
     e.type = taf::kElemConstant;
     e.id = -1;
-    taf::CopyToField(e.name, TAF_SyntaxElement::kNameSize, token);
+    taf::CopyToField(e.name, TAF_SyntaxElement::kNameSize, word);
     AddElement(e);
     return true;
   }
-  e.type = IsIdentifier(token) ? taf::kElemNewName : taf::kElemOther;
-  taf::CopyToField(e.name, TAF_SyntaxElement::kNameSize, token);
+  if (IsIdentifier(word)) {
+    e.type = taf::kElemNewName;
+    taf::CopyToField(e.name, TAF_SyntaxElement::kNameSize, word);
+    return true;
+  }
+  e.type = taf::kElemOther;
+  taf::CopyToField(e.name, TAF_SyntaxElement::kNameSize, word);
+  taf::CopyToField(e.suffix, TAF_SyntaxElement::kSuffixSize, suffix);
   return true;
 }
 

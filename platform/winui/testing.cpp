@@ -72,13 +72,17 @@ void Pump(int ms) {
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < timeout_ms) {
+    bool reached = done();
+    while (!reached && t.elapsed() < timeout_ms) {
         fire_due_timers();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
+        reached = done();
     }
+    // The state was reached once; what the events still pending do to it afterwards (a timer
+    // that moves on) is the caller's to look at.
     ProcessPendingEvents();
-    return done();
+    return reached;
 }
 
 void MouseMove(CWnd* wnd, CPoint client) { mouse(MouseKind::Move, wnd, client, Button::None); }

@@ -19,7 +19,8 @@ void EnsureApplication();
 // that the process clock has made due tick first: a test that installed a manual clock moves
 // it on and pumps.
 void Pump(int ms = 0);
-// Handles events until `done` holds or the time runs out; answers `done()`.
+// Handles events until `done` holds or the time runs out; answers whether it held (events still
+// pending then are handled before the return and may have changed the state again).
 bool PumpUntil(const std::function<bool()>& done, int timeout_ms);
 
 // Input at a point in the window's client coordinates. Modifier keys held with KeyDown apply.

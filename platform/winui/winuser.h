@@ -271,7 +271,7 @@ constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_CANCEL = 0x03, VK_MBUTTON
 
 // ---- resources: cursors ----
 inline LPCTSTR MAKEINTRESOURCE(uintptr_t id) { return reinterpret_cast<LPCTSTR>(id); }
-constexpr bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
 inline const LPCTSTR IDC_ARROW = MAKEINTRESOURCE(32512);
 inline const LPCTSTR IDC_IBEAM = MAKEINTRESOURCE(32513);
 inline const LPCTSTR IDC_WAIT = MAKEINTRESOURCE(32514);

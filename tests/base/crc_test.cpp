@@ -80,8 +80,25 @@ TEST(Crc, FilesCrc64AndMd5)
 
     EXPECT_EQ(qen::crc64_file("/nonexistent/qen/file"), 0u);
     EXPECT_EQ(qen::crc64_file(nullptr), 0u);
-    std::string hex;
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(qen::MD5_File("/nonexistent/qen/file", hex));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "/nonexistent/qen/file can't be opened ");
+    // A file that cannot be opened, or opens but cannot be read (a directory; an I/O error
+    // at the first byte of the process's own memory), has no digest and no CRC.
+    struct Unreadable {
+        std::string path;
+        const char* printed;
+    } unreadable[] = {
+        {"/nonexistent/qen/file", "/nonexistent/qen/file can't be opened "},
+        {folder.path(), ""},
+        {"/proc/self/mem", ""},
+    };
+    for (const Unreadable& u : unreadable) {
+        SCOPED_TRACE(u.path);
+        EXPECT_EQ(qen::crc64_file(u.path.c_str()), 0u);
+        std::string hex = "x:";
+        unsigned char digest[16];
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(qen::MD5_File(u.path.c_str(), hex));
+        EXPECT_FALSE(qen::MD5_File(u.path.c_str(), digest));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(u.printed) + u.printed);
+        EXPECT_EQ(hex, "x:");
+    }
 }

@@ -1,5 +1,6 @@
 #include "base/dsfile.h"
 
+#include "tests/support/fault_log_recorder.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -149,20 +152,63 @@ TEST(DsfileTest, ReadOnlyObjectChangesNothing) {
     EXPECT_EQ(slurp(path), before);
 }
 
-TEST(DsfileTest, ATableChangedAndNeverClosedDoesNotOpen) {
+// A writer killed in the middle of its edits leaves the appended records behind the table it
+// last closed; the table opens as it was then.
+TEST(DsfileTest, AWriterKilledDuringItsEditsLeavesTheLastClosedTable) {
     temp_folder dir;
     const std::string path = (dir / "t.ds");
-    const std::string snapshot = (dir / "crashed.ds");
+    make_table(path, {{1, "one"}, {2, "two"}, {3, "three"}});
+    const std::string closed = slurp(path);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        dsfile f;
+        bool ok = f.open(path.c_str());
+        for (uint64_t id = 10; ok && id < 200; ++id) ok = put(f, id, std::string(100, char('a' + id % 26)));
+        ok = ok && put(f, 2, "two, longer");
+        f.remove(1);
+        const char done = ok ? 'y' : 'n';
+        if (::write(ready[1], &done, 1) != 1) ::_exit(1);
+        for (;;) ::pause();  // killed here, never closing the table
+    }
+    ::close(ready[1]);
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(::kill(writer, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_EQ(done, 'y');
+    ASSERT_GT(fs::file_size(path), closed.size()) << "the killed writer appended its records";
+
+    for (const bool read_only : {true, false}) {
+        SCOPED_TRACE(read_only ? "read-only" : "writable");
+        fault_log_recorder log;
+        dsfile f(read_only);
+        ASSERT_TRUE(f.open(path.c_str()));
+        EXPECT_EQ(f.get_index_size(), 3u);
+        EXPECT_EQ(get(f, 1), "one");
+        EXPECT_EQ(get(f, 2), "two");
+        EXPECT_EQ(get(f, 3), "three");
+        EXPECT_EQ(get(f, 10), "<none>");
+        EXPECT_NE(log.lines.find(read_only ? "left out" : "cut off"), std::string::npos) << log.lines;
+        EXPECT_EQ(slurp(path) == closed, !read_only) << "cut only when the file may be written";
+    }
+
+    // The recovered table takes edits again.
     {
         dsfile f;
-        ASSERT_TRUE(f.create(path.c_str()));
-        ASSERT_TRUE(put(f, 1, "one"));
-        fs::copy_file(path, snapshot);  // what a process that ended here leaves
+        ASSERT_TRUE(f.open(path.c_str()));
+        ASSERT_TRUE(put(f, 4, "four"));
     }
     dsfile f;
-    EXPECT_FALSE(f.open(snapshot.c_str()));
-    EXPECT_FALSE(f.isopened());
-    EXPECT_TRUE(f.open(path.c_str()));
+    ASSERT_TRUE(f.open(path.c_str()));
+    EXPECT_EQ(f.get_index_size(), 4u);
+    EXPECT_EQ(get(f, 4), "four");
+    EXPECT_EQ(get(f, 3), "three");
 }
 
 TEST(DsfileTest, AFailedCompactionKeepsTheFile) {
@@ -195,7 +241,6 @@ TEST(DsfileTest, RefusesMalformedAndHostileHeads) {
     };
     const Case cases[] = {
         {"head length not 16", image({a, b}, "abcde", 18)},
-        {"bytes beyond the data", image({a, b}, "abcde") + "x"},
         {"index cut short", image({a, b}, "abcde").substr(0, 16 + 18 + 5)},
         {"count far beyond the file", huge_count},
         {"record past the data area", image({a, ds_index_t{2, 0, 3, 0xFFFFFFFF}}, "abcde")},

@@ -154,7 +154,7 @@ TEST(UserFileNames, OnlyAPlainNameInsideItsFolderIsTaken)
         {"a:b.txt", true},  // the server stores it; the client must take it back
         {"\xD7\xD4\xD1\xA1.xml", true},
         {"...", true},
-        {std::string(255, 'n'), true},
+        {std::string(251, 'n'), true},  // "<name>.tmp" is 255 bytes
         {"", false},
         {".", false},
         {"..", false},
@@ -165,7 +165,8 @@ TEST(UserFileNames, OnlyAPlainNameInsideItsFolderIsTaken)
         {"line\nbreak", false},
         {std::string("nul\0byte", 8), false},
         {"del\x7F", false},
-        {std::string(256, 'n'), false},
+        {std::string(252, 'n'), false},
+        {std::string(255, 'n'), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dmc_plain_file_name(c.name), c.taken) << c.name;

@@ -16,7 +16,11 @@
 #include "dmc/DmcApi.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
+#include "dmc/dmc_NM.h"
+#include "dmc/dmc_QM.h"
+#include "dmc/dmc_basemodule.h"
 #include "dmc/dmc_events.h"
+#include "dmc/dmc_net.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tests/base/eventually.h"
 #include "tests/support/temp_folder.h"
@@ -24,13 +28,22 @@
 
 namespace dmc_test {
 
-// The library's log lines of the whole test process go to one temporary folder.
-inline void log_to_temporary_folder()
+// The library's log lines of the whole test process go to one temporary folder, set before the
+// first test runs (the log stays in the folder it was first made in); returns the folder.
+inline const std::string& log_to_temporary_folder()
 {
     static temp_folder folder;
-    static const bool set = (DmcApi::SetLogPath(folder.path() + "/"), true);
+    static const std::string path = folder.path() + "/";
+    static const bool set = (DmcApi::SetLogPath(path), true);
     (void)set;
+    return path;
 }
+
+struct library_log_environment : ::testing::Environment {
+    void SetUp() override { log_to_temporary_folder(); }
+};
+inline ::testing::Environment* const library_log_in_temporary_folder =
+    ::testing::AddGlobalTestEnvironment(new library_log_environment);
 
 // The data of the loopback server in the client tests: few symbols, short histories.
 inline quote_server::data_options small_data()
@@ -45,6 +58,21 @@ inline quote_server::data_options small_data()
 }
 
 using event_ptr = std::shared_ptr<qen::evt::evtbase>;
+
+// The client's process-wide objects as a new process has them, whatever the tests before left:
+// stopped, no settings or session, no registrations, no blocks or notifications, no events.
+inline void start_client_afresh()
+{
+    dmc_net::get_mutable_instance().reset();
+    dmc_QM::get_mutable_instance().symbol_registrations().clear();
+    dmc_QM::get_mutable_instance().cloud_registrations().clear();
+    dmc_BM::get_mutable_instance().clear();
+    dmc_PrivBM::get_mutable_instance().clear();
+    dmc_NM::get_mutable_instance().clear();
+    std::vector<event_ptr> drained;
+    while (DmcApi::PopEvent(drained, 1000))
+        drained.clear();
+}
 
 class client_world : public ::testing::Test {
 protected:
@@ -66,6 +94,7 @@ protected:
 
     void SetUp() override
     {
+        start_client_afresh();
         quote_fixture::write_installation(client_tree.path(), installation());
         ASSERT_TRUE(QuoApi::Initialize(client_tree.path()));
         for (const uint8_t market : {stock, futures, overseas})

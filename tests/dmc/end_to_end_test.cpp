@@ -232,12 +232,16 @@ TEST_F(EndToEnd, EachKindOfRequestIsAnsweredWithItsOwnEvent)
     ASSERT_TRUE(QuoApi::AddMarket(blocks_market));
     ASSERT_TRUE(NetApi::RequestMarketStatus(stock));
     ASSERT_TRUE(wait_for<dm_evt_market_status>([](const auto& e) { return e.market == stock; }));
-    // Pushes give the server the symbol's analysis snapshot and a signal to answer with.
+    // Pushes give the server the symbol's analysis snapshot and a signal to answer with; only
+    // those of a symbol the server holds registered. The clock moves while the connections are
+    // open, so it stays well inside the client's 60 s idle limit: a longer jump could close them
+    // before the heartbeat that the processing thread owes at 30 s goes out.
     SymbolRegister view;
     ASSERT_TRUE(view.RequestRegisterSymbol({sym}));
+    ASSERT_TRUE(eventually([&] { return registered_on_server(sym); }));
     for (int round = 0; round < 6; ++round) {
         server->push_now();
-        clock.advance(std::chrono::seconds(60));
+        clock.advance(std::chrono::seconds(5));
     }
 
     const struct {

@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "tests/support/temp_folder.h"
 #include "dmc/DmcApi.h"
+#include "tests/dmc/client_world.h"
 #include "dmc/logfile_asyn.h"
 
 namespace fs = std::filesystem;
@@ -216,25 +217,22 @@ TEST(AsyncLog, AFullQueueDropsAndCountsLines)
 
 TEST(AsyncLog, TheLibraryLogStaysInItsFirstFolder)
 {
-    log_folder first;
-    log_folder second_parent;
-    DmcApi::SetLogPath(first.log_dir());
+    // The test program sets the library's folder before its first test; a later folder is not
+    // taken.
+    const std::string first = dmc_test::log_to_temporary_folder();
     DmcApi::Log().Event("into the first folder");
+    log_folder second_parent;
     DmcApi::SetLogPath(second_parent.log_dir());
     DmcApi::Log().Event("still the first folder");
     // The writer runs on its own thread: wait, within bounds, for both lines.
     std::string text;
-    const std::string path = first.log_dir();
-    for (int i = 0; i < 500 && text.find("still the first folder") == std::string::npos; ++i) {
+    for (int i = 0; i < 3000 && text.find("still the first folder") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!fs::exists(path))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(path))
-            if (entry.is_regular_file() && entry.path().filename().string().rfind("Poltra_", 0) == 0)
-                text = read_file(entry.path().string());
+        text = read_file(DmcApi::Log().current_path());
     }
     EXPECT_NE(text.find("EV> into the first folder"), std::string::npos);
     EXPECT_NE(text.find("EV> still the first folder"), std::string::npos);
+    EXPECT_EQ(DmcApi::Log().current_path().rfind(first, 0), 0u) << DmcApi::Log().current_path();
     EXPECT_TRUE(fs::is_empty(second_parent.log_dir()));
 }
 

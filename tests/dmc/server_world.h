@@ -2,6 +2,7 @@
 // port over a small generated tree, pushing only when the test says so.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "dmc/dmc_net.h"
@@ -48,6 +49,17 @@ protected:
         for (const auto& e : seen<dm_evt_login_svr_recovery>())
             ASSERT_EQ(e->flag, 0) << e->message;
         ASSERT_TRUE(eventually([] { return NetApi::IsConnected(); }));
+    }
+
+    // Whether some quote connection of the server holds the symbol's registration.
+    bool registered_on_server(const symbol_info& symbol) const
+    {
+        for (const uint32_t c : server->connections(quote_server::role::quote)) {
+            const auto held = server->registered_symbols(c);
+            if (std::find(held.begin(), held.end(), symbol) != held.end())
+                return true;
+        }
+        return false;
     }
 
     static dmc_net& net() { return dmc_net::get_mutable_instance(); }

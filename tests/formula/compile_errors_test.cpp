@@ -64,15 +64,8 @@ TEST(CompileErrors, CodeAndPositionsOfEachKind) {
       {"DRAWTEXT(C>O,L,'a') FOO;", 12, 0, 24, 20, 3},
       {"X:C{;", 18, 0, 5, 3, 1},
       {"}X:C;", 18, 0, 5, 0, 1},
-      // Cross-symbol suffixes that name nothing known.
-      {"X:CLOSE#SH600000;", 3, 0, 17, 2, 14},
-      {"X:CLOSE#week;", 3, 0, 13, 2, 10},
-      {"X:CLOSE$XX_1;", 3, 0, 13, 2, 10},
-      {"X:MA#WEEK(C,5);", 3, 0, 15, 2, 7},
-      {"X#WEEK:C;", 3, 0, 9, 0, 6},
-      {"A:=1;X:A#WEEK;", 3, 5, 9, 2, 6},
-      {"X:C#WEEKLY$SH_600000;", 3, 0, 21, 2, 18},
-      {"X:C#MIN5#DAY;", 3, 0, 13, 2, 10},
+      // A cross-symbol suffix too long for its field: cut short it could name another symbol.
+      {"X:C$SH_600000000000000000000000000000;", 3, 0, 38, 2, 35},
       // IMPORT without a finder.
       {"IMPORT MACD AS M;X:C;", 4, 0, 17, 7, 4},
       // Nesting too deep for the parser's stack.

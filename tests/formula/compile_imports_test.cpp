@@ -51,6 +51,12 @@ TEST_F(CompileImports, ParametersAndSuffixPassThrough) {
   EXPECT_EQ(imp.arguments, (std::vector<int>{0, 1, 0}));
   EXPECT_EQ(imp.cross_symbol, 0);
   EXPECT_EQ(c.result.cross_symbols, (std::vector<std::string>{"#WEEK$SZ_000001"}));
+
+  // A suffix naming no known period is kept as written; the calculator answers it with no data.
+  auto unknown = Compile("IMPORT MACD(12,26,9) #WEEKLY AS M;X:M.DEA;", {}, &finder_);
+  ASSERT_TRUE(unknown.ok) << unknown.error.code;
+  EXPECT_EQ(unknown.result.imports.at(0).cross_symbol, 0);
+  EXPECT_EQ(unknown.result.cross_symbols, (std::vector<std::string>{"#WEEKLY"}));
 }
 
 TEST_F(CompileImports, CloudNamesOfImportedFormulasAreMerged) {
@@ -72,7 +78,6 @@ TEST_F(CompileImports, FailuresAndTheirCodes) {
       {"IMPORT MACD(12,26,C) AS M;X:C;", 7},
       {"IMPORT MACD(12,26,9) M;X:C;", 7},
       {"IMPORT MACD(12,26,9) AS M X;X:C;", 7},
-      {"IMPORT MACD(12,26,9) #WEEKLY AS M;X:C;", 3},
       // An imported formula that does not compile; importing oneself, directly or not.
       {"IMPORT BROKEN AS B;X:C;", 7},
       {"IMPORT PING AS P;X:C;", 7},

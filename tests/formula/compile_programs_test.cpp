@@ -1,6 +1,7 @@
 // Valid formulas: registers, constants, instructions, line infos and flags of the result.
 #include <gtest/gtest.h>
 
+#include "formula/compiler/cross_suffix.h"
 #include "tests/formula/compile_util.h"
 #include "tests/formula/gbk_test_util.h"
 
@@ -92,6 +93,40 @@ TEST(CompilePrograms, CrossSymbolSuffixesAreIndexedByConstants) {
   for (const char* ok : {"X:INDEXC#DAY;", "X:H$I_MKTMAIN#MIN5;", "X:NAME$SZ_000001;",
                          "X:QEN_HYDUO$I_SWHYBK2;"}) {
     EXPECT_TRUE(Compile(ok).ok) << ok;
+  }
+}
+
+TEST(CompilePrograms, EverySuffixFormCompilesAndBaseQuoteSuffixesAreKeptWhole) {
+  // Stored formulas write a symbol without "_" or a period unknown here; they compile, and the
+  // suffix is kept as written, so that the calculator can answer it with no data. On a
+  // function that takes no suffix, and on a formula's own name, the suffix is left out.
+  struct Case {
+    const char* source;
+    const char* same_as;  // the formula that must compile to the same program
+    std::vector<std::string> cross_symbols;
+    std::vector<double> constants;  // a base-quote step's suffix index, -1 for the own data
+  };
+  const Case cases[] = {
+      {"X:CLOSE#SH600000;", "X:CLOSE;", {"#SH600000"}, {0}},
+      {"X:CLOSE$SH600000;", "X:CLOSE;", {"$SH600000"}, {0}},
+      {"X:C#week;", "X:C;", {"#week"}, {0}},
+      {"X:C$XX_1;", "X:C;", {"$XX_1"}, {0}},
+      {"X:MA#WEEK(C,5);", "X:MA(C,5);", {}, {-1, 5}},
+      {"A:=1;X:A#WEEK;", "A:=1;X:A;", {}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto compiled = Compile(c.source);
+    ASSERT_TRUE(compiled.ok) << compiled.error.code;
+    auto plain = Compile(c.same_as);
+    ASSERT_TRUE(plain.ok) << plain.error.code;
+    EXPECT_EQ(compiled.result.cross_symbols, c.cross_symbols);
+    EXPECT_EQ(Program(compiled.result), Program(plain.result));
+    EXPECT_EQ(compiled.result.constants, c.constants);
+    for (const std::string& kept : compiled.result.cross_symbols) {
+      taf::CrossSuffix read;
+      EXPECT_FALSE(taf::ParseCrossSuffix(kept, read)) << kept << " names no period or symbol";
+    }
   }
 }
 

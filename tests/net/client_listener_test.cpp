@@ -37,6 +37,17 @@ TEST_F(transport, FramedMessagesTravelBothWaysInOrder) {
     EXPECT_EQ(listener->log.events(), std::vector<std::string>{"accept 1"});
 }
 
+TEST_F(transport, AConnectionTakesSendsFromTheMomentItIsAccepted) {
+    // A server greets from the accept hook, or from another thread the moment it learns of the
+    // connection: the connection must already take sends then, not fail and close.
+    listener->greeting = "welcome";
+    connect_both();
+    ASSERT_TRUE(eventually([&] { return client->log.messages().size() == 1; }));
+    EXPECT_EQ(client->log.messages()[0], (message{0, 7, 0, "welcome"}));
+    EXPECT_EQ(listener->log.events(), std::vector<std::string>{"accept 1"});
+    EXPECT_EQ(client->log.events(), std::vector<std::string>{"connected"});
+}
+
 TEST_F(transport, APeerCloseGivesOnCloseWithoutErrorThenAReconnectAfterThreeSeconds) {
     connect_both();
     listener->close_connection(1);
@@ -86,9 +97,14 @@ TEST_F(transport, QueuedDataGoesOutWithTheWatchStepAndLargeBuffersAreNotStuck) {
     // Nothing forces a send: the watch step flushes the queue.
     ASSERT_TRUE(eventually([&] { return listener->log.messages().size() == 1; }));
     EXPECT_EQ(listener->log.messages()[0], (message{1, 5, 6, payload}));
-    std::size_t raw = 0;
-    for (const std::size_t n : listener->log.raw_blocks()) raw += n;
-    EXPECT_EQ(raw, big.size() + frames[0].size());
+    // The listener hands a message on before it notes the raw block that carried it.
+    const auto raw_total = [&] {
+        std::size_t raw = 0;
+        for (const std::size_t n : listener->log.raw_blocks()) raw += n;
+        return raw;
+    };
+    EXPECT_TRUE(eventually([&] { return raw_total() >= big.size() + frames[0].size(); }));
+    EXPECT_EQ(raw_total(), big.size() + frames[0].size());
 }
 
 TEST_F(transport, StopStartAndRestartOfTheManager) {

@@ -104,8 +104,12 @@ public:
     ~test_listener() override { stop(); }
     recorder log;
     bool echo = false;  // sends every message back on its connection
+    std::string greeting;  // when set, sent from the accept hook on the new connection
 
-    void on_accept(std::uint32_t cnid) override { log.event("accept " + std::to_string(cnid)); }
+    void on_accept(std::uint32_t cnid) override {
+        log.event("accept " + std::to_string(cnid));
+        if (!greeting.empty()) send_packet(cnid, {7, 0, 0}, buffer_of(greeting), true);
+    }
     void on_conn_receive(std::uint32_t, const void*, unsigned len) override { log.raw(len); }
     void on_conn_close(std::uint32_t cnid) override { log.event("close " + std::to_string(cnid)); }
     void on_conn_error(std::uint32_t cnid, unsigned long code) override {

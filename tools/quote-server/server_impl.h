@@ -64,8 +64,9 @@ struct quote_server::impl {
     void add_cloud_handlers();
     void add_ranking_handlers();
     bool accepts(const std::string& user, const std::string& password) const;
-    bool key_issued(uint64_t key) const;
-    uint64_t issue_key();
+    // A key acts for the user it was issued to, and for no other.
+    bool key_issued(uint64_t key, const std::string& user) const;
+    uint64_t issue_key(const std::string& user);
     std::string user_folder(const std::string& user) const;
 
     template <class... Args>
@@ -111,7 +112,7 @@ struct quote_server::impl {
     std::mutex push_mutex;  // one push round at a time
 
     mutable std::mutex keys_mutex;
-    std::set<uint64_t> issued_keys;
+    std::map<uint64_t, std::string> issued_keys;  // session key -> the user it was issued to
     seeded_random key_random;
 };
 

@@ -37,18 +37,31 @@ bool open_before_login(uint32_t id)
            id == login_svr_request_pkt1::ID || id == version_check_request_pkt1::ID;
 }
 
+// Requests of the session itself, answered after any accepted login; every other request asks
+// for data and is answered only on a data connection whose server login was accepted.
+bool session_request(uint32_t id) { return id == svr_list_request_pkt1::ID || id == logout_request_pkt1::ID; }
+
 bool server_kind(uint8_t kind) { return kind == 0x85 || kind == 0x86 || kind == 0x87; }
 
 // A user or file name from a client names a path below the server's folder only when it is
-// one plain name: not empty, at most 255 bytes, no separator or control character, not "."
-// or "..".
-bool plain_name(const std::string& name)
+// one plain name: not empty, no separator or control character, not "." or "..", and short
+// enough for a file name (a user file is written through "<name>.tmp", so 251 bytes at most).
+constexpr size_t max_user_name = 255;
+constexpr size_t max_user_file_name = 251;
+
+bool plain_name(const std::string& name, size_t max_length)
 {
-    if (name.empty() || name.size() > 255 || name == "." || name == "..")
+    if (name.empty() || name.size() > max_length || name == "." || name == "..")
         return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
     });
+}
+
+// Whether a user's file may be kept under the two names.
+bool user_file_names_ok(const std::string& user, const std::string& file)
+{
+    return plain_name(user, max_user_name) && plain_name(file, max_user_file_name);
 }
 
 // The whole-file answer over a file of the server: content, copy current or none.
@@ -84,20 +97,21 @@ bool quote_server::impl::accepts(const std::string& user, const std::string& pas
     return false;
 }
 
-uint64_t quote_server::impl::issue_key()
+uint64_t quote_server::impl::issue_key(const std::string& user)
 {
     std::lock_guard guard(keys_mutex);
     uint64_t key = 0;
     while (key == 0 || issued_keys.count(key))
         key = key_random.next();
-    issued_keys.insert(key);
+    issued_keys.emplace(key, user);
     return key;
 }
 
-bool quote_server::impl::key_issued(uint64_t key) const
+bool quote_server::impl::key_issued(uint64_t key, const std::string& user) const
 {
     std::lock_guard guard(keys_mutex);
-    return key != 0 && issued_keys.count(key) > 0;
+    const auto it = issued_keys.find(key);
+    return key != 0 && it != issued_keys.end() && it->second == user;
 }
 
 void quote_server::impl::answer(uint32_t connection, const qen::net::packetinfo_t& info, const qen::binbuffer& body)
@@ -107,9 +121,17 @@ void quote_server::impl::answer(uint32_t connection, const qen::net::packetinfo_
         send(connection, reply, info.seq);
         return;
     }
-    if (!open_before_login(info.id) && !sessions.get(connection).logged_in) {
-        log_event("request %08x of connection %u before login: not answered", info.id, connection);
-        return;
+    if (!open_before_login(info.id)) {
+        const client_session session = sessions.get(connection);
+        if (!session.logged_in) {
+            log_event("request %08x of connection %u before login: not answered", info.id, connection);
+            return;
+        }
+        if (!session_request(info.id) && !server_kind(session.kind)) {
+            log_event("data request %08x of connection %u without a server login: not answered", info.id,
+                      connection);
+            return;
+        }
     }
     const auto it = handlers.find(info.id);
     if (it == handlers.end()) {
@@ -131,7 +153,7 @@ void quote_server::impl::add_session_handlers()
             login_NM_response_pkt1 resp;
             const bool ok = accepts(req.user, req.password);
             resp.result = ok ? 0 : refused;
-            resp.session_key = ok ? issue_key() : 0;
+            resp.session_key = ok ? issue_key(req.user) : 0;
             resp.message = ok ? "login accepted" : "user or password refused";
             sessions.log_in(c, 0x81, req.user, ok);
             log_event("net-manager login of connection %u: %s", c, ok ? "accepted" : "refused");
@@ -143,7 +165,7 @@ void quote_server::impl::add_session_handlers()
         decoded<login_svr_request_pkt1>(info, body, [&](const login_svr_request_pkt1& req) {
             login_svr_response_pkt1 resp;
             const bool kind_ok = server_kind(req.conn_kind);
-            const bool ok = kind_ok && key_issued(req.session_key);
+            const bool ok = kind_ok && key_issued(req.session_key, req.user);
             resp.result = ok ? 0 : refused;
             resp.message = ok ? "login accepted" : (kind_ok ? "session key refused" : "unknown connection kind");
             sessions.log_in(c, req.conn_kind, req.user, ok);
@@ -209,7 +231,7 @@ void quote_server::impl::add_session_handlers()
             const std::string root = options.data_folder;
             switch (req.kind) {
             case user_file_kind:
-                if (plain_name(req.name) && plain_name(user)) {
+                if (user_file_names_ok(user, req.name)) {
                     fill_file_answer(req, user_folder(user) + "/" + req.name, resp);
                 } else {
                     log_event("user file name refused from connection %u", c);
@@ -222,12 +244,17 @@ void quote_server::impl::add_session_handlers()
             case holiday_file_kind: fill_file_answer(req, module.get_sys_path() + "/Holiday.xml", resp); break;
             case private_block_file_kind: fill_file_answer(req, server_files::private_blocks(root), resp); break;
             default: {
-                // Market files: the quote module's own server answer.
+                // Market files: the quote module's own server answer. A kind it does not know
+                // or a market not held is answered too, so that no client waits for nothing.
                 if (with_market_files(req.market, [&](q_market_data& files) {
                         return files.recv_download_file_request(req, resp);
                     }) >= 100) {
-                    log_event("download of file kind %u market %u not answered", req.kind, req.market);
-                    return;
+                    log_event("download of file kind %u market %u: no such file", req.kind, req.market);
+                    resp = download_file_response_pkt1{};
+                    resp.kind = req.kind;
+                    resp.market = req.market;
+                    resp.name = req.name;
+                    resp.result = no_file;
                 }
             }
             }
@@ -242,7 +269,7 @@ void quote_server::impl::add_session_handlers()
             resp.name = req.name;
             const std::string user = sessions.get(c).user;
             std::string path;
-            if (req.kind == user_file_kind && plain_name(req.name) && plain_name(user))
+            if (req.kind == user_file_kind && user_file_names_ok(user, req.name))
                 path = user_folder(user) + "/" + req.name;
             std::error_code ec;
             if (!path.empty())

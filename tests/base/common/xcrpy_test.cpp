@@ -2,6 +2,7 @@
 
 #include "base/common/aes_key.h"
 #include "tests/base/common/install_tree.h"
+#include "tests/support/fault_log_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,9 @@ std::string bytes(size_t n) {
 
 // A fixed key, so that what a spoilt ciphertext deciphers to is the same on every run.
 void set_known_key() {
-    std::ofstream(XPath::CombinePath(XPath::GetSysPath(0), "Cipher.key"), std::ios::binary)
-        << "0123456789abcdef";
+    const std::string path = XPath::CombinePath(XPath::GetSysPath(0), "Cipher.key");
+    std::ofstream(path, std::ios::binary) << "0123456789abcdef";
+    ::chmod(path.c_str(), 0600);
 }
 
 }  // namespace
@@ -100,5 +102,27 @@ TEST(XCrpyTest, MalformedKeyFileIsKeptAndRefused) {
         EXPECT_FALSE(XCrpy::AES_Encrypt(kIv, "x", out));
         EXPECT_TRUE(out.empty());
         EXPECT_EQ(fs::file_size(key_path), content.size());
+    }
+}
+
+TEST(XCrpyTest, KeyFileOpenToOthersIsMadePrivateAndLogged) {
+    install_tree tree;
+    const std::string key_path = XPath::GetSysPath(0) + "/Cipher.key";
+    const std::string content = bytes(16);
+    for (const mode_t mode : {0644, 0604, 0660, 0666, 0640, 0600, 0400}) {
+        SCOPED_TRACE(mode);
+        { std::ofstream(key_path, std::ios::binary) << content; }
+        ASSERT_EQ(::chmod(key_path.c_str(), mode), 0);
+        fault_log_recorder log;
+        qen::crypt::aes_key key;
+        ASSERT_TRUE(qen::crypt::load_or_create_key(key_path, key));
+        EXPECT_EQ(std::string(key.begin(), key.end()), content);
+        struct stat st {};
+        ASSERT_EQ(::stat(key_path.c_str(), &st), 0);
+        const bool open_to_others = (mode & 077) != 0;
+        EXPECT_EQ(st.st_mode & 0777, open_to_others ? 0600u : unsigned(mode));
+        EXPECT_EQ(log.lines.find("made private") != std::string::npos, open_to_others) << log.lines;
+        EXPECT_EQ(log.lines.find(std::string(key.begin(), key.end())), std::string::npos);
+        ::chmod(key_path.c_str(), 0600);
     }
 }

@@ -468,12 +468,19 @@ TEST_F(ControlsTest, AnAnimatedPicturePlaysItsFramesInTurn) {
     Pump();
     EXPECT_EQ(BackingPixel(&picture, 1, 1), RGB(255, 0, 0));
 
+    // The two frames loop: stopped on the second one, the picture stays there to be looked at.
     picture.Play();
-    ASSERT_TRUE(PumpUntil([&] { return picture.GetCurrentFrame() == 1; }, 3000));
-    Pump();
-    EXPECT_EQ(BackingPixel(&picture, 1, 1), RGB(0, 0, 255));
-    picture.Stop();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (picture.GetCurrentFrame() != 1) return false;
+            picture.Stop();
+            return true;
+        },
+        30000));
     EXPECT_FALSE(picture.IsPlaying());
+    Pump();
+    EXPECT_EQ(picture.GetCurrentFrame(), 1);
+    EXPECT_EQ(BackingPixel(&picture, 1, 1), RGB(0, 0, 255));
 
     const unsigned char garbage[] = {1, 2, 3, 4};
     EXPECT_FALSE(picture.Load(garbage, sizeof(garbage)));

@@ -200,6 +200,33 @@ TEST_F(served_data, company_pages_share_structure_and_market_files)
     }
 }
 
+TEST_F(served_data, every_file_request_is_answered_also_for_files_the_server_does_not_hold)
+{
+    // Every market file kind on markets held and not held, and kinds nobody knows: an answer
+    // always comes back, naming the request's kind and market, so that no client waits for it.
+    for (const uint16_t kind : {257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 267, 999}) {
+        for (const uint8_t market : {0x01, 0x02, 0x05, 0x10, 0x42}) {
+            SCOPED_TRACE(std::to_string(kind) + " market " + std::to_string(market));
+            download_file_request_pkt1 req;
+            req.kind = kind;
+            req.market = market;
+            req.mode = 3;
+            const auto resp = client->ask<download_file_response_pkt1>(req);
+            ASSERT_TRUE(resp);
+            EXPECT_EQ(resp->kind, kind);
+            EXPECT_EQ(resp->market, market);
+            EXPECT_TRUE(resp->result == 0 || resp->result == 17) << int(resp->result);
+            EXPECT_EQ(resp->content.size() != 0, resp->result == 0);
+            if (market == 0x42 && kind != 259 && kind != 260 && kind != 266) {
+                EXPECT_EQ(resp->result, 17) << "a market the server does not hold";
+            }
+            if (kind > 266) {
+                EXPECT_EQ(resp->result, 17) << "a kind the server does not know";
+            }
+        }
+    }
+}
+
 TEST_F(served_data, a_stocks_financials_and_shareholder_lists_carry_records)
 {
     F10_qua_fin_request_pkt2 financials;
@@ -484,10 +511,14 @@ TEST_F(served_data, cloud_values_are_one_record_per_symbol_item_and_type)
 
 TEST_F(served_data, user_files_are_kept_per_user_under_checked_names)
 {
+    // A name is written through "<name>.tmp", which must still fit in a file name: 251 bytes
+    // upload, longer names are refused by the name check.
+    const std::string longest(251, 'n'), too_long(252, 'n'), longest_allowed_by_a_folder(255, 'n');
     struct upload_case {
         std::string name;
         uint8_t result;
-    } uploads[] = {{"layout.xml", 0}, {"../escape.xml", 1}, {"a/b.xml", 1}, {"..", 1}, {"", 1}};
+    } uploads[] = {{"layout.xml", 0}, {"../escape.xml", 1}, {"a/b.xml", 1}, {"..", 1}, {"", 1},
+                   {longest, 0},      {too_long, 1},        {longest_allowed_by_a_folder, 1}};
     for (const auto& u : uploads) {
         upload_file_request_pkt1 req;
         req.kind = 3;
@@ -500,6 +531,9 @@ TEST_F(served_data, user_files_are_kept_per_user_under_checked_names)
     }
     EXPECT_FALSE(std::filesystem::exists(data / "Server/Users/escape.xml"));
     EXPECT_FALSE(std::filesystem::exists(data / "Server/escape.xml"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "Server/Users")) {
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
 
     download_file_request_pkt1 down;
     down.kind = 3;
@@ -507,7 +541,11 @@ TEST_F(served_data, user_files_are_kept_per_user_under_checked_names)
     const auto back = client->ask<download_file_response_pkt1>(down);
     ASSERT_TRUE(back);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->content.data()), back->content.size()), "hello");
-    for (const char* name : {"../escape.xml", "a\\b", "tab\there", ""}) {
+    down.name = longest;
+    const auto long_back = client->ask<download_file_response_pkt1>(down);
+    ASSERT_TRUE(long_back);
+    EXPECT_EQ(long_back->result, 0);
+    for (const std::string name : {"../escape.xml", "a\\b", "tab\there", "", too_long.c_str()}) {
         down.name = name;
         const auto refused = client->ask<download_file_response_pkt1>(down);
         ASSERT_TRUE(refused) << name;

@@ -1,5 +1,6 @@
 // The server's session side: heartbeat and speed answers, net-manager and server logins,
-// the server list, and that nothing but a login is answered before a login was accepted.
+// the server list, and that nothing but a login is answered before a login was accepted, and no
+// request for data before a server login.
 #include "server_harness.h"
 
 namespace server_test {
@@ -82,20 +83,27 @@ TEST_F(server_test, a_server_login_needs_a_key_the_net_manager_issued)
     auto nm = connect();
     const uint64_t key = log_in_nm(*nm);
     ASSERT_NE(key, 0u);
+    auto other_nm = connect();
+    const uint64_t others_key = log_in_nm(*other_nm, "mallory");
+    ASSERT_NE(others_key, 0u);
+    // A key acts only for the user it was issued to.
     struct svr_case {
         uint8_t kind;
         uint64_t key;
+        const char* user;
         uint8_t result;
-    } cases[] = {{0x85, key, 0}, {0x86, key, 0}, {0x87, key, 0}, {0x85, key + 1, 1}, {0x85, 0, 1}, {0x81, key, 1}};
+    } cases[] = {{0x85, key, "demo", 0},       {0x86, key, "demo", 0},       {0x87, key, "demo", 0},
+                 {0x85, key + 1, "demo", 1},   {0x85, 0, "demo", 1},         {0x81, key, "demo", 1},
+                 {0x86, others_key, "demo", 1}, {0x85, key, "mallory", 1},   {0x86, key, "", 1}};
     for (const auto& k : cases) {
         auto c = connect();
         login_svr_request_pkt1 login;
         login.conn_kind = k.kind;
-        login.user = "demo";
+        login.user = k.user;
         login.session_key = k.key;
         const auto resp = c->ask<login_svr_response_pkt1>(login);
         ASSERT_TRUE(resp);
-        EXPECT_EQ(resp->result, k.result) << int(k.kind) << " " << k.key;
+        EXPECT_EQ(resp->result, k.result) << int(k.kind) << " " << k.key << " " << k.user;
 
         // A refused connection registers nothing and is not answered.
         register_symbol_request_pkt2 reg;
@@ -107,8 +115,46 @@ TEST_F(server_test, a_server_login_needs_a_key_the_net_manager_issued)
             EXPECT_TRUE(stays_silent(*c, register_symbol_response_pkt2::ID));
         }
     }
-    EXPECT_EQ(server->connections(quote_server::role::quote).size(), 3u) << "every connection that named the kind";
-    EXPECT_EQ(server->connections(quote_server::role::history).size(), 1u);
+    EXPECT_EQ(server->connections(quote_server::role::quote).size(), 4u) << "every connection that named the kind";
+    EXPECT_EQ(server->connections(quote_server::role::history).size(), 3u);
+}
+
+TEST_F(server_test, data_requests_are_answered_only_after_a_server_login)
+{
+    start_server();
+    // A connection that logged in to the net manager only: its session requests are answered,
+    // requests for data are not.
+    auto nm = connect();
+    ASSERT_NE(log_in_nm(*nm), 0u);
+    svr_list_request_pkt1 list;
+    ASSERT_TRUE(nm->ask<svr_list_response_pkt1>(list));
+
+    register_symbol_request_pkt2 reg;
+    reg.syms = {{1, "000001"}};
+    act_memory_request_pkt2 memory;
+    memory.sym = {1, "000001"};
+    download_file_request_pkt1 blocks;
+    blocks.kind = 259;
+    upload_file_request_pkt1 upload;
+    upload.kind = 3;
+    upload.name = "layout.xml";
+    upload.content = qen::binbuffer(1);
+    struct data_case {
+        qen::net::pkt::npktbase* request;
+        uint32_t answer;
+    } cases[] = {{&reg, register_symbol_response_pkt2::ID},
+                 {&memory, act_memory_response_pkt2::ID},
+                 {&blocks, download_file_response_pkt1::ID},
+                 {&upload, upload_file_response_pkt1::ID}};
+    auto data = quote_connection(0x86);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.answer);
+        nm->send(*k.request);
+        EXPECT_TRUE(stays_silent(*nm, k.answer)) << "answered on a net-manager connection";
+        const size_t before = data->all(k.answer).size();
+        data->send(*k.request);
+        EXPECT_TRUE(eventually([&] { return data->all(k.answer).size() == before + 1; }));
+    }
 }
 
 TEST_F(server_test, a_stopped_server_forgets_its_connections_and_starts_again)
