@@ -16,9 +16,14 @@ constexpr const char* kKeyFileName = "Cipher.key";
 
 // The key of the installation in use, read once per key file.
 std::optional<qen::crypt::aes_key> installation_key() {
-    static std::mutex mutex;
-    static std::string loaded_path;
-    static qen::crypt::aes_key key;
+    // Never destroyed: records saved by singletons at exit still need the key.
+    struct cache {
+        std::mutex mutex;
+        std::string loaded_path;
+        qen::crypt::aes_key key;
+    };
+    static cache& c = *new cache;
+    auto& [mutex, loaded_path, key] = c;
     const std::string sys = XPath::GetSysPath(0);
     if (sys.empty()) return std::nullopt;
     const std::string path = XPath::CombinePath(sys, kKeyFileName);

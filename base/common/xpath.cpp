@@ -19,8 +19,9 @@ struct path_table {
     std::string taf_path, res_path, pages_path, user_path, user_pages_path;
 };
 
+// Never destroyed: singletons that save their files at exit still ask for their folders.
 path_table& table() {
-    static path_table t;
+    static path_table& t = *new path_table;
     return t;
 }
 
