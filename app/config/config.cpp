@@ -15,6 +15,7 @@ CConfig::~CConfig() = default;
 bool CConfig::Load() {
     m_sysConfig.Load();
     m_itemNoConfig.Load();
+    m_quoteListConfig.Load();
     m_netConfig.Load();
     m_userInfo.Load();
     LoadQuoteInfo();

@@ -12,6 +12,7 @@
 #include "app/config/net_config.h"
 #include "app/config/pinyin_table.h"
 #include "app/config/private_config.h"
+#include "app/config/quote_list_config.h"
 #include "app/config/self_period_config.h"
 #include "app/config/quickbar_config.h"
 #include "app/config/sys_config.h"
@@ -43,6 +44,7 @@ public:
 
     CSysConfig& GetSysConfig() { return m_sysConfig; }
     CItemNoConfig& GetItemNoConfig() { return m_itemNoConfig; }
+    CQuoteListConfig& GetQuoteListConfig() { return m_quoteListConfig; }
     CNetConfig& GetNetConfig() { return m_netConfig; }
     CUserInfo& GetUserInfo() { return m_userInfo; }
     CQuickBarConfig& GetQuickBarConfig() { return m_quickBarConfig; }
@@ -105,6 +107,7 @@ private:
 
     CSysConfig m_sysConfig;  // first: the records after it read the product kind
     CItemNoConfig m_itemNoConfig;
+    CQuoteListConfig m_quoteListConfig;
     CNetConfig m_netConfig;
     CUserInfo m_userInfo;
     CQuickBarConfig m_quickBarConfig;

@@ -32,6 +32,12 @@ TEST(ShippedTreeTest, EveryShippedFileLoads) {
     EXPECT_TRUE(values.ReadFile(tree.sys_path("YunItemVal.xml")));
     CTacticsSelectConfig tactics;
     EXPECT_TRUE(tactics.ReadFile(tree.sys_path("TacticsSelect.xml")));
+    CQuoteListConfig columns;
+    EXPECT_TRUE(columns.Load());
+    for (int type : {ColumnSetQuoteList, ColumnSetTAYun, ColumnSetPhaseStat})
+        for (int list = 0; list < ColumnListCount; ++list)
+            if (type != ColumnSetPhaseStat || list < ColumnsCombo)
+                EXPECT_GT(columns.GetList(type, QuoteColumnListKind(list)).size(), 2u) << type << " " << list;
     CVersionConfig version;
     version.Load();
     EXPECT_FALSE(version.GetLocalVer().empty());
