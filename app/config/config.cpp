@@ -31,6 +31,7 @@ bool CConfig::Load() {
     m_userDrawConfig.Load();
     m_taFuncConfig.Load();
     m_interfaceConfig.Load();
+    m_studyThumbConfig.Load();
     m_taConfig.Load();
     m_minConfig.Load();
     m_tradeConfig.Load();
@@ -38,9 +39,11 @@ bool CConfig::Load() {
     m_viewListConfig.Load();
     m_yunItemValConfig.Load();
     m_hotKeyConfig.Load();
+    m_symbolMarkConfig.Load();
     m_privateConfig.Load();
     m_dbMatrixConfig.Load();
     m_tacticsSelectConfig.Load();
+    boost::serialization::singleton<CSigNoConfig>::get_mutable_instance().Load();
     // Last: the scheme the user chose is in the interface record only after its load.
     boost::serialization::singleton<ColorScheme>::get_mutable_instance().SetScheme(m_interfaceConfig.ColorScheme);
     return true;

@@ -14,6 +14,9 @@
 #include "app/config/private_config.h"
 #include "app/config/quote_list_config.h"
 #include "app/config/self_period_config.h"
+#include "app/config/signo_config.h"
+#include "app/config/study_thumb_config.h"
+#include "app/config/symbol_mark_config.h"
 #include "app/config/quickbar_config.h"
 #include "app/config/sys_config.h"
 #include "app/config/tafunc_config.h"
@@ -38,8 +41,9 @@ public:
     CConfig(const CConfig&) = delete;
     CConfig& operator=(const CConfig&) = delete;
 
-    // Loads every record in its order, ignoring their results, and then makes the colour
-    // scheme that the interface record names current. Always true.
+    // Loads every record in its order, ignoring their results, then the signal catalogue (a
+    // singleton of its own), and then makes the colour scheme that the interface record names
+    // current. Always true.
     bool Load();
 
     CSysConfig& GetSysConfig() { return m_sysConfig; }
@@ -53,12 +57,14 @@ public:
     CUserDrawConfig& GetUserDrawConfig() { return m_userDrawConfig; }
     CTAFuncConfig& GetTAFuncConfig() { return m_taFuncConfig; }
     CInterfaceConfig& GetInterfaceConfig() { return m_interfaceConfig; }
+    CStudyThumbConfig& GetStudyThumbConfig() { return m_studyThumbConfig; }
     CTAConfig& GetTAConfig() { return m_taConfig; }
     CMinConfig& GetMinConfig() { return m_minConfig; }
     CTradeConfig& GetTradeConfig() { return m_tradeConfig; }
     CVersionConfig& GetVersionConfig() { return m_versionConfig; }
     CViewListConfig& GetViewListConfig() { return m_viewListConfig; }
     CHotKeyConfig& GetHotKeyConfig() { return m_hotKeyConfig; }
+    CSymbolMarkConfig& GetSymbolMarkConfig() { return m_symbolMarkConfig; }
     CPrivateConfig& GetPrivateConfig() { return m_privateConfig; }
     CDBMatrixConfig& GetDBMatrixConfig() { return m_dbMatrixConfig; }
     CTacticsSelectConfig& GetTacticsSelectConfig() { return m_tacticsSelectConfig; }
@@ -116,6 +122,7 @@ private:
     CUserDrawConfig m_userDrawConfig;
     CTAFuncConfig m_taFuncConfig;
     CInterfaceConfig m_interfaceConfig;
+    CStudyThumbConfig m_studyThumbConfig;
     CTAConfig m_taConfig;
     CMinConfig m_minConfig;
     CTradeConfig m_tradeConfig;
@@ -123,6 +130,7 @@ private:
     CViewListConfig m_viewListConfig;
     CYunItemValConfig m_yunItemValConfig;  // loaded for completeness; nothing reads it
     CHotKeyConfig m_hotKeyConfig;
+    CSymbolMarkConfig m_symbolMarkConfig;
     CPrivateConfig m_privateConfig;
     CDBMatrixConfig m_dbMatrixConfig;
     CTacticsSelectConfig m_tacticsSelectConfig;

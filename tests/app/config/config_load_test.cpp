@@ -150,3 +150,23 @@ TEST_F(ConfigLoadTest, AFailedWriteReturnsFalseAndKeepsTheOldFile) {
         EXPECT_NE(read_file(tree.user_path(c.file)), "old contents");
     }
 }
+
+// The column sets, thumbnails, marks and the signal catalogue load with the rest.
+TEST_F(ConfigLoadTest, TheColumnSetsMarksThumbnailsAndSignalsLoadWithTheRest) {
+    config_fixture tree;
+    tree.write_sys("QuoteList.xml", "<QUOTELIST_V1><COLUMNS><COL I=\"2\"/></COLUMNS></QUOTELIST_V1>");
+    tree.write_sys("TAYunList.xml", "<QUOTELIST_V2/>");
+    tree.write_sys("PhaseStatList.xml", "<QUOTELIST_V2/>");
+    tree.write_user("QuoteList.xml", "<QUOTELIST_V1><COLUMNS><COL I=\"3\"/></COLUMNS></QUOTELIST_V1>");
+    tree.write_sys("StudyThumb.xml", "<CONFIG><Item id=\"MACD\" img=\"macd.png\"/></CONFIG>");
+    tree.write_user("SymbolMark.xml", "<CONFIG><SymbolMark><Item Mark=\"A\" SvcId=\"1\" SymbolId=\"600000\"/></SymbolMark><LastMark/></CONFIG>");
+    tree.write_sys("SigNo.xml", "<SIGNO_V1><ITEMS><ITEM SIGID=\"7\" SIGNAL=\"1\" S=\"s\" N=\"n\"/></ITEMS><HIS_TYPE/><SECTIONS/><SYMBOLS/></SIGNO_V1>");
+    CConfig config;
+    EXPECT_TRUE(config.Load());
+    ASSERT_EQ(config.GetQuoteListConfig().GetColumns(ColumnSetQuoteList).size(), 1u);
+    EXPECT_EQ(config.GetQuoteListConfig().GetColumns(ColumnSetQuoteList)[0].ItemNo, 3);
+    EXPECT_EQ(config.GetStudyThumbConfig().GetImage("MACD"), "macd.png");
+    SymbolMarkItem mark;
+    EXPECT_TRUE(config.GetSymbolMarkConfig().FindMark(symbol_info{1, "600000"}, mark));
+    EXPECT_TRUE(boost::serialization::singleton<CSigNoConfig>::get_const_instance().IsSignalWatched(SigNoKey(7, 1)));
+}

@@ -38,6 +38,16 @@ TEST(ShippedTreeTest, EveryShippedFileLoads) {
         for (int list = 0; list < ColumnListCount; ++list)
             if (type != ColumnSetPhaseStat || list < ColumnsCombo)
                 EXPECT_GT(columns.GetList(type, QuoteColumnListKind(list)).size(), 2u) << type << " " << list;
+    CSigNoConfig signals;
+    signals.Load();
+    std::vector<SigNoItem> catalogue;
+    signals.GetSignals(catalogue);
+    EXPECT_FALSE(catalogue.empty());
+    std::vector<uint16_t> periods;
+    signals.GetWatchedPeriods(periods);
+    EXPECT_EQ(periods, (std::vector<uint16_t>{5, 101}));
+    CStudyThumbConfig thumbs;
+    EXPECT_TRUE(thumbs.ReadFile(tree.sys_path("StudyThumb.xml")));
     CVersionConfig version;
     version.Load();
     EXPECT_FALSE(version.GetLocalVer().empty());

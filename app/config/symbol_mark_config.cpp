@@ -1,0 +1,107 @@
+#include "app/config/symbol_mark_config.h"
+
+#include "app/config/config_xml.h"
+#include "base/common/xstr.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace cx = config_xml;
+using cx::pt::ptree;
+
+constexpr const char* kFileName = "SymbolMark.xml";
+constexpr const wchar_t* kMarkSymbols = L"①②③④⑤⑥⑦⑧⑨ＡＢＤＳＶＺ";
+
+SymbolMarkItem read_item(const ptree& element) {
+    SymbolMarkItem item;
+    item.Mark = cx::text_attribute(element, "Mark");
+    item.Note = cx::text_attribute(element, "Note");
+    item.Market = cx::number_attribute<uint8_t>(element, "SvcId", 0);
+    item.Code = cx::text_attribute(element, "SymbolId");
+    item.Color = cx::number_attribute<int32_t>(element, "Color", -1);
+    return item;
+}
+
+void write_item(ptree& list, const SymbolMarkItem& item) {
+    ptree& element = cx::add_element(list, "Item");
+    cx::set_attribute(element, "Mark", cx::to_utf8(item.Mark));
+    cx::set_attribute(element, "Note", cx::to_utf8(item.Note));
+    if (!item.Code.empty()) {
+        cx::set_attribute(element, "SvcId", cx::format_int(item.Market));
+        cx::set_attribute(element, "SymbolId", cx::to_utf8(item.Code));
+    }
+    cx::set_attribute(element, "Color", cx::format_int(item.Color));
+}
+
+}  // namespace
+
+bool CSymbolMarkConfig::Load() {
+    m_marks.clear();
+    m_lastMarks.clear();
+    m_markItems.clear();
+    for (const wchar_t* c = kMarkSymbols; *c; ++c) {
+        SymbolMarkItem item;
+        item.Mark = XStr::UNC2ASC(CString(c, 1));
+        m_markItems.push_back(std::move(item));
+    }
+    ptree doc;
+    if (cx::read_file(cx::user_file(kFileName), doc) != cx::read_result::ok) return false;
+    const ptree* config = cx::child(doc, "CONFIG");
+    if (!config || config->empty()) return false;
+    const ptree* marks = cx::child(*config, "SymbolMark");
+    if (!marks) return false;
+    for (const auto& [name, element] : *marks) {
+        if (name != "Item") continue;
+        const SymbolMarkItem item = read_item(element);
+        if (!item.Mark.empty()) SetMark(item, false);
+    }
+    const ptree* last = cx::child(*config, "LastMark");
+    if (!last) return false;
+    // Read whole: the limit applies when a mark is set.
+    for (const auto& [name, element] : *last) {
+        if (name != "Item") continue;
+        SymbolMarkItem item = read_item(element);
+        if (!item.Mark.empty()) m_lastMarks.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool CSymbolMarkConfig::FindMark(const symbol_info& symbol, SymbolMarkItem& item) const {
+    const auto found = m_marks.find(symbol);
+    if (found == m_marks.end()) return false;
+    item = found->second;
+    return true;
+}
+
+void CSymbolMarkConfig::SetMark(const SymbolMarkItem& item, bool remember) {
+    const symbol_info key{item.Market, item.Code};
+    if (item.Mark.empty()) {
+        m_marks.erase(key);
+        return;
+    }
+    m_marks[key] = item;
+    if (!remember) return;
+    const auto same = std::find_if(m_lastMarks.begin(), m_lastMarks.end(), [&](const SymbolMarkItem& last) { return last.Mark == item.Mark; });
+    if (same != m_lastMarks.end()) {
+        same->Note = item.Note;
+        same->Color = item.Color;
+        return;
+    }
+    SymbolMarkItem recent;
+    recent.Mark = item.Mark;
+    recent.Note = item.Note;
+    recent.Color = item.Color;
+    m_lastMarks.insert(m_lastMarks.begin(), std::move(recent));
+    if (m_lastMarks.size() > kMaxLastMarks) m_lastMarks.resize(kMaxLastMarks);
+}
+
+bool CSymbolMarkConfig::Save() const {
+    ptree doc;
+    ptree& config = cx::add_element(doc, "CONFIG");
+    ptree& marks = cx::add_element(config, "SymbolMark");
+    for (const auto& [symbol, item] : m_marks) write_item(marks, item);
+    ptree& last = cx::add_element(config, "LastMark");
+    for (const SymbolMarkItem& item : m_lastMarks) write_item(last, item);
+    return cx::write_file(cx::user_file(kFileName), doc);
+}
