@@ -3,6 +3,8 @@
 #include "base/common/xstr.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace fixture_docs {
 
@@ -346,4 +348,11 @@ void config_fixture::write_all() const {
 
 void config_fixture::block_user_write(const std::string& name) const {
     std::filesystem::create_directory(user_path(name) + ".tmp");
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }

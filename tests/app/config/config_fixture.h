@@ -39,6 +39,9 @@ std::string with_root(const std::string& doc, const std::string& root);
 
 }  // namespace fixture_docs
 
+// The whole file as bytes; empty when it cannot be read.
+std::string read_text(const std::string& path);
+
 class config_fixture {
 public:
     config_fixture();

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -15,13 +13,6 @@ const std::string kLeader = "\xc1\xfa\xcd\xb7";
 const std::string kWatch = "\xb9\xd8\xd7\xa2";
 
 std::string marks_doc(const std::string& body) { return "<?xml version=\"1.0\" encoding=\"utf-8\"?><CONFIG>" + body + "</CONFIG>"; }
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 SymbolMarkItem mark(const std::string& text, uint8_t market = 1, const std::string& code = "600000", int32_t color = -1) {
     return SymbolMarkItem{text, "note " + text, market, code, color};

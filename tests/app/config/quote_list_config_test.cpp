@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -17,13 +15,6 @@ const std::string kRise = "\xd5\xc7\xb7\xf9";
 
 std::string doc(const char* root, const std::string& sections) {
     return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><") + root + ">" + sections + "</" + root + ">";
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::vector<uint16_t> items(const QuoteColumnList& list) {

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -25,13 +23,6 @@ std::string system_catalogue() {
                  "<ITEM SIGID=\"2\" SIGNAL=\"5\" S=\"c\" N=\"突破\" C=\"0\"/><ITEM SIGID=\"3\" SIGNAL=\"1\" S=\"\" N=\"x\" C=\"1\"/><other/>",
                  "<HIS_T H=\"1\" C=\"1\"/><HIS_T H=\"5\" C=\"0\"/><HIS_T H=\"101\"/>",
                  "<SECTIONS><SEC N=\"系统\" P=\"1\"/></SECTIONS><SYMBOLS><SYM S=\"1\" N=\"600000\"/></SYMBOLS>");
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::vector<uint16_t> watched_periods(const CSigNoConfig& config) {
