@@ -15,6 +15,9 @@ class CFont;
 
 class XCellBase {
 public:
+    // A background or colour value that means none.
+    static constexpr COLORREF kNoColor = 0xFFFFFFFFu;
+
     XCellBase() = default;
     XCellBase(const XCellBase&) = delete;
     XCellBase& operator=(const XCellBase&) = delete;
@@ -37,9 +40,6 @@ private:
     int m_width = -1;  // below 1: a share of the row's free width
     RECT m_rect{};
     COLORREF m_bkColor = kNoColor;
-
-public:
-    static constexpr COLORREF kNoColor = 0xFFFFFFFFu;
 };
 
 class XCellString : public XCellBase {
