@@ -1,7 +1,8 @@
 // Date and time functions over bars filled in code.
 #include <gtest/gtest.h>
 
-#include "tests/formula/calc_fixture.h"
+#include "dmc/QuoApi.h"
+#include "tests/formula/calc_world.h"
 
 namespace {
 
@@ -72,6 +73,26 @@ TEST(CalcDates, FromOpenIsZeroWhenTheLastBarHasNoTime) {
   CalcRun run = Calculate(context, "X:FROMOPEN;");
   ASSERT_TRUE(run.ok);
   EXPECT_EQ(run.Line(0), std::vector<double>(2, 0));
+}
+
+}  // namespace
+
+namespace {
+
+using CalcTradingMinutes = taf_test::CalcWorld;
+
+// The stock market trades 09:30-11:30 and 13:00-15:00: 240 minutes.
+TEST_F(CalcTradingMinutes, TotalMinutesAndTheLastBarsPositionInTheDay) {
+  TAF_Context context;
+  context.m_pSymbolData = taf_test::MakeData({{20240315, 93100}, {20240315, 130100}}, 1, own);
+  taf_test::CalcRun run = taf_test::Calculate(context, "M1:TOTALFZNUM; M2:FROMOPEN; M3:QEN_HYNAME;");
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.Line(0), std::vector<double>(2, 240));
+  const int position = QuoApi::GetMinPosByTradeTime(own, qen::xtime(130100u));
+  EXPECT_GE(position, 120) << "after the morning's 120 minutes";
+  EXPECT_EQ(run.Line(1), std::vector<double>(2, position));
+  ASSERT_EQ(run.out.m_vStrings.size(), 1u);
+  EXPECT_EQ(run.out.m_vStrings[0], "") << "no industry index, no name";
 }
 
 }  // namespace
