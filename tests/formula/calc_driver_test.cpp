@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <map>
 #include <thread>
 
 #include "tests/formula/calc_fixture.h"
@@ -168,6 +169,27 @@ TEST(CalcHelpers, ClampingTurnsAnyValueIntoAnIntegerInRange) {
   for (const Case& c : cases) EXPECT_EQ(TAF_Calculator::ClampToInt(c.value, c.lo, c.hi), c.expected) << c.value;
   EXPECT_EQ(TAF_Calculator::ClampToInt32(3e9), INT32_MAX);
   EXPECT_EQ(TAF_Calculator::ClampToInt32(-3e9), INT32_MIN);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows come from every family's own list: an id given twice would run whichever came first.
+TEST(CalcProcTable, EveryIdHasOneRowAndTheOperatorQuoteAndDateIdsHaveRoutines) {
+  std::map<int, int> rows;
+  for (const TAF_CalcProcRow& row : TAF_Calculator::m_CalcProcTable) {
+    EXPECT_TRUE(row.id >= 1003 && row.id <= 1298) << row.id;
+    EXPECT_TRUE(row.proc) << row.id;
+    ++rows[row.id];
+  }
+  for (const auto& [id, count] : rows) EXPECT_EQ(count, 1) << id;
+  std::vector<int> ids;
+  for (int id = 1018; id <= 1054; ++id) ids.push_back(id);
+  for (int id = 1065; id <= 1075; ++id) ids.push_back(id);
+  for (int id = 1142; id <= 1164; ++id) ids.push_back(id);
+  for (int id : {1097, 1102, 1107, 1297, 1298}) ids.push_back(id);
+  for (int id : ids) EXPECT_EQ(rows.count(id), 1u) << id;
 }
 
 }  // namespace
