@@ -101,8 +101,14 @@ class CalcHistoryAlignment : public CalcWorld {
     EXPECT_TRUE(calc.CalcStudyFormula(&context, {}, &c.result, &out));
     std::vector<double> aligned(own_data->GetSize(), -1);
     m_result = calc.AlignSymbolTAYunHistoryData(&history, field, static_cast<unsigned>(aligned.size()), aligned.data());
+    if (!m_given.empty()) {
+      m_given_aligned.assign(aligned.size(), -1);
+      calc.AlignSymbolTAYunHistoryDataDiffHistory(&history, m_given.data(), static_cast<unsigned>(aligned.size()),
+                                                  m_given_aligned.data());
+    }
     return aligned;
   }
+  std::vector<double> m_given, m_given_aligned;  // values of one per record computed by a routine
   bool m_result = false;
 };
 
@@ -139,7 +145,9 @@ TEST_F(CalcHistoryAlignment, IntradayBarsMatchByTimeAndTheLastEntryBySlot) {
 TEST_F(CalcHistoryAlignment, AnotherPeriodLetsSeveralBarsTakeOneEntry) {
   auto minutes = MakeData({{20240314, 93100}, {20240314, 93200}, {20240315, 93100}, {20240315, 93200}}, 1, own);
   XTAYunHistory days = MakeHistory(101, {{20240314u, 150000u}, {20240315u, 150000u}}, {4, 5});
+  m_given = {0.25, -1};
   EXPECT_EQ(Align(minutes, days), (std::vector<double>{4, 4, 5, 5}));
+  EXPECT_EQ(m_given_aligned, (std::vector<double>{0.25, 0.25, -1, -1})) << "values a routine computed per record";
 }
 
 }  // namespace
