@@ -7,6 +7,7 @@
 #include "data/xtadata.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
+#include "platform/codec/pkt/packets.h"
 #include "tests/dmc/server_world.h"
 #include "tests/formula/calc_fixture.h"
 
@@ -67,7 +68,11 @@ TEST_F(CalcEndToEnd, AFormulaOverDownloadedBarsWithAnotherPeriodAndSymbolArrivin
   TAF_Calculator calc;
   TAF_StudyData out;
 
-  // The first calculation asks for the week bars and the other symbol's bars: not there yet.
+  // The first calculation asks for the week bars and the other symbol's bars; the server holds its
+  // answers until the clock moves on, so they are not there yet.
+  using namespace std::chrono_literals;
+  server->delay_answer(history_request_pkt2::ID, 5000ms);
+  server->delay_answer(download_history_request_pkt2::ID, 5000ms);
   forget_events();
   ASSERT_TRUE(calc.CalcStudyFormula(&context, {}, &c.result, &out));
   ASSERT_EQ(out.m_nLineCount, 6);
@@ -83,6 +88,9 @@ TEST_F(CalcEndToEnd, AFormulaOverDownloadedBarsWithAnotherPeriodAndSymbolArrivin
   }
   ASSERT_EQ(out.m_vStrings.size(), 1u);
   EXPECT_EQ(out.m_vStrings[0], "Ping An Bank");
+  // Requests the client sends one after another are answered at once from now on.
+  server->clear_faults();
+  clock.advance(6000ms);
   ASSERT_TRUE(AnswerArrived(own, 102));
   ASSERT_TRUE(AnswerArrived(other, 101));
 
