@@ -107,6 +107,34 @@ class TAF_ChanEngine {
   void FinishStrokes();
   void RebuildStrokeList();
 
+  // Segments over the finished strokes: vertex marks, feature marks and the side marks of
+  // the strokes that start at segment vertices.
+  void BuildSegments();
+
+  // Centres over the up and down lists. The stroke search writes the stroke-centre fields;
+  // the segment lists replace the up and down lists with segments taken from the segment
+  // marks, and the segment search writes the segment-centre fields. Type 1 puts the end mark
+  // on the third item, type 2 on the end of the extension, any other type writes no end mark.
+  void BuildStrokeCentres(int type);
+  void BuildSegmentLists();
+  void BuildSegmentCentres(int type);
+
+  // Divergence points at the vertices leaving centres, from MACD 12/26/9 of the price row x
+  // (n values); each fills out (n values) and leaves the engine unchanged.
+  void StrokeTradePoints(int n, double* out, const double* x) const;
+  void StrokeTradePointsT(int n, double* out, const double* x) const;
+  void SegmentTradePoints(int n, double* out, const double* x) const;
+  void SegmentTradePointsT(int n, double* out, const double* x) const;
+  void SegmentCount(int n, double* out, const double* x) const;
+
+  // Running MACD area along each stroke (segment), starting again at every vertex; the
+  // mode (1, 2, 3) picks the MACD periods. The one-sided forms count only the histogram bars
+  // on the side of the move's direction.
+  void StrokeMacdAreas(int n, double* out, const double* x, int mode) const;
+  void StrokeMacdAreasT(int n, double* out, const double* x, int mode) const;
+  void SegmentMacdAreas(int n, double* out, const double* x, int mode) const;
+  void SegmentMacdAreasT(int n, double* out, const double* x, int mode) const;
+
   BarList m_Bars;
   StrokeList m_Strokes;
   StrokeList m_UpStrokes;
