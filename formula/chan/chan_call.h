@@ -82,3 +82,8 @@ bool ChanProc_ChBiMacds(const TAF_ChanCall& call);
 bool ChanProc_ChBiMacdsT(const TAF_ChanCall& call);
 bool ChanProc_ChDuanMacds(const TAF_ChanCall& call);
 bool ChanProc_ChDuanMacdsT(const TAF_ChanCall& call);
+
+// Trends: ZOUSHIBI (trend strokes), ZOUSHIZHONGSHU (trend centres), ZOUSHIMMD (trend points).
+bool ChanProc_ZouShiBi(const TAF_ChanCall& call);
+bool ChanProc_ZouShiZsAll(const TAF_ChanCall& call);
+bool ChanProc_ZouShiMmd(const TAF_ChanCall& call);

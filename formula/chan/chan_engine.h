@@ -61,6 +61,17 @@ struct TAF_ChanStroke {
   float strokeWeight = 0;
 };
 
+// MACD periods and the number of bars DEA must keep a new side before a trend leg turns.
+struct TAF_ChanTrendLevel {
+  int fast = 12, slow = 26, signal = 9, persistence = 0;
+};
+
+// A trend point: raw position (0-based) and type, 1 a high point, -1 a low point.
+struct TAF_ChanTrendPoint {
+  int position = 0;
+  int type = 0;
+};
+
 class TAF_ChanEngine {
  public:
   using BarList = std::vector<TAF_ChanBar>;
@@ -134,6 +145,28 @@ class TAF_ChanEngine {
   void StrokeMacdAreasT(int n, double* out, const double* x, int mode) const;
   void SegmentMacdAreas(int n, double* out, const double* x, int mode) const;
   void SegmentMacdAreasT(int n, double* out, const double* x, int mode) const;
+
+  // Trend strokes: the trend levels 1, 2, 3 and the default level (any other number).
+  static TAF_ChanTrendLevel TrendLevel(int level);
+  // Turn marks on DEA (1 or -1 where a leg of that side begins) and sign marks on DIF.
+  static std::vector<int> TrendTurnMarks(const std::vector<float>& dea, int persistence);
+  static std::vector<int> TrendSignMarks(const std::vector<float>& dif);
+  // The extreme of each closed leg between turn marks, and with finalOpen that of the open
+  // last leg; out (may be null) gets +-1 at closed-leg points and +-2 at the open one.
+  static std::vector<TAF_ChanTrendPoint> TrendLegPoints(const std::vector<int>& turns, const std::vector<int>& signs,
+                                                        const float* highs, const float* lows, double* out,
+                                                        bool finalOpen);
+  static std::vector<TAF_ChanTrendPoint> FindTrendPoints(int n, const float* x, const float* highs, const float* lows,
+                                                         const TAF_ChanTrendLevel& level, double* out, bool finalOpen);
+  // Reloads the merged bars with one bar per trend point of the level of the mode.
+  void BuildTrendStrokes(int n, double* out, const double* x, const double* highs, const double* lows, int mode);
+  // Centres of lower-level trend strokes inside each higher-level trend stroke; reloads the
+  // merged bars with the lower points when there are at least two higher points.
+  void BuildTrendCentres(int n, double* out, const double* x, const double* highs, const double* lows, int mode);
+  void MarkTrendCentres(const std::vector<TAF_ChanTrendPoint>& higher, const std::vector<TAF_ChanTrendPoint>& lower,
+                        const float* highs, const float* lows, int n, double* out);
+  // Divergence points of the trend centres, with the MACD cross and shrinking-bar marks after them.
+  void TrendTradePoints(int n, double* out, const double* x, int mode) const;
 
   BarList m_Bars;
   StrokeList m_Strokes;
