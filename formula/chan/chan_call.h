@@ -87,3 +87,14 @@ bool ChanProc_ChDuanMacdsT(const TAF_ChanCall& call);
 bool ChanProc_ZouShiBi(const TAF_ChanCall& call);
 bool ChanProc_ZouShiZsAll(const TAF_ChanCall& call);
 bool ChanProc_ZouShiMmd(const TAF_ChanCall& call);
+
+// New centres: CHNZS (turning points from strokes, segment or stroke marks), CHZSDG (from
+// vertex marks passed in), CHWNMR and WNMRNEW (reversal codes), CHWNMRPRI and WNMRPRINEW
+// (reversal prices), CHNZSQJ (centres between the turning points).
+bool ChanProc_Nzs(const TAF_ChanCall& call);
+bool ChanProc_ZsDg(const TAF_ChanCall& call);
+bool ChanProc_Wnmr(const TAF_ChanCall& call);
+bool ChanProc_WnmrNew(const TAF_ChanCall& call);
+bool ChanProc_WnmrPri(const TAF_ChanCall& call);
+bool ChanProc_WnmrPriNew(const TAF_ChanCall& call);
+bool ChanProc_NzsQj(const TAF_ChanCall& call);

@@ -146,6 +146,19 @@ class TAF_ChanEngine {
   void SegmentMacdAreas(int n, double* out, const double* x, int mode) const;
   void SegmentMacdAreasT(int n, double* out, const double* x, int mode) const;
 
+  // New centres: moves between vertex marks (segment, stroke or input marks) replace the
+  // stroke list; the scan marks turning points (newCentreMark) and reversal patterns
+  // (newCentreKind, newCentrePrice).
+  void BuildMovesFromSegmentMarks();
+  void BuildMovesFromStrokeMarks();
+  void BuildMovesFromInputMarks();
+  void SetInputMarks(int count, const float* marks);
+  void FindNewCentres();
+  // The end-of-data reversal check after the last turning point.
+  void CheckFinalReversal();
+  // Centres inside the legs between the turning points, over the stroke list.
+  void MarkNewCentreIntervals();
+
   // Trend strokes: the trend levels 1, 2, 3 and the default level (any other number).
   static TAF_ChanTrendLevel TrendLevel(int level);
   // Turn marks on DEA (1 or -1 where a leg of that side begins) and sign marks on DIF.
@@ -176,5 +189,6 @@ class TAF_ChanEngine {
 
  private:
   bool LongEnough(int i, int j, int distance) const;
+  void BuildMovesFromMarks(int32_t TAF_ChanBar::*mark);
   void MarkStrokeVertices(const TAF_ChanStroke& s);
 };

@@ -9,6 +9,7 @@
 
 #include "tests/formula/chan_bars.h"
 #include "tests/formula/chan_harness.h"
+#include "tests/formula/chan_zigzag.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using Row = ChanHarness::Row;
 struct Keyword {
   const char* name;
   ChanHarness::Proc proc;
-  // One letter per argument: H highs, L lows, P prices, M a mode, level or type.
+  // One letter per argument: H highs, L lows, P prices, M a mode, level or type, V vertex marks.
   const char* args;
 };
 
@@ -61,11 +62,30 @@ const Keyword kKeywords[] = {
     {"ZOUSHIBI", ChanProc_ZouShiBi, "PHLM"},
     {"ZOUSHIZHONGSHU", ChanProc_ZouShiZsAll, "PHLM"},
     {"ZOUSHIMMD", ChanProc_ZouShiMmd, "PM"},
+    {"CHNZS", ChanProc_Nzs, "M"},
+    {"CHNZS", ChanProc_Nzs, "M"},
+    {"CHZSDG", ChanProc_ZsDg, "V"},
+    {"CHWNMR", ChanProc_Wnmr, "V"},
+    {"WNMRNEW", ChanProc_WnmrNew, "V"},
+    {"CHWNMRPRI", ChanProc_WnmrPri, ""},
+    {"WNMRPRINEW", ChanProc_WnmrPriNew, ""},
+    {"CHNZSQJ", ChanProc_NzsQj, ""},
 };
 
 const double kModes[] = {0,  1,  2,     3,    4,   5,     6,   11,  12,  21,
                          22, 31, 32,    51,   13,  11.9,  2.9, -1,  1e300, -1e300,
                          std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+
+// Alternating 1 and -1 at random gaps, now and then a repeated kind or a stray value.
+Row VertexMarks(std::mt19937& rng, size_t count) {
+  Row marks(count, 0.0);
+  double next = rng() % 2 ? 1.0 : -1.0;
+  for (size_t i = rng() % 4; i < count; i += 1 + rng() % 6) {
+    marks[i] = rng() % 16 == 0 ? 0.5 : next;
+    if (rng() % 8 != 0) next = -next;
+  }
+  return marks;
+}
 
 TEST(ChanKeywordSequences, SeededRandomOrderAndArgumentsStayInBounds) {
   for (uint32_t seed : {1u, 2u, 3u}) {
@@ -88,6 +108,7 @@ TEST(ChanKeywordSequences, SeededRandomOrderAndArgumentsStayInBounds) {
             case 'H': args.push_back(bars.high); break;
             case 'L': args.push_back(bars.low); break;
             case 'P': args.push_back(rng() % 2 ? close : other.high); break;
+            case 'V': args.push_back(VertexMarks(rng, count)); break;
             default: args.push_back(h.Constant(kModes[rng() % std::size(kModes)])); break;
           }
         }
@@ -101,6 +122,51 @@ TEST(ChanKeywordSequences, SeededRandomOrderAndArgumentsStayInBounds) {
       }
     }
   }
+}
+
+// The new-centre scans on many seeded zigzags of one bar per raw bar, where every vertex
+// mark lands on a merged bar: every scan ends and writes only its own codes.
+TEST(ChanKeywordSequences, NewCentreScansOnSeededZigzags) {
+  int turning = 0, patterns = 0, intervals = 0;
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const int count = 40 + static_cast<int>(rng() % 260);
+    std::vector<ChanVertex> vertices;
+    float price = 100;
+    bool up = rng() % 2;
+    for (int bar = 2 + static_cast<int>(rng() % 3); bar < count - 1; bar += 1 + static_cast<int>(rng() % 4)) {
+      // Swings of random size; some repeat an earlier price exactly.
+      const float swing = static_cast<float>(1 + rng() % 12);
+      price = up ? price + swing : std::max(price - swing, 1.0f);
+      vertices.push_back({bar, price});
+      up = !up;
+    }
+    if (vertices.size() >= 2 && vertices[0].price == vertices[1].price) continue;
+    ChanHarness h(count);
+    LoadZigzag(h.EnsureEngine(), count, vertices);
+    Row marks(count, 0.0);
+    for (const TAF_ChanBar& b : h.Engine()->m_Bars) marks[b.extremeBar - 1] = b.strokeMark;
+    for (double mode : {1.0, 3.0}) {
+      for (double v : h.Call(ChanProc_Nzs, {h.Constant(mode)})) {
+        ASSERT_TRUE(v == 0 || v == 1 || v == -1);
+        turning += v != 0;
+      }
+      for (double v : h.Call(ChanProc_NzsQj)) {
+        ASSERT_TRUE(v >= 0 && v <= 6);
+        intervals += v != 0;
+      }
+    }
+    for (ChanHarness::Proc proc : {ChanProc_ZsDg, ChanProc_Wnmr, ChanProc_WnmrNew})
+      for (double v : h.Call(proc, {marks})) ASSERT_TRUE(v >= -1 && v <= 6);
+    for (double v : h.Call(ChanProc_Wnmr, {marks})) patterns += v != 0;
+    h.Call(ChanProc_ChZhongShu, {h.Constant(2)});
+    h.Call(ChanProc_ChBmmd, {marks});
+  }
+  // The zigzags reach the scans' marking paths, not only their early exits.
+  EXPECT_GT(turning, 0);
+  EXPECT_GT(patterns, 0);
+  EXPECT_GT(intervals, 0);
 }
 
 // Strokes built on many merged bars, then a reload of fewer: every later stage must leave the
