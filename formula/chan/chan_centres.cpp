@@ -296,28 +296,8 @@ void TAF_ChanEngine::BuildSegmentCentres(int type) { CentreSearch(*this, kSegmen
 void TAF_ChanEngine::BuildSegmentLists() {
   m_DownStrokes.clear();
   m_UpStrokes.clear();
-  const int n = BarCount();
-  int previous = -1, previousMark = 0;
-  int32_t count = 0;
-  for (int i = 2; i < n - 1; ++i) {
-    const int mark = m_Bars[i].segmentMark;
-    if (mark != 1 && mark != -1) continue;
-    if (count == 0) {
-      count = 1;
-    } else if (mark == previousMark) {
-      continue;  // the earlier vertex of the same kind stays
-    } else {
-      TAF_ChanStroke s;
-      if (mark == 1) ++count;
-      s.seq = count;
-      s.topBar = mark == 1 ? i : previous;
-      s.bottomBar = mark == 1 ? previous : i;
-      s.topPrice = m_Bars[s.topBar].workHigh;
-      s.bottomPrice = m_Bars[s.bottomBar].workLow;
-      s.strokeAux = mark;
-      (mark == 1 ? m_UpStrokes : m_DownStrokes).push_back(s);
-    }
-    previous = i;
-    previousMark = mark;
+  for (TAF_ChanStroke& s : RecordsBetweenMarks(&TAF_ChanBar::segmentMark)) {
+    s.dir = 0;  // a segment record tells its side by strokeAux
+    (s.strokeAux == 1 ? m_UpStrokes : m_DownStrokes).push_back(s);
   }
 }

@@ -189,6 +189,8 @@ class TAF_ChanEngine {
 
  private:
   bool LongEnough(int i, int j, int distance) const;
+  // Records between successive alternating vertex marks (dir and strokeAux = the end mark).
+  StrokeList RecordsBetweenMarks(int32_t TAF_ChanBar::*mark) const;
   void BuildMovesFromMarks(int32_t TAF_ChanBar::*mark);
   void MarkStrokeVertices(const TAF_ChanStroke& s);
 };

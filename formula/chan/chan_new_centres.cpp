@@ -8,19 +8,21 @@
 #include "formula/chan/chan_engine.h"
 #include "formula/chan/chan_reversal_patterns.h"
 
-void TAF_ChanEngine::BuildMovesFromMarks(int32_t TAF_ChanBar::*mark) {
-  m_StrokeList.clear();
+TAF_ChanEngine::StrokeList TAF_ChanEngine::RecordsBetweenMarks(int32_t TAF_ChanBar::*mark) const {
+  StrokeList records;
   const int n = BarCount();
   int anchor = -1, anchorMark = 0;
   int32_t count = 0;
+  // The first two bars and the last one are never vertices.
   for (int i = 2; i <= n - 2; ++i) {
     const int m = m_Bars[i].*mark;
     if (m != 1 && m != -1) continue;
     if (count <= 0) {
       count = 1;
     } else if (m == anchorMark) {
-      continue;  // the earlier vertex of the same kind stays the anchor
+      continue;  // the earlier vertex of the same kind stays the anchor, whatever its price
     } else {
+      // An upward record takes a new number; the downward one after it shares it.
       TAF_ChanStroke s;
       if (m == 1) ++count;
       s.seq = count;
@@ -30,12 +32,15 @@ void TAF_ChanEngine::BuildMovesFromMarks(int32_t TAF_ChanBar::*mark) {
       s.bottomPrice = m_Bars[s.bottomBar].workLow;
       s.dir = m;
       s.strokeAux = m;
-      m_StrokeList.push_back(s);
+      records.push_back(s);
     }
     anchor = i;
     anchorMark = m;
   }
+  return records;
 }
+
+void TAF_ChanEngine::BuildMovesFromMarks(int32_t TAF_ChanBar::*mark) { m_StrokeList = RecordsBetweenMarks(mark); }
 
 void TAF_ChanEngine::BuildMovesFromSegmentMarks() { BuildMovesFromMarks(&TAF_ChanBar::segmentMark); }
 void TAF_ChanEngine::BuildMovesFromStrokeMarks() { BuildMovesFromMarks(&TAF_ChanBar::strokeMark); }

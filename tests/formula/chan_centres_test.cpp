@@ -5,18 +5,13 @@
 #include <sstream>
 #include <string>
 
+#include "tests/formula/chan_bars.h"
 #include "tests/formula/chan_harness.h"
 #include "tests/formula/chan_zigzag.h"
 
 namespace {
 
 using Row = ChanHarness::Row;
-
-Row Marks(size_t count, std::vector<std::pair<size_t, double>> values) {
-  Row row(count, 0.0);
-  for (auto [at, v] : values) row[at] = v;
-  return row;
-}
 
 // The centre fields of every bar that holds one, as "bar:field value ..." items.
 std::string StrokeCentreFields(const TAF_ChanEngine& e) {
@@ -94,21 +89,21 @@ TEST(ChanStrokeCentres, KeywordLinesOfExampleA) {
   ChanHarness h(17);
   LoadZigzag(h.EnsureEngine(), 17, Spaced(2, 1, kExampleA));
   EXPECT_EQ(h.Call(ChanProc_ChZhongShuG), Row(17, 0.0)) << "before any search";
-  EXPECT_EQ(h.Call(ChanProc_ChZhongShu, {h.Constant(2)}), Marks(17, {{3, 1}, {8, 2}}));
+  EXPECT_EQ(h.Call(ChanProc_ChZhongShu, {h.Constant(2)}), MarkedRow(17, {{3, 1}, {8, 2}}));
   Row high(17, 48.0), low(17, 42.0), run(17, 1.0);
   for (int i = 0; i < 3; ++i) high[i] = low[i] = 0.0;
   for (int i = 0; i < 4; ++i) run[i] = 0.0;
   EXPECT_EQ(h.Call(ChanProc_ChZhongShuG), high);
   EXPECT_EQ(h.Call(ChanProc_ChZhongShuD), low);
   EXPECT_EQ(h.Call(ChanProc_Zstj), run);
-  EXPECT_EQ(h.Call(ChanProc_ChLeimmd), Marks(17, {{13, 6}}));
+  EXPECT_EQ(h.Call(ChanProc_ChLeimmd), MarkedRow(17, {{13, 6}}));
 }
 
 TEST(ChanStrokeCentres, ASecondSearchKeepsOldBoundsButCarriesOnlyItsOwnMarks) {
   ChanHarness h(17);
   LoadZigzag(h.EnsureEngine(), 17, Spaced(2, 1, kExampleA));
   h.Call(ChanProc_ChZhongShu, {h.Constant(1)});
-  EXPECT_EQ(h.Call(ChanProc_ChZhongShu, {h.Constant(0)}), Marks(17, {{3, 1}}));
+  EXPECT_EQ(h.Call(ChanProc_ChZhongShu, {h.Constant(0)}), MarkedRow(17, {{3, 1}}));
   EXPECT_EQ(h.Engine()->m_Bars[6].strokeCentreHigh, 48.0f) << "the type 1 end bound stays";
   EXPECT_EQ(h.Engine()->m_Bars[6].strokeCentreMark, 0);
   // Move the kept bound so that carrying it would show.
@@ -169,17 +164,17 @@ void LoadSegmentExampleA(ChanHarness& h) {
 TEST(ChanSegmentCentres, ExampleAOverSegments) {
   ChanHarness h(17);
   LoadSegmentExampleA(h);
-  EXPECT_EQ(h.Call(ChanProc_ChDZhongShu, {h.Constant(2)}), Marks(17, {{3, 1}, {8, 2}, {13, 6}}));
+  EXPECT_EQ(h.Call(ChanProc_ChDZhongShu, {h.Constant(2)}), MarkedRow(17, {{3, 1}, {8, 2}, {13, 6}}));
   EXPECT_EQ(SegmentCentreFields(*h.Engine()), "3: m1 zg48 zd42; 8: m2 zg48 zd42 aux2; 13: lv6; ");
   // The bounds are not carried between the centre's bars.
-  EXPECT_EQ(h.Call(ChanProc_ChDZhongShuG), Marks(17, {{3, 48}, {8, 48}}));
-  EXPECT_EQ(h.Call(ChanProc_ChDZhongShuD), Marks(17, {{3, 42}, {8, 42}}));
+  EXPECT_EQ(h.Call(ChanProc_ChDZhongShuG), MarkedRow(17, {{3, 48}, {8, 48}}));
+  EXPECT_EQ(h.Call(ChanProc_ChDZhongShuD), MarkedRow(17, {{3, 42}, {8, 42}}));
   Row run(17, 1.0);
   for (int i = 0; i < 4; ++i) run[i] = 0.0;
   EXPECT_EQ(h.Call(ChanProc_DZstj), run);
   // On the final raw bar a level mark reads 0.
   h.Engine()->m_Bars[13].isLast = 1;
-  EXPECT_EQ(h.Call(ChanProc_ChDZhongShu, {h.Constant(2)}), Marks(17, {{3, 1}, {8, 2}}));
+  EXPECT_EQ(h.Call(ChanProc_ChDZhongShu, {h.Constant(2)}), MarkedRow(17, {{3, 1}, {8, 2}}));
 }
 
 TEST(ChanSegmentCentres, StrokeSearchAfterSegmentSearchFindsSegmentCentres) {
@@ -187,7 +182,7 @@ TEST(ChanSegmentCentres, StrokeSearchAfterSegmentSearchFindsSegmentCentres) {
   LoadSegmentExampleA(h);
   h.Call(ChanProc_ChDZhongShu, {h.Constant(2)});
   // No strokes at all, yet the stroke search finds the segment centre in the replaced lists.
-  EXPECT_EQ(h.Call(ChanProc_ChZhongShu, {h.Constant(2)}), Marks(17, {{3, 1}, {8, 2}}));
+  EXPECT_EQ(h.Call(ChanProc_ChZhongShu, {h.Constant(2)}), MarkedRow(17, {{3, 1}, {8, 2}}));
 }
 
 TEST(ChanSegmentCentres, SegmentSearchClearsTheStrokeSearchPointAndLevelMarks) {

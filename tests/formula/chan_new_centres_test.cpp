@@ -3,18 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "formula/chan/chan_reversal_patterns.h"
+#include "tests/formula/chan_bars.h"
 #include "tests/formula/chan_harness.h"
 #include "tests/formula/chan_zigzag.h"
 
 namespace {
 
 using Row = ChanHarness::Row;
-
-Row Marks(size_t count, std::vector<std::pair<size_t, double>> values) {
-  Row row(count, 0.0);
-  for (auto [at, v] : values) row[at] = v;
-  return row;
-}
 
 TEST(ChanNewCentres, MovesFromVertexMarks) {
   TAF_ChanEngine e;
@@ -51,6 +46,17 @@ TEST(ChanNewCentres, TurningPointsOfHandLaidMoves) {
        {10, 20, 15, 30, 25, 28, 8, 12, 9, 11, 9.5f, 10.5f, 10},
        {{2, -1}, {5, 1}}},
       {"eight moves: nothing", {10, 20, 12, 18, 13, 22, 14, 17, 15}, {}},
+      {"the M7/M9 zone above and M1's bottom above M4's top: M2's top turns",
+       {10, 20, 15, 18, 8, 14, 12, 30, 25, 32, 26},
+       {{2, -1}, {5, 1}}},
+      {"M9 the highest with no M11 to look at: M9's top turns",
+       {10, 20, 14, 19, 13, 21, 12, 22, 15, 24, 16, 23},
+       {{2, -1}, {11, 1}}},
+      // The same three windows mirrored (100 - price): a downward first move.
+      {"mirrored: the anchor's high below M3's high", {90, 80, 85, 70, 75, 72, 92, 88, 91, 89, 90.5f, 89.5f, 90},
+       {{2, 1}, {5, -1}}},
+      {"mirrored: the zone below", {90, 80, 85, 82, 92, 86, 88, 70, 75, 68, 74}, {{2, 1}, {5, -1}}},
+      {"mirrored: M9 the lowest", {90, 80, 86, 81, 87, 79, 88, 78, 85, 76, 84, 77}, {{2, 1}, {11, -1}}},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,14 +64,14 @@ TEST(ChanNewCentres, TurningPointsOfHandLaidMoves) {
     ChanHarness h(count);
     LoadZigzag(h.EnsureEngine(), static_cast<int>(count), Spaced(2, 1, c.prices));
     h.Engine()->m_Bars[count - 1].newCentreMark = 1;  // reset by every scan
-    EXPECT_EQ(h.Call(ChanProc_Nzs, {h.Constant(1)}), Marks(count, c.turningPoints));
+    EXPECT_EQ(h.Call(ChanProc_Nzs, {h.Constant(1)}), MarkedRow(count, c.turningPoints));
   }
 }
 
 TEST(ChanNewCentres, ModesAndInputMarks) {
   const std::vector<float> prices{10, 20, 15, 30, 25, 28, 8, 12, 9, 11, 9.5f, 10.5f, 10};
   const size_t count = prices.size() + 3;
-  const Row expected = Marks(count, {{2, -1}, {5, 1}});
+  const Row expected = MarkedRow(count, {{2, -1}, {5, 1}});
   ChanHarness h(count);
   LoadZigzag(h.EnsureEngine(), static_cast<int>(count), Spaced(2, 1, prices));
   EXPECT_EQ(h.Call(ChanProc_Nzs, {h.Constant(0)}), Row(count, 0.0)) << "mode 0 before any scan";
@@ -202,8 +208,8 @@ TEST(ChanNewCentreIntervals, LegsBetweenTurningPoints) {
     ChanHarness h(count);
     LoadZigzag(h.EnsureEngine(), static_cast<int>(count), Spaced(2, 1, c.prices));
     for (auto [bar, mark] : c.turningPoints) h.Engine()->m_Bars[bar].newCentreMark = mark;
-    EXPECT_EQ(h.Call(ChanProc_NzsQj), Marks(count, c.centres));
-    EXPECT_EQ(h.Call(ChanProc_ChBsmmd), Marks(count, c.points));
+    EXPECT_EQ(h.Call(ChanProc_NzsQj), MarkedRow(count, c.centres));
+    EXPECT_EQ(h.Call(ChanProc_ChBsmmd), MarkedRow(count, c.points));
   }
 }
 

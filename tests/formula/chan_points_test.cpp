@@ -12,27 +12,10 @@ namespace {
 
 using Row = ChanHarness::Row;
 
-Row Marks(size_t count, std::vector<std::pair<size_t, double>> values) {
-  Row row(count, 0.0);
-  for (auto [at, v] : values) row[at] = v;
-  return row;
-}
-
-// A price row through the given (position, price) corners, flat after the last.
-Row Ramp(size_t count, const std::vector<std::pair<int, double>>& corners) {
-  Row x(count, corners.back().second);
-  for (size_t k = 0; k + 1 < corners.size(); ++k) {
-    const auto [p0, v0] = corners[k];
-    const auto [p1, v1] = corners[k + 1];
-    for (int i = p0; i <= p1; ++i) x[i] = p1 == p0 ? v1 : v0 + (v1 - v0) * (i - p0) / (p1 - p0);
-  }
-  return x;
-}
-
 constexpr size_t kCount = 40;
 // A steep rise into the centre, a slow one out of it, then a fall that takes DIF and DEA
 // below zero before the next, lower top.
-const Row kRiseThenFall = Ramp(kCount, {{0, 100}, {2, 100}, {10, 160}, {16, 160}, {24, 162}, {28, 100}});
+const Row kRiseThenFall = RampRow(kCount, {{0, 100}, {2, 100}, {10, 160}, {16, 160}, {24, 162}, {28, 100}});
 
 // Vertices: bottom 2, top 10, bottom 16, top 24, bottom 30, top 36, bottom 38; an upward-pass
 // centre starts at 10 and its extension ends at 16.
@@ -53,14 +36,14 @@ TEST(ChanTradePoints, SellPointAndTheNextLowerTop) {
     Row bimmd, bimmdT;
   };
   const Row flat(kCount, 100.0);
-  const Row fallIn = Ramp(kCount, {{0, 160}, {2, 160}, {10, 100}});
+  const Row fallIn = RampRow(kCount, {{0, 160}, {2, 160}, {10, 100}});
   const std::vector<Case> cases = {
       {"flat prices: no area, zeros everywhere", flat, false, Row(kCount, 0.0), Row(kCount, 0.0)},
       {"smaller leaving area: -1 at the top, -2 at the next lower top", kRiseThenFall, false,
-       Marks(kCount, {{24, -1}, {36, -2}}), Marks(kCount, {{24, -1}, {36, -2}})},
+       MarkedRow(kCount, {{24, -1}, {36, -2}}), MarkedRow(kCount, {{24, -1}, {36, -2}})},
       {"final-bar top: BIMMD passes it, BIMMD_T takes it and writes 0", kRiseThenFall, true, Row(kCount, 0.0),
-       Marks(kCount, {{36, -2}})},
-      {"an entering move of green bars counts 0 for BIMMD_T", fallIn, false, Marks(kCount, {{24, -1}, {36, -2}}),
+       MarkedRow(kCount, {{36, -2}})},
+      {"an entering move of green bars counts 0 for BIMMD_T", fallIn, false, MarkedRow(kCount, {{24, -1}, {36, -2}}),
        Row(kCount, 0.0)},
   };
   for (const Case& c : cases) {
@@ -79,7 +62,7 @@ TEST(ChanTradePoints, OneBarHoldingStartEndAndVertexEndsTheWalk) {
   LoadZigzag(e, kCount, {{2, 100}, {10, 130}, {16, 120}, {24, 140}});
   e.m_Bars[10].strokeCentreMark = 1;
   e.m_Bars[10].strokeCentreAux = 2;
-  EXPECT_EQ(h.Call(ChanProc_ChBmmd, {kRiseThenFall}), Marks(kCount, {{10, -1}}));
+  EXPECT_EQ(h.Call(ChanProc_ChBmmd, {kRiseThenFall}), MarkedRow(kCount, {{10, -1}}));
 }
 
 TEST(ChanTradePoints, LeavingVertexStartsTheNextStep) {
@@ -94,7 +77,7 @@ TEST(ChanTradePoints, LeavingVertexStartsTheNextStep) {
   e.m_Bars[16].centreLevelHigh = 130;
   e.m_Bars[24].strokeCentreMark = 1;
   e.m_Bars[36].strokeCentreAux = 2;
-  EXPECT_EQ(h.Call(ChanProc_ChBmmd, {kRiseThenFall}), Marks(kCount, {{24, -1}, {36, -1}}));
+  EXPECT_EQ(h.Call(ChanProc_ChBmmd, {kRiseThenFall}), MarkedRow(kCount, {{24, -1}, {36, -1}}));
 }
 
 // Segment vertices: bottom 3, top 6, bottom 20, top 26, bottom 32; a downward-pass segment
@@ -114,14 +97,14 @@ void LoadBuyFixture(ChanHarness& h) {
 }
 
 TEST(ChanTradePoints, SegmentBuyPointAndVertexNumbers) {
-  const Row fallIn = Ramp(kCount, {{0, 150}, {6, 150}, {12, 90}});
+  const Row fallIn = RampRow(kCount, {{0, 150}, {6, 150}, {12, 90}});
   ChanHarness h(kCount);
   LoadBuyFixture(h);
-  EXPECT_EQ(h.Call(ChanProc_DMmd, {fallIn}), Marks(kCount, {{20, 1}}));
-  EXPECT_EQ(h.Call(ChanProc_DMmdT, {fallIn}), Marks(kCount, {{20, 1}}));
-  EXPECT_EQ(h.Call(ChanProc_DNum, {fallIn}), Marks(kCount, {{3, 1}, {6, 2}, {20, 3}, {26, 1}, {32, 2}}));
+  EXPECT_EQ(h.Call(ChanProc_DMmd, {fallIn}), MarkedRow(kCount, {{20, 1}}));
+  EXPECT_EQ(h.Call(ChanProc_DMmdT, {fallIn}), MarkedRow(kCount, {{20, 1}}));
+  EXPECT_EQ(h.Call(ChanProc_DNum, {fallIn}), MarkedRow(kCount, {{3, 1}, {6, 2}, {20, 3}, {26, 1}, {32, 2}}));
   const Row flat(kCount, 100.0);
-  EXPECT_EQ(h.Call(ChanProc_DNum, {flat}), Marks(kCount, {{3, 1}, {6, 2}, {20, 3}, {26, 4}, {32, 5}}));
+  EXPECT_EQ(h.Call(ChanProc_DNum, {flat}), MarkedRow(kCount, {{3, 1}, {6, 2}, {20, 3}, {26, 4}, {32, 5}}));
 }
 
 TEST(ChanTradePoints, NothingLoadedGivesZeros) {
@@ -163,7 +146,7 @@ TEST(ChanMacdAreas, RunningAreaRestartsAtEachVertex) {
 
 TEST(ChanMacdAreas, ModesPickThePeriodsFromOneBar) {
   const size_t n = 60;
-  const Row x = Ramp(n, {{0, 10}, {15, 30}, {30, 12}, {45, 25}, {59, 15}});
+  const Row x = RampRow(n, {{0, 10}, {15, 30}, {30, 12}, {45, 25}, {59, 15}});
   ChanHarness h(n);
   LoadZigzag(h.EnsureEngine(), n, {{5, 15}, {15, 30}, {30, 12}, {45, 25}});
   for (TAF_ChanBar& b : h.Engine()->m_Bars) b.segmentMark = b.strokeMark;
@@ -185,7 +168,7 @@ TEST(ChanMacdAreas, ModesPickThePeriodsFromOneBar) {
 TEST(ChanMacdAreas, OneSidedFormsCountTheMoveColourOnly) {
   const size_t n = 30;
   // The price keeps falling while the stroke from 10 to 20 is laid as a rise: all green bars.
-  const Row x = Ramp(n, {{0, 50}, {5, 50}, {25, 20}});
+  const Row x = RampRow(n, {{0, 50}, {5, 50}, {25, 20}});
   ChanHarness h(n);
   LoadZigzag(h.EnsureEngine(), n, {{5, 40}, {10, 30}, {20, 45}, {25, 35}});
   const Row plain = h.Call(ChanProc_ChBiMacds, {x, h.Constant(1)});
@@ -197,7 +180,7 @@ TEST(ChanMacdAreas, OneSidedFormsCountTheMoveColourOnly) {
 
 TEST(ChanMacdAreas, NoVerticesOrOneBarGiveZeros) {
   ChanHarness h(20);
-  const Row x = Ramp(20, {{0, 10}, {19, 30}});
+  const Row x = RampRow(20, {{0, 10}, {19, 30}});
   EXPECT_EQ(h.Call(ChanProc_ChBiMacds, {x, h.Constant(1)}), Row(20, 0.0));
   EXPECT_EQ(h.Call(ChanProc_ChDuanMacdsT, {x, h.Constant(1)}), Row(20, 0.0));
   ChanHarness one(1);
@@ -214,7 +197,7 @@ TEST(ChanBarReaders, InclusionRangesOfAMergedGroup) {
                                  ChanProc_ChLeimmd})
     EXPECT_EQ(h.Call(proc), Row(10, 0.0)) << "nothing before a stroke keyword";
   h.Call(ChanProc_ChBi, {s.high, s.low, h.Constant(11)});
-  EXPECT_EQ(h.Call(ChanProc_Kxqj), Marks(10, {{4, 1}, {6, 2}}));
+  EXPECT_EQ(h.Call(ChanProc_Kxqj), MarkedRow(10, {{4, 1}, {6, 2}}));
   EXPECT_EQ(h.Call(ChanProc_KxqjG), (Row{0, 0, 0, 0, 20, 20, 20, 20, 20, 20}));
   EXPECT_EQ(h.Call(ChanProc_KxqjD), (Row{0, 0, 0, 0, 15, 15, 15, 15, 15, 15}));
 }
@@ -230,9 +213,9 @@ TEST(ChanBarReaders, TradePointsExceptOnTheFinalBar) {
   e.m_Bars[4].levelMark = 5;
   e.m_Bars[6].levelMark = 3;
   e.m_Bars[9].levelMark = 6;
-  EXPECT_EQ(h.Call(ChanProc_ChBsmmd), Marks(12, {{3, 1}, {5, -1}}));
-  EXPECT_EQ(h.Call(ChanProc_DSmmd), Marks(12, {{3, 1}, {5, -1}}));
-  EXPECT_EQ(h.Call(ChanProc_ChLeimmd), Marks(12, {{4, 5}}));
+  EXPECT_EQ(h.Call(ChanProc_ChBsmmd), MarkedRow(12, {{3, 1}, {5, -1}}));
+  EXPECT_EQ(h.Call(ChanProc_DSmmd), MarkedRow(12, {{3, 1}, {5, -1}}));
+  EXPECT_EQ(h.Call(ChanProc_ChLeimmd), MarkedRow(12, {{4, 5}}));
 }
 
 }  // namespace

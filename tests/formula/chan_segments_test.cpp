@@ -2,18 +2,13 @@
 // confirmation, the unfinished last segment and the minimum of merged bars.
 #include <gtest/gtest.h>
 
+#include "tests/formula/chan_bars.h"
 #include "tests/formula/chan_harness.h"
 #include "tests/formula/chan_zigzag.h"
 
 namespace {
 
 using Row = ChanHarness::Row;
-
-Row Marks(size_t count, std::vector<std::pair<size_t, double>> values) {
-  Row row(count, 0.0);
-  for (auto [at, v] : values) row[at] = v;
-  return row;
-}
 
 struct SegmentCase {
   const char* name;
@@ -34,17 +29,17 @@ std::vector<float> Join(std::vector<float> a, const std::vector<float>& b) {
 TEST(ChanSegments, GapTopsUnfinishedSegmentsAndFeatureMarks) {
   const std::vector<SegmentCase> cases = {
       {"gap top confirmed: the up strokes after it form a bottom fractal below 30", 26,
-       Spaced(2, 2, Join(kGapRise, {26, 8, 12, 9, 14})), Marks(26, {{8, 1}, {18, -1}}),
-       Marks(26, {{22, 3}, {24, 4}})},
+       Spaced(2, 2, Join(kGapRise, {26, 8, 12, 9, 14})), MarkedRow(26, {{8, 1}, {18, -1}}),
+       MarkedRow(26, {{22, 3}, {24, 4}})},
       {"an up stroke climbs to 32 first: the top moves to the down stroke from 32", 30,
-       Spaced(2, 2, Join(kGapRise, {32, 26, 29, 8, 12, 9, 14})), Marks(30, {{16, 1}, {22, -1}}),
-       Marks(30, {{26, 3}, {28, 4}})},
+       Spaced(2, 2, Join(kGapRise, {32, 26, 29, 8, 12, 9, 14})), MarkedRow(30, {{16, 1}, {22, -1}}),
+       MarkedRow(30, {{26, 3}, {28, 4}})},
       {"an unfinished last up segment stands at the newest, higher top", 34,
-       Spaced(2, 2, Join(kGapRise, {26, 8, 12, 9, 14, 11, 16, 13, 35})), Marks(34, {{8, 1}, {18, -1}, {32, 2}}),
-       Marks(34, {{22, 3}, {24, 4}})},
+       Spaced(2, 2, Join(kGapRise, {26, 8, 12, 9, 14, 11, 16, 13, 35})), MarkedRow(34, {{8, 1}, {18, -1}, {32, 2}}),
+       MarkedRow(34, {{22, 3}, {24, 4}})},
       {"an unfinished last down segment stands at its lowest bottom", 26,
-       Spaced(2, 2, {10, 20, 15, 25, 18, 30, 22, 27, 16, 21, 12}), Marks(26, {{2, -1}, {12, 1}, {22, -2}}),
-       Marks(26, {{16, 2}, {18, 1}})},
+       Spaced(2, 2, {10, 20, 15, 25, 18, 30, 22, 27, 16, 21, 12}), MarkedRow(26, {{2, -1}, {12, 1}, {22, -2}}),
+       MarkedRow(26, {{16, 2}, {18, 1}})},
   };
   for (const SegmentCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,7 +58,7 @@ TEST(ChanSegments, NeedTwentyTwoMergedBars) {
     SCOPED_TRACE(count);
     ChanHarness h(count);
     LoadZigzag(h.EnsureEngine(), count, vertices);
-    const Row expected = count == 21 ? Row(count, 0.0) : Marks(count, {{5, 1}, {10, -1}});
+    const Row expected = count == 21 ? Row(count, 0.0) : MarkedRow(count, {{5, 1}, {10, -1}});
     EXPECT_EQ(h.Call(ChanProc_ChDuan), expected);
   }
 }

@@ -4,21 +4,12 @@
 
 #include <cmath>
 
+#include "tests/formula/chan_bars.h"
 #include "tests/formula/chan_harness.h"
 
 namespace {
 
 using Row = ChanHarness::Row;
-
-Row Ramp(size_t count, const std::vector<std::pair<int, double>>& corners) {
-  Row x(count, corners.back().second);
-  for (size_t k = 0; k + 1 < corners.size(); ++k) {
-    const auto [p0, v0] = corners[k];
-    const auto [p1, v1] = corners[k + 1];
-    for (int i = p0; i <= p1; ++i) x[i] = v0 + (v1 - v0) * (i - p0) / (p1 - p0);
-  }
-  return x;
-}
 
 TEST(ChanTrendStrokes, TurnMarksNeedTheLevelsPersistence) {
   struct Case {
@@ -158,8 +149,8 @@ TEST(ChanTrendPoints, SellPointWithCrossAndShrinkingBarMarks) {
   const size_t n = 60;
   // In: 100 -> 120; out: 100 -> 104 (smaller area) or 100 -> 120 (the same area); then a
   // fall, a recovery and a fall again.
-  const Row smaller = Ramp(n, {{0, 100}, {5, 100}, {15, 120}, {25, 100}, {35, 104}, {45, 80}, {52, 95}, {56, 70}});
-  const Row equal = Ramp(n, {{0, 100}, {5, 100}, {15, 120}, {25, 100}, {35, 120}, {45, 80}, {52, 95}, {56, 70}});
+  const Row smaller = RampRow(n, {{0, 100}, {5, 100}, {15, 120}, {25, 100}, {35, 104}, {45, 80}, {52, 95}, {56, 70}});
+  const Row equal = RampRow(n, {{0, 100}, {5, 100}, {15, 120}, {25, 100}, {35, 120}, {45, 80}, {52, 95}, {56, 70}});
   ChanHarness h(n);
   LoadTrendCentre(h, n);
   Row expected(n, 0.0);
