@@ -171,6 +171,8 @@ class TAF_ChanEngine {
                                                         bool finalOpen);
   static std::vector<TAF_ChanTrendPoint> FindTrendPoints(int n, const float* x, const float* highs, const float* lows,
                                                          const TAF_ChanTrendLevel& level, double* out, bool finalOpen);
+  // One unmerged bar per trend point, its type as the stroke mark.
+  void LoadTrendPoints(const std::vector<TAF_ChanTrendPoint>& points, const float* highs, const float* lows);
   // Reloads the merged bars with one bar per trend point of the level of the mode.
   void BuildTrendStrokes(int n, double* out, const double* x, const double* highs, const double* lows, int mode);
   // Centres of lower-level trend strokes inside each higher-level trend stroke; reloads the

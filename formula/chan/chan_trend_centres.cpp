@@ -123,11 +123,6 @@ void TAF_ChanEngine::BuildTrendCentres(int n, double* out, const double* x, cons
   if (higher.size() < 2) return;
   const std::vector<TAF_ChanTrendPoint> lower =
       FindTrendPoints(n, fx.data(), fh.data(), fl.data(), TrendLevel(lowerLevel), nullptr, false);
-  std::vector<int> raw, marks;
-  for (const TAF_ChanTrendPoint& p : lower) {
-    raw.push_back(p.position);
-    marks.push_back(p.type);
-  }
-  LoadBarsAt(static_cast<int>(lower.size()), raw.data(), marks.data(), fh.data(), fl.data());
+  LoadTrendPoints(lower, fh.data(), fl.data());
   MarkTrendCentres(higher, lower, fh.data(), fl.data(), n, out);
 }

@@ -133,10 +133,15 @@ void TAF_ChanEngine::BuildTrendStrokes(int n, double* out, const double* x, cons
   const std::vector<float> fx(x, x + n), fh(highs, highs + n), fl(lows, lows + n);
   const std::vector<TAF_ChanTrendPoint> points =
       FindTrendPoints(n, fx.data(), fh.data(), fl.data(), TrendLevel(mode), out, true);
+  LoadTrendPoints(points, fh.data(), fl.data());
+}
+
+void TAF_ChanEngine::LoadTrendPoints(const std::vector<TAF_ChanTrendPoint>& points, const float* highs,
+                                     const float* lows) {
   std::vector<int> raw, marks;
   for (const TAF_ChanTrendPoint& p : points) {
     raw.push_back(p.position);
     marks.push_back(p.type);
   }
-  LoadBarsAt(static_cast<int>(points.size()), raw.data(), marks.data(), fh.data(), fl.data());
+  LoadBarsAt(static_cast<int>(points.size()), raw.data(), marks.data(), highs, lows);
 }
