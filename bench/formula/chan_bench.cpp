@@ -1,5 +1,6 @@
 // The chan keyword bodies over seeded random walks: strokes in each mode with their readers,
-// growth per bar, and the library bindings beside the library called directly.
+// the later stages of one formula, growth per bar, and the library bindings beside the
+// library called directly.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,6 +57,41 @@ BENCHMARK(BM_ChanStrokeFormula)
     ->ArgsProduct({{11, 21, 31, 51}, {1000}})
     ->ArgsProduct({{11}, {10000, 100000}})
     ->Unit(benchmark::kMicrosecond);
+
+// CHBI(H,L,11), CHDUAN, BIZHONGSHU(2), BIMMD(C), CHNZS(1), ZOUSHIZHONGSHU(C,H,L,1) and
+// ZOUSHIMMD(C,1) as one formula evaluation; items are evaluations (symbols) per second.
+void BM_ChanLaterStagesFormula(benchmark::State& state) {
+  const size_t count = static_cast<size_t>(state.range(0));
+  Walk walk(count);
+  const ch::ch_data data = walk.Data();
+  std::vector<double> out(count), eleven(count, 11), two(count, 2), one(count, 1);
+  struct Line {
+    bool (*body)(const TAF_ChanCall&);
+    double* args[5];
+  };
+  const Line lines[] = {
+      {ChanProc_ChBi, {walk.high.data(), walk.low.data(), eleven.data(), nullptr, nullptr}},
+      {ChanProc_ChDuan, {}},
+      {ChanProc_ChZhongShu, {two.data()}},
+      {ChanProc_ChBmmd, {walk.close.data()}},
+      {ChanProc_Nzs, {one.data()}},
+      {ChanProc_ZouShiZsAll, {walk.close.data(), walk.high.data(), walk.low.data(), one.data(), nullptr}},
+      {ChanProc_ZouShiMmd, {walk.close.data(), one.data()}},
+  };
+  for (auto _ : state) {
+    std::unique_ptr<TAF_ChanEngine> engine;
+    for (const Line& line : lines) {
+      std::fill(out.begin(), out.end(), 0.0);
+      TAF_ChanCall call{static_cast<unsigned>(count), out.data(), line.args, &data, nullptr, &engine};
+      line.body(call);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["time_per_bar"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChanLaterStagesFormula)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // NCHBI(11), NCHDUAN, NCHZS over the stroke line, NCHZSSEL(1), NCHZSSELPRI: through the
 // bindings (range 0 = 1) or the library directly (0).

@@ -21,6 +21,8 @@ struct TAF_ChanCall {
 // A mode, level or window from element `at` of argument row `arg`, truncated toward zero;
 // empty when the row is missing or the value is NaN, infinite or outside int.
 std::optional<int> ChanIntArg(const TAF_ChanCall& call, int arg, unsigned at = 0);
+// The same for a mode that the keyword first rounds to a float (2.9999999 is then 3).
+std::optional<int> ChanFloatIntArg(const TAF_ChanCall& call, int arg, unsigned at = 0);
 
 // The calculator's shared engine, made on the first chan call of an evaluation.
 TAF_ChanEngine& ChanEngineOf(const TAF_ChanCall& call);
@@ -43,3 +45,56 @@ bool ChanProc_MacdNum(const TAF_ChanCall& call);
 // Regression turning points YGJMM and the band channel BDTD.
 bool ChanProc_YgjMm(const TAF_ChanCall& call);
 bool ChanProc_Bdtd(const TAF_ChanCall& call);
+
+// Segments: CHDUAN builds and reports the segment vertices, DUANTZXL the feature marks.
+bool ChanProc_ChDuan(const TAF_ChanCall& call);
+bool ChanProc_DuanTzxl(const TAF_ChanCall& call);
+
+// Stroke centres: BIZHONGSHU (search and marks), BIZHONGSHUG, BIZHONGSHUD, ZHONGSHUTJ.
+bool ChanProc_ChZhongShu(const TAF_ChanCall& call);
+bool ChanProc_ChZhongShuG(const TAF_ChanCall& call);
+bool ChanProc_ChZhongShuD(const TAF_ChanCall& call);
+bool ChanProc_Zstj(const TAF_ChanCall& call);
+
+// Segment centres: DZHONGSHU (lists, search and marks), DZHONGSHUG, DZHONGSHUD, DUANZSTJ.
+bool ChanProc_ChDZhongShu(const TAF_ChanCall& call);
+bool ChanProc_ChDZhongShuG(const TAF_ChanCall& call);
+bool ChanProc_ChDZhongShuD(const TAF_ChanCall& call);
+bool ChanProc_DZstj(const TAF_ChanCall& call);
+
+// Merged-bar readers: BISMMD, DUANSMMD, LEIMMD, KXQJ, KXQJG, KXQJD.
+bool ChanProc_ChBsmmd(const TAF_ChanCall& call);
+bool ChanProc_DSmmd(const TAF_ChanCall& call);
+bool ChanProc_ChLeimmd(const TAF_ChanCall& call);
+bool ChanProc_Kxqj(const TAF_ChanCall& call);
+bool ChanProc_KxqjG(const TAF_ChanCall& call);
+bool ChanProc_KxqjD(const TAF_ChanCall& call);
+
+// Buy and sell points: BIMMD, BIMMD_T, DUANMMD, DUANMMD_T, DUANNUM.
+bool ChanProc_ChBmmd(const TAF_ChanCall& call);
+bool ChanProc_ChBmmdT(const TAF_ChanCall& call);
+bool ChanProc_DMmd(const TAF_ChanCall& call);
+bool ChanProc_DMmdT(const TAF_ChanCall& call);
+bool ChanProc_DNum(const TAF_ChanCall& call);
+
+// Running MACD areas: CHBIMACDS, CHBIMACDS_T, CHDUANMACDS, CHDUANMACDS_T.
+bool ChanProc_ChBiMacds(const TAF_ChanCall& call);
+bool ChanProc_ChBiMacdsT(const TAF_ChanCall& call);
+bool ChanProc_ChDuanMacds(const TAF_ChanCall& call);
+bool ChanProc_ChDuanMacdsT(const TAF_ChanCall& call);
+
+// Trends: ZOUSHIBI (trend strokes), ZOUSHIZHONGSHU (trend centres), ZOUSHIMMD (trend points).
+bool ChanProc_ZouShiBi(const TAF_ChanCall& call);
+bool ChanProc_ZouShiZsAll(const TAF_ChanCall& call);
+bool ChanProc_ZouShiMmd(const TAF_ChanCall& call);
+
+// New centres: CHNZS (turning points from strokes, segment or stroke marks), CHZSDG (from
+// vertex marks passed in), CHWNMR and WNMRNEW (reversal codes), CHWNMRPRI and WNMRPRINEW
+// (reversal prices), CHNZSQJ (centres between the turning points).
+bool ChanProc_Nzs(const TAF_ChanCall& call);
+bool ChanProc_ZsDg(const TAF_ChanCall& call);
+bool ChanProc_Wnmr(const TAF_ChanCall& call);
+bool ChanProc_WnmrNew(const TAF_ChanCall& call);
+bool ChanProc_WnmrPri(const TAF_ChanCall& call);
+bool ChanProc_WnmrPriNew(const TAF_ChanCall& call);
+bool ChanProc_NzsQj(const TAF_ChanCall& call);

@@ -61,6 +61,17 @@ struct TAF_ChanStroke {
   float strokeWeight = 0;
 };
 
+// MACD periods and the number of bars DEA must keep a new side before a trend leg turns.
+struct TAF_ChanTrendLevel {
+  int fast = 12, slow = 26, signal = 9, persistence = 0;
+};
+
+// A trend point: raw position (0-based) and type, 1 a high point, -1 a low point.
+struct TAF_ChanTrendPoint {
+  int position = 0;
+  int type = 0;
+};
+
 class TAF_ChanEngine {
  public:
   using BarList = std::vector<TAF_ChanBar>;
@@ -107,6 +118,71 @@ class TAF_ChanEngine {
   void FinishStrokes();
   void RebuildStrokeList();
 
+  // Segments over the finished strokes: vertex marks, feature marks and the side marks of
+  // the strokes that start at segment vertices.
+  void BuildSegments();
+
+  // Centres over the up and down lists. The stroke search writes the stroke-centre fields;
+  // the segment lists replace the up and down lists with segments taken from the segment
+  // marks, and the segment search writes the segment-centre fields. Type 1 puts the end mark
+  // on the third item, type 2 on the end of the extension, any other type writes no end mark.
+  void BuildStrokeCentres(int type);
+  void BuildSegmentLists();
+  void BuildSegmentCentres(int type);
+
+  // Divergence points at the vertices leaving centres, from MACD 12/26/9 of the price row x
+  // (n values); each fills out (n values) and leaves the engine unchanged.
+  void StrokeTradePoints(int n, double* out, const double* x) const;
+  void StrokeTradePointsT(int n, double* out, const double* x) const;
+  void SegmentTradePoints(int n, double* out, const double* x) const;
+  void SegmentTradePointsT(int n, double* out, const double* x) const;
+  void SegmentCount(int n, double* out, const double* x) const;
+
+  // Running MACD area along each stroke (segment), starting again at every vertex; the
+  // mode (1, 2, 3) picks the MACD periods. The one-sided forms count only the histogram bars
+  // on the side of the move's direction.
+  void StrokeMacdAreas(int n, double* out, const double* x, int mode) const;
+  void StrokeMacdAreasT(int n, double* out, const double* x, int mode) const;
+  void SegmentMacdAreas(int n, double* out, const double* x, int mode) const;
+  void SegmentMacdAreasT(int n, double* out, const double* x, int mode) const;
+
+  // New centres: moves between vertex marks (segment, stroke or input marks) replace the
+  // stroke list; the scan marks turning points (newCentreMark) and reversal patterns
+  // (newCentreKind, newCentrePrice).
+  void BuildMovesFromSegmentMarks();
+  void BuildMovesFromStrokeMarks();
+  void BuildMovesFromInputMarks();
+  void SetInputMarks(int count, const float* marks);
+  void FindNewCentres();
+  // The end-of-data reversal check after the last turning point.
+  void CheckFinalReversal();
+  // Centres inside the legs between the turning points, over the stroke list.
+  void MarkNewCentreIntervals();
+
+  // Trend strokes: the trend levels 1, 2, 3 and the default level (any other number).
+  static TAF_ChanTrendLevel TrendLevel(int level);
+  // Turn marks on DEA (1 or -1 where a leg of that side begins) and sign marks on DIF.
+  static std::vector<int> TrendTurnMarks(const std::vector<float>& dea, int persistence);
+  static std::vector<int> TrendSignMarks(const std::vector<float>& dif);
+  // The extreme of each closed leg between turn marks, and with finalOpen that of the open
+  // last leg; out (may be null) gets +-1 at closed-leg points and +-2 at the open one.
+  static std::vector<TAF_ChanTrendPoint> TrendLegPoints(const std::vector<int>& turns, const std::vector<int>& signs,
+                                                        const float* highs, const float* lows, double* out,
+                                                        bool finalOpen);
+  static std::vector<TAF_ChanTrendPoint> FindTrendPoints(int n, const float* x, const float* highs, const float* lows,
+                                                         const TAF_ChanTrendLevel& level, double* out, bool finalOpen);
+  // One unmerged bar per trend point, its type as the stroke mark.
+  void LoadTrendPoints(const std::vector<TAF_ChanTrendPoint>& points, const float* highs, const float* lows);
+  // Reloads the merged bars with one bar per trend point of the level of the mode.
+  void BuildTrendStrokes(int n, double* out, const double* x, const double* highs, const double* lows, int mode);
+  // Centres of lower-level trend strokes inside each higher-level trend stroke; reloads the
+  // merged bars with the lower points when there are at least two higher points.
+  void BuildTrendCentres(int n, double* out, const double* x, const double* highs, const double* lows, int mode);
+  void MarkTrendCentres(const std::vector<TAF_ChanTrendPoint>& higher, const std::vector<TAF_ChanTrendPoint>& lower,
+                        const float* highs, const float* lows, int n, double* out);
+  // Divergence points of the trend centres, with the MACD cross and shrinking-bar marks after them.
+  void TrendTradePoints(int n, double* out, const double* x, int mode) const;
+
   BarList m_Bars;
   StrokeList m_Strokes;
   StrokeList m_UpStrokes;
@@ -115,5 +191,8 @@ class TAF_ChanEngine {
 
  private:
   bool LongEnough(int i, int j, int distance) const;
+  // Records between successive alternating vertex marks (dir and strokeAux = the end mark).
+  StrokeList RecordsBetweenMarks(int32_t TAF_ChanBar::*mark) const;
+  void BuildMovesFromMarks(int32_t TAF_ChanBar::*mark);
   void MarkStrokeVertices(const TAF_ChanStroke& s);
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 struct ChanSeries {
@@ -39,4 +40,22 @@ inline ChanSeries RandomWalk(uint32_t seed, size_t count) {
     s.low.push_back(std::round((mid - w) * 100.0) / 100.0);
   }
   return s;
+}
+
+// A row of zeros with the given values at the given positions.
+inline std::vector<double> MarkedRow(size_t count, const std::vector<std::pair<size_t, double>>& values) {
+  std::vector<double> row(count, 0.0);
+  for (const auto& [at, v] : values) row[at] = v;
+  return row;
+}
+
+// A price row through the given (position, price) corners, flat after the last.
+inline std::vector<double> RampRow(size_t count, const std::vector<std::pair<int, double>>& corners) {
+  std::vector<double> x(count, corners.back().second);
+  for (size_t k = 0; k + 1 < corners.size(); ++k) {
+    const auto [p0, v0] = corners[k];
+    const auto [p1, v1] = corners[k + 1];
+    for (int i = p0; i <= p1; ++i) x[i] = p1 == p0 ? v1 : v0 + (v1 - v0) * (i - p0) / (p1 - p0);
+  }
+  return x;
 }

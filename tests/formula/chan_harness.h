@@ -43,6 +43,11 @@ class ChanHarness {
   }
 
   TAF_ChanEngine* Engine() const { return m_engine.get(); }
+  // The engine as the first chan call of an evaluation makes it, for fixtures set up on it.
+  TAF_ChanEngine& EnsureEngine() {
+    if (!m_engine) m_engine = TAF_ChanEngine::Create();
+    return *m_engine;
+  }
   ch::ch_data& Bars() { return m_bars; }
   void SetCount(size_t count) { m_count = count; }
 
