@@ -40,6 +40,8 @@ protected:
         NetApi::DisconnectSvr();
         NetApi::DisconnectNM();
         qen::winui::testing::Pump();
+        // The dispatcher would take the events that later tests read from the client's queue.
+        boost::serialization::singleton<CEventMan>::get_mutable_instance().Stop();
         XPath::SetProgramFileSource(nullptr);
         web_world::TearDown();
     }
