@@ -1,0 +1,110 @@
+#include "app/account/login_dialog.h"
+#include "app/account/login_ids.h"
+#include "app/config/user_info.h"
+#include "base/clock.h"
+#include "dmc/QuoApi.h"
+#include "tests/app/account/login_world.h"
+#include "tools/quote-fixture/quote_fixture.h"
+#include "tools/quote-server/quote_server.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace account_test;
+using namespace qen::winui::testing;
+
+namespace {
+
+quote_server::data_options small_data()
+{
+    quote_server::data_options d;
+    d.seed = 11;
+    d.stock_symbols = 6;
+    d.futures_symbols = 2;
+    d.day_history_days = 40;
+    d.minute_history_days = 1;
+    return d;
+}
+
+// The login window against the loopback market-data server, on a trading morning.
+class LoginSequence : public login_world {
+protected:
+    LoginSequence() { clock.set_local(2024, 3, 15, 10, 0, 0); }
+
+    void SetUp() override
+    {
+        login_world::SetUp();
+        quote_server::server_options options;
+        options.data_folder = server_tree.path();
+        options.push_interval_ms = 0;
+        options.data = small_data();
+        options.users = {{"tester", "secret"}};
+        quote = std::make_unique<quote_server::quote_server>(options);
+        ASSERT_TRUE(quote->start());
+        // The installation ships the markets' configuration, as the server's tree has it.
+        quote_fixture::write_installation(tree.path(), quote_server::server_installation(small_data()));
+        write_net({{"loopback", quote->port()}});
+    }
+
+    void TearDown() override
+    {
+        NetApi::Stop();
+        QuoApi::Uninitialize();
+        login_world::TearDown();
+        quote->stop();
+    }
+
+    // Runs one login attempt from the open dialog; true once the attempt has ended (closed or failed).
+    static bool attempt(CSimpleLoginDlg* dlg, const wchar_t* password, const std::vector<std::wstring>& boxes,
+                        std::size_t boxes_before)
+    {
+        dlg->LogonPage().SetUserName(L"tester");
+        dlg->LogonPage().SetPassword(password);
+        dlg->SendMessage(UMESS_LOGIN_LOGON, 0, 0);
+        return PumpUntil([&] { return dlg->GetLoginResult() == LoginOnline || boxes.size() > boxes_before; }, 60000);
+    }
+
+    qen::manual_clock clock;
+    qen::scoped_clock installed{clock};
+    temp_folder server_tree;
+    std::unique_ptr<quote_server::quote_server> quote;
+};
+
+TEST_F(LoginSequence, ARefusedLoginIsShownAndARetryInitialisesEveryMarket)
+{
+    CSimpleLoginDlg dialog(false);
+    OnModalLoop([&](CWnd* wnd) {
+        auto* dlg = static_cast<CSimpleLoginDlg*>(wnd);
+        dlg->LogonPage().SetRemember(false);
+        ASSERT_TRUE(attempt(dlg, L"wrong", boxes, 0));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], L"用户名密码错误！");
+        EXPECT_EQ(dlg->GetLoginResult(), LoginFailed);
+        EXPECT_TRUE(dlg->LogonPage().GetDlgItem(login_ids::kLogin)->IsWindowEnabled());
+        ASSERT_TRUE(attempt(dlg, L"secret", boxes, 1));
+        EXPECT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? std::string(boxes.back().begin(), boxes.back().end()) : "");
+    });
+    EXPECT_EQ(dialog.DoModal(), login_ids::kLogin);
+    EXPECT_EQ(dialog.GetLoginResult(), LoginOnline);
+
+    // Every market of the server's levels, each with its tables.
+    std::vector<uint8_t> markets;
+    QuoApi::GetAllMarkets(markets);
+    EXPECT_EQ(std::set<uint8_t>(markets.begin(), markets.end()),
+              (std::set<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16}));
+    std::vector<symbol_info> symbols;
+    QuoApi::GetMarketSymbolInfoVector(symbols, 2, 0xFF);
+    EXPECT_TRUE(std::count(symbols.begin(), symbols.end(), symbol_info{2, "000300"}));
+    // The files of the login landed.
+    EXPECT_TRUE(std::filesystem::exists(XPath::GetSysPath(0) + "/Holiday.xml"));
+    EXPECT_TRUE(std::filesystem::exists(XPath::GetSysPath(0) + "/SysBlock.xml"));
+    // Remember cleared: user.bin keeps the name, never the password.
+    CUserInfo saved;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetUserName(), "tester");
+    EXPECT_EQ(saved.GetPassword(), "");
+    EXPECT_EQ(saved.GetRemember(), 0);
+}
+
+}  // namespace
