@@ -51,6 +51,7 @@ CSimpleLoginDlg::CSimpleLoginDlg(bool autoLogin, CWnd* parent)
     MapCommand(kSpeedTest, &CSimpleLoginDlg::OnSpeedTest);
     MapCommand(kNetSettings, &CSimpleLoginDlg::OnNetSettings);
     MapNotify(TCN_SELCHANGE, kTabs, &CSimpleLoginDlg::OnTabChanged);
+    MapCommand(kFindPass, &CSimpleLoginDlg::OnFindPass);
 }
 
 CSimpleLoginDlg::~CSimpleLoginDlg()
@@ -76,19 +77,29 @@ BOOL CSimpleLoginDlg::OnInitDialog()
     CUserInfo& user = Config().GetUserInfo();
     CNetConfig net = Config().GetNetConfig();
     auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(kTabs));
-    // The registration page is not offered here: only the login page.
-    tabs->InsertItem(0, L"行情登录");
-    m_loginTab = 0;
+    if (!net.GetRegisterUrl().empty()) {
+        tabs->InsertItem(0, L"用户注册");
+        tabs->InsertItem(1, L"行情登录");
+        m_registerTab = 0;
+        m_loginTab = 1;
+    } else {
+        tabs->InsertItem(0, L"行情登录");
+        m_loginTab = 0;
+    }
     m_logon.SetOwnerDialog(this);
+    m_register.SetOwnerDialog(this);
     m_logon.Create(kLogonPageTemplate, tabs);
+    m_register.Create(kRegisterPageTemplate, tabs);
     CRect area;
     tabs->GetClientRect(&area);
     area.top += 20;
     m_logon.MoveWindow(&area);
+    m_register.MoveWindow(&area);
     m_logon.SetUserName(Wide(user.GetUserName()));
     m_logon.SetPassword(Wide(user.GetPassword()));
-    tabs->SetCurSel(m_loginTab);
-    m_logon.ShowWindow(SW_SHOW);
+    const bool registerFirst = user.GetUserName().empty() && m_registerTab >= 0;
+    tabs->SetCurSel(registerFirst ? m_registerTab : m_loginTab);
+    ShowPage(!registerFirst);
 
     for (int i = 0; i < net.GetServerCount(); ++i)
         m_logon.AddServer(Wide(net.GetServerName(i)));
@@ -290,10 +301,65 @@ void CSimpleLoginDlg::OnSpeedTest()
 
 void CSimpleLoginDlg::OnNetSettings() {}
 
+void CSimpleLoginDlg::ShowPage(bool login)
+{
+    m_logon.ShowWindow(login ? SW_SHOW : SW_HIDE);
+    m_register.ShowWindow(login ? SW_HIDE : SW_SHOW);
+}
+
 void CSimpleLoginDlg::OnTabChanged(NMHDR*, LRESULT* result)
 {
-    m_logon.ShowWindow(static_cast<CTabCtrl*>(GetDlgItem(kTabs))->GetCurSel() == m_loginTab ? SW_SHOW : SW_HIDE);
+    const int selected = static_cast<CTabCtrl*>(GetDlgItem(kTabs))->GetCurSel();
+    if (selected == m_loginTab || selected == m_registerTab)
+        ShowPage(selected == m_loginTab);
     *result = 0;
+}
+
+void CSimpleLoginDlg::OnFindPass()
+{
+    m_getPass.SetOwnerDialog(this);
+    m_getPass.m_pParentWnd = this;
+    m_getPass.DoModal();
+}
+
+void CSimpleLoginDlg::RequestCode(const std::string& url, const std::wstring& phone, const std::string& tag)
+{
+    if (url.empty())
+        return;
+    auto task = std::make_shared<CUrlPhoneCheck>();
+    task->m_url = url;
+    task->m_phone = Gbk(phone);
+    task->m_tag = tag;
+    CTaskProc::Instance().AddTask(task);
+}
+
+void CSimpleLoginDlg::SubmitRegistration()
+{
+    const CNetConfig& net = Config().GetNetConfig();
+    if (net.GetRegPhoneUrl().empty())
+        return;
+    auto task = std::make_shared<CUrlRegPhone>();
+    task->m_url = net.GetRegPhoneUrl();
+    task->m_phone = Gbk(m_register.GetPhone());
+    task->m_name = Gbk(m_register.GetUserName());
+    task->m_password = Gbk(m_register.GetPassword());
+    task->m_code = Gbk(m_register.GetCode());
+    CTaskProc::Instance().AddTask(task);
+}
+
+void CSimpleLoginDlg::SubmitReset()
+{
+    const CNetConfig& net = Config().GetNetConfig();
+    // Sent to the reset address; nothing is sent when that address is not configured.
+    if (net.GetGetPassCheckUrl().empty() || net.GetPasswordUrl().empty())
+        return;
+    auto task = std::make_shared<CUrlGetPass>();
+    task->m_url = net.GetPasswordUrl();
+    task->m_phone = Gbk(m_getPass.GetPhone());
+    task->m_password = Gbk(m_getPass.GetPassword());
+    task->m_password2 = Gbk(m_getPass.GetPassword2());
+    task->m_code = Gbk(m_getPass.GetCode());
+    CTaskProc::Instance().AddTask(task);
 }
 
 LRESULT CSimpleLoginDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
@@ -311,7 +377,17 @@ LRESULT CSimpleLoginDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     switch (message) {
     case UMESS_LOGIN_LOGON: StartLogin(); return 0;
     case UMESS_LOGIN_OFFLINE: StartOffline(); return 0;
-    case UMESS_LOGIN_FINDPASS: return 0;
+    case UMESS_LOGIN_FINDPASS: OnFindPass(); return 0;
+    case UMESS_REG_GETCODE:
+        if (lp == 1)
+            RequestCode(Config().GetNetConfig().GetPhoneCheckUrl(), m_register.GetPhone(), "");
+        return 0;
+    case UMESS_PASS_GETCODE:
+        if (lp == 1)
+            RequestCode(Config().GetNetConfig().GetGetPassCheckUrl(), m_getPass.GetPhone(), "passphonecode");
+        return 0;
+    case UMESS_REG_SUBMIT: SubmitRegistration(); return 0;
+    case UMESS_PASS_SUBMIT: SubmitReset(); return 0;
     case UMESS_LOGIN_CANCEL:
     case UMESS_REG_CANCEL: OnCancel(); return 0;
     default: break;

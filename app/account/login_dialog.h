@@ -6,6 +6,7 @@
 //   (offline start), IDCANCEL with LoginCancelled.
 #pragma once
 
+#include "app/account/account_pages.h"
 #include "app/account/logon_tab_dlg.h"
 #include "app/shell/event_man.h"
 #include "platform/winui/atlimage.h"
@@ -30,6 +31,8 @@ public:
     LoginResult GetLoginResult() const { return m_result; }
     const std::wstring& GetStatusText() const { return m_status; }
     CLogonTabDlg& LogonPage() { return m_logon; }
+    CRegisterTabDlg& RegisterPage() { return m_register; }
+    CGetPassDlg& GetPassDialog() { return m_getPass; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -57,6 +60,11 @@ private:
     void OnSpeedTest();
     void OnNetSettings();
     void OnTabChanged(NMHDR*, LRESULT*);
+    void ShowPage(bool login);
+    void OnFindPass();
+    void RequestCode(const std::string& url, const std::wstring& phone, const std::string& tag);
+    void SubmitRegistration();
+    void SubmitReset();
 
     bool OnConnectionState(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring& status);
     bool OnSessionLogin(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring& status);
@@ -70,6 +78,9 @@ private:
     bool OnSnapshotTable(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring& status);
     bool OnPictureDownloaded(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring& status);
     bool OnPool(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring& status);
+    bool OnCodeSent(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring& status);
+    bool OnRegistered(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring& status);
+    bool OnPasswordReset(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring& status);
     static Handler HandlerOf(uint32_t kind);
 
     bool m_autoLogin;
@@ -86,6 +97,8 @@ private:
     CImage m_picture;
     CEventReceiver m_receiver;
     CLogonTabDlg m_logon;
+    CRegisterTabDlg m_register;
+    CGetPassDlg m_getPass;
     int m_loginTab = -1;
     int m_registerTab = -1;
 };

@@ -84,6 +84,9 @@ CSimpleLoginDlg::Handler CSimpleLoginDlg::HandlerOf(uint32_t kind)
     case 1104: return &CSimpleLoginDlg::OnSymbolTable;
     case 1105: return &CSimpleLoginDlg::OnSnapshotTable;
     case kEvtDownloadFile: return &CSimpleLoginDlg::OnPictureDownloaded;
+    case kEvtCheckCode: return &CSimpleLoginDlg::OnCodeSent;
+    case kEvtPhoneRegister: return &CSimpleLoginDlg::OnRegistered;
+    case kEvtGetPass: return &CSimpleLoginDlg::OnPasswordReset;
     case kEvtSymbolPool:
     case kEvtIndustryPool: return &CSimpleLoginDlg::OnPool;
     default: return nullptr;
@@ -313,5 +316,40 @@ bool CSimpleLoginDlg::OnPool(const std::shared_ptr<qen::evt::evtbase>& evt, std:
         else
             symbols.AddIndustryLeader(symbol_info{market, code});
     }
+    return true;
+}
+
+bool CSimpleLoginDlg::OnCodeSent(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring&)
+{
+    const auto& e = As<app_evt_check_code>(evt);
+    if (e.sent) {
+        if (e.tag.empty())
+            m_register.Countdown().Start();
+        else if (m_getPass.GetSafeHwnd())  // a reset dialog closed meanwhile counts nothing down
+            m_getPass.Countdown().Start();
+    }
+    ShowMessage(qen::text::gbk_to_wide(e.message));
+    return true;
+}
+
+bool CSimpleLoginDlg::OnRegistered(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring&)
+{
+    const auto& e = As<app_evt_phone_register>(evt);
+    if (e.result != 1) {
+        ShowMessage(qen::text::gbk_to_wide(e.message));
+        return true;
+    }
+    m_logon.SetUserName(qen::text::gbk_to_wide(e.phone));
+    m_logon.SetPassword(qen::text::gbk_to_wide(e.password));
+    ShowPage(true);
+    StartLogin();
+    return true;
+}
+
+bool CSimpleLoginDlg::OnPasswordReset(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring&)
+{
+    const auto& e = As<app_evt_get_pass>(evt);
+    if (e.result != 1)
+        ShowMessage(qen::text::gbk_to_wide(e.message));
     return true;
 }

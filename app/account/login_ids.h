@@ -24,6 +24,23 @@ constexpr int kLogin = 1003;
 constexpr int kOffline = 1007;
 constexpr int kFindPass = 1103;
 
+constexpr UINT kRegisterPageTemplate = 233;
+constexpr UINT kGetPassTemplate = 249;
+constexpr UINT kAgreementTemplate = 248;
+constexpr int kGetCode = 1107;
+constexpr int kRegName = 1215;
+constexpr int kRegPhone = 1093;
+constexpr int kRegCode = 1094;
+constexpr int kRegPassword = 1095;
+constexpr int kRegConfirm = 1096;
+constexpr int kRegSubmit = 1216;
+constexpr int kRegAgree = 1132;
+constexpr int kPassPhone = 1252;
+constexpr int kPassCode = 1093;
+constexpr int kPassNew = 1094;
+constexpr int kPassConfirm = 1095;
+constexpr int kAgreementText = 1251;
+
 }  // namespace login_ids
 
 constexpr UINT UMESS_LOGIN_LOGON = 1124;
@@ -36,5 +53,5 @@ constexpr UINT UMESS_REG_CANCEL = 1136;
 constexpr UINT UMESS_PASS_GETCODE = 1137;
 constexpr UINT UMESS_PASS_SUBMIT = 1138;
 
-// Registers the dialog templates of the login window and its login page (once).
+// Registers the dialog templates of the login window, its pages and the account forms (once).
 void RegisterLoginTemplates();

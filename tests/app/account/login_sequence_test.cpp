@@ -1,5 +1,6 @@
 #include "app/account/login_dialog.h"
 #include "app/account/login_ids.h"
+#include "app/account/task_proc.h"
 #include "app/config/user_info.h"
 #include "base/clock.h"
 #include "dmc/QuoApi.h"
@@ -39,7 +40,7 @@ protected:
         options.data_folder = server_tree.path();
         options.push_interval_ms = 0;
         options.data = small_data();
-        options.users = {{"tester", "secret"}};
+        options.users = users;
         quote = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(quote->start());
         // The installation ships the markets' configuration, as the server's tree has it.
@@ -67,6 +68,7 @@ protected:
 
     qen::manual_clock clock;
     qen::scoped_clock installed{clock};
+    std::vector<std::pair<std::string, std::string>> users{{"tester", "secret"}};
     temp_folder server_tree;
     std::unique_ptr<quote_server::quote_server> quote;
 };
@@ -105,6 +107,95 @@ TEST_F(LoginSequence, ARefusedLoginIsShownAndARetryInitialisesEveryMarket)
     EXPECT_EQ(saved.GetUserName(), "tester");
     EXPECT_EQ(saved.GetPassword(), "");
     EXPECT_EQ(saved.GetRemember(), 0);
+}
+
+// The registration through the register page, against the loopback web services; the market-data
+// server takes any user name.
+class Registration : public LoginSequence {
+protected:
+    Registration() { users.clear(); }
+
+    void SetUp() override
+    {
+        LoginSequence::SetUp();
+        write_net({{"loopback", quote->port()}}, "  <REGISTER URL=\"" + url("/REG") + "\"/>\n  <PHONECHECK URL=\"" +
+                                                      url("/PHONECHECK") + "\"/>\n  <REGPHONE URL=\"" +
+                                                      url("/REGPHONE") + "\"/>\n");
+        config().GetUserInfo().SetUserName("");
+        ASSERT_TRUE(CTaskProc::Instance().Start());
+    }
+
+    void TearDown() override
+    {
+        CTaskProc::Instance().Stop();
+        LoginSequence::TearDown();
+    }
+
+    static std::wstring text_of(CWnd* form, int id)
+    {
+        CString text;
+        form->GetDlgItem(id)->GetWindowText(text);
+        return text.GetString();
+    }
+
+    static void click(CWnd* form, int id) { form->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+};
+
+TEST_F(Registration, TheServersCodeRegistersAndTheLoginStartsWithThePhone)
+{
+    CSimpleLoginDlg dialog(false);
+    OnModalLoop([&](CWnd* wnd) {
+        auto* agreement = static_cast<CDialog*>(wnd);
+        if (agreement->GetTemplateId() == login_ids::kAgreementTemplate) {
+            agreement->EndDialog(IDOK);
+            return;
+        }
+        auto* dlg = static_cast<CSimpleLoginDlg*>(wnd);
+        CRegisterTabDlg& page = dlg->RegisterPage();
+        ASSERT_TRUE(page.IsWindowVisible()) << "no user yet: the register page comes first";
+        EXPECT_FALSE(dlg->LogonPage().IsWindowVisible());
+
+        click(&page, login_ids::kGetCode);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], L"手机号为空！");
+        page.SetDlgItemText(login_ids::kRegPhone, L"13700000007");
+        click(&page, login_ids::kGetCode);
+        ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; }, 30000));
+        EXPECT_EQ(boxes[1], L"已发送验证码");
+
+        // The button counts down from 90, once a second, and comes back after the 91st tick.
+        clock.advance(std::chrono::seconds(1));
+        Pump();
+        EXPECT_EQ(text_of(&page, login_ids::kGetCode), L"90");
+        EXPECT_FALSE(page.GetDlgItem(login_ids::kGetCode)->IsWindowEnabled());
+        for (int i = 0; i < 89; ++i) {
+            clock.advance(std::chrono::seconds(1));
+            Pump();
+        }
+        EXPECT_EQ(text_of(&page, login_ids::kGetCode), L"1");
+        clock.advance(std::chrono::seconds(1));
+        Pump();
+        EXPECT_EQ(text_of(&page, login_ids::kGetCode), L"获取验证码");
+        EXPECT_TRUE(page.GetDlgItem(login_ids::kGetCode)->IsWindowEnabled());
+
+        const auto code = server->accounts().code_for("13700000007");
+        ASSERT_TRUE(code);
+        page.SetDlgItemText(login_ids::kRegName, L"Li Lei");
+        page.SetDlgItemText(login_ids::kRegCode, std::wstring(code->begin(), code->end()).c_str());
+        page.SetDlgItemText(login_ids::kRegPassword, L"abc123");
+        page.SetDlgItemText(login_ids::kRegConfirm, L"abc123");
+        click(&page, login_ids::kRegSubmit);
+        ASSERT_EQ(boxes.size(), 3u);
+        EXPECT_EQ(boxes[2], L"请勾选同意软件用户协议和免责声明！");
+        click(&page, login_ids::kRegAgree);
+        click(&page, login_ids::kRegSubmit);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->GetLoginResult() == LoginOnline; }, 60000));
+        EXPECT_EQ(boxes.size(), 3u);
+        EXPECT_EQ(dlg->LogonPage().GetUserName(), L"13700000007");
+    });
+    EXPECT_EQ(dialog.DoModal(), login_ids::kLogin);
+    EXPECT_TRUE(server->accounts().check_user("13700000007", "abc123"));
+    EXPECT_EQ(config().GetUserInfo().GetUserName(), "13700000007");
 }
 
 }  // namespace
