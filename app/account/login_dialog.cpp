@@ -1,6 +1,7 @@
 #include "app/account/login_dialog.h"
 
 #include "app/account/login_ids.h"
+#include "app/account/net_dialogs.h"
 #include "app/account/web_events.h"
 #include "app/account/web_tasks.h"
 #include "app/config/config.h"
@@ -295,11 +296,19 @@ void CSimpleLoginDlg::OnDestroy()
 
 void CSimpleLoginDlg::OnSpeedTest()
 {
-    if (!NetApi::Start())
+    if (!NetApi::Start()) {
         ShowMessage(L"初始化网络环境失败");
+        return;
+    }
+    CMainStationSpeed speed(this);
+    speed.DoModal();
 }
 
-void CSimpleLoginDlg::OnNetSettings() {}
+void CSimpleLoginDlg::OnNetSettings()
+{
+    CNetSettingDlg settings(this);
+    settings.DoModal();
+}
 
 void CSimpleLoginDlg::ShowPage(bool login)
 {
