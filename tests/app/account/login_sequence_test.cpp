@@ -1,9 +1,11 @@
 #include "app/account/login_dialog.h"
+#include "app/account/init_market_dlg.h"
 #include "app/account/login_ids.h"
 #include "app/account/task_proc.h"
 #include "app/config/user_info.h"
 #include "base/clock.h"
 #include "dmc/QuoApi.h"
+#include "dmc/dmc_events.h"
 #include "tests/app/account/login_world.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/quote_server.h"
@@ -66,6 +68,16 @@ protected:
         return PumpUntil([&] { return dlg->GetLoginResult() == LoginOnline || boxes.size() > boxes_before; }, 60000);
     }
 
+    // A whole login through the window.
+    void log_in()
+    {
+        CSimpleLoginDlg dialog(false);
+        OnModalLoop([&](CWnd* wnd) { ASSERT_TRUE(attempt(static_cast<CSimpleLoginDlg*>(wnd), L"secret", boxes, 0)); });
+        ASSERT_EQ(dialog.DoModal(), login_ids::kLogin);
+        ASSERT_EQ(dialog.GetLoginResult(), LoginOnline);
+        OnModalLoop({});
+    }
+
     qen::manual_clock clock;
     qen::scoped_clock installed{clock};
     std::vector<std::pair<std::string, std::string>> users{{"tester", "secret"}};
@@ -107,6 +119,39 @@ TEST_F(LoginSequence, ARefusedLoginIsShownAndARetryInitialisesEveryMarket)
     EXPECT_EQ(saved.GetUserName(), "tester");
     EXPECT_EQ(saved.GetPassword(), "");
     EXPECT_EQ(saved.GetRemember(), 0);
+}
+
+TEST_F(LoginSequence, MarketActionsFromTheServerInitialiseTheMarketsOneAfterTheOther)
+{
+    log_in();
+    CInitMarketDlg progress;
+    ASSERT_TRUE(progress.Create(CInitMarketDlg::kTemplate));
+    progress.ShowWindow(SW_SHOW);
+    // Stands for the main frame, which starts the window for each announced market.
+    CEventReceiver frame(nullptr);
+    frame.Subscribe(1123);
+    auto& dispatcher = boost::serialization::singleton<CEventMan>::get_mutable_instance();
+    dispatcher.AddReceiver(&frame);
+    ASSERT_TRUE(quote->push_market_action(1, 1));
+    ASSERT_TRUE(quote->push_market_action(5, 1));
+    std::vector<uint8_t> announced;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::shared_ptr<qen::evt::evtbase> evt;
+            while (frame.PopEvent(evt)) {
+                announced.push_back(static_cast<const dm_evt_market_action&>(*evt).market);
+                EXPECT_TRUE(progress.Start(announced.back()));
+            }
+            return announced.size() == 2;
+        },
+        30000));
+    dispatcher.RemoveReceiver(&frame);
+    EXPECT_EQ(announced, (std::vector<uint8_t>{1, 5}));
+    EXPECT_TRUE(progress.IsRunning());
+    ASSERT_TRUE(PumpUntil([&] { return !progress.IsRunning(); }, 60000));
+    EXPECT_EQ(progress.GetStatusText(), L"正在初始化系统设置");
+    EXPECT_FALSE(progress.IsWindowVisible());
+    progress.DestroyWindow();
 }
 
 // The registration through the register page, against the loopback web services; the market-data
