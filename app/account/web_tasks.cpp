@@ -46,21 +46,29 @@ HttpReply PostForm(const std::string& url, const std::string& body, bool form_he
     return HttpFetch(request);
 }
 
+// Posts the form and pushes the event with the reply's result and the message under `key`.
 template <class Event>
-void FillAccountResult(Event& evt, const std::string& reply, const char* key, const char* exception_text)
+void RunAccountForm(const std::string& url, const std::string& body, const std::string& phone,
+                    const std::string& password, const char* key, const char* exception_text,
+                    const std::atomic<bool>& abort)
 {
+    auto evt = std::make_shared<Event>();
+    evt->phone = phone;
+    evt->password = password;
     try {
+        const std::string reply = PostForm(url, body, true, abort).body;
         if (reply.empty()) {
-            evt.result = -1;
-            evt.message = Gbk("请求超时");
-            return;
+            evt->result = -1;
+            evt->message = Gbk("请求超时");
+        } else {
+            evt->result = ReplyVal(reply);
+            evt->message = ReplyMessage(reply, key);
         }
-        evt.result = ReplyVal(reply);
-        evt.message = ReplyMessage(reply, key);
     } catch (const std::exception&) {
-        evt.result = -1;
-        evt.message = Gbk(exception_text);
+        evt->result = -1;
+        evt->message = Gbk(exception_text);
     }
+    DmcApi::PushEvent(evt);
 }
 
 template <class Event>
@@ -141,34 +149,16 @@ void CUrlPhoneCheck::Run(const std::atomic<bool>& abort)
 
 void CUrlRegPhone::Run(const std::atomic<bool>& abort)
 {
-    auto evt = std::make_shared<app_evt_phone_register>();
-    evt->phone = m_phone;
-    evt->password = m_password;
     const std::string body = Field("phone", m_phone) + "&" + Field("pass", m_password) + "&" + Field("name", m_name) +
                              "&" + Field("code", m_code);
-    std::string reply;
-    try {
-        reply = PostForm(m_url, body, true, abort).body;
-    } catch (const std::exception&) {
-    }
-    FillAccountResult(*evt, reply, "content", "注册接口异常");
-    DmcApi::PushEvent(evt);
+    RunAccountForm<app_evt_phone_register>(m_url, body, m_phone, m_password, "content", "注册接口异常", abort);
 }
 
 void CUrlGetPass::Run(const std::atomic<bool>& abort)
 {
-    auto evt = std::make_shared<app_evt_get_pass>();
-    evt->phone = m_phone;
-    evt->password = m_password;
     const std::string body = Field("phone", m_phone) + "&" + Field("pass1", m_password) + "&" +
                              Field("pass2", m_password2) + "&" + Field("code", m_code);
-    std::string reply;
-    try {
-        reply = PostForm(m_url, body, true, abort).body;
-    } catch (const std::exception&) {
-    }
-    FillAccountResult(*evt, reply, "status", "找回密码接口异常");
-    DmcApi::PushEvent(evt);
+    RunAccountForm<app_evt_get_pass>(m_url, body, m_phone, m_password, "status", "找回密码接口异常", abort);
 }
 
 void CUrlSymbolPool::Run(const std::atomic<bool>& abort)

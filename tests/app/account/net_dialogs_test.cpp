@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace account_test;
 using namespace qen::winui::testing;
@@ -82,19 +79,6 @@ TEST_F(NetDialog, ProxySettingsRoundTripAndAnUnknownTypeIsSavedAsTheFirst)
     EXPECT_EQ(reread.GetProxyAddr(), "10.0.0.1::1080");
     EXPECT_EQ(reread.GetProxyUser(), "u");
     EXPECT_EQ(reread.GetProxyPass(), "p");
-}
-
-int closed_port()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(s);
-    return ntohs(addr.sin_port);
 }
 
 TEST_F(NetDialog, SpeedTestMeasuresRealConnections)
