@@ -4,6 +4,7 @@
 #include "app/account/login_ids.h"
 #include "app/config/config.h"
 #include "base/common/xpath.h"
+#include "dmc/DmcApi.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/testing.h"
@@ -23,7 +24,8 @@ void BM_LoginToOnline(benchmark::State& state)
     using namespace qen::winui::testing;
     EnsureApplication();
     AnswerMessageBoxes([](const MessageBoxCall&) { return IDOK; });
-    temp_folder tree, server_tree;
+    temp_folder tree, server_tree, log;
+    DmcApi::SetLogPath(log.path() + "/");
     XPath::SetProgramFileSource([root = tree.path()] { return root + "/bin/velmor"; });
     std::filesystem::create_directories(tree / "bin");
     quote_server::server_options options;

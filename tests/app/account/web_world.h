@@ -1,6 +1,8 @@
 // The loopback web services in the test process, and the client's event queue read back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "app/account/http_transfer.h"
 #include "app/account/web_events.h"
 #include "base/common/text_codec.h"
@@ -18,6 +20,22 @@
 #include <thread>
 
 namespace account_test {
+
+// The client library's log of the whole test process goes to a temporary folder, set before the
+// first test (the log stays where it was first made), never into the working directory.
+inline const std::string& log_folder()
+{
+    static temp_folder folder;
+    static const std::string path = folder.path() + "/";
+    static const bool set = (DmcApi::SetLogPath(path), true);
+    (void)set;
+    return path;
+}
+
+struct log_environment : ::testing::Environment {
+    void SetUp() override { log_folder(); }
+};
+inline ::testing::Environment* const log_in_temporary_folder = ::testing::AddGlobalTestEnvironment(new log_environment);
 
 // Code page 936 from the UTF-8 of the test's source.
 inline std::string gbk(const char* utf8) { return qen::text::wide_to_gbk(qen::text::utf8_to_wide(utf8)); }
