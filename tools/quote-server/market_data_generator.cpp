@@ -66,11 +66,17 @@ void complete_intraday_lists(quote_fixture::market_spec& market)
             items += "," + it->second;
 }
 
+// The futures market and its copies.
+bool futures_like(uint8_t market)
+{
+    return market == 0x05 || (market >= 0x06 && market <= 0x09) || market == 0x0B;
+}
+
 // Futures carry settlement prices and open interest: the snapshot its previous settlement,
 // settlement and open interest, the day bars their settlement and open interest.
 void add_futures_items(quote_fixture::market_spec& market)
 {
-    if (market.id != 0x05)
+    if (!futures_like(market.id))
         return;
     for (auto& [name, items] : market.item_lists) {
         if (name == "ACTIVE_MEMORY")
@@ -82,7 +88,7 @@ void add_futures_items(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 3;
+constexpr int generator_version = 4;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -103,10 +109,45 @@ quote_fixture::market_spec block_market()
     m.index_count_codes.clear();
     m.other_times.clear();
     m.ta_his_symbols.clear();
-    m.sections = {{0x020B, "Block index", "", "", 2, 100, 0}};
-    m.symbols.clear();
+    m.secid_limit = "513,523";
+    // The market also holds the two indexes of its exchange that the program opens by name.
+    m.sections = {{0x0201, "Index", "", "000001", 2, 100, 0}, {0x020B, "Block index", "", "", 2, 100, 0}};
+    m.symbols = {quote_fixture::plain_symbol("000001", "Composite Index", 0x0201),
+                 quote_fixture::plain_symbol("000300", "Index 300", 0x0201)};
     for (const auto& code : block_index_codes())
         m.symbols.push_back(quote_fixture::plain_symbol(code, "Block " + code, 0x020B));
+    return m;
+}
+
+// A market that copies a model market under another id: its sections move to the new id's
+// range (the high byte of a section id is its market).
+quote_fixture::market_spec copied_market(quote_fixture::market_spec m, uint8_t id, const std::string& short_name)
+{
+    auto moved = [id](uint16_t secid) { return static_cast<uint16_t>((id << 8) | (secid & 0xFF)); };
+    m.id = id;
+    m.short_name = short_name;
+    m.ex_name = "Market " + short_name;
+    m.secid_limit.clear();
+    m.index_count_codes.clear();
+    m.ta_his_symbols.clear();
+    for (auto& s : m.sections)
+        s.id = moved(s.id);
+    for (auto& s : m.symbols)
+        s.secid = moved(s.secid);
+    for (auto& t : m.other_times)
+        t.id = moved(t.id);
+    return m;
+}
+
+// A small stock market: one board of two symbols with the given code prefix.
+quote_fixture::market_spec small_stock_market(uint8_t id, const std::string& short_name, const std::string& prefix)
+{
+    quote_fixture::market_spec m = copied_market(quote_fixture::stock_market(0), id, short_name);
+    const uint16_t board = static_cast<uint16_t>((id << 8) | 0x02);
+    m.sections = {{board, "Main board", "", prefix + "001", 2, 100, 0}};
+    m.symbols = {quote_fixture::plain_symbol(prefix + "001", short_name + " 1", board),
+                 quote_fixture::plain_symbol(prefix + "002", short_name + " 2", board)};
+    m.other_times.clear();
     return m;
 }
 
@@ -361,8 +402,18 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
 quote_fixture::installation server_installation(const data_options& options)
 {
     quote_fixture::installation inst = quote_fixture::three_markets();
+    // Every market of the four server levels: level 1 the stock markets 1, 2 and 10, level 2
+    // the markets 3 and 4, level 3 the futures markets 5 to 9 and 11, level 4 the overseas 16.
     inst.markets = {quote_fixture::stock_market(options.stock_symbols), block_market(),
-                    quote_fixture::futures_market(options.futures_symbols), quote_fixture::overseas_market(0)};
+                    quote_fixture::futures_market(options.futures_symbols), quote_fixture::overseas_market(0),
+                    small_stock_market(0x03, "SB", "430"), small_stock_market(0x04, "HK", "080"),
+                    small_stock_market(0x0A, "BJ", "920")};
+    for (const auto& [id, name] : {std::pair<uint8_t, const char*>{0x06, "DL"}, {0x07, "ZZ"}, {0x08, "ZJ"},
+                                   {0x09, "NY"}, {0x0B, "GZ"}})
+        inst.markets.push_back(copied_market(quote_fixture::futures_market(0), id, name));
+    // The third index of the stock market that the program opens by name.
+    inst.markets[0].symbols.insert(inst.markets[0].symbols.begin() + 2,
+                                   quote_fixture::plain_symbol("399005", "SME Index", 0x0101));
     for (auto& market : inst.markets) {
         // The filtered-out section is a test case of the table load, not data to serve.
         std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });

@@ -1,7 +1,7 @@
 // One push round: a snapshot of every registered symbol to the quote connections that
 // registered it, after the server's own stores took it in, and every few rounds its analysis
 // snapshot; to every logged-in quote connection every few rounds the market status and a
-// signal, and now and then a market action.
+// signal. Market actions (a new trading day) go out only when a test asks for one.
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/server_impl.h"
 
@@ -11,7 +11,6 @@ namespace {
 constexpr uint64_t status_every = 10;
 constexpr uint64_t analysis_every = 5;
 constexpr uint64_t signal_every = 20;
-constexpr uint64_t action_every = 50;
 }  // namespace
 
 void quote_server::impl::push_round()
@@ -53,9 +52,20 @@ void quote_server::impl::push_round()
             to_all(signal);
         }
     }
-    if (round % action_every == action_every - 1)
-        for (auto& action : pushes->market_actions())
-            to_all(action);
+}
+
+bool quote_server::impl::push_market_action(uint8_t market, uint8_t action)
+{
+    std::lock_guard guard(push_mutex);
+    for (auto& pkt : pushes->market_actions()) {
+        if (pkt.market != market)
+            continue;
+        pkt.action = action;
+        for (const uint32_t c : sessions.logged_in(static_cast<uint8_t>(role::quote)))
+            send(c, pkt, 0);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace quote_server

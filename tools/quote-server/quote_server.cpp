@@ -242,6 +242,11 @@ void quote_server::push_now()
         m_impl->push_round();
 }
 
+bool quote_server::push_market_action(uint8_t market, uint8_t action)
+{
+    return m_impl->started && m_impl->push_market_action(market, action);
+}
+
 bool quote_server::ask_logout(uint32_t connection, uint8_t reason)
 {
     logout_request_pkt1 pkt;

@@ -3,9 +3,9 @@
 // and the quote, history and cloud-value servers (server login, heartbeat, every request of
 // the packet catalogue answered by a server-mode quote module over a generated data tree, or by
 // the server itself where the module has no server side: cloud values, block rankings).
-// While running it pushes snapshots of the registered symbols, market status and actions,
-// analysis snapshots and signals. Faults can be injected for tests: a dropped connection,
-// an answer delayed or never sent, garbage bytes.
+// While running it pushes snapshots of the registered symbols, market status, analysis
+// snapshots and signals; market actions only on request. Faults can be injected for tests: a
+// dropped connection, an answer delayed or never sent, garbage bytes.
 #pragma once
 
 #include <chrono>
@@ -55,6 +55,9 @@ public:
 
     // One push round now: snapshots of the registered symbols and the periodic pushes.
     void push_now();
+    // Sends a market action (1: a new trading day) for a served market to every logged-in quote
+    // connection; the server never sends one by itself. False for a market it does not serve.
+    bool push_market_action(uint8_t market, uint8_t action);
     // Asks the client of a connection to log out (a logout request with the reason).
     bool ask_logout(uint32_t connection, uint8_t reason);
 

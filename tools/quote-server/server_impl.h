@@ -54,6 +54,7 @@ struct quote_server::impl {
     // Encodes and sends a packet with the given sequence number.
     bool send(uint32_t connection, qen::net::pkt::npktbase& packet, uint32_t seq);
     void push_round();
+    bool push_market_action(uint8_t market, uint8_t action);
 
     // Decodes the request as Req; on success runs `fill(req)`. A failed decode is logged.
     template <class Req, class F>

@@ -184,10 +184,21 @@ void quote_server::impl::add_session_handlers()
     handlers[svr_list_request_pkt1::ID] = [this](uint32_t c, const qen::net::packetinfo_t& info,
                                                  const qen::binbuffer& body) {
         decoded<svr_list_request_pkt1>(info, body, [&](const svr_list_request_pkt1&) {
-            // Every server kind is this listener, serving every level.
+            // Every server kind is this listener, serving the levels whose markets it holds: a
+            // client that opened a market nobody serves would wait for its tables for ever.
+            static const std::pair<uint16_t, std::vector<uint8_t>> level_markets[] = {
+                {1, {1, 2, 10}}, {2, {3, 4}}, {3, {5, 6, 7, 8, 9, 11}}, {4, {16}}};
+            std::vector<uint8_t> held;
+            module.get_all_markets(held);
+            std::vector<uint16_t> levels;
+            for (const auto& [level, markets] : level_markets)
+                if (std::all_of(markets.begin(), markets.end(), [&](uint8_t m) {
+                        return std::find(held.begin(), held.end(), m) != held.end();
+                    }))
+                    levels.push_back(level);
             svr_list_response_pkt1 resp;
             for (const uint16_t kind : {0x85, 0x86, 0x87})
-                resp.servers.push_back(svr_info_t{kind, options.host, bound_port.load(), 1.0f, {1, 2, 3, 4}});
+                resp.servers.push_back(svr_info_t{kind, options.host, bound_port.load(), 1.0f, levels});
             send(c, resp, info.seq);
         });
     };

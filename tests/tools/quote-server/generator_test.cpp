@@ -80,7 +80,12 @@ TEST(data_generator, a_seed_and_a_day_give_the_same_tree)
 TEST(data_generator, the_installation_keeps_only_well_formed_symbols)
 {
     const auto inst = quote_server::server_installation(server_test::small_data());
-    ASSERT_EQ(inst.markets.size(), 4u);  // stock, block index, futures, overseas
+    // Every market of the four server levels: 1, 2 (with the block indexes) and 10; 3 and 4;
+    // 5 to 9 and 11; 16.
+    std::set<int> ids;
+    for (const auto& market : inst.markets)
+        ids.insert(market.id);
+    EXPECT_EQ(ids, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16}));
     for (const auto& market : inst.markets) {
         std::set<std::string> codes;
         for (const auto& s : market.symbols) {
