@@ -33,8 +33,9 @@ bool TAF_Calculator::CalcProc_Var2Str(unsigned count, double* out, double* const
   if (!taf_series::Given(in, 2)) return false;
   for (unsigned i = 0; i < count; ++i) {
     const double x = in[0][i];
-    const int64_t wanted = taf_series::Span(in[1][i], count);
-    const int decimals = (wanted >= 0 && wanted <= 4) ? static_cast<int>(wanted) : 4;
+    // 0 to 4 decimals as asked; any other precision (NaN included) gives 4.
+    const double wanted = in[1][i];
+    const int decimals = (wanted >= 0 && wanted < 5) ? ClampToInt32(wanted) : 4;
     out[i] = AddString(IsInvalid(x) ? std::string() : qen::str::format("%.*f", decimals, x));
   }
   return true;
