@@ -9,9 +9,10 @@ using taf_series::Span;
 
 namespace {
 
-// The result of the bar before, as a recursive average continues from it: 0 at the first bar
-// and after an invalid result.
-double Previous(const double* out, int64_t i) { return (i == 0 || IsInvalid(out[i - 1])) ? 0.0 : out[i - 1]; }
+// What a recursive average continues from: the result of the bar before, 0 at the first bar and
+// after an invalid result. Carried in a local so that the chain from bar to bar stays in
+// registers.
+double ContinueFrom(double result) { return IsInvalid(result) ? 0.0 : result; }
 
 double ZeroIfInvalid(double v) { return IsInvalid(v) ? 0.0 : v; }
 
@@ -62,8 +63,11 @@ bool TAF_Calculator::CalcProc_Sma(unsigned count, double* out, double* const in[
   const double n = in[1][0];
   const double m = in[2][0];
   if (!(n > 0 && m > 0 && m <= n)) return true;
-  for (int64_t i = 0; i < count; ++i)
-    out[i] = IsInvalid(x[i]) ? kInvalid : (Previous(out, i) * (n - m) + m * x[i]) / n;
+  double prev = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    out[i] = IsInvalid(x[i]) ? kInvalid : (prev * (n - m) + m * x[i]) / n;
+    prev = ContinueFrom(out[i]);
+  }
   return true;
 }
 
@@ -82,14 +86,16 @@ bool TAF_Calculator::CalcProc_Dma(unsigned count, double* out, double* const in[
   const double* x = in[0];
   const double* a = in[1];
   out[0] = (IsInvalid(x[0]) || IsInvalid(a[0])) ? kInvalid : a[0] * x[0];
+  double prev = ContinueFrom(out[0]);
   for (int64_t i = 1; i < count; ++i) {
     if (IsInvalid(x[i]) || IsInvalid(a[i])) {
       out[i] = kInvalid;
     } else if (a[i] <= 0 || a[i] >= 1) {
       out[i] = 0;
     } else {
-      out[i] = Previous(out, i) * (1 - a[i]) + a[i] * x[i];
+      out[i] = prev * (1 - a[i]) + a[i] * x[i];
     }
+    prev = ContinueFrom(out[i]);
   }
   return true;
 }
@@ -98,8 +104,12 @@ namespace {
 
 // (prev × (N - 1) + 2 × X) / (N + 1) from the second bar on.
 void ExponentialFrom1(unsigned count, double* out, const double* x, double n) {
-  for (int64_t i = 1; i < count; ++i)
-    out[i] = IsInvalid(x[i]) ? kInvalid : (Previous(out, i) * (n - 1) + 2 * x[i]) / (n + 1);
+  double prev = ContinueFrom(out[0]);
+  for (int64_t i = 1; i < count; ++i) {
+    const double y = IsInvalid(x[i]) ? kInvalid : (prev * (n - 1) + 2 * x[i]) / (n + 1);
+    out[i] = y;
+    prev = ContinueFrom(y);
+  }
 }
 
 }  // namespace
@@ -125,7 +135,11 @@ bool TAF_Calculator::CalcProc_Mema(unsigned count, double* out, double* const in
   const double* x = in[0];
   const double n = in[1][0];
   if (!(n >= 1)) return true;
-  for (int64_t i = 0; i < count; ++i) out[i] = IsInvalid(x[i]) ? kInvalid : (Previous(out, i) * (n - 1) + x[i]) / n;
+  double prev = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    out[i] = IsInvalid(x[i]) ? kInvalid : (prev * (n - 1) + x[i]) / n;
+    prev = ContinueFrom(out[i]);
+  }
   return true;
 }
 
