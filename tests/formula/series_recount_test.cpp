@@ -18,10 +18,10 @@ struct Inputs {
 
 // Values with ties and invalid bars, and lengths that jump, repeat, shrink, drop to 0 and run
 // past the first bar.
-Inputs MakeInputs(unsigned seed, size_t count) {
+Inputs MakeInputs(unsigned seed, size_t count, int longest) {
   std::mt19937 gen(seed);
   std::uniform_int_distribution<int> value(-5, 5);
-  std::uniform_int_distribution<int> length(0, 14);
+  std::uniform_int_distribution<int> length(0, longest);
   std::uniform_int_distribution<int> keep(0, 3);
   Inputs in;
   double n = length(gen);
@@ -82,7 +82,8 @@ Series RecountExtreme(const Inputs& in, Better better) {
 
 TEST(SeriesRecount, LengthPerBarAgreesWithAPlainRecount) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
-    Inputs in = MakeInputs(seed, 300);
+    // Short windows that change often, and long ones that jump far.
+    Inputs in = seed <= 30 ? MakeInputs(seed, 300, 14) : MakeInputs(seed, 1200, 400);
     if (seed % 2) in.n[0] = 3;  // the first bar's length differs from the next ones (or not)
     EXPECT_TRUE(SameSeries(RecountSum(in), CallProc(&C::CalcProc_Sum, {in.x, in.n}), 1e-12)) << "SUM " << seed;
     EXPECT_TRUE(SameSeries(RecountCount(in), CallProc(&C::CalcProc_Count, {in.x, in.n}))) << "COUNT " << seed;
