@@ -49,41 +49,38 @@ bool TAF_Calculator::CalcProc_Count(unsigned count, double* out, double* const i
   return true;
 }
 
-bool TAF_Calculator::CalcProc_Filter(unsigned count, double* out, double* const in[5]) {
-  if (!taf_series::Given(in, 2)) return false;
-  const double* x = in[0];
-  const int64_t n = Span(in[1][0], count);
+namespace {
+
+// Keeps a signal and skips the N bars after it (before it, scanning backwards); N <= 0 keeps X.
+void Thin(unsigned count, double* out, const double* x, double length, bool backwards) {
+  const int64_t n = Span(length, count);
   if (n <= 0) {
     std::copy(x, x + count, out);
-    return true;
+    return;
   }
-  for (int64_t i = 0; i < count;) {
+  const int64_t last = static_cast<int64_t>(count) - 1;
+  for (int64_t k = 0; k <= last;) {
+    const int64_t i = backwards ? last - k : k;
     if (Holds(x[i])) {
       out[i] = x[i];
-      i += n + 1;
+      k += n + 1;
     } else {
-      ++i;
+      ++k;
     }
   }
+}
+
+}  // namespace
+
+bool TAF_Calculator::CalcProc_Filter(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  Thin(count, out, in[0], in[1][0], false);
   return true;
 }
 
 bool TAF_Calculator::CalcProc_Filterx(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
-  const double* x = in[0];
-  const int64_t n = Span(in[1][0], count);
-  if (n <= 0) {
-    std::copy(x, x + count, out);
-    return true;
-  }
-  for (int64_t i = static_cast<int64_t>(count) - 1; i >= 0;) {
-    if (Holds(x[i])) {
-      out[i] = x[i];
-      i -= n + 1;
-    } else {
-      --i;
-    }
-  }
+  Thin(count, out, in[0], in[1][0], true);
   return true;
 }
 

@@ -141,24 +141,28 @@ Series Avedev(const Series& x, int n) {
   return y;
 }
 
-Series Hhv(const Series& x, int n) {
+namespace {
+
+// The value of the window's bars that `first` prefers over all others, the newest on ties.
+template <class Prefer>
+Series Extreme(const Series& x, int n, Prefer first) {
   Series y(x.size());
   for (size_t i = 0; i < x.size(); ++i) {
     double m = x[i];
-    for (size_t j = From(i, n); j < i; ++j) m = x[j] > m ? x[j] : m;
+    for (size_t j = From(i, n); j < i; ++j) m = first(x[j], m) ? x[j] : m;
     y[i] = m;
   }
   return y;
 }
 
+}  // namespace
+
+Series Hhv(const Series& x, int n) {
+  return Extreme(x, n, [](double a, double b) { return a > b; });
+}
+
 Series Llv(const Series& x, int n) {
-  Series y(x.size());
-  for (size_t i = 0; i < x.size(); ++i) {
-    double m = x[i];
-    for (size_t j = From(i, n); j < i; ++j) m = x[j] < m ? x[j] : m;
-    y[i] = m;
-  }
-  return y;
+  return Extreme(x, n, [](double a, double b) { return a < b; });
 }
 
 Series Sar(const Series& high, const Series& low, const Series& close, int n, double step, double maximum) {
