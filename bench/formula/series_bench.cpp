@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/xtadata.h"
@@ -193,24 +194,30 @@ const std::vector<boost::shared_ptr<XTAData>>& ScreeningSymbols() {
   return symbols;
 }
 
+// One iteration screens every symbol once, the symbols shared out among `range(0)` threads.
 void BM_Screening(benchmark::State& state) {
   const auto& symbols = ScreeningSymbols();
   static const TAF_CompileResult result =
-      CompileOrDie("S:COUNT(CROSS(MA(C,5),EMA(C,12)),20);H:HHV(C,20);");
-  TAF_CompileResult mine = result;
-  TAF_Calculator calc;
-  TAF_StudyData out;
-  const int threads = state.threads();
+      CompileOrDie("SIG:COUNT(CROSS(MA(C,5),EMA(C,12)),20);TOP:HHV(C,20);");
+  const int threads = static_cast<int>(state.range(0));
+  std::vector<TAF_Calculator> calcs(threads);
+  std::vector<TAF_CompileResult> results(threads, result);
+  std::vector<TAF_StudyData> outs(threads);
   for (auto _ : state) {
-    for (int i = state.thread_index(); i < kSymbols; i += threads) {
-      TAF_Context context;
-      context.m_pSymbolData = symbols[i];
-      calc.CalcStudyFormula(&context, {}, &mine, &out);
-      benchmark::DoNotOptimize(out.Line(0));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        for (int i = t; i < kSymbols; i += threads) {
+          TAF_Context context;
+          context.m_pSymbolData = symbols[i];
+          calcs[t].CalcStudyFormula(&context, {}, &results[t], &outs[t]);
+        }
+      });
     }
+    for (std::thread& w : workers) w.join();
   }
-  state.SetItemsProcessed(state.iterations() * (kSymbols / threads));
+  state.SetItemsProcessed(state.iterations() * kSymbols);
 }
-BENCHMARK(BM_Screening)->Threads(1)->Threads(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Screening)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
