@@ -1,5 +1,6 @@
 // Price tools over the current symbol's bars: SAR, TR, RANGE, the limit prices and REPLANHL.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "data/xtadata.h"
@@ -82,11 +83,18 @@ namespace {
 
 // X × factor, rounded to the symbol's price decimals the way the exchange tables store limit
 // prices: in single precision throughout.
+// A double rounded to single precision; beyond its range (or NaN) an infinity, which the caller
+// treats as out of range, instead of an undefined conversion.
+float ToSingle(double v) {
+  if (std::fabs(v) <= FLT_MAX) return static_cast<float>(v);
+  return v > 0 ? INFINITY : -INFINITY;
+}
+
 void LimitPrice(unsigned count, double* out, const double* x, double factor, uint32_t decimals) {
   const double scale = std::pow(10.0, std::min<uint32_t>(decimals, 8));
   for (unsigned i = 0; i < count; ++i) {
-    const float p = static_cast<float>(x[i] * factor);
-    const float v = static_cast<float>(static_cast<double>(p) * scale + (p < 0 ? -0.5 : 0.5));
+    const float p = ToSingle(x[i] * factor);
+    const float v = ToSingle(static_cast<double>(p) * scale + (p < 0 ? -0.5 : 0.5));
     const int64_t h = (v >= -2147483648.0f && v <= 2147483648.0f) ? static_cast<int64_t>(v) : 0;
     out[i] = static_cast<float>(static_cast<double>(h) / scale);
   }

@@ -51,6 +51,8 @@ TEST(SeriesPriceTools, LimitPricesAreRoundedInSinglePrecision) {
       {"X:ZTPRICE(C,0.1);", 1.5, 12, double(1.65f)},  // decimals are capped at 8 (12 would overflow)
       {"X:DTPRICE(C,0.1);", -5, 2, double(-4.5f)},
       {"X:ZTPRICE(C,0.1);", 1e12, 2, 0},  // beyond 32 bits after scaling
+      {"X:ZTPRICE(C,0.1);", 1e300, 2, 0},  // beyond single precision
+      {"X:DTPRICE(C,0.1);", std::nan(""), 2, 0},
   };
   for (const auto& c : cases) {
     const Series got = RunLine(BarsWith({c.close}, {c.close}, {c.close}), c.source, c.decimals);
