@@ -115,10 +115,36 @@ void BM_Formula_Ema12(benchmark::State& state) { RunFormula(state, "X:EMA(C,12);
 void BM_Plain_Ema12(benchmark::State& state) {
   RunPlain(state, [](const double* x, double* y, int n) { PlainEma(x, y, n, 12); });
 }
+// MACD as plain loops, one per function of the formula: two EMAs, the difference (invalid where
+// either side is), the EMA of it, and twice the second difference.
+void PlainDifference(const double* a, const double* b, double* y, int count, double factor) {
+  for (int i = 0; i < count; ++i) y[i] = (Invalid(a[i]) || Invalid(b[i])) ? DBL_MAX : (a[i] - b[i]) * factor;
+}
+
+void BM_Formula_Macd(benchmark::State& state) {
+  RunFormula(state, "DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2;");
+}
+void BM_Plain_Macd(benchmark::State& state) {
+  const double* close = MillionBars()->GetCloseBuffer();
+  std::vector<double> fast(kMillion), slow(kMillion), dif(kMillion), dea(kMillion), macd(kMillion);
+  for (auto _ : state) {
+    PlainEma(close, fast.data(), kMillion, 12);
+    PlainEma(close, slow.data(), kMillion, 26);
+    PlainDifference(fast.data(), slow.data(), dif.data(), kMillion, 1);
+    PlainEma(dif.data(), dea.data(), kMillion, 9);
+    PlainDifference(dif.data(), dea.data(), macd.data(), kMillion, 2);
+    benchmark::DoNotOptimize(macd.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
+
 BENCHMARK(BM_Formula_Ma5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain_Ma5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Formula_Ema12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain_Ema12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Formula_Macd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_Macd)->Unit(benchmark::kMillisecond);
 
 // One routine called directly over the million closes, with a window length argument.
 void RunRoutine(benchmark::State& state, TAF_CalcProc proc, std::vector<double> length) {
