@@ -2,11 +2,6 @@
 // line here when it adds its own rows beside its routines.
 #include "formula/calc/calc_proc_table.h"
 
-std::span<const TAF_CalcProcRow> ReferencesCalcProcRows() { return {}; }
-std::span<const TAF_CalcProcRow> WindowStatsCalcProcRows() { return {}; }
-std::span<const TAF_CalcProcRow> MovingAveragesCalcProcRows() { return {}; }
-std::span<const TAF_CalcProcRow> SignalsCalcProcRows() { return {}; }
-std::span<const TAF_CalcProcRow> TextsCalcProcRows() { return {}; }
 std::span<const TAF_CalcProcRow> SwingsCalcProcRows() { return {}; }
 std::span<const TAF_CalcProcRow> IndexStatsCalcProcRows() { return {}; }
 std::span<const TAF_CalcProcRow> DrawingCalcProcRows() { return {}; }

@@ -1,0 +1,40 @@
+#pragma once
+// Small helpers shared by the series built-ins (references, window statistics, moving averages,
+// signals, texts): reading conditions, counts and offsets from formula values, and the bars of
+// the symbol being calculated.
+
+#include <cstdint>
+
+#include "data/xtadata.h"
+#include "formula/calc/calc_proc_table.h"
+#include "formula/calc/calculator.h"
+
+namespace taf_series {
+
+// A condition holds where its value is not 0; an invalid value holds too.
+inline bool Holds(double v) { return v != 0.0; }
+
+// The first `k` argument registers are there (the compiler checks the arity; a hand-made
+// program may not).
+inline bool Given(double* const in[5], int k) {
+  for (int i = 0; i < k; ++i)
+    if (!in[i]) return false;
+  return true;
+}
+
+// A count, offset or window length read from a formula value: truncated toward zero, NaN as 0,
+// and bounded to one bar past either end, so that index arithmetic on it stays far inside 64 bits
+// while every comparison with a bar number keeps its meaning.
+inline int64_t Span(double v, unsigned count) {
+  const int64_t limit = static_cast<int64_t>(count) + 1;
+  return TAF_Calculator::ClampToInt(v, -limit, limit);
+}
+
+// The symbol's bars when they cover the `count` bars being calculated, else null.
+inline const XTAData* PriceBars(const TAF_Calculator& calc, unsigned count) {
+  const XTAData* data = calc.SymbolData();
+  if (!data || data->GetSize() < static_cast<int64_t>(count) || !data->GetHighBuffer()) return nullptr;
+  return data;
+}
+
+}  // namespace taf_series

@@ -1,0 +1,194 @@
+// Highest and lowest values over a window, their distances, ranks and runs.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "formula/builtins/series_support.h"
+
+using taf_series::Span;
+
+namespace {
+
+// The candidates for the extreme of a window ending at the newest bar: bar numbers in rising
+// order whose values strictly beat every later value, so the oldest one is the extreme and,
+// among equal values, the newest bar wins. A NaN never enters: it is the extreme of no later
+// window.
+template <class Better>
+class ExtremeWindow {
+ public:
+  ExtremeWindow(double* storage, const double* x, Better better) : bars_(storage), x_(x), better_(better) {}
+
+  void Push(int64_t i) {
+    if (std::isnan(x_[i])) return;
+    while (tail_ > head_ && !better_(x_[Bar(tail_ - 1)], x_[i])) --tail_;
+    bars_[tail_++] = static_cast<double>(i);
+  }
+
+  // The extreme's bar among bars `start` to `newest` (the last pushed, not a NaN).
+  int64_t Extreme(int64_t start, int64_t newest) {
+    if (start < covered_) Rebuild(start, newest);
+    while (Bar(head_) < start) ++head_;
+    covered_ = start;
+    return Bar(head_);
+  }
+
+ private:
+  int64_t Bar(int64_t k) const { return static_cast<int64_t>(bars_[k]); }
+
+  // A window reaching further back than the candidates do: they are chosen again from its bars.
+  void Rebuild(int64_t start, int64_t newest) {
+    int64_t m = 0;
+    for (int64_t j = newest; j >= start; --j) {
+      if (std::isnan(x_[j])) continue;
+      if (m == 0 || better_(x_[j], x_[Bar(m - 1)])) bars_[m++] = static_cast<double>(j);
+    }
+    std::reverse(bars_, bars_ + m);
+    head_ = 0;
+    tail_ = m;
+  }
+
+  double* bars_;
+  const double* x_;
+  Better better_;
+  int64_t head_ = 0;
+  int64_t tail_ = 0;
+  int64_t covered_ = 0;
+};
+
+template <class Better>
+bool WindowExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, const double* len,
+                   Better better) {
+  TAF_ScratchArray storage(calc, count);
+  if (!storage) return false;
+  ExtremeWindow<Better> window(storage.data(), x, better);
+  for (int64_t i = 0; i < count; ++i) {
+    window.Push(i);
+    const int64_t n = Span(len[i], count);
+    if (n <= 0) {
+      // The extreme so far, continuing from the previous bar's result.
+      out[i] = (i > 0 && better(out[i - 1], x[i])) ? out[i - 1] : x[i];
+    } else if (std::isnan(x[i])) {
+      out[i] = x[i];
+    } else {
+      out[i] = x[window.Extreme(std::max<int64_t>(0, i - n + 1), i)];
+    }
+  }
+  return true;
+}
+
+template <class Better>
+bool WindowExtremeBars(TAF_Calculator& calc, unsigned count, double* out, const double* x, double len,
+                       Better better) {
+  const int64_t n = Span(len, count);
+  if (n <= 0) return true;
+  TAF_ScratchArray storage(calc, count);
+  if (!storage) return false;
+  ExtremeWindow<Better> window(storage.data(), x, better);
+  for (int64_t i = 0; i < count; ++i) {
+    window.Push(i);
+    if (!std::isnan(x[i])) out[i] = static_cast<double>(i - window.Extreme(std::max<int64_t>(0, i - n), i));
+  }
+  return true;
+}
+
+// The rank of each bar's value among the bars of its window before it: 1 + the number of those
+// that beat it. The window's values are counted in a Fenwick tree over the sorted distinct
+// values, so any window length costs the same.
+bool WindowRank(TAF_Calculator& calc, unsigned count, double* out, const double* x, double len, bool higher) {
+  const int64_t n = Span(len, count);
+  std::fill(out, out + count, 1.0);
+  if (n < 0) return true;
+  TAF_ScratchArray sorted_storage(calc, count);
+  double* sorted = sorted_storage.data();
+  if (!sorted) return false;
+  double* sorted_end = std::remove_copy_if(x, x + count, sorted, [](double v) { return std::isnan(v); });
+  std::sort(sorted, sorted_end);
+  sorted_end = std::unique(sorted, sorted_end);
+  const int64_t values = sorted_end - sorted;
+  TAF_ScratchArray tree_storage(calc, values + 1);
+  double* tree = tree_storage.data();
+  if (!tree) return false;
+  auto rank = [&](double v) { return std::lower_bound(sorted, sorted_end, v) - sorted + 1; };
+  auto add = [&](int64_t r, double d) {
+    for (; r <= values; r += r & -r) tree[r] += d;
+  };
+  auto below = [&](int64_t r) {  // values of rank 1 to r in the window
+    double c = 0;
+    for (; r > 0; r -= r & -r) c += tree[r];
+    return c;
+  };
+  double held = 0;
+  int64_t oldest = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t start = n == 0 ? 0 : std::max<int64_t>(0, i - n + 1);
+    for (; oldest < start; ++oldest) {
+      if (std::isnan(x[oldest])) continue;
+      add(rank(x[oldest]), -1);
+      held -= 1;
+    }
+    if (std::isnan(x[i])) continue;
+    const int64_t r = rank(x[i]);
+    out[i] = 1 + (higher ? held - below(r) : below(r - 1));
+    add(r, 1);
+    held += 1;
+  }
+  return true;
+}
+
+// The number of bars just before each bar whose values it beats, with a stack of the bars not
+// beaten yet: a bar beaten once is beaten by every later bar that beats its beater.
+template <class Beats>
+bool Run(TAF_Calculator& calc, unsigned count, double* out, const double* x, Beats beats) {
+  TAF_ScratchArray stack_storage(calc, count);
+  double* stack = stack_storage.data();
+  if (!stack) return false;
+  int64_t top = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    while (top > 0 && beats(x[i], x[static_cast<int64_t>(stack[top - 1])])) --top;
+    out[i] = static_cast<double>(top > 0 ? i - 1 - static_cast<int64_t>(stack[top - 1]) : i);
+    stack[top++] = static_cast<double>(i);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TAF_Calculator::CalcProc_Hhv(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  return WindowExtreme(*this, count, out, in[0], in[1], std::greater<double>());
+}
+
+bool TAF_Calculator::CalcProc_Llv(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  return WindowExtreme(*this, count, out, in[0], in[1], std::less<double>());
+}
+
+bool TAF_Calculator::CalcProc_HhvBars(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  return WindowExtremeBars(*this, count, out, in[0], in[1][0], std::greater<double>());
+}
+
+bool TAF_Calculator::CalcProc_LlvBars(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  return WindowExtremeBars(*this, count, out, in[0], in[1][0], std::less<double>());
+}
+
+bool TAF_Calculator::CalcProc_Hod(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  return WindowRank(*this, count, out, in[0], in[1][0], true);
+}
+
+bool TAF_Calculator::CalcProc_Lod(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  return WindowRank(*this, count, out, in[0], in[1][0], false);
+}
+
+bool TAF_Calculator::CalcProc_TopRange(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 1)) return false;
+  return Run(*this, count, out, in[0], [](double now, double before) { return before < now; });
+}
+
+bool TAF_Calculator::CalcProc_LowRange(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 1)) return false;
+  return Run(*this, count, out, in[0], [](double now, double before) { return before > now; });
+}

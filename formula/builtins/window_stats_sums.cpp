@@ -1,0 +1,90 @@
+// SUM and MULAR: sums and products over a window, invalid values counting as nothing.
+#include <algorithm>
+
+#include "formula/builtins/series_support.h"
+
+using taf::IsInvalid;
+using taf::kInvalid;
+using taf_series::Span;
+
+namespace {
+
+double AsAddend(double v) { return IsInvalid(v) ? 0.0 : v; }
+double AsFactor(double v) { return IsInvalid(v) ? 1.0 : v; }
+
+}  // namespace
+
+bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  const double* x = in[0];
+  const double* len = in[1];
+  const int64_t n0 = Span(len[0], count);
+  double running = 0;  // over the window of the first bar's length
+  double from0 = 0;    // over every bar from the first, in order
+  int64_t i = 0;
+  for (; i < count && Span(len[i], count) == n0; ++i) {
+    const double v = AsAddend(x[i]);
+    running += v;
+    from0 += v;
+    if (n0 > 0 && i >= n0) running -= AsAddend(x[i - n0]);
+    out[i] = running;
+  }
+  // From the first bar whose length differs on, each bar sums its own window. The window is
+  // carried from bar to bar and only its ends move, so a length that changes by a little costs a
+  // little; a window that reaches the first bar is the sum carried from bar 0.
+  int64_t oldest = i;  // the carried window is bars oldest to i - 1
+  double window = 0;
+  for (; i < count; ++i) {
+    const double v = AsAddend(x[i]);
+    from0 += v;
+    window += v;
+    const int64_t n = Span(len[i], count);
+    if (n < 0) {
+      out[i] = 0;
+      continue;
+    }
+    if (n == 0 || n > i) {
+      out[i] = from0;
+      continue;
+    }
+    const int64_t start = i - n + 1;
+    for (; oldest < start; ++oldest) window -= AsAddend(x[oldest]);
+    while (oldest > start) window += AsAddend(x[--oldest]);
+    out[i] = window;
+  }
+  return true;
+}
+
+bool TAF_Calculator::CalcProc_Mular(unsigned count, double* out, double* const in[5]) {
+  if (!taf_series::Given(in, 2)) return false;
+  const double* x = in[0];
+  const int64_t n = Span(in[1][0], count);
+  if (n < 0) return true;
+  double from0 = 1;
+  for (int64_t i = 0; i < count; ++i) {
+    from0 *= AsFactor(x[i]);
+    if (n == 0 || n > i) {
+      out[i] = from0;
+    } else {
+      double p = 1;
+      for (int64_t j = i - n + 1; j <= i; ++j) p *= AsFactor(x[j]);
+      out[i] = p;
+    }
+  }
+  return true;
+}
+
+std::span<const TAF_CalcProcRow> WindowStatsCalcProcRows() {
+  static constexpr TAF_CalcProcRow rows[] = {
+      {1089, &TAF_Calculator::CalcProc_TopRange}, {1090, &TAF_Calculator::CalcProc_LowRange},
+      {1091, &TAF_Calculator::CalcProc_Hhv},      {1092, &TAF_Calculator::CalcProc_HhvBars},
+      {1093, &TAF_Calculator::CalcProc_Hod},      {1094, &TAF_Calculator::CalcProc_Llv},
+      {1095, &TAF_Calculator::CalcProc_LlvBars},  {1096, &TAF_Calculator::CalcProc_Lod},
+      {1103, &TAF_Calculator::CalcProc_Sum},      {1104, &TAF_Calculator::CalcProc_Mular},
+      {1111, &TAF_Calculator::CalcProc_SumBars},  {1112, &TAF_Calculator::CalcProc_Slope},
+      {1125, &TAF_Calculator::CalcProc_Avedev},   {1126, &TAF_Calculator::CalcProc_Std},
+      {1127, &TAF_Calculator::CalcProc_Stdp},     {1128, &TAF_Calculator::CalcProc_Var},
+      {1129, &TAF_Calculator::CalcProc_Varp},     {1130, &TAF_Calculator::CalcProc_Qsqd},
+  };
+  return rows;
+}
