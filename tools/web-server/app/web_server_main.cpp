@@ -1,0 +1,68 @@
+// web-server: the loopback web services as a program.
+//   web-server [--host H] [--port P] [--data FOLDER]
+// It prints the port it listens on and each verification code it sends, then runs until
+// SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "tools/web-server/web_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void on_signal(int) { g_stop = 1; }
+
+int usage()
+{
+    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    web_server::server_options options;
+    options.data_folder = "web-data";
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        const std::string value = argv[++i];
+        if (flag == "--host") {
+            options.host = value;
+        } else if (flag == "--data") {
+            options.data_folder = value;
+        } else if (flag == "--port") {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n > 65535)
+                return usage();
+            options.port = static_cast<uint16_t>(n);
+        } else {
+            return usage();
+        }
+    }
+
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    web_server::web_server server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "web-server: cannot start on %s:%u\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    std::printf("web-server listening on %s:%u\n", options.host.c_str(), server.port());
+    std::fflush(stdout);
+    while (!g_stop)
+        ::usleep(200000);
+    server.stop();
+    return 0;
+}
