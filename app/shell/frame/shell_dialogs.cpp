@@ -17,7 +17,11 @@ void SetLoginRunner(LoginRunner runner) { login_runner() = std::move(runner); }
 LoginOutcome RunLogin(bool auto_login)
 {
     if (login_runner()) return login_runner()(auto_login);
-    return RunLoginStandIn(auto_login);
+    CSimpleLoginDlg dialog(auto_login, nullptr);
+    LoginOutcome outcome;
+    outcome.dialogResult = static_cast<int>(dialog.DoModal());
+    outcome.result = dialog.GetLoginResult();
+    return outcome;
 }
 
 // The market initialisation window comes with the account windows.

@@ -4,6 +4,8 @@
 // seam does the least the frame needs of it.
 #pragma once
 
+#include "app/account/login_dialog.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -11,19 +13,14 @@ class CWnd;
 
 namespace velmor {
 
-// The outcome of the login dialog.
-enum LoginResult { LoginCancelled = 0, LoginOnline = 1, LoginOffline = 2, LoginFailed = 3, LoginUpdate = 4 };
-
 struct LoginOutcome {
     int dialogResult = 2;  // IDOK 1 or IDCANCEL 2
     LoginResult result = LoginCancelled;
 };
 
-// Runs the login dialog modally.
+// Runs the login dialog modally (no parent).
 LoginOutcome RunLogin(bool auto_login);
-// The login until the login dialog joins: logs in through the data-manager client (no window).
-LoginOutcome RunLoginStandIn(bool auto_login);
-// Replaces what RunLogin runs (an empty function restores the default).
+// Replaces what RunLogin runs (an empty function restores the dialog).
 using LoginRunner = std::function<LoginOutcome(bool auto_login)>;
 void SetLoginRunner(LoginRunner runner);
 

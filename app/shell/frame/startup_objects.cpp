@@ -1,5 +1,6 @@
 #include "app/shell/frame/startup_objects.h"
 
+#include "app/account/task_proc.h"
 #include "app/alerts/alert_engine.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/charts/draw_manager.h"
@@ -44,6 +45,8 @@ const std::vector<std::string>& BuildStartupObjects()
         ask<CFrameManager>(o, "CFrameManager");
         ask<ColorScheme>(o, "ColorScheme");
         ask<CConfig>(o, "CConfig");
+        CTaskProc::Instance();
+        o.emplace_back("CTaskProc");
         ask<ChromeBrowser>(o, "ChromeBrowser");
         return o;
     }();

@@ -8,12 +8,13 @@
 
 namespace velmor {
 
-// The HTTP task processor (the account subsystem's); nothing runs until it joins the program.
+// The HTTP task processor.
 void StartTaskProcessor();
 void StopTaskProcessor();
 // The user periods of SelfPeriod.xml as the period dictionary takes them.
 void UserCycles(std::vector<UserCycleSource>& cycles);
-// The user's data loaded once after the login: watch lists and drawings.
+// The user's data loaded once per process after the login: formulas, templates, alerts,
+// selection plans and drawings (the login itself loads the watch lists).
 void LoadUserData();
 
 }  // namespace velmor

@@ -88,14 +88,15 @@ BOOL CVelmorApp::InitInstance()
 
     const velmor::LoginOutcome login = velmor::RunLogin(config.GetInterfaceConfig().AutoLogin);
     if (login.dialogResult == IDCANCEL) return FALSE;
-    if (login.result == velmor::LoginCancelled || login.result == velmor::LoginFailed) return FALSE;
-    if (login.result == velmor::LoginUpdate) {
+    if (login.result == LoginCancelled || login.result == LoginFailed) return FALSE;
+    if (login.result == LoginUpdate) {
         OfferBackup();
-        ::ShellExecute(nullptr, L"open", XStr::ASC2UNC(XPath::CombinePath(XPath::GetMainPath(), "Pendrol")), L"Auto",
+        ::ShellExecute(nullptr, L"open", XStr::ASC2UNC(XPath::CombinePath(XPath::GetMainPath(), "Pendrol.exe")), L"Auto",
                        nullptr, SW_SHOWNORMAL);
         return FALSE;
     }
 
+    velmor::LoadUserData();
     BuildSectionCmdIds();
     BuildBlockCmdIds();
     std::vector<UserCycleSource> cycles;
