@@ -16,14 +16,15 @@ constexpr std::array<int, kChartFontCount> kHeights = {9,  10, 11, 12, 12, 13, 1
 
 struct font_table {
     std::mutex lock;
-    std::array<std::unique_ptr<CFont>, kChartFontCount> fonts;
+    std::array<CFont*, kChartFontCount> fonts{};
 };
 
-// Built during static initialisation with the other start-up objects.
+// Built during static initialisation with the other start-up objects and never destroyed:
+// windows and device contexts may still hold a font while the process ends.
 font_table& fonts()
 {
-    static font_table table;
-    return table;
+    static font_table* const table = new font_table;
+    return *table;
 }
 const font_table& g_font_table = fonts();
 
@@ -42,9 +43,9 @@ CFont* XGetFont(int index)
     std::lock_guard guard(t.lock);
     auto& font = t.fonts[static_cast<size_t>(index)];
     if (!font) {
-        font = std::make_unique<CFont>();
+        font = new CFont;
         font->CreateFont(-kHeights[static_cast<size_t>(index)], 0, 0, 0, index % 2 ? FW_BOLD : FW_NORMAL, 0, 0, 0,
                          GB2312_CHARSET, 0, 0, 0, 0, L"微软雅黑");
     }
-    return font.get();
+    return font;
 }

@@ -313,6 +313,15 @@ void CMainFrame::OnClose()
     if (!m_skipSave && m_pageFrame) m_pageFrame->SaveAllPages();
     if (m_pageFrame && m_pageFrame->GetSafeHwnd()) m_pageFrame->SendMessage(WM_CLOSE);
     single<CFrameManager>().RemoveFrame(this);
-    ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
     CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnDestroy()
+{
+    // Also for a frame destroyed without closing: nothing may reach it afterwards.
+    KillTimer(kTaskTimer);
+    if (m_receiver) single<CEventMan>().RemoveReceiver(m_receiver.get());
+    single<CFrameManager>().RemoveFrame(this);
+    ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
+    CFrameWnd::OnDestroy();
 }

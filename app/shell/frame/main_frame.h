@@ -74,6 +74,7 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
     void OnClose() override;
+    void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
 

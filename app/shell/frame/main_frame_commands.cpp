@@ -80,7 +80,9 @@ void CMainFrame::OnPageCommand(UINT id)
     if (!m_pageFrame->ShowPageByCmd(target)) return;
     LeaveLayoutEdit();
     m_pageHistory.push_back(noted);
-    CheckPageButtons(target);
+    // The command's own id: the analysis presets check their tool buttons, the pages their
+    // navigation buttons.
+    CheckPageButtons(static_cast<int>(id));
     UpdatePageCaption();
     PostPresets(id);
 }

@@ -36,7 +36,6 @@ CVelmorApp::CVelmorApp()
     MapUpdateCommandUIRange<CVelmorApp>(1114, 1121, &CVelmorApp::OnUpdateSubScreen);
     MapUpdateCommandUI<CVelmorApp>(1122, &CVelmorApp::OnUpdateAllSubScreens);
     MapUpdateCommandUI<CVelmorApp>(1133, &CVelmorApp::OnUpdateAllSubScreens);
-    MapCommand<CVelmorApp>(ID_FILE_NEW, &CWinApp::OnFileNew);
 }
 
 std::wstring CVelmorApp::InstanceLockName(const std::string& main_path)
