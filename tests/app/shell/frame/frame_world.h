@@ -13,6 +13,8 @@
 #include "app/shell/frame/shell_dialogs.h"
 #include "app/shell/frame/velmor_app.h"
 #include "base/common/xpath.h"
+#include "dmc/NetApi.h"
+#include "dmc/QuoApi.h"
 #include "platform/winui/testing.h"
 #include "tests/support/temp_folder.h"
 
@@ -58,6 +60,11 @@ protected:
         qen::winui::testing::ResetHooks();
         qen::winui::testing::OnModalLoop({});
         single<CFrameManager>().Reset();
+        // The dispatcher must not outlive the client's queue at the end of the process; the
+        // client starts afresh in the next test.
+        single<CEventMan>().Stop();
+        NetApi::Stop();
+        QuoApi::Uninitialize();
         XPath::SetProgramFileSource(nullptr);
     }
 
@@ -73,8 +80,6 @@ protected:
 
     void reload()
     {
-        // The system file's lists are read over what the record holds: start from its defaults.
-        single<CConfig>().GetSysConfig() = CSysConfig();
         single<CConfig>().Load();
     }
 
