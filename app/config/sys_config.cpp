@@ -33,6 +33,12 @@ bool CSysConfig::Load() {
     if (cx::read_file(cx::sys_file(kFileName), doc) != cx::read_result::ok) return false;
     const ptree* config = cx::child(doc, "CONFIG_V1");
     if (!config) return false;
+    // A second load (a start-up after a failed one, a test) replaces the lists, never doubles them.
+    MainCtrlBar.clear();
+    MainCtrlBar2.clear();
+    MainToolBar.clear();
+    MainQuickBar.clear();
+    ColorSchemes.clear();
 
     if (const ptree* company = cx::child(*config, "Company")) {
         CompanyName = cx::text_attribute(*company, "name");

@@ -151,6 +151,13 @@ LRESULT send_local(WndImpl* impl, UINT message, WPARAM wp, LPARAM lp) {
     struct Pop {
         ~Pop() { current_messages.pop_back(); }
     } pop;
+    if (impl->hook) {
+        // The hook runs on a copy: it may remove itself.
+        const WindowMessageHook hook = impl->hook;
+        LRESULT result = 0;
+        if (hook(message, wp, lp, result)) return result;
+        if (!impl_of(m.hwnd) || !impl->wnd) return result;
+    }
     return impl->wnd->WindowProc(message, wp, lp);
 }
 

@@ -76,6 +76,7 @@ struct WndImpl {
     HMENU menu = nullptr;                     // a top-level window's menu bar
     std::unique_ptr<ClassState> class_state;  // kept by the class procedure
     std::unique_ptr<CWnd> owned_wnd;          // the object of a window made without one of the program's
+    WindowMessageHook hook;                   // sees every message before the window's object
 
     bool is_child() const { return (style & WS_CHILD) != 0; }
     QPoint client_origin() const { return client_rect.topLeft(); }

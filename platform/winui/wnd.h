@@ -8,6 +8,8 @@
 #include "platform/winui/object.h"
 #include "platform/winui/winuser.h"
 
+#include <functional>
+
 struct CCreateContext;
 class CScrollBar;
 class CFrameWnd;
@@ -271,3 +273,11 @@ LPCTSTR AfxRegisterWndClass(UINT class_style, HCURSOR cursor = nullptr, HBRUSH b
 BOOL AfxRegisterClass(WNDCLASS* wc);
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
+
+namespace qen::winui {
+// A procedure put in front of a window's own, as a library that subclasses a window it does not
+// own does: it sees every sent and dispatched message first and answers true when it handled
+// one (its result then goes back to the sender). An empty hook removes it.
+using WindowMessageHook = std::function<bool(UINT message, WPARAM wp, LPARAM lp, LRESULT& result)>;
+BOOL SetWindowMessageHook(HWND hwnd, WindowMessageHook hook);
+}  // namespace qen::winui

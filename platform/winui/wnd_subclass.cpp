@@ -53,3 +53,10 @@ HWND CreateWindowEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWO
     impl->owned_wnd = std::move(wnd);
     return h;
 }
+
+BOOL qen::winui::SetWindowMessageHook(HWND hwnd, WindowMessageHook hook) {
+    WndImpl* impl = impl_of(hwnd);
+    if (!impl) return FALSE;
+    impl->hook = std::move(hook);
+    return TRUE;
+}

@@ -11,7 +11,8 @@ TEST(ShippedTreeTest, EveryShippedFileLoads) {
     config_fixture tree;
     const std::filesystem::path shipped = std::filesystem::path(QEN_SOURCE_DIR) / "app/install/Sys";
     for (const auto& file : std::filesystem::directory_iterator(shipped))
-        std::filesystem::copy_file(file.path(), tree.sys_path(file.path().filename().string()),
+        if (file.is_regular_file())  // the images' folder holds no records
+            std::filesystem::copy_file(file.path(), tree.sys_path(file.path().filename().string()),
                                    std::filesystem::copy_options::overwrite_existing);
 
     CSysConfig sys;

@@ -1,0 +1,13 @@
+#include "app/charts/draw_manager.h"
+
+bool XDrawManager::Load()
+{
+    ++m_loads;
+    return true;
+}
+
+bool XDrawManager::Save()
+{
+    ++m_saves;
+    return true;
+}

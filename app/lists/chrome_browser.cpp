@@ -1,0 +1,9 @@
+#include "app/lists/chrome_browser.h"
+
+bool ChromeBrowser::Load(void*)
+{
+    ++m_attempts;
+    return m_loaded;
+}
+
+void ChromeBrowser::Shutdown() { m_loaded = false; }

@@ -1,0 +1,12 @@
+// Menu builders shared by the frame, the views and the page frame: the market classes, the
+// configured view list and the blocks of the block categories.
+#pragma once
+
+#include "platform/winui/menu.h"
+
+#include <string>
+
+bool AppendMarketClassMenu(CMenu* menu);
+bool AppendViewListMenu(CMenu* menu);
+bool AppendBlockCategoriesMenu(CMenu* menu);
+bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu);

@@ -1,0 +1,50 @@
+#include "app/shell/frame/shell_dialogs.h"
+
+#include "platform/winui/dialog.h"
+
+namespace velmor {
+
+namespace {
+LoginRunner& login_runner()
+{
+    static LoginRunner runner;
+    return runner;
+}
+}  // namespace
+
+void SetLoginRunner(LoginRunner runner) { login_runner() = std::move(runner); }
+
+LoginOutcome RunLogin(bool auto_login)
+{
+    if (login_runner()) return login_runner()(auto_login);
+    CSimpleLoginDlg dialog(auto_login, nullptr);
+    LoginOutcome outcome;
+    outcome.dialogResult = static_cast<int>(dialog.DoModal());
+    outcome.result = dialog.GetLoginResult();
+    return outcome;
+}
+
+// The market initialisation window comes with the account windows.
+void ShowInitMarketWindow(CWnd*, uint8_t) {}
+
+int AskExit(CWnd* frame)
+{
+    const int answer = ::MessageBox(frame ? frame->GetSafeHwnd() : nullptr, L"您确定退出本系统吗？请选择:", L"退出确认",
+                                    MB_OKCANCEL | MB_ICONQUESTION);
+    return answer == IDOK ? 1 : 2;
+}
+
+void ClosePopups(CWnd*) {}
+
+// The signal-number settings are not part of the program yet.
+void SaveSignalSettings() {}
+
+// The keyboard wizard comes with its own window.
+void ShowKeyWizard(CWnd*, wchar_t) {}
+void HideKeyWizard(CWnd*) {}
+bool KeyWizardShown(CWnd*) { return false; }
+
+// The program makes no views yet.
+int ViewTypeOf(CWnd*) { return 0; }
+
+}  // namespace velmor

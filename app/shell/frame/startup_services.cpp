@@ -1,0 +1,41 @@
+#include "app/shell/frame/startup_services.h"
+
+#include "app/account/task_proc.h"
+#include "app/alerts/alert_engine.h"
+#include "app/charts/draw_manager.h"
+#include "app/config/config.h"
+#include "app/formulas/formula_manager.h"
+
+#include <boost/serialization/singleton.hpp>
+
+namespace velmor {
+
+void StartTaskProcessor() { CTaskProc::Instance().Start(); }
+void StopTaskProcessor() { CTaskProc::Instance().Stop(); }
+
+void UserCycles(std::vector<UserCycleSource>& cycles)
+{
+    std::vector<SelfPeriod> periods;
+    boost::serialization::singleton<CConfig>::get_mutable_instance().GetSelfPeriodConfig().GetCycles(periods);
+    cycles.clear();
+    for (const SelfPeriod& p : periods) cycles.push_back({p.CmdID, p.Name});
+}
+
+void LoadUserData()
+{
+    // Once per process: a second login (command 1001) keeps what the first loaded.
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    auto& formulas = boost::serialization::singleton<TAF_Manager>::get_mutable_instance();
+    formulas.LoadStudies();
+    formulas.LoadParams();
+    formulas.LoadDrawHide();
+    formulas.LoadShowSchemes();
+    boost::serialization::singleton<TAF_TemplateManager>::get_mutable_instance().Load();
+    boost::serialization::singleton<TAS_Alerter>::get_mutable_instance().Load();
+    boost::serialization::singleton<TAS_SelectorPlan>::get_mutable_instance().Load();
+    boost::serialization::singleton<XDrawManager>::get_mutable_instance().Load();
+}
+
+}  // namespace velmor

@@ -1,0 +1,163 @@
+#include "app/shell/frame/velmor_app.h"
+
+#include "app/config/config.h"
+#include "app/lists/chrome_browser.h"
+#include "app/shell/cmd_ids.h"
+#include "app/shell/event_man.h"
+#include "app/shell/frame/frame_manager.h"
+#include "app/shell/frame/install_files.h"
+#include "app/shell/frame/main_frame.h"
+#include "app/shell/frame/shell_dialogs.h"
+#include "app/shell/frame/startup_services.h"
+#include "app/shell/shell_messages.h"
+#include "base/base64.h"
+#include "base/common/xpath.h"
+#include "base/common/xstr.h"
+#include "dmc/DmcApi.h"
+#include "dmc/NetApi.h"
+#include "dmc/QuoApi.h"
+#include "platform/winui/commctrl.h"
+#include "platform/winui/dialog.h"
+#include "platform/winui/system.h"
+
+#include <boost/serialization/singleton.hpp>
+
+namespace {
+
+template <class T>
+T& single() { return boost::serialization::singleton<T>::get_mutable_instance(); }
+
+}  // namespace
+
+CVelmorApp::CVelmorApp()
+{
+    MapCommandRange<CVelmorApp>(1114, 1121, &CVelmorApp::OnSubScreen);
+    MapCommand<CVelmorApp>(1122, &CVelmorApp::OnAllSubScreens);
+    MapUpdateCommandUIRange<CVelmorApp>(1114, 1121, &CVelmorApp::OnUpdateSubScreen);
+    MapUpdateCommandUI<CVelmorApp>(1122, &CVelmorApp::OnUpdateAllSubScreens);
+    MapUpdateCommandUI<CVelmorApp>(1133, &CVelmorApp::OnUpdateAllSubScreens);
+}
+
+std::wstring CVelmorApp::InstanceLockName(const std::string& main_path)
+{
+    std::string encoded;
+    qen::base64().encode(main_path.data(), static_cast<int>(main_path.size()), encoded);
+    return XStr::ASC2UNC(encoded).GetString() + std::wstring(velmor::kProductTitle);
+}
+
+BOOL CVelmorApp::InitInstance()
+{
+    // The installation files come first: without a writable folder nothing else can run.
+    std::string failure;
+    if (!velmor::PrepareInstallation(XPath::GetMainPath(), failure)) {
+        AfxMessageBox(XStr::ASC2UNC(failure));
+        return FALSE;
+    }
+    CConfig& config = single<CConfig>();
+    config.Load();
+
+    m_instanceMutex = ::CreateMutex(nullptr, TRUE, InstanceLockName(XPath::GetMainPath()).c_str());
+    if (m_instanceMutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(m_instanceMutex);
+        m_instanceMutex = nullptr;
+        AfxMessageBox(L"本程序已有一个实例在运行");
+        return FALSE;
+    }
+
+    if (config.GetInterfaceConfig().UseChrome) single<ChromeBrowser>().Load(m_hInstance);
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
+    ::InitCommonControlsEx(&controls);
+    CWinApp::InitInstance();
+    if (!AfxOleInit()) {
+        AfxMessageBox(L"OLE 初始化失败。请确保 OLE 库是正确的版本。");
+        return FALSE;
+    }
+    AfxEnableControlContainer();
+    AfxInitRichEdit2();
+    SetRegistryKey(L"应用程序向导生成的本地应用程序");
+    LoadStdProfileSettings(4);
+
+    velmor::LogFolder() = XPath::CombinePath(XPath::GetMainPath(), "Log") + "/";
+    DmcApi::SetLogPath(velmor::LogFolder());
+    QuoApi::SetDefaultDstShSzL1(config.GetSysConfig().DefaultShSzL1);
+    CEventMan& events = single<CEventMan>();
+    if (config.GetSysConfig().SlowDownEvent) events.EnableThrottle();
+    events.Start();
+    velmor::StartTaskProcessor();
+
+    const velmor::LoginOutcome login = velmor::RunLogin(config.GetInterfaceConfig().AutoLogin);
+    if (login.dialogResult == IDCANCEL) return FALSE;
+    if (login.result == LoginCancelled || login.result == LoginFailed) return FALSE;
+    if (login.result == LoginUpdate) {
+        OfferBackup();
+        ::ShellExecute(nullptr, L"open", XStr::ASC2UNC(XPath::CombinePath(XPath::GetMainPath(), "Pendrol.exe")), L"Auto",
+                       nullptr, SW_SHOWNORMAL);
+        return FALSE;
+    }
+
+    velmor::LoadUserData();
+    BuildSectionCmdIds();
+    BuildBlockCmdIds();
+    std::vector<UserCycleSource> cycles;
+    velmor::UserCycles(cycles);
+    BuildUserCycleCmdIds(cycles);
+
+    AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CVelmorDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CVelmorView)));
+    CCommandLineInfo command_line;
+    ParseCommandLine(command_line);
+    if (!ProcessShellCommand(command_line) || !m_pMainWnd) return FALSE;
+
+    m_appTitle = velmor::kProductTitle;
+    m_pszAppName = m_appTitle.GetString();
+    m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    m_pMainWnd->UpdateWindow();
+    single<CFrameManager>().SetMainFrame(m_pMainWnd);
+    // The welcome page comes with the browser component, which this platform does not have.
+    return TRUE;
+}
+
+int CVelmorApp::ExitInstance()
+{
+    if (m_instanceMutex) {
+        ::CloseHandle(m_instanceMutex);
+        m_instanceMutex = nullptr;
+    }
+    single<ChromeBrowser>().Shutdown();
+    RunPendingRestore();
+    NetApi::Stop();
+    QuoApi::Uninitialize();
+    velmor::StopTaskProcessor();
+    single<CEventMan>().Stop();
+    return CWinApp::ExitInstance();
+}
+
+void CVelmorApp::OnSubScreen(UINT id)
+{
+    const int n = static_cast<int>(id) - 1114;
+    CFrameManager& frames = single<CFrameManager>();
+    frames.CloseSubScreen(n);
+    frames.ShowSubScreen(n);
+}
+
+void CVelmorApp::OnAllSubScreens()
+{
+    CFrameManager& frames = single<CFrameManager>();
+    for (int n = 0; n < frames.GetSubScreenCount(); ++n) {
+        frames.CloseSubScreen(n);
+        frames.ShowSubScreen(n);
+    }
+}
+
+void CVelmorApp::OnUpdateSubScreen(CCmdUI* ui)
+{
+    ui->Enable(static_cast<int>(ui->m_nID) - 1114 < single<CFrameManager>().GetSubScreenCount());
+}
+
+void CVelmorApp::OnUpdateAllSubScreens(CCmdUI* ui) { ui->Enable(single<CFrameManager>().GetSubScreenCount() > 0); }
+
+// Restoring a local backup comes with the backup page; nothing is marked for it before.
+void CVelmorApp::RunPendingRestore() {}
+
+// The backup settings page comes with the account windows.
+void CVelmorApp::OfferBackup() {}

@@ -1,0 +1,174 @@
+#include "app/charts/draw_manager.h"
+#include "app/pages/info_control_bar.h"
+#include "app/pages/main_control_bar.h"
+#include "app/shell/shell_messages.h"
+#include "dmc/DmcApi.h"
+#include "dmc/QuoApi.h"
+#include "dmc/dmc_events.h"
+#include "platform/titlebar/custom_title.h"
+#include "tests/app/shell/frame/frame_world.h"
+
+using namespace frame_test;
+using namespace qen::winui::testing;
+
+namespace {
+
+// SysConfig.xml with the caption values, the product kind and the information bar's mode.
+std::string sys_config(const std::string& caption, int product, int info_mode)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CONFIG_V1>\n" + caption +
+           "\n<Release SlowDownEvent=\"0\" Product=\"" + std::to_string(product) + "\"/>\n<InfoControlBar Mode=\"" +
+           std::to_string(info_mode) +
+           "\"/>\n"
+           "<MainCtrlBar><Item id=\"4401\" name=\"报价\"/><Item id=\"4402\" name=\"分时\"/>"
+           "<Item id=\"4423\" name=\"期货\"/></MainCtrlBar>\n"
+           "<MainCtrlBar2><Item id=\"4401\" name=\"报价\"/><Item id=\"4403\" name=\"K线\"/></MainCtrlBar2>\n"
+           "<MainQuickBar><Item id=\"1020\" name=\"交易\"/><Item id=\"0\" name=\"无\"/></MainQuickBar>\n"
+           "</CONFIG_V1>\n";
+}
+
+class Frame : public frame_world {};
+
+TEST_F(Frame, CaptionValuesAndBarModesComeFromSysConfig)
+{
+    struct Case {
+        int product, mode;
+        int main_mode, sub_mode;
+    };
+    const Case cases[] = {{0, 0, 3, 2}, {3, 0, 1, 1}, {0, 2, 2, 2}};
+    for (const Case& c : cases) {
+        write_sys("SysConfig.xml", sys_config("<Caption MX=\"40\" show=\"0\"/>", c.product, c.mode));
+        SetScreens({{{0, 0, 1280, 800}, {0, 0, 1280, 760}}, {{1280, 0, 2560, 800}, {1280, 0, 2560, 760}}});
+        CMainFrame* main = open_main_frame();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->GetTitleBar()->GetMX_NCTITLE(), 40);
+        CRect window, client;
+        main->GetWindowRect(&window);
+        main->GetClientRect(&client);
+        CPoint origin(0, 0);
+        main->ClientToScreen(&origin);
+        EXPECT_EQ(origin.y - window.top, 40) << "the band takes the top of the frame";
+        EXPECT_EQ(main->GetInfoBar()->GetMode(), c.main_mode);
+        EXPECT_EQ(main->GetTitleBar()->GetQuickButtonCount(), 1) << "quick buttons with id 0 are not shown";
+        ASSERT_TRUE(single<CFrameManager>().ShowSubScreen(0));
+        auto* sub = dynamic_cast<CMainFrame*>(single<CFrameManager>().GetFrame(0, 0));
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->GetInfoBar()->GetMode(), c.sub_mode);
+        EXPECT_EQ(sub->GetTitleBar()->GetQuickButtonCount(), 0);
+        close_all();
+    }
+}
+
+TEST_F(Frame, ASubScreenFrameHasNoMenuItsOwnCaptionAndTheSecondNavigationList)
+{
+    write_sys("SysConfig.xml", sys_config("<Caption MX=\"31\" show=\"0\"/>", 0, 0));
+    SetScreens({{{0, 0, 1000, 700}, {0, 0, 1000, 700}},
+                {{1000, 0, 2000, 700}, {1000, 0, 2000, 700}},
+                {{2000, 0, 3000, 700}, {2000, 0, 3000, 700}}});
+    CMainFrame* main = open_main_frame();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main->GetFrameMenu(), nullptr);
+    ASSERT_TRUE(single<CFrameManager>().ShowSubScreen(1));
+    auto* sub = dynamic_cast<CMainFrame*>(single<CFrameManager>().GetFrame(1, 0));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->GetScreenIndex(), 2);
+    EXPECT_FALSE(sub->IsMainScreen());
+    EXPECT_EQ(sub->GetFrameMenu(), nullptr);
+    EXPECT_EQ(sub->GetTitleBar()->GetCaptionText(), L"副屏2");
+    EXPECT_EQ(sub->GetNavigationBar()->GetButtonCount(), 2);
+    EXPECT_NE(sub->GetNavigationBar()->FindButton(4403), nullptr);
+    EXPECT_EQ(main->GetNavigationBar()->FindButton(4403), nullptr);
+}
+
+TEST_F(Frame, TheFuturesButtonNeedsMarketFive)
+{
+    write_sys("SysConfig.xml", sys_config("<Caption MX=\"31\"/>", 0, 0));
+    CMainFrame* main = open_main_frame();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetNavigationBar()->FindButton(4423), nullptr);
+    EXPECT_NE(main->GetNavigationBar()->FindButton(4402), nullptr);
+    close_all();
+
+    ASSERT_TRUE(QuoApi::Initialize(XPath::GetMainPath()));
+    ASSERT_TRUE(QuoApi::AddMarket(5));
+    main = open_main_frame();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main->GetNavigationBar()->FindButton(4423), nullptr);
+    close_all();
+    QuoApi::Uninitialize();
+}
+
+TEST_F(Frame, ARepeatedLoginIsReportedOnlyByTheMainFrame)
+{
+    SetScreens({{{0, 0, 1000, 700}, {0, 0, 1000, 700}}, {{1000, 0, 2000, 700}, {1000, 0, 2000, 700}}});
+    CMainFrame* main = open_main_frame();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(single<CFrameManager>().ShowSubScreen(0));
+    for (const uint8_t reason : {uint8_t{1}, uint8_t{4}}) {
+        auto logout = std::make_shared<dm_evt_logout_request>();
+        logout->reason = reason;
+        DmcApi::PushEvent(logout);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 10000));
+    Pump(300);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"网络连接已经断开，重复登录！");
+}
+
+TEST_F(Frame, TheBossKeyHidesAndShowsEveryFrame)
+{
+    write_sys("HotKey.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?><Config><HotKey>"
+              "<Item Char=\"66\" Alt=\"0\" Ctrl=\"1\" Shift=\"0\" CmdId=\"1129\"/></HotKey></Config>");
+    SetScreens({{{0, 0, 1000, 700}, {0, 0, 1000, 700}}, {{1000, 0, 2000, 700}, {1000, 0, 2000, 700}}});
+    CMainFrame* main = open_main_frame();
+    ASSERT_NE(main, nullptr);
+    main->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(single<CFrameManager>().ShowSubScreen(0));
+    CWnd* sub = single<CFrameManager>().GetFrame(0, 0);
+    ASSERT_NE(sub, nullptr);
+    main->SetFocus();
+    Pump();
+    auto press = [] {
+        KeyDown(VK_CONTROL);
+        KeyPress('B');
+        KeyUp(VK_CONTROL);
+        Pump(50);
+    };
+    press();
+    EXPECT_TRUE(PumpUntil([&] { return !main->IsWindowVisible() && !sub->IsWindowVisible(); }, 5000));
+    press();
+    EXPECT_TRUE(PumpUntil([&] { return main->IsWindowVisible() && sub->IsWindowVisible(); }, 5000));
+}
+
+TEST_F(Frame, ClosingAsksOnceCancelKeepsRunningExitSavesOnce)
+{
+    CMainFrame* main = open_main_frame();
+    ASSERT_NE(main, nullptr);
+    const int saves = single<XDrawManager>().SaveCount();
+    box_answer = IDCANCEL;
+    main->SendMessage(WM_CLOSE);
+    Pump();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"退出确认");
+    EXPECT_TRUE(::IsWindow(main->GetSafeHwnd())) << "取消 leaves everything running";
+    EXPECT_EQ(single<XDrawManager>().SaveCount(), saves);
+
+    box_answer = IDOK;
+    main->SendMessage(WM_CLOSE);
+    Pump();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(single<XDrawManager>().SaveCount(), saves + 1);
+    app->m_pMainWnd = nullptr;
+
+    CMainFrame* second = open_main_frame();
+    ASSERT_NE(second, nullptr);
+    second->SetSkipSave(true);
+    second->SendMessage(WM_CLOSE);
+    Pump();
+    EXPECT_EQ(boxes.size(), 2u) << "a skipped save asks nothing";
+    EXPECT_EQ(single<XDrawManager>().SaveCount(), saves + 1);
+    app->m_pMainWnd = nullptr;
+}
+
+}  // namespace

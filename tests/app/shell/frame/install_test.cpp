@@ -1,0 +1,80 @@
+#include "tests/app/shell/frame/frame_world.h"
+
+#include <sys/stat.h>
+
+using namespace frame_test;
+
+namespace {
+
+class Installation : public ::testing::Test {
+protected:
+    void TearDown() override { XPath::SetProgramFileSource(nullptr); }
+    temp_folder root;
+};
+
+TEST_F(Installation, AFreshFolderGetsEveryShippedFileAndExistingOnesStay)
+{
+    write_tree_file(root / "Sys/Net.xml", "<NET_V1><NM Name=\"mine\" Ip=\"127.0.0.1\" Port=\"1\"/></NET_V1>");
+    write_tree_file(root / "User/user.bin", "saved");
+    std::string failure;
+    ASSERT_TRUE(velmor::PrepareInstallation(root.path(), failure)) << failure;
+    int count = 0;
+    const velmor::ShippedFile* files = velmor::ShippedFiles(count);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const std::string path = root / files[i].path;
+        ASSERT_TRUE(std::filesystem::exists(path)) << files[i].path;
+        if (std::string(files[i].path) != "Sys/Net.xml")
+            EXPECT_EQ(::read_file(path), std::string(reinterpret_cast<const char*>(files[i].bytes), files[i].size));
+    }
+    EXPECT_NE(::read_file(root / "Sys/Net.xml").find("mine"), std::string::npos) << "an existing file is kept";
+    EXPECT_EQ(::read_file(root / "User/user.bin"), "saved");
+    for (const char* shipped : {"Sys/Mainmenu.xml", "Sys/HotKey.xml", "Sys/Interface.xml", "Pages/pages.xml"})
+        EXPECT_TRUE(std::filesystem::exists(root / shipped)) << shipped;
+}
+
+TEST_F(Installation, AMalformedFileIsKeptAndLoggedWithItsNameAndError)
+{
+    const std::string broken = "<?xml version=\"1.0\"?>\n<CONFIG_V1><Caption MX=\"40\"></CONFIG_V1>\n";
+    write_tree_file(root / "Sys/SysConfig.xml", broken);
+    write_tree_file(root / "Sys/Mainmenu.xml", "<MainMenu_v1><MenuItem");
+    std::string failure;
+    ASSERT_TRUE(velmor::PrepareInstallation(root.path(), failure));
+    EXPECT_EQ(::read_file(root / "Sys/SysConfig.xml"), broken);
+    const std::string log = ::read_file(root / "Log/velmor.log");
+    for (const char* name : {"Sys/SysConfig.xml", "Sys/Mainmenu.xml"}) {
+        const size_t at = log.find(std::string("malformed ") + name);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_NE(log.find("line", at), std::string::npos) << "the parser's error follows the name";
+    }
+}
+
+TEST_F(Installation, AFolderThatCannotBeMadeEndsTheStartUpNamingIt)
+{
+    write_tree_file(root / "Pages", "a file where the folder belongs");
+    std::string failure;
+    EXPECT_FALSE(velmor::PrepareInstallation(root.path(), failure));
+    EXPECT_NE(failure.find(root / "Pages"), std::string::npos) << failure;
+}
+
+// A fresh folder starts and its main frame comes up with the shipped menu and bars.
+class FreshStart : public frame_world {};
+
+TEST_F(FreshStart, TheProgramStartsFromAFolderItFilledItself)
+{
+    temp_folder fresh;
+    use_tree(fresh.path());
+    velmor::SetLoginRunner([](bool) { return velmor::LoginOutcome{1003, LoginOnline}; });
+    app = std::make_unique<CVelmorApp>();
+    ASSERT_TRUE(app->InitInstance());
+    auto* main = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(main, nullptr);
+    const HMENU menu = main->GetFrameMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(::GetMenuItemCount(menu), 6) << "system, pages, market classes, view list, blocks, help";
+    main->DestroyWindow();
+    app->ExitInstance();
+    app.reset();
+}
+
+}  // namespace
