@@ -3,7 +3,7 @@
 // the kind, take one event per QEN_XWM_RECEIVE_EVENT on this (the UI) thread. Reported: events
 // per second that reached the windows, the delay from PushEvent to the window's PopEvent (p50,
 // p99, of the events that arrived), the events still waiting when the run ended and the events
-// the client's queue dropped.
+// the client's queue dropped or the stop at the end cut from the batch in hand.
 #include <benchmark/benchmark.h>
 
 #include "app/shell/event_man.h"
@@ -111,7 +111,7 @@ void BM_DispatchToTwentyWindows(benchmark::State& state) {
         state.counters["p50_ms"] = Percentile(windows.back()->delays_ms, 0.50);
         state.counters["p99_ms"] = Percentile(windows.back()->delays_ms, 0.99);
         state.counters["waiting_at_end"] = static_cast<double>(waiting);
-        state.counters["dropped"] = static_cast<double>(pushed - delivered() - waiting);
+        state.counters["dropped_or_cut_by_stop"] = static_cast<double>(pushed - delivered() - waiting);
         for (auto& w : windows) w->DestroyWindow();
         qen::winui::testing::Pump();
     }
