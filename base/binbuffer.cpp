@@ -96,6 +96,19 @@ bool binbuffer::resize(uint32_t n)
     return true;
 }
 
+bool binbuffer::shrink(uint32_t n)
+{
+    if (!m_block || n == 0 || n >= m_block->size || m_block->refs.load(std::memory_order_acquire) != 1)
+        return false;
+    // Shrinking keeps the bytes in place; a block allocator that moves them anyway keeps them too.
+    void* kept = std::realloc(m_block, sizeof(block) + n);
+    if (!kept)
+        return false;
+    m_block = static_cast<block*>(kept);
+    m_block->size = n;
+    return true;
+}
+
 std::string binbuffer::to_string() const
 {
     return m_block ? std::string(reinterpret_cast<const char*>(m_block->bytes()), m_block->size) : std::string();

@@ -25,6 +25,10 @@ public:
     // A new block of n bytes holding the old bytes as far as they fit; other holders keep
     // the old block. False (buffer unchanged) when the memory cannot be had.
     bool resize(uint32_t n);
+    // Cuts the block to its first n bytes in place, giving the rest back to the allocator; for
+    // the one holder of a block that was made larger than it turned out to need. False (buffer
+    // unchanged) when the block is shared or n is not below the size.
+    bool shrink(uint32_t n);
     uint32_t size() const { return m_block ? m_block->size : 0; }
     // The shared bytes: writes are seen by every holder of the block.
     unsigned char* data() const { return m_block ? m_block->bytes() : nullptr; }

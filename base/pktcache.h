@@ -22,6 +22,11 @@ public:
     // bytes are lost.
     void append(const T* data, std::size_t count) {
         if (!data) return;
+        if (m_lent) {
+            std::size_t rest = 0;
+            const T* lent = unlend(rest);
+            append(lent, rest);
+        }
         if (m_offset != 0) {
             if (m_unread) std::memmove(m_buffer, m_buffer + m_offset, m_unread * sizeof(T));
             m_offset = 0;
@@ -46,13 +51,37 @@ public:
         m_unread += count;
     }
 
-    // The next whole packet, pointing into the cache until the next append, or none. length
-    // is the packet's size; with none it is 0 when more bytes are needed, and -1 when an
-    // unusable run was dropped and bytes remain to be scanned again.
+    // Reads the caller's bytes in place when the cache holds nothing from before (true), so
+    // that packets are cut straight out of a received block; false, with nothing done, when
+    // the cache holds bytes (the caller appends). Before the lent bytes go, unlend() gives
+    // back what is unread of them, for the caller to append.
+    bool lend(const T* data, std::size_t count) {
+        if (!data || m_unread != 0 || m_lent) return false;
+        m_lent = data;
+        m_offset = 0;
+        m_unread = count;
+        return true;
+    }
+    // Forgets the lent bytes; returns the unread rest of them (count 0 when none are lent).
+    const T* unlend(std::size_t& count) {
+        const T* rest = m_lent ? m_lent + m_offset : nullptr;
+        count = m_lent ? m_unread : 0;
+        if (m_lent) {
+            m_lent = nullptr;
+            m_offset = 0;
+            m_unread = 0;
+        }
+        return rest;
+    }
+
+    // The next whole packet, pointing into the cache (or the lent bytes) until the next append
+    // or unlend, or none. length is the packet's size; with none it is 0 when more bytes are
+    // needed, and -1 when an unusable run was dropped and bytes remain to be scanned again.
     T* next(std::int64_t& length) {
         length = 0;
         if (m_unread == 0) return nullptr;
-        T* data = m_buffer + m_offset;
+        // Lent bytes are only read, never written, through the pointer handed out.
+        T* data = (m_lent ? const_cast<T*>(m_lent) : m_buffer) + m_offset;
         std::size_t start = 0;
         if (!find_header(data, m_unread, start)) {
             consume(std::min(start, m_unread));
@@ -75,6 +104,8 @@ public:
     }
 
     std::size_t unread() const { return m_unread; }
+    // The unread bytes (unread() of them).
+    const T* unread_data() const { return (m_lent ? m_lent : m_buffer) + m_offset; }
     // How many unusable runs were dropped.
     std::uint64_t drop_count() const { return m_drops; }
 
@@ -97,6 +128,7 @@ private:
     }
 
     T* m_buffer = nullptr;
+    const T* m_lent = nullptr;  // the caller's bytes read in place, when set
     std::size_t m_capacity = 0;
     std::size_t m_offset = 0;
     std::size_t m_unread = 0;

@@ -44,6 +44,11 @@ bool DmcApi::PopEvent(std::vector<std::shared_ptr<qen::evt::evtbase>>& events, i
     return dmc_evtque::get_mutable_instance().pop(events, n);
 }
 
+void DmcApi::SetEventArrivalHandler(std::function<void()> handler)
+{
+    dmc_evtque::get_mutable_instance().set_arrival_handler(std::move(handler));
+}
+
 void DmcApi::SetLogPath(const std::string& path)
 {
     std::lock_guard guard(folder().mutex);

@@ -3,8 +3,11 @@
 // events a push drops the oldest first.
 #pragma once
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/lock.h"
@@ -31,8 +34,17 @@ public:
     bool pop(event_ptr& evt);
     // Empties the caller's vector, then moves up to n of the oldest events into it in order.
     bool pop(std::vector<event_ptr>& events, int n);
+    // Called on the pushing thread after each push, outside the queue's lock, so that a reader
+    // can wake when events arrive instead of polling; empty: none. Once a call that replaces it
+    // returns, the old handler is not running and will not run again. The handler must not push.
+    void set_arrival_handler(std::function<void()> handler);
 
 private:
+    void notify_arrival();
+
     qen::lock::spin_lock m_lock;
     std::deque<event_ptr> m_events;
+    std::atomic<bool> m_has_handler{false};  // lets pushes skip the handler's lock when none is set
+    std::mutex m_handler_mutex;
+    std::function<void()> m_on_arrival;
 };

@@ -23,6 +23,8 @@ class recv_context final : public io_context {
 public:
     recv_context(std::uint32_t svid, std::uint32_t cnid, std::uint32_t size)
         : io_context(svid, cnid), buffer(binbuffer::uninitialized(size)) {}
+    // Receives into the owner's block, shared.
+    recv_context(std::uint32_t svid, std::uint32_t cnid, const binbuffer& into) : io_context(svid, cnid), buffer(into) {}
     void complete(wsock_comm_manager* manager, std::uint32_t error, std::uint32_t bytes) override;
     binbuffer buffer;  // only the bytes the receive reports are ever read
 };

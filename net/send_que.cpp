@@ -57,24 +57,34 @@ bool send_que::empty() {
 }
 
 bool send_que::send_if_sendable(const post_fn& post) {
-    std::int32_t idle = 1;
-    if (!m_idle.compare_exchange_strong(idle, 0)) return true;  // the completion goes on with the queue
-    const binbuffer batch = pop_batch();
-    if (batch.size() == 0) {
+    for (;;) {
+        std::int32_t idle = 1;
+        if (!m_idle.compare_exchange_strong(idle, 0)) return true;  // the completion goes on with the queue
+        // Full batches that go out at once are followed by the next one here, on the sending
+        // thread: no round through the port and no other thread woken while the socket takes
+        // them.
+        for (binbuffer batch = pop_batch(); batch.size() != 0; batch = pop_batch()) {
+            switch (post(batch, 0, batch.size() >= kBatchBytes)) {
+                case post_result::pending: return true;
+                case post_result::failed: m_idle = 1; return false;
+                case post_result::finished: break;
+            }
+        }
         m_idle = 1;
-        return true;
+        // A buffer queued after the last pop found the send in flight and left it to this
+        // thread: it goes now, not with the next watch step.
+        if (empty()) return true;
     }
-    if (post(batch, 0)) return true;
-    m_idle = 1;
-    return false;
 }
 
 bool send_que::sent(const binbuffer& buffer, std::uint32_t offset, std::uint32_t bytes, const post_fn& post) {
     const std::uint64_t done = std::uint64_t{offset} + bytes;
     if (done < buffer.size()) {
-        if (post(buffer, static_cast<std::uint32_t>(done))) return true;
-        m_idle = 1;
-        return false;
+        switch (post(buffer, static_cast<std::uint32_t>(done), buffer.size() - done >= kBatchBytes)) {
+            case post_result::pending: return true;
+            case post_result::failed: m_idle = 1; return false;
+            case post_result::finished: break;
+        }
     }
     m_idle = 1;
     return send_if_sendable(post);

@@ -18,8 +18,12 @@ class send_que {
 public:
     static constexpr std::uint32_t kBatchBytes = 16384;
 
-    // Posts a send of buffer from offset; false when it cannot be posted.
-    using post_fn = std::function<bool(const binbuffer& buffer, std::uint32_t offset)>;
+    // How a posted send went: not posted; posted, its completion to come; or gone out whole
+    // at once, with no completion to come.
+    enum class post_result { failed, pending, finished };
+    // Posts a send of buffer from offset. With may_finish, a send that goes out whole at once
+    // may come back finished; without it, it always comes back as a completion.
+    using post_fn = std::function<post_result(const binbuffer& buffer, std::uint32_t offset, bool may_finish)>;
 
     send_que() = default;
     send_que(const send_que&) = delete;
@@ -37,8 +41,11 @@ public:
     // Whether a send is in flight: its completion goes on with the queue.
     bool in_flight() const { return m_idle.load() == 0; }
 
-    // Posts the next batch unless a send is in flight. True when nothing needed posting;
-    // false when the post failed (the batch is lost and the caller closes the connection).
+    // Posts the next batch unless a send is in flight. A full batch (kBatchBytes or more) that
+    // goes out at once is followed by the next batch on this thread; a smaller one waits for
+    // its completion, so that small buffers queued meanwhile join into the next batch. True
+    // when nothing needed posting; false when a post failed (the batch is lost and the caller
+    // closes the connection).
     bool send_if_sendable(const post_fn& post);
     // A send of buffer from offset has moved bytes: posts its rest, or the next batch once
     // it is done. False when a post failed.

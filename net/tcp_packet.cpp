@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -76,44 +77,139 @@ char* compose_scratch(std::size_t size) {
 
 }  // namespace
 
-void tcp_packet::compose(const packetinfo_t& info, const void* data, unsigned size, std::vector<binbuffer>& frames) {
-    frames.clear();
-    const auto* source = static_cast<const unsigned char*>(data);
-    std::size_t left = source ? size : 0;
+namespace {
+
+// The payload as the frames carry it: compressed when longer than 128 bytes and the
+// compression succeeds, else as given; the flags with bit 0 saying which.
+struct wire_payload {
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    std::uint16_t flags = 0;
+};
+
+wire_payload prepare_payload(const packetinfo_t& info, const void* data, unsigned size) {
+    wire_payload out;
+    out.bytes = static_cast<const unsigned char*>(data);
+    out.size = out.bytes ? size : 0;
     bool compressed = false;
-    if (left > kCompressAbove) {
-        std::size_t packed_size = snappy_max_compressed_length(left);
+    if (out.size > tcp_packet::kCompressAbove) {
+        std::size_t packed_size = snappy_max_compressed_length(out.size);
         char* packed = compose_scratch(packed_size);
-        if (packed && snappy_compress(reinterpret_cast<const char*>(source), left, packed, &packed_size) == SNAPPY_OK) {
-            source = reinterpret_cast<const unsigned char*>(packed);
-            left = packed_size;
+        if (packed && snappy_compress(reinterpret_cast<const char*>(out.bytes), out.size, packed, &packed_size) ==
+                          SNAPPY_OK) {
+            out.bytes = reinterpret_cast<const unsigned char*>(packed);
+            out.size = packed_size;
             compressed = true;
         }
     }
-    const auto flags = static_cast<std::uint16_t>((info.flags & ~kCompressedFlag) | (compressed ? kCompressedFlag : 0));
-    frames.reserve(left / kMaxFramePayload + 1);
+    out.flags = static_cast<std::uint16_t>((info.flags & ~tcp_packet::kCompressedFlag) |
+                                           (compressed ? tcp_packet::kCompressedFlag : 0));
+    return out;
+}
+
+void write_header(unsigned char* f, const packetinfo_t& info, std::uint16_t flags, std::uint8_t index,
+                  std::uint32_t piece, bool last) {
+    f[0] = kMagic0;
+    f[1] = kMagic1;
+    put16(f + 2, static_cast<std::uint16_t>(piece + tcp_packet::kHeaderSize));
+    put32(f + 4, info.id);
+    put32(f + 8, info.seq);
+    f[12] = static_cast<unsigned char>(index | (last ? tcp_packet::kLastFragment : 0));
+    put16(f + 13, flags);
+}
+
+// Frames of a payload: at least one, an empty payload included.
+std::size_t frame_count(std::size_t payload) {
+    return payload == 0 ? 1 : (payload + tcp_packet::kMaxFramePayload - 1) / tcp_packet::kMaxFramePayload;
+}
+
+// Writes the frames of the payload back to back from `out`, which has room for them all.
+void write_frames(const packetinfo_t& info, const wire_payload& payload, unsigned char* out,
+                  const std::function<unsigned char*(std::uint32_t frame_bytes)>& next_frame) {
+    const unsigned char* source = payload.bytes;
+    std::size_t left = payload.size;
     std::uint8_t index = 1;
+    unsigned char* f = out;
     do {
-        const auto len = static_cast<std::uint32_t>(std::min<std::size_t>(left, kMaxFramePayload));
-        binbuffer frame = binbuffer::uninitialized(len + kHeaderSize);  // header and body are all written
-        unsigned char* f = frame.data();
-        if (!f) {
-            frames.clear();
-            return;
-        }
-        f[0] = kMagic0;
-        f[1] = kMagic1;
-        put16(f + 2, static_cast<std::uint16_t>(len + kHeaderSize));
-        put32(f + 4, info.id);
-        put32(f + 8, info.seq);
-        f[12] = static_cast<unsigned char>(index | (len == left ? kLastFragment : 0));
-        put16(f + 13, flags);
-        copy_in_chunks(f + kHeaderSize, source, len);
-        frames.push_back(std::move(frame));
+        const auto len = static_cast<std::uint32_t>(std::min<std::size_t>(left, tcp_packet::kMaxFramePayload));
+        if (next_frame) f = next_frame(len + tcp_packet::kHeaderSize);
+        if (!f) return;
+        write_header(f, info, payload.flags, index, len, len == left);
+        copy_in_chunks(f + tcp_packet::kHeaderSize, source, len);
+        f += tcp_packet::kHeaderSize + len;
         index = next_index(index);
         source += len;
         left -= len;
     } while (left > 0);
+}
+
+// Writes the headers of a message whose frames lie back to back at `out` with their pieces
+// already in place.
+void write_headers(const packetinfo_t& info, const wire_payload& payload, unsigned char* out) {
+    std::size_t left = payload.size;
+    std::uint8_t index = 1;
+    unsigned char* f = out;
+    do {
+        const auto len = static_cast<std::uint32_t>(std::min<std::size_t>(left, tcp_packet::kMaxFramePayload));
+        write_header(f, info, payload.flags, index, len, len == left);
+        f += tcp_packet::kHeaderSize + len;
+        index = next_index(index);
+        left -= len;
+    } while (left > 0);
+}
+
+}  // namespace
+
+void tcp_packet::compose(const packetinfo_t& info, const void* data, unsigned size, std::vector<binbuffer>& frames) {
+    frames.clear();
+    const wire_payload payload = prepare_payload(info, data, size);
+    frames.reserve(frame_count(payload.size));
+    bool failed = false;
+    write_frames(info, payload, nullptr, [&](std::uint32_t frame_bytes) -> unsigned char* {
+        binbuffer frame = binbuffer::uninitialized(frame_bytes);  // header and body are all written
+        failed = failed || !frame.data();
+        if (failed) return nullptr;
+        frames.push_back(std::move(frame));
+        return frames.back().data();
+    });
+    if (failed) frames.clear();
+}
+
+binbuffer tcp_packet::compose_message(const packetinfo_t& info, const void* data, unsigned size) {
+    const auto* source = static_cast<const unsigned char*>(data);
+    const std::size_t length = source ? size : 0;
+    if (length > kCompressAbove) {
+        // Compressed straight into the message, behind room for the first header; the pieces
+        // after the first then move up to make room for theirs. The bytes are those compose()
+        // gives.
+        const std::size_t bound = snappy_max_compressed_length(length);
+        const std::uint64_t room = bound + std::uint64_t{kHeaderSize} * frame_count(bound);
+        binbuffer message = room <= UINT32_MAX ? binbuffer::uninitialized(static_cast<std::uint32_t>(room)) : binbuffer();
+        std::size_t packed = bound;
+        if (message.data() &&
+            snappy_compress(reinterpret_cast<const char*>(source), length,
+                            reinterpret_cast<char*>(message.data() + kHeaderSize), &packed) == SNAPPY_OK) {
+            const std::size_t frames = frame_count(packed);
+            unsigned char* m = message.data();
+            for (std::size_t i = frames - 1; i > 0; --i) {
+                const std::size_t piece = std::min<std::size_t>(kMaxFramePayload, packed - i * kMaxFramePayload);
+                std::memmove(m + i * kMaxFrame + kHeaderSize, m + kHeaderSize + i * kMaxFramePayload, piece);
+            }
+            wire_payload placed;
+            placed.size = packed;
+            placed.flags = static_cast<std::uint16_t>(info.flags | kCompressedFlag);
+            write_headers(info, placed, m);
+            const std::uint32_t used = static_cast<std::uint32_t>(packed + kHeaderSize * frames);
+            if (used < message.size()) message.shrink(used);
+            return message;
+        }
+    }
+    const wire_payload payload = prepare_payload(info, data, size);
+    const std::uint64_t total = payload.size + std::uint64_t{kHeaderSize} * frame_count(payload.size);
+    if (total > UINT32_MAX) return binbuffer();
+    binbuffer message = binbuffer::uninitialized(static_cast<std::uint32_t>(total));  // every byte is written
+    if (message.data()) write_frames(info, payload, message.data(), nullptr);
+    return message;
 }
 
 tcp_packet::tcp_packet(std::uint32_t max_message) : m_max_message(max_message) {}
@@ -131,6 +227,55 @@ void tcp_packet::push(const void* data, unsigned long len) {
         bytes += n;
         left -= n;
     } while (left > 0);
+}
+
+// How many of the next received bytes complete the frame the cache begins with: up to its
+// header while that is not whole, then up to its end; 0 when the cache holds no frame start.
+std::size_t tcp_packet::bytes_to_complete_frame() const {
+    const std::size_t held = m_cache->unread();
+    const unsigned char* bytes = m_cache->unread_data();
+    if (held == 0) return 0;
+    if (bytes[0] != kMagic0 || (held > 1 && bytes[1] != kMagic1)) return 0;
+    if (held < kHeaderSize) return kHeaderSize - held;
+    const std::uint16_t length = get16(bytes + 2);
+    return length >= kHeaderSize && length <= kMaxFrame && length > held ? length - held : 0;
+}
+
+void tcp_packet::receive(const void* data, unsigned long len,
+                         const std::function<bool(const packetinfo_t& info, const binbuffer& payload)>& deliver) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::size_t left = bytes ? len : 0;
+    binbuffer payload;
+    packetinfo_t info;
+    for (;;) {
+        bool lent = false;
+        {
+            lock::scoped_lock hold(m_lock);
+            lent = m_cache->lend(bytes, left);
+            if (!lent) {
+                // The cache holds the start of a frame from an earlier block: only the bytes that
+                // complete it are copied, and the block's frames after it are read in place.
+                const std::size_t take = std::min(left, bytes_to_complete_frame());
+                const std::size_t copied = take ? take : left;
+                push(bytes, copied);
+                bytes += copied;
+                left -= copied;
+            }
+        }
+        bool delivering = true;
+        while (delivering && pop(payload, info)) delivering = deliver(info, payload);
+        lock::scoped_lock hold(m_lock);
+        if (lent) {
+            std::size_t rest = 0;
+            const unsigned char* unread = m_cache->unlend(rest);
+            if (rest) push(unread, rest);
+            return;
+        }
+        if (!delivering || left == 0) {
+            if (left) push(bytes, left);
+            return;
+        }
+    }
 }
 
 void tcp_packet::clear() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     // The frames of one message, in sending order (frames is emptied first; it stays empty
     // when memory for them cannot be had).
     static void compose(const packetinfo_t& info, const void* data, unsigned size, std::vector<binbuffer>& frames);
+    // The same frames back to back in one buffer, the form a connection queues: one
+    // allocation and one send per message (empty when memory for it cannot be had).
+    static binbuffer compose_message(const packetinfo_t& info, const void* data, unsigned size);
 
     explicit tcp_packet(std::uint32_t max_message = kMaxMessageBytes);
     tcp_packet(const tcp_packet&) = delete;
@@ -39,6 +43,11 @@ public:
 
     // Appends received bytes.
     void push(const void* data, unsigned long len);
+    // Push, then deliver(info, payload) for each message popped while it answers true: messages
+    // are cut straight out of the received block where the cache holds nothing from before, and
+    // only the block's incomplete rest is copied.
+    void receive(const void* data, unsigned long len,
+                 const std::function<bool(const packetinfo_t& info, const binbuffer& payload)>& deliver);
     // The next complete message, its payload decompressed; false when the bytes at hand
     // complete none. A message that fails to decompress is skipped.
     bool pop(binbuffer& payload, packetinfo_t& info);
@@ -52,6 +61,7 @@ private:
         bool check_frame(const unsigned char* data, std::size_t count, std::size_t& length) override;
     };
 
+    std::size_t bytes_to_complete_frame() const;
     // Takes one frame; true when it completes a message.
     bool accept_fragment(const unsigned char* frame, std::uint32_t length);
     // Builds the completed message; false when it cannot be decompressed.

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -86,6 +87,11 @@ std::string wsock_address_text(const sockaddr_in& address) {
     std::string text;
     wsock_get_socket_address_string(reinterpret_cast<const sockaddr*>(&address), text);
     return text;
+}
+
+void wsock_ack_at_once(int socket) {
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
 }  // namespace qen::net

@@ -13,6 +13,12 @@ namespace qen::net {
 inline bool wsock_winsock2_startup() { return true; }
 inline bool wsock_init_mswsock() { return true; }
 
+// Acknowledges what arrives at once, before the next receive: the peer's transport holds back
+// the small last segment of a burst until its earlier data is acknowledged, and a delayed
+// acknowledgement would stall it by up to 40 ms. Called on every receive (the kernel forgets
+// it). The bytes on the wire are the same.
+void wsock_ack_at_once(int socket);
+
 // "host:port" into an IPv4 address, resolving a host name (an empty host is the any-address);
 // length gives the buffer's size (at least 16) and gets the address's size back.
 bool wsock_parse_ip_address_string(const char* text, sockaddr* address, int* length);

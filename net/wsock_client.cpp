@@ -106,13 +106,21 @@ void wsock_client::close_connection(std::uint32_t) {
 }
 
 send_que::post_fn wsock_client::poster() {
-    return [this](const binbuffer& buffer, std::uint32_t offset) { return OverlappedSend(buffer, offset); };
+    return [this](const binbuffer& buffer, std::uint32_t offset, bool may_finish) {
+        return OverlappedSend(buffer, offset, may_finish);
+    };
 }
 
-bool wsock_client::OverlappedRecv() { return m_manager->post_recv(m_socket, svid(), m_io_generation); }
+bool wsock_client::OverlappedRecv() {
+    // One receive is outstanding at a time and its bytes are taken before the next is posted,
+    // so one block serves them all.
+    if (m_recv_block.size() == 0) m_recv_block = binbuffer::uninitialized(wsock_comm_manager::kReceiveBytes);
+    wsock_ack_at_once(m_socket);
+    return m_manager->post_recv(m_socket, svid(), m_io_generation, m_recv_block);
+}
 
-bool wsock_client::OverlappedSend(const binbuffer& buffer, std::uint32_t offset) {
-    return m_manager->post_send(buffer, m_socket, offset, svid(), m_io_generation);
+send_que::post_result wsock_client::OverlappedSend(const binbuffer& buffer, std::uint32_t offset, bool may_finish) {
+    return m_manager->start_send(buffer, m_socket, offset, svid(), m_io_generation, may_finish);
 }
 
 bool wsock_client::SendIfSendable() { return m_queue.send_if_sendable(poster()); }
@@ -138,9 +146,8 @@ bool wsock_client::send(std::uint32_t cnid, const binbuffer& buffer, bool send_n
 
 bool wsock_client::send_packet(std::uint32_t cnid, const packetinfo_t& info, const binbuffer& payload,
                                bool send_now) {
-    std::vector<binbuffer> frames;
-    tcp_packet::compose(info, payload.data(), payload.size(), frames);
-    return !frames.empty() && send(cnid, frames, send_now);
+    const binbuffer message = tcp_packet::compose_message(info, payload.data(), payload.size());
+    return message.size() != 0 && send(cnid, message, send_now);
 }
 
 bool wsock_client::send_if_sendable(std::uint32_t) {
@@ -176,11 +183,12 @@ void wsock_client::ProcessRecvIOCP(std::uint32_t error, const std::uint32_t& cni
 }
 
 void wsock_client::on_receive(const void* data, unsigned len) {
-    m_packet.push(data, len);
-    binbuffer payload;
-    packetinfo_t info;
     // A hook that closes the connection ends the delivery of what it had sent.
-    while (m_state == state_connected && m_packet.pop(payload, info)) process_request(info, payload);
+    m_packet.receive(data, len, [this](const packetinfo_t& info, const binbuffer& payload) {
+        if (m_state != state_connected) return false;
+        process_request(info, payload);
+        return true;
+    });
 }
 
 void wsock_client::ProcessSendIOCP(std::uint32_t error, const std::uint32_t& cnid, const binbuffer& buffer,

@@ -92,7 +92,7 @@ protected:
     bool InitiateConnect();
     void CloseSocket();
     bool OverlappedRecv();
-    bool OverlappedSend(const binbuffer& buffer, std::uint32_t offset);
+    send_que::post_result OverlappedSend(const binbuffer& buffer, std::uint32_t offset, bool may_finish);
     bool SendIfSendable();
 
 private:
@@ -118,6 +118,7 @@ private:
     bool m_close_after_send = false;
     send_que m_queue;
     tcp_packet m_packet;
+    binbuffer m_recv_block;  // the block every receive fills
     std::uint32_t m_tick = 0;
     std::uint32_t m_idle_ms = 0;
     std::uint32_t m_reconnect_ms = 0;

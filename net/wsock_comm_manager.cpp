@@ -1,9 +1,11 @@
 #include "net/wsock_comm_manager.h"
 
+#include <malloc.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
 #include <memory>
+#include <mutex>
 
 #include "net/io_context.h"
 #include "net/wsock.h"
@@ -18,9 +20,23 @@ std::uintptr_t work_item_key(std::uint32_t code, std::uint32_t svid) {
     return std::uintptr_t{code} << 32 | svid;
 }
 
+// Every compressed message makes the compressor allocate a work area of some 70 KB and free it
+// again. With the allocator's default limits, whether the heap then gives that memory back to
+// the system after each message depends on where it happened to lie: in one run every message
+// paid for some twenty fresh pages, in the next none did, and under a CPU load those faults
+// decided the transport's speed. Memory at the top of the heap is kept up to 32 MB, and blocks
+// below 1 MB come from the heap, so the work area is reused. The setting is the process's.
+void keep_freed_memory_in_the_heap() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    });
+}
+
 }  // namespace
 
-wsock_comm_manager::wsock_comm_manager() = default;
+wsock_comm_manager::wsock_comm_manager() { keep_freed_memory_in_the_heap(); }
 
 wsock_comm_manager::~wsock_comm_manager() {
     stop_watch();
@@ -103,12 +119,14 @@ void wsock_comm_manager::on_work_item(std::uintptr_t key) {
     if (const auto service = find(svid)) service->AfterThreadConnect();
 }
 
-bool wsock_comm_manager::post_recv(int socket, std::uint32_t svid, std::uint32_t cnid) {
+bool wsock_comm_manager::post_recv(int socket, std::uint32_t svid, std::uint32_t cnid, const binbuffer& into) {
     if (socket < 0) return false;
-    auto context = std::make_unique<recv_context>(svid, cnid, kReceiveBytes);
+    auto context = into.size() >= kReceiveBytes ? std::make_unique<recv_context>(svid, cnid, into)
+                                                : std::make_unique<recv_context>(svid, cnid, kReceiveBytes);
     if (!context->buffer.data()) return false;
-    unsigned char* into = context->buffer.data();
-    if (!post_on_port([&](iocp::port& port) { return port.post_recv(socket, context.get(), into, kReceiveBytes); })) {
+    unsigned char* block = context->buffer.data();
+    const std::uint32_t size = context->buffer.size();
+    if (!post_on_port([&](iocp::port& port) { return port.post_recv(socket, context.get(), block, size); })) {
         return false;
     }
     context.release();  // the worker deletes it after its completion
@@ -126,6 +144,25 @@ bool wsock_comm_manager::post_send(const binbuffer& buffer, int socket, std::uin
     }
     context.release();
     return true;
+}
+
+send_que::post_result wsock_comm_manager::start_send(const binbuffer& buffer, int socket, std::uint32_t offset,
+                                                   std::uint32_t svid, std::uint32_t cnid, bool may_finish) {
+    using result = send_que::post_result;
+    if (!may_finish) return post_send(buffer, socket, offset, svid, cnid) ? result::pending : result::failed;
+    if (socket < 0 || offset >= buffer.size()) return result::failed;
+    auto context = std::make_unique<send_context>(svid, cnid, buffer, offset);
+    const unsigned char* from = buffer.data() + offset;
+    const std::uint32_t size = buffer.size() - offset;
+    std::shared_lock hold(m_port_lock);
+    if (!m_port) return result::failed;
+    switch (m_port->post_send_or_finish(socket, context.get(), from, size)) {
+        case iocp::port::send_start::failed: return result::failed;
+        case iocp::port::send_start::finished: return result::finished;  // the context goes with this call
+        case iocp::port::send_start::pending: break;
+    }
+    context.release();  // the worker deletes it after its completion
+    return result::pending;
 }
 
 bool wsock_comm_manager::post_accept(int listen_socket, std::uint32_t svid) {

@@ -12,6 +12,7 @@
 #include "base/iocp_pool.h"
 #include "base/lock.h"
 #include "net/comm_manager.h"
+#include "net/send_que.h"
 
 namespace qen::net {
 
@@ -34,7 +35,7 @@ class wsock_comm_manager : public comm_manager {
 public:
     // Work item: a connect thread of the service has connected.
     static constexpr std::uint32_t kConnectedItem = 101;
-    static constexpr std::uint32_t kReceiveBytes = 16384;
+    static constexpr std::uint32_t kReceiveBytes = 65536;
     static constexpr int kWorkers = 4;
 
     wsock_comm_manager();
@@ -64,8 +65,15 @@ public:
 
     // Overlapped operations on an associated socket; each comes back to the service's
     // Process...IOCP. False (nothing posted) without a socket or a running pool.
-    bool post_recv(int socket, std::uint32_t svid, std::uint32_t cnid);
+    // A receive fills `into` (a block of kReceiveBytes at least) when the owner gives one: a
+    // connection keeps one block for its one outstanding receive instead of one per receive.
+    bool post_recv(int socket, std::uint32_t svid, std::uint32_t cnid, const binbuffer& into = binbuffer());
     bool post_send(const binbuffer& buffer, int socket, std::uint32_t offset, std::uint32_t svid, std::uint32_t cnid);
+    // post_send for a connection's send queue; with may_finish, a send that goes out whole at
+    // once is reported as finished and comes back as no completion, so that the queue goes on
+    // on this thread.
+    send_que::post_result start_send(const binbuffer& buffer, int socket, std::uint32_t offset, std::uint32_t svid,
+                                     std::uint32_t cnid, bool may_finish);
     bool post_accept(int listen_socket, std::uint32_t svid);
     // Closes a socket, failing the operations still pending on it.
     void close_socket(int socket);

@@ -45,9 +45,8 @@ bool wsock_connection::send(const binbuffer& buffer, bool send_now) {
 }
 
 bool wsock_connection::send_packet(const packetinfo_t& info, const binbuffer& payload, bool send_now) {
-    std::vector<binbuffer> frames;
-    tcp_packet::compose(info, payload.data(), payload.size(), frames);
-    return !frames.empty() && send(frames, send_now);
+    const binbuffer message = tcp_packet::compose_message(info, payload.data(), payload.size());
+    return message.size() != 0 && send(message, send_now);
 }
 
 bool wsock_connection::send_if_sendable() {
@@ -62,7 +61,9 @@ void wsock_connection::send_then_close() {
 }
 
 send_que::post_fn wsock_connection::poster() {
-    return [this](const binbuffer& buffer, std::uint32_t offset) { return OverlappedSend(buffer, offset); };
+    return [this](const binbuffer& buffer, std::uint32_t offset, bool may_finish) {
+        return OverlappedSend(buffer, offset, may_finish);
+    };
 }
 
 bool wsock_connection::SendIfSendable() {
@@ -80,12 +81,16 @@ bool wsock_connection::bProcessSendIOCP(const binbuffer& buffer, std::uint32_t o
 bool wsock_connection::OverlappedRecv() {
     // Under the lock, so that a close cannot hand the descriptor to a new socket meanwhile.
     lock::scoped_lock hold(m_lock);
-    return m_listener->get_manager()->post_recv(m_socket, svid(), m_cnid);
+    // One receive is outstanding at a time and its bytes are taken before the next is posted,
+    // so one block serves them all.
+    if (m_recv_block.size() == 0) m_recv_block = binbuffer::uninitialized(wsock_comm_manager::kReceiveBytes);
+    wsock_ack_at_once(m_socket);
+    return m_listener->get_manager()->post_recv(m_socket, svid(), m_cnid, m_recv_block);
 }
 
-bool wsock_connection::OverlappedSend(const binbuffer& buffer, std::uint32_t offset) {
+send_que::post_result wsock_connection::OverlappedSend(const binbuffer& buffer, std::uint32_t offset, bool may_finish) {
     lock::scoped_lock hold(m_lock);
-    return m_listener->get_manager()->post_send(buffer, m_socket, offset, svid(), m_cnid);
+    return m_listener->get_manager()->start_send(buffer, m_socket, offset, svid(), m_cnid, may_finish);
 }
 
 bool wsock_connection::Associate() {
@@ -94,10 +99,10 @@ bool wsock_connection::Associate() {
 }
 
 void wsock_connection::on_receive(const void* data, unsigned len) {
-    m_packet.push(data, len);
-    binbuffer payload;
-    packetinfo_t info;
-    while (m_packet.pop(payload, info)) process_request(info, payload);
+    m_packet.receive(data, len, [this](const packetinfo_t& info, const binbuffer& payload) {
+        process_request(info, payload);
+        return true;
+    });
 }
 
 void wsock_connection::process_request(const packetinfo_t& info, const binbuffer& payload) {

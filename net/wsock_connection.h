@@ -55,7 +55,7 @@ public:
     // A send finished: its rest or the next batch goes out.
     bool bProcessSendIOCP(const binbuffer& buffer, std::uint32_t offset, std::uint32_t bytes);
     bool OverlappedRecv();
-    bool OverlappedSend(const binbuffer& buffer, std::uint32_t offset);
+    send_que::post_result OverlappedSend(const binbuffer& buffer, std::uint32_t offset, bool may_finish);
     // Puts the accepted socket on the completion port; false once closed.
     bool Associate();
 
@@ -85,6 +85,7 @@ private:
     std::int64_t m_close_requested_ms = 0;
     send_que m_queue;
     tcp_packet m_packet;
+    binbuffer m_recv_block;  // the block every receive fills
     std::atomic<std::uint32_t> m_tick;
     std::atomic<bool> m_post_failed{false};
     std::atomic<bool> m_closing{false};

@@ -8,8 +8,9 @@
 #include <vector>
 
 struct TAF_StudyInfo {
-    std::string name, description;
-    unsigned flags = 0;
+    std::string name;         // code page 936
+    std::string description;  // code page 936
+    unsigned flags = 0;       // bits 0 and 1: offered by the keyboard wizard
 };
 
 class TAF_Manager {

@@ -68,16 +68,29 @@ void CEventReceiver::ClearQueue() {
     gone.swap(m_queue);
 }
 
-CEventMan::CEventMan() : m_worker(*this) {}
+CEventMan::CEventMan(std::uint32_t period_ms) : m_worker(*this, period_ms) {}
 
-CEventMan::~CEventMan() { m_worker.stop(); }
+CEventMan::~CEventMan() { Stop(); }
 
-bool CEventMan::Start() { return m_worker.start(); }
+bool CEventMan::Start() {
+    if (!m_worker.start()) return false;
+    if (!m_waking) {
+        // Waiting out the period would cap the dispatcher at 32 events per period.
+        DmcApi::SetEventArrivalHandler([this] { m_worker.wake(); });
+        m_waking = true;
+        m_worker.wake();  // for what was queued before
+    }
+    return true;
+}
 
 void CEventMan::Stop() {
     {
         qen::lock::scoped_lock hold(m_lock);
         m_receivers.clear();
+    }
+    if (m_waking) {
+        DmcApi::SetEventArrivalHandler(nullptr);
+        m_waking = false;
     }
     m_worker.stop();
 }
@@ -106,15 +119,17 @@ void CEventMan::Offer(const std::shared_ptr<qen::evt::evtbase>& evt, bool thrott
     if (throttled) m_throttle.Record(*evt, qen::clock::mono_ms());
 }
 
-void CEventMan::ProcessEvents() {
+int CEventMan::ProcessEvents() {
     std::vector<std::shared_ptr<qen::evt::evtbase>> batch;
     DmcApi::PopEvent(batch, kEventsPerPass);
+    const int taken = static_cast<int>(batch.size());
     for (const auto& evt : batch) {
         if (!evt) continue;
         const bool throttled = m_throttle_on && EventThrottle::IsThrottledKind(evt->kind());
         if (throttled && !m_throttle.Admit(evt, qen::clock::mono_ms())) continue;
         Offer(evt, throttled);
     }
-    if (!m_throttle_on) return;
+    if (!m_throttle_on) return taken;
     for (const auto& evt : m_throttle.TakeDue(qen::clock::mono_ms())) Offer(evt, true);
+    return taken;
 }

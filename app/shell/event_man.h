@@ -54,16 +54,20 @@ public:
     static constexpr int kEventsPerPass = 32;
     static constexpr std::uint32_t kPeriodMs = 100;
 
-    CEventMan();
+    // The worker's period: how long it waits when no event arrives (held events of the
+    // throttle are passed on at these looks too). Tests give qen::thread::infinite to see only
+    // the wakes of arriving events.
+    explicit CEventMan(std::uint32_t period_ms = kPeriodMs);
     ~CEventMan();
     CEventMan(const CEventMan&) = delete;
     CEventMan& operator=(const CEventMan&) = delete;
 
     // Thins the high-rate quote events per symbol; set once at start-up.
     void EnableThrottle() { m_throttle_on = true; }
-    // True at once when the worker runs already.
+    // True at once when the worker runs already. From then on every event pushed into the
+    // client's queue wakes the worker.
     bool Start();
-    // Forgets every receiver, then stops the worker.
+    // Forgets every receiver, no longer wakes on arriving events, then stops the worker.
     void Stop();
     bool AddReceiver(CEventReceiver* receiver);
     // Once this returns no OnEvent of the receiver is running, and none will.
@@ -71,17 +75,24 @@ public:
     bool HasReceiver(CEventReceiver* receiver);
 
     // One pass of the worker: takes up to 32 events from the client's queue and offers them,
-    // then the held events whose interval has ended. Only the worker calls it while it runs.
-    void ProcessEvents();
+    // then the held events whose interval has ended; the number taken from the queue. Only
+    // the worker calls it while it runs.
+    int ProcessEvents();
 
 private:
     class _ProcThread final : public qen::thread::threadbase {
     public:
-        explicit _ProcThread(CEventMan& owner) : threadbase(kPeriodMs), m_owner(owner) {}
+        _ProcThread(CEventMan& owner, std::uint32_t period_ms) : threadbase(period_ms), m_owner(owner) {}
         ~_ProcThread() override { stop(); }
 
     private:
-        void on_timeout(bool&) override { m_owner.ProcessEvents(); }
+        void on_event(bool&) override { Pass(); }
+        void on_timeout(bool&) override { Pass(); }
+        // A full batch may have left more behind: the next pass runs at once, still 32 at a
+        // time, so a backlog drains without waiting for arrivals or the period.
+        void Pass() {
+            if (m_owner.ProcessEvents() == kEventsPerPass) wake();
+        }
         CEventMan& m_owner;
     };
 
@@ -91,5 +102,6 @@ private:
     EventThrottle m_throttle;
     qen::lock::spin_lock m_lock;  // guards the receiver list
     std::vector<CEventReceiver*> m_receivers;
+    bool m_waking = false;  // this dispatcher's worker is woken by arriving events
     _ProcThread m_worker;
 };

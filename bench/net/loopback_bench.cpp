@@ -1,6 +1,7 @@
 // Loopback throughput: messages from a client to a listener through the whole transport
 // (framing, send batches, completion port, reassembly), against a plain TCP socket pair
-// carrying the same payload bytes. The payloads do not compress, so both move as many bytes.
+// carrying the same payload bytes, each alone and side by side in one iteration. The payloads
+// do not compress, so both move as many bytes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -73,52 +75,65 @@ private:
     std::size_t m_target = 0;
 };
 
-void BM_LoopbackTransport(benchmark::State& state) {
-    const auto payload_size = static_cast<std::size_t>(state.range(0));
-    const std::size_t messages = kTotalBytes / payload_size;
-    const qen::binbuffer payload = noise(payload_size);
-    qen::net::wsock_comm_manager manager;
-    const std::uint16_t port = free_port();
-    auto listener = std::make_shared<counting_listener>(&manager);
-    listener->set_address("127.0.0.1", port);
-    auto client = std::make_shared<qen::net::wsock_client>(&manager);
-    client->set_connect("127.0.0.1", port, false, 0);
-    std::shared_ptr<qen::net::comm_service> a = listener, b = client;
-    manager.add_service(a);
-    manager.add_service(b);
-    manager.start_all();
-    for (int i = 0; i < 500 && !client->is_connected(0); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!client->is_connected(0)) {
-        state.SkipWithError("no connection");
-        return;
+// A client and a listener of the transport on one loopback connection.
+class transport_pair {
+public:
+    transport_pair() {
+        const std::uint16_t port = free_port();
+        listener = std::make_shared<counting_listener>(&manager);
+        listener->set_address("127.0.0.1", port);
+        client = std::make_shared<qen::net::wsock_client>(&manager);
+        client->set_connect("127.0.0.1", port, false, 0);
+        std::shared_ptr<qen::net::comm_service> a = listener, b = client;
+        manager.add_service(a);
+        manager.add_service(b);
+        manager.start_all();
+        for (int i = 0; i < 500 && !client->is_connected(0); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
-    for (auto _ : state) {
-        listener->expect(messages * payload_size);
+    ~transport_pair() { manager.stop_all(); }
+    bool connected() { return client->is_connected(0); }
+
+    // Sends `total` bytes as messages of the payload's size; false when they do not all arrive.
+    bool move(const qen::binbuffer& payload, std::size_t total) {
+        const std::size_t messages = total / payload.size();
+        listener->expect(messages * payload.size());
         for (std::size_t m = 0; m < messages; ++m) {
             client->send_packet(0, {0x00020201, static_cast<std::uint32_t>(m), 0}, payload, true);
         }
-        if (!listener->wait()) state.SkipWithError("messages lost");
+        return listener->wait();
     }
-    manager.stop_all();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * messages * payload_size));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * messages));
-}
 
-void BM_LoopbackRawSocket(benchmark::State& state) {
-    const auto block_size = static_cast<std::size_t>(state.range(0));
-    const qen::binbuffer block = noise(block_size);
-    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(server, 1);
-    a.sin_port = htons(bound_port(server));
-    const int writer = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(writer, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    const int reader = ::accept(server, nullptr, nullptr);
-    const std::size_t total = kTotalBytes / block_size * block_size;
-    for (auto _ : state) {
+private:
+    qen::net::wsock_comm_manager manager;
+    std::shared_ptr<counting_listener> listener;
+    std::shared_ptr<qen::net::wsock_client> client;
+};
+
+// Two plain sockets on one loopback connection, the same bytes written in blocks of the
+// payload's size by one thread and read by another.
+class raw_pair {
+public:
+    raw_pair() {
+        server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(server, 1);
+        a.sin_port = htons(bound_port(server));
+        writer = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(writer, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        reader = ::accept(server, nullptr, nullptr);
+    }
+    ~raw_pair() {
+        ::close(writer);
+        ::close(reader);
+        ::close(server);
+    }
+
+    void move(const qen::binbuffer& block, std::size_t total) {
         std::thread reading([&] {
             std::vector<char> in(16384);
             for (std::size_t got = 0; got < total;) {
@@ -127,23 +142,79 @@ void BM_LoopbackRawSocket(benchmark::State& state) {
                 got += static_cast<std::size_t>(n);
             }
         });
-        for (std::size_t sent = 0; sent < total; sent += block_size) {
-            for (std::size_t at = 0; at < block_size;) {
-                const ssize_t n = ::send(writer, block.data() + at, block_size - at, MSG_NOSIGNAL);
+        for (std::size_t sent = 0; sent < total; sent += block.size()) {
+            for (std::size_t at = 0; at < block.size();) {
+                const ssize_t n = ::send(writer, block.data() + at, block.size() - at, MSG_NOSIGNAL);
                 if (n <= 0) break;
                 at += static_cast<std::size_t>(n);
             }
         }
         reading.join();
     }
-    ::close(writer);
-    ::close(reader);
-    ::close(server);
+
+private:
+    int server = -1, writer = -1, reader = -1;
+};
+
+double seconds_of(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LoopbackTransport(benchmark::State& state) {
+    const qen::binbuffer payload = noise(static_cast<std::size_t>(state.range(0)));
+    const std::size_t total = kTotalBytes / payload.size() * payload.size();
+    transport_pair pair;
+    if (!pair.connected()) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    for (auto _ : state) {
+        if (!pair.move(payload, total)) state.SkipWithError("messages lost");
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (total / block_size)));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (total / payload.size())));
+}
+
+void BM_LoopbackRawSocket(benchmark::State& state) {
+    const qen::binbuffer block = noise(static_cast<std::size_t>(state.range(0)));
+    const std::size_t total = kTotalBytes / block.size() * block.size();
+    raw_pair pair;
+    for (auto _ : state) pair.move(block, total);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * (total / block.size())));
+}
+
+// The two side by side: each iteration moves the same bytes through a raw socket pair, then
+// through the transport, so that both meet the same load; "ratio" is the transport's time over
+// the raw sockets' (the iteration time is the transport's).
+void BM_LoopbackTransportAgainstRaw(benchmark::State& state) {
+    const qen::binbuffer payload = noise(static_cast<std::size_t>(state.range(0)));
+    const std::size_t total = kTotalBytes / payload.size() * payload.size();
+    transport_pair transport;
+    raw_pair raw;
+    if (!transport.connected()) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    double raw_seconds = 0, transport_seconds = 0;
+    for (auto _ : state) {
+        const double r = seconds_of([&] { raw.move(payload, total); });
+        bool arrived = true;
+        const double t = seconds_of([&] { arrived = transport.move(payload, total); });
+        if (!arrived) state.SkipWithError("messages lost");
+        state.SetIterationTime(t);
+        raw_seconds += r;
+        transport_seconds += t;
+    }
+    state.counters["raw_ms"] = benchmark::Counter(raw_seconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = raw_seconds > 0 ? transport_seconds / raw_seconds : 0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
 }
 
 }  // namespace
 
 BENCHMARK(BM_LoopbackTransport)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoopbackRawSocket)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoopbackTransportAgainstRaw)->Arg(1024)->Arg(16384)->Unit(benchmark::kMillisecond)->UseManualTime();

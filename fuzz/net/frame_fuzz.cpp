@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "net/tcp_packet.h"
@@ -12,20 +13,32 @@ namespace {
 
 constexpr std::uint32_t kLimit = 64 * 1024;  // small, so that the limit is reached
 
-void receive(const std::uint8_t* data, std::size_t size, std::uint8_t split_seed) {
+// Pushed and popped, or (odd seeds) read in place by receive(), as the connections do; both
+// must deliver the same messages.
+std::vector<std::pair<std::uint32_t, std::size_t>> receive(const std::uint8_t* data, std::size_t size,
+                                                           std::uint8_t split_seed, bool in_place) {
     qen::net::tcp_packet packet(kLimit);
     std::uint32_t state = split_seed | 1u;
     qen::binbuffer payload;
     qen::net::packetinfo_t info;
+    std::vector<std::pair<std::uint32_t, std::size_t>> got;
+    const auto take = [&](const qen::net::packetinfo_t& i, const qen::binbuffer& p) {
+        if (p.size() > kLimit) std::abort();
+        got.emplace_back(i.seq, p.size());
+        return true;
+    };
     for (std::size_t at = 0; at < size;) {
         state = state * 1103515245u + 12345u;
         const std::size_t n = std::min<std::size_t>(size - at, 1 + (state >> 16) % 4096);
-        packet.push(data + at, n);
-        at += n;
-        while (packet.pop(payload, info)) {
-            if (payload.size() > kLimit) std::abort();
+        if (in_place) {
+            packet.receive(data + at, n, take);
+        } else {
+            packet.push(data + at, n);
+            while (packet.pop(payload, info)) take(info, payload);
         }
+        at += n;
     }
+    return got;
 }
 
 void round_trip(const std::uint8_t* data, std::size_t size) {
@@ -49,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] == 0xFF) {
         round_trip(data + 1, size - 1);
     } else {
-        receive(data + 1, size - 1, data[0]);
+        if (receive(data + 1, size - 1, data[0], false) != receive(data + 1, size - 1, data[0], true)) std::abort();
     }
     return 0;
 }

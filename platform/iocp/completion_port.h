@@ -80,6 +80,12 @@ public:
     bool post_recv(int socket, operation* op, void* buffer, std::uint32_t size);
     // Finishes once every byte is sent.
     bool post_send(int socket, operation* op, const void* data, std::uint32_t size);
+    // Like post_send, but a send that goes out whole at once (nothing queued before it on the
+    // socket) comes back as `finished` instead of as a completion, so that the caller goes on
+    // at once without a round through the port (the mode of a Windows socket that skips the
+    // port on success). The op is then the caller's again.
+    enum class send_start { failed, pending, finished };
+    send_start post_send_or_finish(int socket, operation* op, const void* data, std::uint32_t size);
     bool post_accept(int listen_socket, operation* op, accepted* result);
     bool post_connect(int socket, operation* op, const sockaddr* address, socklen_t length);
     // Fails the socket's pending operations, then closes it (associated or not).
@@ -96,7 +102,8 @@ private:
     // back. With may_keep, one finished by a waiter during its handling goes to its next wait.
     void enqueue(const completion& c, bool may_keep = true);
     socket_ptr find_socket(int socket);
-    bool post_socket_op(int socket, pending&& op);
+    // With finished given, a send that goes out whole at once is reported there, not queued.
+    bool post_socket_op(int socket, pending&& op, bool* finished = nullptr);
     // Performs what the socket's readiness allows; the first completion goes to out.
     bool serve_socket(std::uint64_t tag, completion& out);
     void arm(socket_state& s);

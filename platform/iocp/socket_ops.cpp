@@ -188,7 +188,7 @@ void port::arm(socket_state& s) {
     s.armed = epoll_ctl(m_epoll, EPOLL_CTL_MOD, s.fd, &ev) == 0 ? events : 0;
 }
 
-bool port::post_socket_op(int socket, pending&& op) {
+bool port::post_socket_op(int socket, pending&& op, bool* finished) {
     if (!op.op) return false;
     const socket_ptr s = find_socket(socket);
     if (!s) return false;
@@ -202,7 +202,11 @@ bool port::post_socket_op(int socket, pending&& op) {
         completion c;
         if (perform(s->fd, queue.front(), c) == outcome::finished) {
             queue.pop_front();
-            enqueue(c);
+            if (finished && c.error == 0) {
+                *finished = true;
+            } else {
+                enqueue(c);
+            }
         }
     }
     arm(*s);
@@ -225,6 +229,17 @@ bool port::post_send(int socket, operation* op, const void* data, std::uint32_t 
     p.buffer = static_cast<unsigned char*>(const_cast<void*>(data));
     p.size = size;
     return post_socket_op(socket, std::move(p));
+}
+
+port::send_start port::post_send_or_finish(int socket, operation* op, const void* data, std::uint32_t size) {
+    pending p;
+    p.what = pending::kind::send;
+    p.op = op;
+    p.buffer = static_cast<unsigned char*>(const_cast<void*>(data));
+    p.size = size;
+    bool finished = false;
+    if (!post_socket_op(socket, std::move(p), &finished)) return send_start::failed;
+    return finished ? send_start::finished : send_start::pending;
 }
 
 bool port::post_accept(int listen_socket, operation* op, accepted* result) {

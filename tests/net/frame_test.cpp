@@ -46,6 +46,16 @@ std::vector<message> receive_in_pieces(tcp_packet& packet, const std::string& by
     return got;
 }
 
+// The messages that receive() delivers for one received block.
+std::vector<message> receive_all(tcp_packet& packet, const std::string& bytes) {
+    std::vector<message> got;
+    packet.receive(bytes.data(), bytes.size(), [&](const packetinfo_t& info, const binbuffer& payload) {
+        got.push_back({info.id, info.seq, info.flags, text(payload)});
+        return true;
+    });
+    return got;
+}
+
 std::vector<binbuffer> compose(const packetinfo_t& info, const std::string& payload) {
     std::vector<binbuffer> frames;
     tcp_packet::compose(info, payload.data(), static_cast<unsigned>(payload.size()), frames);
@@ -158,6 +168,76 @@ TEST(TcpFrame, ReceiveResynchronisesAndReassemblesOnlyWholeOrderedMessages) {
             EXPECT_EQ(pop_all(packet), step.expected);
         }
         EXPECT_TRUE(pop_all(packet).empty());
+        // The same through receive(), which reads frames in the received block itself.
+        tcp_packet receiver;
+        for (const Step& step : cs.steps) {
+            EXPECT_EQ(receive_all(receiver, step.bytes), step.expected);
+        }
+        EXPECT_TRUE(pop_all(receiver).empty());
+    }
+}
+
+TEST(TcpFrame, ComposedMessagesAreTheFramesBackToBack) {
+    // What a connection queues is exactly what compose() gives, frame after frame: the bytes on
+    // the wire do not depend on which of the two built them.
+    struct Case {
+        const char* name;
+        std::string payload;
+        std::uint16_t flags;
+    } cases[] = {
+        {"empty", "", 0},
+        {"at the threshold, plain", std::string(128, 'x'), 0x0010},
+        {"above it, compressed", std::string(129, 'x'), 0x0011},
+        {"one frame of noise", noise(16000), 0},
+        {"noise just over one frame", noise(16384, 2), 0},
+        {"noise over several frames", noise(70000, 3), 0x0100},
+        {"compressible, large", std::string(3 << 20, 'q') + noise(100, 4), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const packetinfo_t info{0x00020201, 77, c.flags};
+        std::string framed;
+        for (const binbuffer& f : compose(info, c.payload)) framed += text(f);
+        const binbuffer composed =
+            tcp_packet::compose_message(info, c.payload.data(), static_cast<unsigned>(c.payload.size()));
+        EXPECT_EQ(composed.size(), framed.size());
+        EXPECT_TRUE(text(composed) == framed);
+        tcp_packet receiver;
+        EXPECT_EQ(receive_all(receiver, text(composed)),
+                  (std::vector<message>{{info.id, info.seq,
+                                         static_cast<std::uint16_t>(c.flags | (c.payload.size() > 128 ? 1 : 0)),
+                                         c.payload}}));
+    }
+}
+
+TEST(TcpFrame, ReceivedBlocksGiveTheirMessagesWhereverTheyAreCut) {
+    // Blocks of random sizes, as receives hand them over; a delivery that stops keeps what is
+    // left for the next block.
+    std::string stream;
+    std::vector<message> sent;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        const std::string payload = i % 3 == 0 ? noise(100 + i * 997, i) : std::string(50 + i * 400, char('a' + i % 26));
+        const packetinfo_t info{0x00020201 + i, i + 1, 0};
+        stream += text(tcp_packet::compose_message(info, payload.data(), static_cast<unsigned>(payload.size())));
+        sent.push_back({info.id, info.seq, static_cast<std::uint16_t>(payload.size() > 128 ? 1 : 0), payload});
+    }
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        tcp_packet packet;
+        std::vector<message> got;
+        for (std::size_t at = 0; at < stream.size();) {
+            const std::size_t n = std::min<std::size_t>(stream.size() - at, 1 + random() % 40000);
+            const bool stop_early = random() % 4 == 0;
+            packet.receive(stream.data() + at, static_cast<unsigned long>(n),
+                           [&](const packetinfo_t& info, const binbuffer& payload) {
+                               got.push_back({info.id, info.seq, info.flags, text(payload)});
+                               return !stop_early;
+                           });
+            at += n;
+        }
+        for (auto& m : pop_all(packet)) got.push_back(std::move(m));
+        EXPECT_EQ(got, sent);
     }
 }
 

@@ -162,6 +162,64 @@ TEST_F(EventManTest, NoOnEventRunsOnceRemoveReceiverHasReturned) {
     man.Stop();
 }
 
+TEST_F(EventManTest, APassTakesAtMost32Events) {
+    CEventMan man;
+    CEventReceiver r(nullptr);
+    r.Subscribe(20008);
+    man.AddReceiver(&r);
+    for (int i = 0; i < 40; ++i) DmcApi::PushEvent(Plain(20008));
+    EXPECT_EQ(man.ProcessEvents(), 32);
+    EXPECT_EQ(r.GetCount(), 32);
+    EXPECT_EQ(man.ProcessEvents(), 8);
+    EXPECT_EQ(man.ProcessEvents(), 0);
+    EXPECT_EQ(r.GetCount(), 40);
+    man.RemoveReceiver(&r);
+}
+
+// A worker that never times out runs only when events arrive: what is pushed after Start is
+// delivered, a backlog of many passes drains, held events of the throttle go out at the first
+// arrival after their key's second (on the manual clock), and after Stop nothing wakes it.
+TEST_F(EventManTest, ArrivingEventsWakeTheWorker) {
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 20, 20));
+    CEventMan man(qen::thread::infinite);
+    man.EnableThrottle();
+    CEventReceiver r(&w);
+    for (int kind : {1106, 20004}) r.Subscribe(kind);
+    man.AddReceiver(&r);
+    ASSERT_TRUE(DmcApi::PushEvent(Plain(20004)));  // queued before the start
+    ASSERT_TRUE(man.Start());
+    const auto delivered = [&](int n) { return PumpUntil([&] { return r.GetCount() >= n; }, 20000); };
+    ASSERT_TRUE(delivered(1));
+
+    for (int i = 0; i < 200; ++i) DmcApi::PushEvent(Plain(20004));
+    ASSERT_TRUE(delivered(201)) << "a backlog of several passes drains";
+    Drain(r);
+
+    const auto first = Snapshot(1, "600000"), second = Snapshot(1, "600000");
+    DmcApi::PushEvent(first);
+    ASSERT_TRUE(delivered(1));  // passed at 0 ms
+    clock.advance(std::chrono::milliseconds(300));
+    DmcApi::PushEvent(second);
+    const auto marker = Plain(20004);
+    DmcApi::PushEvent(marker);
+    ASSERT_TRUE(delivered(2));
+    EXPECT_EQ(Drain(r), (std::vector<event_ptr>{first, marker})) << "the second snapshot is held";
+    clock.advance(std::chrono::milliseconds(700));
+    const auto later = Plain(20004);
+    DmcApi::PushEvent(later);
+    ASSERT_TRUE(delivered(2));
+    EXPECT_EQ(Drain(r), (std::vector<event_ptr>{later, second})) << "passed on at the next look after its second";
+
+    man.Stop();
+    DmcApi::PushEvent(Plain(20004));
+    Pump();
+    EXPECT_EQ(r.GetCount(), 0);
+    w.DestroyWindow();
+}
+
 TEST(EventReceiverTest, TheQueueHoldsOneMoreThanItsCapacityThenDropsTheOldest) {
     CEventReceiver r(nullptr);
     r.Subscribe(20007);

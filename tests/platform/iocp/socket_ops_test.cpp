@@ -259,3 +259,37 @@ TEST(CompletionPortSockets, AReceiveKeptPendingAcrossSendsFinishesInEveryRound) 
         }
     }
 }
+
+TEST(CompletionPortSockets, ASendThatGoesOutAtOnceCanFinishWithoutACompletion) {
+    pair_fixture f;
+    f.connect();
+    // Taken whole at once: finished in the call, nothing queued on the port.
+    tagged_op small(5);
+    const std::string hello = "hello";
+    EXPECT_EQ(f.port.post_send_or_finish(f.client, &small, hello.data(), 5), iocp::port::send_start::finished);
+    iocp::completion c;
+    EXPECT_EQ(f.port.wait(c, 100), iocp::wait_result::timed_out) << "no completion for a finished send";
+
+    // More than the socket buffers hold: pending, and its one completion covers every byte.
+    std::string bulk(8u << 20, 'b');
+    tagged_op big(6), recv_op(7);
+    EXPECT_EQ(f.port.post_send_or_finish(f.client, &big, bulk.data(), static_cast<std::uint32_t>(bulk.size())),
+              iocp::port::send_start::pending);
+    std::string block(65536, '\0');
+    std::size_t received = 0;
+    bool send_done = false;
+    ASSERT_TRUE(f.port.post_recv(f.server, &recv_op, block.data(), 65536));
+    while (received < bulk.size() + 5 || !send_done) {
+        c = next(f.port);
+        ASSERT_EQ(c.error, 0u);
+        if (static_cast<tagged_op*>(c.op)->tag == 6) {
+            EXPECT_EQ(c.bytes, bulk.size());
+            send_done = true;
+            continue;
+        }
+        ASSERT_GT(c.bytes, 0u);
+        received += c.bytes;
+        if (received < bulk.size() + 5) ASSERT_TRUE(f.port.post_recv(f.server, &recv_op, block.data(), 65536));
+    }
+    EXPECT_EQ(f.port.post_send_or_finish(-1, &small, hello.data(), 5), iocp::port::send_start::failed);
+}

@@ -1,0 +1,81 @@
+// The keyboard wizard's catalogue over 20,000 symbols: the time, the heap and the number of keys
+// of BuildAll, and Search with 1 to 6 typed characters and the popup's limit of 100.
+#include <benchmark/benchmark.h>
+
+#include "app/shell/cmd_ids.h"
+#include "app/shell/hot_key.h"
+#include "base/common/xpath.h"
+#include "dmc/QuoApi.h"
+#include "tests/support/temp_folder.h"
+#include "tools/quote-fixture/quote_fixture.h"
+
+#include <malloc.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// 14,000 stocks with initials and 6,000 futures contracts named by their codes, loaded once.
+class Market {
+public:
+    Market() {
+        XPath::SetProgramFileSource([root = tree.path()] { return root + "/bin/velmor"; });
+        quote_fixture::installation inst;
+        inst.markets = {quote_fixture::stock_market(14000 - 5), quote_fixture::futures_market(6000 - 6)};
+        quote_fixture::write_installation(tree.path(), inst);
+        QuoApi::Initialize(tree.path());
+        for (const auto& m : inst.markets) QuoApi::AddMarket(m.id);
+        BuildSectionCmdIds();
+        BuildBlockCmdIds();
+    }
+    temp_folder tree;
+};
+
+Market& World() {
+    static Market market;
+    return market;
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+void BM_BuildAll(benchmark::State& state) {
+    World();
+    std::size_t keys = 0, entries = 0, heap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto hot_key = std::make_unique<CHotKey>();
+        const std::size_t before = HeapInUse();
+        state.ResumeTiming();
+        hot_key->BuildAll();
+        state.PauseTiming();
+        heap = HeapInUse() - before;
+        keys = hot_key->SymbolIndex().size();
+        entries = 0;
+        for (const auto& [key, list] : hot_key->SymbolIndex()) entries += list.size();
+        hot_key.reset();
+        state.ResumeTiming();
+    }
+    state.counters["symbol_keys"] = static_cast<double>(keys);
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["heap_MB"] = static_cast<double>(heap) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_BuildAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Search(benchmark::State& state) {
+    World();
+    static CHotKey hot_key;
+    static const bool built = hot_key.BuildAll();
+    (void)built;
+    // Stock codes run from 100000; futures codes are CU0000 and on.
+    const std::string typed = std::string("100012").substr(0, static_cast<std::size_t>(state.range(0)));
+    std::vector<std::shared_ptr<CHotKeyData>> out;
+    for (auto _ : state) {
+        hot_key.Search(typed, out, 100);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["found"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_Search)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
