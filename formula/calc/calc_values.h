@@ -1,0 +1,31 @@
+#pragma once
+// What every built-in routine needs to know about formula values: which values mean "no value",
+// and how a value becomes a count, offset, index or code without overflowing.
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+namespace taf {
+
+// Written by a built-in for a result it cannot give.
+inline constexpr double kInvalid = DBL_MAX;
+
+// DBL_MAX (no result), DBL_MIN (DRAWNULL: a bar to leave empty) and NaN carry no value.
+inline bool IsInvalid(double v) { return v == DBL_MAX || v == DBL_MIN || std::isnan(v); }
+
+// A formula value truncated toward zero into [lo, hi]. The bounds are compared in floating point
+// before the conversion, so huge values and infinities clamp instead of overflowing; NaN reads
+// as 0 (or the nearer bound when 0 is outside the range).
+inline int64_t ClampToInt(double v, int64_t lo, int64_t hi) {
+  if (std::isnan(v)) v = 0;
+  if (v <= static_cast<double>(lo)) return lo;
+  if (v >= static_cast<double>(hi)) return hi;
+  const auto t = static_cast<int64_t>(v);  // |v| < 2^63 here
+  return t < lo ? lo : (t > hi ? hi : t);
+}
+
+// The same over the whole 32-bit signed range (codes, periods, windows).
+inline int32_t ClampToInt32(double v) { return static_cast<int32_t>(ClampToInt(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace taf

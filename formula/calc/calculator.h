@@ -1,0 +1,192 @@
+#pragma once
+// The formula calculator: a register machine that runs a compile result over every bar of one
+// symbol at once. Each register holds one double per bar; every instruction calls one built-in
+// routine (CalcProc_*) that reads up to five registers and writes one. The output-line registers
+// and the side arrays are handed back in a TAF_StudyData. A calculator, its context and its
+// output belong to one thread at a time.
+//
+// The built-ins are members declared family by family in formula/builtins/*_procs.inc and
+// defined in formula/builtins/<family>*.cpp, each family keeping its table rows beside them.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/block.h"
+#include "base/lock.h"
+#include "base/simplepool.h"
+#include "base/symbol_info.h"
+#include "base/xdate.h"
+#include "chan/ch_api.h"
+#include "formula/calc/calc_values.h"
+#include "formula/calc/study_data.h"
+#include "formula/compiler/compile_result.h"
+
+class TAF_Context;
+class TAF_Calculator;
+class TAF_ChanEngine;
+class XTAData;
+class XTAYunHistory;
+struct TAF_ChanCall;
+
+// The calling convention of every built-in: the bar count (at least 1), the output register
+// (zeroed before the call) and five argument registers (null for an unused argument). The
+// result is ignored by the driver; a routine that cannot compute leaves its output as it is.
+using TAF_CalcProc = bool (TAF_Calculator::*)(unsigned count, double* out, double* const in[5]);
+
+// One row of the id-to-routine table; several ids may name one routine.
+struct TAF_CalcProcRow {
+  int32_t id = 0;
+  TAF_CalcProc proc = nullptr;
+};
+
+// The per-bar side arrays filled by the signal built-ins, in the order the output keeps them.
+enum class TAF_SideArray : int {
+  kKLineColor, kSelect, kBuySell, kKBuySell, kRegressA, kRegressB, kAlert, kSort,
+};
+inline constexpr int kSideArrayCount = 8;
+
+class TAF_Calculator {
+ public:
+  TAF_Calculator();
+  ~TAF_Calculator();
+  TAF_Calculator(const TAF_Calculator&) = delete;
+  TAF_Calculator& operator=(const TAF_Calculator&) = delete;
+
+  // Runs `result` over the context's bars into `out`. False, with `out` cleared, for a null
+  // argument, no bars, a parameter count that does not match, memory that cannot be had, or an
+  // instruction without a routine.
+  bool CalcStudyFormula(TAF_Context* context, const std::vector<double>& parameter_values,
+                        TAF_CompileResult* result, TAF_StudyData* out);
+  // Evaluates one IMPORT into its registers; false leaves them at 0.
+  bool ExecImport(const TAF_ImportInfo& import);
+  static void _ClearBuff(unsigned count, double* buffer);
+
+  // ---- Cross-symbol references and alignment ----
+  // Applies a suffix ("#WEEK", "$SH_600000", both in either order) to a symbol and period.
+  // False, with nothing changed, for anything that is not a complete, known suffix.
+  static bool ParseSuffix(const std::string& suffix, symbol_info& symbol, unsigned short& period);
+  // Whether a formula running in period `own_period` may read bars of `referenced_period`.
+  static bool EnableReference(unsigned short own_period, unsigned short referenced_period);
+  // The data of cross-symbol entry `index` of the running formula; null when there is none.
+  XTAData* GetCrossSymbolData(int index);
+  // The same, starting from the own symbol's main index when the own symbol is not an index.
+  XTAData* GetCrossIndexSymbolData(int index);
+  XTAYunHistory* GetCrossIndexTAYunHistoryData(int index);
+  // Field `field` (1 date ... 13 unchanged count) of foreign bars on the own bars' times.
+  bool AlignSymbolData(XTAData* data, unsigned field, unsigned count, double* out);
+  // Foreign values at `times` (n of them, of `period`) on the own bars' times.
+  bool AlignValue(unsigned short period, const qen::xdatetime* times, const double* values, unsigned n,
+                  double* out);
+  // Field `field` (analysis item) of an analysis history on the own bars' times.
+  bool AlignSymbolTAYunHistoryData(XTAYunHistory* history, unsigned field, unsigned count, double* out);
+
+  // ---- Shared helpers of the built-ins ----
+  static constexpr double kInvalid = taf::kInvalid;
+  static bool IsInvalid(double v) { return taf::IsInvalid(v); }
+  static int64_t ClampToInt(double v, int64_t lo, int64_t hi) { return taf::ClampToInt(v, lo, hi); }
+  static int32_t ClampToInt32(double v) { return taf::ClampToInt32(v); }
+
+  // The string of a string value; a negative, invalid or out-of-range index reads as "".
+  const std::string& GetString(double index) const;
+  // Appends a string and returns its index as a formula value.
+  double AddString(std::string text);
+
+  // A pooled array of `count` zeroed doubles, null when memory cannot be had; give it back
+  // with ReturnScratch (or hold it in a TAF_ScratchArray).
+  qen::block<double>* BorrowScratch(size_t count);
+  void ReturnScratch(qen::block<double>* block);
+  // Working storage of individual built-ins: slot 0 to 2 grown to at least `bytes` (contents
+  // kept), null when memory cannot be had; freed with the calculator.
+  void* GrowScratchStorage(int slot, size_t bytes);
+
+  // ---- The running calculation ----
+  TAF_Context* Context() const { return m_pContext; }
+  XTAData* SymbolData() const { return m_pSymbolData; }
+  TAF_CompileResult* Result() const { return m_pResult; }
+  TAF_StudyData* Output() const { return m_pStudyData; }
+  int BarCount() const { return m_nBarCount; }
+  const std::vector<double>& ParameterValues() const { return m_vParams; }
+  // Reset to 0 at the start of every calculation, for the built-ins' own use.
+  int& Counter() { return m_nCounter; }
+  double* SideArray(TAF_SideArray which) { return m_bufSide[static_cast<int>(which)].data(); }
+
+  // ---- Chan ----
+  // Null when the library object could not be made: chan routines then leave zeros.
+  ch::ch_api* ChanLibrary() const { return m_pChApi; }
+  std::unique_ptr<TAF_ChanEngine>& ChanEngine() { return m_chanEngine; }
+  // The own bars as the chan library takes them (filled at the start of every calculation).
+  const ch::ch_data& ChanBars() const { return m_chData; }
+  // The call record of a chan routine for this instruction.
+  TAF_ChanCall MakeChanCall(unsigned count, double* out, double* const in[5]);
+
+  // ---- The id-to-routine table: every family's rows, looked up by id ----
+  static const std::vector<TAF_CalcProcRow> m_CalcProcTable;
+
+  // ---- Built-in routines, family by family ----
+#include "formula/builtins/operators_procs.inc"
+#include "formula/builtins/quote_fields_procs.inc"
+#include "formula/builtins/dates_procs.inc"
+#include "formula/builtins/references_procs.inc"
+#include "formula/builtins/window_stats_procs.inc"
+#include "formula/builtins/moving_averages_procs.inc"
+#include "formula/builtins/signals_procs.inc"
+#include "formula/builtins/texts_procs.inc"
+#include "formula/builtins/swings_procs.inc"
+#include "formula/builtins/index_stats_procs.inc"
+#include "formula/builtins/drawing_procs.inc"
+#include "formula/builtins/side_outputs_procs.inc"
+#include "formula/builtins/ranking_procs.inc"
+#include "formula/builtins/chan_procs.inc"
+
+ private:
+  bool Prepare(TAF_Context* context, const std::vector<double>& parameter_values, TAF_CompileResult* result,
+               TAF_StudyData* out);
+  bool RunSteps();
+  bool Deliver();
+  void BuildIdMap();
+  void InitChApiData();
+  void DropChanEngine();
+  double* Register(int32_t r) { return m_bufRegisters.data() + static_cast<size_t>(r) * m_nBarCount; }
+
+  std::map<int, int> m_mapId;  // function id to row of m_CalcProcTable
+  TAF_Context* m_pContext = nullptr;
+  XTAData* m_pSymbolData = nullptr;
+  std::vector<double> m_vParams;
+  TAF_CompileResult* m_pResult = nullptr;
+  TAF_StudyData* m_pStudyData = nullptr;
+  int m_nRegisterCount = 0;
+  int m_nBarCount = 0;
+  qen::block<double> m_bufRegisters;  // register r at elements r x bars to (r+1) x bars - 1
+  qen::block<double> m_bufSide[kSideArrayCount];
+  std::vector<std::string> m_vStrings;
+  std::unique_ptr<TAF_ChanEngine> m_chanEngine;
+  int m_nCounter = 0;
+  ch::ch_api* m_pChApi = nullptr;
+  ch::ch_data m_chData{};
+  qen::simplepool<qen::lock::fake_lock, qen::block<double>> m_pool{10};
+  void* m_pScratch[3] = {nullptr, nullptr, nullptr};
+  size_t m_nScratchBytes[3] = {0, 0, 0};
+
+ public:
+  std::vector<qen::xdatetime> m_vScratchTimes;  // working storage of the cloud-value routine
+};
+
+// A pooled scratch array held for one routine call.
+class TAF_ScratchArray {
+ public:
+  TAF_ScratchArray(TAF_Calculator& calc, size_t count) : m_calc(calc), m_block(calc.BorrowScratch(count)) {}
+  ~TAF_ScratchArray() { m_calc.ReturnScratch(m_block); }
+  TAF_ScratchArray(const TAF_ScratchArray&) = delete;
+  TAF_ScratchArray& operator=(const TAF_ScratchArray&) = delete;
+  double* data() const { return m_block ? m_block->data() : nullptr; }
+  explicit operator bool() const { return m_block != nullptr; }
+
+ private:
+  TAF_Calculator& m_calc;
+  qen::block<double>* m_block;
+};

@@ -1,0 +1,16 @@
+#include "formula/calc/study_data.h"
+
+void TAF_StudyData::Clear() {
+  m_nLineCount = 0;
+  m_nBarCount = 0;
+  m_bufValues.resize(0);
+  m_vStrings.clear();
+  for (auto* side : {&m_bufKLineColor, &m_bufSelect, &m_bufBuySell, &m_bufKBuySell, &m_bufRegressA,
+                     &m_bufRegressB, &m_bufAlert, &m_bufSort})
+    side->resize(0);
+}
+
+const double* TAF_StudyData::Line(int k) const {
+  if (k < 0 || k >= m_nLineCount || m_nBarCount <= 0) return nullptr;
+  return m_bufValues.data() + static_cast<size_t>(k) * static_cast<size_t>(m_nBarCount);
+}

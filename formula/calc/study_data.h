@@ -1,0 +1,30 @@
+#pragma once
+// The output of one calculation, read field by field by the main program.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/block.h"
+
+struct TAF_StudyData {
+  int32_t m_nLineCount = 0;
+  int32_t m_nBarCount = 0;
+  // Line k occupies elements k x bars to (k+1) x bars - 1.
+  qen::block<double> m_bufValues;
+  std::vector<std::string> m_vStrings;
+  // The side arrays, one element per bar each, in this order.
+  qen::block<double> m_bufKLineColor;
+  qen::block<double> m_bufSelect;
+  qen::block<double> m_bufBuySell;
+  qen::block<double> m_bufKBuySell;
+  qen::block<double> m_bufRegressA;
+  qen::block<double> m_bufRegressB;
+  qen::block<double> m_bufAlert;
+  qen::block<double> m_bufSort;
+
+  // Both counts 0; the values, the strings and the side arrays empty (their storage is kept).
+  void Clear();
+  // The values of output line k (bar count doubles); null when there is no such line.
+  const double* Line(int k) const;
+};
