@@ -7,4 +7,3 @@ std::span<const TAF_CalcProcRow> WindowStatsCalcProcRows() { return {}; }
 std::span<const TAF_CalcProcRow> MovingAveragesCalcProcRows() { return {}; }
 std::span<const TAF_CalcProcRow> SignalsCalcProcRows() { return {}; }
 std::span<const TAF_CalcProcRow> TextsCalcProcRows() { return {}; }
-std::span<const TAF_CalcProcRow> RankingCalcProcRows() { return {}; }
