@@ -69,11 +69,12 @@ TEST_F(Ranking, CrossAboveTheShortAverageAndBelowIt) {
 }
 
 TEST_F(Ranking, FourMarketIndicesTogether) {
-  for (int k = 0; k < 3; ++k) Give(kMarketIndices[k]);
-  EXPECT_EQ(Line("X:QEN_ORDER(31);"), Row(8, 0)) << "one index has no analysis history";
-  Give(kMarketIndices[3]);
+  for (const symbol_info& index : kMarketIndices) Give(index);
   EXPECT_EQ(Line("X:QEN_ORDER(31);"), (Row{-1, -1, -1, 1, 0, 0, -1, -1}));
   EXPECT_EQ(Line("X:QEN_ORDER(32);"), (Row{-1, -1, -1, 0, 1, 0, -1, -1}));
+  // The context reads the missing one again and finds no records.
+  context_.m_vHistoryCache.erase(context_.m_vHistoryCache.begin() + 2);
+  EXPECT_EQ(Line("X:QEN_ORDER(31);"), Row(8, 0)) << "one index has no analysis history";
 }
 
 TEST_F(Ranking, WithoutTheIndexHistoryEveryTypeGivesZero) {
