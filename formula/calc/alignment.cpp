@@ -6,6 +6,7 @@
 #include "data/xtayun_history.h"
 #include "dmc/QuoApi.h"
 #include "formula/calc/calculator.h"
+#include "formula/calc/date_group.h"
 #include "formula/compiler/period_codes.h"
 
 namespace {
@@ -64,7 +65,7 @@ bool TAF_Calculator::AlignSymbolData(XTAData* data, unsigned field, unsigned cou
     double value = reader.IsPrice() && i > 0 ? reader.At(i - 1, t) : 0;  // the last price carries over
     if (kind == PeriodKind::kDay) {
       for (; i < n; ++i) {
-        if (QuoApi::IsSameDateGroup(period, foreign[i].get_date(), t.get_date())) {
+        if (taf::SameDateGroup(period, foreign[i].get_date(), t.get_date())) {
           value = reader.At(i++, t);
           break;
         }
@@ -72,7 +73,11 @@ bool TAF_Calculator::AlignSymbolData(XTAData* data, unsigned field, unsigned cou
       }
     } else if (kind == PeriodKind::kMinute) {
       while (i < n && foreign[i] < t) ++i;
-      if (i < n) value = reader.At(i, t);
+      // Past the last foreign bar its price carries on, not the one before it.
+      if (i < n)
+        value = reader.At(i, t);
+      else if (reader.IsPrice())
+        value = reader.At(n - 1, t);
     }
     out[b] = value;
   }
@@ -92,7 +97,7 @@ bool TAF_Calculator::AlignValue(unsigned short period, const qen::xdatetime* tim
     const qen::xdatetime& t = own[b];
     if (kind == PeriodKind::kDay) {
       for (; i < n; ++i) {
-        if (QuoApi::IsSameDateGroup(period, times[i].get_date(), t.get_date())) {
+        if (taf::SameDateGroup(period, times[i].get_date(), t.get_date())) {
           out[b] = values[i];  // the cursor stays: later own bars of the group take it too
           break;
         }

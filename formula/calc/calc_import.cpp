@@ -8,6 +8,7 @@
 #include "dmc/QuoApi.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
+#include "formula/calc/date_group.h"
 #include "formula/compiler/period_codes.h"
 
 namespace {
@@ -59,7 +60,7 @@ class SimulatedRebuild {
     const unsigned short period = m_data.m_nType;
     const bool minute_period = taf::IsMinutePeriod(period);
     const qen::xdatetime& last = m_data.m_vDatetime[size - 1];
-    if (!QuoApi::IsSameDateGroup(minute_period ? 101 : period, last.get_date(), t.get_date())) return false;
+    if (!taf::SameDateGroup(minute_period ? 101 : period, last.get_date(), t.get_date())) return false;
     if (!minute_period) return true;
     const int slot = period >= 1 && period <= 6 ? taf::PeriodMinutes(period) : 1;
     return QuoApi::GetMinPosByTradeTime(m_data.m_symbol, last.get_time()) / slot ==

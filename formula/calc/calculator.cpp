@@ -34,7 +34,10 @@ bool TAF_Calculator::CalcStudyFormula(TAF_Context* context, const std::vector<do
   // A library that could not be made is never called.
   if (m_pChApi) m_pChApi->Reset();
   DropChanEngine();
-  if (!context || !result || !out) return false;
+  if (!context || !result || !out) {
+    if (out) out->Clear();
+    return false;
+  }
   context->ClearOtherData();
 
   bool ok = false;

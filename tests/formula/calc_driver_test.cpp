@@ -1,6 +1,10 @@
 // The calculator driver: registers, parameters, failures and the handing back of lines.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <map>
+#include <thread>
+
 #include "tests/formula/calc_fixture.h"
 
 namespace {
@@ -17,6 +21,175 @@ TEST(CalcDriver, OutputLineIsTheCloseOnEveryBar) {
   const std::vector<double> x = run.Line(0);
   ASSERT_EQ(x.size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(x[i], 10.0 + i) << i;
+  EXPECT_EQ(run.out.m_bufSelect.size(), 100u) << "side arrays span the bars";
+  EXPECT_EQ(run.out.m_bufSort.size(), 100u);
+}
+
+TEST(CalcDriver, ParametersAndConstantsFillEveryBar) {
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(DayBars(5));
+  CalcRun run = Calculate(context, "A:N*2+M; B:0.5;", {3, 1}, {"N", "M"});
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.Line(0), std::vector<double>(5, 7));
+  EXPECT_EQ(run.Line(1), std::vector<double>(5, 0.5));
+}
+
+// What makes a calculation fail: each case leaves the output cleared.
+TEST(CalcDriver, FailuresLeaveTheOutputCleared) {
+  Compiled c = Compile("X:C+N;", {"N"});
+  ASSERT_TRUE(c.ok);
+  TAF_CompileResult no_routine = c.result;
+  no_routine.steps.back().id = 999;  // an id without a row
+  TAF_CompileResult bad_output = c.result;
+  bad_output.steps.back().output = c.result.register_count;
+
+  TAF_Context with_bars, without_bars, without_data;
+  with_bars.m_pSymbolData = MakeData(DayBars(10));
+  without_bars.m_pSymbolData = MakeData({});
+
+  struct Failure {
+    const char* what;
+    TAF_Context* context;
+    std::vector<double> values;
+    TAF_CompileResult* result;
+    bool null_output;
+  };
+  const Failure failures[] = {
+      {"null context", nullptr, {1}, &c.result, false},
+      {"null result", &with_bars, {1}, nullptr, false},
+      {"null output", &with_bars, {1}, &c.result, true},
+      {"no data", &without_data, {1}, &c.result, false},
+      {"no bars", &without_bars, {1}, &c.result, false},
+      {"too few values", &with_bars, {}, &c.result, false},
+      {"too many values", &with_bars, {1, 2}, &c.result, false},
+      {"id without a routine", &with_bars, {1}, &no_routine, false},
+      {"output register outside the block", &with_bars, {1}, &bad_output, false},
+  };
+  for (const Failure& f : failures) {
+    TAF_Calculator calc;
+    TAF_StudyData out;
+    // What an earlier calculation left.
+    ASSERT_TRUE(calc.CalcStudyFormula(&with_bars, {1}, &c.result, &out));
+    ASSERT_EQ(out.m_nLineCount, 1);
+    EXPECT_FALSE(calc.CalcStudyFormula(f.context, f.values, f.result, f.null_output ? nullptr : &out)) << f.what;
+    if (f.null_output) continue;
+    EXPECT_EQ(out.m_nLineCount, 0) << f.what;
+    EXPECT_EQ(out.m_nBarCount, 0) << f.what;
+    EXPECT_EQ(out.m_bufValues.size(), 0u) << f.what;
+    EXPECT_TRUE(out.m_vStrings.empty()) << f.what;
+    EXPECT_EQ(out.m_bufAlert.size(), 0u) << f.what;
+  }
+}
+
+// Registers are reused across calculations: a second, smaller run must not see the first's values.
+TEST(CalcDriver, ACalculatorReusedOnOtherBarsStartsFromZero) {
+  TAF_Context long_context, short_context;
+  long_context.m_pSymbolData = MakeData(DayBars(50, 100));
+  short_context.m_pSymbolData = MakeData(DayBars(3, 1));
+  Compiled c = Compile("X:C; Y:ISLASTBAR;");
+  ASSERT_TRUE(c.ok);
+  TAF_Calculator calc;
+  TAF_StudyData first, second;
+  ASSERT_TRUE(calc.CalcStudyFormula(&long_context, {}, &c.result, &first));
+  ASSERT_TRUE(calc.CalcStudyFormula(&short_context, {}, &c.result, &second));
+  EXPECT_EQ(std::vector<double>(second.Line(0), second.Line(0) + 3), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(std::vector<double>(second.Line(1), second.Line(1) + 3), (std::vector<double>{0, 0, 1}));
+}
+
+TEST(CalcDriver, StringsOfTheResultAndOfStringRoutinesAreHandedBack) {
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(DayBars(2), 101, {1, "000002"});
+  CalcRun run = Calculate(context, "A:CODE; B:CODE;");
+  ASSERT_TRUE(run.ok);
+  ASSERT_EQ(run.out.m_vStrings.size(), 2u);
+  EXPECT_EQ(run.out.m_vStrings[0], "000002");
+  EXPECT_EQ(run.Line(0), std::vector<double>(2, 0));
+  EXPECT_EQ(run.Line(1), std::vector<double>(2, 1)) << "the second string's index is one more";
+}
+
+// Two calculators on two threads give what one gives after the other.
+TEST(CalcDriver, CalculatorsOnTwoThreadsGiveTheResultsOfOneAfterTheOther) {
+  const std::string source = "A:(H+L)/2; B:IF(C>O,C-O,O-C)*V; D:DATE; E:MOD(DATE,7);";
+  TAF_Context one, two;
+  one.m_pSymbolData = MakeData(DayBars(2000, 10));
+  two.m_pSymbolData = MakeData(DayBars(1500, 50));
+  const CalcRun expected_one = Calculate(one, source);
+  const CalcRun expected_two = Calculate(two, source);
+  ASSERT_TRUE(expected_one.ok && expected_two.ok);
+
+  Compiled c = Compile(source);
+  std::vector<std::vector<double>> got_one, got_two;
+  auto worker = [&](TAF_Context* context, std::vector<std::vector<double>>* got) {
+    TAF_Calculator calc;
+    for (int round = 0; round < 20; ++round) {
+      TAF_StudyData out;
+      if (!calc.CalcStudyFormula(context, {}, &c.result, &out)) return;
+      got->clear();
+      for (int k = 0; k < out.m_nLineCount; ++k) got->emplace_back(out.Line(k), out.Line(k) + out.m_nBarCount);
+    }
+  };
+  std::thread a(worker, &one, &got_one), b(worker, &two, &got_two);
+  a.join();
+  b.join();
+  ASSERT_EQ(got_one.size(), 4u);
+  ASSERT_EQ(got_two.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(got_one[k], expected_one.Line(k)) << k;
+    EXPECT_EQ(got_two[k], expected_two.Line(k)) << k;
+  }
+}
+
+// The string table reads a bad index as the empty text; the scratch pool hands out zeroed arrays.
+TEST(CalcHelpers, StringIndexesAndScratchArrays) {
+  TAF_Calculator calc;
+  EXPECT_EQ(calc.AddString("a"), 0);
+  EXPECT_EQ(calc.AddString("b"), 1);
+  for (double bad : {-1.0, 2.0, DBL_MAX, DBL_MIN, static_cast<double>(NAN), 1e300}) EXPECT_EQ(calc.GetString(bad), "");
+  EXPECT_EQ(calc.GetString(1.7), "b");
+
+  qen::block<double>* first = calc.BorrowScratch(100);
+  ASSERT_TRUE(first);
+  first->data()[5] = 42;
+  calc.ReturnScratch(first);
+  TAF_ScratchArray again(calc, 50);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.data()[5], 0) << "a reused array comes back zeroed";
+}
+
+TEST(CalcHelpers, ClampingTurnsAnyValueIntoAnIntegerInRange) {
+  struct Case {
+    double value;
+    int64_t lo, hi, expected;
+  };
+  const Case cases[] = {
+      {2.9, 0, 10, 2},           {-2.9, -10, 10, -2},          {static_cast<double>(NAN), -5, 5, 0},
+      {static_cast<double>(NAN), 3, 5, 3}, {1e300, 0, INT64_MAX, INT64_MAX}, {-INFINITY, INT64_MIN, 0, INT64_MIN},
+      {9.3e18, INT64_MIN, INT64_MAX, INT64_MAX}, {DBL_MAX, 0, 100, 100}, {-1, 0, 100, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TAF_Calculator::ClampToInt(c.value, c.lo, c.hi), c.expected) << c.value;
+  EXPECT_EQ(TAF_Calculator::ClampToInt32(3e9), INT32_MAX);
+  EXPECT_EQ(TAF_Calculator::ClampToInt32(-3e9), INT32_MIN);
+}
+
+}  // namespace
+
+namespace {
+
+// Rows come from every family's own list: an id given twice would run whichever came first.
+TEST(CalcProcTable, EveryIdHasOneRowAndTheOperatorQuoteAndDateIdsHaveRoutines) {
+  std::map<int, int> rows;
+  for (const TAF_CalcProcRow& row : TAF_Calculator::m_CalcProcTable) {
+    EXPECT_TRUE(row.id >= 1003 && row.id <= 1298) << row.id;
+    EXPECT_TRUE(row.proc) << row.id;
+    ++rows[row.id];
+  }
+  for (const auto& [id, count] : rows) EXPECT_EQ(count, 1) << id;
+  std::vector<int> ids;
+  for (int id = 1018; id <= 1054; ++id) ids.push_back(id);
+  for (int id = 1065; id <= 1075; ++id) ids.push_back(id);
+  for (int id = 1142; id <= 1164; ++id) ids.push_back(id);
+  for (int id : {1097, 1102, 1107, 1297, 1298}) ids.push_back(id);
+  for (int id : ids) EXPECT_EQ(rows.count(id), 1u) << id;
 }
 
 }  // namespace

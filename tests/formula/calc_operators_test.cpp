@@ -1,0 +1,141 @@
+// Operators and elementary maths: results and the invalid-value rules, written as formulas.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+#include "tests/formula/calc_fixture.h"
+
+namespace {
+
+using namespace taf_test;
+
+constexpr double kNaN = NAN;
+
+struct Case {
+  const char* expression;
+  double expected;  // NaN: a NaN is expected
+};
+
+// Every bar of the expression's line holds the same value here.
+void ExpectEveryBar(const Case& c) {
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(DayBars(3));
+  CalcRun run = Calculate(context, std::string("X:") + c.expression + ";");
+  ASSERT_TRUE(run.ok) << c.expression;
+  for (double v : run.Line(0)) {
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(v)) << c.expression << " gave " << v;
+    else
+      EXPECT_EQ(v, c.expected) << c.expression;
+  }
+}
+
+TEST(CalcOperators, InvalidInputsGiveInvalidResultsAsEachOperatorSays) {
+  const Case cases[] = {
+      {"5/0", DBL_MAX},
+      {"0/5", 0},
+      {"DRAWNULL+1", DBL_MAX},
+      {"5-DRAWNULL", DBL_MAX},
+      {"DRAWNULL*0", DBL_MAX},
+      {"SQRT(-1)+1", DBL_MAX},
+      {"-DRAWNULL", DBL_MAX},
+      {"NOT(DRAWNULL)", DBL_MAX},
+      {"NOT(0)", 1},
+      {"NOT(-2)", 0},
+      {"DRAWNULL=DRAWNULL", 1},
+      {"SQRT(-1)=SQRT(-1)", 0},
+      {"SQRT(-1)<>SQRT(-1)", 1},
+      {"DRAWNULL<>1", 1},
+      {"DRAWNULL>0", DBL_MAX},
+      {"DRAWNULL<=0", DBL_MAX},
+      {"DRAWNULL AND 1", DBL_MAX},
+      {"2 AND 3", 1},
+      {"2 && 0", 0},
+      {"DRAWNULL OR 1", 1},
+      {"DRAWNULL OR 0", 0},
+      {"0 || DRAWNULL", 0},
+      {"DRAWNULL OR DRAWNULL", DBL_MAX},
+      {"0 OR 0", 0},
+      {"IF(DRAWNULL,1,2)", DBL_MAX},
+      {"IF(1,DRAWNULL,2)", DBL_MIN},
+      {"IF(0,1,2)", 2},
+      {"IFN(1,3,4)", 4},
+      {"MAX(1,2)", 2},
+      {"MIN(DRAWNULL,1)", DBL_MAX},
+      {"BETWEEN(2,1,3)", 1},
+      {"BETWEEN(3,1,2)", 0},
+      {"BETWEEN(2,DRAWNULL,3)", DBL_MAX},
+      {"ABS(-3)", 3},
+      {"ABS(DRAWNULL)", DBL_MAX},
+      {"INTPART(-2.7)", -2},
+      {"CEILING(1.2)", 2},
+      {"FLOOR(-1.2)", -2},
+      {"LOG(100)", 2},
+      {"POW(2,10)", 1024},
+      {"SQRT(-1)", kNaN},
+      {"LN(DRAWNULL)", DBL_MAX},
+      {"REVERSE(DRAWNULL)", -DBL_MIN},
+      {"REVERSE(3)", -3},
+      {"DRAWNULL", DBL_MIN},
+  };
+  for (const Case& c : cases) ExpectEveryBar(c);
+}
+
+TEST(CalcOperators, ModTruncatesBothOperandsAndNeverFaults) {
+  const Case cases[] = {
+      {"MOD(-7,3)", -1},
+      {"MOD(7.9,3.9)", 1},
+      {"MOD(10,0.5)", DBL_MAX},  // the divisor truncates to 0
+      {"MOD(DRAWNULL,3)", DBL_MAX},
+      // Beyond 32 bits the operands clamp to the 32-bit range: 2147483647 = 7 x 306783378 + 1.
+      {"MOD(100000000000000,7)", 1},
+      {"MOD(-2147483648,-1)", 0},
+      {"MOD(5,100000000000000)", 5},
+      {"MOD(SQRT(-1),3)", DBL_MAX},
+  };
+  for (const Case& c : cases) ExpectEveryBar(c);
+}
+
+TEST(CalcOperators, RgbKeepsTheLowEightBitsOfEachComponent) {
+  const Case cases[] = {
+      {"RGB(255,0,0)", 255},
+      {"RGB(256,1,1)", 65792},
+      {"RGB(0,0,255)", 16711680},
+      {"RGB(100000000000000,0,0)", 255},  // clamped to INT32_MAX before the mask
+      {"RGB(SQRT(-1),1,0)", 256},          // NaN reads as 0
+  };
+  for (const Case& c : cases) ExpectEveryBar(c);
+}
+
+// SCALER counts condition bars; a reset bar starts again before it counts.
+TEST(CalcOperators, ScalerResetsBeforeCounting) {
+  std::vector<Bar> bars = DayBars(6);
+  const double cond[] = {1, 1, 0, 1, 1, 1};
+  const double reset[] = {0, 0, 0, 1, 0, 1};
+  for (size_t i = 0; i < bars.size(); ++i) {
+    bars[i].close = cond[i];
+    bars[i].open = reset[i];
+  }
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(bars);
+  CalcRun run = Calculate(context, "X:SCALER(C,O);");
+  ASSERT_TRUE(run.ok);
+  EXPECT_EQ(run.Line(0), (std::vector<double>{1, 2, 0, 1, 2, 1}));
+}
+
+// Arithmetic works bar by bar on the columns.
+TEST(CalcOperators, ExpressionsWorkBarByBar) {
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(DayBars(4));
+  CalcRun run = Calculate(context, "MID:(H+L)/2; CHG:(C-O)/O*100; UP:C>REVERSE(-O);");
+  ASSERT_TRUE(run.ok);
+  for (int i = 0; i < 4; ++i) {
+    const double c = 10 + i, o = c - 0.5, h = c + 1, l = c - 1;
+    EXPECT_DOUBLE_EQ(run.Line(0)[i], (h + l) / 2);
+    EXPECT_DOUBLE_EQ(run.Line(1)[i], (c - o) / o * 100);
+    EXPECT_EQ(run.Line(2)[i], 1);
+  }
+}
+
+}  // namespace
