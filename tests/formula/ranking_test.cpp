@@ -77,6 +77,31 @@ TEST_F(Ranking, FourMarketIndicesTogether) {
   EXPECT_EQ(Line("X:QEN_ORDER(31);"), Row(8, 0)) << "one index has no analysis history";
 }
 
+// QEN_CYCLEORDER(11, 1200) on day bars: the signal of the weekly records, each Friday's record
+// standing for the days up to the next one.
+TEST_F(Ranking, AnotherPeriodIsComputedOnItsRecordsAndPlacedOnTheBars) {
+  std::vector<Bar> days;
+  std::vector<uint32_t> fridays;
+  int32_t monday = 0;
+  qen::xdate::Jul_fromDate(monday, qen::xdate(20240101u));
+  for (int week = 0; week < 8; ++week) {
+    for (int d = 0; d < 5; ++d) {
+      qen::xdate date;
+      qen::xdate::Jul_toDate(monday + 7 * week + d, date);
+      days.push_back({date.get_date(), 0, 10, 10, 10, 10, 1000, 10000});
+      if (d == 4) fridays.push_back(date.get_date());
+    }
+  }
+  context_.m_pSymbolData = MakeData(days, 101, kStock);
+  CacheHistory(context_, MakeHistory(IndexOf(kStock), 102, fridays, Breadth()));
+  const Row weekly = {-1, -1, -1, 1, 0, 0, -1, -1};
+  Row expected;
+  for (int week = 0; week < 8; ++week)
+    for (int d = 0; d < 5; ++d) expected.push_back(d == 4 ? weekly[week] : (week == 0 ? 0 : weekly[week - 1]));
+  EXPECT_EQ(Line("X:QEN_CYCLEORDER(11,1200);"), expected);
+  EXPECT_EQ(Line("X:QEN_CYCLEORDER(11,60);"), Row(40, 0)) << "no history at that period";
+}
+
 TEST_F(Ranking, WithoutTheIndexHistoryEveryTypeGivesZero) {
   for (const char* type : {"11", "12", "21", "22", "31", "32", "96801", "96802"})
     EXPECT_EQ(Line(std::string("X:QEN_ORDER(") + type + ");"), Row(8, 0)) << type;
