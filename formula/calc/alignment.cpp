@@ -1,6 +1,7 @@
 // Foreign bars and values placed on the own bars by date and time, so that every built-in works
 // on arrays of the own bar count.
 #include <algorithm>
+#include <optional>
 
 #include "data/xtadata.h"
 #include "data/xtayun_history.h"
@@ -184,19 +185,48 @@ bool TAF_Calculator::AlignSymbolTAYunHistoryData(XTAYunHistory* history, unsigne
   if (size <= 0 || static_cast<size_t>(size) != history->m_vDatetime.size()) return false;
   qen::block<double> values;
   if (!history->GetItemDataBuffer(values, item, 0, size) || values.size() < static_cast<size_t>(size)) return false;
+  return history->m_nType == m_pSymbolData->m_nType
+             ? AlignSymbolTAYunHistoryDataSameHistory(history, values.data(), count, out)
+             : AlignSymbolTAYunHistoryDataDiffHistory(history, values.data(), count, out);
+}
 
-  const qen::xdatetime* own = m_pSymbolData->GetDateTimeBuffer();
-  const size_t bars = own ? std::min<size_t>(count, static_cast<size_t>(m_pSymbolData->GetSize())) : 0;
-  const HistoryAligner aligner{m_pSymbolData->m_symbol, own, bars, history->m_vDatetime.data(), values.data(),
-                               static_cast<size_t>(size)};
-  const unsigned short own_period = m_pSymbolData->m_nType;
-  const unsigned short history_period = history->m_nType;
-  const bool same_period = own_period == history_period;
-  const unsigned short rule_period = same_period ? own_period : history_period;
-  if (taf::ClassifyPeriod(rule_period) == PeriodKind::kDay) {
-    aligner.ByDate(same_period, out);
-  } else {
-    aligner.ByTime(same_period, SlotMinutes(std::max(own_period, history_period)), out);
-  }
+namespace {
+
+// The aligner of one value per history record onto the own bars; empty without own data, values
+// or one time per record.
+std::optional<HistoryAligner> AlignerOf(const XTAData* own_data, const XTAYunHistory* history, const double* values,
+                                        unsigned count) {
+  if (!own_data || !history || !values) return std::nullopt;
+  const int size = history->GetSize();
+  if (size <= 0 || static_cast<size_t>(size) != history->m_vDatetime.size()) return std::nullopt;
+  const qen::xdatetime* own = own_data->GetDateTimeBuffer();
+  const size_t bars = own ? std::min<size_t>(count, static_cast<size_t>(own_data->GetSize())) : 0;
+  return HistoryAligner{own_data->m_symbol, own, bars, history->m_vDatetime.data(), values, static_cast<size_t>(size)};
+}
+
+}  // namespace
+
+bool TAF_Calculator::AlignSymbolTAYunHistoryDataSameHistory(XTAYunHistory* history, const double* values,
+                                                           unsigned count, double* out) {
+  _ClearBuff(count, out);
+  const auto aligner = AlignerOf(m_pSymbolData, history, values, count);
+  if (!aligner || !out) return false;
+  const unsigned short period = m_pSymbolData->m_nType;
+  if (taf::ClassifyPeriod(period) == PeriodKind::kDay)
+    aligner->ByDate(true, out);
+  else
+    aligner->ByTime(true, SlotMinutes(period), out);
+  return true;
+}
+
+bool TAF_Calculator::AlignSymbolTAYunHistoryDataDiffHistory(XTAYunHistory* history, const double* values,
+                                                           unsigned count, double* out) {
+  _ClearBuff(count, out);
+  const auto aligner = AlignerOf(m_pSymbolData, history, values, count);
+  if (!aligner || !out) return false;
+  if (taf::ClassifyPeriod(history->m_nType) == PeriodKind::kDay)
+    aligner->ByDate(false, out);
+  else
+    aligner->ByTime(false, SlotMinutes(std::max(m_pSymbolData->m_nType, history->m_nType)), out);
   return true;
 }

@@ -84,6 +84,13 @@ class TAF_Calculator {
                   double* out);
   // Field `field` (analysis item) of an analysis history on the own bars' times.
   bool AlignSymbolTAYunHistoryData(XTAYunHistory* history, unsigned field, unsigned count, double* out);
+  // Values of one per history record on the own bars: by the own period's rule, a match moving
+  // past its record (same period); by the history period's rule, several bars taking one record
+  // (another period).
+  bool AlignSymbolTAYunHistoryDataSameHistory(XTAYunHistory* history, const double* values, unsigned count,
+                                              double* out);
+  bool AlignSymbolTAYunHistoryDataDiffHistory(XTAYunHistory* history, const double* values, unsigned count,
+                                              double* out);
 
   // ---- Shared helpers of the built-ins ----
   static constexpr double kInvalid = taf::kInvalid;
