@@ -138,7 +138,7 @@ bool TAF_Calculator::_CalcProc_QENCycleOrder1(unsigned count, double* out, int t
     ratio.data()[i] = total > 0 ? (parts[1][i] + parts[2][i]) * 100 / total : 0;
   }
   if (!_CalcCrossSignal(n, signal.data(), ratio.data(), AverageLength(type))) return false;
-  return _AlignHistoryValuesDiffPeriod(history, signal.data(), count, out);
+  return AlignSymbolTAYunHistoryDataDiffHistory(history, signal.data(), count, out);
 }
 
 bool TAF_Calculator::CalcProc_QENOrder(unsigned count, double* out, double* const in[5]) {
