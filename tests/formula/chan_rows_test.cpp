@@ -1,0 +1,83 @@
+// The chan keywords as formulas: each row reaches its body with the calculator's library,
+// engine and bars, and nothing of the engine outlives an evaluation.
+#include <gtest/gtest.h>
+
+#include "chan/ch_api.h"
+#include "formula/chan/chan_bindings.h"
+#include "tests/formula/calc_fixture.h"
+#include "tests/formula/chan_bars.h"
+#include "tests/formula/chan_harness.h"
+
+namespace {
+
+using namespace taf_test;
+using Row = std::vector<double>;
+
+boost::shared_ptr<XTAData> WalkData(uint32_t seed, size_t count) {
+  const ChanSeries walk = RandomWalk(seed, count);
+  std::vector<Bar> bars = DayBars(static_cast<int>(count));
+  for (size_t i = 0; i < count; ++i) {
+    bars[i].high = walk.high[i];
+    bars[i].low = walk.low[i];
+    bars[i].open = bars[i].close = (walk.high[i] + walk.low[i]) / 2;
+  }
+  return MakeData(bars);
+}
+
+class ChanRows : public ::testing::Test {
+ protected:
+  Row Formula(const std::string& source, int line = 0) {
+    Compiled c = Compile(source);
+    EXPECT_TRUE(c.ok) << source << ": " << c.error.message;
+    TAF_StudyData out;
+    EXPECT_TRUE(calc_.CalcStudyFormula(&context_, {}, &c.result, &out)) << source;
+    const double* values = out.Line(line);
+    return values ? Row(values, values + out.m_nBarCount) : Row{};
+  }
+  // The body called directly over the same bars, as the calculator would.
+  Row Direct(ChanHarness::Proc proc, std::vector<Row> args) {
+    const XTAData& data = *context_.m_pSymbolData;
+    ChanHarness harness(static_cast<size_t>(data.GetSize()));
+    harness.Bars() = ch::ch_data{data.GetHighBuffer(),  data.GetOpenBuffer(),   data.GetLowBuffer(),
+                                 data.GetCloseBuffer(), data.GetVolumeBuffer(), data.GetAmountBuffer()};
+    return harness.Call(proc, std::move(args));
+  }
+  Row Highs() const { return Row(context_.m_pSymbolData->GetHighBuffer(), context_.m_pSymbolData->GetHighBuffer() + 300); }
+  Row Lows() const { return Row(context_.m_pSymbolData->GetLowBuffer(), context_.m_pSymbolData->GetLowBuffer() + 300); }
+
+  TAF_Calculator calc_;
+  TAF_Context context_;
+};
+
+TEST_F(ChanRows, EngineAndLibraryKeywordsGiveWhatTheirBodiesGive) {
+  context_.m_pSymbolData = WalkData(7, 300);
+  for (int mode : {11, 22, 51}) {
+    const Row line = Formula("X:CHBI(H,L," + std::to_string(mode) + ");");
+    EXPECT_EQ(line, Direct(ChanProc_ChBi, {Highs(), Lows(), Row(300, mode)})) << mode;
+    EXPECT_NE(line, Row(300, 0)) << mode;
+  }
+  EXPECT_EQ(Formula("X:NCHBI(11);"), Direct(ChanProc_NChBi, {Row(300, 11)}));
+  EXPECT_EQ(Formula("X:XUECH2(30);Y:XUECHLUP;", 1), Formula("X:XUECH(30,30);Y:XUECHLUP;", 1));
+}
+
+TEST_F(ChanRows, TheEngineLivesForOneEvaluation) {
+  context_.m_pSymbolData = WalkData(3, 300);
+  EXPECT_EQ(Formula("X:CHFX;Y:CHBI(H,L,11);"), Row(300, 0)) << "a reader before the builder";
+  const Row marks = Formula("Y:CHBI(H,L,11);X:CHFX;", 1);
+  EXPECT_NE(marks, Row(300, 0));
+  EXPECT_EQ(Formula("X:CHFX;"), Row(300, 0)) << "nothing of the last evaluation is left";
+}
+
+// Every chan keyword has a row: a formula over all of them runs to its end.
+TEST_F(ChanRows, EveryKeywordRuns) {
+  context_.m_pSymbolData = WalkData(5, 100);
+  const char* keywords[] = {"CHBI(H,L,11)", "CHDUAN", "BIZHONGSHU(2)", "DZHONGSHU(1)", "BIMMD(C)", "CHNZS(1)",
+                            "CHNZSQJ", "ZOUSHIBI(C,H,L,1)", "ZOUSHIMMD(C,1)", "KXQJ", "CHWNMR(C)", "NCHBI(11)",
+                            "NCHDUAN", "NCHZS(C)", "__KZQ__(1)", "CHDLM(C,1)", "YGJ(C,5)"};
+  std::string source;
+  for (size_t k = 0; k < std::size(keywords); ++k) source += "X" + std::to_string(k) + ":" + keywords[k] + ";";
+  const Row last = Formula(source, static_cast<int>(std::size(keywords)) - 1);
+  EXPECT_EQ(last.size(), 100u);
+}
+
+}  // namespace
