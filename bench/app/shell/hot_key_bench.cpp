@@ -1,9 +1,11 @@
 // The keyboard wizard's catalogue over 20,000 symbols: the time, the heap and the number of keys
-// of BuildAll, and Search with 1 to 6 typed characters and the popup's limit of 100.
+// of BuildAll, and Search with 1 to 6 typed characters and the popup's limit of 100. Over the same
+// markets, the build time of the largest symbol-list pages.
 #include <benchmark/benchmark.h>
 
 #include "app/shell/cmd_ids.h"
 #include "app/shell/hot_key.h"
+#include "app/shell/symbol_manager.h"
 #include "base/common/xpath.h"
 #include "dmc/QuoApi.h"
 #include "tests/support/temp_folder.h"
@@ -77,5 +79,22 @@ void BM_Search(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_Search)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
+
+// A page built afresh each time (its cached list dropped first): 1201 lists both stock markets,
+// 1203 the 14,000 stocks of market 1.
+void BM_PageBuild(benchmark::State& state) {
+    World();
+    static CSymbolManager manager;
+    const int page = static_cast<int>(state.range(0));
+    std::vector<symbol_info> out;
+    for (auto _ : state) {
+        manager.ResetSymbolList(page);
+        out.clear();
+        manager.GetSymbolList(page, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["symbols"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_PageBuild)->Arg(1201)->Arg(1203)->Unit(benchmark::kMillisecond);
 
 }  // namespace
