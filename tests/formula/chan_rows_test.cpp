@@ -42,6 +42,17 @@ class ChanRows : public ::testing::Test {
                                  data.GetCloseBuffer(), data.GetVolumeBuffer(), data.GetAmountBuffer()};
     return harness.Call(proc, std::move(args));
   }
+  // Several bodies called in formula order on one engine; the row of the last.
+  Row DirectChain(const std::vector<std::pair<ChanHarness::Proc, std::vector<Row>>>& steps) {
+    const XTAData& data = *context_.m_pSymbolData;
+    ChanHarness harness(static_cast<size_t>(data.GetSize()));
+    harness.Bars() = ch::ch_data{data.GetHighBuffer(),  data.GetOpenBuffer(),   data.GetLowBuffer(),
+                                 data.GetCloseBuffer(), data.GetVolumeBuffer(), data.GetAmountBuffer()};
+    Row last;
+    for (const auto& [proc, args] : steps) last = harness.Call(proc, args);
+    return last;
+  }
+  Row Closes() const { return Row(context_.m_pSymbolData->GetCloseBuffer(), context_.m_pSymbolData->GetCloseBuffer() + 300); }
   Row Highs() const { return Row(context_.m_pSymbolData->GetHighBuffer(), context_.m_pSymbolData->GetHighBuffer() + 300); }
   Row Lows() const { return Row(context_.m_pSymbolData->GetLowBuffer(), context_.m_pSymbolData->GetLowBuffer() + 300); }
 
@@ -66,6 +77,33 @@ TEST_F(ChanRows, TheEngineLivesForOneEvaluation) {
   const Row marks = Formula("Y:CHBI(H,L,11);X:CHFX;", 1);
   EXPECT_NE(marks, Row(300, 0));
   EXPECT_EQ(Formula("X:CHFX;"), Row(300, 0)) << "nothing of the last evaluation is left";
+}
+
+// The later stages reach their bodies too, after the strokes they build on.
+TEST_F(ChanRows, LaterStageKeywordsGiveWhatTheirBodiesGive) {
+  context_.m_pSymbolData = WalkData(9, 300);
+  const Row strokes = Direct(ChanProc_ChBi, {Highs(), Lows(), Row(300, 11)});
+  ASSERT_NE(strokes, Row(300, 0));
+  const auto after_strokes = [&](ChanHarness::Proc proc, std::vector<Row> args) {
+    return DirectChain({{ChanProc_ChBi, {Highs(), Lows(), Row(300, 11)}}, {proc, std::move(args)}});
+  };
+  EXPECT_EQ(Formula("A:CHBI(H,L,11);B:CHDUAN;", 1), after_strokes(ChanProc_ChDuan, {}));
+  EXPECT_EQ(Formula("A:CHBI(H,L,11);B:BIZHONGSHU(2);", 1), after_strokes(ChanProc_ChZhongShu, {Row(300, 2)}));
+  EXPECT_EQ(Formula("A:CHBI(H,L,11);B:BIMMD(C);", 1), after_strokes(ChanProc_ChBmmd, {Closes()}));
+  EXPECT_EQ(Formula("A:CHBI(H,L,11);B:CHNZS(1);", 1), after_strokes(ChanProc_Nzs, {Row(300, 1)}));
+}
+
+// One calculator over two symbols in turn: the second evaluation keeps nothing of the first.
+TEST_F(ChanRows, TwoSymbolsInTurnAreIndependent) {
+  const std::string source = "S1:CHBI(H,L,11);S2:CHDUAN;S3:BIZHONGSHU(2);";
+  const boost::shared_ptr<XTAData> first = WalkData(21, 300), second = WalkData(22, 300);
+  context_.m_pSymbolData = first;
+  const Row alone = Formula(source, 2);
+  context_.m_pSymbolData = second;
+  const Row other = Formula(source, 2);
+  context_.m_pSymbolData = first;
+  EXPECT_EQ(Formula(source, 2), alone);
+  EXPECT_NE(other, alone);
 }
 
 // Every chan keyword has a row: a formula over all of them runs to its end.
