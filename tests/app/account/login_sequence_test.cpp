@@ -7,6 +7,7 @@
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_events.h"
 #include "tests/app/account/login_world.h"
+#include "tests/dmc/client_world.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/quote_server.h"
 
@@ -19,16 +20,7 @@ using namespace qen::winui::testing;
 
 namespace {
 
-quote_server::data_options small_data()
-{
-    quote_server::data_options d;
-    d.seed = 11;
-    d.stock_symbols = 6;
-    d.futures_symbols = 2;
-    d.day_history_days = 40;
-    d.minute_history_days = 1;
-    return d;
-}
+using dmc_test::small_data;
 
 // The login window against the loopback market-data server, on a trading morning.
 class LoginSequence : public login_world {
