@@ -91,12 +91,21 @@ TEST_F(PushedData, StarPointsCarryThePushedValues)
     star.SetSymbols({a, b});
     ASSERT_TRUE(star.ReadMemoryData());
     const double volume_before = star.m_vPoints[1].y;
+    const auto live_volume = [](const symbol_info& symbol) {
+        qen::rs::recordset live;
+        return QuoApi::GetMemoryRecordsetByItemno(live, symbol, {211}) == 0 ? field_of<float>(live, 0, 211) : 0.0;
+    };
+    const double before[] = {live_volume(a), live_volume(b)};
 
     forget_events();
     clock.advance(std::chrono::seconds(5));
     server->push_now();
-    for (const auto& s : {a, b})
-        ASSERT_TRUE(await<dm_evt_new_memory>([&](const auto& e) { return e.symbol == s; }));
+    // A late event of the registration may still come first: wait for the one that brings the push.
+    for (int k = 0; k < 2; ++k) {
+        const symbol_info& s = k == 0 ? a : b;
+        ASSERT_TRUE(await<dm_evt_new_memory>(
+            [&](const auto& e) { return e.symbol == s && live_volume(s) > before[k]; }));
+    }
     ASSERT_TRUE(star.ReadMemoryData());
     for (const auto& [point, symbol] : {std::pair{star.m_vPoints[0], a}, {star.m_vPoints[1], b}}) {
         qen::rs::recordset live;
