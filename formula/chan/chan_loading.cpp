@@ -12,6 +12,8 @@ bool Includes(float h1, float l1, float h2, float l2) { return (h1 >= h2 && l1 <
 void TAF_ChanEngine::LoadBars(int count, const float* H, const float* L) {
   m_Bars.clear();
   if (count < 1) return;
+  // One merged bar per raw bar at most, plus the closing bar: the list never grows in steps.
+  m_Bars.reserve(static_cast<size_t>(count) + 1);
   constexpr int kNone = 0;  // raw bars are numbered from 1
   float prevHigh = 0.0f, prevLow = 0.0f, lastClosedHigh = 0.0f;
   float groupFirstHigh = 0.0f, groupFirstLow = 0.0f;
