@@ -103,4 +103,29 @@ TEST(ChanFormulaStrokes, FinalRemovalAndForcedStroke) {
   });
 }
 
+// Tops as high as the guard: refused once strokes are stored, accepted before.
+TEST(ChanFormulaStrokes, GuardsByPhase) {
+  CheckStrokes({
+      {"before any stroke is stored a top as high as the refused one before it ends a stroke",
+       WideLevels({20, 21, 22, 24, 22.5, 21, 19.5, 18, 19.5, 21, 20, 19.5, 20, 21, 19.5, 18, 16.5, 15, 16.5, 18}),
+       {11, 12, 21, 22, 31, 32}, {{3, 1}, {7, -1}, {13, 1}, {17, -1}}},
+      {"with strokes stored it does not, and the fall after it lengthens the last stroke",
+       WideLevels({22, 21, 20, 21, 22, 23, 24, 22.5, 21, 19, 17, 18.5, 20, 21.5, 23, 22, 21, 19.5, 18, 19.5, 21, 20,
+                   19.5, 20, 21, 19.5, 18, 16.5, 15, 16.5, 18}),
+       {11, 12, 21, 22, 31, 32}, {{2, -1}, {6, 1}, {10, -1}, {14, 1}, {28, -1}}},
+  });
+}
+
+// A top above the last top but too close to the bottom before it, then a fall below that
+// bottom: the last stored stroke is taken back and the rise from its bottom reaches the new
+// top, erasing the swing in between.
+TEST(ChanFormulaStrokes, TakeBack) {
+  CheckStrokes({
+      {"the stroke before the working ones is taken back",
+       WideLevels({22, 21, 20, 21, 22, 23, 24, 22.5, 21, 19, 17, 18.5, 20, 21.5, 23, 22, 21, 20, 19, 21.5, 24, 23, 21,
+                   19, 18, 19.5, 21}),
+       {11, 12, 21, 22, 31, 32}, {{2, -1}, {6, 1}, {10, -1}, {20, 1}, {24, -1}}},
+  });
+}
+
 }  // namespace
