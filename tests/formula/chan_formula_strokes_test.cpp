@@ -103,6 +103,31 @@ TEST(ChanFormulaStrokes, FinalRemovalAndForcedStroke) {
   });
 }
 
+// Short strokes across price gaps beyond the last top.
+TEST(ChanFormulaStrokes, GapsMakeShortStrokes) {
+  // Raw bar 9 gaps up past the top at raw bar 3, two bars after the bottom at 7.
+  const ChanSeries gapBeforeTop =
+      WideLevels({20, 21, 22, 24, 22.5, 21, 19.5, 17, 18.5, 27, 25.5, 24, 22.5, 21, 22.5, 24});
+  // The gap opens right after the bottom and clears the top at raw bar 3.
+  const ChanSeries gapAfterBottom =
+      WideLevels({20, 21, 22, 24, 22.5, 21, 19.5, 17, 27.5, 28.5, 27, 25.5, 24, 22.5, 24, 25.5});
+  // The same gap reaching exactly the top's high: the opening stroke of rule set 1 needs the bar
+  // after the bottom strictly above the top, and nothing else ever forms a first stroke.
+  const ChanSeries gapToTheTop =
+      WideLevels({20, 21, 22, 24, 22.5, 21, 19.5, 17, 27, 28, 26.5, 25, 23.5, 22, 23.5, 25});
+  CheckStrokes({
+      {"rule set 1 takes a gap anywhere since the bottom, and the fall after it through rule C", gapBeforeTop,
+       {11, 12}, {{3, 1}, {7, -1}, {9, 1}, {13, -1}}},
+      {"rule sets 2 and 3 only take a gap right after the bottom", gapBeforeTop, {21, 22, 31, 32},
+       {{3, 1}, {7, -1}}},
+      {"a gap right after the bottom", gapAfterBottom, {11, 12, 21, 22, 31, 32},
+       {{3, 1}, {7, -1}, {9, 1}, {13, -1}}},
+      {"a gap to exactly the top, rule set 1", gapToTheTop, {11, 12}, {}},
+      {"a gap to exactly the top, rule sets 2 and 3", gapToTheTop, {21, 22, 31, 32},
+       {{3, 1}, {7, -1}, {9, 1}, {13, -1}}},
+  });
+}
+
 // Tops as high as the guard: refused once strokes are stored, accepted before.
 TEST(ChanFormulaStrokes, GuardsByPhase) {
   CheckStrokes({
