@@ -153,4 +153,23 @@ TEST(ChanFormulaStrokes, TakeBack) {
   });
 }
 
+// The pending stroke cannot reach a higher top at raw bar 16: the wide bar after it falls to
+// exactly the bottom at 10. Rule set 1 takes the last stored stroke back, looks at the top
+// again against the stroke down to 10, and the fall below 10 later makes the stroke up to 16
+// (the top at 14 is gone). Rule sets 2 and 3 never look at the bar after the top.
+ChanSeries RefusedHigherTop() {
+  ChanSeries s = WideLevels({22, 21, 20, 21, 22, 23, 24, 22.5, 21, 19.5, 18, 19.5, 21, 22.5, 23, 22, 25, 0, 16.5, 15,
+                             13.5, 15, 16.5});
+  s.high[17] = 24;
+  s.low[17] = 16.5;
+  return s;
+}
+
+TEST(ChanFormulaStrokes, RollbackOfTheLastStoredStroke) {
+  CheckStrokes({
+      {"a refused higher top", RefusedHigherTop(), {11, 12, 21, 22, 31, 32},
+       {{2, -1}, {6, 1}, {10, -1}, {16, 1}, {20, -1}}},
+  });
+}
+
 }  // namespace
