@@ -172,4 +172,24 @@ TEST(ChanFormulaStrokes, RollbackOfTheLastStoredStroke) {
   });
 }
 
+// After the top at raw bar 12, too close to the bottom at 10, rule set 1 looks ahead: the top
+// at 17 is refused (the wide bar after it falls to exactly the bottom's low, which is not below
+// it), the lower top at 20 is taken. Rule set 2 takes the top at 17 and keeps it.
+ChanSeries HigherTopsAhead() {
+  ChanSeries s = WideLevels({22, 21, 20, 21, 22, 22.75, 23.5, 22.5, 21, 19.5, 18, 21, 24, 22.5, 21, 22.5, 24, 26, 0,
+                             0, 25.75, 24.25, 23, 20, 17, 18.5, 20});
+  s.high[18] = 25;
+  s.low[18] = 16.5;
+  s.high[19] = 26;
+  s.low[19] = 18;
+  return s;
+}
+
+TEST(ChanFormulaStrokes, LookAheadPassesARefusedTopAndTakesALaterOne) {
+  CheckStrokes({
+      {"rule set 1", HigherTopsAhead(), {11, 12}, {{2, -1}, {6, 1}, {10, -1}, {20, 1}, {24, -1}}},
+      {"rule sets 2 and 3", HigherTopsAhead(), {21, 22, 31, 32}, {{2, -1}, {6, 1}, {10, -1}, {17, 1}, {24, -1}}},
+  });
+}
+
 }  // namespace
