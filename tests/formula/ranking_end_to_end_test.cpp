@@ -7,36 +7,20 @@
 #include <algorithm>
 #include <map>
 
-#include "data/xtayun_history.h"
 #include "tests/dmc/server_world.h"
 #include "tests/formula/calc_fixture.h"
-#include "tests/formula/indicator_reference.h"
+#include "tests/formula/ranking_oracle.h"
 #include "tools/quote-server/market_data_generator.h"
 
 namespace {
 
 using namespace taf_test;
 using Row = std::vector<double>;
-using Items = std::map<uint16_t, double>;
+using Items = BreadthItems;
 
 const symbol_info kOwn{1, "000002"};         // its main index is 399001
 const symbol_info kMainIndex{1, "399001"};
 const symbol_info kMarketIndices[4] = {{2, "000001"}, {1, "399001"}, {1, "399005"}, {1, "399006"}};
-
-// The signal of a ratio against its L-bar average: 1 where the ratio crosses above it, -1
-// where the average lies above the ratio (the average's warm-up bars included).
-Row Signal(const Row& ratio, int length) {
-  const Row average = ta_ref::Ma(ratio, length);
-  Row out(ratio.size(), 0);
-  for (size_t i = 0; i < ratio.size(); ++i) {
-    if (i > 0 && ratio[i] > average[i] && ratio[i - 1] <= average[i - 1]) out[i] = 1;
-    if (average[i] > ratio[i]) out[i] = -1;
-  }
-  return out;
-}
-
-double Bull(const Items& v) { return v.at(7003) + v.at(7004); }
-double Total(const Items& v) { return v.at(7002) + v.at(7003) + v.at(7004) + v.at(7005); }
 
 class RankingEndToEnd : public dmc_test::server_world {
  protected:
@@ -81,32 +65,12 @@ class RankingEndToEnd : public dmc_test::server_world {
     return run.Line(0);
   }
 
-  // The records the client holds for a symbol from the first bar on, as the calculation reads
-  // them, by date.
-  std::map<uint32_t, Items> Held(const symbol_info& symbol, uint16_t period = 101) {
-    XTAYunHistory history;
-    history.m_symbol = symbol;
-    history.m_nType = period;
-    history.ReadTAHistoryDataByDate(qen::xdate(dates_.front()), 0);
-    std::map<uint32_t, Items> by_date;
-    for (uint16_t item = 7000; item <= 7024; ++item) {
-      qen::block<double> column;
-      if (!history.GetItemDataBuffer(column, item, 0, history.GetSize())) continue;
-      for (size_t r = 0; r < column.size(); ++r) by_date[history.m_vDatetime[r].get_date().get_date()][item] = column[r];
-    }
-    return by_date;
+  BreadthByDate Held(const symbol_info& symbol, uint16_t period = 101) {
+    return HeldBreadth(symbol, period, dates_.front());
   }
-
-  // Per bar: f of the held record dated like the bar.
   template <class F>
-  Row PerBar(const std::map<uint32_t, Items>& held, F f) {
-    Row out;
-    for (uint32_t date : dates_) {
-      const auto at = held.find(date);
-      EXPECT_NE(at, held.end()) << "no record on " << date;
-      out.push_back(at == held.end() ? 0 : f(at->second));
-    }
-    return out;
+  Row PerBar(const BreadthByDate& held, F f) {
+    return PerDate(held, dates_, f);
   }
 
   std::vector<uint32_t> dates_;
@@ -121,14 +85,14 @@ TEST_F(RankingEndToEnd, TheIndexSignalsFollowTheServersBreadth) {
 
   const Row type11 = Line("X:QEN_ORDER(11);");
   ASSERT_EQ(type11.size(), dates_.size());
-  EXPECT_EQ(type11, Signal(duo, 3));
+  EXPECT_EQ(type11, RankingSignal(duo, 3));
   EXPECT_EQ(Row(type11.begin(), type11.begin() + 2), Row(2, -1)) << "the average's warm-up bars";
   EXPECT_NE(std::count(type11.begin(), type11.end(), 1), 0) << "the breadth crosses its average somewhere";
   const Row type12 = Line("X:QEN_ORDER(12);");
-  EXPECT_EQ(type12, Signal(duo, 4));
+  EXPECT_EQ(type12, RankingSignal(duo, 4));
   EXPECT_EQ(Row(type12.begin(), type12.begin() + 3), Row(3, -1));
-  EXPECT_EQ(Line("X:QEN_ORDER(21);"), Signal(turnover, 3));
-  EXPECT_EQ(Line("X:QEN_ORDER(22);"), Signal(turnover, 4));
+  EXPECT_EQ(Line("X:QEN_ORDER(21);"), RankingSignal(turnover, 3));
+  EXPECT_EQ(Line("X:QEN_ORDER(22);"), RankingSignal(turnover, 4));
 
   // The turns of the average: up at bar i - 1 gives 1 at bar i, down gives -1.
   const Row average = ta_ref::Ma(duo, 3);
@@ -148,19 +112,11 @@ TEST_F(RankingEndToEnd, TheIndexSignalsFollowTheServersBreadth) {
 
 TEST_F(RankingEndToEnd, FourMarketIndicesTogether) {
   Fetch("X:QEN_ORDER(31);", std::vector<symbol_info>(std::begin(kMarketIndices), std::end(kMarketIndices)));
-  Row bull(dates_.size(), 0), total(dates_.size(), 0);
-  for (const symbol_info& index : kMarketIndices) {
-    const auto held = Held(index);
-    const Row b = PerBar(held, Bull), t = PerBar(held, Total);
-    for (size_t i = 0; i < dates_.size(); ++i) {
-      bull[i] += b[i];
-      total[i] += t[i];
-    }
-  }
-  Row ratio(dates_.size(), 0);
-  for (size_t i = 0; i < dates_.size(); ++i) ratio[i] = bull[i] * 100 / total[i];
-  EXPECT_EQ(Line("X:QEN_ORDER(31);"), Signal(ratio, 3));
-  EXPECT_EQ(Line("X:QEN_ORDER(32);"), Signal(ratio, 4));
+  std::vector<BreadthByDate> held;
+  for (const symbol_info& index : kMarketIndices) held.push_back(Held(index));
+  const Row ratio = JointRatio(held, dates_);
+  EXPECT_EQ(Line("X:QEN_ORDER(31);"), RankingSignal(ratio, 3));
+  EXPECT_EQ(Line("X:QEN_ORDER(32);"), RankingSignal(ratio, 4));
 }
 
 // QEN_CYCLEORDER(11, 1200) on day bars: the signal of the index's weekly records, each record
@@ -175,7 +131,7 @@ TEST_F(RankingEndToEnd, TheWeeklySignalIsPlacedOnTheDayBars) {
     ratio.push_back(Bull(v) * 100 / Total(v));
     week_dates.push_back(date);
   }
-  const Row weekly = Signal(ratio, 3);
+  const Row weekly = RankingSignal(ratio, 3);
   Row expected;
   for (uint32_t date : dates_) {
     const auto after = std::upper_bound(week_dates.begin(), week_dates.end(), date);
