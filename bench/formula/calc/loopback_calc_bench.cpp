@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "base/evtbase.h"
+#include "bench/support/loopback_client.h"
 #include "data/xtadata.h"
 #include "dmc/DmcApi.h"
 #include "dmc/NetApi.h"
@@ -34,24 +34,9 @@
 
 namespace {
 
-using steady = std::chrono::steady_clock;
-using event_ptr = std::shared_ptr<qen::evt::evtbase>;
-
 constexpr int bars = 5000;
 const symbol_info own{1, "000002"};  // its main index is 399001
 const symbol_info main_index{1, "399001"};
-
-template <class Test>
-bool wait_until(Test test, std::chrono::seconds limit = std::chrono::seconds(120))
-{
-    const auto end = steady::now() + limit;
-    while (!test()) {
-        if (steady::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // The request kinds a calculation of these formulas can send.
 struct request_kind {
@@ -88,16 +73,8 @@ public:
         server = std::make_unique<quote_server::quote_server>(options);
         ready = server->start();
 
-        quote_fixture::write_installation(client_tree.path(), quote_server::server_installation(data));
-        ready = ready && QuoApi::Initialize(client_tree.path()) && QuoApi::AddMarket(1);
-        NetApi::SetUserInfo("bench", "pw");
-        ready = ready && NetApi::Start() && NetApi::ConnectNM("127.0.0.1", server->port());
-        ready = ready && wait_for<dm_evt_login_NM_recovery>() && NetApi::RequestServerList() &&
-                wait_for<dm_evt_svr_info_list_recovery>();
-        // The quote, history and cloud-value servers' logins.
-        ready = ready && NetApi::ConnectSvr() && wait_for<dm_evt_login_svr_recovery>(3) &&
-                wait_until([] { return NetApi::IsConnected(); });
-        ready = ready && NetApi::RequestMarketStatus(1) && wait_for<dm_evt_market_status>();
+        ready = ready && qen_bench::log_in_to(*server, data, client_tree.path());
+        ready = ready && NetApi::RequestMarketStatus(1) && qen_bench::wait_for_kind(dm_evt_market_status::KIND, 1);
 
         auto own_bars = boost::make_shared<XTAData>();
         own_bars->m_symbol = own;
@@ -122,26 +99,7 @@ public:
             server->stop();
     }
 
-    // Pops events until `count` of the class arrived; false on time-out.
-    template <class Event>
-    bool wait_for(int count = 1)
-    {
-        std::vector<event_ptr> batch;
-        int seen = 0;
-        return wait_until([&] {
-            while (DmcApi::PopEvent(batch, 1024))
-                for (const auto& e : batch)
-                    seen += e->kind() == Event::KIND;
-            return seen >= count;
-        });
-    }
-
-    void drain()
-    {
-        std::vector<event_ptr> batch;
-        while (DmcApi::PopEvent(batch, 4096)) {
-        }
-    }
+    static void drain() { qen_bench::drain_events(); }
 
     uint64_t requests(uint32_t id) const { return server->requests_seen(id); }
 
