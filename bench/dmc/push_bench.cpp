@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "bench/support/loopback_client.h"
 #include "base/evtbase.h"
 #include "dmc/DmcApi.h"
 #include "dmc/NetApi.h"
@@ -30,18 +31,8 @@ using event_ptr = std::shared_ptr<qen::evt::evtbase>;
 
 constexpr int burst_symbols = 5000;
 
-// Waits (bounded) until the test holds; false when it never does.
-template <class Test>
-bool wait_until(Test test, std::chrono::seconds limit = std::chrono::seconds(120))
-{
-    const auto end = steady::now() + limit;
-    while (!test()) {
-        if (steady::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using qen_bench::wait_for_kind;
+using qen_bench::wait_until;
 
 // The server and a logged-in client with every stock registered, made once for the process.
 class market_open {
@@ -63,14 +54,8 @@ public:
         server = std::make_unique<quote_server::quote_server>(options);
         ready = server->start();
 
+        ready = ready && qen_bench::log_in_to(*server, data, client_tree.path());
         const quote_fixture::installation inst = quote_server::server_installation(data);
-        quote_fixture::write_installation(client_tree.path(), inst);
-        ready = ready && QuoApi::Initialize(client_tree.path()) && QuoApi::AddMarket(1);
-        NetApi::SetUserInfo("bench", "pw");
-        ready = ready && NetApi::Start() && NetApi::ConnectNM("127.0.0.1", server->port());
-        ready = ready && wait_for_kind(104, 1) && NetApi::RequestServerList() && wait_for_kind(103, 1);
-        ready =
-            ready && NetApi::ConnectSvr() && wait_for_kind(105, 3) && wait_until([] { return NetApi::IsConnected(); });
         for (const auto& spec : inst.markets.front().symbols)
             if (spec.secid == 0x0102)
                 symbols.push_back({1, spec.code});
@@ -85,19 +70,6 @@ public:
         QuoApi::Uninitialize();
         if (server)
             server->stop();
-    }
-
-    // Pops events until `count` of the kind came; false on time-out.
-    bool wait_for_kind(uint32_t kind, int count)
-    {
-        int seen = 0;
-        std::vector<event_ptr> batch;
-        return wait_until([&] {
-            while (DmcApi::PopEvent(batch, 1024))
-                for (const auto& e : batch)
-                    seen += e->kind() == kind;
-            return seen >= count;
-        });
     }
 
     qen::manual_clock clock;

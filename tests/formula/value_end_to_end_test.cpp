@@ -2,7 +2,10 @@
 // next calculation, and the latest value is read for other names.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "dmc/CloudApi.h"
+#include "platform/codec/pkt/packets.h"
 #include "tests/dmc/server_world.h"
 #include "tests/formula/calc_fixture.h"
 #include "tools/quote-server/market_data_generator.h"
@@ -44,9 +47,18 @@ TEST_F(ValueEndToEnd, AHistoryIsAskedForAndReadOnTheNextCalculation) {
   UseBars(sym);
   forget_events();
   EXPECT_EQ(Line("X:VALUE('CV.HIS');"), Row(20, 0)) << "nothing held yet";
-  // Both requests reached the server: each has its answer.
+  // Both requests reached the server, once each: each has its answer.
   ASSERT_TRUE(wait_for<dm_evt_clouditem_history_recovery>([](const auto& e) { return e.item.item == "CV.HIS"; }));
   ASSERT_TRUE(wait_for<dm_evt_new_clouditem_minbase>([](const auto& e) { return e.item.item == "CV.HIS"; }));
+  EXPECT_EQ(server->requests_seen(get_cvalue_history_request_pkt3::ID), 1u);
+  EXPECT_EQ(server->requests_seen(get_new_cvalue_minbase_request_pkt3::ID), 1u);
+  // The history asked for 1.5 times the bars: the server, which keeps 40 days, sent 30 of them.
+  qen::block<dmvalue_t> sent;
+  ASSERT_EQ(CloudApi::GetValueHistory(sym, "CV.HIS", 101, sent, 1000), 0);
+  std::set<uint32_t> days;
+  for (size_t r = 0; r < sent.size(); ++r)
+    if (sent[r].date < 20240315u) days.insert(sent[r].date);
+  EXPECT_EQ(days.size(), 30u);
 
   qen::block<dmvalue_t> held;
   const XTAData& bars = *context_.m_pSymbolData;

@@ -21,6 +21,7 @@
 #include "quote/series/q_history.h"
 #include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/company_data.h"
+#include "tools/quote-server/index_analysis.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
@@ -86,9 +87,24 @@ void add_futures_items(quote_fixture::market_spec& market)
     }
 }
 
+// Every index and block index keeps an analysis history of the breadth items 7000 to 7024.
+void keep_index_analysis_history(quote_fixture::market_spec& market)
+{
+    std::string items = "102,101";
+    for (int item = 7000; item <= 7024; ++item)
+        items += "," + std::to_string(item);
+    for (auto& [name, list] : market.item_lists)
+        if (name == "TA_HIS_I")
+            list = items;
+    for (const auto& s : market.symbols)
+        if (q_symbol::is_index_section(s.secid) &&
+            std::find(market.ta_his_symbols.begin(), market.ta_his_symbols.end(), s.code) == market.ta_his_symbols.end())
+            market.ta_his_symbols.push_back(s.code);
+}
+
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 4;
+constexpr int generator_version = 5;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -280,8 +296,9 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
 }
 
 // Day and week analysis history of a symbol that keeps one, with values that follow the day
-// walk as the pushed analysis snapshot follows the live one: the day's change in hundredths
-// of a percent, and scores from it. A week's record carries its last day.
+// walk: a stock's as the pushed analysis snapshot follows the live one (the day's change in
+// hundredths of a percent, and scores from it), an index's the breadth of its members
+// (index_analysis.h). A week's record carries its last day.
 bool write_ta_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
                       const std::vector<qen::xdate>& days)
 {
@@ -289,6 +306,7 @@ bool write_ta_history(q_symbol& symbol, const symbol_info& key, const data_optio
     if (symbol.get_ta_his() == 0 || !fields || days.empty())
         return true;
     const auto bars = day_walk(o.seed, key, days.size(), symbol.is_index());
+    const auto breadth = symbol.is_index() ? index_analysis_days(o.seed, key, bars) : std::vector<index_analysis_day>();
     for (const uint16_t type : {uint16_t{101}, uint16_t{102}}) {
         std::vector<size_t> kept;
         for (size_t i = 0; i < days.size(); ++i)
@@ -303,9 +321,13 @@ bool write_ta_history(q_symbol& symbol, const symbol_info& key, const data_optio
             const int r = static_cast<int>(row);
             put_date(rs, r, 102, days[i]);
             put_time(rs, r, 101, qen::xtime(150000u));
-            for (int f = 0; f < fields->fieldinfo_count(); ++f)
-                if (const uint16_t item = fields->get_fieldinfo()[f].itemno; item >= 7000)
+            for (int f = 0; f < fields->fieldinfo_count(); ++f) {
+                const uint16_t item = fields->get_fieldinfo()[f].itemno;
+                if (!breadth.empty() && item >= 7000 && item < 7000 + index_analysis_items)
+                    put_number(rs, r, item, breadth[i][item - 7000]);
+                else if (breadth.empty() && item >= 7000)
                     put_number(rs, r, item, change + (item - 7000) * 10);
+            }
         }
         const auto file = symbol.get_tahisfile(type);
         if (!file || file->get_path().empty())
@@ -418,6 +440,7 @@ quote_fixture::installation server_installation(const data_options& options)
         // The filtered-out section is a test case of the table load, not data to serve.
         std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });
         keep_well_formed(market);
+        keep_index_analysis_history(market);
         complete_intraday_lists(market);
         add_futures_items(market);
     }

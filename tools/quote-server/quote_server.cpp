@@ -105,6 +105,10 @@ void quote_server::impl::on_close(uint32_t connection)
 void quote_server::impl::on_packet(uint32_t connection, const qen::net::packetinfo_t& info,
                                    const qen::binbuffer& body)
 {
+    {
+        std::lock_guard guard(seen_mutex);
+        ++seen_requests[info.id];
+    }
     switch (faults.judge(connection, info, body)) {
     case fault_plan::verdict::answer: answer(connection, info, body); break;
     case fault_plan::verdict::hold: log_event("request %08x of connection %u held", info.id, connection); break;
@@ -234,6 +238,13 @@ std::vector<symbol_info> quote_server::registered_symbols(uint32_t connection) c
 {
     const auto set = m_impl->sessions.get(connection).registered;
     return {set.begin(), set.end()};
+}
+
+uint64_t quote_server::requests_seen(uint32_t packet_id) const
+{
+    std::lock_guard guard(m_impl->seen_mutex);
+    const auto it = m_impl->seen_requests.find(packet_id);
+    return it == m_impl->seen_requests.end() ? 0 : it->second;
 }
 
 void quote_server::push_now()

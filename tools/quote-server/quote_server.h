@@ -53,6 +53,10 @@ public:
     // The symbols a connection has registered, in order.
     std::vector<symbol_info> registered_symbols(uint32_t connection) const;
 
+    // How many requests with the packet id arrived so far, over every connection (answered,
+    // held or dropped alike).
+    uint64_t requests_seen(uint32_t packet_id) const;
+
     // One push round now: snapshots of the registered symbols and the periodic pushes.
     void push_now();
     // Sends a market action (1: a new trading day) for a served market to every logged-in quote

@@ -106,6 +106,8 @@ struct quote_server::impl {
         const auto it = market_files.find(market);
         return it == market_files.end() ? 104 : call(*it->second);
     }
+    mutable std::mutex seen_mutex;
+    std::map<uint32_t, uint64_t> seen_requests;  // packet id -> requests arrived
     std::atomic<bool> started{false};
     std::atomic<uint16_t> bound_port{0};
     std::atomic<int64_t> last_push_ms{0};
