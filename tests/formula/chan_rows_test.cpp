@@ -106,6 +106,51 @@ TEST_F(ChanRows, TwoSymbolsInTurnAreIndependent) {
   EXPECT_NE(other, alone);
 }
 
+// Readers and repeat modes show what the formula built before them, and nothing when it
+// built nothing.
+TEST_F(ChanRows, ReadersShowOnlyWhatEarlierLinesBuilt) {
+  context_.m_pSymbolData = WalkData(11, 300);
+  const Row zeros(300, 0.0);
+  const std::string strokes = "A:CHBI(H,L,11);";
+  EXPECT_EQ(Formula(strokes + "X1:DUANTZXL;X2:CHDUAN;X3:DUANTZXL;", 1), zeros) << "before the segments";
+  EXPECT_NE(Formula(strokes + "X1:DUANTZXL;X2:CHDUAN;X3:DUANTZXL;", 3), zeros) << "after them";
+  EXPECT_EQ(Formula(strokes + "X1:CHNZS(0);", 1), zeros) << "no scan to repeat";
+  const Row scanned = Formula(strokes + "X1:CHNZS(1);X2:CHNZS(0);", 1);
+  EXPECT_NE(scanned, zeros);
+  EXPECT_EQ(Formula(strokes + "X1:CHNZS(1);X2:CHNZS(0);", 2), scanned) << "mode 0 repeats the last scan";
+  EXPECT_EQ(Formula(strokes + "X1:CHWNMRPRI;", 1), zeros) << "no pattern found yet";
+  for (const char* reader : {"X:BISMMD;", "X:KXQJ;", "X:CHWNMRPRI;", "X:ZHONGSHUTJ;"})
+    EXPECT_EQ(Formula(reader), zeros) << reader << " without a building line";
+}
+
+// A fixture of one merged bar per raw bar whose opens carry vertex marks on bars 2..12 (a top
+// first): the moves 30-10-20-12-22-14-24-16-25-18-30, then a last bar falling back. The first
+// move is passed over and the second's bottom (bar 3) turns; nine moves are left, so the
+// final window finds the new high 30.5 (bar 12) after the peak 25.5 (bar 10), and the last
+// bar's low 21.5 comes back under that peak.
+TEST_F(ChanRows, EndOfDataCheckIsTheOnlyDifferenceBetweenTheTwoPatternKeywords) {
+  const std::vector<double> levels{28, 29, 30, 10, 20, 12, 22, 14, 24, 16, 25, 18, 30, 22};
+  std::vector<Bar> bars = DayBars(static_cast<int>(levels.size()));
+  for (size_t i = 0; i < levels.size(); ++i) {
+    bars[i].high = levels[i] + 0.5;
+    bars[i].low = levels[i] - 0.5;
+    bars[i].close = levels[i];
+    bars[i].open = i >= 2 && i <= 12 ? (i % 2 == 0 ? 1 : -1) : 0;
+  }
+  context_.m_pSymbolData = MakeData(bars);
+  const size_t n = levels.size();
+  // Mode 13 builds no strokes: the bars are loaded and no stroke vertex stops a pattern scan.
+  const std::string load = "S:CHBI(H,L,13);";
+  EXPECT_EQ(Formula(load + "T:CHZSDG(O);", 1), MarkedRow(n, {{3, -1}}));
+  EXPECT_EQ(Formula(load + "W:WNMRNEW(O);P:WNMRPRINEW;", 1), MarkedRow(n, {{10, 4}, {12, 6}, {13, 5}}));
+  EXPECT_EQ(Formula(load + "W:WNMRNEW(O);P:WNMRPRINEW;", 2), MarkedRow(n, {{10, 25.5}, {12, 30.5}, {13, 25.5}}));
+  // The end-of-data check moves the new high's code to 3 with the peak's price. Its 4 goes to
+  // the last merged bar, the closing bar after the final raw bar, which stands past the row's
+  // end: the final raw bar keeps the trigger's 5.
+  EXPECT_EQ(Formula(load + "W:CHWNMR(O);P:CHWNMRPRI;", 1), MarkedRow(n, {{10, 4}, {12, 3}, {13, 5}}));
+  EXPECT_EQ(Formula(load + "W:CHWNMR(O);P:CHWNMRPRI;", 2), MarkedRow(n, {{10, 25.5}, {12, 25.5}, {13, 25.5}}));
+}
+
 // Every chan keyword has a row: a formula over all of them runs to its end.
 TEST_F(ChanRows, EveryKeywordRuns) {
   context_.m_pSymbolData = WalkData(5, 100);
