@@ -52,9 +52,10 @@ class ChanRows : public ::testing::Test {
     for (const auto& [proc, args] : steps) last = harness.Call(proc, args);
     return last;
   }
-  Row Closes() const { return Row(context_.m_pSymbolData->GetCloseBuffer(), context_.m_pSymbolData->GetCloseBuffer() + 300); }
-  Row Highs() const { return Row(context_.m_pSymbolData->GetHighBuffer(), context_.m_pSymbolData->GetHighBuffer() + 300); }
-  Row Lows() const { return Row(context_.m_pSymbolData->GetLowBuffer(), context_.m_pSymbolData->GetLowBuffer() + 300); }
+  size_t Count() const { return static_cast<size_t>(context_.m_pSymbolData->GetSize()); }
+  Row Closes() const { return Row(context_.m_pSymbolData->GetCloseBuffer(), context_.m_pSymbolData->GetCloseBuffer() + Count()); }
+  Row Highs() const { return Row(context_.m_pSymbolData->GetHighBuffer(), context_.m_pSymbolData->GetHighBuffer() + Count()); }
+  Row Lows() const { return Row(context_.m_pSymbolData->GetLowBuffer(), context_.m_pSymbolData->GetLowBuffer() + Count()); }
 
   TAF_Calculator calc_;
   TAF_Context context_;
@@ -79,18 +80,66 @@ TEST_F(ChanRows, TheEngineLivesForOneEvaluation) {
   EXPECT_EQ(Formula("X:CHFX;"), Row(300, 0)) << "nothing of the last evaluation is left";
 }
 
-// The later stages reach their bodies too, after the strokes they build on.
+// The later stages reach their bodies too, with their arguments in order, after the strokes
+// and segments they build on; a reader after the line that fills what it reads.
 TEST_F(ChanRows, LaterStageKeywordsGiveWhatTheirBodiesGive) {
-  context_.m_pSymbolData = WalkData(9, 300);
-  const Row strokes = Direct(ChanProc_ChBi, {Highs(), Lows(), Row(300, 11)});
-  ASSERT_NE(strokes, Row(300, 0));
-  const auto after_strokes = [&](ChanHarness::Proc proc, std::vector<Row> args) {
-    return DirectChain({{ChanProc_ChBi, {Highs(), Lows(), Row(300, 11)}}, {proc, std::move(args)}});
+  // A walk on which every line below shows something: segment centres, points and patterns.
+  context_.m_pSymbolData = WalkData(4, 2000);
+  const Row strokes = Direct(ChanProc_ChBi, {Highs(), Lows(), Row(2000, 11)});
+  ASSERT_NE(strokes, Row(2000, 0));
+  struct Line {
+    std::string text;
+    ChanHarness::Proc body;
+    std::vector<Row> args;
   };
-  EXPECT_EQ(Formula("A:CHBI(H,L,11);B:CHDUAN;", 1), after_strokes(ChanProc_ChDuan, {}));
-  EXPECT_EQ(Formula("A:CHBI(H,L,11);B:BIZHONGSHU(2);", 1), after_strokes(ChanProc_ChZhongShu, {Row(300, 2)}));
-  EXPECT_EQ(Formula("A:CHBI(H,L,11);B:BIMMD(C);", 1), after_strokes(ChanProc_ChBmmd, {Closes()}));
-  EXPECT_EQ(Formula("A:CHBI(H,L,11);B:CHNZS(1);", 1), after_strokes(ChanProc_Nzs, {Row(300, 1)}));
+  const Row one(2000, 1), two(2000, 2), three(2000, 3);
+  const std::vector<std::vector<Line>> cases = {
+      {{"CHDUAN", ChanProc_ChDuan, {}}},
+      {{"DUANTZXL", ChanProc_DuanTzxl, {}}},
+      {{"BIZHONGSHU(2)", ChanProc_ChZhongShu, {two}}},
+      {{"BIZHONGSHU(1)", ChanProc_ChZhongShu, {one}}, {"BIZHONGSHUG", ChanProc_ChZhongShuG, {}}},
+      {{"BIZHONGSHU(2)", ChanProc_ChZhongShu, {two}}, {"BIZHONGSHUD", ChanProc_ChZhongShuD, {}}},
+      {{"BIZHONGSHU(2)", ChanProc_ChZhongShu, {two}}, {"ZHONGSHUTJ", ChanProc_Zstj, {}}},
+      {{"BIZHONGSHU(2)", ChanProc_ChZhongShu, {two}}, {"LEIMMD", ChanProc_ChLeimmd, {}}},
+      {{"DZHONGSHU(1)", ChanProc_ChDZhongShu, {one}}, {"DZHONGSHUG", ChanProc_ChDZhongShuG, {}}},
+      {{"DZHONGSHU(1)", ChanProc_ChDZhongShu, {one}}, {"DZHONGSHUD", ChanProc_ChDZhongShuD, {}}},
+      {{"DZHONGSHU(2)", ChanProc_ChDZhongShu, {two}}, {"DUANZSTJ", ChanProc_DZstj, {}}},
+      {{"BIZHONGSHU(2)", ChanProc_ChZhongShu, {two}}, {"BIMMD(C)", ChanProc_ChBmmd, {Closes()}},
+       {"BISMMD", ChanProc_ChBsmmd, {}}},
+      {{"BIZHONGSHU(2)", ChanProc_ChZhongShu, {two}}, {"BIMMD_T(H)", ChanProc_ChBmmdT, {Highs()}}},
+      {{"CHBIMACDS(C,1)", ChanProc_ChBiMacds, {Closes(), one}}},
+      {{"CHBIMACDS_T(L,1)", ChanProc_ChBiMacdsT, {Lows(), one}}},
+      {{"CHDUANMACDS(C,1)", ChanProc_ChDuanMacds, {Closes(), one}}},
+      {{"CHDUANMACDS_T(H,1)", ChanProc_ChDuanMacdsT, {Highs(), one}}},
+      {{"DZHONGSHU(1)", ChanProc_ChDZhongShu, {one}}, {"DUANMMD(C)", ChanProc_DMmd, {Closes()}},
+       {"DUANSMMD", ChanProc_DSmmd, {}}},
+      {{"DZHONGSHU(1)", ChanProc_ChDZhongShu, {one}}, {"DUANMMD_T(L)", ChanProc_DMmdT, {Lows()}}},
+      {{"DUANNUM(C)", ChanProc_DNum, {Closes()}}},
+      {{"KXQJ", ChanProc_Kxqj, {}}},
+      {{"KXQJG", ChanProc_KxqjG, {}}},
+      {{"KXQJD", ChanProc_KxqjD, {}}},
+      {{"CHNZS(1)", ChanProc_Nzs, {one}}},
+      {{"CHNZS(3)", ChanProc_Nzs, {three}}, {"CHNZSQJ", ChanProc_NzsQj, {}}},
+      {{"CHZSDG(A)", ChanProc_ZsDg, {strokes}}},
+      {{"CHWNMR(A)", ChanProc_Wnmr, {strokes}}, {"CHWNMRPRI", ChanProc_WnmrPri, {}}},
+      {{"WNMRNEW(A)", ChanProc_WnmrNew, {strokes}}, {"WNMRPRINEW", ChanProc_WnmrPriNew, {}}},
+      {{"ZOUSHIBI(C,H,L,1)", ChanProc_ZouShiBi, {Closes(), Highs(), Lows(), one}}},
+      {{"ZOUSHIZHONGSHU(C,H,L,1)", ChanProc_ZouShiZsAll, {Closes(), Highs(), Lows(), one}}},
+      {{"ZOUSHIZHONGSHU(C,H,L,1)", ChanProc_ZouShiZsAll, {Closes(), Highs(), Lows(), one}},
+       {"ZOUSHIMMD(H,1)", ChanProc_ZouShiMmd, {Highs(), one}}},
+  };
+  for (const std::vector<Line>& lines : cases) {
+    std::string source = "A:CHBI(H,L,11);B:CHDUAN;";
+    std::vector<std::pair<ChanHarness::Proc, std::vector<Row>>> chain = {
+        {ChanProc_ChBi, {Highs(), Lows(), Row(2000, 11)}}, {ChanProc_ChDuan, {}}};
+    for (size_t k = 0; k < lines.size(); ++k) {
+      source += "X" + std::to_string(k) + ":" + lines[k].text + ";";
+      chain.push_back({lines[k].body, lines[k].args});
+    }
+    const Row line = Formula(source, static_cast<int>(lines.size()) + 1);
+    EXPECT_EQ(line, DirectChain(chain)) << source;
+    EXPECT_NE(line, Row(2000, 0)) << source;
+  }
 }
 
 // One calculator over two symbols in turn: the second evaluation keeps nothing of the first.
