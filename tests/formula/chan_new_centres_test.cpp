@@ -90,6 +90,15 @@ TEST(ChanNewCentres, TurningPointsOfHandLaidMoves) {
        {{2, -1}, {15, 1}}},
       {"the zone above and no later move comes back: advance", {10, 20, 14, 22, 16, 26, 18, 30, 24, 32, 25, 28},
        {{2, -1}}},
+      // The tenth move after M9 comes back under 22, one past the look-ahead: advance. The window
+      // at M2 then has M9 highest and M11 above it (M7's top turns), and the downward window from
+      // there has M5 above its start (M3's bottom turns).
+      {"only the tenth move after M9 comes back: advance",
+       {10, 20, 14, 22, 16, 26, 18, 30, 24, 32, 25, 34, 27, 36, 28, 38, 29, 40, 30, 42, 21},
+       {{2, -1}, {11, 1}, {14, -1}}},
+      {"after an advance M9 highest with no M11 to look at: M9's top turns",
+       {10, 20, 12, 30, 22, 28, 23, 27, 24, 29, 25, 40, 26, 35},
+       {{2, -1}, {13, 1}}},
       {"mirrored: a containing M1 after the run", {90, 80, 88, 40, 70, 50, 75, 60, 70, 65, 68, 55, 62, 52, 54},
        {{2, 1}, {7, -1}}},
       {"mirrored: the zone below, N3 back over it", {90, 80, 86, 78, 84, 74, 82, 70, 76, 68, 75, 71, 77, 60, 80},
@@ -305,6 +314,33 @@ TEST(ChanNewCentreIntervals, LegsBetweenTurningPoints) {
     EXPECT_EQ(h.Call(ChanProc_NzsQj), MarkedRow(count, c.centres));
     EXPECT_EQ(h.Call(ChanProc_ChBsmmd), MarkedRow(count, c.points));
   }
+}
+
+// A list holding a second rising item from the leg's first bottom (as records kept over other
+// bars can): the leg runs from the first one, whose five items hold a centre.
+TEST(ChanNewCentreIntervals, ALegStartsAtTheFirstItemFromItsTurningPoint) {
+  const size_t count = 10;
+  ChanHarness h(count);
+  TAF_ChanEngine& e = h.EnsureEngine();
+  LoadZigzag(e, static_cast<int>(count), {});
+  struct Item {
+    int32_t bottomBar, topBar;
+    float bottom, top;
+  };
+  const Item items[] = {{2, 3, 10, 20}, {4, 3, 14, 20}, {4, 5, 14, 22}, {6, 5, 16, 22}, {6, 7, 16, 30}, {2, 7, 10, 50}};
+  e.m_StrokeList.clear();
+  for (const Item& it : items) {
+    TAF_ChanStroke s;
+    s.bottomBar = it.bottomBar;
+    s.topBar = it.topBar;
+    s.bottomPrice = it.bottom;
+    s.topPrice = it.top;
+    s.dir = it.bottomBar < it.topBar ? 1 : -1;
+    e.m_StrokeList.push_back(s);
+  }
+  e.m_Bars[2].newCentreMark = -1;
+  e.m_Bars[7].newCentreMark = 1;
+  EXPECT_EQ(h.Call(ChanProc_NzsQj), MarkedRow(count, {{3, 1}, {6, 2}}));
 }
 
 }  // namespace
