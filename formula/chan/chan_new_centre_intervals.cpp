@@ -123,20 +123,22 @@ void TAF_ChanEngine::MarkNewCentreIntervals() {
   for (int i = 2; i <= n - 2; ++i)
     if (m_Bars[i].newCentreMark == 1 || m_Bars[i].newCentreMark == -1) points.push_back(i);
   if (points.empty()) return;
-  // The first item starting at the vertex `at` in the direction of the leg (rising: from a
-  // bottom), searching from `from` on.
-  auto startsAt = [&](int at, bool rising, int from) {
-    for (int k = std::max(from, 0); k < count; ++k) {
-      const TAF_ChanStroke& s = items[k];
-      if (rising ? (s.bottomBar == at && s.bottomBar < s.topBar) : (s.topBar == at && s.topBar < s.bottomBar))
-        return k;
-    }
-    return -1;
-  };
+  // The first item starting at each bar in either direction (rising: from a bottom), found in
+  // one pass: looking each leg's start up from the first item on made many turning points cost
+  // the square of the items.
+  std::vector<int> firstRising(n, -1), firstFalling(n, -1);
+  for (int k = 0; k < count; ++k) {
+    const TAF_ChanStroke& s = items[k];
+    if (s.bottomBar < s.topBar && s.bottomBar >= 0 && s.bottomBar < n && firstRising[s.bottomBar] < 0)
+      firstRising[s.bottomBar] = k;
+    if (s.topBar < s.bottomBar && s.topBar >= 0 && s.topBar < n && firstFalling[s.topBar] < 0)
+      firstFalling[s.topBar] = k;
+  }
+  auto startsAt = [&](int at, bool rising) { return (rising ? firstRising : firstFalling)[at]; };
   IntervalScan scan(*this);
   for (size_t k = 0; k + 1 < points.size(); ++k) {
     const bool rising = m_Bars[points[k + 1]].newCentreMark == 1;
-    const int w = startsAt(points[k], rising, 0);
+    const int w = startsAt(points[k], rising);
     if (w < 0) continue;
     int v = -1;
     for (int i = w; i < count && v < 0; ++i) {
@@ -151,7 +153,7 @@ void TAF_ChanEngine::MarkNewCentreIntervals() {
   const int q = points.back();
   if (q >= n - 1) return;
   const bool rising = m_Bars[q].newCentreMark == -1;
-  const int w = startsAt(q, rising, 0);
+  const int w = startsAt(q, rising);
   if (w < 0) return;
   int v = -1;
   for (int i = w; i < count; ++i)

@@ -57,6 +57,52 @@ TEST(ChanNewCentres, TurningPointsOfHandLaidMoves) {
        {{2, 1}, {5, -1}}},
       {"mirrored: the zone below", {90, 80, 85, 82, 92, 86, 88, 70, 75, 68, 74}, {{2, 1}, {5, -1}}},
       {"mirrored: M9 the lowest", {90, 80, 86, 81, 87, 79, 88, 78, 85, 76, 84, 77}, {{2, 1}, {11, -1}}},
+      // Two advances, then M1 holds M3..M9 inside its range while M7 and M9 stay apart.
+      {"a containing M1 after the run: M1's top turns",
+       {10, 20, 12, 60, 30, 50, 25, 40, 30, 35, 32, 45, 38, 48, 46},
+       {{2, -1}, {7, 1}}},
+      // The same with M7 and M9 overlapping inside the zone: no containment test. The earlier
+      // upward move from two past the anchor (top 60) stands above every top of the window,
+      // so it turns; the downward window from there then takes its lowest bottom (25).
+      {"a containing M1 whose M7 and M9 overlap: the higher earlier move turns",
+       {10, 20, 12, 60, 30, 50, 25, 40, 30, 35, 32, 45, 38, 48, 40},
+       {{2, -1}, {5, 1}, {8, -1}}},
+      {"after an advance the highest of M1..M9 turns when it is not M9",
+       {10, 20, 12, 30, 22, 28, 23, 35, 24, 29, 25, 31, 26},
+       {{2, -1}, {9, 1}}},
+      // M9 highest after an advance, M11 as high: the candidates include M1 (top 30). The
+      // downward window from M1 then has M7's top above its start: the lower of M3, M5 turns.
+      {"after an advance M11 reaches M9's top: the highest of M1..M7 turns",
+       {10, 20, 12, 30, 22, 28, 23, 27, 24, 29, 25, 40, 26, 40, 33},
+       {{2, -1}, {5, 1}, {8, -1}}},
+      {"M9 highest and M13 above M9 and M11 reaching under M11: the highest of M3..M7 turns",
+       {10, 20, 14, 22, 15, 24, 16, 23, 17, 30, 18, 26, 19, 32, 12},
+       {{2, -1}, {7, 1}}},
+      {"M13 not reaching under M11: M9's top turns", {10, 20, 14, 22, 15, 24, 16, 23, 17, 30, 18, 26, 19, 32, 20},
+       {{2, -1}, {11, 1}}},
+      {"M7 as high as M9: the earlier turns", {10, 20, 14, 22, 15, 24, 16, 30, 17, 30, 18, 26}, {{2, -1}, {9, 1}}},
+      // The M7/M9 zone above; the moves after M9 are looked at until one comes back under 22.
+      {"the zone above, N1 back under it: N2 above every top is not looked at",
+       {10, 20, 14, 22, 16, 26, 18, 30, 24, 32, 25, 28, 21, 40, 20},
+       {{2, -1}, {11, 1}}},
+      {"the zone above, N3 back under it: N2's top turns",
+       {10, 20, 14, 22, 16, 26, 18, 30, 24, 32, 25, 29, 23, 40, 20},
+       {{2, -1}, {15, 1}}},
+      {"the zone above and no later move comes back: advance", {10, 20, 14, 22, 16, 26, 18, 30, 24, 32, 25, 28},
+       {{2, -1}}},
+      // The tenth move after M9 comes back under 22, one past the look-ahead: advance. The window
+      // at M2 then has M9 highest and M11 above it (M7's top turns), and the downward window from
+      // there has M5 above its start (M3's bottom turns).
+      {"only the tenth move after M9 comes back: advance",
+       {10, 20, 14, 22, 16, 26, 18, 30, 24, 32, 25, 34, 27, 36, 28, 38, 29, 40, 30, 42, 21},
+       {{2, -1}, {11, 1}, {14, -1}}},
+      {"after an advance M9 highest with no M11 to look at: M9's top turns",
+       {10, 20, 12, 30, 22, 28, 23, 27, 24, 29, 25, 40, 26, 35},
+       {{2, -1}, {13, 1}}},
+      {"mirrored: a containing M1 after the run", {90, 80, 88, 40, 70, 50, 75, 60, 70, 65, 68, 55, 62, 52, 54},
+       {{2, 1}, {7, -1}}},
+      {"mirrored: the zone below, N3 back over it", {90, 80, 86, 78, 84, 74, 82, 70, 76, 68, 75, 71, 77, 60, 80},
+       {{2, 1}, {15, -1}}},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +111,63 @@ TEST(ChanNewCentres, TurningPointsOfHandLaidMoves) {
     LoadZigzag(h.EnsureEngine(), static_cast<int>(count), Spaced(2, 1, c.prices));
     h.Engine()->m_Bars[count - 1].newCentreMark = 1;  // reset by every scan
     EXPECT_EQ(h.Call(ChanProc_Nzs, {h.Constant(1)}), MarkedRow(count, c.turningPoints));
+  }
+}
+
+// Moves set on the engine as (top, bottom) prices, upward first, move k between bars 2+k
+// and 3+k. Each list stands apart from its neighbours where a window has to tell a move's
+// low from the next one's.
+TEST(ChanNewCentres, TurningPointsOfMoveListsSetOnTheEngine) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<float, float>> moves;
+    std::vector<std::pair<size_t, double>> turningPoints;
+  };
+  // M1/M3 zone 16..20 (tops 20, 22), M7/M9 zone above it, M4's top above 16.
+  const std::vector<std::pair<float, float>> zoneAbove{{20, 10}, {20, 14}, {22, 14}, {22, 16}, {26, 16},
+                                                       {26, 18}, {15, 5},  {30, 24}, {32, 24}, {32, 25}};
+  auto with = [](std::vector<std::pair<float, float>> moves, size_t at, std::pair<float, float> move) {
+    if (at == moves.size()) moves.push_back(move);
+    else moves[at] = move;
+    return moves;
+  };
+  // After an advance (M1 and M3 apart) the window at M2 has its zone above; M6 under the
+  // zone's bottom 24 and M8 reaching under the anchor's low.
+  const std::vector<std::pair<float, float>> afterAdvance{{20, 10}, {20, 14}, {33, 14}, {33, 22},
+                                                          {31, 22}, {31, 24}, {35, 24}, {29, 25},
+                                                          {20, 5},  {40, 34}, {42, 34}, {42, 35}};
+  const std::vector<Case> cases = {
+      {"M6 under the zone and under the start's low: M5 turns as it is above M3", zoneAbove, {{2, -1}, {7, 1}}},
+      {"the same with M5 as high as M3: M5 still turns", with(zoneAbove, 5, {22, 18}), {{2, -1}, {7, 1}}},
+      {"the same with M5 under M3: M3 turns", with(zoneAbove, 5, {21, 18}), {{2, -1}, {5, 1}}},
+      {"after an advance: the highest of M1, M3, M5 turns", afterAdvance, {{2, -1}, {5, 1}}},
+      {"after an advance with M4 under the zone: M2's top turns", with(afterAdvance, 6, {23, 5}), {{2, -1}, {7, 1}}},
+      {"the move after M9 already back under the zone: advance", with(with(zoneAbove, 6, {30, 18}), 10, {50, 10}),
+       {{2, -1}}},
+      {"the move after it back under the zone: the higher move between turns",
+       with(with(with(zoneAbove, 6, {30, 18}), 10, {50, 25}), 11, {50, 21}),
+       {{2, -1}, {13, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(c.moves.size()) + 4;
+    TAF_ChanEngine e;
+    LoadZigzag(e, count, {});
+    e.m_StrokeList.clear();
+    for (size_t k = 0; k < c.moves.size(); ++k) {
+      TAF_ChanStroke s;
+      const bool up = k % 2 == 0;
+      s.topPrice = c.moves[k].first;
+      s.bottomPrice = c.moves[k].second;
+      s.bottomBar = static_cast<int32_t>(up ? 2 + k : 3 + k);
+      s.topBar = static_cast<int32_t>(up ? 3 + k : 2 + k);
+      s.dir = s.strokeAux = up ? 1 : -1;
+      e.m_StrokeList.push_back(s);
+    }
+    e.FindNewCentres();
+    Row marks(count, 0.0);
+    for (int i = 0; i < count; ++i) marks[i] = e.m_Bars[i].newCentreMark;
+    EXPECT_EQ(marks, MarkedRow(count, c.turningPoints));
   }
 }
 
@@ -211,6 +314,33 @@ TEST(ChanNewCentreIntervals, LegsBetweenTurningPoints) {
     EXPECT_EQ(h.Call(ChanProc_NzsQj), MarkedRow(count, c.centres));
     EXPECT_EQ(h.Call(ChanProc_ChBsmmd), MarkedRow(count, c.points));
   }
+}
+
+// A list holding a second rising item from the leg's first bottom (as records kept over other
+// bars can): the leg runs from the first one, whose five items hold a centre.
+TEST(ChanNewCentreIntervals, ALegStartsAtTheFirstItemFromItsTurningPoint) {
+  const size_t count = 10;
+  ChanHarness h(count);
+  TAF_ChanEngine& e = h.EnsureEngine();
+  LoadZigzag(e, static_cast<int>(count), {});
+  struct Item {
+    int32_t bottomBar, topBar;
+    float bottom, top;
+  };
+  const Item items[] = {{2, 3, 10, 20}, {4, 3, 14, 20}, {4, 5, 14, 22}, {6, 5, 16, 22}, {6, 7, 16, 30}, {2, 7, 10, 50}};
+  e.m_StrokeList.clear();
+  for (const Item& it : items) {
+    TAF_ChanStroke s;
+    s.bottomBar = it.bottomBar;
+    s.topBar = it.topBar;
+    s.bottomPrice = it.bottom;
+    s.topPrice = it.top;
+    s.dir = it.bottomBar < it.topBar ? 1 : -1;
+    e.m_StrokeList.push_back(s);
+  }
+  e.m_Bars[2].newCentreMark = -1;
+  e.m_Bars[7].newCentreMark = 1;
+  EXPECT_EQ(h.Call(ChanProc_NzsQj), MarkedRow(count, {{3, 1}, {6, 2}}));
 }
 
 }  // namespace
