@@ -2,6 +2,7 @@
 
 #include "app/account/user_backup.h"
 #include "app/config/config.h"
+#include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
@@ -166,5 +167,8 @@ void CVelmorApp::RunPendingRestore()
         velmor::WriteProgramLog("restoring the backup \"" + name + "\" failed; the user files are unchanged");
 }
 
-// The backup settings page comes with the account windows.
-void CVelmorApp::OfferBackup() {}
+// Before the update program replaces the installation, the user may take a backup.
+void CVelmorApp::OfferBackup()
+{
+    if (single<CConfig>().GetInterfaceConfig().BackupPrompt) velmor::ShowBackupDialog(nullptr);
+}

@@ -105,4 +105,23 @@ TEST_F(SettingsCommands, TheQuickBarsTradeButtonStartsTheProgramOrAsksForIt)
     EXPECT_TRUE(shell.empty()) << "cancelled: nothing is started";
 }
 
+TEST_F(SettingsCommands, AnUpdateOffersTheBackupDialogOnlyWhenTheUserAskedForIt)
+{
+    CInterfaceConfig& ui = single<CConfig>().GetInterfaceConfig();
+    for (const int prompt : {0, 1}) {
+        ui.BackupPrompt = prompt;
+        shown.clear();
+        OnModalLoop([this](CWnd* dialog) {
+            CString caption;
+            dialog->GetWindowText(caption);
+            shown.push_back({caption.GetString(), {}});
+            dialog->SendMessage(WM_CLOSE);
+        });
+        app->OfferBackup();
+        OnModalLoop({});
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(prompt)) << prompt;
+        if (prompt) EXPECT_EQ(shown[0].caption, L"备份与恢复");
+    }
+}
+
 }  // namespace
