@@ -33,6 +33,13 @@ UINT key_flags() {
 ListViewState::ListViewState(HWND h) : EmbeddedControl(h) {}
 
 ListViewState::~ListViewState() {
+    // The widget is deleted later and may still lay out its header: hidden while this list is
+    // whole, then its model no longer reaches the list.
+    if (view_) {
+        view_->blockSignals(true);
+        view_->hide();
+        if (model_) model_->detach();
+    }
     if (scratch_dc_) DeleteDC(scratch_dc_);
 }
 

@@ -28,6 +28,9 @@ public:
     void end_reset();
     void rows_changed(int first, int last);
     void columns_changed();
+    // The list is going: the model answers as an empty one from now on, for the widget outlives
+    // the list until its deferred deletion.
+    void detach();
 
 private:
     ListViewState* state_;

@@ -217,6 +217,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         OnPageCommand(id);
         return true;
     }
+    if (RunSettingsCommand(id)) return true;
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
     return one_of(static_cast<int>(id), {1014, 1018, 1021, 1024, 1101, 1102, 1103, 1104, 1109, 1110, 1111, 1112, 1113,
                                          1124, 1125, 1134, 3704, 4003, 6901}) ||
@@ -252,6 +253,7 @@ void CMainFrame::OnQuickBarCommand(WPARAM id, LPARAM flag)
 {
     if (id >= 4401 && id <= 6000 && flag != 0) XMsgSender(this).PostCommand(static_cast<unsigned long>(id));
     else if (id == 1008) RunFixedCommand(1008);
+    else if (id == 1020) RunSettingsCommand(1020);
     else if (id == 1009) {
         const std::string url = single<CConfig>().GetNetConfig().GetVideoUrl();
         if (!url.empty()) ::ShellExecute(m_hWnd, L"open", XStr::ASC2UNC(url), nullptr, nullptr, SW_SHOWNORMAL);

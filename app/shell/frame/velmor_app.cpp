@@ -1,6 +1,8 @@
 #include "app/shell/frame/velmor_app.h"
 
+#include "app/account/user_backup.h"
 #include "app/config/config.h"
+#include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
@@ -156,8 +158,17 @@ void CVelmorApp::OnUpdateSubScreen(CCmdUI* ui)
 
 void CVelmorApp::OnUpdateAllSubScreens(CCmdUI* ui) { ui->Enable(single<CFrameManager>().GetSubScreenCount() > 0); }
 
-// Restoring a local backup comes with the backup page; nothing is marked for it before.
-void CVelmorApp::RunPendingRestore() {}
+// A backup chosen for restoring is copied back once no window holds the user files open.
+void CVelmorApp::RunPendingRestore()
+{
+    const std::string name = single<CConfig>().GetInterfaceConfig().PendingRestore;
+    if (name.empty()) return;
+    if (!CUserBackup().Restore(XStr::ASC2UNC(name).GetString()))
+        velmor::WriteProgramLog("restoring the backup \"" + name + "\" failed; the user files are unchanged");
+}
 
-// The backup settings page comes with the account windows.
-void CVelmorApp::OfferBackup() {}
+// Before the update program replaces the installation, the user may take a backup.
+void CVelmorApp::OfferBackup()
+{
+    if (single<CConfig>().GetInterfaceConfig().BackupPrompt) velmor::ShowBackupDialog(nullptr);
+}

@@ -226,3 +226,17 @@ TEST_F(ListViewTest, DraggingARowHandsTheDragToTheProgram) {
     EXPECT_TRUE(parent.Codes({NM_CLICK}).empty());
 }
 }  // namespace
+
+namespace {
+
+// Destroying a report list whose header has a layout pending (its columns just changed) must not
+// let the header read the columns of a list half torn down.
+TEST_F(ListViewTest, AListDestroyedWithAPendingHeaderLayoutGoesQuietly) {
+    Make(LVS_SHOWSELALWAYS, 0, 0);
+    list.InsertColumn(2, L"文件数", LVCFMT_LEFT, 60);
+    list.DeleteAllItems();
+    EXPECT_TRUE(list.DestroyWindow());
+    Pump();
+}
+
+}  // namespace
