@@ -26,6 +26,8 @@ constexpr uint16_t kUserFileKind = 3;
 // The server's answers to a download of a user file.
 constexpr uint8_t kContentFollows = 0;
 constexpr uint8_t kCopyCurrent = 1;
+constexpr uint8_t kNoSuchFile = 17;
+constexpr const wchar_t* kNoPackage = L"云端没有用户自定义数据，不需要同步。";
 
 template <class T>
 T& Single() { return boost::serialization::singleton<T>::get_mutable_instance(); }
@@ -238,26 +240,28 @@ void CUploadCloudDlg::OnDownloaded(uint16_t file_kind, const std::string& name, 
         SetStatus(L"本地用户自定义数据已经是最新的了，不需要同步数据。");
         return;
     }
+    if (result == kNoSuchFile) {
+        SetStatus(kNoPackage);
+        return;
+    }
     if (result != kContentFollows) {
         SetStatus(L"用户自定义数据同步失败。");
         return;
     }
-    // An empty copy is no package; a damaged one is never applied.
-    if (body.size() == 0) {
-        SetStatus(L"云端没有用户自定义数据，不需要同步。");
+    // A copy without crc or time holds no package; a damaged one is never applied. Either way
+    // the window stays with its text and ends with Cancel: the local data stay as they are.
+    CCloudPackage cloud;
+    const bool whole = cloud.LoadFromBuffer(body);
+    if (cloud.GetCrc() == 0 || cloud.GetTime().isempty()) {
+        SetStatus(kNoPackage);
         return;
     }
-    CCloudPackage cloud;
-    if (!cloud.LoadFromBuffer(body)) {
+    if (!whole) {
         SetStatus(L"用户自定义数据同步失败。");
         return;
     }
     CCloudPackage local;
     local.LoadFromFile(LocalPackagePath());
-    if (cloud.GetCrc() == 0 || cloud.GetTime().isempty()) {
-        SetStatus(L"云端没有用户自定义数据，不需要同步。");
-        return;
-    }
     if (cloud.GetCrc() == local.GetCrc()) {
         SetStatus(L"本地用户自定义数据已经是最新的了，不需要同步数据。");
         return;
