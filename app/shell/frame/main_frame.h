@@ -87,6 +87,7 @@ private:
     void PassOnToViews(XMessage* msg);
     void PostPresets(UINT id);
     bool RunFixedCommand(UINT id);
+    bool RunCloudCommand(UINT id);
     bool UpdateCommandUI(UINT id, CCmdUI* ui);
     void ToggleLayoutEdit();
     void SwitchEditingOn();
