@@ -6,6 +6,7 @@
 #include "base/replace_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -35,6 +36,24 @@ constexpr PackedFile kFiles[] = {
     {13, "User/StaringSelFilterCfg.xml"},
     {14, "User/DIARY/diary.idx"},
     {15, "User/DIARY/diary.dat"},
+};
+
+// Writes the package's little-endian numbers and blocks into a buffer sized beforehand (the
+// encodings of qen::binwriter).
+struct LittleEndianOut {
+    unsigned char* at;
+    void u8(uint8_t v) { *at++ = v; }
+    void u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            u8(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void bytes(const void* p, std::size_t n)
+    {
+        if (n)
+            std::memcpy(at, p, n);
+        at += n;
+    }
 };
 
 std::string InstallationFile(const std::string& name) { return XPath::CombinePath(XPath::GetMainPath(), name); }
@@ -102,13 +121,31 @@ bool CCloudPackage::CollectEntries()
 bool CCloudPackage::SerialiseBody()
 {
     m_crc = 0;
-    qen::binwriter out;
-    bool ok = out.write(static_cast<uint32_t>(m_entries.size()));
+    // The body is sized once and each file copied into it once: a package of megabytes is never
+    // moved while it grows.
+    uint64_t size = 4;
     for (const CloudPackageEntry& e : m_entries)
-        ok = ok && out.write(e.id) && out.write(e.name) && out.write(e.data);
-    if (!ok)
+        size += 4 + (e.name.size() <= 254 ? 1 : 5) + e.name.size() + 4 + e.data.size();
+    if (size > std::numeric_limits<uint32_t>::max() - kHeaderSize)
         return false;
-    m_body = out.to_binbuffer();
+    qen::binbuffer body = qen::binbuffer::uninitialized(static_cast<uint32_t>(size));
+    if (body.size() != size)
+        return false;
+    LittleEndianOut out{body.data()};
+    out.u32(static_cast<uint32_t>(m_entries.size()));
+    for (const CloudPackageEntry& e : m_entries) {
+        out.u32(e.id);
+        if (e.name.size() <= 254) {
+            out.u8(static_cast<uint8_t>(e.name.size()));
+        } else {
+            out.u8(255);
+            out.u32(static_cast<uint32_t>(e.name.size()));
+        }
+        out.bytes(e.name.data(), e.name.size());
+        out.u32(e.data.size());
+        out.bytes(e.data.data(), e.data.size());
+    }
+    m_body = body;
     m_crc = qen::crc64(0, m_body.data(), m_body.size());
     return true;
 }
@@ -123,10 +160,19 @@ void CCloudPackage::Build()
 
 bool CCloudPackage::Serialise(qen::binbuffer& out) const
 {
-    qen::binwriter w(kHeaderSize + m_body.size());
-    if (!(w.write(m_version) && w.write(m_time) && w.write(m_crc) && w.write(m_body)))
+    qen::binbuffer bytes = qen::binbuffer::uninitialized(kHeaderSize + m_body.size());
+    if (bytes.size() != kHeaderSize + m_body.size())
         return false;
-    out = w.to_binbuffer();
+    LittleEndianOut w{bytes.data()};
+    w.u8(static_cast<uint8_t>(m_version));
+    w.u8(static_cast<uint8_t>(m_version >> 8));
+    w.u32(m_time.get_date().get_date());
+    w.u32(m_time.get_time().get_time());
+    w.u32(static_cast<uint32_t>(m_crc));
+    w.u32(static_cast<uint32_t>(m_crc >> 32));
+    w.u32(m_body.size());
+    w.bytes(m_body.data(), m_body.size());
+    out = bytes;
     return true;
 }
 

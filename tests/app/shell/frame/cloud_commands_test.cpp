@@ -4,6 +4,7 @@
 #include "app/charts/draw_manager.h"
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/frame_world.h"
+#include "tests/dmc/client_world.h"
 #include "tools/quote-server/quote_server.h"
 
 #include <filesystem>
@@ -132,11 +133,7 @@ protected:
         options.data_folder = server_tree.path();
         options.log_folder = server_tree / "Log";
         options.push_interval_ms = 0;
-        options.data.seed = 11;
-        options.data.stock_symbols = 2;
-        options.data.futures_symbols = 1;
-        options.data.day_history_days = 5;
-        options.data.minute_history_days = 1;
+        options.data = dmc_test::small_data();
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
         single<CConfig>().GetUserInfo().SetUserName("tester");
