@@ -50,13 +50,15 @@ std::unique_ptr<CURL, CurlDeleter> OpenHandle(const HttpRequest& request, bool t
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
     } else {
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.total_seconds);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, request.total_seconds ? request.total_seconds : limits.total_seconds);
     }
     if (request.post) {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
         curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
     }
+    if (!request.accept_encoding.empty())
+        curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, request.accept_encoding.c_str());
     for (const auto& h : request.headers)
         headers.reset(curl_slist_append(headers.release(), h.c_str()));
     if (headers)
@@ -88,6 +90,7 @@ HttpReply HttpFetch(const HttpRequest& request)
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply.body);
     const CURLcode code = curl_easy_perform(curl.get());
     reply.ok = code == CURLE_OK;
+    reply.code = static_cast<int>(code);
     if (!reply.ok)
         reply.error = curl_easy_strerror(code);
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &reply.status);

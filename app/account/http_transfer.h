@@ -22,6 +22,7 @@ struct HttpReply {
     long status = 0;      // the HTTP response code
     std::string body;
     std::string error;    // libcurl's text when not ok
+    int code = 0;         // libcurl's result code (0 success)
 };
 
 struct HttpRequest {
@@ -30,6 +31,11 @@ struct HttpRequest {
     std::string body;                  // the POST body
     std::vector<std::string> headers;  // "Name:value"
     const std::atomic<bool>* abort = nullptr;
+    // In place of the default total time-out when not 0 (replies in memory only).
+    long total_seconds = 0;
+    // Replies in these encodings ("gzip, deflate") are decoded; a header of `headers` still
+    // announces what it says.
+    std::string accept_encoding;
 };
 
 // The reply body in memory.

@@ -130,6 +130,7 @@ bool web_server::start()
         if (!m->answer_fault(req.path, res))
             m->serve_file(req.matches[1].str() + "/" + req.matches[2].str(), res);
     });
+    m_cloud.add_routes(http);
 
     const int port = m->options.port ? (http.bind_to_port(m->options.host.c_str(), m->options.port)
                                             ? m->options.port

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/web-server/account_book.h"
+#include "tools/web-server/cloud_service.h"
 
 namespace web_server {
 
@@ -47,6 +48,7 @@ public:
     void set_industry_giants(std::vector<std::string> codes);
 
     account_book& accounts() { return m_accounts; }
+    cloud_service& cloud() { return m_cloud; }
     // How many requests reached the path.
     int hits(const std::string& path) const;
 
@@ -54,6 +56,7 @@ private:
     struct impl;
     std::unique_ptr<impl> m;
     account_book m_accounts;
+    cloud_service m_cloud;
     uint16_t m_port = 0;
 };
 

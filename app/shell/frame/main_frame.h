@@ -88,6 +88,7 @@ private:
     void PostPresets(UINT id);
     bool RunFixedCommand(UINT id);
     bool RunSettingsCommand(UINT id);
+    bool RunCloudCommand(UINT id);
     bool UpdateCommandUI(UINT id, CCmdUI* ui);
     void ToggleLayoutEdit();
     void SwitchEditingOn();

@@ -213,6 +213,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
             return true;
         default: break;
     }
+    if (RunCloudCommand(id)) return true;
     if (id >= 4401 && id <= 6000) {
         OnPageCommand(id);
         return true;
