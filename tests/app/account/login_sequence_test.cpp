@@ -4,6 +4,7 @@
 #include "app/account/task_proc.h"
 #include "app/config/user_info.h"
 #include "base/clock.h"
+#include "base/common/text_codec.h"
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_events.h"
 #include "tests/app/account/login_world.h"
@@ -111,6 +112,71 @@ TEST_F(LoginSequence, ARefusedLoginIsShownAndARetryInitialisesEveryMarket)
     EXPECT_EQ(saved.GetUserName(), "tester");
     EXPECT_EQ(saved.GetPassword(), "");
     EXPECT_EQ(saved.GetRemember(), 0);
+}
+
+// The status line's texts, in the order the window put them there.
+class StatusLine : public CWnd {
+public:
+    std::vector<std::wstring> texts;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
+    {
+        if (message == WM_SETTEXT && lp) texts.emplace_back(reinterpret_cast<LPCTSTR>(lp));
+        return CWnd::WindowProc(message, wp, lp);
+    }
+};
+
+TEST_F(LoginSequence, TheStatusLineFollowsTheStepsInOrder)
+{
+    CSimpleLoginDlg dialog(false);
+    std::vector<std::wstring> texts;
+    OnModalLoop([&](CWnd* wnd) {
+        auto* dlg = static_cast<CSimpleLoginDlg*>(wnd);
+        StatusLine line;
+        ASSERT_TRUE(line.SubclassDlgItem(login_ids::kStatus, dlg));
+        const bool ended = attempt(dlg, L"secret", boxes, 0);
+        line.UnsubclassWindow();
+        ASSERT_TRUE(ended);
+        texts = line.texts;
+    });
+    ASSERT_EQ(dialog.DoModal(), login_ids::kLogin);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(std::vector<std::wstring>(texts.begin(), texts.begin() + 3),
+              (std::vector<std::wstring>{L"授权认证成功", L"请求服务器列表...", L"正在进行授权认证..."}));
+    const auto at = [&](const std::wstring& text) {
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    };
+    const auto blocks = at(L"下载板块信息");
+    ASSERT_LT(blocks, static_cast<long>(texts.size()));
+    // Each market: its sections, then its symbols, then its data; all after the block files are asked for.
+    std::vector<uint8_t> markets;
+    QuoApi::GetAllMarkets(markets);
+    ASSERT_FALSE(markets.empty());
+    for (const uint8_t market : markets) {
+        const std::wstring name = qen::text::gbk_to_wide(QuoApi::GetMarketShortName(market));
+        SCOPED_TRACE(static_cast<int>(market));
+        const auto sections = at(L"更新市场分类 " + name), symbols = at(L"更新市场码表 " + name), data = at(L"更新市场数据 " + name);
+        EXPECT_LT(blocks, sections);
+        EXPECT_LT(sections, symbols);
+        EXPECT_LT(symbols, data);
+        EXPECT_LT(data, static_cast<long>(texts.size()));
+    }
+}
+
+TEST_F(LoginSequence, WithoutStocksOnlyTheFuturesAndOptionsMarketsAreInitialised)
+{
+    config().GetSysConfig().Product = CSysConfig::kProductWithoutStocks;
+    log_in();
+    config().GetSysConfig().Product = 0;
+    std::vector<uint8_t> markets;
+    QuoApi::GetAllMarkets(markets);
+    EXPECT_EQ(std::set<uint8_t>(markets.begin(), markets.end()), (std::set<uint8_t>{5, 6, 7, 8, 9, 11, 16}));
+    EXPECT_FALSE(std::filesystem::exists(XPath::GetSysPath(0) + "/SysBlock.xml")) << "no block files";
+    // The offline start will open the same markets.
+    CUserInfo saved;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetMarkets(), (std::vector<uint8_t>{5, 6, 7, 8, 9, 11}));
 }
 
 TEST_F(LoginSequence, MarketActionsFromTheServerInitialiseTheMarketsOneAfterTheOther)
