@@ -8,6 +8,7 @@
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_events.h"
 #include "tests/app/account/login_world.h"
+#include "tests/app/account/update_keys.h"
 #include "tests/dmc/client_world.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/quote_server.h"
@@ -36,6 +37,7 @@ protected:
         options.push_interval_ms = 0;
         options.data = small_data();
         options.users = users;
+        options.ask_update = ask_update;
         quote = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(quote->start());
         // The installation ships the markets' configuration, as the server's tree has it.
@@ -74,6 +76,7 @@ protected:
     qen::manual_clock clock;
     qen::scoped_clock installed{clock};
     std::vector<std::pair<std::string, std::string>> users{{"tester", "secret"}};
+    bool ask_update = false;
     temp_folder server_tree;
     std::unique_ptr<quote_server::quote_server> quote;
 };
@@ -210,6 +213,67 @@ TEST_F(LoginSequence, MarketActionsFromTheServerInitialiseTheMarketsOneAfterTheO
     EXPECT_EQ(progress.GetStatusText(), L"正在初始化系统设置");
     EXPECT_FALSE(progress.IsWindowVisible());
     progress.DestroyWindow();
+}
+
+// The market-data server asks for a newer program; the web services hold it and its signature.
+class LoginUpdatePath : public LoginSequence {
+protected:
+    LoginUpdatePath() { ask_update = true; }
+
+    void SetUp() override
+    {
+        LoginSequence::SetUp();
+        write_net({{"loopback", quote->port()}}, "  <UPDATE URL=\"" + url("/UPDATE") + "\"/>\n");
+        write_file(XPath::GetSysPath(0) + "/UpdateKey.pub", keys.public_hex + "\n");
+        write_file(XPath::GetMainPath() + "/Pendrol.exe", "old program");
+    }
+
+    void publish(const std::string& program, const std::string& signature)
+    {
+        write_file(files / "UPDATE/Pendrol.exe", program);
+        write_file(files / "UPDATE/Pendrol.exe.sig", signature);
+    }
+
+    // One login attempt; the dialog's code and result.
+    std::pair<INT_PTR, LoginResult> run_login(const wchar_t* expected_box)
+    {
+        CSimpleLoginDlg dialog(false);
+        const std::size_t before = boxes.size();
+        OnModalLoop([&](CWnd* wnd) {
+            auto* dlg = static_cast<CSimpleLoginDlg*>(wnd);
+            dlg->LogonPage().SetUserName(L"tester");
+            dlg->LogonPage().SetPassword(L"secret");
+            dlg->SendMessage(UMESS_LOGIN_LOGON, 0, 0);
+            ASSERT_TRUE(PumpUntil([&] { return !dlg->IsWindowVisible() || boxes.size() > before; }, 60000));
+            if (expected_box) {
+                ASSERT_EQ(boxes.size(), before + 1);
+                EXPECT_EQ(boxes.back(), expected_box);
+                EXPECT_TRUE(dlg->LogonPage().GetDlgItem(login_ids::kLogin)->IsWindowEnabled()) << "ready for another try";
+                dlg->EndDialog(IDCANCEL);
+            }
+        });
+        const INT_PTR code = dialog.DoModal();
+        OnModalLoop({});
+        return {code, dialog.GetLoginResult()};
+    }
+
+    test_keys keys;
+};
+
+TEST_F(LoginUpdatePath, TheSignedProgramIsInstalledAndTheWindowEndsWithAnUpdate)
+{
+    test_keys other;
+    publish("forged program", other.sign("forged program"));
+    const auto refused = run_login(L"下载更新程序失败");
+    EXPECT_EQ(refused.first, IDCANCEL);
+    EXPECT_EQ(refused.second, LoginFailed);
+    EXPECT_EQ(read_file(XPath::GetMainPath() + "/Pendrol.exe"), "old program");
+
+    publish("new program", keys.sign("new program"));
+    const auto updated = run_login(nullptr);
+    EXPECT_EQ(updated.first, login_ids::kLogin);
+    EXPECT_EQ(updated.second, LoginUpdate);
+    EXPECT_EQ(read_file(XPath::GetMainPath() + "/Pendrol.exe"), "new program");
 }
 
 // The registration through the register page, against the loopback web services; the market-data
