@@ -1,5 +1,7 @@
 #include "app/pages/info_control_bar.h"
 
+#include "app/account/notify_ids.h"
+#include "app/account/notify_tip_dlg.h"
 #include "app/alerts/alert_engine.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -13,6 +15,8 @@
 #include "controls/widgets/roll_subtitles_wnd.h"
 #include "controls/widgets/subtitles_items.h"
 #include "dmc/NetApi.h"
+#include "dmc/NotifyApi.h"
+#include "modules/notify/notify_events.h"
 #include "dmc/QuoApi.h"
 #include "dmc/SymbolRegister.h"
 #include "dmc/dmc_events.h"
@@ -131,6 +135,7 @@ void CInfoControlBar::OnDestroy()
         m_register->RequestUnregisterSymbol(symbols);
     }
     if (m_receiver) single<CEventMan>().RemoveReceiver(m_receiver.get());
+    if (m_tip && m_tip->GetSafeHwnd()) m_tip->DestroyWindow();
     KillTimer(kRotateTimer);
     KillTimer(kClockTimer);
     CControlBar::OnDestroy();
@@ -356,12 +361,36 @@ void CInfoControlBar::OnReceiveEvent()
 {
     std::shared_ptr<qen::evt::evtbase> evt;
     if (!m_receiver || !m_receiver->PopEvent(evt) || !evt) return;
+    if (evt->kind() == dm_evt_new_notify::KIND) {
+        OnNewNotify();
+        return;
+    }
     symbol_info symbol;
     if (auto* e = dynamic_cast<dm_evt_new_memory*>(evt.get())) symbol = e->symbol;
     else if (auto* e = dynamic_cast<dm_evt_memory_recovery*>(evt.get())) symbol = e->symbol;
     else return;
     for (auto& r : m_records)
         if (r.symbol == symbol) FillRecord(r, true);
+}
+
+void CInfoControlBar::OnNewNotify()
+{
+    if (m_mode != 3) return;
+    notify_list all;
+    NotifyApi::GetNotifyList(all);
+    if (all.empty() || !all.back()) return;
+    const std::shared_ptr<notify_data> newest = all.back();
+    // "show": 0 a pop-up, 1 a line in the ticker, 2 both.
+    if (newest->show == 0 || newest->show == 2) {
+        const bool made = m_tip != nullptr;
+        if (!made) m_tip = std::make_unique<CNotifyTipDlg>(this);
+        m_tip->SetNotify(newest);
+        if (made && m_tip->GetSafeHwnd()) m_tip->ShowNotify();
+        else m_tip->Create(notify_ids::kTipTemplate, this);
+        m_tip->ShowWindow(SW_SHOWNOACTIVATE);
+    }
+    if (newest->show == 1 || newest->show == 2) AddSubtitle(XStr::ASC2UNC(newest->content));
+    XMsgSender(GetParentFrame()).PostCommand(notify_ids::kNewNotifiesCommand);
 }
 
 BOOL CInfoControlBar::OnCommand(WPARAM wp, LPARAM lp)

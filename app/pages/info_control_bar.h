@@ -12,6 +12,7 @@
 #include <string>
 
 class CEventReceiver;
+class CNotifyTipDlg;
 class CSBitmapButton;
 class CSRollSubtitlesWnd;
 class SymbolRegister;
@@ -43,6 +44,8 @@ public:
     CRect GetConnectionRect() const { return m_connectionRect; }
     CRect GetClockRect() const { return m_clockRect; }
     CSBitmapButton* GetButton(UINT id) const;
+    // The notification tip, once a notification has been shown; null before.
+    CNotifyTipDlg* GetNotifyTip() const { return m_tip.get(); }
 
     CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
     CSize CalcDynamicLayout(int length, DWORD mode) override;
@@ -63,6 +66,7 @@ private:
     void FillRecord(IndexRecord& record, bool redraw);
     void StyleButton(UINT id, const wchar_t* caption, const wchar_t* tip);
     void OnReceiveEvent();
+    void OnNewNotify();
     void DrawTicker(CDC& dc, const IndexRecord& record, const CRect& rect) const;
     void DrawClockAndConnection(CDC& dc) const;
 
@@ -75,6 +79,7 @@ private:
     std::array<std::unique_ptr<CSBitmapButton>, 6> m_buttons;
     std::unique_ptr<CSRollSubtitlesWnd> m_subtitles;
     std::unique_ptr<CEventReceiver> m_receiver;
+    std::unique_ptr<CNotifyTipDlg> m_tip;
     std::unique_ptr<SymbolRegister> m_register;
     CRect m_statusLine{0, 0, 0, 0}, m_tickerLine{0, 0, 0, 0};
     CRect m_connectionRect{0, 0, 0, 0}, m_clockRect{0, 0, 0, 0};

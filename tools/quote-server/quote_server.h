@@ -25,6 +25,7 @@ struct server_options {
     std::string data_folder;          // the installation root; generated unless it is current
     uint32_t push_interval_ms = 300;  // 0: no push thread (push_now drives the pushes)
     std::string log_folder;           // empty: no log file
+    bool ask_update = false;          // the version check answers that a newer program is out
     data_options data;
     // Accepted users and their passwords; empty: any non-empty user name is accepted.
     std::vector<std::pair<std::string, std::string>> users;

@@ -177,7 +177,8 @@ void quote_server::impl::add_session_handlers()
                                                       const qen::binbuffer& body) {
         decoded<version_check_request_pkt1>(info, body, [&](const version_check_request_pkt1& req) {
             version_check_response_pkt1 resp;
-            resp.message = "version " + req.app_version + " is current";
+            resp.result = options.ask_update ? 1 : 0;
+            resp.message = "version " + req.app_version + (options.ask_update ? " is old" : " is current");
             send(c, resp, info.seq);
         });
     };

@@ -4,9 +4,11 @@
 #include "app/account/task_proc.h"
 #include "app/config/user_info.h"
 #include "base/clock.h"
+#include "base/common/text_codec.h"
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_events.h"
 #include "tests/app/account/login_world.h"
+#include "tests/app/account/update_keys.h"
 #include "tests/dmc/client_world.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/quote_server.h"
@@ -35,6 +37,7 @@ protected:
         options.push_interval_ms = 0;
         options.data = small_data();
         options.users = users;
+        options.ask_update = ask_update;
         quote = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(quote->start());
         // The installation ships the markets' configuration, as the server's tree has it.
@@ -73,6 +76,7 @@ protected:
     qen::manual_clock clock;
     qen::scoped_clock installed{clock};
     std::vector<std::pair<std::string, std::string>> users{{"tester", "secret"}};
+    bool ask_update = false;
     temp_folder server_tree;
     std::unique_ptr<quote_server::quote_server> quote;
 };
@@ -113,6 +117,71 @@ TEST_F(LoginSequence, ARefusedLoginIsShownAndARetryInitialisesEveryMarket)
     EXPECT_EQ(saved.GetRemember(), 0);
 }
 
+// The status line's texts, in the order the window put them there.
+class StatusLine : public CWnd {
+public:
+    std::vector<std::wstring> texts;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
+    {
+        if (message == WM_SETTEXT && lp) texts.emplace_back(reinterpret_cast<LPCTSTR>(lp));
+        return CWnd::WindowProc(message, wp, lp);
+    }
+};
+
+TEST_F(LoginSequence, TheStatusLineFollowsTheStepsInOrder)
+{
+    CSimpleLoginDlg dialog(false);
+    std::vector<std::wstring> texts;
+    OnModalLoop([&](CWnd* wnd) {
+        auto* dlg = static_cast<CSimpleLoginDlg*>(wnd);
+        StatusLine line;
+        ASSERT_TRUE(line.SubclassDlgItem(login_ids::kStatus, dlg));
+        const bool ended = attempt(dlg, L"secret", boxes, 0);
+        line.UnsubclassWindow();
+        ASSERT_TRUE(ended);
+        texts = line.texts;
+    });
+    ASSERT_EQ(dialog.DoModal(), login_ids::kLogin);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(std::vector<std::wstring>(texts.begin(), texts.begin() + 3),
+              (std::vector<std::wstring>{L"授权认证成功", L"请求服务器列表...", L"正在进行授权认证..."}));
+    const auto at = [&](const std::wstring& text) {
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    };
+    const auto blocks = at(L"下载板块信息");
+    ASSERT_LT(blocks, static_cast<long>(texts.size()));
+    // Each market: its sections, then its symbols, then its data; all after the block files are asked for.
+    std::vector<uint8_t> markets;
+    QuoApi::GetAllMarkets(markets);
+    ASSERT_FALSE(markets.empty());
+    for (const uint8_t market : markets) {
+        const std::wstring name = qen::text::gbk_to_wide(QuoApi::GetMarketShortName(market));
+        SCOPED_TRACE(static_cast<int>(market));
+        const auto sections = at(L"更新市场分类 " + name), symbols = at(L"更新市场码表 " + name), data = at(L"更新市场数据 " + name);
+        EXPECT_LT(blocks, sections);
+        EXPECT_LT(sections, symbols);
+        EXPECT_LT(symbols, data);
+        EXPECT_LT(data, static_cast<long>(texts.size()));
+    }
+}
+
+TEST_F(LoginSequence, WithoutStocksOnlyTheFuturesAndOptionsMarketsAreInitialised)
+{
+    config().GetSysConfig().Product = CSysConfig::kProductWithoutStocks;
+    log_in();
+    config().GetSysConfig().Product = 0;
+    std::vector<uint8_t> markets;
+    QuoApi::GetAllMarkets(markets);
+    EXPECT_EQ(std::set<uint8_t>(markets.begin(), markets.end()), (std::set<uint8_t>{5, 6, 7, 8, 9, 11, 16}));
+    EXPECT_FALSE(std::filesystem::exists(XPath::GetSysPath(0) + "/SysBlock.xml")) << "no block files";
+    // The offline start will open the same markets.
+    CUserInfo saved;
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetMarkets(), (std::vector<uint8_t>{5, 6, 7, 8, 9, 11}));
+}
+
 TEST_F(LoginSequence, MarketActionsFromTheServerInitialiseTheMarketsOneAfterTheOther)
 {
     log_in();
@@ -144,6 +213,67 @@ TEST_F(LoginSequence, MarketActionsFromTheServerInitialiseTheMarketsOneAfterTheO
     EXPECT_EQ(progress.GetStatusText(), L"正在初始化系统设置");
     EXPECT_FALSE(progress.IsWindowVisible());
     progress.DestroyWindow();
+}
+
+// The market-data server asks for a newer program; the web services hold it and its signature.
+class LoginUpdatePath : public LoginSequence {
+protected:
+    LoginUpdatePath() { ask_update = true; }
+
+    void SetUp() override
+    {
+        LoginSequence::SetUp();
+        write_net({{"loopback", quote->port()}}, "  <UPDATE URL=\"" + url("/UPDATE") + "\"/>\n");
+        write_file(XPath::GetSysPath(0) + "/UpdateKey.pub", keys.public_hex + "\n");
+        write_file(XPath::GetMainPath() + "/Pendrol.exe", "old program");
+    }
+
+    void publish(const std::string& program, const std::string& signature)
+    {
+        write_file(files / "UPDATE/Pendrol.exe", program);
+        write_file(files / "UPDATE/Pendrol.exe.sig", signature);
+    }
+
+    // One login attempt; the dialog's code and result.
+    std::pair<INT_PTR, LoginResult> run_login(const wchar_t* expected_box)
+    {
+        CSimpleLoginDlg dialog(false);
+        const std::size_t before = boxes.size();
+        OnModalLoop([&](CWnd* wnd) {
+            auto* dlg = static_cast<CSimpleLoginDlg*>(wnd);
+            dlg->LogonPage().SetUserName(L"tester");
+            dlg->LogonPage().SetPassword(L"secret");
+            dlg->SendMessage(UMESS_LOGIN_LOGON, 0, 0);
+            ASSERT_TRUE(PumpUntil([&] { return !dlg->IsWindowVisible() || boxes.size() > before; }, 60000));
+            if (expected_box) {
+                ASSERT_EQ(boxes.size(), before + 1);
+                EXPECT_EQ(boxes.back(), expected_box);
+                EXPECT_TRUE(dlg->LogonPage().GetDlgItem(login_ids::kLogin)->IsWindowEnabled()) << "ready for another try";
+                dlg->EndDialog(IDCANCEL);
+            }
+        });
+        const INT_PTR code = dialog.DoModal();
+        OnModalLoop({});
+        return {code, dialog.GetLoginResult()};
+    }
+
+    test_keys keys;
+};
+
+TEST_F(LoginUpdatePath, TheSignedProgramIsInstalledAndTheWindowEndsWithAnUpdate)
+{
+    test_keys other;
+    publish("forged program", other.sign("forged program"));
+    const auto refused = run_login(L"下载更新程序失败");
+    EXPECT_EQ(refused.first, IDCANCEL);
+    EXPECT_EQ(refused.second, LoginFailed);
+    EXPECT_EQ(read_file(XPath::GetMainPath() + "/Pendrol.exe"), "old program");
+
+    publish("new program", keys.sign("new program"));
+    const auto updated = run_login(nullptr);
+    EXPECT_EQ(updated.first, login_ids::kLogin);
+    EXPECT_EQ(updated.second, LoginUpdate);
+    EXPECT_EQ(read_file(XPath::GetMainPath() + "/Pendrol.exe"), "new program");
 }
 
 // The registration through the register page, against the loopback web services; the market-data
