@@ -154,11 +154,13 @@ TEST_F(MainWindow, TheNotificationListIsAskedOnceOneSecondAfterTheFrameIsMade)
     Pump(300);
     const int before = answers.notifications;
 
-    clock.advance(std::chrono::milliseconds(999));
+    // The window timers take a desktop tick up to a quarter period early as due, so the check
+    // before the first second stays clear of that margin.
+    clock.advance(std::chrono::milliseconds(700));
     Pump(300);
     EXPECT_EQ(answers.notifications, before) << "nothing is asked before the first second";
 
-    clock.advance(std::chrono::milliseconds(1));
+    clock.advance(std::chrono::milliseconds(300));
     EXPECT_TRUE(PumpUntil([&] { return answers.notifications == before + 1; }, 20000));
 
     for (int second = 0; second < 3; ++second) {
