@@ -9,6 +9,7 @@
 
 namespace qen::winui {
 QObject* gui_pump();
+int run_message_loop();
 
 namespace {
 // The faces the program names, mapped to installed fonts.
@@ -63,7 +64,7 @@ void InitializeGui(int& argc, char** argv) {
 
 bool GuiInitialized() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-int RunMessageLoop() { return QCoreApplication::instance() ? QCoreApplication::exec() : -1; }
+int RunMessageLoop() { return QCoreApplication::instance() ? run_message_loop() : -1; }
 
 void ProcessPendingEvents() {
     if (!QCoreApplication::instance()) return;

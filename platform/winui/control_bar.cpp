@@ -36,7 +36,10 @@ int CControlBar::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CControlBar::OnDestroy() {
-    // The frame may go before the bar object: the bar forgets it with its window.
+    // The frame may go before the bar object: the bar forgets it with its window. Its dock bar
+    // forgets the bar too, or its next layout would place a window that is gone.
+    if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
+    m_pDockBar = nullptr;
     if (m_pDockSite) m_pDockSite->remove_control_bar(this);
     m_pDockSite = nullptr;
     CWnd::OnDestroy();

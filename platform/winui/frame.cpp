@@ -82,9 +82,13 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
     if (!context || !context->m_pNewViewClass) return nullptr;
     auto* view = dynamic_cast<CWnd*>(context->m_pNewViewClass->CreateObject());
     if (!view) return nullptr;
+    // A view frees itself when its window goes; other windows do not.
+    const bool frees_itself = view->IsKindOf(RUNTIME_CLASS(CView));
+    const NcDestroyWatch watch(view);
     if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, id, context)) {
-        // A view whose window was never made is still the frame's to free.
-        if (!view->m_hWnd) delete view;
+        // A window made and destroyed again took a view with it; anything else is the frame's
+        // to free (the object must not be read here: it may be gone).
+        if (!watch.destroyed() || !frees_itself) delete view;
         return nullptr;
     }
     return view;

@@ -24,6 +24,10 @@ std::deque<MSG> queue;
 bool quit_posted = false;
 int quit_code = 0;
 int manual_retrieval = 0;  // depth of GetMessage calls, which take messages themselves
+// Depth of the application's message loop. A quit posted while it does not run waits for it, as
+// WM_QUIT waits in the thread's queue: telling Qt to quit with no loop running would make every
+// later event loop (a modal dialog's) end at once.
+int message_loop_depth = 0;
 
 std::mutex releaser_mutex;
 std::unordered_map<UINT, PostedMessageReleaser>& releasers() {
@@ -87,7 +91,7 @@ public:
         bool quit = false;
         {
             std::lock_guard lock(queue_mutex);
-            quit = queue.empty() && quit_posted;
+            quit = queue.empty() && quit_posted && message_loop_depth > 0;
             if (quit) quit_posted = false;
         }
         if (quit) QCoreApplication::exit(quit_code);
@@ -176,6 +180,19 @@ bool walk_pre_translate(MSG* msg) {
     return !impl_of(msg->hwnd);
 }
 
+int run_message_loop() {
+    ++message_loop_depth;
+    // A quit posted before the loop ends it after the messages queued before the quit.
+    wake();
+    const int code = QCoreApplication::exec();
+    --message_loop_depth;
+    return code;
+}
+
+void discard_pending_quit() {
+    std::lock_guard lock(queue_mutex);
+    quit_posted = false;
+}
 }  // namespace qen::winui
 
 using namespace qen::winui;

@@ -167,6 +167,7 @@ TestHooks& test_hooks() {
 }
 void set_test_screens(std::vector<testing::ScreenSpec> screens);  // system_info.cpp
 void set_lock_folder(const std::wstring& folder);                 // instance_lock.cpp
+void discard_pending_quit();                                       // message_queue.cpp
 }  // namespace qen::winui
 
 namespace qen::winui::testing {
@@ -201,6 +202,8 @@ void SetLockFolder(const std::wstring& folder) { set_lock_folder(folder); }
 
 void ResetHooks() {
     test_hooks() = TestHooks{};
+    // A test that closed its main window leaves the quit pending; the next starts without it.
+    discard_pending_quit();
     set_test_screens({});
     set_lock_folder(std::wstring());
 }

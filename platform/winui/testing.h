@@ -99,7 +99,7 @@ void SetScreens(std::vector<ScreenSpec> screens);
 void SetLockFolder(const std::wstring& folder);
 // Whether an image list's drag image shows, and where on the screen.
 bool DragImageShown(RECT* screen_rect);
-// Removes every answer and replacement above.
+// Removes every answer and replacement above, and a quit that no message loop has taken.
 void ResetHooks();
 
 }  // namespace qen::winui::testing

@@ -236,4 +236,22 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
 };
 
+// Tells whether one object's window was destroyed (its PostNcDestroy called, which may free the
+// object) while the watch lasts: a caller whose creation failed learns whether it still owns it.
+class NcDestroyWatch {
+public:
+    explicit NcDestroyWatch(const CWnd* wnd);
+    ~NcDestroyWatch();
+    NcDestroyWatch(const NcDestroyWatch&) = delete;
+    NcDestroyWatch& operator=(const NcDestroyWatch&) = delete;
+    bool destroyed() const { return destroyed_; }
+
+private:
+    friend void note_nc_destroy(const CWnd* wnd);
+    const CWnd* wnd_;
+    NcDestroyWatch* previous_;
+    bool destroyed_ = false;
+};
+void note_nc_destroy(const CWnd* wnd);
+
 }  // namespace qen::winui

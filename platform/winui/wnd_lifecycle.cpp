@@ -134,10 +134,25 @@ void send_nc_destroy(WndImpl* impl) {
     delete impl;
     if (wnd) {
         wnd->m_hWnd = nullptr;
+        note_nc_destroy(wnd);
         wnd->PostNcDestroy();
     }
 }
 }  // namespace
+
+namespace qen::winui {
+namespace {
+thread_local NcDestroyWatch* innermost_watch = nullptr;
+}
+
+NcDestroyWatch::NcDestroyWatch(const CWnd* wnd) : wnd_(wnd), previous_(innermost_watch) { innermost_watch = this; }
+NcDestroyWatch::~NcDestroyWatch() { innermost_watch = previous_; }
+
+void note_nc_destroy(const CWnd* wnd) {
+    for (NcDestroyWatch* w = innermost_watch; w; w = w->previous_)
+        if (w->wnd_ == wnd) w->destroyed_ = true;
+}
+}  // namespace qen::winui
 
 BOOL CWnd::CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU id_or_menu, LPVOID param) {

@@ -1,5 +1,6 @@
 #include "app/shell/frame/main_frame.h"
 
+#include "app/account/init_market_dlg.h"
 #include "app/alerts/alert_engine.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -266,11 +267,28 @@ void CMainFrame::OnReceiveEvent()
         if (logout->reason == 4 && m_isMain)
             AfxMessageBox(L"网络连接已经断开，重复登录！");
     } else if (auto* action = dynamic_cast<dm_evt_market_action*>(evt.get())) {
-        if (action->action == 1) velmor::ShowInitMarketWindow(this, action->market);
+        if (action->action == 1) ShowInitMarketWindow(action->market);
     } else if (auto* blocks = dynamic_cast<dm_evt_new_block*>(evt.get())) {
         for (const block_info& block : blocks->after)
             single<CSymbolManager>().ResetSymbolList(GetBlockCmdId(block));
     }
+}
+
+void CMainFrame::ShowInitMarketWindow(uint8_t market)
+{
+    if (!m_initMarket) {
+        auto window = std::make_unique<CInitMarketDlg>(this);
+        if (!window->Create(CInitMarketDlg::kTemplate, this)) return;
+        m_initMarket = std::move(window);
+    }
+    // Ten pixels inside the frame's bottom-right corner, over whatever the frame shows.
+    CRect frame, own;
+    GetWindowRect(&frame);
+    m_initMarket->GetWindowRect(&own);
+    m_initMarket->SetWindowPos(nullptr, frame.right - own.Width() - 10, frame.bottom - own.Height() - 10, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_initMarket->ShowWindow(SW_SHOW);
+    m_initMarket->Start(market);
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)
@@ -306,6 +324,7 @@ void CMainFrame::OnClose()
         single<TAF_AsynCalcTagging>().Stop();
         single<TAF_AsynCalcMatrix>().Stop();
         single<CSymbolManager>().StopSort();
+        if (m_initMarket && m_initMarket->GetSafeHwnd()) m_initMarket->SendMessage(WM_CLOSE);
         velmor::ClosePopups(this);
         single<CFrameManager>().BroadcastMessage(this, WM_CLOSE, 0, 0);
     }
@@ -324,5 +343,6 @@ void CMainFrame::OnDestroy()
     if (m_receiver) single<CEventMan>().RemoveReceiver(m_receiver.get());
     single<CFrameManager>().RemoveFrame(this);
     ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
+    if (m_initMarket && m_initMarket->GetSafeHwnd()) m_initMarket->DestroyWindow();
     CFrameWnd::OnDestroy();
 }

@@ -16,6 +16,7 @@
 class CCustomTitle;
 class CEventReceiver;
 class CInfoControlBar;
+class CInitMarketDlg;
 class CMainControlBar;
 class XMessage;
 
@@ -51,6 +52,8 @@ public:
     CPageFrame* GetPageFrame() const { return m_pageFrame.get(); }
     CMainControlBar* GetNavigationBar() const { return m_navBar.get(); }
     CInfoControlBar* GetInfoBar() const { return m_infoBar.get(); }
+    // The market initialisation window; null until a market action first asked for it.
+    CInitMarketDlg* GetInitMarketWindow() const { return m_initMarket.get(); }
     const std::deque<std::string>& GetPageHistory() const { return m_pageHistory; }
     // The menu of the title bar when it holds the caption, else the window's.
     HMENU GetFrameMenu() const;
@@ -83,6 +86,7 @@ private:
     void AddMenuItems(const void* element, HMENU menu);
     void OnReceiveEvent();
     void OnBossKey();
+    void ShowInitMarketWindow(uint8_t market);
     void OnQuickBarCommand(WPARAM id, LPARAM flag);
     void PassOnToViews(XMessage* msg);
     void PostPresets(UINT id);
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<CPageFrame> m_pageFrame;
     std::unique_ptr<CMainControlBar> m_navBar;
     std::unique_ptr<CInfoControlBar> m_infoBar;
+    std::unique_ptr<CInitMarketDlg> m_initMarket;
     std::deque<std::string> m_pageHistory;
     std::unique_ptr<CEventReceiver> m_receiver;
     bool m_skipSave = false;

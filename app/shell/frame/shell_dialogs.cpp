@@ -1,6 +1,9 @@
 #include "app/shell/frame/shell_dialogs.h"
 
+#include "app/config/signo_config.h"
 #include "platform/winui/dialog.h"
+
+#include <boost/serialization/singleton.hpp>
 
 namespace velmor {
 
@@ -24,9 +27,6 @@ LoginOutcome RunLogin(bool auto_login)
     return outcome;
 }
 
-// The market initialisation window comes with the account windows.
-void ShowInitMarketWindow(CWnd*, uint8_t) {}
-
 int AskExit(CWnd* frame)
 {
     const int answer = ::MessageBox(frame ? frame->GetSafeHwnd() : nullptr, L"您确定退出本系统吗？请选择:", L"退出确认",
@@ -36,8 +36,7 @@ int AskExit(CWnd* frame)
 
 void ClosePopups(CWnd*) {}
 
-// The signal-number settings are not part of the program yet.
-void SaveSignalSettings() {}
+void SaveSignalSettings() { boost::serialization::singleton<CSigNoConfig>::get_mutable_instance().Save(); }
 
 // The keyboard wizard comes with its own window.
 void ShowKeyWizard(CWnd*, wchar_t) {}

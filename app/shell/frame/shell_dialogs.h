@@ -1,7 +1,6 @@
 // The windows of other subsystems that the start-up and the frame open, behind one seam each:
-// the login dialog, the market initialisation window, the keyboard wizard, the exit
-// confirmation and the signal settings. Where a window is not part of the program yet the
-// seam does the least the frame needs of it.
+// the login dialog, the keyboard wizard, the exit confirmation and the signal settings. Where a
+// window is not part of the program yet the seam does the least the frame needs of it.
 #pragma once
 
 #include "app/account/login_dialog.h"
@@ -23,10 +22,6 @@ LoginOutcome RunLogin(bool auto_login);
 // Replaces what RunLogin runs (an empty function restores the dialog).
 using LoginRunner = std::function<LoginOutcome(bool auto_login)>;
 void SetLoginRunner(LoginRunner runner);
-
-// The market initialisation window of the frame (made once, 10 pixels inside its bottom-right
-// corner), started for the market.
-void ShowInitMarketWindow(CWnd* frame, uint8_t market);
 
 // The exit confirmation: 1 for "退出".
 int AskExit(CWnd* frame);

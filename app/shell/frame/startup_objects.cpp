@@ -6,10 +6,12 @@
 #include "app/charts/draw_manager.h"
 #include "app/config/color_scheme.h"
 #include "app/config/config.h"
+#include "app/config/signo_config.h"
 #include "app/formulas/formula_manager.h"
 #include "app/lists/chrome_browser.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
+#include "app/shell/hot_key.h"
 #include "app/shell/frame/frame_manager.h"
 #include "app/shell/symbol_manager.h"
 
@@ -30,6 +32,8 @@ const std::vector<std::string>& BuildStartupObjects()
 {
     static const std::vector<std::string> order = [] {
         std::vector<std::string> o;
+        // The after-hours download settings come first, before the event dispatcher.
+        // _DownloadInfo goes here, first of all, once the download window is part of the program.
         ask<CEventMan>(o, "CEventMan");
         ask<CViewManager>(o, "CViewManager");
         ask<CSymbolManager>(o, "CSymbolManager");
@@ -42,9 +46,11 @@ const std::vector<std::string>& BuildStartupObjects()
         ask<TAF_TemplateManager>(o, "TAF_TemplateManager");
         ask<TAS_Alerter>(o, "TAS_Alerter");
         ask<TAS_SelectorPlan>(o, "TAS_SelectorPlan");
+        ask<CHotKey>(o, "CHotKey");
         ask<CFrameManager>(o, "CFrameManager");
         ask<ColorScheme>(o, "ColorScheme");
         ask<CConfig>(o, "CConfig");
+        ask<CSigNoConfig>(o, "CSigNoConfig");
         CTaskProc::Instance();
         o.emplace_back("CTaskProc");
         ask<ChromeBrowser>(o, "ChromeBrowser");

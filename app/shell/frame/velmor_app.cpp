@@ -6,6 +6,7 @@
 #include "app/lists/chrome_browser.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
+#include "app/shell/hot_key.h"
 #include "app/shell/frame/frame_manager.h"
 #include "app/shell/frame/install_files.h"
 #include "app/shell/frame/main_frame.h"
@@ -103,6 +104,7 @@ BOOL CVelmorApp::InitInstance()
     std::vector<UserCycleSource> cycles;
     velmor::UserCycles(cycles);
     BuildUserCycleCmdIds(cycles);
+    single<CHotKey>().BuildAll();
 
     AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CVelmorDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CVelmorView)));

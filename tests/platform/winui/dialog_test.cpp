@@ -1,5 +1,6 @@
 #include "gui_fixture.h"
 
+#include "platform/winui/application.h"
 #include "platform/winui/dialog.h"
 #include "platform/winui/stdctrls.h"
 
@@ -188,6 +189,25 @@ TEST_F(DialogTest, EndDialogCodesComeBackFromDoModal) {
     EXPECT_EQ(owned.DoModal(), IDCANCEL);
     EXPECT_FALSE(enabled_during);
     EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+// A quit posted while no message loop runs (the main window closed before the program's loop,
+// as a start-up that fails does) waits for that loop: a modal dialog shown meanwhile still runs.
+TEST_F(DialogTest, AQuitPostedBeforeTheMessageLoopLeavesModalDialogsRunning) {
+    PostQuitMessage(3);
+    Pump();
+    LoginDialog dlg;
+    bool looped = false;
+    OnModalLoop([&looped](CWnd* d) {
+        looped = true;
+        static_cast<CDialog*>(d)->EndDialog(1003);
+    });
+    EXPECT_EQ(dlg.DoModal(), 1003);
+    EXPECT_TRUE(looped);
+    MSG pending{};
+    ASSERT_TRUE(PeekMessage(&pending, nullptr, 0, 0, PM_NOREMOVE));
+    ASSERT_EQ(pending.message, WM_QUIT) << "the quit waits for the loop";
+    EXPECT_EQ(qen::winui::RunMessageLoop(), 3);
 }
 
 TEST_F(DialogTest, TabWalksTheTabStopsBothWays) {

@@ -98,6 +98,21 @@ TEST_F(FrameTest, ABarFloatsInAMiniFrameAndDocksBack) {
     ExpectViewFillsTheRest();
 }
 
+TEST_F(FrameTest, ADestroyedDockedBarLeavesItsDockBarAndItsRoom) {
+    CControlBar* bar = frame->left;
+    CDockBar* dock = bar->m_pDockBar;
+    ASSERT_NE(dock, nullptr);
+    ASSERT_GE(dock->FindBar(bar), 0);
+    bar->DestroyWindow();
+    frame->left = nullptr;
+    EXPECT_LT(dock->FindBar(bar), 0);
+    frame->RecalcLayout();
+    Pump();
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(InFrame(frame, View()).left, client.left) << "the view takes the bar's room";
+}
+
 TEST_F(FrameTest, ToolBarButtonsFollowTheUpdateHandlersAndSendTheirCommands) {
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
     CToolBarCtrl& bar = frame->toolbar.GetToolBarCtrl();
@@ -156,6 +171,37 @@ TEST_F(FrameTest, ASampleFrameWithItsMenuBarBarsAndADialogShows) {
     }
     finder.DestroyWindow();
 }
+// Views that refuse their creation: one frees itself with its window, the other is a plain
+// window the frame must free. Either way CreateView answers null, frees each once and reads
+// nothing of a freed view.
+class RefusingView : public CView {
+    DECLARE_DYNCREATE(RefusingView)
+
+public:
+    int OnCreate(LPCREATESTRUCT) override { return -1; }
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(RefusingView, CView)
+
+class RefusingPane : public CWnd {
+    DECLARE_DYNCREATE(RefusingPane)
+
+public:
+    int OnCreate(LPCREATESTRUCT) override { return -1; }
+};
+IMPLEMENT_DYNCREATE(RefusingPane, CWnd)
+
+TEST_F(GuiTest, AViewThatRefusesItsCreationIsFreedOnce) {
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame"));
+    for (const CRuntimeClass* cls : {RUNTIME_CLASS(RefusingView), RUNTIME_CLASS(RefusingPane)}) {
+        CCreateContext context;
+        context.m_pNewViewClass = cls;
+        EXPECT_EQ(frame->CreateView(&context), nullptr);
+    }
+    frame->DestroyWindow();
+}
+
 TEST_F(GuiTest, ADocumentTemplateBuildsFramesWhoseViewsShareTheDocument) {
     RegisterResources();
     CSingleDocTemplate tmpl(kFrameResource, RUNTIME_CLASS(QuoteDoc), RUNTIME_CLASS(SampleFrame), RUNTIME_CLASS(ChartView));

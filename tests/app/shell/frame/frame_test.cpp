@@ -1,7 +1,12 @@
+#include "app/account/init_market_dlg.h"
 #include "app/charts/draw_manager.h"
 #include "app/pages/info_control_bar.h"
 #include "app/pages/main_control_bar.h"
+#include "app/shell/cmd_ids.h"
 #include "app/shell/shell_messages.h"
+#include "app/shell/symbol_manager.h"
+#include "base/common/xstr.h"
+#include "dmc/BlockApi.h"
 #include "dmc/DmcApi.h"
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_events.h"
@@ -113,6 +118,70 @@ TEST_F(Frame, ARepeatedLoginIsReportedOnlyByTheMainFrame)
     Pump(300);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"网络连接已经断开，重复登录！");
+}
+
+TEST_F(Frame, MarketActionOneOpensTheInitialisationWindowOnceInsideTheCorner)
+{
+    CMainFrame* main = open_main_frame();
+    ASSERT_NE(main, nullptr);
+    main->SetWindowPos(nullptr, 100, 60, 900, 600, SWP_NOZORDER);
+    auto push = [](uint8_t market, uint8_t action) {
+        auto event = std::make_shared<dm_evt_market_action>();
+        event->market = market;
+        event->action = action;
+        DmcApi::PushEvent(event);
+    };
+    push(1, 2);
+    Pump(300);
+    EXPECT_EQ(main->GetInitMarketWindow(), nullptr) << "only action 1 asks for the window";
+
+    push(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return main->GetInitMarketWindow() && main->GetInitMarketWindow()->IsWindowVisible(); },
+                          10000));
+    CInitMarketDlg* window = main->GetInitMarketWindow();
+    CRect frame, placed;
+    main->GetWindowRect(&frame);
+    window->GetWindowRect(&placed);
+    EXPECT_EQ(placed.right, frame.right - 10);
+    EXPECT_EQ(placed.bottom, frame.bottom - 10);
+
+    // The frame moved: the next action places the same window again, keeping its size.
+    main->SetWindowPos(nullptr, 40, 30, 700, 500, SWP_NOZORDER);
+    push(2, 1);
+    Pump(300);
+    EXPECT_EQ(main->GetInitMarketWindow(), window) << "made once";
+    CRect again;
+    main->GetWindowRect(&frame);
+    window->GetWindowRect(&again);
+    EXPECT_EQ(again.Size(), placed.Size());
+    EXPECT_EQ(again.BottomRight(), CPoint(frame.right - 10, frame.bottom - 10));
+}
+
+TEST_F(Frame, ChangedPrivateBlocksDropTheirCachedPages)
+{
+    ASSERT_TRUE(QuoApi::Initialize(XPath::GetMainPath()));
+    CMainFrame* main = open_main_frame();
+    ASSERT_NE(main, nullptr);
+    const block_info changed{XStr::UTF82GBK("自定义"), XStr::UTF82GBK("改过的")};
+    const block_info kept{XStr::UTF82GBK("自定义"), XStr::UTF82GBK("没动的")};
+    CSymbolManager& symbols = single<CSymbolManager>();
+    for (const block_info& block : {changed, kept}) {
+        BlockApi::Create(block.category, block.name);
+        BlockApi::AddMember(block, {1, "000001"});
+        AddBlockCmdId(block);
+        std::vector<symbol_info> members;
+        ASSERT_TRUE(symbols.GetSymbolList(GetBlockCmdId(block), members));
+    }
+    symbols.SetCurrentPage(GetBlockCmdId(changed), 7);
+    symbols.SetCurrentPage(GetBlockCmdId(kept), 8);
+
+    auto event = std::make_shared<dm_evt_new_block>();
+    event->after = {changed};
+    DmcApi::PushEvent(event);
+    EXPECT_TRUE(PumpUntil([&] { return symbols.GetCurrentPage(7) == 0; }, 10000)) << "the changed block's page is dropped";
+    EXPECT_EQ(symbols.GetCurrentPage(8), GetBlockCmdId(kept));
+    close_all();
+    QuoApi::Uninitialize();
 }
 
 TEST_F(Frame, TheBossKeyHidesAndShowsEveryFrame)

@@ -1,19 +1,23 @@
-// The whole start-up as scripts/run does it: the login window, answered by routed input, then the
-// main window. The login starts offline (the loopback server does not hold every market an online
-// login waits for); the test then connects the client to the loopback server itself, so the
-// information bar shows the connection. The window is saved as a picture (into $QEN_SCREENSHOT_DIR
-// when set, to be looked at) and its bars are probed by pixel.
+// The whole start-up as scripts/run does it: the login window, answered by routed input, logs in
+// online against the loopback server (every market it announces initialised), then the main
+// window. The window is saved as a picture (into $QEN_SCREENSHOT_DIR when set, to be looked at)
+// and its bars are probed by pixel.
 #include "app/account/login_ids.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/pages/info_control_bar.h"
 #include "app/pages/main_control_bar.h"
+#include "app/shell/event_man.h"
+#include "base/clock.h"
 #include "base/common/xstr.h"
 #include "dmc/NetApi.h"
+#include "dmc/QuoApi.h"
+#include "modules/notify/notify_events.h"
 #include "platform/titlebar/custom_title.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tools/quote-server/quote_server.h"
 
+#include <atomic>
 #include <cstdlib>
 
 using namespace frame_test;
@@ -53,35 +57,59 @@ protected:
         frame_world::TearDown();
     }
 
+    // Runs the start-up, logging in through the login window; the main frame, null when the
+    // start-up failed (the login's result and status text are kept).
+    CMainFrame* start_online()
+    {
+        OnModalLoop([this](CWnd* wnd) {
+            auto* login = dynamic_cast<CSimpleLoginDlg*>(wnd);
+            if (!login) return;
+            login->LogonPage().SetUserName(L"tester");
+            login->LogonPage().SetPassword(L"any");
+            login->SendMessage(UMESS_LOGIN_LOGON, 0, 0);
+            const HWND window = login->GetSafeHwnd();
+            // The attempt runs until the window closes; a refused one stays open and is cancelled.
+            const bool ended = PumpUntil(
+                [login, window] { return !::IsWindow(window) || login->GetLoginResult() == LoginOnline; }, 120000);
+            login_result = login->GetLoginResult();
+            login_status = login->GetStatusText();
+            if (!ended) login->SendMessage(UMESS_LOGIN_CANCEL, 0, 0);
+        });
+        app = std::make_unique<CVelmorApp>();
+        const BOOL started = app->InitInstance();
+        OnModalLoop({});
+        for (const MessageBoxCall& box : boxes)
+            ADD_FAILURE() << "message: " << XStr::GBK2UTF8(XStr::UNC2ASC(box.text.c_str()));
+        EXPECT_EQ(login_result, LoginOnline) << XStr::GBK2UTF8(XStr::UNC2ASC(login_status.c_str()));
+        return started ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+    }
+
     temp_folder server_tree;
     std::unique_ptr<quote_server::quote_server> server;
+    int login_result = -1;
+    std::wstring login_status;
+};
+
+// Counts the notification-list answers that reach the program (on the dispatcher's thread).
+class AnswerCounter : public CEventReceiver {
+public:
+    AnswerCounter() : CEventReceiver(nullptr) {}
+    void OnEvent(const std::shared_ptr<qen::evt::evtbase>& evt) override
+    {
+        if (evt && evt->kind() == dm_evt_notify_recovery::KIND) ++notifications;
+    }
+    std::atomic<int> notifications{0};
 };
 
 TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
 {
-    int login_result = -1;
-    OnModalLoop([&login_result](CWnd* wnd) {
-        auto* login = dynamic_cast<CSimpleLoginDlg*>(wnd);
-        if (!login) return;
-        login->LogonPage().SetUserName(L"tester");
-        login->SendMessage(UMESS_LOGIN_OFFLINE, 0, 0);
-        login_result = login->GetLoginResult();
-    });
-    app = std::make_unique<CVelmorApp>();
-    const BOOL started = app->InitInstance();
-    for (const MessageBoxCall& box : boxes) ADD_FAILURE() << "message: " << XStr::GBK2UTF8(XStr::UNC2ASC(box.text.c_str()));
-    ASSERT_TRUE(started) << "login result " << login_result;
-    auto* main = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    CMainFrame* main = start_online();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->IsZoomed());
-    NetApi::SetUserInfo("tester", "");
-    ASSERT_TRUE(NetApi::Start());
-    ASSERT_TRUE(NetApi::ConnectNM("127.0.0.1", server->port()));
-    Pump(500);
-    ASSERT_TRUE(NetApi::RequestServerList());
-    Pump(500);
-    ASSERT_TRUE(NetApi::ConnectSvr());
-    ASSERT_TRUE(PumpUntil([] { return NetApi::IsConnected(); }, 30000));
+    EXPECT_TRUE(NetApi::IsConnected());
+    std::vector<uint8_t> markets;
+    QuoApi::GetAllMarkets(markets);
+    EXPECT_FALSE(markets.empty());
     Pump(1500);
 
     CInfoControlBar* info = main->GetInfoBar();
@@ -105,6 +133,41 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     const std::string shot = dir ? std::string(dir) + "/35-main-window.png" : tree / "main-window.png";
     EXPECT_TRUE(SaveScreenshot(main, shot));
+}
+
+// The frame's task timer, on the test's clock: the notification list is asked for one second
+// after the main frame is made (the signal list, which the loopback server does not hold, a
+// second later), and only once; the answer coming back through the dispatcher shows the request
+// went out.
+TEST_F(MainWindow, TheNotificationListIsAskedOnceOneSecondAfterTheFrameIsMade)
+{
+    // The server made its data for today: the test's clock starts now and stands still.
+    qen::manual_clock clock(qen::clock::wall_now());
+    qen::scoped_clock installed(clock);
+    AnswerCounter answers;
+    single<CEventMan>().AddReceiver(&answers);
+    struct Registered {
+        AnswerCounter& answers;
+        ~Registered() { single<CEventMan>().RemoveReceiver(&answers); }
+    } registered{answers};
+    ASSERT_NE(start_online(), nullptr);
+    Pump(300);
+    const int before = answers.notifications;
+
+    // The window timers take a desktop tick up to a quarter period early as due, so the check
+    // before the first second stays clear of that margin.
+    clock.advance(std::chrono::milliseconds(700));
+    Pump(300);
+    EXPECT_EQ(answers.notifications, before) << "nothing is asked before the first second";
+
+    clock.advance(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PumpUntil([&] { return answers.notifications == before + 1; }, 20000));
+
+    for (int second = 0; second < 3; ++second) {
+        clock.advance(std::chrono::seconds(1));
+        Pump(200);
+    }
+    EXPECT_EQ(answers.notifications, before + 1) << "asked once";
 }
 
 }  // namespace

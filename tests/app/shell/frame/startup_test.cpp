@@ -1,5 +1,6 @@
 #include "app/account/task_proc.h"
 #include "app/shell/cmd_ids.h"
+#include "app/shell/hot_key.h"
 #include "app/shell/frame/startup_objects.h"
 #include "app/shell/shell_messages.h"
 #include "tests/app/shell/frame/frame_world.h"
@@ -40,6 +41,8 @@ protected:
 TEST_F(StartUp, TheLoginOutcomeDecidesWhetherTheProgramGoesOn)
 {
     CatchShellCalls([this](const ShellCall& call) { shell.push_back(call); });
+    write_sys("HotKey.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?><Config><KeyWizzard>"
+                            "<Item HKCmd=\"4401\" Char=\"01\" Caption=\"报价\"/></KeyWizzard></Config>");
     struct Case {
         int dialog;
         LoginResult result;
@@ -67,6 +70,7 @@ TEST_F(StartUp, TheLoginOutcomeDecidesWhetherTheProgramGoesOn)
             EXPECT_EQ(title, L"Velmor金融终端");
             EXPECT_STREQ(AfxGetAppName(), L"Velmor金融终端");
             EXPECT_EQ(single<CFrameManager>().GetMainFrame(), app->m_pMainWnd);
+            EXPECT_EQ(single<CHotKey>().CommandIndex().count("01"), 1u) << "the keyboard wizard's catalogue is built";
         } else {
             EXPECT_EQ(app->m_pMainWnd, nullptr);
         }
@@ -126,8 +130,8 @@ TEST(StartUpObjects, EverySingletonExistsBeforeTheStartUpOnceAndInOrder)
     const std::vector<std::string> expected = {
         "CEventMan",     "CViewManager",        "CSymbolManager",     "ComboSymbol",  "CComboSymbolTask",
         "XDrawManager",  "TAF_AsynCalcTagging", "TAF_AsynCalcMatrix", "TAF_Manager",  "TAF_TemplateManager",
-        "TAS_Alerter",   "TAS_SelectorPlan",    "CFrameManager",      "ColorScheme",  "CConfig",
-        "CTaskProc",     "ChromeBrowser"};
+        "TAS_Alerter",   "TAS_SelectorPlan",    "CHotKey",            "CFrameManager", "ColorScheme",
+        "CConfig",       "CSigNoConfig",        "CTaskProc",          "ChromeBrowser"};
     EXPECT_EQ(velmor::BuildStartupObjects(), expected);
     // Asking again builds nothing new: the same objects come back.
     CFrameManager* frames = &single<CFrameManager>();
