@@ -1,5 +1,6 @@
 #include "app/shell/frame/startup_objects.h"
 
+#include "app/account/download_info.h"
 #include "app/account/task_proc.h"
 #include "app/alerts/alert_engine.h"
 #include "app/blocks/combo_symbol.h"
@@ -30,6 +31,7 @@ const std::vector<std::string>& BuildStartupObjects()
 {
     static const std::vector<std::string> order = [] {
         std::vector<std::string> o;
+        ask<_DownloadInfo>(o, "_DownloadInfo");
         ask<CEventMan>(o, "CEventMan");
         ask<CViewManager>(o, "CViewManager");
         ask<CSymbolManager>(o, "CSymbolManager");
