@@ -9,6 +9,8 @@ namespace {
 
 // The record item that holds a bar's date.
 constexpr uint16_t kDateItem = 102;
+// The type mask of every listed symbol.
+constexpr uint8_t kAllStatuses = 15;
 
 class client_download_services final : public download_services {
 public:
@@ -33,6 +35,8 @@ public:
     {
         return NetApi::DownloadMin(symbol, date, false);
     }
+    bool RequestShrStru(const symbol_info& symbol) override { return NetApi::RequestShrStru(symbol); }
+    bool IsConnected() override { return NetApi::IsConnected(); }
     bool IsMarketStatusKnown(uint8_t market) override
     {
         uint8_t status = 0;
@@ -58,6 +62,18 @@ public:
         QuoApi::CheckAndRepairHistoryFile(symbol, period);
     }
     std::string GetSymbolName(const symbol_info& symbol) override { return QuoApi::GetSymbolName(symbol); }
+    std::vector<symbol_info> GetAllSymbols() override
+    {
+        std::vector<uint8_t> markets;
+        QuoApi::GetAllMarkets(markets);
+        std::vector<symbol_info> all;
+        for (const uint8_t market : markets) {
+            std::vector<symbol_info> symbols;
+            QuoApi::GetMarketSymbolInfoVector(symbols, market, kAllStatuses);
+            all.insert(all.end(), symbols.begin(), symbols.end());
+        }
+        return all;
+    }
 };
 
 }  // namespace

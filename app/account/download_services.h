@@ -24,6 +24,9 @@ public:
     virtual bool DownloadTmk(const symbol_info& symbol, const qen::xdate& date) = 0;
     virtual bool DownloadMin(const symbol_info& symbol, const qen::xdate& date) = 0;
 
+    virtual bool RequestShrStru(const symbol_info& symbol) = 0;
+    virtual bool IsConnected() = 0;
+
     virtual bool IsMarketStatusKnown(uint8_t market) = 0;
     // False when the symbol's trade date cannot be read.
     virtual bool GetSymbolTradeDate(const symbol_info& symbol, qen::xdate& date) = 0;
@@ -31,6 +34,8 @@ public:
     virtual bool GetLastBarDate(const symbol_info& symbol, uint16_t period, qen::xdate& date) = 0;
     virtual void CheckAndRepairHistoryFile(const symbol_info& symbol, uint16_t period) = 0;
     virtual std::string GetSymbolName(const symbol_info& symbol) = 0;
+    // Every symbol of every market, markets in the client's order.
+    virtual std::vector<symbol_info> GetAllSymbols() = 0;
 };
 
 // The client's facades.

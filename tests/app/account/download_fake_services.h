@@ -26,6 +26,7 @@ class fake_download_services : public download_services {
 public:
     bool DownloadActMemory(const std::vector<symbol_info>& symbols, const std::vector<uint16_t>&) override
     {
+        batches.push_back(symbols);
         return record({"mem", symbols.front(), 0, {}, static_cast<int32_t>(symbols.size()), false});
     }
     bool DownloadHistory(const symbol_info& s, uint16_t period, int32_t count, bool restart) override
@@ -39,6 +40,12 @@ public:
     }
     bool DownloadTmk(const symbol_info& s, const qen::xdate&) override { return record({"tmk", s, 0, {}, 0, false}); }
     bool DownloadMin(const symbol_info& s, const qen::xdate&) override { return record({"min", s, 0, {}, 0, false}); }
+    bool RequestShrStru(const symbol_info& s) override
+    {
+        shr_stru.push_back(s);
+        return true;
+    }
+    bool IsConnected() override { return connected; }
     bool IsMarketStatusKnown(uint8_t) override { return true; }
     bool GetSymbolTradeDate(const symbol_info&, qen::xdate& date) override
     {
@@ -55,6 +62,7 @@ public:
     }
     void CheckAndRepairHistoryFile(const symbol_info&, uint16_t) override {}
     std::string GetSymbolName(const symbol_info& s) override { return "N" + s.code; }
+    std::vector<symbol_info> GetAllSymbols() override { return all_symbols; }
 
     // The answer the server gives to a request: the event the client raises for it.
     static std::shared_ptr<qen::evt::evtbase> answer(const fake_request& r)
@@ -92,6 +100,10 @@ public:
     std::set<std::string> declined_codes;  // history requests of these codes are declined
     qen::xdate trade_date{20240315u};
     std::map<symbol_info, qen::xdate> last_bar;
+    bool connected = true;
+    std::vector<symbol_info> shr_stru;
+    std::vector<symbol_info> all_symbols;
+    std::vector<std::vector<symbol_info>> batches;  // every snapshot batch, whole
 
 private:
     bool record(const fake_request& r)
