@@ -46,6 +46,10 @@ public:
     {
         return QuoApi::GetSymbolTradeDate(symbol, date) < 100;
     }
+    bool GetMarketTradeDate(uint8_t market, qen::xdate& date) override
+    {
+        return QuoApi::GetMarketTradeDate(date, market) < 100;
+    }
     bool GetLastBarDate(const symbol_info& symbol, uint16_t period, qen::xdate& date) override
     {
         int count = 0;

@@ -30,6 +30,7 @@ public:
     virtual bool IsMarketStatusKnown(uint8_t market) = 0;
     // False when the symbol's trade date cannot be read.
     virtual bool GetSymbolTradeDate(const symbol_info& symbol, qen::xdate& date) = 0;
+    virtual bool GetMarketTradeDate(uint8_t market, qen::xdate& date) = 0;
     // The date of the symbol's last local bar of the period; false when there is none.
     virtual bool GetLastBarDate(const symbol_info& symbol, uint16_t period, qen::xdate& date) = 0;
     virtual void CheckAndRepairHistoryFile(const symbol_info& symbol, uint16_t period) = 0;

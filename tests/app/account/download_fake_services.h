@@ -52,6 +52,11 @@ public:
         date = trade_date;
         return true;
     }
+    bool GetMarketTradeDate(uint8_t, qen::xdate& date) override
+    {
+        date = trade_date;
+        return true;
+    }
     bool GetLastBarDate(const symbol_info& s, uint16_t, qen::xdate& date) override
     {
         const auto it = last_bar.find(s);
@@ -61,7 +66,7 @@ public:
         return true;
     }
     void CheckAndRepairHistoryFile(const symbol_info&, uint16_t) override {}
-    std::string GetSymbolName(const symbol_info& s) override { return "N" + s.code; }
+    std::string GetSymbolName(const symbol_info& s) override { return s.code == "GONE" ? "" : "N" + s.code; }
     std::vector<symbol_info> GetAllSymbols() override { return all_symbols; }
 
     // The answer the server gives to a request: the event the client raises for it.

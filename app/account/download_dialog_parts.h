@@ -1,0 +1,42 @@
+// Pieces the data dialogs (after-hours download, export, import) share: status texts for the
+// frame's information bar, and the symbol range list with its two "all" boxes.
+#pragma once
+
+#include "app/account/download_info_symbols.h"
+#include "base/symbol_info.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CListCtrl;
+
+// Posts the text (code page 936) as in-process message 15 ("Info") to the window's parent.
+void PostInfoText(CWnd* wnd, const std::string& text);
+void PostInfoText(CWnd* wnd, const std::wstring& text);
+
+// The rows of a dialog's symbol list: one row per symbol, shown by name, no symbol twice.
+class CSymbolRows {
+public:
+    using name_fn = std::function<std::string(const symbol_info&)>;
+
+    void Attach(CListCtrl* list, name_fn name);
+    // False for a symbol already listed or one without a name.
+    bool Add(const symbol_info& symbol);
+    void RemoveSelected();
+    void Clear();
+    const std::vector<symbol_info>& Symbols() const { return m_rows; }
+
+    // The list file's symbols go in (those the quote data still name); the boxes are set only
+    // when the file was read to its end. False when there was nothing to read.
+    bool Load(const download_symbol_list_read& read, CWnd* dialog, int first_box, int second_box);
+    bool Save(const std::string& folder, const std::string& stem, CWnd* dialog, int first_box, int second_box) const;
+
+private:
+    CListCtrl* m_list = nullptr;
+    name_fn m_name;
+    std::vector<symbol_info> m_rows;
+    std::set<symbol_info> m_set;
+};
