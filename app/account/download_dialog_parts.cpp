@@ -2,6 +2,7 @@
 
 #include "app/shell/xmessage.h"
 #include "base/common/text_codec.h"
+#include "platform/winui/commdlg.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/wnd.h"
 
@@ -19,6 +20,53 @@ void PostInfoText(CWnd* wnd, const std::string& text)
 }
 
 void PostInfoText(CWnd* wnd, const std::wstring& text) { PostInfoText(wnd, qen::text::wide_to_gbk(text)); }
+
+namespace {
+symbol_picker& Picker()
+{
+    static symbol_picker picker;
+    return picker;
+}
+}  // namespace
+
+void SetSymbolPicker(symbol_picker picker) { Picker() = std::move(picker); }
+
+std::vector<symbol_info> PickSymbols(CWnd* owner, const std::wstring& caption)
+{
+    return Picker() ? Picker()(owner, caption) : std::vector<symbol_info>{};
+}
+
+void ApplyRangeRule(CWnd* dialog)
+{
+    const BOOL list = dialog->IsDlgButtonChecked(kRangeFirstBox) != BST_CHECKED &&
+                      dialog->IsDlgButtonChecked(kRangeSecondBox) != BST_CHECKED;
+    for (const int id : {kRangeList, kRangeAdd, kRangeDelete, kRangeClear}) {
+        if (CWnd* item = dialog->GetDlgItem(id))
+            item->EnableWindow(list);
+    }
+}
+
+bool PickFolder(CWnd* owner, const wchar_t* title, std::wstring& folder)
+{
+    wchar_t name[MAX_PATH] = {};
+    BROWSEINFO info{};
+    info.hwndOwner = owner ? owner->GetSafeHwnd() : nullptr;
+    info.pszDisplayName = name;
+    info.lpszTitle = title;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    LPITEMIDLIST chosen = ::SHBrowseForFolder(&info);
+    if (!chosen)
+        return false;
+    wchar_t path[MAX_PATH] = {};
+    const BOOL has_path = ::SHGetPathFromIDList(chosen, path);
+    ::CoTaskMemFree(chosen);
+    if (!has_path) {
+        owner->MessageBox(L"无效的目录，请重新选择");
+        return false;
+    }
+    folder = path;
+    return true;
+}
 
 void CSymbolRows::Attach(CListCtrl* list, name_fn name)
 {

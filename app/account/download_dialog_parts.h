@@ -17,6 +17,28 @@ class CListCtrl;
 void PostInfoText(CWnd* wnd, const std::string& text);
 void PostInfoText(CWnd* wnd, const std::wstring& text);
 
+// The symbol range of the data dialogs: list 25022 with buttons 27003 "添加", 1026 "删除" and
+// 28010 "清空", usable exactly when neither "all" box (28005, 28006) is checked.
+enum : int {
+    kRangeList = 25022,
+    kRangeFirstBox = 28005,
+    kRangeSecondBox = 28006,
+    kRangeAdd = 27003,
+    kRangeDelete = 1026,
+    kRangeClear = 28010,
+};
+void ApplyRangeRule(CWnd* dialog);
+
+// The symbol picker behind the lists' "添加" (the block windows' picker): the chosen symbols,
+// nothing when cancelled or when no picker is set.
+using symbol_picker = std::function<std::vector<symbol_info>(CWnd* owner, const std::wstring& caption)>;
+void SetSymbolPicker(symbol_picker picker);
+std::vector<symbol_info> PickSymbols(CWnd* owner, const std::wstring& caption);
+
+// The shell's folder picker; false when cancelled. A choice without a file-system path is
+// refused with a message box.
+bool PickFolder(CWnd* owner, const wchar_t* title, std::wstring& folder);
+
 // The rows of a dialog's symbol list: one row per symbol, shown by name, no symbol twice.
 class CSymbolRows {
 public:

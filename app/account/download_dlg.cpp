@@ -23,11 +23,6 @@ constexpr uint8_t kAllStatuses = 15;
 
 CEventMan& EventMan() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
 
-std::function<std::vector<symbol_info>(CWnd*, const std::wstring&)>& Picker()
-{
-    static std::function<std::vector<symbol_info>(CWnd*, const std::wstring&)> picker;
-    return picker;
-}
 
 struct tree_type {
     uint8_t type;
@@ -78,10 +73,6 @@ std::string UserFolder() { return XPath::GetUserPath(); }
 
 }  // namespace
 
-void CDownloadDlg::SetSymbolPicker(std::function<std::vector<symbol_info>(CWnd*, const std::wstring&)> picker)
-{
-    Picker() = std::move(picker);
-}
 
 CDownloadDlg::CDownloadDlg(CWnd* parent, download_services* services, _DownloadInfo* records)
     : CDialog(kTemplate, parent),
@@ -144,13 +135,7 @@ BOOL CDownloadDlg::OnInitDialog()
     return TRUE;
 }
 
-void CDownloadDlg::OnRangeBox()
-{
-    const BOOL list = IsDlgButtonChecked(kAllShares) != BST_CHECKED && IsDlgButtonChecked(kAllFutures) != BST_CHECKED;
-    for (const int id : {static_cast<int>(kSymbolList), static_cast<int>(kAdd), static_cast<int>(kDelete),
-                         static_cast<int>(kClear)})
-        GetDlgItem(id)->EnableWindow(list);
-}
+void CDownloadDlg::OnRangeBox() { ApplyRangeRule(this); }
 
 void CDownloadDlg::OnStartDateBox()
 {
@@ -161,9 +146,7 @@ void CDownloadDlg::OnStartDateBox()
 
 void CDownloadDlg::OnAdd()
 {
-    if (!Picker())
-        return;
-    for (const symbol_info& s : Picker()(this, L"添加下载品种"))
+    for (const symbol_info& s : PickSymbols(this, L"添加下载品种"))
         m_rows.Add(s);
 }
 

@@ -46,8 +46,6 @@ public:
     void SetSymbols(std::vector<symbol_info> symbols) { m_symbols = std::move(symbols); }
     // Run when a one-off window closes (the composite store's refresh flag is cleared there).
     void SetOneOffClose(std::function<void()> action) { m_one_off_close = std::move(action); }
-    // The symbol picker behind "添加": the chosen symbols, nothing when cancelled.
-    static void SetSymbolPicker(std::function<std::vector<symbol_info>(CWnd*, const std::wstring&)> picker);
 
     bool IsDownloading() const { return m_running; }
     CDownloadEngine& GetEngine() { return m_engine; }

@@ -1,4 +1,9 @@
+#include "app/account/export_dlg.h"
 #include "app/account/export_processor.h"
+#include "app/account/import_dlg.h"
+#include "base/common/xpath.h"
+#include "platform/winui/testing.h"
+#include "platform/winui/treectrl.h"
 #include "app/account/import_processor.h"
 #include "base/common/text_codec.h"
 #include "base/recordset.h"
@@ -14,6 +19,8 @@
 
 namespace account_test {
 namespace {
+
+namespace ui = qen::winui::testing;
 
 constexpr uint8_t kGuangzhouFutures = 0x0B;
 
@@ -174,6 +181,92 @@ TEST_F(ExportImport, AStopEndsThePassBetweenFiles)
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
     std::string message;
     EXPECT_FALSE(exporter.PopMessage(message)) << "no end message after a stop";
+}
+
+// The two windows over the same world, in an installation folder of their own.
+class ExportImportWindows : public ExportImport {
+protected:
+    void SetUp() override
+    {
+        ExportImport::SetUp();
+        ui::EnsureApplication();
+        std::filesystem::create_directories(install / "bin");
+        XPath::SetProgramFileSource([root = install.path()] { return root + "/bin/velmor"; });
+        ui::AnswerMessageBoxes([this](const ui::MessageBoxCall& call) {
+            boxes.push_back(call.text);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        ui::ResetHooks();
+        XPath::SetProgramFileSource(nullptr);
+        ExportImport::TearDown();
+    }
+
+    static std::wstring text_of(CWnd* dlg, int id)
+    {
+        CString text;
+        dlg->GetDlgItem(id)->GetWindowText(text);
+        return text.GetString();
+    }
+    static void click(CWnd* dlg, int id) { dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+    temp_folder install;
+    std::vector<std::wstring> boxes;
+};
+
+TEST_F(ExportImportWindows, TheExportWindowWritesTheListedSymbolsIntoItsDefaultFolder)
+{
+    ASSERT_TRUE(SaveSymbolList(XPath::GetUserPath(), "ExportSymbols", {false, {symbols[0], {1, "NOSUCH"}}, false}));
+    CExportDataDlg exporter_window;
+    ASSERT_TRUE(exporter_window.Create(CExportDataDlg::kTemplate, nullptr));
+    EXPECT_EQ(exporter_window.GetListedSymbols(), std::vector<symbol_info>{symbols[0]});
+    const std::string folder = XPath::GetUserPath() + "/Export";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    click(&exporter_window, CExportDataDlg::kStartStop);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"没有需要导出的数据类型，请选择导出数据类型！"});
+
+    auto* tree = static_cast<CTreeCtrl*>(exporter_window.GetDlgItem(CExportDataDlg::kTypeTree));
+    HTREEITEM day = tree->GetRootItem();
+    while (day && tree->GetItemData(day) != 3)
+        day = tree->GetNextSiblingItem(day);
+    ASSERT_TRUE(day);
+    tree->SetCheck(day, TRUE);
+    click(&exporter_window, CExportDataDlg::kStartStop);
+    // The window's timer runs on the test's clock.
+    EXPECT_TRUE(ui::PumpUntil([&] {
+        clock.advance(std::chrono::milliseconds(1));
+        return !exporter_window.IsExporting();
+    }, 30000));
+    EXPECT_EQ(text_of(&exporter_window, CExportDataDlg::kStatus), L"导出完毕 计划导出:1 实际导出:1 失败:0");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/01#" + symbols[0].code + "#101"));
+    exporter_window.DestroyWindow();
+}
+
+TEST_F(ExportImportWindows, TheImportWindowRefusesAnEmptyFolderAndShowsItsLongAgoCaption)
+{
+    CImportDataDlg importer_window;
+    importer_window.SetLongAgoMode();
+    ASSERT_TRUE(importer_window.Create(CImportDataDlg::kTemplate, nullptr));
+    CString caption;
+    importer_window.GetWindowText(caption);
+    EXPECT_EQ(std::wstring(caption.GetString()), L"导入0508历史数据");
+    click(&importer_window, CImportDataDlg::kStartStop);
+    importer_window.SetDlgItemText(CImportDataDlg::kFolder, qen::text::utf8_to_wide(out.path()).c_str());
+    click(&importer_window, CImportDataDlg::kStartStop);
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"请选择数据导入目录！", L"数据导入目录为空"}));
+
+    exporter.SetJob({{symbols[1]}, {3}, out.path(), {}, {}});
+    run_pass(exporter);
+    click(&importer_window, CImportDataDlg::kStartStop);
+    EXPECT_TRUE(ui::PumpUntil([&] {
+        clock.advance(std::chrono::milliseconds(1));
+        return !importer_window.IsImporting();
+    }, 30000));
+    EXPECT_EQ(text_of(&importer_window, CImportDataDlg::kStatus), L"导入完毕");
+    EXPECT_EQ(history_bytes(symbols[1], 101, true), history_bytes(symbols[1], 101));
+    importer_window.DestroyWindow();
 }
 
 TEST(ImportFileName, OnlyExportNamesOfPlainCodesAndKnownPeriodsAreRead)
