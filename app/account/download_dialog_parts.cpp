@@ -109,6 +109,12 @@ void CSymbolRows::Clear()
     m_set.clear();
 }
 
+void CSymbolRows::Forget()
+{
+    m_rows.clear();
+    m_set.clear();
+}
+
 bool CSymbolRows::Load(const download_symbol_list_read& read, CWnd* dialog, int first_box, int second_box)
 {
     if (!read.header)

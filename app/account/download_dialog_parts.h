@@ -49,6 +49,9 @@ public:
     bool Add(const symbol_info& symbol);
     void RemoveSelected();
     void Clear();
+    // The rows' symbols only: for a window being destroyed, whose list goes with it (a change
+    // to the list now would make it lay out rows after its state is gone).
+    void Forget();
     const std::vector<symbol_info>& Symbols() const { return m_rows; }
 
     // The list file's symbols go in (those the quote data still name); the boxes are set only

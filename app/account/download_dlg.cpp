@@ -338,6 +338,6 @@ void CDownloadDlg::OnDestroy()
         SaveSymbolList();
     else if (m_one_off_close)
         m_one_off_close();
-    m_rows.Clear();
+    m_rows.Forget();
     CDialog::OnDestroy();
 }

@@ -240,6 +240,6 @@ void CExportDataDlg::OnDestroy()
     if (m_running)
         Stop();
     m_rows.Save(XPath::GetUserPath(), "ExportSymbols", this, kAllShares, kAllFutures);
-    m_rows.Clear();
+    m_rows.Forget();
     CDialog::OnDestroy();
 }

@@ -33,6 +33,7 @@ UINT key_flags() {
 ListViewState::ListViewState(HWND h) : EmbeddedControl(h) {}
 
 ListViewState::~ListViewState() {
+    if (model_) model_->detach();
     if (scratch_dc_) DeleteDC(scratch_dc_);
 }
 

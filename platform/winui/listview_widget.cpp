@@ -16,8 +16,12 @@ namespace qen::winui {
 
 ListViewModel::ListViewModel(ListViewState* state) : state_(state) {}
 
-int ListViewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : state_->row_count(); }
-int ListViewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : state_->column_count(); }
+int ListViewModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !state_ ? 0 : state_->row_count();
+}
+int ListViewModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !state_ ? 0 : state_->column_count();
+}
 
 QModelIndex ListViewModel::parent(const QModelIndex&) const { return QModelIndex(); }
 
@@ -27,7 +31,7 @@ QModelIndex ListViewModel::index(int row, int column, const QModelIndex& parent)
 }
 
 QVariant ListViewModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return QVariant();
+    if (!index.isValid() || !state_) return QVariant();
     const int row = index.row(), column = index.column();
     switch (role) {
         case Qt::DisplayRole: return to_qstring(state_->cell_text(row, column));
@@ -51,7 +55,7 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal) return QVariant();
+    if (orientation != Qt::Horizontal || !state_) return QVariant();
     const ListColumn* c = state_->column(section);
     if (!c) return QVariant();
     if (role == Qt::DisplayRole) return to_qstring(c->text);

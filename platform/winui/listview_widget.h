@@ -28,6 +28,9 @@ public:
     void end_reset();
     void rows_changed(int first, int last);
     void columns_changed();
+    // The control's state is going; the view, deleted later, may still lay out its rows on a
+    // pending timer and must then find none.
+    void detach() { state_ = nullptr; }
 
 private:
     ListViewState* state_;

@@ -87,6 +87,10 @@ private:
     void PassOnToViews(XMessage* msg);
     void PostPresets(UINT id);
     bool RunFixedCommand(UINT id);
+    // The download, export, import, version and update commands; false for another id.
+    bool RunDataCommand(UINT id);
+    void OnCheckUpdate();
+    void OnRefreshComposites();
     bool UpdateCommandUI(UINT id, CCmdUI* ui);
     void ToggleLayoutEdit();
     void SwitchEditingOn();
