@@ -1,8 +1,10 @@
 #include "app/account/download_dialog_parts.h"
 
+#include "app/account/export_pass.h"
 #include "app/shell/xmessage.h"
 #include "base/common/text_codec.h"
 #include "platform/winui/commdlg.h"
+#include "platform/winui/commonctrls.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/wnd.h"
 
@@ -20,6 +22,19 @@ void PostInfoText(CWnd* wnd, const std::string& text)
 }
 
 void PostInfoText(CWnd* wnd, const std::wstring& text) { PostInfoText(wnd, qen::text::wide_to_gbk(text)); }
+
+bool ShowPassMessage(CWnd* dialog, CDataPass& pass, const std::string& end_text)
+{
+    constexpr int kStatus = 28009;
+    constexpr int kProgress = 28007;
+    std::string message;
+    if (!pass.PopMessage(message))
+        return false;
+    dialog->SetDlgItemText(kStatus, qen::text::gbk_to_wide(message).c_str());
+    static_cast<CProgressCtrl*>(dialog->GetDlgItem(kProgress))->SetPos(pass.GetProgress());
+    PostInfoText(dialog, message);
+    return message == end_text;
+}
 
 namespace {
 symbol_picker& Picker()

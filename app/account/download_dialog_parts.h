@@ -17,6 +17,13 @@ class CListCtrl;
 void PostInfoText(CWnd* wnd, const std::string& text);
 void PostInfoText(CWnd* wnd, const std::wstring& text);
 
+class CDataPass;
+
+// One look at a pass's messages (the export and import windows' timer): the oldest text goes
+// to the status line (28009) and the information bar, the progress bar (28007) to the pass's
+// count. True when that text was the pass's end text (code page 936).
+bool ShowPassMessage(CWnd* dialog, CDataPass& pass, const std::string& end_text);
+
 // The symbol range of the data dialogs: list 25022 with buttons 27003 "添加", 1026 "删除" and
 // 28010 "清空", usable exactly when neither "all" box (28005, 28006) is checked.
 enum : int {

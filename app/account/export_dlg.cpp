@@ -225,13 +225,7 @@ void CExportDataDlg::OnTimer(UINT_PTR id)
         CDialog::OnTimer(id);
         return;
     }
-    std::string message;
-    if (!m_processor.PopMessage(message))
-        return;
-    SetDlgItemText(kStatus, qen::text::gbk_to_wide(message).c_str());
-    static_cast<CProgressCtrl*>(GetDlgItem(kProgress))->SetPos(m_processor.GetProgress());
-    PostInfoText(this, message);
-    if (message == ToGbk("导出完毕"))
+    if (ShowPassMessage(this, m_processor, ToGbk("导出完毕")))
         Stop();
 }
 

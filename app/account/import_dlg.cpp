@@ -135,13 +135,7 @@ void CImportDataDlg::OnTimer(UINT_PTR id)
         CDialog::OnTimer(id);
         return;
     }
-    std::string message;
-    if (!m_processor.PopMessage(message))
-        return;
-    SetDlgItemText(kStatus, qen::text::gbk_to_wide(message).c_str());
-    static_cast<CProgressCtrl*>(GetDlgItem(kProgress))->SetPos(m_processor.GetProgress());
-    PostInfoText(this, message);
-    if (message == ToGbk("导入完毕"))
+    if (ShowPassMessage(this, m_processor, ToGbk("导入完毕")))
         Stop();
 }
 
