@@ -93,6 +93,10 @@ private:
     bool RunFixedCommand(UINT id);
     bool RunSettingsCommand(UINT id);
     bool RunCloudCommand(UINT id);
+    // The download, export, import, version and update commands; false for another id.
+    bool RunDataCommand(UINT id);
+    void OnCheckUpdate();
+    void OnRefreshComposites();
     bool UpdateCommandUI(UINT id, CCmdUI* ui);
     void ToggleLayoutEdit();
     void SwitchEditingOn();

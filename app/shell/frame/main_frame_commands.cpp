@@ -185,6 +185,7 @@ void CMainFrame::SwitchEditingOn()
 
 bool CMainFrame::RunFixedCommand(UINT id)
 {
+    if (RunDataCommand(id)) return true;
     switch (id) {
         case 1001:
             velmor::RunLogin(false);

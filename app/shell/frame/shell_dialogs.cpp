@@ -1,4 +1,5 @@
 #include "app/shell/frame/shell_dialogs.h"
+#include "app/shell/frame/main_frame_data_commands.h"
 
 #include "app/config/signo_config.h"
 #include "platform/winui/dialog.h"
@@ -29,12 +30,13 @@ LoginOutcome RunLogin(bool auto_login)
 
 int AskExit(CWnd* frame)
 {
-    const int answer = ::MessageBox(frame ? frame->GetSafeHwnd() : nullptr, L"您确定退出本系统吗？请选择:", L"退出确认",
+    const wchar_t* question = IsDownloadRunning() ? L"\r正在下载数据，是否依然退出？" : L"您确定退出本系统吗？请选择:";
+    const int answer = ::MessageBox(frame ? frame->GetSafeHwnd() : nullptr, question, L"退出确认",
                                     MB_OKCANCEL | MB_ICONQUESTION);
     return answer == IDOK ? 1 : 2;
 }
 
-void ClosePopups(CWnd*) {}
+void ClosePopups(CWnd*) { CloseDownloadWindow(); }
 
 void SaveSignalSettings() { boost::serialization::singleton<CSigNoConfig>::get_mutable_instance().Save(); }
 

@@ -1,5 +1,6 @@
 #include "app/shell/frame/startup_objects.h"
 
+#include "app/account/download_info.h"
 #include "app/account/task_proc.h"
 #include "app/alerts/alert_engine.h"
 #include "app/blocks/combo_symbol.h"
@@ -32,8 +33,7 @@ const std::vector<std::string>& BuildStartupObjects()
 {
     static const std::vector<std::string> order = [] {
         std::vector<std::string> o;
-        // The after-hours download settings come first, before the event dispatcher.
-        // _DownloadInfo goes here, first of all, once the download window is part of the program.
+        ask<_DownloadInfo>(o, "_DownloadInfo");
         ask<CEventMan>(o, "CEventMan");
         ask<CViewManager>(o, "CViewManager");
         ask<CSymbolManager>(o, "CSymbolManager");

@@ -128,7 +128,7 @@ TEST(StartUpObjects, EverySingletonExistsBeforeTheStartUpOnceAndInOrder)
 {
     EXPECT_TRUE(g_built_before_main);
     const std::vector<std::string> expected = {
-        "CEventMan",     "CViewManager",        "CSymbolManager",     "ComboSymbol",  "CComboSymbolTask",
+        "_DownloadInfo", "CEventMan",     "CViewManager",        "CSymbolManager",     "ComboSymbol",  "CComboSymbolTask",
         "XDrawManager",  "TAF_AsynCalcTagging", "TAF_AsynCalcMatrix", "TAF_Manager",  "TAF_TemplateManager",
         "TAS_Alerter",   "TAS_SelectorPlan",    "CHotKey",            "CFrameManager", "ColorScheme",
         "CConfig",       "CSigNoConfig",        "CTaskProc",          "ChromeBrowser"};

@@ -1,0 +1,130 @@
+// The after-hours download of 5,000 symbols (day, week and one-minute bars from a start date)
+// against the loopback market-data server: wall time of a whole run of the download engine,
+// fed with the client's events as the window would be.
+#include "app/account/download_engine.h"
+#include "dmc/DmcApi.h"
+#include "dmc/NetApi.h"
+#include "dmc/QuoApi.h"
+#include "dmc/dmc_events.h"
+#include "tests/support/temp_folder.h"
+#include "tools/quote-fixture/quote_fixture.h"
+#include "tools/quote-server/quote_server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kSymbols = 5000;
+
+quote_server::data_options Data()
+{
+    quote_server::data_options d;
+    d.stock_symbols = kSymbols;
+    d.futures_symbols = 2;
+    d.day_history_days = 250;
+    d.minute_history_days = 1;
+    return d;
+}
+
+template <class Event>
+bool WaitFor(int count, int timeout_ms = 60000)
+{
+    int seen = 0;
+    std::vector<std::shared_ptr<qen::evt::evtbase>> batch;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < until) {
+        batch.clear();
+        if (DmcApi::PopEvent(batch, 256)) {
+            for (const auto& e : batch)
+                seen += e->kind() == Event::KIND ? 1 : 0;
+            if (seen >= count)
+                return true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return false;
+}
+
+bool LogIn(uint16_t port)
+{
+    NetApi::SetAppInfo("QenTerm", "2.1");
+    NetApi::SetUserInfo("bench", "bench");
+    if (!NetApi::Start() || !NetApi::ConnectNM("127.0.0.1", port) || !WaitFor<dm_evt_login_NM_recovery>(1) ||
+        !NetApi::RequestServerList() || !WaitFor<dm_evt_svr_info_list_recovery>(1) || !NetApi::ConnectSvr() ||
+        !WaitFor<dm_evt_login_svr_recovery>(3))
+        return false;
+    for (int i = 0; i < 5000 && !NetApi::IsConnected(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return NetApi::IsConnected();
+}
+
+void BM_AfterHoursDownload(benchmark::State& state)
+{
+    temp_folder server_tree, client_tree, log;
+    DmcApi::SetLogPath(log.path() + "/");
+    quote_server::server_options options;
+    options.data_folder = server_tree.path();
+    options.push_interval_ms = 0;
+    options.data = Data();
+    quote_server::quote_server server(options);
+    if (!server.start()) {
+        state.SkipWithError("the loopback server did not start");
+        return;
+    }
+    quote_fixture::write_installation(client_tree.path(), quote_server::server_installation(options.data));
+    QuoApi::Initialize(client_tree.path());
+    QuoApi::AddMarket(1);
+    if (!LogIn(server.port())) {
+        state.SkipWithError("no login");
+        QuoApi::Uninitialize();
+        return;
+    }
+    std::vector<symbol_info> symbols;
+    QuoApi::GetMarketSymbolInfoVector(symbols, 1, 15);
+    int requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        temp_folder records_folder;
+        _DownloadInfo records(records_folder / "DownloadInfo.dn");
+        CDownloadEngine engine(ClientDownloadServices(), records);
+        engine.SetItemNos({104, 105, 107, 108, 212, 216});
+        CDownloadEngine::run_t run;
+        run.symbols = symbols;
+        run.types = {2, 3, 5};
+        run.start = qen::xdate(20000101u);
+        run.restart = true;  // every pass fetches the whole history again
+        state.ResumeTiming();
+
+        engine.Begin(run);
+        engine.Step();
+        auto last_tick = std::chrono::steady_clock::now();
+        std::vector<std::shared_ptr<qen::evt::evtbase>> batch;
+        while (!engine.IsComplete()) {
+            batch.clear();
+            if (DmcApi::PopEvent(batch, 256)) {
+                for (const auto& e : batch)
+                    engine.OnEvent(*e);
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            if (std::chrono::steady_clock::now() - last_tick >= std::chrono::seconds(1)) {
+                last_tick = std::chrono::steady_clock::now();
+                engine.Tick();
+            }
+        }
+        requests = engine.GetDone();
+        if (engine.GetTimeouts() != 0)
+            state.SkipWithError("requests timed out");
+    }
+    state.counters["symbols"] = static_cast<double>(symbols.size());
+    state.counters["done"] = requests;
+    NetApi::Stop();
+    QuoApi::Uninitialize();
+}
+BENCHMARK(BM_AfterHoursDownload)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "app/account/download_quote_dlg.h"
+#include "app/blocks/combo_symbol.h"
+#include "app/shell/frame/main_frame_data_commands.h"
+#include "base/common/xstr.h"
+#include "dmc/BlockApi.h"
+#include "tests/app/shell/frame/frame_world.h"
+#include "tools/quote-fixture/quote_fixture.h"
+
+using namespace frame_test;
+namespace ui = qen::winui::testing;
+using qen::winui::testing::Pump;
+
+namespace {
+
+class DataCommands : public frame_world {
+protected:
+    void SetUp() override
+    {
+        frame_world::SetUp();
+        frame = open_main_frame();
+        ASSERT_NE(frame, nullptr);
+        ui::CatchShellCalls([this](const ui::ShellCall& call) { shell.push_back(call); });
+    }
+
+    void TearDown() override
+    {
+        velmor::CloseDownloadWindow();
+        frame_world::TearDown();
+    }
+
+    void command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+
+    std::vector<std::wstring> box_texts() const
+    {
+        std::vector<std::wstring> out;
+        for (const auto& b : boxes)
+            out.push_back(b.text);
+        return out;
+    }
+
+    CMainFrame* frame = nullptr;
+    std::vector<ui::ShellCall> shell;
+    temp_folder quotes;
+};
+
+TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuotes)
+{
+    // A composite block of one member, which the quote data know.
+    quote_fixture::write_installation(quotes.path(), quote_fixture::three_markets());
+    ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
+    ASSERT_TRUE(QuoApi::AddMarket(1));
+    std::vector<symbol_info> stocks;
+    QuoApi::GetMarketSymbolInfoVector(stocks, 1, 15);
+    ASSERT_FALSE(stocks.empty());
+    const std::string category = XStr::UTF82GBK("自定义组合商品");
+    ASSERT_LT(BlockApi::Create(category, "C1"), 100);
+    ASSERT_TRUE(BlockApi::AddMember({category, "C1"}, stocks[0]));
+    single<ComboSymbol>().SetRefreshPending(true);
+    box_answer = IDNO;
+    std::vector<std::string> shown;
+    ui::OnModalLoop([&](CWnd* dialog) {
+        shown.push_back(dynamic_cast<CDownloadQuoteDlg*>(dialog) ? "quote" : "other");
+        dialog->SendMessage(WM_CLOSE);
+    });
+    command(1126);
+    EXPECT_EQ(box_texts(), std::vector<std::wstring>{L"本地日线数据可能不全，本功能需要使用完整的日线数据。\r\n现在是否下载？"});
+    EXPECT_EQ(shown, std::vector<std::string>{"quote"});
+    EXPECT_TRUE(single<ComboSymbol>().IsRefreshPending()) << "nothing was downloaded";
+    BlockApi::Remove({category, "C1"});
+    single<ComboSymbol>().SetRefreshPending(false);
+}
+
+TEST_F(DataCommands, ClosingWhileADownloadRunsWarnsOfIt)
+{
+    command(1004);
+    EXPECT_FALSE(velmor::IsDownloadRunning());
+    box_answer = IDCANCEL;
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(box_texts(), std::vector<std::wstring>{L"您确定退出本系统吗？请选择:"});
+}
+
+// Last: the accepted update ends the program, and with it the event loop of this process.
+TEST_F(DataCommands, UpdateCheckStartsTheUpdaterOnlyForANewerVersionTheUserAccepts)
+{
+    struct row {
+        const char* local;
+        const char* last;
+        int answer;
+        const wchar_t* box;
+        bool started;
+    };
+    for (const row r : {row{"", "2.1", IDOK, L"已经是最新版本，不需要更新！", false},
+                        row{"2.1", "2.1", IDOK, L"已经是最新版本，不需要更新！", false},
+                        row{"2.2", "2.1", IDCANCEL, L"发现新版本，是否更新？", false},
+                        row{"2.2", "2.1", IDOK, L"发现新版本，是否更新？", true}}) {
+        SCOPED_TRACE(r.local);
+        boxes.clear();
+        shell.clear();
+        box_answer = r.answer;
+        auto& version = single<CConfig>().GetVersionConfig();
+        version.LocalVer = r.local;
+        version.LastVer = r.last;
+        const HWND window = frame->GetSafeHwnd();
+        command(1022);
+        Pump();
+        ASSERT_EQ(box_texts(), std::vector<std::wstring>{r.box}) << "no exit question either";
+        ASSERT_EQ(shell.size(), r.started ? 1u : 0u);
+        EXPECT_EQ(::IsWindow(window), !r.started) << "the program ends only for the update";
+        if (r.started) {
+            EXPECT_EQ(boxes[0].caption, L"自动升级");
+            EXPECT_EQ(shell[0].file, XStr::ASC2UNC(XPath::GetMainPath() + "/Pendrol.exe").GetString());
+            app->m_pMainWnd = nullptr;
+        }
+    }
+}
+
+}  // namespace
