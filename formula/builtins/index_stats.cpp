@@ -25,8 +25,6 @@ struct BreadthRows {
   TAF_ScratchArray a, b, c, d;
 };
 
-int32_t CrossIndexOf(double* const in[5]) { return in[0] ? TAF_Calculator::ClampToInt32(in[0][0]) : -1; }
-
 }  // namespace
 
 void TAF_Calculator::_CalcIndexColumn(unsigned count, double* out, double* const in[5], unsigned field) {

@@ -81,7 +81,9 @@ TEST_F(ValueEndToEnd, AHistoryIsAskedForAndReadOnTheNextCalculation) {
   }
   EXPECT_GT(matched, 10);
   for (int b = 0; b < 20; ++b)
-    if (first[b] != 0) EXPECT_EQ(first[b], line[b]) << b;
+    if (first[b] != 0) {
+      EXPECT_EQ(first[b], line[b]) << b;
+    }
 }
 
 TEST_F(ValueEndToEnd, OtherNamesReadTheLatestValueHeld) {

@@ -185,8 +185,9 @@ TEST_F(CloudSync, DecliningTheCloudCopyWritesNothing)
     ASSERT_TRUE(kept.LoadFromFile(second / "User/CouldFile.ucf"));
     for (const auto& entry : kept.GetEntries()) {
         EXPECT_NE(entry.name, "User/UserDrawV1.udd");
-        if (entry.name == "User/Alert.xml")
+        if (entry.name == "User/Alert.xml") {
             EXPECT_EQ(entry.data.to_string(), "<Alert local/>");
+        }
     }
 }
 

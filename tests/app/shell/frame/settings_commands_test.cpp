@@ -120,7 +120,9 @@ TEST_F(SettingsCommands, AnUpdateOffersTheBackupDialogOnlyWhenTheUserAskedForIt)
         app->OfferBackup();
         OnModalLoop({});
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(prompt)) << prompt;
-        if (prompt) EXPECT_EQ(shown[0].caption, L"备份与恢复");
+        if (prompt) {
+            EXPECT_EQ(shown[0].caption, L"备份与恢复");
+        }
     }
 }
 
