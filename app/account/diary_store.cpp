@@ -80,6 +80,7 @@ bool DiaryStore::CheckLoaded()
     const uint64_t index_length = m_index.size() - kIndexRecordSize;
     const uint64_t data_length = m_data.size() - kDataGrowth;
     if (index_length < kHeaderSize || HeaderSize() < kHeaderSize || RecordSize() < kIndexRecordSize ||
+        RecordSize() > kMaxIndexRecordSize ||
         uint64_t{HeaderSize()} + uint64_t{Count()} * RecordSize() > index_length || Used() > data_length)
         return Fail("索引文件格式错误");
     return true;

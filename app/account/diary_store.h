@@ -20,6 +20,9 @@ class DiaryStore {
 public:
     static constexpr uint32_t kHeaderSize = 16;
     static constexpr uint32_t kIndexRecordSize = 9;
+    // A record is 9 bytes; an index may carry longer ones, but one beyond this is no diary index
+    // (with no record yet nothing else bounds it, and the first write would allocate that much).
+    static constexpr uint32_t kMaxIndexRecordSize = 4096;
     static constexpr uint32_t kDataHeaderSize = 20;
     static constexpr uint32_t kSlotUnit = 256;
 

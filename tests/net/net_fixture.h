@@ -191,7 +191,17 @@ protected:
         add(listener);
         add(client);
         ASSERT_TRUE(manager->start_all());
-        ASSERT_TRUE(eventually([&] { return client->is_connected(0) && listener->get_connection_count() == 1; }));
+        // The listener holds the connection before its accept hook has run: wait for the hook too,
+        // as an owner learns of a connection only through it.
+        ASSERT_TRUE(eventually([&] {
+            return client->is_connected(0) && listener->get_connection_count() == 1 && accepted();
+        }));
+    }
+
+    bool accepted() {
+        for (const std::string& e : listener->log.events())
+            if (e.rfind("accept ", 0) == 0) return true;
+        return false;
     }
 
     void advance(std::chrono::milliseconds d) { clock.advance(d); }

@@ -157,6 +157,7 @@ TEST_F(DiaryStoreTest, BrokenFilesAreRefusedAndKept)
         {"index shorter than its header", LE({16, 0}), good_data},
         {"header size below 16", LE({8, 1, 9, 256}) + IndexRecord(1, 0, 256), good_data},
         {"record size below 9", LE({16, 1, 4, 256}) + IndexRecord(1, 0, 256), good_data},
+        {"a record size no index uses", LE({16, 0, 0x58000000, 0}), good_data},
         {"more records than the index holds", LE({16, 2, 9, 256}) + IndexRecord(1, 0, 256), good_data},
         {"a count that overflows 32 bits", LE({16, 0x40000000, 9, 256}) + IndexRecord(1, 0, 256), good_data},
         {"more data used than the data file holds", LE({16, 1, 9, 4096}) + IndexRecord(1, 0, 256), good_data},
