@@ -2,6 +2,7 @@
 #include "app/account/cloud_restore_dlg.h"
 #include "app/account/cloud_upload_dlg.h"
 #include "app/charts/draw_manager.h"
+#include "dmc/dmc_net.h"
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tests/dmc/client_world.h"
@@ -140,8 +141,16 @@ protected:
         NetApi::SetUserInfo("tester", "");
         ASSERT_TRUE(NetApi::Start());
         ASSERT_TRUE(NetApi::ConnectNM("127.0.0.1", server->port()));
-        ASSERT_TRUE(PumpUntil([] { return NetApi::RequestServerList(); }, 30000));
-        Pump(500);
+        // A list asked for before the net manager's login is over gets no answer: ask until one is in.
+        const auto lists_in = [] {
+            dmc_net& net = dmc_net::get_mutable_instance();
+            return !net.quote_servers().entries().empty() && !net.history_servers().entries().empty();
+        };
+        for (int attempt = 0; attempt < 60 && !lists_in(); ++attempt) {
+            NetApi::RequestServerList();
+            PumpUntil(lists_in, 500);
+        }
+        ASSERT_TRUE(lists_in());
         ASSERT_TRUE(NetApi::ConnectSvr());
         ASSERT_TRUE(PumpUntil([] { return NetApi::IsConnected(); }, 30000));
     }
