@@ -165,8 +165,9 @@ TEST(ThreadPool, AWorkerBusyAtStopIsReportedAndLeftToFinish) {
     target t;
     {
         test_pool pool;
-        pool.m_worker_wait_ms = 50;
         ASSERT_TRUE(pool.start(&t, 3, 3));
+        // Short only for the stop: a start on a busy machine may take longer to see its workers up.
+        pool.m_worker_wait_ms = 50;
         ASSERT_TRUE(post_item(pool, 0xB10C));
         ASSERT_TRUE(eventually([&] { return t.holding() == 1; }));
         std::thread stopper([&] { pool.stop(); });
