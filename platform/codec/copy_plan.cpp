@@ -27,16 +27,30 @@ struct kept_plan {
     }
 };
 
+// The thread's kept plans. Its end is marked in a flag without a destructor, which stays readable
+// while the thread's other thread-local objects are destroyed: one of those that copies records
+// (a quote module closed from an exit-time destructor) then works out its plan anew.
+struct kept_plans_of_thread {
+    std::array<kept_plan, kept_plans> kept;
+    std::size_t next_victim = 0;
+    ~kept_plans_of_thread();
+};
+
+thread_local bool kept_plans_gone = false;
+
+kept_plans_of_thread::~kept_plans_of_thread() { kept_plans_gone = true; }
+
 }  // namespace
 
 const copy_plan& copy_plan_for(const qen::rs::rs_fieldinfo_t* dst_fields, uint16_t dst_count,
-                               const qen::rs::rs_fieldinfo_t* src_fields, uint16_t src_count) {
-    thread_local std::array<kept_plan, kept_plans> kept;
-    thread_local std::size_t next_victim = 0;
-    for (kept_plan& k : kept)
+                               const qen::rs::rs_fieldinfo_t* src_fields, uint16_t src_count,
+                               std::optional<copy_plan>& spare) {
+    if (kept_plans_gone) return spare.emplace(dst_fields, dst_count, src_fields, src_count);
+    thread_local kept_plans_of_thread plans;
+    for (kept_plan& k : plans.kept)
         if (k.is_for(dst_fields, dst_count, src_fields, src_count)) return *k.plan;
-    kept_plan& k = kept[next_victim];
-    next_victim = (next_victim + 1) % kept_plans;
+    kept_plan& k = plans.kept[plans.next_victim];
+    plans.next_victim = (plans.next_victim + 1) % kept_plans;
     k.dst.assign(dst_fields, dst_fields + dst_count);
     k.src.assign(src_fields, src_fields + src_count);
     k.plan.emplace(dst_fields, dst_count, src_fields, src_count);

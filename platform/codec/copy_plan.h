@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/recordset.h"
@@ -38,6 +39,8 @@ private:
 
 // The plan of a layout pair, worked out at its first copy on the calling thread and kept for
 // the pairs used last, so that copies of single records (pushed snapshots) pay no mapping. The
-// reference holds until the thread's next call.
+// reference holds until the thread's next call. While the thread ends, the plan is built into
+// `spare` instead, which the caller keeps as long as it uses the plan.
 const copy_plan& copy_plan_for(const qen::rs::rs_fieldinfo_t* dst_fields, uint16_t dst_count,
-                               const qen::rs::rs_fieldinfo_t* src_fields, uint16_t src_count);
+                               const qen::rs::rs_fieldinfo_t* src_fields, uint16_t src_count,
+                               std::optional<copy_plan>& spare);

@@ -16,9 +16,9 @@ bool in_range(uint32_t pos, uint32_t count, uint64_t available) {
 }
 
 template <class Dst, class Src>
-const copy_plan& plan_for(const Dst& dst, const Src& src) {
+const copy_plan& plan_for(const Dst& dst, const Src& src, std::optional<copy_plan>& spare) {
     return copy_plan_for(dst.get_fieldinfo(0), dst.get_fieldcount(), src.get_fieldinfo(0),
-                         src.get_fieldcount());
+                         src.get_fieldcount(), spare);
 }
 
 unsigned char* first_record(const qen::rs::recordset& rs, uint32_t pos) {
@@ -34,7 +34,8 @@ bool dm_copy_recordset(qen::rs::recordset& dst, uint32_t dst_pos, const qen::rs:
         return false;
     if (count == 0) return true;
 
-    const copy_plan& plan = plan_for(dst, src);
+    std::optional<copy_plan> spare;
+    const copy_plan& plan = plan_for(dst, src, spare);
     const uint32_t src_size = src.get_recsize();
     const uint32_t dst_size = dst.get_recsize();
     const unsigned char* from = first_record(src, src_pos);
@@ -60,7 +61,8 @@ bool dm_copy_recordset(qen::rs::recordset& dst, uint32_t dst_pos, qen::rs::rsfil
         return false;
     if (count == 0) return true;
 
-    const copy_plan& plan = plan_for(dst, src);
+    std::optional<copy_plan> spare;
+    const copy_plan& plan = plan_for(dst, src, spare);
     const uint32_t src_size = src.get_recsize();
     const uint32_t dst_size = dst.get_recsize();
     unsigned char* to = first_record(dst, dst_pos);
@@ -87,7 +89,8 @@ bool dm_copy_recordset(qen::rs::rsfile& dst, uint32_t dst_pos, const qen::rs::re
     if (count == 0) return true;
     if (dst_pos + count > dst.get_reccount() && !dst.truncate(dst_pos + count)) return false;
 
-    const copy_plan& plan = plan_for(dst, src);
+    std::optional<copy_plan> spare;
+    const copy_plan& plan = plan_for(dst, src, spare);
     const uint32_t src_size = src.get_recsize();
     const unsigned char* from = first_record(src, src_pos);
     bool all = true;

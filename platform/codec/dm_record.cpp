@@ -9,8 +9,9 @@ namespace {
 // Copies every field of `to` whose item `from` also carries; false when one does not convert.
 bool copy_by_item(const qen::rs::record& from, qen::rs::record& to) {
     if (!from.is_valid() || !to.is_valid()) return false;
+    std::optional<copy_plan> spare;
     const copy_plan& plan = copy_plan_for(to.get_fieldinfo(0), to.get_fieldcount(),
-                                          from.get_fieldinfo(0), from.get_fieldcount());
+                                          from.get_fieldinfo(0), from.get_fieldcount(), spare);
     bool converted = false;
     if (plan.apply_if_inside(to, from, converted)) return converted;
     // A view too short for some of its fields: field by field, skipping those outside it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/codec/dm_rec_info.h"
 #include "tests/support/temp_folder.h"
 
@@ -134,6 +136,27 @@ TEST(CopyRecordset, ToAndFromARecordSetFile) {
     qen::rs::rsfile closed;
     EXPECT_FALSE(dm_copy_recordset(read, 0, closed, 0, 1));
     EXPECT_FALSE(dm_copy_recordset(closed, 0, read, 0, 1));
+}
+
+// A thread-local object made before the thread's first copy is destroyed after the thread's kept
+// copy plans: a copy from its destructor (a quote module closed at exit) must still be right.
+struct copies_at_thread_end {
+    bool* copied = nullptr;
+    ~copies_at_thread_end() {
+        qen::rs::recordset other = other_layout(3);
+        *copied = dm_copy_recordset(other, 0, filled_snapshots(), 1, 3) && value<int>(other, 2, 211) == 4000;
+    }
+};
+
+TEST(CopyRecordset, ACopyWhileTheThreadEndsStillWorks) {
+    bool copied = false;
+    std::thread([&copied] {
+        thread_local copies_at_thread_end at_end;
+        at_end.copied = &copied;
+        qen::rs::recordset other = other_layout(3);
+        ASSERT_TRUE(dm_copy_recordset(other, 0, filled_snapshots(), 1, 3));
+    }).join();
+    EXPECT_TRUE(copied);
 }
 
 }  // namespace
