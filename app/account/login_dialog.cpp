@@ -17,6 +17,7 @@
 #include "dmc/SymbolRegister.h"
 #include "platform/winui/commctrl.h"
 #include "platform/winui/commonctrls.h"
+#include "platform/winui/memory_dc.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -407,20 +408,14 @@ LRESULT CSimpleLoginDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
 void CSimpleLoginDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+    CMemDC memory(dc, this);
+    const CRect& client = memory.GetClient();
+    CDC& mem = memory.GetDC();
+    mem.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
     if (!m_picture.IsNull())
-        m_picture.Draw(memory.GetSafeHdc(), CRect(0, 0, client.Width(), 213));
+        m_picture.Draw(mem.GetSafeHdc(), CRect(0, 0, client.Width(), 213));
     const COLORREF frame = ::GetSysColor(COLOR_WINDOWFRAME);
-    memory.Draw3dRect(&client, frame, frame);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    mem.Draw3dRect(&client, frame, frame);
 }
 
 HBRUSH CSimpleLoginDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctl_color)

@@ -1,5 +1,7 @@
 #include "gui_fixture.h"
 
+#include "platform/winui/memory_dc.h"
+
 #include <thread>
 
 using namespace qen::winui::testing;
@@ -143,6 +145,24 @@ TEST_F(GuiTest, AMemoryDCBlitCopiesExactly) {
     screen.BitBlt(0, 0, 5, 5, &mem, 25, 15, SRCCOPY);
     EXPECT_EQ(BackingPixel(&w, 50, 50), RGB(25 * 8, 15 * 12, 40 * 3));
     mem.SelectObject(old);
+}
+
+TEST_F(GuiTest, AMemoryDCReachesTheWindowWholeWhenItEnds) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 40, 30));
+    Pump();
+    Clear(w, kWhite);
+    {
+        CClientDC screen(&w);
+        CMemDC mem(screen, &w);
+        EXPECT_EQ(mem.GetClient(), CRect(0, 0, 40, 30));
+        mem.GetDC().FillSolidRect(&mem.GetClient(), kBlack);
+        mem.GetDC().FillSolidRect(10, 10, 5, 5, kRed);
+        EXPECT_EQ(BackingPixel(&w, 12, 12), kWhite);  // nothing shows while drawing
+    }
+    EXPECT_EQ(BackingPixel(&w, 12, 12), kRed);
+    EXPECT_EQ(BackingPixel(&w, 0, 0), kBlack);
+    EXPECT_EQ(BackingPixel(&w, 39, 29), kBlack);
 }
 
 TEST_F(GuiTest, LinesLeaveOutTheirEndPoint) {
