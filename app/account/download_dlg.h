@@ -6,7 +6,9 @@
 
 #include "app/account/download_dialog_parts.h"
 #include "app/account/download_engine.h"
+#include "app/pages/controls/muti_tree_ctrl.h"
 #include "app/shell/event_man.h"
+#include "platform/winui/imagelist.h"
 #include "platform/winui/dialog.h"
 
 #include <functional>
@@ -63,6 +65,7 @@ private:
     void StartRun();
     void StopRun();
     void CompleteRun();
+    void FillTypeTree();
     void OnRangeBox();
     void OnStartDateBox();
     void OnAdd();
@@ -80,6 +83,8 @@ private:
     CDownloadEngine m_engine;
     CEventReceiver m_receiver;
     CSymbolRows m_rows;
+    CMutiTreeCtrl m_typeTree;
+    CImageList m_checkImages;
     bool m_main_mode = true;
     bool m_running = false;
     std::string m_title;

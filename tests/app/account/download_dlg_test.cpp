@@ -1,11 +1,15 @@
 #include "app/account/download_dlg.h"
 #include "app/account/download_quote_dlg.h"
+#include "app/blocks/select_symbol_dlg.h"
+#include "dmc/QuoApi.h"
 #include "base/clock.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
 #include "platform/winui/system.h"
 #include "platform/winui/testing.h"
+#include "platform/winui/listctrl.h"
 #include "platform/winui/treectrl.h"
+#include "tools/quote-fixture/quote_fixture.h"
 #include "tests/app/account/download_fake_services.h"
 #include "tests/support/temp_folder.h"
 
@@ -195,6 +199,73 @@ TEST_F(DownloadWindow, ARunNeedsAConnectionSymbolsAndTypes)
         EXPECT_EQ(boxes, std::vector<std::wstring>{r.box});
         dlg->DestroyWindow();
     }
+}
+
+// A click on a box of the type tree, as the user makes it.
+void ClickBox(CTreeCtrl* tree, HTREEITEM item)
+{
+    tree->EnsureVisible(item);
+    ui::Pump();
+    CRect r;
+    ASSERT_TRUE(tree->GetItemRect(item, &r, FALSE));
+    for (int x = r.left; x < r.right; ++x) {
+        UINT flags = 0;
+        if (tree->HitTest(CPoint(x, r.CenterPoint().y), &flags) == item && (flags & TVHT_ONITEMSTATEICON)) {
+            ui::Click(tree, CPoint(x + 2, r.CenterPoint().y));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no check box";
+}
+
+TEST_F(DownloadWindow, TheRootBoxChecksEveryTypeAndOneChildLeavesItPartlyChecked)
+{
+    open([&](CDownloadDlg& d) { d.SetSymbols({{1, "600000"}}); });
+    dlg->ShowWindow(SW_SHOW);
+    auto* tree = static_cast<CTreeCtrl*>(dlg->GetDlgItem(CDownloadDlg::kTypeTree));
+    const HTREEITEM root = tree->GetRootItem();
+    ClickBox(tree, root);
+    for (HTREEITEM item = tree->GetChildItem(root); item; item = tree->GetNextSiblingItem(item))
+        EXPECT_TRUE(tree->GetCheck(item)) << tree->GetItemText(item).GetString();
+    ClickBox(tree, tree->GetChildItem(root));
+    EXPECT_EQ(tree->GetItemState(root, TVIS_STATEIMAGEMASK) >> 12, 3u) << "partly checked";
+    command(CDownloadDlg::kStartStop);
+    ASSERT_TRUE(dlg->IsDownloading());
+    EXPECT_EQ(dlg->GetEngine().GetTotal(), 7) << "snapshot, week, month, both minute types, today's bars, intraday";
+}
+
+TEST_F(DownloadWindow, AddTakesThePickedSymbolsThatAreNotListedYet)
+{
+    temp_folder quotes;
+    quote_fixture::write_installation(quotes.path(), quote_fixture::three_markets());
+    ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
+    ASSERT_TRUE(QuoApi::AddMarket(1));
+    std::vector<symbol_info> section;
+    QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
+    ASSERT_EQ(section.size(), 2u);
+
+    open([&](CDownloadDlg& d) { d.SetSymbols({section[1]}); });
+    dlg->ShowWindow(SW_SHOW);
+    std::wstring caption;
+    ui::OnModalLoop([&](CWnd* picker) {
+        CString text;
+        picker->GetWindowText(text);
+        caption = text.GetString();
+        auto* ranges = static_cast<CListCtrl*>(picker->GetDlgItem(CSelectSymbolDlg::kRanges));
+        CRect r;
+        ranges->GetItemRect(0, &r, LVIR_LABEL);  // the first section: the indices
+        ui::Click(ranges, CPoint(r.left + 4, r.CenterPoint().y));
+        picker->SendMessage(WM_COMMAND, MAKEWPARAM(CSelectSymbolDlg::kSelectAll, BN_CLICKED), 0);
+        picker->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    CWnd* add = dlg->GetDlgItem(CDownloadDlg::kAdd);
+    CRect r;
+    add->GetClientRect(&r);
+    ui::Click(add, r.CenterPoint());
+    ui::OnModalLoop({});
+    QuoApi::Uninitialize();
+    EXPECT_EQ(caption, L"添加下载品种");
+    EXPECT_EQ(dlg->GetListedSymbols(), (std::vector<symbol_info>{section[1], section[0]})) << "no symbol twice";
 }
 
 TEST_F(DownloadWindow, QuoteDownloadEndsWithOkOnceAnsweredAndCancelWithNothingToFetch)
