@@ -7,6 +7,7 @@
 #include "app/account/import_dlg.h"
 #include "app/account/net_dialogs.h"
 #include "app/blocks/combo_blocks.h"
+#include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/config/config.h"
 #include "app/shell/frame/install_files.h"
@@ -206,4 +207,6 @@ void CMainFrame::OnRefreshComposites()
     CDownloadQuoteDlg quotes(this);
     quotes.SetSymbols(members);
     quotes.DoModal();
+    CComboSymbolRefreshDlg refresh(this);
+    refresh.DoModal();
 }

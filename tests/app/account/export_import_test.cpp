@@ -1,8 +1,10 @@
 #include "app/account/export_dlg.h"
+#include "app/blocks/select_symbol_dlg.h"
 #include "app/account/export_processor.h"
 #include "app/account/import_dlg.h"
 #include "base/common/xpath.h"
 #include "platform/winui/testing.h"
+#include "platform/winui/listctrl.h"
 #include "platform/winui/treectrl.h"
 #include "app/account/import_processor.h"
 #include "base/common/text_codec.h"
@@ -241,6 +243,41 @@ TEST_F(ExportImportWindows, TheExportWindowWritesTheListedSymbolsIntoItsDefaultF
     }, 30000));
     EXPECT_EQ(text_of(&exporter_window, CExportDataDlg::kStatus), L"导出完毕 计划导出:1 实际导出:1 失败:0");
     EXPECT_TRUE(std::filesystem::exists(folder + "/01#" + symbols[0].code + "#101"));
+    exporter_window.DestroyWindow();
+}
+
+TEST_F(ExportImportWindows, AddListsTheSymbolsChosenInThePicker)
+{
+    ASSERT_TRUE(SaveSymbolList(XPath::GetUserPath(), "ExportSymbols", {false, {symbols[2]}, false}));
+    CExportDataDlg exporter_window;
+    ASSERT_TRUE(exporter_window.Create(CExportDataDlg::kTemplate, nullptr));
+    exporter_window.ShowWindow(SW_SHOW);
+    std::wstring caption;
+    ui::OnModalLoop([&](CWnd* picker) {
+        CString text;
+        picker->GetWindowText(text);
+        caption = text.GetString();
+        auto* ranges = static_cast<CListCtrl*>(picker->GetDlgItem(CSelectSymbolDlg::kRanges));
+        for (int row = 0; row < ranges->GetItemCount(); ++row) {
+            if (ranges->GetItemText(row, 0) != CString(L"广州商品"))
+                continue;
+            CRect r;
+            ranges->GetItemRect(row, &r, LVIR_LABEL);
+            ui::Click(ranges, CPoint(r.left + 4, r.CenterPoint().y));
+        }
+        picker->SendMessage(WM_COMMAND, MAKEWPARAM(CSelectSymbolDlg::kSelectAll, BN_CLICKED), 0);
+        picker->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    CWnd* add = exporter_window.GetDlgItem(27003);
+    CRect r;
+    add->GetClientRect(&r);
+    ui::Click(add, r.CenterPoint());
+    ui::OnModalLoop({});
+    EXPECT_EQ(caption, L"添加品种");
+    std::vector<symbol_info> market;
+    QuoApi::GetMarketSymbolInfoVector(market, kGuangzhouFutures, 15);
+    ASSERT_EQ(market.front(), symbols[2]);
+    EXPECT_EQ(exporter_window.GetListedSymbols(), market) << "the listed symbol stays first, once";
     exporter_window.DestroyWindow();
 }
 

@@ -1,4 +1,5 @@
 #include "app/account/download_quote_dlg.h"
+#include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/shell/frame/main_frame_data_commands.h"
 #include "base/common/xstr.h"
@@ -43,7 +44,7 @@ protected:
     temp_folder quotes;
 };
 
-TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuotes)
+TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuotesAndRecalculates)
 {
     // A composite block of one member, which the quote data know.
     quote_fixture::write_installation(quotes.path(), quote_fixture::three_markets());
@@ -59,12 +60,14 @@ TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuote
     box_answer = IDNO;
     std::vector<std::string> shown;
     ui::OnModalLoop([&](CWnd* dialog) {
-        shown.push_back(dynamic_cast<CDownloadQuoteDlg*>(dialog) ? "quote" : "other");
+        shown.push_back(dynamic_cast<CDownloadQuoteDlg*>(dialog)        ? "quote"
+                        : dynamic_cast<CComboSymbolRefreshDlg*>(dialog) ? "recalculation"
+                                                                         : "other");
         dialog->SendMessage(WM_CLOSE);
     });
     command(1126);
     EXPECT_EQ(box_texts(), std::vector<std::wstring>{L"本地日线数据可能不全，本功能需要使用完整的日线数据。\r\n现在是否下载？"});
-    EXPECT_EQ(shown, std::vector<std::string>{"quote"});
+    EXPECT_EQ(shown, (std::vector<std::string>{"quote", "recalculation"}));
     EXPECT_TRUE(single<ComboSymbol>().IsRefreshPending()) << "nothing was downloaded";
     BlockApi::Remove({category, "C1"});
     single<ComboSymbol>().SetRefreshPending(false);
