@@ -1,5 +1,6 @@
 #include "app/account/download_dlg.h"
 
+#include "app/blocks/combo_symbol.h"
 #include "app/shell/shell_messages.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
@@ -345,8 +346,8 @@ void CDownloadDlg::OnDestroy()
     StopRun();
     if (m_main_mode)
         SaveSymbolList();
-    else if (m_one_off_close)
-        m_one_off_close();
+    else  // the composite symbols' members have been fetched as far as the user let it go
+        boost::serialization::singleton<ComboSymbol>::get_mutable_instance().SetRefreshPending(false);
     m_rows.Forget();
     CDialog::OnDestroy();
 }

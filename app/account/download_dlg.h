@@ -11,7 +11,6 @@
 #include "platform/winui/imagelist.h"
 #include "platform/winui/dialog.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +45,6 @@ public:
     void SetTitle(const std::string& title) { m_title = title; }
     void SetDataTypes(std::vector<uint8_t> types) { m_types = std::move(types); }
     void SetSymbols(std::vector<symbol_info> symbols) { m_symbols = std::move(symbols); }
-    // Run when a one-off window closes (the composite store's refresh flag is cleared there).
-    void SetOneOffClose(std::function<void()> action) { m_one_off_close = std::move(action); }
 
     bool IsDownloading() const { return m_running; }
     CDownloadEngine& GetEngine() { return m_engine; }
@@ -90,5 +87,4 @@ private:
     std::string m_title;
     std::vector<uint8_t> m_types;
     std::vector<symbol_info> m_symbols;
-    std::function<void()> m_one_off_close;
 };

@@ -201,7 +201,6 @@ void CMainFrame::OnRefreshComposites()
         download.SetDataTypes({2, 3, 4});
         download.SetSymbols(symbols);
         download.SetTitle(qen::text::wide_to_gbk(L"下载自定义组合商品成份股历史数据"));
-        download.SetOneOffClose([] { single<ComboSymbol>().SetRefreshPending(false); });
         download.DoModal();
     }
     CDownloadQuoteDlg quotes(this);

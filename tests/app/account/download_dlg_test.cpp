@@ -1,18 +1,19 @@
 #include "app/account/download_dlg.h"
 #include "app/account/download_quote_dlg.h"
-#include "app/blocks/select_symbol_dlg.h"
-#include "dmc/QuoApi.h"
+#include "app/blocks/combo_symbol.h"
 #include "base/clock.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
+#include "dmc/QuoApi.h"
 #include "platform/winui/system.h"
 #include "platform/winui/testing.h"
-#include "platform/winui/listctrl.h"
 #include "platform/winui/treectrl.h"
-#include "tools/quote-fixture/quote_fixture.h"
 #include "tests/app/account/download_fake_services.h"
+#include "tests/app/account/pick_whole_range.h"
 #include "tests/support/temp_folder.h"
+#include "tools/quote-fixture/quote_fixture.h"
 
+#include <boost/serialization/singleton.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -150,15 +151,15 @@ TEST_F(DownloadWindow, ARunWithATimeOutLeavesTheTradeDateMarkAlone)
     EXPECT_EQ(trade_date_mark(), L"");
 }
 
-TEST_F(DownloadWindow, OneOffModeSavesNothingAndRunsItsCloseAction)
+TEST_F(DownloadWindow, OneOffModeSavesNothingAndClearsTheCompositeRefreshFlag)
 {
-    bool closed = false;
+    ComboSymbol& combos = boost::serialization::singleton<ComboSymbol>::get_mutable_instance();
+    combos.SetRefreshPending(true);
     open([&](CDownloadDlg& d) {
         d.SetMainMode(false);
         d.SetTitle(qen::text::wide_to_gbk(L"下载自定义组合商品成份股历史数据"));
         d.SetDataTypes({2, 3, 4});
         d.SetSymbols({{1, "600000"}, {1, "399001"}});
-        d.SetOneOffClose([&] { closed = true; });
     });
     CString caption;
     dlg->GetWindowText(caption);
@@ -167,8 +168,9 @@ TEST_F(DownloadWindow, OneOffModeSavesNothingAndRunsItsCloseAction)
     EXPECT_EQ(check_all_types(), (std::vector<std::wstring>{L"日线数据", L"周线数据", L"月线数据"}));
     command(CDownloadDlg::kStartStop);
     answer_run();
+    EXPECT_TRUE(combos.IsRefreshPending()) << "until the window closes";
     dlg->DestroyWindow();
-    EXPECT_TRUE(closed);
+    EXPECT_FALSE(combos.IsRefreshPending());
     EXPECT_FALSE(std::filesystem::exists(records.GetFile()));
     EXPECT_FALSE(std::filesystem::exists(XPath::GetUserPath() + "/DownloadSymbols.sym"));
     EXPECT_EQ(trade_date_mark(), L"");
@@ -246,23 +248,7 @@ TEST_F(DownloadWindow, AddTakesThePickedSymbolsThatAreNotListedYet)
 
     open([&](CDownloadDlg& d) { d.SetSymbols({section[1]}); });
     dlg->ShowWindow(SW_SHOW);
-    std::wstring caption;
-    ui::OnModalLoop([&](CWnd* picker) {
-        CString text;
-        picker->GetWindowText(text);
-        caption = text.GetString();
-        auto* ranges = static_cast<CListCtrl*>(picker->GetDlgItem(CSelectSymbolDlg::kRanges));
-        CRect r;
-        ranges->GetItemRect(0, &r, LVIR_LABEL);  // the first section: the indices
-        ui::Click(ranges, CPoint(r.left + 4, r.CenterPoint().y));
-        picker->SendMessage(WM_COMMAND, MAKEWPARAM(CSelectSymbolDlg::kSelectAll, BN_CLICKED), 0);
-        picker->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    });
-    CWnd* add = dlg->GetDlgItem(CDownloadDlg::kAdd);
-    CRect r;
-    add->GetClientRect(&r);
-    ui::Click(add, r.CenterPoint());
-    ui::OnModalLoop({});
+    const std::wstring caption = AddWholeRange(dlg.get(), L"Index");
     QuoApi::Uninitialize();
     EXPECT_EQ(caption, L"添加下载品种");
     EXPECT_EQ(dlg->GetListedSymbols(), (std::vector<symbol_info>{section[1], section[0]})) << "no symbol twice";

@@ -1,10 +1,8 @@
 #include "app/account/export_dlg.h"
-#include "app/blocks/select_symbol_dlg.h"
 #include "app/account/export_processor.h"
 #include "app/account/import_dlg.h"
 #include "base/common/xpath.h"
 #include "platform/winui/testing.h"
-#include "platform/winui/listctrl.h"
 #include "platform/winui/treectrl.h"
 #include "app/account/import_processor.h"
 #include "base/common/text_codec.h"
@@ -12,6 +10,7 @@
 #include "dmc/QuoApi.h"
 #include "platform/codec/dm_rec_info.h"
 #include "quote/series/q_dividen.h"
+#include "tests/app/account/pick_whole_range.h"
 #include "tests/dmc/client_world.h"
 #include "tools/quote-server/record_builder.h"
 
@@ -252,27 +251,7 @@ TEST_F(ExportImportWindows, AddListsTheSymbolsChosenInThePicker)
     CExportDataDlg exporter_window;
     ASSERT_TRUE(exporter_window.Create(CExportDataDlg::kTemplate, nullptr));
     exporter_window.ShowWindow(SW_SHOW);
-    std::wstring caption;
-    ui::OnModalLoop([&](CWnd* picker) {
-        CString text;
-        picker->GetWindowText(text);
-        caption = text.GetString();
-        auto* ranges = static_cast<CListCtrl*>(picker->GetDlgItem(CSelectSymbolDlg::kRanges));
-        for (int row = 0; row < ranges->GetItemCount(); ++row) {
-            if (ranges->GetItemText(row, 0) != CString(L"广州商品"))
-                continue;
-            CRect r;
-            ranges->GetItemRect(row, &r, LVIR_LABEL);
-            ui::Click(ranges, CPoint(r.left + 4, r.CenterPoint().y));
-        }
-        picker->SendMessage(WM_COMMAND, MAKEWPARAM(CSelectSymbolDlg::kSelectAll, BN_CLICKED), 0);
-        picker->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    });
-    CWnd* add = exporter_window.GetDlgItem(27003);
-    CRect r;
-    add->GetClientRect(&r);
-    ui::Click(add, r.CenterPoint());
-    ui::OnModalLoop({});
+    const std::wstring caption = account_test::AddWholeRange(&exporter_window, L"广州商品");
     EXPECT_EQ(caption, L"添加品种");
     std::vector<symbol_info> market;
     QuoApi::GetMarketSymbolInfoVector(market, kGuangzhouFutures, 15);
