@@ -1,6 +1,7 @@
 #include "app/account/download_dialog_parts.h"
 
 #include "app/account/export_pass.h"
+#include "app/blocks/select_symbol_dlg.h"
 #include "app/shell/xmessage.h"
 #include "base/common/text_codec.h"
 #include "platform/winui/commdlg.h"
@@ -36,19 +37,15 @@ bool ShowPassMessage(CWnd* dialog, CDataPass& pass, const std::string& end_text)
     return message == end_text;
 }
 
-namespace {
-symbol_picker& Picker()
-{
-    static symbol_picker picker;
-    return picker;
-}
-}  // namespace
-
-void SetSymbolPicker(symbol_picker picker) { Picker() = std::move(picker); }
-
 std::vector<symbol_info> PickSymbols(CWnd* owner, const std::wstring& caption)
 {
-    return Picker() ? Picker()(owner, caption) : std::vector<symbol_info>{};
+    CSelectSymbolDlg picker(owner);
+    picker.SetCaption(caption);
+    picker.SetMultiSelect();
+    std::vector<symbol_info> chosen;
+    if (picker.DoModal() == IDOK)
+        picker.GetSelectedSymbols(chosen);
+    return chosen;
 }
 
 void ApplyRangeRule(CWnd* dialog)

@@ -36,10 +36,8 @@ enum : int {
 };
 void ApplyRangeRule(CWnd* dialog);
 
-// The symbol picker behind the lists' "添加" (the block windows' picker): the chosen symbols,
-// nothing when cancelled or when no picker is set.
-using symbol_picker = std::function<std::vector<symbol_info>(CWnd* owner, const std::wstring& caption)>;
-void SetSymbolPicker(symbol_picker picker);
+// The symbol picker (several symbols, the caption given) behind the lists' "添加": the chosen
+// symbols, nothing when cancelled.
 std::vector<symbol_info> PickSymbols(CWnd* owner, const std::wstring& caption);
 
 // The shell's folder picker; false when cancelled. A choice without a file-system path is

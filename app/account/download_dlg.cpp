@@ -1,5 +1,6 @@
 #include "app/account/download_dlg.h"
 
+#include "app/blocks/combo_symbol.h"
 #include "app/shell/shell_messages.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
@@ -9,7 +10,6 @@
 #include "platform/winui/listctrl.h"
 #include "platform/winui/resource.h"
 #include "platform/winui/system.h"
-#include "platform/winui/treectrl.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -20,6 +20,7 @@ namespace {
 constexpr UINT_PTR kTick = 1;
 constexpr UINT kTickMs = 1000;
 constexpr uint8_t kAllStatuses = 15;
+constexpr UINT kCheckImages = 222;
 
 CEventMan& EventMan() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
 
@@ -101,17 +102,7 @@ BOOL CDownloadDlg::OnInitDialog()
     SetDlgItemText(IDCANCEL, m_main_mode ? L"隐藏" : L"退出");
     m_engine.SetItemNos({104, 105, 107, 108, 212, 216});
 
-    auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(kTypeTree));
-    const HTREEITEM root = tree->InsertItem(L"所有类型");
-    tree->SetItemData(root, 0);
-    for (const tree_type& t : kTreeTypes) {
-        if (!m_types.empty() && std::find(m_types.begin(), m_types.end(), t.type) == m_types.end())
-            continue;
-        const HTREEITEM item = tree->InsertItem(t.text, root);
-        tree->SetItemData(item, t.type);
-    }
-    tree->Expand(root, TVE_EXPAND);
-    m_types.clear();
+    FillTypeTree();
 
     m_rows.Attach(static_cast<CListCtrl*>(GetDlgItem(kSymbolList)),
                   [this](const symbol_info& s) { return m_services.GetSymbolName(s); });
@@ -133,6 +124,25 @@ BOOL CDownloadDlg::OnInitDialog()
     }
     OnRangeBox();
     return TRUE;
+}
+
+void CDownloadDlg::FillTypeTree()
+{
+    m_typeTree.SubclassDlgItem(kTypeTree, this);
+    // The program's check-box pictures (13 pixels each, white shows through); without them the
+    // tree draws its own boxes.
+    if (m_checkImages.Create(kCheckImages, 13, 1, RGB(255, 255, 255)))
+        m_typeTree.SetImageList(&m_checkImages, TVSIL_STATE);
+    const HTREEITEM root = m_typeTree.InsertItem(L"所有类型");
+    m_typeTree.SetItemData(root, 0);
+    for (const tree_type& t : kTreeTypes) {
+        if (!m_types.empty() && std::find(m_types.begin(), m_types.end(), t.type) == m_types.end())
+            continue;
+        const HTREEITEM item = m_typeTree.InsertItem(t.text, root);
+        m_typeTree.SetItemData(item, t.type);
+    }
+    m_typeTree.Expand(root, TVE_EXPAND);
+    m_types.clear();
 }
 
 void CDownloadDlg::OnRangeBox() { ApplyRangeRule(this); }
@@ -185,11 +195,11 @@ std::vector<symbol_info> CDownloadDlg::RunSymbols() const
 
 std::vector<uint8_t> CDownloadDlg::CheckedTypes() const
 {
-    auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(kTypeTree));
     std::vector<uint8_t> types;
-    for (HTREEITEM item = tree->GetChildItem(tree->GetRootItem()); item; item = tree->GetNextSiblingItem(item)) {
-        if (tree->GetCheck(item))
-            types.push_back(static_cast<uint8_t>(tree->GetItemData(item)));
+    for (HTREEITEM item = m_typeTree.GetChildItem(m_typeTree.GetRootItem()); item;
+         item = m_typeTree.GetNextSiblingItem(item)) {
+        if (m_typeTree.GetCheck(item))
+            types.push_back(static_cast<uint8_t>(m_typeTree.GetItemData(item)));
     }
     return types;
 }
@@ -336,8 +346,8 @@ void CDownloadDlg::OnDestroy()
     StopRun();
     if (m_main_mode)
         SaveSymbolList();
-    else if (m_one_off_close)
-        m_one_off_close();
+    else  // the composite symbols' members have been fetched as far as the user let it go
+        boost::serialization::singleton<ComboSymbol>::get_mutable_instance().SetRefreshPending(false);
     m_rows.Forget();
     CDialog::OnDestroy();
 }

@@ -6,10 +6,11 @@
 
 #include "app/account/download_dialog_parts.h"
 #include "app/account/download_engine.h"
+#include "app/pages/controls/muti_tree_ctrl.h"
 #include "app/shell/event_man.h"
+#include "platform/winui/imagelist.h"
 #include "platform/winui/dialog.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +45,6 @@ public:
     void SetTitle(const std::string& title) { m_title = title; }
     void SetDataTypes(std::vector<uint8_t> types) { m_types = std::move(types); }
     void SetSymbols(std::vector<symbol_info> symbols) { m_symbols = std::move(symbols); }
-    // Run when a one-off window closes (the composite store's refresh flag is cleared there).
-    void SetOneOffClose(std::function<void()> action) { m_one_off_close = std::move(action); }
 
     bool IsDownloading() const { return m_running; }
     CDownloadEngine& GetEngine() { return m_engine; }
@@ -63,6 +62,7 @@ private:
     void StartRun();
     void StopRun();
     void CompleteRun();
+    void FillTypeTree();
     void OnRangeBox();
     void OnStartDateBox();
     void OnAdd();
@@ -80,10 +80,11 @@ private:
     CDownloadEngine m_engine;
     CEventReceiver m_receiver;
     CSymbolRows m_rows;
+    CMutiTreeCtrl m_typeTree;
+    CImageList m_checkImages;
     bool m_main_mode = true;
     bool m_running = false;
     std::string m_title;
     std::vector<uint8_t> m_types;
     std::vector<symbol_info> m_symbols;
-    std::function<void()> m_one_off_close;
 };

@@ -192,8 +192,10 @@ bool CDownloadEngine::SendTodayBars(const task_t& task)
     const symbol_info& s = task.symbol;
     m_status = L"开始下载" + Name(s) + L"当日分钟线数据";
     qen::xdate trade_date;
-    if (!m_services.GetSymbolTradeDate(s, trade_date))
+    if (!TradeDateOf(s, trade_date)) {
+        ++m_done;
         return false;
+    }
     const auto minute = std::find_if(m_types.begin(), m_types.end(), [](uint8_t t) { return t == 5 || t == 6; });
     qen::xdate last;
     if (minute != m_types.end() && m_services.GetLastBarDate(s, PeriodOfType(*minute), last) && last == trade_date) {
@@ -208,12 +210,23 @@ bool CDownloadEngine::SendTodayBars(const task_t& task)
     return true;
 }
 
+bool CDownloadEngine::TradeDateOf(const symbol_info& symbol, qen::xdate& date)
+{
+    // Before the market's status has come the trade date is empty: a request for that day is
+    // never answered and would only wait out its time-out, symbol after symbol.
+    return m_services.GetSymbolTradeDate(symbol, date) && !date.isempty() && date.isvalid();
+}
+
 bool CDownloadEngine::SendIntraday(const task_t& task)
 {
     const symbol_info& s = task.symbol;
     m_status = L"开始下载" + Name(s) + L"当日分时数据";
     qen::xdate trade_date;
-    if (!m_services.GetSymbolTradeDate(s, trade_date) || !m_services.DownloadMin(s, trade_date))
+    if (!TradeDateOf(s, trade_date)) {
+        ++m_done;
+        return false;
+    }
+    if (!m_services.DownloadMin(s, trade_date))
         return false;
     AddPending(IntradayKey(s));
     return true;

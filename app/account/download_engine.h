@@ -75,6 +75,7 @@ private:
     // True when a request went out (it counts against the limit).
     bool SendSnapshotBatch(const task_t& first);
     bool SendHistory(const task_t& task);
+    bool TradeDateOf(const symbol_info& symbol, qen::xdate& date);
     bool SendTodayBars(const task_t& task);
     bool SendIntraday(const task_t& task);
     void OnHistoryAnswer(const qen::evt::evtbase& evt);

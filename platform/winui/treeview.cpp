@@ -36,7 +36,15 @@ int TreeNode::row() const {
 }
 
 TreeViewState::TreeViewState(HWND h) : EmbeddedControl(h) {}
-TreeViewState::~TreeViewState() = default;
+TreeViewState::~TreeViewState() {
+    // The widget is deleted later and may still lay out its rows (a pending layout timer):
+    // hidden while this tree is whole, then its model no longer reaches the tree.
+    if (view_) {
+        view_->blockSignals(true);
+        view_->hide();
+        if (model_) model_->detach();
+    }
+}
 
 DWORD TreeViewState::style() const { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 

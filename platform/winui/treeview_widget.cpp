@@ -13,25 +13,27 @@ namespace qen::winui {
 
 // ---- model ----
 
+TreeNode* TreeViewModel::root() const { return state_ ? state_->root() : nullptr; }
+
 QModelIndex TreeViewModel::index(int row, int column, const QModelIndex& parent) const {
-    TreeNode* p = parent.isValid() ? node_of(parent) : state_->root();
+    TreeNode* p = parent.isValid() ? node_of(parent) : root();
     if (!p || column != 0 || row < 0 || row >= static_cast<int>(p->children.size())) return QModelIndex();
     return createIndex(row, 0, p->children[static_cast<size_t>(row)].get());
 }
 
 QModelIndex TreeViewModel::parent(const QModelIndex& child) const {
     TreeNode* n = node_of(child);
-    if (!n || !n->parent || n->parent == state_->root()) return QModelIndex();
+    if (!n || !n->parent || n->parent == root()) return QModelIndex();
     return index_of(n->parent);
 }
 
 int TreeViewModel::rowCount(const QModelIndex& parent) const {
-    TreeNode* p = parent.isValid() ? node_of(parent) : state_->root();
+    TreeNode* p = parent.isValid() ? node_of(parent) : root();
     return p ? static_cast<int>(p->children.size()) : 0;
 }
 
 bool TreeViewModel::hasChildren(const QModelIndex& parent) const {
-    TreeNode* p = parent.isValid() ? node_of(parent) : state_->root();
+    TreeNode* p = parent.isValid() ? node_of(parent) : root();
     return p && (!p->children.empty() || p->children_flag > 0);
 }
 
@@ -68,12 +70,18 @@ Qt::ItemFlags TreeViewModel::flags(const QModelIndex& index) const {
 }
 
 QModelIndex TreeViewModel::index_of(TreeNode* n) const {
-    if (!n || n == state_->root() || !n->parent) return QModelIndex();
+    if (!n || n == root() || !n->parent) return QModelIndex();
     return createIndex(n->row(), 0, n);
 }
 
 TreeNode* TreeViewModel::node_of(const QModelIndex& index) const {
     return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : nullptr;
+}
+
+void TreeViewModel::detach() {
+    beginResetModel();
+    state_ = nullptr;
+    endResetModel();
 }
 
 void TreeViewModel::node_changed(TreeNode* n) {

@@ -29,8 +29,12 @@ public:
     void begin_reset() { beginResetModel(); }
     void end_reset() { endResetModel(); }
     void node_changed(TreeNode* n);
+    // The control is gone (its widget is deleted later): the model shows no rows from now on.
+    void detach();
 
 private:
+    TreeNode* root() const;
+
     TreeViewState* state_;
 };
 

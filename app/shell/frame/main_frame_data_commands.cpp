@@ -7,6 +7,7 @@
 #include "app/account/import_dlg.h"
 #include "app/account/net_dialogs.h"
 #include "app/blocks/combo_blocks.h"
+#include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/config/config.h"
 #include "app/shell/frame/install_files.h"
@@ -200,10 +201,11 @@ void CMainFrame::OnRefreshComposites()
         download.SetDataTypes({2, 3, 4});
         download.SetSymbols(symbols);
         download.SetTitle(qen::text::wide_to_gbk(L"下载自定义组合商品成份股历史数据"));
-        download.SetOneOffClose([] { single<ComboSymbol>().SetRefreshPending(false); });
         download.DoModal();
     }
     CDownloadQuoteDlg quotes(this);
     quotes.SetSymbols(members);
     quotes.DoModal();
+    CComboSymbolRefreshDlg refresh(this);
+    refresh.DoModal();
 }

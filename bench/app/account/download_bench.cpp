@@ -1,7 +1,11 @@
 // The after-hours download of 5,000 symbols (day, week and one-minute bars from a start date)
 // against the loopback market-data server: wall time of a whole run of the download engine,
-// fed with the client's events as the window would be.
+// fed with the client's events as the window would be. The process clock stands at a trading
+// day's evening, so that the server and the client agree on the trade date whatever the hour of
+// the run (today's minute bars are only answered for the server's own trade date); it moves on
+// with the real seconds so that the engine's time-outs keep their meaning.
 #include "app/account/download_engine.h"
+#include "base/clock.h"
 #include "dmc/DmcApi.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
@@ -13,11 +17,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
 
 constexpr int kSymbols = 5000;
+// A run that gets no answer for this long has lost requests: it is reported, not waited for.
+constexpr auto kStallLimit = std::chrono::seconds(90);
 
 quote_server::data_options Data()
 {
@@ -59,11 +66,16 @@ bool LogIn(uint16_t port)
         return false;
     for (int i = 0; i < 5000 && !NetApi::IsConnected(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return NetApi::IsConnected();
+    // The market's status brings the trade date, as the program's start-up asks for it: without
+    // it today's minute bars would be asked for no day.
+    return NetApi::IsConnected() && NetApi::RequestMarketStatus(1) && WaitFor<dm_evt_market_status>(1);
 }
 
 void BM_AfterHoursDownload(benchmark::State& state)
 {
+    qen::manual_clock clock;
+    clock.set_local(2024, 3, 15, 17, 0, 0);
+    qen::scoped_clock installed{clock};
     temp_folder server_tree, client_tree, log;
     DmcApi::SetLogPath(log.path() + "/");
     quote_server::server_options options;
@@ -79,6 +91,7 @@ void BM_AfterHoursDownload(benchmark::State& state)
     QuoApi::Initialize(client_tree.path());
     QuoApi::AddMarket(1);
     if (!LogIn(server.port())) {
+        std::fprintf(stderr, "no login to the loopback server on port %u\n", static_cast<unsigned>(server.port()));
         state.SkipWithError("no login");
         QuoApi::Uninitialize();
         return;
@@ -102,8 +115,11 @@ void BM_AfterHoursDownload(benchmark::State& state)
         engine.Begin(run);
         engine.Step();
         auto last_tick = std::chrono::steady_clock::now();
+        auto last_progress = last_tick;
+        int32_t done_before = 0;
         std::vector<std::shared_ptr<qen::evt::evtbase>> batch;
-        while (!engine.IsComplete()) {
+        bool stalled = false;
+        while (!engine.IsComplete() && !stalled) {
             batch.clear();
             if (DmcApi::PopEvent(batch, 256)) {
                 for (const auto& e : batch)
@@ -111,14 +127,28 @@ void BM_AfterHoursDownload(benchmark::State& state)
             } else {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            if (std::chrono::steady_clock::now() - last_tick >= std::chrono::seconds(1)) {
-                last_tick = std::chrono::steady_clock::now();
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last_tick >= std::chrono::seconds(1)) {
+                last_tick = now;
+                clock.advance(std::chrono::seconds(1));
                 engine.Tick();
             }
+            if (engine.GetDone() != done_before) {
+                done_before = engine.GetDone();
+                last_progress = now;
+            }
+            stalled = now - last_progress > kStallLimit;
         }
         requests = engine.GetDone();
-        if (engine.GetTimeouts() != 0)
+        if (stalled) {
+            const auto keys = engine.GetPendingKeys();
+            std::fprintf(stderr, "no answer for %lld s: %d of %d done, waiting for %s\n",
+                         static_cast<long long>(kStallLimit.count()), engine.GetDone(), engine.GetTotal(),
+                         keys.empty() ? "nothing" : keys.front().c_str());
+            state.SkipWithError("the run stalled");
+        } else if (engine.GetTimeouts() != 0) {
             state.SkipWithError("requests timed out");
+        }
     }
     state.counters["symbols"] = static_cast<double>(symbols.size());
     state.counters["done"] = requests;

@@ -1,14 +1,19 @@
 #include "app/account/download_dlg.h"
 #include "app/account/download_quote_dlg.h"
+#include "app/blocks/combo_symbol.h"
 #include "base/clock.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
+#include "dmc/QuoApi.h"
 #include "platform/winui/system.h"
 #include "platform/winui/testing.h"
 #include "platform/winui/treectrl.h"
 #include "tests/app/account/download_fake_services.h"
+#include "tests/app/account/pick_whole_range.h"
 #include "tests/support/temp_folder.h"
+#include "tools/quote-fixture/quote_fixture.h"
 
+#include <boost/serialization/singleton.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -146,15 +151,15 @@ TEST_F(DownloadWindow, ARunWithATimeOutLeavesTheTradeDateMarkAlone)
     EXPECT_EQ(trade_date_mark(), L"");
 }
 
-TEST_F(DownloadWindow, OneOffModeSavesNothingAndRunsItsCloseAction)
+TEST_F(DownloadWindow, OneOffModeSavesNothingAndClearsTheCompositeRefreshFlag)
 {
-    bool closed = false;
+    ComboSymbol& combos = boost::serialization::singleton<ComboSymbol>::get_mutable_instance();
+    combos.SetRefreshPending(true);
     open([&](CDownloadDlg& d) {
         d.SetMainMode(false);
         d.SetTitle(qen::text::wide_to_gbk(L"下载自定义组合商品成份股历史数据"));
         d.SetDataTypes({2, 3, 4});
         d.SetSymbols({{1, "600000"}, {1, "399001"}});
-        d.SetOneOffClose([&] { closed = true; });
     });
     CString caption;
     dlg->GetWindowText(caption);
@@ -163,8 +168,9 @@ TEST_F(DownloadWindow, OneOffModeSavesNothingAndRunsItsCloseAction)
     EXPECT_EQ(check_all_types(), (std::vector<std::wstring>{L"日线数据", L"周线数据", L"月线数据"}));
     command(CDownloadDlg::kStartStop);
     answer_run();
+    EXPECT_TRUE(combos.IsRefreshPending()) << "until the window closes";
     dlg->DestroyWindow();
-    EXPECT_TRUE(closed);
+    EXPECT_FALSE(combos.IsRefreshPending());
     EXPECT_FALSE(std::filesystem::exists(records.GetFile()));
     EXPECT_FALSE(std::filesystem::exists(XPath::GetUserPath() + "/DownloadSymbols.sym"));
     EXPECT_EQ(trade_date_mark(), L"");
@@ -195,6 +201,57 @@ TEST_F(DownloadWindow, ARunNeedsAConnectionSymbolsAndTypes)
         EXPECT_EQ(boxes, std::vector<std::wstring>{r.box});
         dlg->DestroyWindow();
     }
+}
+
+// A click on a box of the type tree, as the user makes it.
+void ClickBox(CTreeCtrl* tree, HTREEITEM item)
+{
+    tree->EnsureVisible(item);
+    ui::Pump();
+    CRect r;
+    ASSERT_TRUE(tree->GetItemRect(item, &r, FALSE));
+    for (int x = r.left; x < r.right; ++x) {
+        UINT flags = 0;
+        if (tree->HitTest(CPoint(x, r.CenterPoint().y), &flags) == item && (flags & TVHT_ONITEMSTATEICON)) {
+            ui::Click(tree, CPoint(x + 2, r.CenterPoint().y));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no check box";
+}
+
+TEST_F(DownloadWindow, TheRootBoxChecksEveryTypeAndOneChildLeavesItPartlyChecked)
+{
+    open([&](CDownloadDlg& d) { d.SetSymbols({{1, "600000"}}); });
+    dlg->ShowWindow(SW_SHOW);
+    auto* tree = static_cast<CTreeCtrl*>(dlg->GetDlgItem(CDownloadDlg::kTypeTree));
+    const HTREEITEM root = tree->GetRootItem();
+    ClickBox(tree, root);
+    for (HTREEITEM item = tree->GetChildItem(root); item; item = tree->GetNextSiblingItem(item))
+        EXPECT_TRUE(tree->GetCheck(item)) << tree->GetItemText(item).GetString();
+    ClickBox(tree, tree->GetChildItem(root));
+    EXPECT_EQ(tree->GetItemState(root, TVIS_STATEIMAGEMASK) >> 12, 3u) << "partly checked";
+    command(CDownloadDlg::kStartStop);
+    ASSERT_TRUE(dlg->IsDownloading());
+    EXPECT_EQ(dlg->GetEngine().GetTotal(), 7) << "snapshot, week, month, both minute types, today's bars, intraday";
+}
+
+TEST_F(DownloadWindow, AddTakesThePickedSymbolsThatAreNotListedYet)
+{
+    temp_folder quotes;
+    quote_fixture::write_installation(quotes.path(), quote_fixture::three_markets());
+    ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
+    ASSERT_TRUE(QuoApi::AddMarket(1));
+    std::vector<symbol_info> section;
+    QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
+    ASSERT_EQ(section.size(), 2u);
+
+    open([&](CDownloadDlg& d) { d.SetSymbols({section[1]}); });
+    dlg->ShowWindow(SW_SHOW);
+    const std::wstring caption = AddWholeRange(dlg.get(), L"Index");
+    QuoApi::Uninitialize();
+    EXPECT_EQ(caption, L"添加下载品种");
+    EXPECT_EQ(dlg->GetListedSymbols(), (std::vector<symbol_info>{section[1], section[0]})) << "no symbol twice";
 }
 
 TEST_F(DownloadWindow, QuoteDownloadEndsWithOkOnceAnsweredAndCancelWithNothingToFetch)

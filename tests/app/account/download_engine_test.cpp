@@ -185,6 +185,19 @@ TEST_F(DownloadEngine, OnlyIntradayFetchesNoSnapshot)
     EXPECT_EQ(engine.GetDone(), 5);
 }
 
+TEST_F(DownloadEngine, WithoutATradeDateTodaysDataAreNotAskedFor)
+{
+    // Before the market's status came the client holds no trade date: a request for no day is
+    // never answered, and the run would wait out one time-out after another.
+    services.trade_date = qen::xdate();
+    begin(run_of(stock_symbols(3), {5, 8}));
+    answer_all();
+    for (const auto& r : services.requests)
+        EXPECT_TRUE(r.kind != "tmk" && r.kind != "min") << r.kind;
+    EXPECT_EQ(engine.GetTimeouts(), 0);
+    EXPECT_EQ(engine.GetDone(), engine.GetTotal()) << "the skipped tasks count as done";
+}
+
 TEST_F(DownloadEngine, TimeOutsDropOneRequestATickAndShrinkTheHistoryPieces)
 {
     struct row {

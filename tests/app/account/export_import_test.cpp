@@ -10,6 +10,7 @@
 #include "dmc/QuoApi.h"
 #include "platform/codec/dm_rec_info.h"
 #include "quote/series/q_dividen.h"
+#include "tests/app/account/pick_whole_range.h"
 #include "tests/dmc/client_world.h"
 #include "tools/quote-server/record_builder.h"
 
@@ -241,6 +242,21 @@ TEST_F(ExportImportWindows, TheExportWindowWritesTheListedSymbolsIntoItsDefaultF
     }, 30000));
     EXPECT_EQ(text_of(&exporter_window, CExportDataDlg::kStatus), L"导出完毕 计划导出:1 实际导出:1 失败:0");
     EXPECT_TRUE(std::filesystem::exists(folder + "/01#" + symbols[0].code + "#101"));
+    exporter_window.DestroyWindow();
+}
+
+TEST_F(ExportImportWindows, AddListsTheSymbolsChosenInThePicker)
+{
+    ASSERT_TRUE(SaveSymbolList(XPath::GetUserPath(), "ExportSymbols", {false, {symbols[2]}, false}));
+    CExportDataDlg exporter_window;
+    ASSERT_TRUE(exporter_window.Create(CExportDataDlg::kTemplate, nullptr));
+    exporter_window.ShowWindow(SW_SHOW);
+    const std::wstring caption = account_test::AddWholeRange(&exporter_window, L"广州商品");
+    EXPECT_EQ(caption, L"添加品种");
+    std::vector<symbol_info> market;
+    QuoApi::GetMarketSymbolInfoVector(market, kGuangzhouFutures, 15);
+    ASSERT_EQ(market.front(), symbols[2]);
+    EXPECT_EQ(exporter_window.GetListedSymbols(), market) << "the listed symbol stays first, once";
     exporter_window.DestroyWindow();
 }
 

@@ -175,4 +175,18 @@ TEST_F(TreeViewTest, TheUserOpensItemsTheProgramLets) {
     EXPECT_EQ(tree.GetCount(), 2u);
     EXPECT_EQ(tree.GetRootItem(), futures);
 }
+
+TEST_F(TreeViewTest, ATreeDestroyedBeforeItWasLaidOutLeavesNothingBehind) {
+    // Items added and the tree destroyed at once: the view's pending layout runs after the
+    // tree's items are gone.
+    ASSERT_TRUE(CreateTop(parent, 50, 50, 300, 300));
+    CTreeCtrl quick;
+    ASSERT_TRUE(quick.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_CHECKBOXES, CRect(0, 0, 300, 300), &parent, 78));
+    const HTREEITEM top = quick.InsertItem(L"所有类型");
+    quick.InsertItem(L"日线数据", top);
+    quick.Expand(top, TVE_EXPAND);
+    quick.DestroyWindow();
+    Pump(50);
+    EXPECT_EQ(quick.GetSafeHwnd(), nullptr);
+}
 }  // namespace

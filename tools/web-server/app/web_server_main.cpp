@@ -1,13 +1,15 @@
 // web-server: the loopback web services as a program.
-//   web-server [--host H] [--port P] [--data FOLDER]
+//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE]
 // It prints the port it listens on and each verification code it sends, then runs until
-// SIGINT or SIGTERM.
+// SIGINT or SIGTERM. The cloud service answers only the users of the users file (see
+// cloud_users.h); without one it refuses every request.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
+#include "tools/web-server/cloud_users.h"
 #include "tools/web-server/web_server.h"
 
 namespace {
@@ -18,7 +20,7 @@ void on_signal(int) { g_stop = 1; }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER]\n");
+    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE]\n");
     return 2;
 }
 
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
 {
     web_server::server_options options;
     options.data_folder = "web-data";
+    std::string cloud_users;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -37,6 +40,8 @@ int main(int argc, char** argv)
             options.host = value;
         } else if (flag == "--data") {
             options.data_folder = value;
+        } else if (flag == "--cloud-users") {
+            cloud_users = value;
         } else if (flag == "--port") {
             char* end = nullptr;
             const unsigned long n = std::strtoul(value.c_str(), &end, 10);
@@ -55,6 +60,11 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &action, nullptr);
 
     web_server::web_server server(options);
+    std::string error;
+    if (!cloud_users.empty() && !web_server::load_cloud_users(cloud_users, server.cloud(), error)) {
+        std::fprintf(stderr, "web-server: %s\n", error.c_str());
+        return 1;
+    }
     if (!server.start()) {
         std::fprintf(stderr, "web-server: cannot start on %s:%u\n", options.host.c_str(), options.port);
         return 1;

@@ -2,11 +2,9 @@
 #include "app/account/cloud_restore_dlg.h"
 #include "app/account/cloud_upload_dlg.h"
 #include "app/charts/draw_manager.h"
-#include "dmc/dmc_net.h"
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/frame_world.h"
-#include "tests/dmc/client_world.h"
-#include "tools/quote-server/quote_server.h"
+#include "tests/app/shell/frame/loopback_login.h"
 
 #include <filesystem>
 #include <fstream>
@@ -130,40 +128,18 @@ protected:
     void SetUp() override
     {
         CloudCommands::SetUp();
-        quote_server::server_options options;
-        options.data_folder = server_tree.path();
-        options.log_folder = server_tree / "Log";
-        options.push_interval_ms = 0;
-        options.data = dmc_test::small_data();
-        server = std::make_unique<quote_server::quote_server>(options);
-        ASSERT_TRUE(server->start());
         single<CConfig>().GetUserInfo().SetUserName("tester");
-        NetApi::SetUserInfo("tester", "");
-        ASSERT_TRUE(NetApi::Start());
-        ASSERT_TRUE(NetApi::ConnectNM("127.0.0.1", server->port()));
-        // A list asked for before the net manager's login is over gets no answer: ask until one is in.
-        const auto lists_in = [] {
-            dmc_net& net = dmc_net::get_mutable_instance();
-            return !net.quote_servers().entries().empty() && !net.history_servers().entries().empty();
-        };
-        for (int attempt = 0; attempt < 60 && !lists_in(); ++attempt) {
-            NetApi::RequestServerList();
-            PumpUntil(lists_in, 500);
-        }
-        ASSERT_TRUE(lists_in());
-        ASSERT_TRUE(NetApi::ConnectSvr());
-        ASSERT_TRUE(PumpUntil([] { return NetApi::IsConnected(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(loopback.start("tester"));
     }
 
     void TearDown() override
     {
         single<CConfig>().GetUserInfo().SetUserName("");
         CloudCommands::TearDown();
-        if (server) server->stop();
+        loopback.stop();
     }
 
-    temp_folder server_tree;
-    std::unique_ptr<quote_server::quote_server> server;
+    loopback_login loopback;
 };
 
 TEST_F(OnlineCloudCommands, ASyncEndingWithOkClosesWithoutSaving)

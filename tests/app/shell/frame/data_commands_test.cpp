@@ -1,9 +1,14 @@
+#include "app/account/download_dlg.h"
+#include "app/account/download_info_symbols.h"
 #include "app/account/download_quote_dlg.h"
+#include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/shell/frame/main_frame_data_commands.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 #include "tests/app/shell/frame/frame_world.h"
+#include "tests/app/shell/frame/loopback_login.h"
+#include "platform/winui/treectrl.h"
 #include "tools/quote-fixture/quote_fixture.h"
 
 using namespace frame_test;
@@ -43,7 +48,7 @@ protected:
     temp_folder quotes;
 };
 
-TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuotes)
+TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuotesAndRecalculates)
 {
     // A composite block of one member, which the quote data know.
     quote_fixture::write_installation(quotes.path(), quote_fixture::three_markets());
@@ -59,12 +64,14 @@ TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuote
     box_answer = IDNO;
     std::vector<std::string> shown;
     ui::OnModalLoop([&](CWnd* dialog) {
-        shown.push_back(dynamic_cast<CDownloadQuoteDlg*>(dialog) ? "quote" : "other");
+        shown.push_back(dynamic_cast<CDownloadQuoteDlg*>(dialog)        ? "quote"
+                        : dynamic_cast<CComboSymbolRefreshDlg*>(dialog) ? "recalculation"
+                                                                         : "other");
         dialog->SendMessage(WM_CLOSE);
     });
     command(1126);
     EXPECT_EQ(box_texts(), std::vector<std::wstring>{L"本地日线数据可能不全，本功能需要使用完整的日线数据。\r\n现在是否下载？"});
-    EXPECT_EQ(shown, std::vector<std::string>{"quote"});
+    EXPECT_EQ(shown, (std::vector<std::string>{"quote", "recalculation"}));
     EXPECT_TRUE(single<ComboSymbol>().IsRefreshPending()) << "nothing was downloaded";
     BlockApi::Remove({category, "C1"});
     single<ComboSymbol>().SetRefreshPending(false);
@@ -77,6 +84,37 @@ TEST_F(DataCommands, ClosingWhileADownloadRunsWarnsOfIt)
     box_answer = IDCANCEL;
     frame->SendMessage(WM_CLOSE);
     EXPECT_EQ(box_texts(), std::vector<std::wstring>{L"您确定退出本系统吗？请选择:"});
+}
+
+TEST_F(DataCommands, ClosingWhileTheDownloadWindowRunsWarnsAndDecliningKeepsItRunning)
+{
+    loopback_login loopback;
+    ASSERT_NO_FATAL_FAILURE(loopback.start("tester"));
+    // The client's quote data are the server's, and the window's saved list names one stock.
+    quote_fixture::write_installation(quotes.path(), quote_server::server_installation(dmc_test::small_data()));
+    ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
+    ASSERT_TRUE(QuoApi::AddMarket(1));
+    std::vector<symbol_info> stocks;
+    QuoApi::GetMarketSymbolInfoVector(stocks, 1, 15);
+    ASSERT_FALSE(stocks.empty());
+    ASSERT_TRUE(SaveSymbolList(XPath::GetUserPath(), "DownloadSymbols", {false, {stocks.back()}, false}));
+
+    command(1004);
+    auto* window = dynamic_cast<CDownloadDlg*>(CWnd::FromHandle(::GetActiveWindow()));
+    ASSERT_NE(window, nullptr) << "the download window is shown";
+    ASSERT_EQ(window->GetListedSymbols(), std::vector<symbol_info>{stocks.back()});
+    auto* types = static_cast<CTreeCtrl*>(window->GetDlgItem(CDownloadDlg::kTypeTree));
+    types->SetCheck(types->GetChildItem(types->GetRootItem()), TRUE);  // day bars
+    window->SendMessage(WM_COMMAND, MAKEWPARAM(CDownloadDlg::kStartStop, BN_CLICKED), 0);
+    ASSERT_TRUE(velmor::IsDownloadRunning()) << "a run ends only on the window's next tick";
+
+    box_answer = IDCANCEL;
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(box_texts(), std::vector<std::wstring>{L"\r正在下载数据，是否依然退出？"});
+    EXPECT_TRUE(frame->GetSafeHwnd()) << "declined: the program goes on";
+    EXPECT_TRUE(velmor::IsDownloadRunning());
+    velmor::CloseDownloadWindow();
+    loopback.stop();
 }
 
 // Last: the accepted update ends the program, and with it the event loop of this process.

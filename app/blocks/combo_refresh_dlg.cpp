@@ -1,0 +1,43 @@
+#include "app/blocks/combo_refresh_dlg.h"
+
+#include "platform/winui/stdctrls.h"
+
+#include <mutex>
+
+namespace {
+
+// The log holds at most this many characters.
+constexpr UINT kLogLimit = 320000;
+
+void RegisterComboRefreshTemplate()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using D = CComboSymbolRefreshDlg;
+        DialogTemplate t;
+        t.id = D::kTemplate;
+        t.caption = L"刷新组合品种行情";
+        t.cx = 260;
+        t.cy = 170;
+        t.items = {
+            dlg::EditText(D::kLog, 6, 6, 248, 138,
+                          ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+            dlg::DefPushButton(L"确定", IDOK, 204, 150, 50, 14),
+        };
+        RegisterDialogTemplate(t);
+    });
+}
+
+}  // namespace
+
+CComboSymbolRefreshDlg::CComboSymbolRefreshDlg(CWnd* parent) : CDialog(kTemplate, parent)
+{
+    RegisterComboRefreshTemplate();
+}
+
+BOOL CComboSymbolRefreshDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    static_cast<CEdit*>(GetDlgItem(kLog))->SetLimitText(kLogLimit);
+    return TRUE;
+}

@@ -1,0 +1,195 @@
+#include "app/blocks/select_symbol_dlg.h"
+
+#include "app/config/config.h"
+#include "base/common/text_codec.h"
+#include "dmc/BlockApi.h"
+#include "dmc/QuoApi.h"
+#include "platform/winui/commonctrls.h"
+#include "platform/winui/listctrl.h"
+#include "platform/winui/resource.h"
+
+#include <boost/serialization/singleton.hpp>
+
+#include <cwchar>
+#include <mutex>
+
+namespace {
+
+using D = CSelectSymbolDlg;
+
+void RegisterSelectSymbolTemplate()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        DialogTemplate t;
+        t.id = D::kTemplate;
+        t.caption = L"个股添加";
+        t.cx = 300;
+        t.cy = 214;
+        t.items = {
+            dlg::Control(L"", D::kTabs, WC_TABCONTROL, WS_TABSTOP, 6, 4, 288, 14),
+            dlg::Control(L"", D::kRanges, WC_LISTVIEW,
+                         LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+                         6, 20, 96, 164),
+            dlg::Control(L"", D::kSymbols, WC_LISTVIEW,
+                         LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                             WS_BORDER | WS_TABSTOP,
+                         106, 20, 188, 164),
+            dlg::LText(L"", D::kCount, 6, 194, 120, 10),
+            dlg::PushButton(L"选择全部", D::kSelectAll, 130, 192, 50, 14),
+            dlg::DefPushButton(L"确定", IDOK, 186, 192, 50, 14),
+            dlg::PushButton(L"取消", IDCANCEL, 244, 192, 50, 14),
+        };
+        RegisterDialogTemplate(t);
+    });
+}
+
+int ProductKind() { return boost::serialization::singleton<CConfig>::get_mutable_instance().GetSysConfig().Product; }
+
+CTabCtrl* Tabs(const CWnd* dlg) { return static_cast<CTabCtrl*>(dlg->GetDlgItem(D::kTabs)); }
+CListCtrl* List(const CWnd* dlg, int id) { return static_cast<CListCtrl*>(dlg->GetDlgItem(id)); }
+
+}  // namespace
+
+CSelectSymbolDlg::CSelectSymbolDlg(CWnd* parent) : CDialog(kTemplate, parent)
+{
+    RegisterSelectSymbolTemplate();
+    MapCommand(kSelectAll, &CSelectSymbolDlg::OnSelectAll);
+}
+
+BOOL CSelectSymbolDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_caption.empty())
+        SetWindowText(m_caption.c_str());
+    CListCtrl* symbols = List(this, kSymbols);
+    if (m_multi)
+        symbols->ModifyStyle(LVS_SINGLESEL, 0);
+    else
+        GetDlgItem(kSelectAll)->ShowWindow(SW_HIDE);
+    List(this, kRanges)->InsertColumn(0, L"", LVCFMT_LEFT, 130);
+    symbols->InsertColumn(0, L"", LVCFMT_LEFT, 240);
+
+    std::vector<std::string> categories;
+    BlockApi::GetCategoryList(categories);
+    m_categories = PickerCategories(categories, ProductKind());
+    CTabCtrl* tabs = Tabs(this);
+    tabs->InsertItem(0, L"分类");
+    for (size_t i = 0; i < m_categories.size(); ++i)
+        tabs->InsertItem(static_cast<int>(i + 1), qen::text::gbk_to_wide(m_categories[i]).c_str());
+    tabs->SetCurSel(0);
+    FillRangeList();
+    return TRUE;
+}
+
+void CSelectSymbolDlg::FillRangeList()
+{
+    CListCtrl* ranges = List(this, kRanges);
+    ranges->DeleteAllItems();
+    m_blocks.clear();
+    const int tab = Tabs(this)->GetCurSel();
+    if (tab <= 0) {
+        if (m_ranges.empty())
+            m_ranges = BuildRangeItems();
+        for (size_t i = 0; i < m_ranges.size(); ++i)
+            ranges->InsertItem(static_cast<int>(i), qen::text::gbk_to_wide(m_ranges[i].name).c_str());
+    } else if (static_cast<size_t>(tab) <= m_categories.size()) {
+        BlockApi::GetBlockList(m_categories[static_cast<size_t>(tab - 1)], m_blocks, false);
+        for (size_t i = 0; i < m_blocks.size(); ++i)
+            ranges->InsertItem(static_cast<int>(i), qen::text::gbk_to_wide(m_blocks[i].name).c_str());
+    }
+    ShowSymbols({});
+}
+
+void CSelectSymbolDlg::LoadRangeSymbols(int row)
+{
+    if (row < 0)
+        return;
+    const auto index = static_cast<size_t>(row);
+    if (Tabs(this)->GetCurSel() <= 0)
+        ShowSymbols(index < m_ranges.size() ? RangeSymbols(m_ranges[index]) : std::vector<symbol_info>{});
+    else
+        ShowSymbols(index < m_blocks.size() ? BlockSymbols(m_blocks[index]) : std::vector<symbol_info>{});
+}
+
+void CSelectSymbolDlg::ShowSymbols(std::vector<symbol_info> symbols)
+{
+    m_symbols = std::move(symbols);
+    // Names are looked up once per fill; the list asks for rows as it shows them.
+    m_texts.clear();
+    m_texts.reserve(m_symbols.size());
+    for (const symbol_info& s : m_symbols)
+        m_texts.push_back(qen::text::gbk_to_wide(QuoApi::GetSymbolName(s)));
+    CListCtrl* list = List(this, kSymbols);
+    list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    list->SetItemCountEx(static_cast<int>(m_symbols.size()), 0);
+    WriteCount();
+}
+
+void CSelectSymbolDlg::OnSelectAll()
+{
+    CListCtrl* list = List(this, kSymbols);
+    list->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    list->SetFocus();
+    WriteCount();
+}
+
+void CSelectSymbolDlg::WriteCount()
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, L"共 %d 只  已选择 %d 只", static_cast<int>(m_symbols.size()),
+                  static_cast<int>(List(this, kSymbols)->GetSelectedCount()));
+    SetDlgItemText(kCount, text);
+}
+
+void CSelectSymbolDlg::GetSymbolText(NMHDR* hdr) const
+{
+    LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(hdr)->item;
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0)
+        return;
+    const std::wstring& text = item.iItem >= 0 && static_cast<size_t>(item.iItem) < m_texts.size()
+                                   ? m_texts[static_cast<size_t>(item.iItem)]
+                                   : std::wstring();
+    const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
+    std::wmemcpy(item.pszText, text.data(), n);
+    item.pszText[n] = 0;
+}
+
+BOOL CSelectSymbolDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    if (!hdr)
+        return CDialog::OnNotify(wp, lp, result);
+    if (hdr->idFrom == static_cast<UINT_PTR>(kTabs) && hdr->code == TCN_SELCHANGE) {
+        FillRangeList();
+        return TRUE;
+    }
+    if (hdr->idFrom == static_cast<UINT_PTR>(kRanges) && hdr->code == LVN_ITEMCHANGED) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(hdr);
+        const UINT wanted = LVIS_SELECTED | LVIS_FOCUSED;
+        // Only a row that becomes the focused, selected one lists its symbols.
+        if ((change->uChanged & LVIF_STATE) && (change->uNewState & wanted) == wanted &&
+            (change->uOldState & wanted) != wanted)
+            LoadRangeSymbols(change->iItem);
+        return TRUE;
+    }
+    if (hdr->idFrom == static_cast<UINT_PTR>(kSymbols)) {
+        if (hdr->code == LVN_GETDISPINFO) {
+            GetSymbolText(hdr);
+            return TRUE;
+        }
+        if (hdr->code == LVN_ITEMCHANGED)
+            WriteCount();
+    }
+    return CDialog::OnNotify(wp, lp, result);
+}
+
+void CSelectSymbolDlg::OnOK()
+{
+    CListCtrl* list = List(this, kSymbols);
+    for (int row = list->GetNextItem(-1, LVNI_SELECTED); row >= 0; row = list->GetNextItem(row, LVNI_SELECTED)) {
+        if (static_cast<size_t>(row) < m_symbols.size())
+            m_result.push_back(m_symbols[static_cast<size_t>(row)]);
+    }
+    CDialog::OnOK();
+}

@@ -1,0 +1,259 @@
+#include "app/blocks/select_symbol_dlg.h"
+#include "app/config/config.h"
+#include "platform/winui/commonctrls.h"
+#include "platform/winui/listctrl.h"
+#include "platform/winui/testing.h"
+#include "tests/app/shell/quote_world.h"
+
+#include <boost/serialization/singleton.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ui = qen::winui::testing;
+
+std::vector<std::string> Gbk(std::initializer_list<const char*> names)
+{
+    std::vector<std::string> out;
+    for (const char* n : names)
+        out.push_back(gbk(n));
+    return out;
+}
+
+TEST(PickerCategories, RankingCategoriesNeverAndOnlyTheUserListsWithoutStocks)
+{
+    const auto all = Gbk({"自选股", "行业板块", "置顶商品", "自定义组合商品", "云盯盘筛选", "概念板块"});
+    std::vector<std::string> store = all;
+    store.push_back("BlockRankingTop");
+    const struct {
+        int product;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {0, Gbk({"自选股", "行业板块", "自定义组合商品", "云盯盘筛选", "概念板块"})},
+        {3, Gbk({"自选股", "行业板块", "自定义组合商品", "云盯盘筛选", "概念板块"})},
+        {2, Gbk({"自选股", "自定义组合商品", "云盯盘筛选"})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PickerCategories(store, c.product), c.offered) << "product " << c.product;
+}
+
+// The picker over the fixture's markets (stocks, futures, overseas) and a block file, driven by
+// clicks while its modal loop runs.
+class SymbolPicker : public QuoteWorld {
+protected:
+    void SetUp() override
+    {
+        ui::EnsureApplication();
+        QuoteWorld::SetUp();
+        LoadBlocks(R"(<?xml version="1.0" encoding="utf-8"?>
+<Config_V1>
+  <CATEGORY N="自选股"><BLK N="自选股"><M S="1" C="000002"/><M S="1" C="399001"/><M S="5" C="CU2401"/></BLK></CATEGORY>
+  <CATEGORY N="行业板块"><BLK N="银行"><M S="1" C="000001"/></BLK><BLK N="地产"><M S="1" C="000002"/></BLK></CATEGORY>
+  <CATEGORY N="置顶商品"><BLK N="1214"><M S="1" C="000001"/></BLK></CATEGORY>
+</Config_V1>
+)");
+    }
+    void TearDown() override
+    {
+        ui::ResetHooks();
+        Product() = 0;
+        QuoteWorld::TearDown();
+    }
+
+    static int32_t& Product()
+    {
+        return boost::serialization::singleton<CConfig>::get_mutable_instance().GetSysConfig().Product;
+    }
+
+    // Runs the picker; `drive` acts in its loop and ends it.
+    std::vector<symbol_info> Run(bool multi, std::function<void(CWnd*)> drive, INT_PTR* result = nullptr)
+    {
+        CSelectSymbolDlg picker(nullptr);
+        picker.SetCaption(L"添加下载品种");
+        if (multi)
+            picker.SetMultiSelect();
+        ui::OnModalLoop([&](CWnd* dlg) {
+            CString caption;
+            dlg->GetWindowText(caption);
+            EXPECT_EQ(std::wstring(caption.GetString()), L"添加下载品种");
+            drive(dlg);
+        });
+        const INT_PTR answer = picker.DoModal();
+        ui::OnModalLoop({});
+        if (result)
+            *result = answer;
+        std::vector<symbol_info> chosen;
+        picker.GetSelectedSymbols(chosen);
+        return chosen;
+    }
+
+    static CListCtrl* List(CWnd* dlg, int id) { return static_cast<CListCtrl*>(dlg->GetDlgItem(id)); }
+
+    static std::vector<std::wstring> Rows(CWnd* dlg, int id)
+    {
+        std::vector<std::wstring> rows;
+        CListCtrl* list = List(dlg, id);
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            rows.push_back(list->GetItemText(i, 0).GetString());
+        return rows;
+    }
+
+    static void ClickRow(CWnd* dlg, int id, int row)
+    {
+        CListCtrl* list = List(dlg, id);
+        list->EnsureVisible(row, FALSE);
+        ui::Pump();
+        CRect r;
+        ASSERT_TRUE(list->GetItemRect(row, &r, LVIR_LABEL)) << "row " << row;
+        ui::Click(list, CPoint(r.left + 4, r.CenterPoint().y));
+    }
+
+    static void ClickRowNamed(CWnd* dlg, int id, const std::wstring& text)
+    {
+        const auto rows = Rows(dlg, id);
+        const auto at = std::find(rows.begin(), rows.end(), text);
+        ASSERT_NE(at, rows.end()) << "no row";
+        ClickRow(dlg, id, static_cast<int>(at - rows.begin()));
+    }
+
+    static std::vector<std::wstring> Tabs(CWnd* dlg)
+    {
+        auto* tabs = static_cast<CTabCtrl*>(dlg->GetDlgItem(CSelectSymbolDlg::kTabs));
+        std::vector<std::wstring> texts;
+        for (int i = 0; i < tabs->GetItemCount(); ++i) {
+            wchar_t text[64] = {};
+            TCITEM item{TCIF_TEXT, 0, 0, text, 64, 0, 0};
+            tabs->GetItem(i, &item);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    static void ClickTab(CWnd* dlg, int index)
+    {
+        auto* tabs = static_cast<CTabCtrl*>(dlg->GetDlgItem(CSelectSymbolDlg::kTabs));
+        CRect r;
+        ASSERT_TRUE(tabs->GetItemRect(index, &r));
+        ui::Click(tabs, r.CenterPoint());
+    }
+
+    static void ClickButton(CWnd* dlg, int id)
+    {
+        CWnd* button = dlg->GetDlgItem(id);
+        CRect r;
+        button->GetClientRect(&r);
+        ui::Click(button, r.CenterPoint());
+    }
+
+    static std::wstring CountLine(CWnd* dlg)
+    {
+        CString text;
+        dlg->GetDlgItem(CSelectSymbolDlg::kCount)->GetWindowText(text);
+        return text.GetString();
+    }
+};
+
+TEST_F(SymbolPicker, ASectionsSymbolsAreChosenByClicksInListOrder)
+{
+    std::vector<std::wstring> shown;
+    std::wstring count;
+    const auto chosen = Run(true, [&](CWnd* dlg) {
+        EXPECT_TRUE(dlg->GetDlgItem(CSelectSymbolDlg::kSelectAll)->IsWindowVisible());
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"Main board");
+        shown = Rows(dlg, CSelectSymbolDlg::kSymbols);
+        const auto vanke = std::find(shown.begin(), shown.end(), L"Vanke A") - shown.begin();
+        const auto ping_an = std::find(shown.begin(), shown.end(), L"Ping An Bank") - shown.begin();
+        // Chosen last row first: the answer still follows the list.
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, static_cast<int>(vanke));
+        ui::KeyDown(VK_CONTROL);
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, static_cast<int>(ping_an));
+        ui::KeyUp(VK_CONTROL);
+        count = CountLine(dlg);
+        ClickButton(dlg, IDOK);
+    });
+    std::vector<symbol_info> section;
+    QuoApi::GetSectionSymbolInfoVector(section, 0x0102, 15);
+    ASSERT_EQ(shown.size(), section.size());
+    std::vector<symbol_info> expected;
+    for (const symbol_info& s : section)
+        if (s.code == "000001" || s.code == "000002")
+            expected.push_back(s);
+    EXPECT_EQ(chosen, expected);
+    EXPECT_EQ(count, L"共 " + std::to_wstring(section.size()) + L" 只  已选择 2 只");
+}
+
+TEST_F(SymbolPicker, SelectAllTakesAWholeMarketAndCancelTakesNothing)
+{
+    std::wstring count;
+    const auto all = Run(true, [&](CWnd* dlg) {
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"上海商品");
+        ClickButton(dlg, CSelectSymbolDlg::kSelectAll);
+        count = CountLine(dlg);
+        ClickButton(dlg, IDOK);
+    });
+    std::vector<symbol_info> market;
+    QuoApi::GetMarketSymbolInfoVector(market, 5, 15);
+    ASSERT_FALSE(market.empty());
+    EXPECT_EQ(all, market);
+    EXPECT_EQ(count, L"共 " + std::to_wstring(market.size()) + L" 只  已选择 " + std::to_wstring(market.size()) + L" 只");
+
+    INT_PTR answer = 0;
+    const auto none = Run(true, [&](CWnd* dlg) {
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"上海商品");
+        ClickButton(dlg, CSelectSymbolDlg::kSelectAll);
+        ClickButton(dlg, IDCANCEL);
+    }, &answer);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(SymbolPicker, SingleSelectionKeepsOneSymbolAndHidesSelectAll)
+{
+    const auto chosen = Run(false, [&](CWnd* dlg) {
+        EXPECT_FALSE(dlg->GetDlgItem(CSelectSymbolDlg::kSelectAll)->IsWindowVisible());
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"Index");
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, 0);
+        ui::KeyDown(VK_CONTROL);
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, 1);
+        ui::KeyUp(VK_CONTROL);
+        ClickButton(dlg, IDOK);
+    });
+    std::vector<symbol_info> section;
+    QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
+    ASSERT_GE(section.size(), 2u);
+    EXPECT_EQ(chosen, std::vector<symbol_info>{section[1]});
+}
+
+TEST_F(SymbolPicker, ABlockTabListsTheBlocksAndTheirMembers)
+{
+    std::vector<std::wstring> tabs, blocks, members;
+    const auto chosen = Run(true, [&](CWnd* dlg) {
+        tabs = Tabs(dlg);
+        const auto industry = std::find(tabs.begin(), tabs.end(), L"行业板块");
+        ASSERT_NE(industry, tabs.end());
+        ClickTab(dlg, static_cast<int>(industry - tabs.begin()));
+        blocks = Rows(dlg, CSelectSymbolDlg::kRanges);
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"地产");
+        members = Rows(dlg, CSelectSymbolDlg::kSymbols);
+        ClickButton(dlg, CSelectSymbolDlg::kSelectAll);
+        ClickButton(dlg, IDOK);
+    });
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"分类", L"自选股", L"行业板块"})) << "no ranking category";
+    EXPECT_EQ(blocks, (std::vector<std::wstring>{L"银行", L"地产"}));
+    EXPECT_EQ(members, std::vector<std::wstring>{L"Vanke A"});
+    EXPECT_EQ(chosen, (std::vector<symbol_info>{{1, "000002"}}));
+}
+
+TEST_F(SymbolPicker, AProductWithoutStocksOffersOnlyTheUserLists)
+{
+    Product() = CSysConfig::kProductWithoutStocks;
+    std::vector<std::wstring> tabs;
+    Run(true, [&](CWnd* dlg) {
+        tabs = Tabs(dlg);
+        ClickButton(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"分类", L"自选股"}));
+}
+
+}  // namespace
