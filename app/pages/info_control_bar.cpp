@@ -20,6 +20,7 @@
 #include "dmc/QuoApi.h"
 #include "dmc/SymbolRegister.h"
 #include "dmc/dmc_events.h"
+#include "platform/winui/memory_dc.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -286,13 +287,9 @@ void CInfoControlBar::DrawClockAndConnection(CDC& dc) const
 void CInfoControlBar::OnPaint()
 {
     CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC mem;
-    mem.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, std::max(1, client.Width()), std::max(1, client.Height()));
-    CBitmap* old_bitmap = mem.SelectObject(&bitmap);
+    CMemDC surface(paint, this);
+    CDC& mem = surface.GetDC();
+    const CRect& client = surface.GetClient();
     CFont* old_font = mem.SelectObject(XGetFont(16));
     mem.SetBkMode(TRANSPARENT);
     const UINT line = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
@@ -327,8 +324,6 @@ void CInfoControlBar::OnPaint()
         mem.FillSolidRect(client.left, client.top + client.Height() / 2, client.Width(), 1, XGetColor(4));
     }
     mem.SelectObject(old_font);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old_bitmap);
 }
 
 void CInfoControlBar::OnTimer(UINT_PTR id)

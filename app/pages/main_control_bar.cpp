@@ -5,6 +5,7 @@
 #include "app/shell/xmessage.h"
 #include "controls/widgets/ui_tip_ctrl.h"
 #include "platform/image/ximage.h"
+#include "platform/winui/memory_dc.h"
 
 namespace {
 
@@ -146,13 +147,9 @@ void CMainControlBar::DrawButton(CDC& dc, const _BarButton& b) const
 void CMainControlBar::OnPaint()
 {
     CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC mem;
-    mem.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, std::max(1, client.Width()), std::max(1, client.Height()));
-    CBitmap* old_bitmap = mem.SelectObject(&bitmap);
+    CMemDC surface(paint, this);
+    CDC& mem = surface.GetDC();
+    const CRect& client = surface.GetClient();
     mem.FillSolidRect(&client, m_bk);
     mem.FillSolidRect(client.left, client.top, client.Width(), kHeadHeight, m_headBk);
     CFont* old_font = mem.SelectObject(XGetFont(18));
@@ -160,8 +157,6 @@ void CMainControlBar::OnPaint()
     DrawButton(mem, *m_fold);
     for (const auto& b : m_buttons) DrawButton(mem, *b);
     mem.SelectObject(old_font);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old_bitmap);
 }
 
 void CMainControlBar::OnMouseMove(UINT flags, CPoint point)
