@@ -17,13 +17,34 @@
 #include "tests/app/shell/frame/frame_world.h"
 #include "tools/quote-server/quote_server.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace frame_test;
 using namespace qen::winui::testing;
 
 namespace {
+
+// The markets' configuration files (names, hours, the fields each record kind stores) belong to
+// the installation that goes with a server: scripts/run copies them from the loopback server's
+// tree, and so does the test. Without them a market stores no snapshot field at all.
+void copy_market_configuration(const std::string& server_sys, const std::string& client_sys)
+{
+    namespace fs = std::filesystem;
+    for (const auto& market : fs::directory_iterator(server_sys)) {
+        if (!market.is_directory()) continue;
+        for (const auto& file : fs::directory_iterator(market.path())) {
+            const std::string name = file.path().filename().string();
+            if (!name.starts_with("Config_") && !name.starts_with("SectionConfig_") && !name.starts_with("OthSecTime_"))
+                continue;
+            const fs::path to = fs::path(client_sys) / market.path().filename();
+            fs::create_directories(to);
+            fs::copy_file(file.path(), to / name, fs::copy_options::skip_existing);
+        }
+    }
+}
 
 class MainWindow : public frame_world {
 protected:
@@ -43,6 +64,7 @@ protected:
         ASSERT_TRUE(server->start());
         write_sys("Net.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" Ip=\"127.0.0.1\" Port=\"" +
                                  std::to_string(server->port()) + "\"/>\n</NET_V1>\n");
+        copy_market_configuration(server_tree / "Sys", XPath::GetSysPath(0));
     }
 
     void TearDown() override
@@ -133,6 +155,46 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     const std::string shot = dir ? std::string(dir) + "/35-main-window.png" : tree / "main-window.png";
     EXPECT_TRUE(SaveScreenshot(main, shot));
+}
+
+// The five index tickers carry the server's prices once it pushes them (previous close, last
+// price, the change computed from both, a rising amount), and follow the pushes after.
+TEST_F(MainWindow, TheIndexTickersCarryThePushedPricesAndFollowThem)
+{
+    // A clock that stands still keeps the third slot from rotating: the five slots show the five records.
+    qen::manual_clock clock(qen::clock::wall_now());
+    qen::scoped_clock installed(clock);
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    const CInfoControlBar* info = main->GetInfoBar();
+    auto record = [info](int slot) { return *info->GetShownRecord(slot); };
+
+    server->push_now();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (int slot = 0; slot < 5; ++slot)
+                if (record(slot).last == 0 || record(slot).prevClose == 0 || record(slot).amount <= 0) return false;
+            return true;
+        },
+        20000));
+    std::array<double, 5> amounts{};
+    for (int slot = 0; slot < 5; ++slot) {
+        const CInfoControlBar::IndexRecord r = record(slot);
+        SCOPED_TRACE(r.symbol.code);
+        EXPECT_NEAR(r.change, r.last - r.prevClose, 0.01);
+        EXPECT_NEAR(r.changeRatio, r.change / r.prevClose * 100, 0.01);
+        amounts[static_cast<size_t>(slot)] = r.amount;
+    }
+
+    for (int round = 0; round < 2; ++round) server->push_now();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            for (int slot = 0; slot < 5; ++slot)
+                if (record(slot).amount <= amounts[static_cast<size_t>(slot)]) return false;
+            return true;
+        },
+        20000))
+        << "every ticker follows the next pushes";
 }
 
 // The frame's task timer, on the test's clock: the notification list is asked for one second
