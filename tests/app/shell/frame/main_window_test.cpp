@@ -13,6 +13,7 @@
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
 #include "modules/notify/notify_events.h"
+#include "platform/codec/pkt/packets.h"
 #include "platform/titlebar/custom_title.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tools/quote-server/quote_server.h"
@@ -198,9 +199,8 @@ TEST_F(MainWindow, TheIndexTickersCarryThePushedPricesAndFollowThem)
 }
 
 // The frame's task timer, on the test's clock: the notification list is asked for one second
-// after the main frame is made (the signal list, which the loopback server does not hold, a
-// second later), and only once; the answer coming back through the dispatcher shows the request
-// went out.
+// after the main frame is made, and only once; the answer coming back through the dispatcher
+// shows the request went out.
 TEST_F(MainWindow, TheNotificationListIsAskedOnceOneSecondAfterTheFrameIsMade)
 {
     // The server made its data for today: the test's clock starts now and stands still.
@@ -230,6 +230,33 @@ TEST_F(MainWindow, TheNotificationListIsAskedOnceOneSecondAfterTheFrameIsMade)
         Pump(200);
     }
     EXPECT_EQ(answers.notifications, before + 1) << "asked once";
+}
+
+// The signal list, the timer's second task, is asked for a second after the notification list:
+// the loopback server holds no signals to answer with, so the test counts the request there.
+TEST_F(MainWindow, TheSignalListIsAskedOnceTwoSecondsAfterTheFrameIsMade)
+{
+    qen::manual_clock clock(qen::clock::wall_now());
+    qen::scoped_clock installed(clock);
+    ASSERT_NE(start_online(), nullptr);
+    Pump(300);
+    const uint64_t before = server->requests_seen(ta_signal_request_pkt2::ID);
+
+    // As above, the check before the due time stays clear of the timers' early quarter.
+    clock.advance(std::chrono::milliseconds(1000));
+    Pump(300);
+    clock.advance(std::chrono::milliseconds(700));
+    Pump(300);
+    EXPECT_EQ(server->requests_seen(ta_signal_request_pkt2::ID), before) << "nothing is asked before the second second";
+
+    clock.advance(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PumpUntil([&] { return server->requests_seen(ta_signal_request_pkt2::ID) == before + 1; }, 20000));
+
+    for (int second = 0; second < 3; ++second) {
+        clock.advance(std::chrono::seconds(1));
+        Pump(200);
+    }
+    EXPECT_EQ(server->requests_seen(ta_signal_request_pkt2::ID), before + 1) << "asked once";
 }
 
 }  // namespace
