@@ -12,6 +12,7 @@
 #include "app/shell/frame/install_files.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/shell_dialogs.h"
+#include "app/shell/frame/shipped_bitmaps.h"
 #include "app/shell/frame/startup_services.h"
 #include "app/shell/shell_messages.h"
 #include "base/base64.h"
@@ -57,6 +58,7 @@ BOOL CVelmorApp::InitInstance()
         AfxMessageBox(XStr::ASC2UNC(failure));
         return FALSE;
     }
+    velmor::RegisterShippedBitmaps();
     CConfig& config = single<CConfig>();
     config.Load();
 
