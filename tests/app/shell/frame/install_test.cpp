@@ -103,9 +103,7 @@ TEST_F(FreshStart, TheBitmapResourcesLoadFromTheFolderItFilled)
         ASSERT_TRUE(images.Create(c.id, c.image_width, 1, RGB(255, 255, 255)));
         EXPECT_EQ(images.GetImageCount(), c.images);
     }
-    app->m_pMainWnd->DestroyWindow();
-    app->ExitInstance();
-    app.reset();
+    shut_down();
 }
 
 }  // namespace

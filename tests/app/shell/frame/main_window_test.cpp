@@ -70,12 +70,7 @@ protected:
 
     void TearDown() override
     {
-        if (app) {
-            if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
-            Pump();
-            app->ExitInstance();
-            app.reset();
-        }
+        shut_down();
         if (server) server->stop();
         frame_world::TearDown();
     }

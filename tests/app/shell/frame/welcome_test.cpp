@@ -4,51 +4,18 @@
 #include "app/lists/welcome_dlg.h"
 #include "platform/browser/web_browser.h"
 #include "tests/app/shell/frame/frame_world.h"
-
-#include <httplib.h>
-
-#include <thread>
+#include "tests/support/page_server.h"
 
 using namespace frame_test;
 using namespace qen::winui::testing;
 
 namespace {
 
-// A loopback web server with the welcome page.
-class WelcomePageServer {
-public:
-    WelcomePageServer()
-    {
-        m_server.Get("/welcome.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><head><title>欢迎</title></head><body><p>今日提示</p></body></html>",
-                            "text/html; charset=utf-8");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~WelcomePageServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
 class Welcome : public frame_world {
 protected:
     void TearDown() override
     {
-        if (app) {
-            if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
-            Pump();
-            app->ExitInstance();
-            app.reset();
-        }
+        shut_down();
         frame_world::TearDown();
     }
 
@@ -94,17 +61,15 @@ TEST_F(Welcome, NoAddressNoWelcomePage)
         shown.clear();
         ASSERT_TRUE(start());
         EXPECT_TRUE(shown.empty());
-        app->m_pMainWnd->DestroyWindow();
-        Pump();
-        app->ExitInstance();
-        app.reset();
+        shut_down();
     }
 }
 
 TEST_F(Welcome, TheConfiguredPageIsShownModallyOverTheMainWindowAndEscClosesIt)
 {
-    WelcomePageServer pages;
-    const std::string url = pages.Url("/welcome.html");
+    const page_server pages(
+        std::map<std::string, std::string>{{"/welcome.html", "<html><head><title>欢迎</title></head><body><p>今日提示</p></body></html>"}});
+    const std::string url = pages.url("/welcome.html");
     write_net(("<Welcome URL=\"" + url + "\"/>\n").c_str());
     ASSERT_TRUE(start()) << "closing the page lets the start-up go on";
     ASSERT_EQ(shown.size(), 1u);
