@@ -4,6 +4,7 @@
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
+#include "app/lists/welcome_dlg.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
 #include "app/shell/hot_key.h"
@@ -11,6 +12,7 @@
 #include "app/shell/frame/install_files.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/shell_dialogs.h"
+#include "app/shell/frame/shipped_bitmaps.h"
 #include "app/shell/frame/startup_services.h"
 #include "app/shell/shell_messages.h"
 #include "base/base64.h"
@@ -56,6 +58,7 @@ BOOL CVelmorApp::InitInstance()
         AfxMessageBox(XStr::ASC2UNC(failure));
         return FALSE;
     }
+    velmor::RegisterShippedBitmaps();
     CConfig& config = single<CConfig>();
     config.Load();
 
@@ -117,7 +120,11 @@ BOOL CVelmorApp::InitInstance()
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainWnd->UpdateWindow();
     single<CFrameManager>().SetMainFrame(m_pMainWnd);
-    // The welcome page comes with the browser component, which this platform does not have.
+    if (const std::string welcome = config.GetNetConfig().GetWelcomeUrl(); !welcome.empty()) {
+        CWelcomeDlg page(nullptr);
+        page.SetUrl(welcome);
+        page.DoModal();
+    }
     return TRUE;
 }
 

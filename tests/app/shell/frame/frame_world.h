@@ -102,6 +102,16 @@ protected:
         return frame;
     }
 
+    // Ends the program as its shut-down does, when the test started it with InitInstance.
+    void shut_down()
+    {
+        if (!app) return;
+        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
+        qen::winui::testing::Pump();
+        app->ExitInstance();
+        app.reset();
+    }
+
     void close_all()
     {
         if (!app) return;

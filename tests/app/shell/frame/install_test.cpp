@@ -1,3 +1,4 @@
+#include "platform/winui/imagelist.h"
 #include "tests/app/shell/frame/frame_world.h"
 
 #include <sys/stat.h>
@@ -75,6 +76,34 @@ TEST_F(FreshStart, TheProgramStartsFromAFolderItFilledItself)
     main->DestroyWindow();
     app->ExitInstance();
     app.reset();
+}
+
+// The bitmap resources come from the folder's pictures: the diary tree's three 16-pixel images
+// and the four 13-pixel check-box states, white being their transparent colour.
+TEST_F(FreshStart, TheBitmapResourcesLoadFromTheFolderItFilled)
+{
+    temp_folder fresh;
+    use_tree(fresh.path());
+    velmor::SetLoginRunner([](bool) { return velmor::LoginOutcome{1007, LoginOffline}; });
+    app = std::make_unique<CVelmorApp>();
+    ASSERT_TRUE(app->InitInstance());
+    struct Case {
+        UINT id;
+        int image_width, images, height;
+    };
+    for (const Case& c : {Case{137, 16, 3, 16}, Case{222, 13, 4, 13}}) {
+        SCOPED_TRACE(c.id);
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.LoadBitmap(c.id));
+        BITMAP size{};
+        ASSERT_TRUE(bitmap.GetBitmap(&size));
+        EXPECT_EQ(size.bmWidth, c.image_width * c.images);
+        EXPECT_EQ(size.bmHeight, c.height);
+        CImageList images;
+        ASSERT_TRUE(images.Create(c.id, c.image_width, 1, RGB(255, 255, 255)));
+        EXPECT_EQ(images.GetImageCount(), c.images);
+    }
+    shut_down();
 }
 
 }  // namespace

@@ -13,17 +13,39 @@
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
 #include "modules/notify/notify_events.h"
+#include "platform/codec/pkt/packets.h"
 #include "platform/titlebar/custom_title.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tools/quote-server/quote_server.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace frame_test;
 using namespace qen::winui::testing;
 
 namespace {
+
+// The markets' configuration files (names, hours, the fields each record kind stores) belong to
+// the installation that goes with a server: scripts/run copies them from the loopback server's
+// tree, and so does the test. Without them a market stores no snapshot field at all.
+void copy_market_configuration(const std::string& server_sys, const std::string& client_sys)
+{
+    namespace fs = std::filesystem;
+    for (const auto& market : fs::directory_iterator(server_sys)) {
+        if (!market.is_directory()) continue;
+        for (const auto& file : fs::directory_iterator(market.path())) {
+            const std::string name = file.path().filename().string();
+            if (!name.starts_with("Config_") && !name.starts_with("SectionConfig_") && !name.starts_with("OthSecTime_"))
+                continue;
+            const fs::path to = fs::path(client_sys) / market.path().filename();
+            fs::create_directories(to);
+            fs::copy_file(file.path(), to / name, fs::copy_options::skip_existing);
+        }
+    }
+}
 
 class MainWindow : public frame_world {
 protected:
@@ -43,16 +65,12 @@ protected:
         ASSERT_TRUE(server->start());
         write_sys("Net.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" Ip=\"127.0.0.1\" Port=\"" +
                                  std::to_string(server->port()) + "\"/>\n</NET_V1>\n");
+        copy_market_configuration(server_tree / "Sys", XPath::GetSysPath(0));
     }
 
     void TearDown() override
     {
-        if (app) {
-            if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
-            Pump();
-            app->ExitInstance();
-            app.reset();
-        }
+        shut_down();
         if (server) server->stop();
         frame_world::TearDown();
     }
@@ -135,10 +153,49 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
     EXPECT_TRUE(SaveScreenshot(main, shot));
 }
 
+// The five index tickers carry the server's prices once it pushes them (previous close, last
+// price, the change computed from both, a rising amount), and follow the pushes after.
+TEST_F(MainWindow, TheIndexTickersCarryThePushedPricesAndFollowThem)
+{
+    // A clock that stands still keeps the third slot from rotating: the five slots show the five records.
+    qen::manual_clock clock(qen::clock::wall_now());
+    qen::scoped_clock installed(clock);
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    const CInfoControlBar* info = main->GetInfoBar();
+    auto record = [info](int slot) { return *info->GetShownRecord(slot); };
+
+    server->push_now();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (int slot = 0; slot < 5; ++slot)
+                if (record(slot).last == 0 || record(slot).prevClose == 0 || record(slot).amount <= 0) return false;
+            return true;
+        },
+        20000));
+    std::array<double, 5> amounts{};
+    for (int slot = 0; slot < 5; ++slot) {
+        const CInfoControlBar::IndexRecord r = record(slot);
+        SCOPED_TRACE(r.symbol.code);
+        EXPECT_NEAR(r.change, r.last - r.prevClose, 0.01);
+        EXPECT_NEAR(r.changeRatio, r.change / r.prevClose * 100, 0.01);
+        amounts[static_cast<size_t>(slot)] = r.amount;
+    }
+
+    for (int round = 0; round < 2; ++round) server->push_now();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            for (int slot = 0; slot < 5; ++slot)
+                if (record(slot).amount <= amounts[static_cast<size_t>(slot)]) return false;
+            return true;
+        },
+        20000))
+        << "every ticker follows the next pushes";
+}
+
 // The frame's task timer, on the test's clock: the notification list is asked for one second
-// after the main frame is made (the signal list, which the loopback server does not hold, a
-// second later), and only once; the answer coming back through the dispatcher shows the request
-// went out.
+// after the main frame is made, and only once; the answer coming back through the dispatcher
+// shows the request went out.
 TEST_F(MainWindow, TheNotificationListIsAskedOnceOneSecondAfterTheFrameIsMade)
 {
     // The server made its data for today: the test's clock starts now and stands still.
@@ -168,6 +225,33 @@ TEST_F(MainWindow, TheNotificationListIsAskedOnceOneSecondAfterTheFrameIsMade)
         Pump(200);
     }
     EXPECT_EQ(answers.notifications, before + 1) << "asked once";
+}
+
+// The signal list, the timer's second task, is asked for a second after the notification list:
+// the loopback server holds no signals to answer with, so the test counts the request there.
+TEST_F(MainWindow, TheSignalListIsAskedOnceTwoSecondsAfterTheFrameIsMade)
+{
+    qen::manual_clock clock(qen::clock::wall_now());
+    qen::scoped_clock installed(clock);
+    ASSERT_NE(start_online(), nullptr);
+    Pump(300);
+    const uint64_t before = server->requests_seen(ta_signal_request_pkt2::ID);
+
+    // As above, the check before the due time stays clear of the timers' early quarter.
+    clock.advance(std::chrono::milliseconds(1000));
+    Pump(300);
+    clock.advance(std::chrono::milliseconds(700));
+    Pump(300);
+    EXPECT_EQ(server->requests_seen(ta_signal_request_pkt2::ID), before) << "nothing is asked before the second second";
+
+    clock.advance(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PumpUntil([&] { return server->requests_seen(ta_signal_request_pkt2::ID) == before + 1; }, 20000));
+
+    for (int second = 0; second < 3; ++second) {
+        clock.advance(std::chrono::seconds(1));
+        Pump(200);
+    }
+    EXPECT_EQ(server->requests_seen(ta_signal_request_pkt2::ID), before + 1) << "asked once";
 }
 
 }  // namespace

@@ -108,6 +108,13 @@ TEST_F(SettingsCommands, TheQuickBarsTradeButtonStartsTheProgramOrAsksForIt)
 TEST_F(SettingsCommands, AnUpdateOffersTheBackupDialogOnlyWhenTheUserAskedForIt)
 {
     CInterfaceConfig& ui = single<CConfig>().GetInterfaceConfig();
+    // The record outlives the test (a reload keeps a value its file does not name): a prompt left
+    // on would open the backup dialog in a later start-up of the same process.
+    struct Restore {
+        CInterfaceConfig& ui;
+        const int prompt = ui.BackupPrompt;
+        ~Restore() { ui.BackupPrompt = prompt; }
+    } restore{ui};
     for (const int prompt : {0, 1}) {
         ui.BackupPrompt = prompt;
         shown.clear();

@@ -27,14 +27,6 @@ protected:
         return app->InitInstance();
     }
 
-    void stop()
-    {
-        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd()) app->m_pMainWnd->DestroyWindow();
-        Pump();
-        app->ExitInstance();
-        app.reset();
-    }
-
     std::vector<ShellCall> shell;
 };
 
@@ -79,7 +71,7 @@ TEST_F(StartUp, TheLoginOutcomeDecidesWhetherTheProgramGoesOn)
             EXPECT_EQ(shell[0].file, std::filesystem::path(tree / "Pendrol.exe").wstring());
             EXPECT_EQ(shell[0].parameters, L"Auto");
         }
-        stop();
+        shut_down();
     }
 }
 
@@ -119,9 +111,9 @@ TEST_F(StartUp, ShutDownAfterAFailedStartStopsTheServicesAndFreesTheFolder)
 {
     EXPECT_FALSE(start(1003, LoginFailed));
     EXPECT_TRUE(app->HoldsInstanceLock()) << "the lock is held until the shut-down";
-    stop();
+    shut_down();
     EXPECT_TRUE(start(1003, LoginOnline)) << "the folder's lock was given back";
-    stop();
+    shut_down();
 }
 
 TEST(StartUpObjects, EverySingletonExistsBeforeTheStartUpOnceAndInOrder)
