@@ -25,8 +25,9 @@ TEST_F(Installation, AFreshFolderGetsEveryShippedFileAndExistingOnesStay)
     for (int i = 0; i < count; ++i) {
         const std::string path = root / files[i].path;
         ASSERT_TRUE(std::filesystem::exists(path)) << files[i].path;
-        if (std::string(files[i].path) != "Sys/Net.xml")
+        if (std::string(files[i].path) != "Sys/Net.xml") {
             EXPECT_EQ(::read_file(path), std::string(reinterpret_cast<const char*>(files[i].bytes), files[i].size));
+        }
     }
     EXPECT_NE(::read_file(root / "Sys/Net.xml").find("mine"), std::string::npos) << "an existing file is kept";
     EXPECT_EQ(::read_file(root / "User/user.bin"), "saved");

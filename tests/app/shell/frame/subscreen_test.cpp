@@ -50,7 +50,9 @@ TEST_F(SubScreens, CountsFollowTheMonitorsUpToEight)
         CMainFrame* main = open_main_frame();
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(frames.GetSubScreenCount(), c.count);
-        if (c.count == 0) EXPECT_FALSE(frames.ShowSubScreen(0));
+        if (c.count == 0) {
+            EXPECT_FALSE(frames.ShowSubScreen(0));
+        }
         close_all();
     }
 }
