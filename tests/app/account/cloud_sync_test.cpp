@@ -59,6 +59,10 @@ protected:
         server_world::TearDown();
     }
 
+    // A later moment on the wall clock only: the files get later times while the sessions stay as
+    // they are (a monotonic jump of minutes would let both ends drop the connection as idle).
+    void later(std::chrono::minutes m) { clock.set_wall(clock.wall() + m); }
+
     // Points the program at an installation folder.
     static void use(const temp_folder& tree)
     {
@@ -136,7 +140,7 @@ TEST_F(CloudSync, AnUploadThenASyncOnASecondInstallationGivesTheSameFiles)
     upload();
     EXPECT_TRUE(std::filesystem::exists(first / "User/CouldFile.ucf"));
 
-    clock.advance(std::chrono::minutes(5));
+    later(std::chrono::minutes(5));
     use(second);
     put(second, "User/Alert.xml", "<Alert second/>");
     EXPECT_EQ(run(CUploadCloudDlg::Sync), IDOK);
@@ -162,7 +166,7 @@ TEST_F(CloudSync, EqualDataChangeNothing)
     // The same moment: the server's copy is the local one byte for byte.
     EXPECT_EQ(run(CUploadCloudDlg::Sync, kUpToDate), IDCANCEL);
     // Later: another file, but the same body.
-    clock.advance(std::chrono::minutes(1));
+    later(std::chrono::minutes(1));
     EXPECT_EQ(run(CUploadCloudDlg::Sync, kUpToDate), IDCANCEL);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(read(first / "User/Alert.xml"), alert);
@@ -172,7 +176,7 @@ TEST_F(CloudSync, DecliningTheCloudCopyWritesNothing)
 {
     put_user_files(first, "cloud");
     upload();
-    clock.advance(std::chrono::minutes(1));
+    later(std::chrono::minutes(1));
     use(second);
     put(second, "User/Alert.xml", "<Alert local/>");
     box_answer = IDCANCEL;
@@ -205,7 +209,7 @@ TEST_F(CloudSync, NoPackageOrADamagedOneEndsWithoutWriting)
     bytes.data()[bytes.size() - 1] ^= 0x55;
     ASSERT_TRUE(NetApi::RequestUploadUserFile(CUploadCloudDlg::RemoteFileName(), bytes));
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(server_file()); }));
-    clock.advance(std::chrono::minutes(1));
+    later(std::chrono::minutes(1));
     EXPECT_EQ(run(CUploadCloudDlg::Sync, L"用户自定义数据同步失败。"), IDCANCEL);
 
     // An empty package (no crc, no time): nothing to sync.
