@@ -76,6 +76,11 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
     while (!reached && t.elapsed() < timeout_ms) {
         fire_due_timers();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Called from inside a modal loop's hook, the wait runs within the delivery of a posted
+        // event; an event posted from another thread meanwhile is then not always handed out by
+        // the nested processing (seen: a network answer waiting until the wait gave up). Deliver
+        // what is posted directly, as the end of the wait does.
+        QCoreApplication::sendPostedEvents();
         QThread::msleep(1);
         reached = done();
     }
