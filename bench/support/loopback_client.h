@@ -53,6 +53,16 @@ inline void drain_events()
     }
 }
 
+// A loopback server over `folder` serving `data` that pushes only when the benchmark asks.
+inline quote_server::server_options quiet_server(const std::string& folder, const quote_server::data_options& data)
+{
+    quote_server::server_options options;
+    options.data_folder = folder;
+    options.push_interval_ms = 0;
+    options.data = data;
+    return options;
+}
+
 // The client's quote module over the server's installation (market 1 loaded) under
 // `client_root`, logged in to the net manager and to the quote, history and cloud-value servers.
 inline bool log_in_to(const quote_server::quote_server& server, const quote_server::data_options& data,

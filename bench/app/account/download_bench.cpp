@@ -5,14 +5,13 @@
 // the run (today's minute bars are only answered for the server's own trade date); it moves on
 // with the real seconds so that the engine's time-outs keep their meaning.
 #include "app/account/download_engine.h"
+#include "bench/support/loopback_client.h"
 #include "base/clock.h"
 #include "dmc/DmcApi.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_events.h"
 #include "tests/support/temp_folder.h"
-#include "tools/quote-fixture/quote_fixture.h"
-#include "tools/quote-server/quote_server.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,41 +35,6 @@ quote_server::data_options Data()
     return d;
 }
 
-template <class Event>
-bool WaitFor(int count, int timeout_ms = 60000)
-{
-    int seen = 0;
-    std::vector<std::shared_ptr<qen::evt::evtbase>> batch;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < until) {
-        batch.clear();
-        if (DmcApi::PopEvent(batch, 256)) {
-            for (const auto& e : batch)
-                seen += e->kind() == Event::KIND ? 1 : 0;
-            if (seen >= count)
-                return true;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    return false;
-}
-
-bool LogIn(uint16_t port)
-{
-    NetApi::SetAppInfo("QenTerm", "2.1");
-    NetApi::SetUserInfo("bench", "bench");
-    if (!NetApi::Start() || !NetApi::ConnectNM("127.0.0.1", port) || !WaitFor<dm_evt_login_NM_recovery>(1) ||
-        !NetApi::RequestServerList() || !WaitFor<dm_evt_svr_info_list_recovery>(1) || !NetApi::ConnectSvr() ||
-        !WaitFor<dm_evt_login_svr_recovery>(3))
-        return false;
-    for (int i = 0; i < 5000 && !NetApi::IsConnected(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    // The market's status brings the trade date, as the program's start-up asks for it: without
-    // it today's minute bars would be asked for no day.
-    return NetApi::IsConnected() && NetApi::RequestMarketStatus(1) && WaitFor<dm_evt_market_status>(1);
-}
-
 void BM_AfterHoursDownload(benchmark::State& state)
 {
     qen::manual_clock clock;
@@ -78,19 +42,16 @@ void BM_AfterHoursDownload(benchmark::State& state)
     qen::scoped_clock installed{clock};
     temp_folder server_tree, client_tree, log;
     DmcApi::SetLogPath(log.path() + "/");
-    quote_server::server_options options;
-    options.data_folder = server_tree.path();
-    options.push_interval_ms = 0;
-    options.data = Data();
-    quote_server::quote_server server(options);
+    const quote_server::data_options data = Data();
+    quote_server::quote_server server(qen_bench::quiet_server(server_tree.path(), data));
     if (!server.start()) {
         state.SkipWithError("the loopback server did not start");
         return;
     }
-    quote_fixture::write_installation(client_tree.path(), quote_server::server_installation(options.data));
-    QuoApi::Initialize(client_tree.path());
-    QuoApi::AddMarket(1);
-    if (!LogIn(server.port())) {
+    // The market's status brings the trade date, as the program's start-up asks for it: without
+    // it today's minute bars would be asked for no day.
+    if (!qen_bench::log_in_to(server, data, client_tree.path()) || !NetApi::RequestMarketStatus(1) ||
+        !qen_bench::wait_for_kind(dm_evt_market_status::KIND, 1)) {
         std::fprintf(stderr, "no login to the loopback server on port %u\n", static_cast<unsigned>(server.port()));
         state.SkipWithError("no login");
         QuoApi::Uninitialize();

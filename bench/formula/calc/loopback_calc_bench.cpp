@@ -66,11 +66,7 @@ public:
         data.futures_symbols = 0;
         data.day_history_days = bars;
         data.minute_history_days = 1;
-        quote_server::server_options options;
-        options.data_folder = server_tree.path();
-        options.push_interval_ms = 0;
-        options.data = data;
-        server = std::make_unique<quote_server::quote_server>(options);
+        server = std::make_unique<quote_server::quote_server>(qen_bench::quiet_server(server_tree.path(), data));
         ready = server->start();
 
         ready = ready && qen_bench::log_in_to(*server, data, client_tree.path());
