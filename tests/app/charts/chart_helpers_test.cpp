@@ -1,11 +1,17 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
+#include "app/charts/chart_image.h"
+#include "app/charts/chart_price.h"
 #include "app/config/color_scheme.h"
+#include "platform/image/ximage.h"
 #include "tests/platform/winui/gui_fixture.h"
+#include "tests/support/png_writer.h"
 
 #include <boost/serialization/singleton.hpp>
 
+#include <cmath>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -55,4 +61,58 @@ TEST_F(ChartHelpersTest, TheFontTableHoldsItsTwentySixFonts) {
     EXPECT_NE(XGetFont(21), font);
     for (int outside : {26, 1000, -1, 65536 + 26}) EXPECT_EQ(XGetFont(outside), XGetFont(0)) << outside;
     EXPECT_EQ(XGetFont(65536 + 5), XGetFont(5));
+}
+
+TEST_F(ChartHelpersTest, PricesCompareAtTheirShownPrecision) {
+    struct Case {
+        float price;
+        unsigned char digits;
+        int expected;
+    };
+    const Case cases[] = {
+        {1.005f, 2, 101},     {-1.005f, 2, -101},   {0.0f, 2, 0},          {12.344f, 2, 1234},
+        {1.23456789f, 9, 123456790}, {1.23456789f, 8, 123456790},  // more than 8 digits count as 8
+        {1e9f, 2, 0},         {-1e9f, 2, 0},        {NAN, 2, 0},           {INFINITY, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(XPriceToInt(c.price, c.digits), c.expected) << c.price << " " << int(c.digits);
+
+    // Prices that differ only beyond the digits are flat; the double form compares exactly.
+    const float a = 10.001f, b = 10.002f;
+    EXPECT_EQ(XGetCompareColor(&a, &b, 2), XGetColor(14));
+    EXPECT_EQ(XGetCompareColor(&b, &a, 3), XGetColor(12));
+    EXPECT_EQ(XGetCompareColor(&a, &b, 3), XGetColor(13));
+    const double da = 10.001, db = 10.002;
+    EXPECT_EQ(XGetCompareColorD(&da, &db), XGetColor(13));
+    EXPECT_EQ(XGetCompareColorD(&db, &da), XGetColor(12));
+    EXPECT_EQ(XGetCompareColorD(&da, &da), XGetColor(14));
+}
+
+TEST_F(ChartHelpersTest, ThePictureCacheLoadsEachFileOnceAndKeepsFailures) {
+    temp_folder dir;
+    png_writer::write(dir / "dot.png", 4, 3, [](int, int) { return 0xFF102030u; });
+    write_file(dir / "broken.png", std::string("\x89PNG\r\n\x1a\n garbage", 17));
+
+    EXPECT_EQ(XGetImage(""), nullptr);
+    CxImage* dot = XGetImage(dir / "dot.png");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_TRUE(dot->IsValid());
+    EXPECT_EQ(dot->GetWidth(), 4u);
+    EXPECT_EQ(XGetImage(dir / "dot.png"), dot);
+    for (const char* bad : {"broken.png", "missing.png"}) {
+        CxImage* image = XGetImage(dir / bad);
+        ASSERT_NE(image, nullptr) << bad;
+        EXPECT_FALSE(image->IsValid()) << bad;
+        EXPECT_EQ(XGetImage(dir / bad), image) << bad;
+    }
+
+    // Two threads asking for a new file at once get one image.
+    png_writer::write(dir / "shared.png", 2, 2, [](int, int) { return 0xFFFFFFFFu; });
+    CxImage* seen[2] = {};
+    std::thread first([&] { seen[0] = XGetImage(dir / "shared.png"); });
+    std::thread second([&] { seen[1] = XGetImage(dir / "shared.png"); });
+    first.join();
+    second.join();
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_TRUE(seen[0]->IsValid());
 }
