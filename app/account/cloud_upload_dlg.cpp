@@ -3,7 +3,6 @@
 #include "app/account/cloud_restore_dlg.h"
 #include "app/charts/draw_manager.h"
 #include "app/config/config.h"
-#include "app/pages/page_frame.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/symbol_manager.h"
 #include "base/common/xpath.h"

@@ -7,13 +7,12 @@
 #pragma once
 
 #include "app/account/cloud_package.h"
+#include "app/account/user_page_source.h"
 #include "app/shell/event_man.h"
 #include "platform/winui/dialog.h"
 
 #include <string>
 #include <vector>
-
-class CPageFrame;
 
 class CUploadCloudDlg : public CDialog {
 public:
@@ -25,7 +24,7 @@ public:
     ~CUploadCloudDlg() override;
 
     // The page frame whose user pages are packed (the upload gives its own; the others none).
-    void SetPageFrame(CPageFrame* frame) { m_pageFrame = frame; }
+    void SetPageFrame(const CUserPageSource* frame) { m_pageFrame = frame; }
     // The user page names of the page frame as 8-bit text; false without a page frame.
     bool GetPageNames(std::vector<std::string>& names) const;
     const std::wstring& GetStatusText() const { return m_status; }
@@ -54,7 +53,7 @@ private:
     void StopReceiving();
 
     int m_mode;
-    CPageFrame* m_pageFrame = nullptr;
+    const CUserPageSource* m_pageFrame = nullptr;
     CEventReceiver m_receiver;
     std::wstring m_status;
 };

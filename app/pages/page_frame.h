@@ -4,6 +4,7 @@
 // of a page are not made yet: a shown page is an empty area in the splitter colours.
 #pragma once
 
+#include "app/account/user_page_source.h"
 #include "platform/winui/wnd.h"
 
 #include <list>
@@ -21,7 +22,7 @@ public:
     virtual int GetScreenIndex() const = 0;
 };
 
-class CPageFrame : public CWnd {
+class CPageFrame : public CWnd, public CUserPageSource {
 public:
     struct Page {
         std::string Name, ShortcutKey;  // code page 936
@@ -88,7 +89,7 @@ public:
     GroupPtr GetCurrentGroup() const { return m_currentGroup; }
     // The views of the current page (none while pages hold no views).
     void GetViews(std::list<CWnd*>& views) const;
-    void GetUserPageNames(std::vector<CString>& names) const;
+    void GetUserPageNames(std::vector<CString>& names) const override;
 
     // ---- editing ----
     void SetEditMode(bool on) { m_editMode = on; }

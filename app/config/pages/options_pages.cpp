@@ -1,8 +1,8 @@
 #include "app/config/pages/options_pages.h"
 
 #include "app/config/config.h"
+#include "app/config/pages/settings_host.h"
 #include "app/config/pages/settings_templates.h"
-#include "app/shell/frame/frame_manager.h"
 #include "app/shell/xmessage.h"
 #include "platform/winui/scrollbar.h"
 
@@ -161,7 +161,7 @@ void CPageMin::OnOK()
         min.Save();
         SetModified(FALSE);
         m_modified = false;
-        single<CFrameManager>().BroadcastRefresh(nullptr);
+        if (CSettingsHost* host = CSettingsHost::Get()) host->RefreshFrames();
     }
     CPropertyPage::OnOK();
 }

@@ -1,9 +1,8 @@
 #include "app/config/pages/page_backup.h"
 
 #include "app/config/config.h"
+#include "app/config/pages/settings_host.h"
 #include "app/config/pages/settings_templates.h"
-#include "app/shell/frame/frame_manager.h"
-#include "app/shell/frame/main_frame.h"
 #include "base/common/xstr.h"
 #include "base/xdate.h"
 #include "platform/winui/commctrl.h"
@@ -102,7 +101,7 @@ std::vector<std::wstring> CPageBackup::SelectedNames() const
 void CPageBackup::OnBackup()
 {
     // The running frames' watch lists, drawings and signals go to their files first.
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_parent)) frame->SaveUserFiles();
+    if (CSettingsHost* host = CSettingsHost::Get()) host->SaveUserFiles(m_parent);
     const std::wstring base = XStr::ASC2UNC(qen::xdate::get_currdate().tostr()).GetString();
     const std::wstring name = NextBackupName(base, m_backups);
     if (!m_backup.Backup(name)) {
@@ -141,7 +140,7 @@ void CPageBackup::OnRestore()
     if (MessageBox(text.c_str(), kManageTitle, MB_OKCANCEL) != IDOK) return;
     single<CConfig>().GetInterfaceConfig().PendingRestore = XStr::UNC2ASC(names.front().c_str());
     EndDialog(IDOK);
-    single<CFrameManager>().BroadcastMessage(nullptr, WM_CLOSE, 0, 0);
+    if (CSettingsHost* host = CSettingsHost::Get()) host->CloseFrames();
 }
 
 void CPageBackup::OnDestroy()

@@ -1,8 +1,8 @@
 #include "app/config/pages/page_color_set.h"
 
 #include "app/config/config.h"
+#include "app/config/pages/settings_host.h"
 #include "app/config/pages/settings_templates.h"
-#include "app/shell/frame/frame_manager.h"
 #include "base/common/xstr.h"
 #include "platform/winui/commctrl.h"
 #include "platform/winui/commdlg.h"
@@ -120,7 +120,7 @@ void CPageColorSet::OnOK()
 {
     if (m_modified) {
         single<ColorScheme>().SetScheme(m_schemeName);
-        single<CFrameManager>().BroadcastRefresh(nullptr);
+        if (CSettingsHost* host = CSettingsHost::Get()) host->RefreshFrames();
         CInterfaceConfig& ui = single<CConfig>().GetInterfaceConfig();
         ui.ColorScheme = m_schemeName;
         ui.Save();

@@ -1,8 +1,9 @@
 #include "app/config/pages/page_mult_monitor.h"
 
 #include "app/config/config.h"
+#include "app/config/pages/settings_host.h"
 #include "app/config/pages/settings_templates.h"
-#include "app/shell/frame/frame_manager.h"
+#include "app/shell/sys_monitor.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -38,7 +39,8 @@ void CPageMultMonitor::DoDataExchange(CDataExchange* dx)
 BOOL CPageMultMonitor::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    m_monitors = single<CFrameManager>().GetSysMonitor();
+    CSettingsHost* host = CSettingsHost::Get();
+    m_monitors = host ? host->GetSysMonitor() : nullptr;
     if (!m_monitors || m_monitors->GetMonitorCount() <= 1) return TRUE;
     for (int i = 1; i < m_monitors->GetMonitorCount(); ++i) {
         wchar_t line[32];

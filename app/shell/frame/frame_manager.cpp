@@ -1,6 +1,7 @@
 #include "app/shell/frame/frame_manager.h"
 
 #include "app/config/config.h"
+#include "app/config/pages/settings_host.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/xmessage.h"
 #include "platform/winui/app.h"
@@ -9,46 +10,35 @@
 
 #include <algorithm>
 
-// ---- monitors ----
-
 namespace {
-BOOL add_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
-{
-    auto* list = reinterpret_cast<std::vector<monitor_info_t>*>(data);
-    for (const monitor_info_t& m : *list)
-        if (m.monitor == monitor) return TRUE;
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    if (!::GetMonitorInfo(monitor, &info)) return TRUE;
-    monitor_info_t record;
-    record.monitor = monitor;
-    record.monitorRect = info.rcMonitor;
-    record.workRect = info.rcWork;
-    list->push_back(record);
-    return TRUE;
-}
+
+// What the settings pages ask of the frames, answered over the frame manager.
+class FrameSettingsHost final : public CSettingsHost {
+public:
+    explicit FrameSettingsHost(CFrameManager& frames) : m_frames(frames) {}
+    void RefreshFrames() override { m_frames.BroadcastRefresh(nullptr); }
+    void CloseFrames() override { m_frames.BroadcastMessage(nullptr, WM_CLOSE, 0, 0); }
+    SYSMonitor* GetSysMonitor() override { return m_frames.GetSysMonitor(); }
+    void SaveUserFiles(CWnd* frame) override
+    {
+        if (auto* main = dynamic_cast<CMainFrame*>(frame)) main->SaveUserFiles();
+    }
+
+private:
+    CFrameManager& m_frames;
+};
+
 }  // namespace
-
-void SYSMonitor::Refresh()
-{
-    m_monitors.clear();
-    ::EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&m_monitors));
-}
-
-monitor_info_t* SYSMonitor::GetMonitor(int index)
-{
-    return index >= 0 && index < GetMonitorCount() ? &m_monitors[static_cast<size_t>(index)] : nullptr;
-}
-
-void SYSMonitor::SetMonitorFrame(int index, int place, CWnd* frame)
-{
-    if (monitor_info_t* m = GetMonitor(index); m && place >= 0 && place < 4) m->frames[place] = frame;
-}
 
 // ---- frames ----
 
-CFrameManager::CFrameManager() : m_monitors(std::make_unique<SYSMonitor>()) {}
-CFrameManager::~CFrameManager() = default;
+CFrameManager::CFrameManager()
+    : m_monitors(std::make_unique<SYSMonitor>()), m_settingsHost(std::make_unique<FrameSettingsHost>(*this))
+{
+    CSettingsHost::Register(m_settingsHost.get());
+}
+
+CFrameManager::~CFrameManager() { CSettingsHost::Unregister(m_settingsHost.get()); }
 
 void CFrameManager::Reset()
 {

@@ -5,6 +5,7 @@
 // broadcasts to every frame but the sender.
 #pragma once
 
+#include "app/shell/sys_monitor.h"
 #include "base/lock.h"
 #include "base/symbol_info.h"
 #include "modules/block/block_info.h"
@@ -15,28 +16,9 @@
 #include <string>
 #include <vector>
 
-struct monitor_info_t {
-    HMONITOR monitor = nullptr;
-    RECT monitorRect{0, 0, 0, 0};
-    RECT workRect{0, 0, 0, 0};
-    HDC dc = nullptr;
-    CWnd* frames[4] = {nullptr, nullptr, nullptr, nullptr};
-    int splitType = 0;  // 0 one frame, 12 side by side, 21 one above the other, 22 quarters
-};
+class CSettingsHost;
 
-class SYSMonitor {
-public:
-    virtual ~SYSMonitor() = default;
-    // Lists the display monitors anew, one record per monitor.
-    void Refresh();
-    int GetMonitorCount() const { return static_cast<int>(m_monitors.size()); }
-    monitor_info_t* GetMonitor(int index);
-    void SetMonitorFrame(int index, int place, CWnd* frame);
-
-private:
-    std::vector<monitor_info_t> m_monitors;
-};
-
+// Registers itself, when made, as the host of the settings pages.
 class CFrameManager {
 public:
     static constexpr int kMaxSubScreens = 8;
@@ -80,6 +62,7 @@ private:
 
     qen::lock::spin_lock m_lock;
     std::unique_ptr<SYSMonitor> m_monitors;
+    std::unique_ptr<CSettingsHost> m_settingsHost;
     CWnd* m_mainFrame = nullptr;
     std::array<CWnd*, kMaxSubScreens * kFramesPerScreen> m_frames{};
 };

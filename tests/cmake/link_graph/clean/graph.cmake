@@ -1,0 +1,8 @@
+set(QEN_GRAPH_TARGETS "low;mid;top;top_tests")
+set(QEN_GRAPH_LINKS_low "")
+set(QEN_GRAPH_LINKS_mid "low")
+set(QEN_GRAPH_LINKS_top "mid")
+set(QEN_GRAPH_LINKS_top_tests "top;low")
+set(QEN_GRAPH_FOLDERS_low "low")
+set(QEN_GRAPH_FOLDERS_mid "mid")
+set(QEN_GRAPH_FOLDERS_top "top")

@@ -1,0 +1,5 @@
+#include "top/top.h"
+#include "mid/mid.h"
+#include "low/low.h"
+#include "outside/thing.h"
+#include <vector>

@@ -1,0 +1,6 @@
+set(QEN_GRAPH_TARGETS "prog;frame;config_pages;shell;low")
+set(QEN_GRAPH_LINKS_prog "frame")
+set(QEN_GRAPH_LINKS_frame "shell;config_pages")
+set(QEN_GRAPH_LINKS_config_pages "low;shell")
+set(QEN_GRAPH_LINKS_shell "low;frame")
+set(QEN_GRAPH_LINKS_low "")
