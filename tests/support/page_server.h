@@ -13,7 +13,7 @@ public:
     explicit page_server(const std::map<std::string, std::string>& pages)
     {
         for (const auto& [path, html] : pages)
-            m_server.Get(path, [html](const httplib::Request&, httplib::Response& res) {
+            m_server.Get(path, [html = html](const httplib::Request&, httplib::Response& res) {
                 res.set_content(html, "text/html; charset=utf-8");
             });
         m_port = m_server.bind_to_any_port("127.0.0.1");
