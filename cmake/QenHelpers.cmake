@@ -2,6 +2,8 @@
 # a file to a folder needs no edit of its CMakeLists.txt. Includes are written from the
 # top of the tree: #include "base/xdate.h".
 
+include(${CMAKE_CURRENT_LIST_DIR}/QenUnity.cmake)
+
 # Adds the folders of QEN_SOURCE_DIRS (or of QEN_ONLY_DIRS, when set) found under the
 # current folder: the source tree and the tests, bench and fuzz trees that mirror it.
 macro(qen_add_source_folders)
@@ -57,7 +59,8 @@ function(qen_library target)
 endfunction()
 
 # qen_tests(<target> LABEL <label> [DIRS <test folders>...] [LINKS <targets>...])
-# One test executable from every .cpp of the listed folders (default: the current one).
+# One test executable from every .cpp of the listed folders (default: the current one), its
+# sources compiled in unity batches (cmake/QenUnity.cmake says how, and how to keep a file out).
 function(qen_tests target)
   cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS" ${ARGN})
   set(dirs ${ARG_DIRS})
@@ -72,10 +75,14 @@ function(qen_tests target)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
+  list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
+  add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
+  if(QEN_UNITY_TESTS)
+    qen_unity_batches(${target} ${sources})
+  endif()
   set(label ${ARG_LABEL})
   if(NOT label)
     set(label ${target})
