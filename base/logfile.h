@@ -15,7 +15,9 @@ class lockbase;
 
 namespace qen::log {
 
-enum log_level_e { log_off = 0, log_error = 1, log_warning = 2, log_event = 3, log_detail = 4, log_debug = 5 };
+// A level read from a settings file may lie outside the list: the fixed type keeps such a value
+// well defined until the log clamps it.
+enum log_level_e : int { log_off = 0, log_error = 1, log_warning = 2, log_event = 3, log_detail = 4, log_debug = 5 };
 
 class logfile {
 public:
