@@ -53,6 +53,11 @@ function(qen_library target)
   endif()
   add_library(${target} ${kind} ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  # The standard headers that most of the sources include, parsed once per library (by clang
+  # only: gcc's precompiled form of them takes 45 MB a library).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE <string> <vector> <algorithm> <memory>)
+  endif()
   if(ARG_LINKS)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   endif()
