@@ -49,7 +49,6 @@ public:
     void SetLabelMode(int mode) { m_labelMode = mode; }
     void SetReference(double reference) { m_reference = reference; }
     double GetReference() const { return m_reference; }
-    void SetTextFormat(UINT format) { m_textFormat = format; }
     void SetTextColor(COLORREF color) { m_textColor = color; }
     void SetRightTextColor(COLORREF color) { m_rightTextColor = color; }
     void SetGridColor(COLORREF color) { m_gridColor = color; }

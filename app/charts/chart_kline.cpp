@@ -132,6 +132,8 @@ void XChartKLine::Draw(CDC* dc) {
     XChartObject::Draw(dc);
     // Gaps first, so that the bars paint over the bands.
     if (m_showGaps) DrawGaps(dc);
+    // The extremes are found anew; a paint without bars labels nothing.
+    Keep(Extremes());
     if (m_style == kCloseLine) DrawCloseLine(dc);
     else if (m_style == kTower) DrawTower(dc);
     else DrawCandles(dc);

@@ -11,6 +11,7 @@
 #include <boost/serialization/singleton.hpp>
 
 #include <algorithm>
+#include <cfloat>
 
 namespace {
 
@@ -30,8 +31,18 @@ std::vector<XPriceGap> XChartKLine::FindGaps() const {
     if (allowed <= 0 || !HasBars()) return gaps;
     const int first = std::max(0, m_firstIndex);
     const int last = VisibleEnd(m_high.Size()) - 1;
+    if (last - first < 1) return gaps;
     const auto digits = static_cast<unsigned char>(std::clamp(m_digits, 0, 255));
     auto valid = [&](int i) { return IsValidValue(m_high[i]) && IsValidValue(m_low[i]); };
+    // The highest high and lowest low of the visible bars from each bar on: what the bars after a
+    // gap reach. One pass instead of one walk per gap.
+    const size_t span = static_cast<size_t>(last - first + 2);
+    std::vector<double> reachUp(span, -DBL_MAX), reachDown(span, DBL_MAX);
+    for (int k = last; k >= first; --k) {
+        const size_t at = static_cast<size_t>(k - first);
+        reachUp[at] = std::max(reachUp[at + 1], valid(k) ? m_high[k] : -DBL_MAX);
+        reachDown[at] = std::min(reachDown[at + 1], valid(k) ? m_low[k] : DBL_MAX);
+    }
     for (int i = last - 1; i >= first && static_cast<int>(gaps.size()) < allowed; --i) {
         if (!valid(i) || !valid(i + 1)) continue;
         XPriceGap gap{i, 0, 0, false};
@@ -42,20 +53,17 @@ std::vector<XPriceGap> XChartKLine::FindGaps() const {
         } else {
             continue;
         }
-        // Later bars that reach back to the gap's near edge close it; the others narrow it to
-        // what they left unfilled.
-        bool closed = false;
-        for (int k = i + 2; k <= last && !closed; ++k) {
-            if (!valid(k)) continue;
-            if (gap.falling) {
-                if (m_high[k] >= gap.a) closed = true;
-                else gap.b = std::max(gap.b, m_high[k]);
-            } else {
-                if (m_low[k] <= gap.a) closed = true;
-                else gap.b = std::min(gap.b, m_low[k]);
-            }
+        // A later bar (from i + 2) that reaches back to the gap's near edge closes it; otherwise
+        // the far edge moves to the deepest reach into it.
+        const size_t after = static_cast<size_t>(i + 2 - first);
+        if (gap.falling) {
+            if (reachUp[after] >= gap.a) continue;
+            gap.b = std::max(gap.b, reachUp[after]);
+        } else {
+            if (reachDown[after] <= gap.a) continue;
+            gap.b = std::min(gap.b, reachDown[after]);
         }
-        if (!closed) gaps.push_back(gap);
+        gaps.push_back(gap);
     }
     return gaps;
 }

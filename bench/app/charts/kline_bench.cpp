@@ -1,6 +1,6 @@
 // The K-line object with many bars: 100,000 bars in 1,500 pixels (primitives per column, time
-// against 1,500 lines drawn straight), and the gap search in its worst case against the candle
-// paint of the same bars.
+// against 1,500 lines drawn straight), and the gap search over gaps that stay open to the last
+// bar (a walk per gap would be quadratic) against the candle paint of the same bars.
 #include "app/charts/chart_kline.h"
 #include "app/config/config.h"
 #include "bench/app/charts/bench_canvas.h"
@@ -56,7 +56,7 @@ BENCHMARK(BM_HundredThousandBarsInFifteenHundredPixels)->Unit(benchmark::kMillis
 
 // Rising and falling gaps in turn: two bands that close in on each other, one bar from each in
 // turn, so that every pair of neighbours leaves a gap; only the last bar, spanning both bands,
-// closes them. Every gap is then followed to the end: the search's worst case.
+// closes them. A search that walked on from every gap would follow each one to the end.
 Bars AlternatingGaps(int n) {
     Bars bars;
     for (int i = 0; i + 1 < n; ++i) {
