@@ -1,5 +1,7 @@
 #include "platform/winui/primitive_log_impl.h"
 
+#include <cwchar>
+
 namespace qen::winui {
 
 void record_primitive(DcState* d, testing::PrimitiveKind kind, const PrimitiveArgs& args) {
