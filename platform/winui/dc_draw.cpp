@@ -1,5 +1,6 @@
 // Lines, shapes and paths through the DC's painter, with the pen, brush and raster operation.
 #include "platform/winui/dc_impl.h"
+#include "platform/winui/primitive_log_impl.h"
 
 #include <cmath>
 
@@ -72,6 +73,7 @@ QPainter::CompositionMode rop2_mode(int rop2) {
 }  // namespace qen::winui
 
 using namespace qen::winui;
+using qen::winui::testing::PrimitiveKind;
 
 namespace {
 DcState* state(const CDC* dc) { return dc_of(dc->m_hDC); }
@@ -156,6 +158,7 @@ CPoint CDC::MoveTo(int x, int y) {
 BOOL CDC::LineTo(int x, int y) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_line_to(d, x, y);
     const QPoint from = d->a.pos;
     d->a.pos = QPoint(x, y);
     if (d->in_path) {
@@ -178,6 +181,7 @@ CPoint CDC::GetCurrentPosition() const {
 BOOL CDC::Polyline(const POINT* points, int count) {
     DcState* d = state(this);
     if (!d || !points || count < 2) return FALSE;
+    log_primitive(d, PrimitiveKind::Polyline, {.points = points, .count = count});
     QPolygon poly;
     for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
     if (d->in_path) {
@@ -196,6 +200,7 @@ BOOL CDC::Polyline(const POINT* points, int count) {
 BOOL CDC::Polygon(const POINT* points, int count) {
     DcState* d = state(this);
     if (!d || !points || count < 2) return FALSE;
+    log_primitive(d, PrimitiveKind::Polygon, {.points = points, .count = count});
     QPolygon poly;
     for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
     if (d->in_path) {
@@ -218,6 +223,7 @@ BOOL CDC::PolyPolygon(const POINT* points, const INT* counts, int polygon_count)
 BOOL CDC::Rectangle(int l, int t, int r, int b) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::Rectangle, {.rect = {l, t, r, b}});
     if (d->in_path) {
         d->path.addRect(QRectF(l, t, r - l, b - t));
         return TRUE;
@@ -237,6 +243,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b) {
 BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::RoundRect, {.rect = {l, t, r, b}});
     if (d->in_path) {
         d->path.addRoundedRect(QRectF(l, t, r - l, b - t), w / 2.0, h / 2.0);
         return TRUE;
@@ -248,6 +255,7 @@ BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
 BOOL CDC::Ellipse(int l, int t, int r, int b) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::Ellipse, {.rect = {l, t, r, b}});
     if (d->in_path) {
         d->path.addEllipse(QRectF(l, t, r - l, b - t));
         return TRUE;
@@ -278,6 +286,8 @@ Sweep sweep_of(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 BOOL CDC::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    const POINT radials[2] = {{xs, ys}, {xe, ye}};
+    log_primitive(d, PrimitiveKind::Arc, {.points = radials, .count = 2, .rect = {l, t, r, b}});
     const Sweep s = sweep_of(l, t, r, b, xs, ys, xe, ye);
     if (d->in_path) {
         d->path.arcMoveTo(s.box, s.start);
@@ -291,6 +301,8 @@ BOOL CDC::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 BOOL CDC::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    const POINT radials[2] = {{xs, ys}, {xe, ye}};
+    log_primitive(d, PrimitiveKind::Pie, {.points = radials, .count = 2, .rect = {l, t, r, b}});
     const Sweep s = sweep_of(l, t, r, b, xs, ys, xe, ye);
     if (QPainter* p = shape_painter(d, true, true)) p->drawPie(s.box, s.start16(), s.span16());
     return TRUE;

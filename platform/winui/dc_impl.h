@@ -13,6 +13,8 @@
 
 namespace qen::winui {
 
+struct PrimitiveLog;
+
 // What SaveDC keeps.
 struct DcAttributes {
     PenData* pen = nullptr;
@@ -50,6 +52,7 @@ struct DcState {
     bool in_path = false;
     QPainterPath path;
     QImage screen_image;  // target of screen DCs and of memory DCs without a bitmap
+    std::shared_ptr<PrimitiveLog> primitive_log;  // a test's record of the primitives (primitive_log.h)
 
     QImage* target();
     QPoint logical_to_image() const { return device_origin + a.viewport_org - a.window_org; }

@@ -1,9 +1,11 @@
 // Text: measuring, single-line output and laid-out text in a rectangle.
 #include "platform/winui/dc_impl.h"
+#include "platform/winui/primitive_log_impl.h"
 
 #include <QTextLayout>
 
 using namespace qen::winui;
+using qen::winui::testing::PrimitiveKind;
 
 namespace {
 DcState* state(const CDC* dc) { return dc_of(dc->m_hDC); }
@@ -105,6 +107,8 @@ std::vector<Line> layout_lines(const QFontMetrics& fm, const QFont& font, const 
 BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
     DcState* d = state(this);
     if (!d || !text) return FALSE;
+    const POINT at{x, y};
+    log_primitive(d, PrimitiveKind::TextOut, {.points = &at, .count = 1, .text = text, .text_count = count});
     const QString s = text_of(text, count);
     const QFontMetrics& fm = metrics(d);
     const int w = fm.horizontalAdvance(s);
@@ -124,6 +128,9 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
 BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UINT count, LPINT) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    const POINT at{x, y};
+    log_primitive(d, PrimitiveKind::ExtTextOut, {.points = &at, .count = 1, .rect = rect ? *rect : RECT{}, .text = text,
+                                                 .text_count = static_cast<int>(count), .format = options});
     QRect clip;
     if (rect) clip = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)).normalized();
     if ((options & ETO_OPAQUE) && rect) {
@@ -151,6 +158,8 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
 int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
     DcState* d = state(this);
     if (!d || !text || !rect) return 0;
+    if (!(format & DT_CALCRECT))
+        log_primitive(d, PrimitiveKind::DrawText, {.rect = *rect, .text = text, .text_count = count, .format = format});
     QString s = text_of(text, count);
     if (!(format & DT_NOPREFIX)) s = strip_prefix(s);
     const QFontMetrics& fm = metrics(d);

@@ -1,0 +1,4 @@
+#include "app/charts/chart_arrays.h"
+
+template class XArray<double>;
+template class XArray<unsigned char>;
