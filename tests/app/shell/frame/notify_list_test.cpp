@@ -13,6 +13,7 @@
 #include "tests/app/shell/frame/loopback_login.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace frame_test;
 using namespace qen::winui::testing;
@@ -111,6 +112,9 @@ TEST_F(NotifyList, ThePushedNotificationOpensFromTheTipAndLaterOnesJoinTheShownL
     // Told through the frame while shown: the next one is appended below the rows there are.
     push("新闻二");
     EXPECT_TRUE(PumpUntil([&] { return row_of(list, "新闻二") == rows; }, 60000));
+    if (const char* dir = std::getenv("QEN_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(SaveScreenshot(list, std::string(dir) + "/43-notification-list.png"));
+    }
 
     // Hidden, the list is not told; opened again, it takes every notification afresh.
     list->SendMessage(WM_COMMAND, IDCANCEL, 0);
