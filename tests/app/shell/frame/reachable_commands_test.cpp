@@ -202,32 +202,28 @@ TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
 
 TEST_F(ReachableCommands, EveryBarButtonOfABuiltWindowOpensIt)
 {
+    // Presses the button of the command where it is and compares what it showed.
+    const auto press = [this](const char* bar, int id, const std::function<void()>& at) {
+        SCOPED_TRACE(testing::Message() << bar << " button " << id);
+        const std::optional<std::wstring> expected = expected_of(static_cast<UINT>(id));
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(observe(at), *expected);
+    };
     const CSysConfig& sys = single<CConfig>().GetSysConfig();
     CCustomTitle* title = frame->GetTitleBar();
-    for (const SysToolItem& item : sys.MainToolBar) {
-        if (item.id == 0) continue;
-        SCOPED_TRACE(testing::Message() << "tool button " << item.id);
-        const std::optional<std::wstring> expected = expected_of(static_cast<UINT>(item.id));
-        ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(observe([&] { press_title(title->GetToolButtonRect(static_cast<UINT>(item.id))); }), *expected);
-    }
-    for (const SysQuickItem& item : sys.MainQuickBar) {
-        if (item.id == 0) continue;
-        SCOPED_TRACE(testing::Message() << "quick button " << item.id);
-        const std::optional<std::wstring> expected = expected_of(static_cast<UINT>(item.id));
-        ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(observe([&] { press_title(title->GetQuickButtonRect(static_cast<UINT>(item.id))); }), *expected);
-    }
+    for (const SysToolItem& item : sys.MainToolBar)
+        if (item.id != 0)
+            press("tool", item.id, [&] { press_title(title->GetToolButtonRect(static_cast<UINT>(item.id))); });
+    for (const SysQuickItem& item : sys.MainQuickBar)
+        if (item.id != 0)
+            press("quick", item.id, [&] { press_title(title->GetQuickButtonRect(static_cast<UINT>(item.id))); });
     CMainControlBar* nav = frame->GetNavigationBar();
     int pressed = 0;
     for (const SysBarItem& item : sys.MainCtrlBar) {
-        const CMainControlBar::_BarButton* button = nav->FindButton(item.id);
-        if (!button) continue;
-        SCOPED_TRACE(testing::Message() << "navigation button " << item.id);
-        const std::optional<std::wstring> expected = expected_of(static_cast<UINT>(item.id));
-        ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(observe([&] { Click(nav, button->rect.CenterPoint()); }), *expected);
-        ++pressed;
+        if (const CMainControlBar::_BarButton* button = nav->FindButton(item.id)) {
+            press("navigation", item.id, [&] { Click(nav, button->rect.CenterPoint()); });
+            ++pressed;
+        }
     }
     EXPECT_GE(pressed, 6);
 }
