@@ -63,6 +63,9 @@ public:
     // Sends a market action (1: a new trading day) for a served market to every logged-in quote
     // connection; the server never sends one by itself. False for a market it does not serve.
     bool push_market_action(uint8_t market, uint8_t action);
+    // Sends a notification (its JSON text, GBK) to every logged-in quote connection, as the
+    // service announces news; false when none was sent.
+    bool push_notification(const std::string& text);
     // Asks the client of a connection to log out (a logout request with the reason).
     bool ask_logout(uint32_t connection, uint8_t reason);
 
