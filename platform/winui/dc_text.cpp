@@ -33,15 +33,15 @@ void draw_kept_run(DcState* d, int x, int y, const ShapedText& shaped, const QRe
     const bool cut = clip && ((!shaped.ink.isEmpty() && !clip->contains(shaped.ink.translated(origin))) ||
                               (opaque && !clip->contains(back)));
     QPainter& p = d->painter();
+    // Lines and shapes set their own pen and raster operation; the text colour stays the pen, so
+    // that the next text of the same colour changes nothing.
     const QPainter::CompositionMode mode = p.compositionMode();
-    const QPen pen = p.pen();
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (mode != QPainter::CompositionMode_SourceOver) p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (cut) p.setClipRect(*clip, Qt::IntersectClip);
     if (opaque) p.fillRect(back, to_qcolor(d->a.bk_color));
     p.setPen(to_qcolor(d->a.text_color));
     draw_shaped(p, origin, shaped);
-    p.setPen(pen);
-    p.setCompositionMode(mode);
+    if (mode != QPainter::CompositionMode_SourceOver) p.setCompositionMode(mode);
     if (cut) d->painter_dirty = true;  // the next drawing puts the DC's own clip back
 }
 
