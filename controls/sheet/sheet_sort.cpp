@@ -14,21 +14,16 @@ int CSSheetWnd::SortItems(int column, BOOL all) {
     const size_t count = static_cast<size_t>(m_vItems.end() - rows);
     // Each row's text is read once, not twice per comparison: the sort moves (text, row) pairs.
     const CSXSheetItemCompare order(column);
-    std::vector<CString> keys;
-    keys.reserve(count);
     struct Keyed {
-        const CString* key;
+        CString key;
         CSItem* row;
     };
     std::vector<Keyed> sorted;
     sorted.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        keys.push_back(order.Key(rows[i]));
-        sorted.push_back({&keys.back(), rows[i]});
-    }
+    for (size_t i = 0; i < count; ++i) sorted.push_back({order.Key(rows[i]), rows[i]});
     // Unstable: rows with equal texts end in no defined order.
     std::sort(sorted.begin(), sorted.end(),
-              [](const Keyed& a, const Keyed& b) { return CSXSheetItemCompare::Less(*a.key, *b.key); });
+              [](const Keyed& a, const Keyed& b) { return CSXSheetItemCompare::Less(a.key, b.key); });
     m_bSortChanged = false;
     for (size_t i = 0; i < count; ++i) {
         m_bSortChanged = m_bSortChanged || rows[i] != sorted[i].row;
