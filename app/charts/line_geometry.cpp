@@ -1,5 +1,6 @@
 #include "app/charts/line_geometry.h"
 
+#include "app/charts/chart_pixels.h"
 #include "app/charts/draw_geometry.h"
 
 #include <algorithm>
@@ -7,8 +8,9 @@
 
 namespace {
 
-// Rounded half away from the line's start: up for a positive step, down otherwise.
-int RoundedStep(int from, double step) { return static_cast<int>(from + step + (step > 0 ? 0.5 : -0.5)); }
+// The pixel nearest to from + step (halves away from zero). Rounding by the sign of the step
+// alone would put the point a pixel too high whenever a negative step still ends below the top.
+int RoundedStep(int from, double step) { return XPixel(std::round(from + step)); }
 
 }  // namespace
 
