@@ -6,9 +6,8 @@
 
 namespace {
 
-bool IsAscii(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
+bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+bool IsAscii(const std::string& text) { return std::all_of(text.begin(), text.end(), [](char c) { return IsAscii(c); }); }
 
 // Control bytes never occur inside a double-byte character of code page 936 (its second bytes
 // are 0x40 and above), so they can be dropped byte by byte.
@@ -20,6 +19,7 @@ bool IsNotAllowed(char c) {
 }  // namespace
 
 std::string FileText(const std::string& gbk) {
+    if (std::none_of(gbk.begin(), gbk.end(), [](char c) { return IsNotAllowed(c) || !IsAscii(c); })) return gbk;
     std::string text = gbk;
     text.erase(std::remove_if(text.begin(), text.end(), IsNotAllowed), text.end());
     // Codes and most names are plain ASCII, the same in both encodings.

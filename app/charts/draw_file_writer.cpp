@@ -54,7 +54,8 @@ void AppendPrice(std::string& out, float price) {
 // The text in CDATA; an end marker inside it is split over two sections.
 void AppendCdata(std::string& out, const std::string& text) {
     out += "<![CDATA[";
-    out += qen::str::replace(text.c_str(), "]]>", "]]]]><![CDATA[>");
+    if (text.find("]]>") == std::string::npos) out += text;
+    else out += qen::str::replace(text.c_str(), "]]>", "]]]]><![CDATA[>");
     out += "]]>";
 }
 
@@ -129,7 +130,13 @@ std::string DrawSetKey(const symbol_info& symbol, uint16_t historyType, const st
 }
 
 std::string WriteDrawFile(const XDrawSets& sets) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DRAW_V2 V=\"1.0\">\n";
+    // About 140 bytes a drawing and 40 an anchor: one allocation for most files.
+    size_t estimate = 64;
+    for (const auto& [key, set] : sets)
+        if (set) estimate += 80 + set->Records().size() * (140 + 3 * 40);
+    std::string out;
+    out.reserve(estimate);
+    out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DRAW_V2 V=\"1.0\">\n";
     for (const auto& [key, set] : sets)
         if (set && !set->IsEmpty() && !set->Styles().empty()) WriteSet(out, *set);
     out += "</DRAW_V2>";
