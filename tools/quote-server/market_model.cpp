@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <functional>
 #include <limits>
 
 #include "quote/module/q_symbol.h"
@@ -19,18 +19,29 @@ constexpr double market_day_sd = 0.011;
 // How much of a day's moves come at the open.
 constexpr double opening_share = 0.3;
 
-// The indexes the program shows by name, at levels of the order of the real ones.
-struct named_level {
+// The indexes the program shows by name, at levels of the order of the real ones, and which of
+// the stock market's stocks each counts: the loopback market has one stock market, whose stocks
+// are dealt out so that the indexes do not all move alike.
+enum class member_rule { all, even_places, odd_places, larger_half, smaller_half, growth_board };
+struct named_index {
     uint8_t market;
     const char* code;
     double level;
+    member_rule members;
 };
-constexpr named_level named_levels[] = {
-    {2, "000001", 3000}, {2, "000300", 3600}, {1, "399001", 10000}, {1, "399005", 6500}, {1, "399006", 2000},
+constexpr named_index named_indexes[] = {
+    {2, "000001", 3000, member_rule::even_places},  {2, "000300", 3600, member_rule::larger_half},
+    {1, "399001", 10000, member_rule::odd_places},  {1, "399005", 6500, member_rule::smaller_half},
+    {1, "399006", 2000, member_rule::growth_board},
 };
 
-// The growth index counts the growth-board stocks.
-constexpr named_level growth_index{1, "399006", 0};
+const named_index* named(const symbol_info& index)
+{
+    for (const auto& n : named_indexes)
+        if (n.market == index.market && index.code == n.code)
+            return &n;
+    return nullptr;
+}
 
 bool growth_board(const std::string& code) { return daily_limit(code, "") > 0.15; }
 
@@ -39,19 +50,40 @@ bool growth_board(const std::string& code) { return daily_limit(code, "") > 0.15
 double last_level(uint64_t seed, const symbol_info& index)
 {
     seeded_random random(seed, "level" + std::to_string(index.market) + index.code);
-    for (const auto& named : named_levels)
-        if (named.market == index.market && index.code == named.code)
-            return named.level * random.between(0.9, 1.1);
+    if (const named_index* n = named(index))
+        return n->level * random.between(0.9, 1.1);
     return index.market == block_index_market ? random.between(800, 3000) : random.between(1000, 5000);
 }
 
-// The members of every index: a block index has its block's members; every other index the
-// plain stocks of the stock market, the growth index its growth-board stocks where there are.
-std::map<symbol_info, std::vector<std::string>> member_codes(const quote_fixture::installation& installation)
+// The stocks a rule picks, in table order; every stock when it would pick none.
+std::vector<std::string> picked(member_rule rule, const std::vector<std::string>& stocks, uint64_t seed)
+{
+    std::vector<double> shares;
+    for (const auto& code : stocks)
+        shares.push_back(market_model::tradable_shares(seed, code));
+    std::vector<double> sorted = shares;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    // The larger half holds the stocks with at least the middle stock's shares.
+    const double middle = sorted.empty() ? 0 : sorted[(sorted.size() - 1) / 2];
+    std::vector<std::string> out;
+    for (size_t i = 0; i < stocks.size(); ++i) {
+        const bool take = rule == member_rule::all || (rule == member_rule::even_places && i % 2 == 0) ||
+                          (rule == member_rule::odd_places && i % 2 == 1) ||
+                          (rule == member_rule::larger_half && shares[i] >= middle) ||
+                          (rule == member_rule::smaller_half && shares[i] < middle) ||
+                          (rule == member_rule::growth_board && growth_board(stocks[i]));
+        if (take)
+            out.push_back(stocks[i]);
+    }
+    return out.empty() ? stocks : out;
+}
+
+// The members of every index: a block index has its block's members, a named index the stocks
+// its rule picks, any other index every plain stock of the stock market.
+std::map<symbol_info, std::vector<std::string>> member_codes(const quote_fixture::installation& installation,
+                                                             uint64_t seed)
 {
     const std::vector<std::string> stocks = stock_codes(installation);
-    std::vector<std::string> growth;
-    std::copy_if(stocks.begin(), stocks.end(), std::back_inserter(growth), growth_board);
     std::map<symbol_info, std::vector<std::string>> members;
     auto take_block = [&](const generated_block& block) {
         if (!block.index.empty())
@@ -68,8 +100,8 @@ std::map<symbol_info, std::vector<std::string>> member_codes(const quote_fixture
             const symbol_info symbol{market.id, s.code};
             if (!q_symbol::is_index_section(s.secid) || members.count(symbol))
                 continue;
-            const bool growth_index_symbol = market.id == growth_index.market && s.code == growth_index.code;
-            members[symbol] = growth_index_symbol && !growth.empty() ? growth : stocks;
+            const named_index* n = named(symbol);
+            members[symbol] = picked(n ? n->members : member_rule::all, stocks, seed);
         }
     return members;
 }
@@ -109,7 +141,7 @@ double day_course::at(int position, double fraction) const
 market_model::market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days)
     : m_seed(seed), m_days(static_cast<size_t>(std::max(history_days, 1)))
 {
-    const auto members = member_codes(installation);
+    const auto members = member_codes(installation, seed);
     for (const auto& market : installation.markets)
         for (const auto& s : market.symbols) {
             symbol_traits traits;
