@@ -267,8 +267,8 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
             const double target = day.open + (day.close - day.open) * (m + 1) / per_day;
             bar_values bar;
             bar.open = price;
-            bar.close = m + 1 == per_day ? day.close
-                                         : range.clamp(on_tick((price + target) / 2 * random.between(0.998, 1.002), tick));
+            const double drawn = (price + target) / 2 * random.between(0.998, 1.002);
+            bar.close = m + 1 == per_day ? day.close : range.clamp(on_tick(drawn, tick));
             bar.high = range.clamp(on_tick(std::max(bar.open, bar.close) * 1.001, tick));
             bar.low = range.clamp(on_tick(std::min(bar.open, bar.close) * 0.999, tick));
             bar.volume = std::floor(day.volume / per_day * random.between(0.5, 1.5));
@@ -420,7 +420,8 @@ quote_fixture::installation server_installation(const data_options& options)
     // growth board and one under special treatment, whose daily limits are 20 % and 5 %.
     auto& stocks = inst.markets[0].symbols;
     stocks.insert(stocks.begin() + 2, quote_fixture::plain_symbol("399005", "SME Index", 0x0101));
-    const auto after_named = std::find_if(stocks.begin(), stocks.end(), [](const auto& s) { return s.code == "000002"; });
+    const auto after_named =
+        std::find_if(stocks.begin(), stocks.end(), [](const auto& s) { return s.code == "000002"; });
     stocks.insert(after_named + 1, {quote_fixture::plain_symbol("300002", "Growth Board A", 0x0102),
                                     quote_fixture::plain_symbol("000004", "ST Holdings", 0x0102)});
     for (auto& market : inst.markets) {

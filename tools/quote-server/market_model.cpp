@@ -218,8 +218,8 @@ std::vector<bar_values> market_model::plain_bars(const symbol_info& symbol, cons
                                       traits.tick));
         bar.low = band.clamp(on_tick(std::min(bar.open, bar.close) * (1 - std::abs(random.centred(plain.noise / 2))),
                                      traits.tick));
-        // Busier on the days that move more; whole lots of a hundred.
-        bar.volume = std::max(100.0, std::floor(plain.volume * (1 + 8 * std::abs(move)) * random.between(0.6, 1.4) / 100) * 100);
+        // Busier on the days that move more.
+        bar.volume = whole_lots(plain.volume * (1 + 8 * std::abs(move)) * random.between(0.6, 1.4));
         bar.amount = bar.volume * (bar.open + bar.high + bar.low + bar.close) / 4;
         bars.push_back(bar);
         close = bar.close;
@@ -298,8 +298,9 @@ day_course market_model::index_course(const symbol_traits& traits, const bar_val
     for (const auto& m : traits.members)
         member_courses.push_back(course(m.symbol, today, minutes));
     // The index moves as the members' weighted value moves from their last closes.
-    const double scale =
-        last.close / weighted(traits.members, [&](size_t i) { return day_bars(traits.members[i].symbol).back().close; });
+    const double previous =
+        weighted(traits.members, [&](size_t i) { return day_bars(traits.members[i].symbol).back().close; });
+    const double scale = last.close / previous;
     day_course course;
     course.open = scale * weighted(traits.members, [&](size_t i) { return member_courses[i]->open; });
     for (int m = 0; m < minutes; ++m)

@@ -154,14 +154,13 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     }
     // A trade a few ticks from where the day's course stands at this time, within the limits.
     const int position = found.get_min_pos_by_trade_time(time);
-    const double into_minute =
-        position < 0 ? 0 : (static_cast<double>(time.seconds()) - found.get_min_trade_time_by_pos(position).seconds()) / minute_seconds;
+    const double minute_start = position < 0 ? 0 : found.get_min_trade_time_by_pos(position).seconds();
+    const double into_minute = position < 0 ? 0 : (time.seconds() - minute_start) / minute_seconds;
     w.price = w.band.clamp(
         on_tick(w.course->at(position, into_minute) + w.tick * random.between(-trade_ticks, trade_ticks), w.tick));
     w.high = std::max(w.high, w.price);
     w.low = std::min(w.low, w.price);
-    // Whole lots of a hundred, at least one.
-    const double traded = std::max(100.0, std::floor(w.minute_volume * minutes * random.between(0.5, 1.5) / 100) * 100);
+    const double traded = whole_lots(w.minute_volume * minutes * random.between(0.5, 1.5));
     w.volume += traded;
     w.amount += traded * w.price;
     ++w.steps;

@@ -33,6 +33,8 @@ price_band day_band(double previous_close, double limit, double tick)
     return {std::min(high, std::max(tick, on_tick(previous_close * (1 - limit), tick))), high};
 }
 
+double whole_lots(double volume) { return std::max(100.0, std::floor(volume / 100) * 100); }
+
 day_move move_of(double previous_close, double price, const price_band& band)
 {
     if (previous_close <= 0)

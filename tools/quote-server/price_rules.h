@@ -25,6 +25,9 @@ struct price_band {
 };
 price_band day_band(double previous_close, double limit, double tick);
 
+// A volume in whole lots of a hundred, at least one lot.
+double whole_lots(double volume);
+
 // A symbol's move on a day: its change from the day before's close in percent, and whether it
 // stands at its limit-up price.
 struct day_move {

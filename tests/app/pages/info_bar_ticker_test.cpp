@@ -110,7 +110,8 @@ protected:
         const int first = FirstInk(alone), last = LastInk(alone);
         if (first < 0) return -1;
         for (int x = 0; x + (last - first) < ticker.Width(); ++x)
-            if (std::equal(alone.begin() + first, alone.begin() + last + 1, strip.begin() + x)) return x - first + kMargin;
+            if (std::equal(alone.begin() + first, alone.begin() + last + 1, strip.begin() + x))
+                return x - first + kMargin;
         return -1;
     }
     // The width the text takes in the bar's font.
