@@ -310,7 +310,7 @@ TEST(DrawStore, FailuresKeepTheDrawingsAndTheFile) {
         EXPECT_NE(install.Log().find("could not write"), std::string::npos) << install.Log();
         fs::remove_all(install.File() + ".tmp");
     }
-    for (const std::string malformed : {std::string("<?xml version=\"1.0\"?>\n<DRAW_V2 V=\"1.0\">\n  <SYM Mkt=\"1\" C=\"6"),
+    for (const std::string& malformed : {std::string("<?xml version=\"1.0\"?>\n<DRAW_V2 V=\"1.0\">\n  <SYM Mkt=\"1\" C=\"6"),
                                         std::string("<?xml version=\"1.0\"?>\n<OTHER/>")}) {
         SCOPED_TRACE(malformed);
         write_file(install.File(), malformed);
