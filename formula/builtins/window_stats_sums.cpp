@@ -29,28 +29,22 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
     if (n0 > 0 && i >= n0) running -= AsAddend(x[i - n0]);
     out[i] = running;
   }
-  // From the first bar whose length differs on, each bar sums its own window. The window is
-  // carried from bar to bar and only its ends move, so a length that changes by a little costs a
-  // little; a window that reaches the first bar is the sum carried from bar 0.
-  int64_t oldest = i;  // the carried window is bars oldest to i - 1
-  double window = 0;
+  // From the first bar whose length differs on, each bar sums its own window afresh, oldest bar
+  // first: a window carried from bar to bar would keep the rounding of every value that ever
+  // passed through it, so SUM(X,1) would no longer be X. A window that reaches the first bar is
+  // the sum carried from bar 0, which adds the same values in the same order.
   for (; i < count; ++i) {
-    const double v = AsAddend(x[i]);
-    from0 += v;
-    window += v;
+    from0 += AsAddend(x[i]);
     const int64_t n = Span(len[i], count);
     if (n < 0) {
       out[i] = 0;
-      continue;
-    }
-    if (n == 0 || n > i) {
+    } else if (n == 0 || n > i) {
       out[i] = from0;
-      continue;
+    } else {
+      double window = 0;
+      for (int64_t j = i - n + 1; j <= i; ++j) window += AsAddend(x[j]);
+      out[i] = window;
     }
-    const int64_t start = i - n + 1;
-    for (; oldest < start; ++oldest) window -= AsAddend(x[oldest]);
-    while (oldest > start) window += AsAddend(x[--oldest]);
-    out[i] = window;
   }
   return true;
 }
