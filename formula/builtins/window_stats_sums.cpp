@@ -70,15 +70,24 @@ bool TAF_Calculator::CalcProc_Mular(unsigned count, double* out, double* const i
 
 std::span<const TAF_CalcProcRow> WindowStatsCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
-      {1089, &TAF_Calculator::CalcProc_TopRange}, {1090, &TAF_Calculator::CalcProc_LowRange},
-      {1091, &TAF_Calculator::CalcProc_Hhv},      {1092, &TAF_Calculator::CalcProc_HhvBars},
-      {1093, &TAF_Calculator::CalcProc_Hod},      {1094, &TAF_Calculator::CalcProc_Llv},
-      {1095, &TAF_Calculator::CalcProc_LlvBars},  {1096, &TAF_Calculator::CalcProc_Lod},
-      {1103, &TAF_Calculator::CalcProc_Sum},      {1104, &TAF_Calculator::CalcProc_Mular},
-      {1111, &TAF_Calculator::CalcProc_SumBars},  {1112, &TAF_Calculator::CalcProc_Slope},
-      {1125, &TAF_Calculator::CalcProc_Avedev},   {1126, &TAF_Calculator::CalcProc_Std},
-      {1127, &TAF_Calculator::CalcProc_Stdp},     {1128, &TAF_Calculator::CalcProc_Var},
-      {1129, &TAF_Calculator::CalcProc_Varp},     {1130, &TAF_Calculator::CalcProc_Qsqd},
+      {1089, &TAF_Calculator::CalcProc_TopRange},
+      {1090, &TAF_Calculator::CalcProc_LowRange},
+      {1091, &TAF_Calculator::CalcProc_Hhv, kFillsEveryBar},
+      {1092, &TAF_Calculator::CalcProc_HhvBars},
+      {1093, &TAF_Calculator::CalcProc_Hod},
+      {1094, &TAF_Calculator::CalcProc_Llv, kFillsEveryBar},
+      {1095, &TAF_Calculator::CalcProc_LlvBars},
+      {1096, &TAF_Calculator::CalcProc_Lod},
+      {1103, &TAF_Calculator::CalcProc_Sum, kFillsEveryBar},
+      {1104, &TAF_Calculator::CalcProc_Mular},
+      {1111, &TAF_Calculator::CalcProc_SumBars},
+      {1112, &TAF_Calculator::CalcProc_Slope},
+      {1125, &TAF_Calculator::CalcProc_Avedev},
+      {1126, &TAF_Calculator::CalcProc_Std},
+      {1127, &TAF_Calculator::CalcProc_Stdp},
+      {1128, &TAF_Calculator::CalcProc_Var},
+      {1129, &TAF_Calculator::CalcProc_Varp},
+      {1130, &TAF_Calculator::CalcProc_Qsqd},
   };
   return rows;
 }

@@ -138,8 +138,10 @@ TEST(SeriesRecount, ChangingLengthsSumEachWindowAfreshAndExactly) {
     ASSERT_TRUE(run.ok);
     const double* close = context.m_pSymbolData->GetCloseBuffer();
     const Series x = run.Line(0);
-    for (size_t i = 0; i < x.size(); ++i)
-      if (!TAF_Calculator::IsInvalid(close[i])) ASSERT_EQ(x[i], 0.0) << "bar " << i << (missing ? " with missing closes" : "");
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (TAF_Calculator::IsInvalid(close[i])) continue;
+      ASSERT_EQ(x[i], 0.0) << "bar " << i << (missing ? " with missing closes" : "");
+    }
   }
 }
 
