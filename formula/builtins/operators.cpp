@@ -17,25 +17,28 @@ bool TAF_Calculator::CalcProc_Negative(unsigned count, double* out, double* cons
 }
 
 // Arithmetic is carried out in extended precision and stored as a double.
+namespace {
+constexpr auto kNoDivisor = [](double) { return false; };
+}  // namespace
+
 bool TAF_Calculator::CalcProc_Nul(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1],
-                   [](double a, double b) { return static_cast<double>(static_cast<long double>(a) * b); });
+  return taf::EachValidExtended(
+      count, out, in[0], in[1], [](long double a, double b) { return a * b; }, kNoDivisor);
 }
 
 bool TAF_Calculator::CalcProc_Div(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) {
-    return b == 0 ? kInvalid : static_cast<double>(static_cast<long double>(a) / b);
-  });
+  return taf::EachValidExtended(
+      count, out, in[0], in[1], [](long double a, double b) { return a / b; }, [](double b) { return b == 0; });
 }
 
 bool TAF_Calculator::CalcProc_Add(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1],
-                   [](double a, double b) { return static_cast<double>(static_cast<long double>(a) + b); });
+  return taf::EachValidExtended(
+      count, out, in[0], in[1], [](long double a, double b) { return a + b; }, kNoDivisor);
 }
 
 bool TAF_Calculator::CalcProc_Sub(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1],
-                   [](double a, double b) { return static_cast<double>(static_cast<long double>(a) - b); });
+  return taf::EachValidExtended(
+      count, out, in[0], in[1], [](long double a, double b) { return a - b; }, kNoDivisor);
 }
 
 bool TAF_Calculator::CalcProc_Evaluate(unsigned count, double* out, double* const in[5]) {
@@ -70,15 +73,15 @@ bool TAF_Calculator::CalcProc_Unequal(unsigned count, double* out, double* const
 }
 
 bool TAF_Calculator::CalcProc_And(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a != 0 && b != 0); });
+  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth((a != 0) & (b != 0)); });
 }
 
 // One invalid operand leaves the truth of the other alone; both invalid give invalid.
 bool TAF_Calculator::CalcProc_Or(unsigned count, double* out, double* const in[5]) {
   return EachRaw(count, out, in[0], in[1], [](double a, double b) {
-    const bool a_valid = !IsInvalid(a), b_valid = !IsInvalid(b);
-    if (!a_valid && !b_valid) return kInvalid;
-    return Truth((a_valid && a != 0) || (b_valid && b != 0));
+    const bool a_valid = !taf::IsInvalidInLanes(a), b_valid = !taf::IsInvalidInLanes(b);
+    const double truth = Truth((a_valid & (a != 0)) | (b_valid & (b != 0)));
+    return (a_valid | b_valid) ? truth : kInvalid;
   });
 }
 

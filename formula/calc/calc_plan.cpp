@@ -39,7 +39,17 @@ bool TAF_CalcPlan::Make(const TAF_CompileResult& result, int fixed) {
   }
   TakeOverAssignedTemporaries(result, fixed);
   FindRegistersToZero(result, fixed);
+  m_firstTemporary = fixed + result.line_count;
+  FindSideWrites(registers);
   return true;
+}
+
+void TAF_CalcPlan::FindSideWrites(int32_t registers) {
+  m_sideWritten.assign(static_cast<size_t>(registers), 0);
+  for (const TAF_PlannedStep& step : m_steps) {
+    if (step.fills_every_bar) continue;
+    for (int32_t r = step.output + 1; r < std::min(step.output + kWidestWrite, registers); ++r) m_sideWritten[r] = 1;
+  }
 }
 
 // An assignment only copies its operand 1; operand 0 names the register assigned to.
@@ -52,7 +62,8 @@ bool TAF_CalcPlan::Reads(const TAF_PlannedStep& step, int32_t r) const {
 // reads the temporary, and nothing between touches X, the average is computed into X directly.
 void TAF_CalcPlan::TakeOverAssignedTemporaries(const TAF_CompileResult& result, int fixed) {
   const int32_t first_temporary = fixed + result.line_count;
-  std::vector<uint8_t> dropped(m_steps.size(), 0);
+  std::vector<uint8_t>& dropped = m_dropped;
+  dropped.assign(m_steps.size(), 0);
   for (size_t e = 0; e < m_steps.size(); ++e) {
     const TAF_PlannedStep& assign = m_steps[e];
     if (assign.id != taf::kIdAssign) continue;

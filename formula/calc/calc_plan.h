@@ -8,7 +8,9 @@
 // - the registers that must start at zero: those read before anything writes them, import
 //   targets, and output lines that no instruction writes (their whole value is that zero);
 // - whether an instruction's output must be zeroed before its routine runs: only when the
-//   routine does not write every bar itself.
+//   routine does not write every bar itself;
+// - which temporaries may stand for storage outside the registers (a bar column, say): those
+//   that no routine can write as a side effect of writing another register.
 
 #include <cstdint>
 #include <vector>
@@ -34,14 +36,21 @@ class TAF_CalcPlan {
   // Whether an instruction or an import writes a parameter or constant register (only a result
   // made by hand does): their values then cannot be kept for the next calculation.
   bool WritesFixedRegisters() const { return m_writesFixed; }
+  // Whether register r is a temporary that only instructions naming it as their output write.
+  bool OnlyWrittenAsOutput(int32_t r) const { return r >= m_firstTemporary && !m_sideWritten[r]; }
 
  private:
   void TakeOverAssignedTemporaries(const TAF_CompileResult& result, int fixed);
   bool Reads(const TAF_PlannedStep& step, int32_t r) const;
   void FindRegistersToZero(const TAF_CompileResult& result, int fixed);
 
+  void FindSideWrites(int32_t registers);
+
   std::vector<TAF_PlannedStep> m_steps;
   std::vector<uint8_t> m_written;
+  std::vector<uint8_t> m_dropped;
+  std::vector<uint8_t> m_sideWritten;  // a routine may write it beside its own output
+  int32_t m_firstTemporary = 0;
   std::vector<int32_t> m_zero;
   bool m_writesFixed = false;
 };

@@ -12,9 +12,10 @@ namespace taf {
 // Written by a built-in for a result it cannot give.
 inline constexpr double kInvalid = DBL_MAX;
 
-// DBL_MAX (no result), DBL_MIN (DRAWNULL: a bar to leave empty) and NaN carry no value. Told
-// from the bits (positive DBL_MAX, positive DBL_MIN, or above infinity once the sign is dropped)
-// and without branches: every loop over the bars asks this of every value.
+// DBL_MAX (no result), DBL_MIN (DRAWNULL: a bar to leave empty) and NaN carry no value. Asked
+// of every value by every loop over the bars, so without branches: told from the bits (positive
+// DBL_MAX, positive DBL_MIN, or above infinity once the sign is dropped), which a loop carrying
+// a value from bar to bar does fastest.
 inline bool IsInvalid(double v) {
   constexpr uint64_t kMaxBits = std::bit_cast<uint64_t>(DBL_MAX);
   constexpr uint64_t kMinBits = std::bit_cast<uint64_t>(DBL_MIN);
@@ -22,6 +23,10 @@ inline bool IsInvalid(double v) {
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   return (bits == kMaxBits) | (bits == kMinBits) | ((bits & ~(1ull << 63)) > kInfinityBits);
 }
+
+// The same test made of floating-point comparisons, the form vector lanes take: loops whose bars
+// are independent of one another use it.
+inline bool IsInvalidInLanes(double v) { return (v == DBL_MAX) | (v == DBL_MIN) | (v != v); }
 
 // A formula value truncated toward zero into [lo, hi]. The bounds are compared in floating point
 // before the conversion, so huge values and infinities clamp instead of overflowing; NaN reads

@@ -3,10 +3,11 @@
 //
 // A caller sees what a run over all-zero registers and side arrays gives, but only what a formula
 // reads is cleared: the plan (calc_plan.h) names the registers to zero and the instructions whose
-// routines fill their output themselves; parameters and constants keep their values from one
-// calculation to the next; the register block becomes the output's values (the lines come first
-// in it) instead of being copied; and a side array that no routine asked for is handed out
-// without clearing it when the output already holds zeros there.
+// routines fill their output themselves; a temporary that only copies an own bar column is read
+// from the column; parameters and constants keep their values from one calculation to the next;
+// the register block becomes the output's values (the lines come first in it) instead of being
+// copied; and a side array that no routine asked for is handed out without clearing it when the
+// output already holds zeros there.
 #include "formula/calc/calculator.h"
 
 #include <algorithm>
@@ -86,6 +87,9 @@ bool TAF_Calculator::Prepare(TAF_Context* context, const std::vector<double>& pa
   // Registers x bars in 64 bits; a block that cannot be had ends the calculation.
   const uint64_t cells = static_cast<uint64_t>(result->register_count - fixed) * static_cast<uint64_t>(bars);
   if (cells > SIZE_MAX / sizeof(double) || !FillFixedRegisters(bars)) return false;
+  // An output that comes back for the next calculation brings the block it was handed: working
+  // in it again keeps one block per output in the caches instead of two taking turns.
+  if (out->m_bufValues.capacity() >= cells) m_bufRegisters.swap(out->m_bufValues);
   // Emptied first, so that a block too small is replaced without copying what it held.
   m_bufRegisters.resize(0);
   if (!m_bufRegisters.resize(static_cast<size_t>(cells)) || !SizeSideArrays(bars)) return false;
@@ -97,6 +101,7 @@ bool TAF_Calculator::Prepare(TAF_Context* context, const std::vector<double>& pa
   if (m_plan->WritesFixedRegisters()) m_nFixedBars = 0;
   m_nBarCount = bars;
   m_nRegisterCount = result->register_count;
+  LayOutRun();
 
   m_vStrings = result->strings;
   InitChApiData();
@@ -163,12 +168,37 @@ double* TAF_Calculator::SideArray(TAF_SideArray which) {
   return m_pStudyData->SideBlock(side).data();
 }
 
+void TAF_Calculator::LayOutRun() {
+  m_vRun.clear();
+  m_vReadInPlace.clear();
+  m_vWhere = m_vRegisters;
+  for (const TAF_PlannedStep& step : m_plan->Steps()) {
+    RunStep run;
+    run.id = step.id;
+    run.proc = step.proc;
+    run.out = Register(step.output);
+    run.fills_every_bar = step.fills_every_bar;
+    for (int a = 0; a < 5; ++a) run.in[a] = step.operands[a] < 0 ? nullptr : m_vWhere[step.operands[a]];
+    if (step.fills_every_bar && m_plan->OnlyWrittenAsOutput(step.output)) {
+      if (const double* column = OwnQuoteColumn(step.id, run.in)) {
+        // Routines only read their arguments, so the column is handed to them as it is.
+        m_vWhere[step.output] = const_cast<double*>(column);
+        m_vReadInPlace.push_back(column);
+        continue;
+      }
+    }
+    m_vWhere[step.output] = run.out;
+    m_vRun.push_back(run);
+  }
+}
+
 namespace {
 
 #ifndef NDEBUG
 // Test builds fill the output of a routine that says it fills every bar with a value no routine
 // makes, and stop at once when one is left: a routine that broke its word would otherwise hand
-// out whatever the register held before.
+// out whatever the register held before. They also stop when a bar column read in place has
+// changed: a routine that wrote into an argument would have written into the symbol's bars.
 constexpr uint64_t kUnwrittenBits = 0x7ff4'dead'0bad'f00dull;
 
 void MarkUnwritten(unsigned count, double* out) {
@@ -188,31 +218,46 @@ void CheckFilled(int32_t id, bool ok, unsigned count, const double* out) {
     }
   }
 }
+
+uint64_t Digest(const std::vector<const double*>& columns, unsigned count) {
+  uint64_t h = 1469598103934665603ull;
+  for (const double* column : columns) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(column);
+    for (size_t i = 0; i < count * sizeof(double); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  }
+  return h;
+}
 #endif
 
 }  // namespace
 
 bool TAF_Calculator::RunSteps() {
   const unsigned count = static_cast<unsigned>(m_nBarCount);
-  for (const TAF_PlannedStep& step : m_plan->Steps()) {
-    double* in[5];
-    for (int a = 0; a < 5; ++a) in[a] = step.operands[a] < 0 ? nullptr : Register(step.operands[a]);
-    double* out = Register(step.output);
+#ifndef NDEBUG
+  const uint64_t columns_before = Digest(m_vReadInPlace, count);
+#endif
+  for (const RunStep& step : m_vRun) {
     if (!step.fills_every_bar) {
-      _ClearBuff(count, out);
-      (this->*step.proc)(count, out, in);
+      _ClearBuff(count, step.out);
+      (this->*step.proc)(count, step.out, step.in);
       continue;
     }
 #ifndef NDEBUG
-    const bool checked = std::find(std::begin(in), std::end(in), out) == std::end(in);
-    if (checked) MarkUnwritten(count, out);
+    const bool checked = std::find(std::begin(step.in), std::end(step.in), step.out) == std::end(step.in);
+    if (checked) MarkUnwritten(count, step.out);
 #endif
-    const bool ok = (this->*step.proc)(count, out, in);
+    const bool ok = (this->*step.proc)(count, step.out, step.in);
 #ifndef NDEBUG
-    if (checked) CheckFilled(step.id, ok, count, out);
+    if (checked) CheckFilled(step.id, ok, count, step.out);
 #endif
-    if (!ok) _ClearBuff(count, out);
+    if (!ok) _ClearBuff(count, step.out);
   }
+#ifndef NDEBUG
+  if (Digest(m_vReadInPlace, count) != columns_before) {
+    std::fprintf(stderr, "a routine wrote into a bar column read in place\n");
+    std::abort();
+  }
+#endif
   return true;
 }
 
@@ -220,7 +265,8 @@ bool TAF_Calculator::Deliver() {
   TAF_StudyData& out = *m_pStudyData;
   const int lines = m_pResult->line_count;
   const size_t cells = static_cast<size_t>(lines) * static_cast<size_t>(m_nBarCount);
-  // The lines open the register block, which the output takes whole; it keeps the capacity.
+  // The lines open the register block, which the output takes whole; it keeps the capacity, and
+  // the calculator keeps the block the output had.
   out.m_bufValues.swap(m_bufRegisters);
   out.m_bufValues.resize(cells);
   for (int k = 0; k < kSideArrayCount; ++k)

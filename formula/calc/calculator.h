@@ -164,6 +164,7 @@ class TAF_Calculator {
   bool FillFixedRegisters(int bars);
   bool SizeSideArrays(int bars);
   void ZeroSideArray(int side);
+  void LayOutRun();
   bool RunSteps();
   bool Deliver();
   void InitChApiData();
@@ -188,6 +189,19 @@ class TAF_Calculator {
   // block is handed to the output as its values and the output's old block comes back.
   qen::block<double> m_bufRegisters;
   std::vector<double*> m_vRegisters;  // where each register's bars are
+  // One instruction as it runs: its routine and where its arguments and output are. A temporary
+  // that only copies one of the own bar columns is that column, read in place: the instruction
+  // that would copy it does not run, and its readers get the column.
+  struct RunStep {
+    int32_t id = 0;
+    TAF_CalcProc proc = nullptr;
+    double* in[5] = {};
+    double* out = nullptr;
+    bool fills_every_bar = false;
+  };
+  std::vector<RunStep> m_vRun;
+  std::vector<double*> m_vWhere;            // while laying out: where each register's value is
+  std::vector<const double*> m_vReadInPlace;  // the bar columns read in place
   unsigned m_nSidesWritten = 0;       // bit k: side array k was handed to a routine
   std::vector<std::string> m_vStrings;
   std::unique_ptr<TAF_ChanEngine> m_chanEngine;

@@ -1,7 +1,9 @@
 // The calculator driver: registers, parameters, failures and the handing back of lines.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cmath>
 #include <map>
 #include <thread>
 
@@ -154,6 +156,37 @@ TEST(CalcHelpers, StringIndexesAndScratchArrays) {
   TAF_ScratchArray again(calc, 50);
   ASSERT_TRUE(again);
   EXPECT_EQ(again.data()[5], 0) << "a reused array comes back zeroed";
+}
+
+// The two forms of the invalid-value test agree on every kind of value, the neighbours of the
+// invalid ones included.
+TEST(CalcHelpers, BothFormsOfTheInvalidTestAgree) {
+  struct Case {
+    double value;
+    bool invalid;
+  };
+  const double payload_nan = std::bit_cast<double>(0x7ff4'0000'0000'0001ull);
+  const Case cases[] = {
+      {DBL_MAX, true},
+      {DBL_MIN, true},
+      {static_cast<double>(NAN), true},
+      {-static_cast<double>(NAN), true},
+      {payload_nan, true},
+      {-DBL_MAX, false},
+      {-DBL_MIN, false},
+      {std::nextafter(DBL_MAX, 0.0), false},
+      {std::nextafter(DBL_MIN, 1.0), false},
+      {std::nextafter(DBL_MIN, 0.0), false},
+      {INFINITY, false},
+      {-INFINITY, false},
+      {0.0, false},
+      {-0.0, false},
+      {1.5, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(taf::IsInvalid(c.value), c.invalid) << c.value;
+    EXPECT_EQ(taf::IsInvalidInLanes(c.value), c.invalid) << c.value;
+  }
 }
 
 TEST(CalcHelpers, ClampingTurnsAnyValueIntoAnIntegerInRange) {
