@@ -98,6 +98,66 @@ TEST(CalcDriver, ACalculatorReusedOnOtherBarsStartsFromZero) {
   EXPECT_EQ(std::vector<double>(second.Line(1), second.Line(1) + 3), (std::vector<double>{0, 0, 1}));
 }
 
+// What one calculator keeps between calculations (parameter and constant values, the register
+// block, the output's side arrays) never shows: every call in a sequence on one calculator and one
+// output gives what a new calculator gives into a new output.
+TEST(CalcDriver, ASequenceOnOneCalculatorAndOutputGivesWhatFreshOnesGive) {
+  TAF_Context long_bars, short_bars;
+  long_bars.m_pSymbolData = MakeData(DayBars(60, 10));
+  short_bars.m_pSymbolData = MakeData(DayBars(7, 3));
+  Compiled averages = Compile("A:MA(C,N); B:EMA(C,N)+5;", {"N"});
+  Compiled marks = Compile("B:BUY(C>REF(C,1)); S:SELECT(C>12); SORT(C);");
+  Compiled plain = Compile("X:C+5; Y:V;");
+  // The constant 5 of "X:C+5" overwritten by a hand-made instruction: a calculation after it
+  // must not find the close in that register.
+  Compiled overwrites = Compile("X:C+5; Y:V;");
+  ASSERT_TRUE(averages.ok && marks.ok && plain.ok && overwrites.ok);
+  TAF_CalcStep into_constant = overwrites.result.steps.front();  // the close
+  into_constant.output = 1;  // register 1: constant 5 (register 0 is the close's own-symbol index)
+  ASSERT_EQ(overwrites.result.constants.at(1), 5);
+  overwrites.result.steps.insert(overwrites.result.steps.begin(), into_constant);
+
+  struct Call {
+    const char* what;
+    Compiled* formula;
+    TAF_Context* context;
+    std::vector<double> values;
+  };
+  const Call calls[] = {
+      {"averages of 5", &averages, &long_bars, {5}},
+      {"averages of 9", &averages, &long_bars, {9}},
+      {"averages of 5 on fewer bars", &averages, &short_bars, {5}},
+      {"side arrays written", &marks, &long_bars, {}},
+      {"side arrays not written", &plain, &long_bars, {}},
+      {"side arrays written on fewer bars", &marks, &short_bars, {}},
+      {"side arrays not written on more bars", &plain, &long_bars, {}},
+      {"a constant overwritten", &overwrites, &long_bars, {}},
+      {"the constant again", &plain, &long_bars, {}},
+      {"averages of 5 again", &averages, &long_bars, {5}},
+  };
+  TAF_Calculator calc;
+  TAF_StudyData out;
+  for (const Call& call : calls) {
+    ASSERT_TRUE(calc.CalcStudyFormula(call.context, call.values, &call.formula->result, &out)) << call.what;
+    TAF_Calculator fresh_calc;
+    TAF_StudyData fresh;
+    ASSERT_TRUE(fresh_calc.CalcStudyFormula(call.context, call.values, &call.formula->result, &fresh)) << call.what;
+    ASSERT_EQ(out.m_nLineCount, fresh.m_nLineCount) << call.what;
+    ASSERT_EQ(out.m_nBarCount, fresh.m_nBarCount) << call.what;
+    const size_t bars = static_cast<size_t>(fresh.m_nBarCount);
+    for (int k = 0; k < fresh.m_nLineCount; ++k)
+      EXPECT_EQ(std::vector<double>(out.Line(k), out.Line(k) + bars), std::vector<double>(fresh.Line(k), fresh.Line(k) + bars))
+          << call.what << ", line " << k;
+    for (int s = 0; s < kSideArrayCount; ++s) {
+      const qen::block<double>& got = out.SideBlock(s);
+      const qen::block<double>& want = fresh.SideBlock(s);
+      EXPECT_EQ(std::vector<double>(got.data(), got.data() + got.size()),
+                std::vector<double>(want.data(), want.data() + want.size()))
+          << call.what << ", side array " << s;
+    }
+  }
+}
+
 TEST(CalcDriver, StringsOfTheResultAndOfStringRoutinesAreHandedBack) {
   TAF_Context context;
   context.m_pSymbolData = MakeData(DayBars(2), 101, {1, "000002"});
