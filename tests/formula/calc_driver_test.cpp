@@ -7,7 +7,11 @@
 #include <map>
 #include <thread>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "tests/formula/calc_fixture.h"
+#include "tests/formula/indicator_bars.h"
 
 namespace {
 
@@ -283,6 +287,46 @@ TEST(CalcProcTable, EveryIdHasOneRowAndTheOperatorQuoteAndDateIdsHaveRoutines) {
   for (int id = 1142; id <= 1164; ++id) ids.push_back(id);
   for (int id : {1097, 1102, 1107, 1297, 1298}) ids.push_back(id);
   for (int id : ids) EXPECT_EQ(rows.count(id), 1u) << id;
+}
+
+// The driver hands a temporary that copies an own bar column to its readers as the column
+// itself, so no routine may write into an argument, not even for a moment. The arguments here lie
+// in read-only pages: a routine that wrote into one would stop the test with a fault.
+TEST(CalcProcTable, EveryRoutineOnlyReadsItsArguments) {
+  constexpr unsigned kBars = 300;
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(WalkBars(3, kBars, true));
+  Compiled c = Compile("X:C;");
+  ASSERT_TRUE(c.ok);
+  TAF_Calculator calc;
+  TAF_StudyData out;
+  // A calculation leaves the calculator on these bars, as a routine finds it while it runs.
+  ASSERT_TRUE(calc.CalcStudyFormula(&context, {}, &c.result, &out));
+
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t row_bytes = (kBars * sizeof(double) + page - 1) / page * page;
+  void* pages = mmap(nullptr, 5 * row_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  double* in[5];
+  for (int a = 0; a < 5; ++a) in[a] = reinterpret_cast<double*>(static_cast<char*>(pages) + a * row_bytes);
+  // Each argument row holds the closes (-1) or one value on every bar: windows, modes, stroke
+  // codes, zero and negative lengths.
+  const double kCloses = -1;
+  const double sets[][5] = {{kCloses, 3, 2, 1, 0.5}, {11, 0, -2, 51, kCloses}, {21, kCloses, 31, 12, 1}};
+  const double* close = context.m_pSymbolData->GetCloseBuffer();
+  std::vector<double> result(5 * kBars);  // a drawing routine writes a line per argument
+  for (const auto& set : sets) {
+    ASSERT_EQ(mprotect(pages, 5 * row_bytes, PROT_READ | PROT_WRITE), 0);
+    for (int a = 0; a < 5; ++a)
+      for (unsigned i = 0; i < kBars; ++i) in[a][i] = set[a] == kCloses ? close[i] : set[a];
+    ASSERT_EQ(mprotect(pages, 5 * row_bytes, PROT_READ), 0);
+    for (const TAF_CalcProcRow& row : TAF_Calculator::m_CalcProcTable) {
+      SCOPED_TRACE(row.id);
+      std::fill(result.begin(), result.end(), 0.0);
+      (calc.*row.proc)(kBars, result.data(), in);
+    }
+  }
+  munmap(pages, 5 * row_bytes);
 }
 
 }  // namespace
