@@ -10,6 +10,11 @@ namespace taf {
 // instead of jumping around f: the same results, without a mispredicted jump per bar where
 // valid and invalid values mix, and in vector lanes where f allows.
 
+// Whether a or b is invalid, with both tests made (no jump between them).
+inline bool EitherInvalid(double a, double b) {
+  return (static_cast<unsigned>(IsInvalidInLanes(a)) | static_cast<unsigned>(IsInvalidInLanes(b))) != 0;
+}
+
 // f(x), or invalid where x is invalid.
 template <class F>
 bool EachValid(unsigned count, double* out, const double* x, F f) {
@@ -27,7 +32,7 @@ bool EachValid(unsigned count, double* out, const double* a, const double* b, F 
   if (!a || !b) return false;
   for (unsigned i = 0; i < count; ++i) {
     const double y = f(a[i], b[i]);
-    out[i] = (IsInvalidInLanes(a[i]) | IsInvalidInLanes(b[i])) ? kInvalid : y;
+    out[i] = EitherInvalid(a[i], b[i]) ? kInvalid : y;
   }
   return true;
 }
@@ -44,7 +49,7 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
     const unsigned end = count - start < kBlock ? count : start + kBlock;
     for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
     for (unsigned i = start; i < end; ++i)
-      out[i] = (IsInvalidInLanes(a[i]) | IsInvalidInLanes(b[i]) | refuses(b[i])) ? kInvalid : out[i];
+      out[i] = (EitherInvalid(a[i], b[i]) || refuses(b[i])) ? kInvalid : out[i];
   }
   return true;
 }
