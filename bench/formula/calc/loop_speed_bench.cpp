@@ -5,37 +5,19 @@
 // bit, before timing.
 #include <benchmark/benchmark.h>
 
-#include <boost/make_shared.hpp>
+#include <cfloat>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "data/xtadata.h"
+#include "bench/formula/calc/bench_bars.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
 #include "formula/compiler/compiler.h"
 
 namespace {
-
-boost::shared_ptr<XTAData> Bars(int count) {
-  auto data = boost::make_shared<XTAData>();
-  data->m_symbol = {1, "000001"};
-  data->Resize(count);
-  double close = 10;
-  for (int i = 0; i < count; ++i) {
-    close *= 1 + 0.01 * std::sin(i * 0.37);
-    data->m_vDatetime[i] = qen::xdatetime(20000101u + static_cast<uint32_t>(i % 28), 0u);
-    data->m_bufOpen[i] = close * 0.995;
-    data->m_bufHigh[i] = close * 1.02;
-    data->m_bufLow[i] = close * 0.98;
-    data->m_bufClose[i] = close;
-    data->m_bufVolume[i] = 1000 + i % 500;
-  }
-  return data;
-}
 
 using Lines = std::vector<std::vector<double>>;
 
@@ -91,7 +73,7 @@ double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
 
 void BM_CalculatorBesidePlainLoops(benchmark::State& state) {
   const Goal& goal = kGoals[state.range(0)];
-  const auto data = Bars(static_cast<int>(state.range(1)));
+  const auto data = BenchBars(static_cast<int>(state.range(1)));
   const size_t n = static_cast<size_t>(data->GetSize());
   TAF_CompileResult result;
   TAF_CompileError error;
