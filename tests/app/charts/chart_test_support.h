@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace chart_test {
 
@@ -83,6 +84,15 @@ inline std::vector<Primitive> Only(const std::vector<Primitive>& all, PrimitiveK
     std::vector<Primitive> out;
     for (const Primitive& p : all)
         if (p.kind == kind) out.push_back(p);
+    return out;
+}
+
+// Every LineTo as {x1, y1, x2, y2}, in order.
+using Line = std::array<LONG, 4>;
+inline std::vector<Line> Lines(const std::vector<Primitive>& all) {
+    std::vector<Line> out;
+    for (const Primitive& p : all)
+        if (p.kind == PrimitiveKind::LineTo) out.push_back({p.points[0].x, p.points[0].y, p.points[1].x, p.points[1].y});
     return out;
 }
 
