@@ -1,0 +1,92 @@
+#include "app/charts/chart_vol_stick.h"
+
+#include "app/charts/chart_color.h"
+#include "app/charts/chart_pixels.h"
+#include "app/charts/series_assign.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRiseColor = 29;  // KLineUp
+constexpr int kFallColor = 30;  // KLineDown
+
+}  // namespace
+
+void XChartVolStick::SetData(const double* opens, const double* closes, const double* volumes, int count) {
+    XAssignAll(count, XFrom(m_opens, opens), XFrom(m_closes, closes), XFrom(m_volumes, volumes));
+}
+
+void XChartVolStick::Clear() {
+    XChartObject::Clear();
+    SetData(nullptr, nullptr, nullptr, 0);
+}
+
+int XChartVolStick::HitTest(const POINT* point) {
+    if (!point || !Contains(*point)) return kMiss;
+    return m_shape.HitTest(*point) != XDraw::kMiss ? kOnShape : kInside;
+}
+
+bool XChartVolStick::GetMinMax(double* min, double* max) {
+    *min = 0;
+    *max = kNoMax;
+    if (m_volumes.Empty()) return false;
+    ForEachVisible(m_volumes.Size(), [&](int i, double) {
+        if (IsValidValue(m_volumes[i]) && m_volumes[i] >= 0) *max = std::max(*max, m_volumes[i]);
+    });
+    return true;
+}
+
+void XChartVolStick::Build() {
+    m_shape.Reset();
+    const double w = GetBarWidth();
+    if (m_opens.Empty() || m_closes.Empty() || m_volumes.Empty() || m_visibleCount == 0 || m_valueRect.IsFlat() ||
+        w == 0)
+        return;
+    m_shape.riseColor = XGetColor(kRiseColor);
+    m_shape.fallColor = XGetColor(kFallColor);
+    // A range that reaches below zero grows the sticks from the zero line.
+    const int base = m_valueRect.bottom < 0 ? YPixel(0) : m_rect.bottom;
+    const int half = GetBodyHalfWidth();
+    auto direction = [&](int i) { return m_opens[i] <= m_closes[i] ? 1 : -1; };
+    auto counts = [&](int i) { return IsValidValue(m_volumes[i]) && m_volumes[i] >= 0; };
+    if (w > 1) {
+        ForEachVisible(m_volumes.Size(), [&](int i, double x) {
+            if (!counts(i)) return;
+            RECT r{XPixel(x - half), YPixel(m_volumes[i]), XPixel(x + half), base};
+            if (r.right == r.left) ++r.right;
+            if (r.top == r.bottom) r.top = base - 1;
+            m_shape.Add(r, direction(i));
+        });
+        return;
+    }
+    // Narrow bars: one column per pixel and direction, at its largest volume.
+    bool open = false;
+    int column = 0, columnDirection = 0;
+    double largest = 0;
+    auto close = [&] {
+        if (open && column >= 0) m_shape.Add(RECT{column, YPixel(largest), column, base}, columnDirection);
+        open = false;
+    };
+    ForEachVisible(m_volumes.Size(), [&](int i, double x) {
+        if (!counts(i)) return;
+        const int col = XPixel(x);
+        if (open && (col != column || direction(i) != columnDirection)) close();
+        if (!open) {
+            open = true, column = col, columnDirection = direction(i), largest = m_volumes[i];
+            return;
+        }
+        largest = std::max(largest, m_volumes[i]);
+    });
+    // The last visible column, also when more bars follow.
+    close();
+}
+
+void XChartVolStick::Draw(CDC* dc) {
+    Build();
+    if (!dc) return;
+    const int saved = dc->SaveDC();
+    XChartObject::Draw(dc);
+    m_shape.Draw(dc);
+    dc->RestoreDC(saved);
+}
