@@ -6,6 +6,7 @@
 #include "app/charts/draw_transparent_rect.h"
 #include "app/charts/formula_values.h"
 #include "app/charts/series_assign.h"
+#include "app/charts/shape_pool.h"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kBoxColor = 38;     // Line1
 constexpr int kShadeColor = 6;    // Red
+constexpr int kHitReach = 10;     // how far from its edges a box is hit
 
 // Reaches into the rectangle, edges included (a box of no width is a line that shows).
 bool Touches(const RECT& box, const CRect& area) {
@@ -28,20 +30,15 @@ void XChartBoxes::Clear() {
 
 bool XChartBoxes::GetMinMax(double* min, double* max) {
     XChartObject::GetMinMax(min, max);
-    auto widen = [&](double v) {
-        if (!IsValidValue(v)) return;
-        *min = std::min(*min, v);
-        *max = std::max(*max, v);
-    };
-    ForEachVisible(m_startCondition.Size(), [&](int i, double) {
-        if (m_startCondition[i] != 0) widen(m_startPrice[i]);
-        if (m_endCondition[i] != 0) widen(m_endPrice[i]);
-    });
+    WidenWhere(m_startCondition, m_startPrice, min, max);
+    WidenWhere(m_endCondition, m_endPrice, min, max);
     return true;
 }
 
-int XChartBoxes::BarX(int index) const {
-    return XPixel(m_rect.left + GetHalfBar() + static_cast<double>(index - m_firstIndex) * GetBarWidth());
+int XChartBoxes::Pixels::X(int index) const { return XPixel(left + static_cast<double>(index - first) * bar); }
+
+XChartBoxes::Pixels XChartBoxes::PaintPixels() const {
+    return Pixels{m_valueRect, DrawRect(), m_rect.left + GetHalfBar(), GetBarWidth(), m_firstIndex};
 }
 
 XChartRectBox::XChartRectBox(XLabelLayout* layout) : XChartBoxes(layout), m_color(XGetColor(kBoxColor)) {}
@@ -62,21 +59,19 @@ int XChartRectBox::HitTest(const POINT* point) {
 }
 
 void XChartRectBox::Draw(CDC* dc) {
-    std::vector<std::shared_ptr<XDrawRectangle>> boxes;
-    std::shared_ptr<XDrawRectangle> open;
-    WalkBoxes(
-        [&](int i) {
-            open = std::make_shared<XDrawRectangle>();
-            open->pen = XDrawPen{m_color, m_penWidth, m_penStyle};
-            open->corner1 = open->corner2 = POINT{BarX(i), YPixel(m_startPrice[i])};
-        },
-        [&](int i) {
-            open->corner2 = POINT{BarX(i), YPixel(m_endPrice[i])};
-            open->handle1 = open->corner1;
-            open->handle2 = open->corner2;
-            boxes.push_back(std::move(open));
+    {
+        XShapePool<XDrawRectangle> pool(m_boxes);
+        const Pixels px = PaintPixels();
+        WalkBoxes([&](int start, int end) {
+            const int x1 = px.X(start), x2 = px.X(end);
+            if (!ReachesInto(x1, x2, kHitReach)) return;
+            XDrawRectangle& box = pool.Next();
+            box.pen = XDrawPen{m_color, m_penWidth, m_penStyle};
+            box.corner1 = box.handle1 = POINT{x1, px.Y(m_startPrice[start])};
+            box.corner2 = box.handle2 = POINT{x2, px.Y(m_endPrice[end])};
+            pool.Keep();
         });
-    m_boxes = std::move(boxes);
+    }
     DrawClipped(dc, [&] {
         for (const auto& box : m_boxes)
             if (m_rect.PtInRect(box->corner1) || m_rect.PtInRect(box->corner2)) box->Draw(dc);
@@ -108,28 +103,22 @@ int XChartTransparentRect::HitTest(const POINT* point) {
 }
 
 void XChartTransparentRect::Draw(CDC* dc) {
-    std::vector<std::shared_ptr<XDrawTransparentRect>> boxes;
-    std::shared_ptr<XDrawTransparentRect> open;
-    WalkBoxes(
-        [&](int i) {
-            open = std::make_shared<XDrawTransparentRect>();
-            open->color = m_color;
+    {
+        XShapePool<XDrawTransparentRect> pool(m_boxes);
+        const Pixels px = PaintPixels();
+        WalkBoxes([&](int start, int end) {
+            const int left = px.X(start), right = px.X(end);
+            if (!ReachesInto(left, right, 0)) return;
+            XDrawTransparentRect& shade = pool.Next();
+            shade.color = m_color;
             // The opacity of a formula may be missing (DBL_MAX): the default then.
-            const int alpha = XFormulaIntOr(m_alpha[i], XDrawTransparentRect::kDefaultAlpha);
-            open->alpha = alpha & 0xFF;
-            open->box.left = open->box.right = BarX(i);
-            open->box.top = open->box.bottom = YPixel(m_startPrice[i]);
-        },
-        [&](int i) {
-            RECT& box = open->box;
-            box.right = BarX(i);
+            shade.alpha = XFormulaIntOr(m_alpha[start], XDrawTransparentRect::kDefaultAlpha) & 0xFF;
             // An end above the start makes the start the bottom.
-            const int y = YPixel(m_endPrice[i]);
-            if (y < box.top) box.bottom = box.top, box.top = y;
-            else box.bottom = y;
-            boxes.push_back(std::move(open));
+            const int top = px.Y(m_startPrice[start]), bottom = px.Y(m_endPrice[end]);
+            shade.box = RECT{left, std::min(top, bottom), right, std::max(top, bottom)};
+            pool.Keep();
         });
-    m_boxes = std::move(boxes);
+    }
     DrawClipped(dc, [&] {
         for (const auto& box : m_boxes)
             if (Touches(box->box, m_rect)) box->Draw(dc);

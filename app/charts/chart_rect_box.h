@@ -1,11 +1,13 @@
 // Rectangles opened at a bar where a start condition holds and closed at the next bar where an
 // end condition holds, at the start and end prices of those bars: outlined (XChartRectBox) or
 // filled and blended (XChartTransparentRect). The rectangles are found over every bar of the
-// data; only those that reach into the object's rectangle are drawn.
+// data; those beside the object's rectangle are left out, and of the others only those that
+// reach into it are drawn.
 #pragma once
 
 #include "app/charts/chart_object.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -23,27 +25,42 @@ public:
     bool GetMinMax(double* min, double* max) override;
 
 protected:
-    // open(i) at a start with a valid price (a start without one passes its bar over, end and
-    // all); close(i) at the first end with a valid price after an open start. A rectangle is
-    // closed by its first end: a later end without a new start adds nothing.
-    template <class Open, class Close>
-    void WalkBoxes(Open&& open, Close&& close) const {
-        const int n = m_startCondition.Size();
-        bool isOpen = false;
+    // span(start, end) for every rectangle: opened at a start with a valid price (a start
+    // without one passes its bar over, end and all; a later start replaces an open one) and
+    // closed by the first end with a valid price after it. A later end without a new start adds
+    // nothing.
+    template <class Span>
+    void WalkBoxes(Span&& span) const {
+        const int n = std::min({m_startCondition.Size(), m_startPrice.Size(), m_endCondition.Size(), m_endPrice.Size()});
+        int open = -1;
         for (int i = 0; i < n; ++i) {
             if (m_startCondition[i] != 0) {
                 if (!IsValidValue(m_startPrice[i])) continue;
-                open(i);
-                isOpen = true;
+                open = i;
             }
-            if (isOpen && m_endCondition[i] != 0 && IsValidValue(m_endPrice[i])) {
-                close(i);
-                isOpen = false;
+            if (open >= 0 && m_endCondition[i] != 0 && IsValidValue(m_endPrice[i])) {
+                span(open, i);
+                open = -1;
             }
         }
     }
-    // The pixel column of a bar, also of one outside the visible range.
-    int BarX(int index) const;
+    // Whether a rectangle between two columns comes within `reach` pixels of the rectangle's
+    // width: one wholly beside it can be neither drawn nor hit, and is not kept.
+    bool ReachesInto(int x1, int x2, int reach) const {
+        return std::max(x1, x2) >= m_rect.left - reach && std::min(x1, x2) <= m_rect.right + reach;
+    }
+    // The pixels of one paint, worked out once: the column of a bar (also of one outside the
+    // visible range) and the row of a value.
+    struct Pixels {
+        const XValueRect& values;
+        CRect area;
+        double left;
+        double bar;
+        int first;
+        int X(int index) const;
+        int Y(double v) const { return values.YToPixelInt(area, v, false); }
+    };
+    Pixels PaintPixels() const;
     // Saves the DC, fills the background, clips to the rectangle, runs draw and restores.
     template <class Fn>
     void DrawClipped(CDC* dc, Fn&& draw) {

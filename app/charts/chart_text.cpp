@@ -43,11 +43,7 @@ void XChartText::Clear() {
 
 bool XChartText::GetMinMax(double* min, double* max) {
     XChartObject::GetMinMax(min, max);
-    ForEachVisible(m_conditions.Size(), [&](int i, double) {
-        if (m_conditions[i] == 0 || i >= m_prices.Size() || !IsValidValue(m_prices[i])) return;
-        *min = std::min(*min, m_prices[i]);
-        *max = std::max(*max, m_prices[i]);
-    });
+    WidenWhere(m_conditions, m_prices, min, max);
     return true;
 }
 

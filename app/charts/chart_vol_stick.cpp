@@ -60,26 +60,32 @@ void XChartVolStick::Build() {
         });
         return;
     }
-    // Narrow bars: one column per pixel and direction, at its largest volume.
-    bool open = false;
-    int column = 0, columnDirection = 0;
-    double largest = 0;
-    auto close = [&] {
-        if (open && column >= 0) m_shape.Add(RECT{column, YPixel(largest), column, base}, columnDirection);
-        open = false;
+    // Narrow bars: one column per pixel and direction, at its largest volume; the two columns
+    // of a pixel in the order their directions first came.
+    struct Column {
+        int direction = 0;  // 0: none yet
+        double largest = 0;
     };
-    ForEachVisible(m_volumes.Size(), [&](int i, double x) {
-        if (!counts(i)) return;
-        const int col = XPixel(x);
-        if (open && (col != column || direction(i) != columnDirection)) close();
-        if (!open) {
-            open = true, column = col, columnDirection = direction(i), largest = m_volumes[i];
-            return;
+    int x = 0;
+    Column columns[2];
+    auto flush = [&] {
+        for (Column& c : columns) {
+            if (c.direction != 0 && x >= 0) m_shape.Add(RECT{x, YPixel(c.largest), x, base}, c.direction);
+            c = Column{};
         }
-        largest = std::max(largest, m_volumes[i]);
+    };
+    ForEachVisible(m_volumes.Size(), [&](int i, double at) {
+        if (!counts(i)) return;
+        const int col = XPixel(at);
+        if (col != x) flush();
+        x = col;
+        const int d = direction(i);
+        Column* column = columns[0].direction == d || columns[0].direction == 0 ? &columns[0] : &columns[1];
+        if (column->direction == 0) column->direction = d, column->largest = m_volumes[i];
+        else column->largest = std::max(column->largest, m_volumes[i]);
     });
     // The last visible column, also when more bars follow.
-    close();
+    flush();
 }
 
 void XChartVolStick::Draw(CDC* dc) {

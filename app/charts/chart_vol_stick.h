@@ -1,6 +1,6 @@
 // Volume sticks from the zero line up to each bar's volume, in the rise colour when the bar
-// closed at or above its open and in the fall colour otherwise. Bars narrower than two pixels
-// are merged into one-pixel columns per direction at their largest volume.
+// closed at or above its open and in the fall colour otherwise. Bars of one pixel or less are
+// merged into one column per pixel and direction at their largest volume.
 #pragma once
 
 #include "app/charts/chart_object.h"

@@ -17,12 +17,10 @@ constexpr double M = DBL_MAX;
 
 class BoxesTest : public ChartTest {
 protected:
+    // Values 0 to 10 over the rectangle's height.
     template <class Object>
-    void Place(Object& o, CRect rect, int visible, int first = 0, double top = 10, double bottom = 0) {
-        o.SetRect(rect);
-        o.SetValueRect(XValueRect(0, top, 0, bottom));
-        o.SetVisibleCount(visible);
-        o.SetFirstIndex(first);
+    void Place(Object& o, CRect rect, int visible, int first = 0) {
+        PlaceObject(o, rect, visible, first, 10, 0);
     }
     std::unique_ptr<MemoryBitmap> canvas = Canvas(500, 100);
 };
@@ -123,7 +121,10 @@ const BoxCase kBoxCases[] = {
     {"a box from before the view into it is drawn",
      {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 4, 0, 0, 0, 0, 0, 0, 0, 0},
      {0, 0, 0, 0, 1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 6, 0, 0, 0, 0, 0}, {{1, 4}}, 1},
-    {"one with both corners outside is not",
+    {"one wholly left of the view is neither drawn nor kept",
+     {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 6, 0, 0, 0, 0, 0, 0, 0, 0}, {}, 0},
+    {"one with both corners outside is not drawn",
      {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {4, 0, 0, 0, 0, 0, 0, 0, 0, 0},
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 6}, {{0, 9}}, 0},
     {"an invalid start opens nothing and ignores its own end",
@@ -164,6 +165,30 @@ TEST_F(BoxesTest, BoxesOpenAtAStartAndCloseAtTheFirstEnd) {
         EXPECT_EQ(lines.size(), 4 * c.drawn) << "four edges a box drawn";
         for (const Primitive& p : lines) EXPECT_EQ(p.pen.color, RGB(1, 2, 3));
     }
+
+    // The range: the valid start prices where a start holds and the valid end prices where an
+    // end holds, over the visible bars.
+    const double start[] = {1, 0, 1, 0}, startPrice[] = {9, 1, M, 1}, end[] = {0, 1, 0, 1}, endPrice[] = {8, 2, 8, 7};
+    XChartRectBox boxes(nullptr);
+    boxes.SetData(start, startPrice, end, endPrice, 4);
+    Place(boxes, CRect(0, 0, 500, 100), 3, 1);
+    double min = 0, max = 0;
+    ASSERT_TRUE(boxes.GetMinMax(&min, &max));
+    EXPECT_EQ(min, 2);
+    EXPECT_EQ(max, 7);
+
+    // The shapes of one paint are taken again at the next, but one that is still held elsewhere
+    // is left as it was.
+    boxes.Draw(&canvas->dc);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    const auto held = boxes.GetBoxes()[0];
+    const POINT corner = held->corner2;
+    const double later[] = {0, 1, 0, 6};
+    boxes.SetData(start, startPrice, end, later, 4);
+    boxes.Draw(&canvas->dc);
+    ASSERT_EQ(boxes.GetBoxes().size(), 1u);
+    EXPECT_EQ(held->corner2.y, corner.y);
+    EXPECT_NE(boxes.GetBoxes()[0]->corner2.y, corner.y);
 }
 
 TEST_F(BoxesTest, TranslucentBoxesAreNormalisedAndBlendedOnce) {

@@ -9,15 +9,7 @@ using namespace chart_test;
 
 namespace {
 
-class IntradayObjects : public ChartTest {
-protected:
-    template <class Object>
-    void Place(Object& o, CRect rect, double top, double bottom, int visible) {
-        o.SetRect(rect);
-        o.SetValueRect(XValueRect(0, top, 0, bottom));
-        o.SetVisibleCount(visible);
-    }
-};
+class IntradayObjects : public ChartTest {};
 
 TEST_F(IntradayObjects, AuctionPricesAreDotsJoinedOverInvalidOnes) {
     XChartAucPrice prices(nullptr);
@@ -25,7 +17,7 @@ TEST_F(IntradayObjects, AuctionPricesAreDotsJoinedOverInvalidOnes) {
     const int slots[] = {0, 1, 2, 3};
     const double values[] = {10, DBL_MAX, 12, 11};
     prices.SetData(slots, values, 4);
-    Place(prices, CRect(0, 0, 100, 100), 20, 0, 4);
+    PlaceObject(prices, CRect(0, 0, 100, 100), 4, 0, 20, 0);
     auto canvas = Canvas(100, 100);
     PrimitiveRecorder log(&canvas->dc);
     prices.Draw(&canvas->dc);
@@ -73,7 +65,7 @@ TEST_F(IntradayObjects, AuctionVolumesRiseFromTheBottomAndHangFromTheTopOnOneSca
         XChartAucVol volumes(nullptr);
         const int slots[] = {0};
         volumes.SetData(slots, &c.lower, &c.upper, &c.direction, 1);
-        Place(volumes, CRect(0, 0, 40, 140), 1400, 0, 1);
+        PlaceObject(volumes, CRect(0, 0, 40, 140), 1, 0, 1400, 0);
         PrimitiveRecorder log(&canvas->dc);
         volumes.Draw(&canvas->dc);
         EXPECT_EQ(Lines(log.Primitives()), c.lines);
@@ -118,7 +110,7 @@ TEST_F(IntradayObjects, MinuteSticksTakeThePenOfTheirPriceChange) {
         sticks.SetVolumes(c.volumes.data(), static_cast<int>(c.volumes.size()));
         sticks.SetPrices(c.prices.data(), static_cast<int>(c.prices.size()));
         sticks.SetReferencePrice(c.reference);
-        Place(sticks, CRect(0, 0, 300, 100), 200, 0, 3);
+        PlaceObject(sticks, CRect(0, 0, 300, 100), 3, 0, 200, 0);
         PrimitiveRecorder log(&canvas->dc);
         sticks.Draw(&canvas->dc);
         std::vector<COLORREF> pens, wanted;
@@ -139,9 +131,7 @@ TEST_F(IntradayObjects, MinutesSharingAColumnDrawTheLargestVolume) {
     XChartMinVolStick sticks(nullptr);
     sticks.SetVolumes(volumes.data(), kMinutes);
     sticks.SetPrices(prices.data(), kMinutes);
-    sticks.SetRect(CRect(0, 0, 120, 100));
-    sticks.SetValueRect(XValueRect(0, 100, 0, 0));
-    sticks.SetVisibleCount(kMinutes);
+    PlaceObject(sticks, CRect(0, 0, 120, 100), kMinutes);
     // The largest volume of each column as the minutes fall.
     std::map<int, double> largest;
     const double bar = 120.0 / kMinutes;

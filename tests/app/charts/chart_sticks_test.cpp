@@ -5,6 +5,7 @@
 #include "tests/app/charts/chart_test_support.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 
 using namespace chart_test;
@@ -15,13 +16,6 @@ constexpr double M = DBL_MAX;
 
 class SticksTest : public ChartTest {
 protected:
-    template <class Object>
-    void Place(Object& o, CRect rect, int visible, int first = 0, double top = 100, double bottom = 0) {
-        o.SetRect(rect);
-        o.SetValueRect(XValueRect(0, top, 0, bottom));
-        o.SetVisibleCount(visible);
-        o.SetFirstIndex(first);
-    }
     std::unique_ptr<MemoryBitmap> canvas = Canvas(400, 100);
 };
 
@@ -46,7 +40,7 @@ TEST_F(SticksTest, StickWidthsAndKinds) {
         XChartStickLine sticks(nullptr);
         sticks.SetColor(RGB(7, 70, 170));
         sticks.SetData(&condition, &first, &second, &c.width, &c.empty, 1);
-        Place(sticks, CRect(0, 0, 100, 100), 1);
+        PlaceObject(sticks, CRect(0, 0, 100, 100), 1);
         canvas->dc.FillSolidRect(0, 0, 400, 100, kCanvas);
         PrimitiveRecorder log(&canvas->dc);
         sticks.Draw(&canvas->dc);
@@ -65,7 +59,7 @@ TEST_F(SticksTest, SticksNeedAConditionAndTwoValidPrices) {
     const double widths[] = {-1, -1, -1, -1}, empties[] = {0, 0, 0, 0};
     XChartStickLine sticks(nullptr);
     sticks.SetData(conditions, first, second, widths, empties, 4);
-    Place(sticks, CRect(0, 0, 400, 100), 4);
+    PlaceObject(sticks, CRect(0, 0, 400, 100), 4);
     sticks.Draw(&canvas->dc);
     EXPECT_EQ(sticks.GetShape().sticks.size(), 2u);
     EXPECT_EQ(sticks.GetShape().color, XGetColor(38));
@@ -103,7 +97,7 @@ TEST_F(SticksTest, VolumeSticksStandOnTheZeroLineAndKeepAPixel) {
         const double opens[] = {1, 1}, closes[] = {2, 2}, volumes[] = {c.volume, c.volume};
         XChartVolStick sticks(nullptr);
         sticks.SetData(opens, closes, volumes, 2);
-        Place(sticks, c.rect, c.visible, 0, 100, c.bottom);
+        PlaceObject(sticks, c.rect, c.visible, 0, 100, c.bottom);
         sticks.Draw(&canvas->dc);
         ASSERT_FALSE(sticks.GetShape().sticks.empty());
         EXPECT_EQ(CRect(sticks.GetShape().sticks[0]), c.stick);
@@ -113,14 +107,14 @@ TEST_F(SticksTest, VolumeSticksStandOnTheZeroLineAndKeepAPixel) {
     const double opens[] = {2, 1, 1}, closes[] = {1, 1, 1}, volumes[] = {50, -5, 30};
     XChartVolStick sticks(nullptr);
     sticks.SetData(opens, closes, volumes, 3);
-    Place(sticks, CRect(0, 0, 300, 100), 3, 0, 5, 5);
+    PlaceObject(sticks, CRect(0, 0, 300, 100), 3, 0, 5, 5);
     sticks.Draw(&canvas->dc);
     EXPECT_TRUE(sticks.GetShape().sticks.empty());
     double min = -1, max = 0;
     ASSERT_TRUE(sticks.GetMinMax(&min, &max));
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 50);
-    Place(sticks, CRect(0, 0, 300, 100), 3);
+    PlaceObject(sticks, CRect(0, 0, 300, 100), 3);
     sticks.Draw(&canvas->dc);
     EXPECT_EQ(sticks.GetShape().sticks.size(), 2u) << "a negative volume takes no part";
     EXPECT_EQ(sticks.GetShape().directions[0], -1);
@@ -145,9 +139,9 @@ TEST_F(SticksTest, NarrowVolumeBarsMergeIntoAColumnPerPixelAndDirection) {
         }
         XChartVolStick sticks(nullptr);
         sticks.SetData(opens.data(), closes.data(), volumes.data(), c.bars);
-        Place(sticks, CRect(0, 0, 300, 100), c.visible, c.first);
+        PlaceObject(sticks, CRect(0, 0, 300, 100), c.visible, c.first);
         sticks.Draw(&canvas->dc);
-        // The columns as the bars fall: a new one where the pixel or the direction changes.
+        // One column per pixel and direction, the directions of a pixel in the order they came.
         struct Column {
             int x, direction;
             double largest;
@@ -157,9 +151,10 @@ TEST_F(SticksTest, NarrowVolumeBarsMergeIntoAColumnPerPixelAndDirection) {
         for (int n = 0; n < c.visible; ++n) {
             const size_t i = static_cast<size_t>(c.first + n);
             const int x = static_cast<int>(bar / 2 + n * bar), direction = opens[i] <= closes[i] ? 1 : -1;
-            if (expected.empty() || expected.back().x != x || expected.back().direction != direction)
-                expected.push_back({x, direction, volumes[i]});
-            else expected.back().largest = std::max(expected.back().largest, volumes[i]);
+            auto same = std::find_if(expected.begin(), expected.end(),
+                                     [&](const Column& k) { return k.x == x && k.direction == direction; });
+            if (same == expected.end()) expected.push_back({x, direction, volumes[i]});
+            else same->largest = std::max(same->largest, volumes[i]);
         }
         const XDrawVolStick& shape = sticks.GetShape();
         ASSERT_EQ(shape.sticks.size(), expected.size());
@@ -170,7 +165,8 @@ TEST_F(SticksTest, NarrowVolumeBarsMergeIntoAColumnPerPixelAndDirection) {
             EXPECT_EQ(shape.directions[k], expected[k].direction) << k;
         }
         EXPECT_EQ(shape.sticks.back().left, 299) << "the last visible column";
-        // Somewhere a rise and a fall share a pixel: two columns there.
+        // Somewhere a rise, a fall and a rise again share a pixel: still two columns there.
+        EXPECT_LE(shape.sticks.size(), 2u * 300u);
         bool shared = false;
         for (size_t k = 1; k < expected.size(); ++k) shared |= expected[k].x == expected[k - 1].x;
         EXPECT_TRUE(shared);
@@ -182,7 +178,7 @@ TEST_F(SticksTest, ExRightsMarksStandAtTheFootAndAnswerTheirMark) {
     const int marks[] = {0, 7, 0, -3, 12};
     XChartXdr xdr(nullptr);
     xdr.SetData(marks, 5);
-    Place(xdr, CRect(0, 0, 500, 100), 5);  // centres 50, 150, ...
+    PlaceObject(xdr, CRect(0, 0, 500, 100), 5);  // centres 50, 150, ...
     xdr.Draw(&canvas->dc);
     const auto& icons = xdr.GetIcons();
     ASSERT_EQ(icons.size(), 2u) << "marks above 0 only";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/charts/chart_color.h"
+#include "app/charts/value_rect.h"
 #include "app/config/color_scheme.h"
 #include "base/common/xpath.h"
 #include "platform/winui/primitive_log.h"
@@ -85,6 +86,15 @@ inline std::vector<Primitive> Only(const std::vector<Primitive>& all, PrimitiveK
     for (const Primitive& p : all)
         if (p.kind == kind) out.push_back(p);
     return out;
+}
+
+// A chart object over `rect` showing `visible` slots from `first`, values `bottom` to `top`.
+template <class Object>
+void PlaceObject(Object& o, const CRect& rect, int visible, int first = 0, double top = 100, double bottom = 0) {
+    o.SetRect(rect);
+    o.SetValueRect(XValueRect(0, top, 0, bottom));
+    o.SetVisibleCount(visible);
+    o.SetFirstIndex(first);
 }
 
 // Every LineTo as {x1, y1, x2, y2}, in order.

@@ -132,9 +132,7 @@ protected:
     // Ten bars 40 pixels wide (centres 20, 60, ...) over 0 .. 100 in 200 pixels.
     template <class Object>
     void Place(Object& o) {
-        o.SetRect(CRect(0, 0, 400, 200));
-        o.SetValueRect(XValueRect(0, 100, 0, 0));
-        o.SetVisibleCount(10);
+        PlaceObject(o, CRect(0, 0, 400, 200), 10);
     }
 };
 
