@@ -51,10 +51,10 @@ void XChartTime::Draw(CDC* dc) {
     if (!dc) return;
     const int saved = dc->SaveDC();
     XChartObject::Draw(dc);
+    CPen rule(PS_SOLID, 1, XGetColor(kRuleColor));
+    XPenSelector pen(dc, &rule);
     if (HasLabels()) {
         XFontSelector font(dc, m_font);
-        CPen rule(PS_SOLID, 1, XGetColor(kRuleColor));
-        XPenSelector pen(dc, &rule);
         switch (m_labelMode) {
             case kOneDay: DrawOneDay(dc); break;
             case kSeveralDays: DrawSeveralDays(dc); break;
@@ -63,8 +63,6 @@ void XChartTime::Draw(CDC* dc) {
             default: break;
         }
     }
-    CPen rule(PS_SOLID, 1, XGetColor(kRuleColor));
-    XPenSelector pen(dc, &rule);
     const CRect plot = DrawRect();
     dc->MoveTo(plot.right, plot.top);
     dc->LineTo(plot.right, plot.bottom);
