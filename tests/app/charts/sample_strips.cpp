@@ -23,6 +23,17 @@ void TitledPane::Layout() {
     m_title->SetRect(CRect(plot.left, plot.top, plot.right, plot.top + kTitleHeight));
 }
 
+void TitledPane::Recalc() {
+    SamplePane::Recalc();
+    const RECT& plot = *Axis().GetPlotRect();
+    const int below = plot.bottom - plot.top - kTitleHeight;
+    if (below <= 0) return;
+    XValueRect values = *Axis().GetValueRect();
+    values.top += (values.top - values.bottom) * kTitleHeight / below;
+    Axis().SetValueRect(values);
+    for (const auto& object : Objects()) object->SetValueRect(values);
+}
+
 void TitledPane::DrawContent(CDC* dc) {
     SamplePane::DrawContent(dc);
     m_title->Draw(dc);

@@ -14,13 +14,15 @@ class XWQuickBar;
 
 namespace chart_sample {
 
-// A sample pane whose plot carries a title row at its top, drawn over the chart.
+// A sample pane whose plot carries a title row at its top, drawn over the chart; the value range
+// reaches up past the title row so that no value (nor the label of the highest) lies under it.
 class TitledPane : public SamplePane {
 public:
     explicit TitledPane(CWnd* owner);
     ~TitledPane() override;
     XChartTitle& Title() { return *m_title; }
     void Layout() override;
+    void Recalc() override;
     void DrawContent(CDC* dc) override;
 
 private:
