@@ -9,6 +9,7 @@
 #include "app/charts/shape_pool.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +36,29 @@ bool XChartBoxes::GetMinMax(double* min, double* max) {
     return true;
 }
 
+int XChartBoxes::OpenBefore(int at) const {
+    for (int i = at - 1; i >= 0; --i) {
+        const bool starts = m_startCondition[i] != 0;
+        if (starts && !IsValidValue(m_startPrice[i])) continue;  // a bar passed over
+        const bool ends = m_endCondition[i] != 0 && IsValidValue(m_endPrice[i]);
+        if (ends) return -1;
+        if (starts) return i;
+    }
+    return -1;
+}
+
+std::pair<int, int> XChartBoxes::BarsWithin(int reach) const {
+    const double bar = GetBarWidth();
+    if (!(bar > 0)) return {0, INT_MAX};
+    const double left = m_rect.left + GetHalfBar();
+    // A bar or two of slack for the truncation to pixels.
+    const auto bound = [&](double x, double slack) {
+        const double index = std::floor(m_firstIndex + (x - left) / bar) + slack;
+        return static_cast<int>(std::clamp(index, 0.0, static_cast<double>(INT_MAX)));
+    };
+    return {bound(m_rect.left - reach, -1), bound(m_rect.right + reach, 2)};
+}
+
 int XChartBoxes::Pixels::X(int index) const { return XPixel(left + static_cast<double>(index - first) * bar); }
 
 XChartBoxes::Pixels XChartBoxes::PaintPixels() const {
@@ -51,18 +75,14 @@ void XChartRectBox::SetData(const double* startCondition, const double* startPri
                XFrom(m_endCondition, endCondition), XFrom(m_endPrice, endPrice));
 }
 
-int XChartRectBox::HitTest(const POINT* point) {
-    if (!point || !Contains(*point)) return kMiss;
-    for (const auto& box : m_boxes)
-        if (box->HitTest(*point) != XDraw::kMiss) return kOnShape;
-    return kInside;
-}
+int XChartRectBox::HitTest(const POINT* point) { return HitBoxes(point, m_boxes); }
 
 void XChartRectBox::Draw(CDC* dc) {
     {
         XShapePool<XDrawRectangle> pool(m_boxes);
         const Pixels px = PaintPixels();
-        WalkBoxes([&](int start, int end) {
+        const auto [from, to] = BarsWithin(kHitReach);
+        WalkBoxes(from, to, [&](int start, int end) {
             const int x1 = px.X(start), x2 = px.X(end);
             if (!ReachesInto(x1, x2, kHitReach)) return;
             XDrawRectangle& box = pool.Next();
@@ -95,18 +115,14 @@ void XChartTransparentRect::Clear() {
     m_alpha.Resize(0);
 }
 
-int XChartTransparentRect::HitTest(const POINT* point) {
-    if (!point || !Contains(*point)) return kMiss;
-    for (const auto& box : m_boxes)
-        if (box->HitTest(*point) != XDraw::kMiss) return kOnShape;
-    return kInside;
-}
+int XChartTransparentRect::HitTest(const POINT* point) { return HitBoxes(point, m_boxes); }
 
 void XChartTransparentRect::Draw(CDC* dc) {
     {
         XShapePool<XDrawTransparentRect> pool(m_boxes);
         const Pixels px = PaintPixels();
-        WalkBoxes([&](int start, int end) {
+        const auto [from, to] = BarsWithin(0);
+        WalkBoxes(from, to, [&](int start, int end) {
             const int left = px.X(start), right = px.X(end);
             if (!ReachesInto(left, right, 0)) return;
             XDrawTransparentRect& shade = pool.Next();

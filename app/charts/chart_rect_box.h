@@ -8,6 +8,8 @@
 #include "app/charts/chart_object.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -25,17 +27,21 @@ public:
     bool GetMinMax(double* min, double* max) override;
 
 protected:
-    // span(start, end) for every rectangle: opened at a start with a valid price (a start
-    // without one passes its bar over, end and all; a later start replaces an open one) and
-    // closed by the first end with a valid price after it. A later end without a new start adds
-    // nothing.
+    // span(start, end) for every rectangle that ends at bar `from` or later and starts before
+    // bar `to`: opened at a start with a valid price (a start without one passes its bar over,
+    // end and all; a later start replaces an open one) and closed by the first end with a valid
+    // price after it. A later end without a new start adds nothing. The rectangle still open at
+    // `from` is found by looking back from there, so a paint walks only the bars near the view.
     template <class Span>
-    void WalkBoxes(Span&& span) const {
+    void WalkBoxes(int from, int to, Span&& span) const {
         const int n = std::min({m_startCondition.Size(), m_startPrice.Size(), m_endCondition.Size(), m_endPrice.Size()});
-        int open = -1;
-        for (int i = 0; i < n; ++i) {
+        from = std::clamp(from, 0, n);
+        to = std::clamp(to, from, n);
+        int open = OpenBefore(from);
+        for (int i = from; i < to || (open >= 0 && i < n); ++i) {
             if (m_startCondition[i] != 0) {
                 if (!IsValidValue(m_startPrice[i])) continue;
+                if (i >= to) break;
                 open = i;
             }
             if (open >= 0 && m_endCondition[i] != 0 && IsValidValue(m_endPrice[i])) {
@@ -44,6 +50,11 @@ protected:
             }
         }
     }
+    // The bar of the rectangle open when bar `at` begins, -1 for none.
+    int OpenBefore(int at) const;
+    // The bars a paint walks: those whose rectangles may come within `reach` pixels of the
+    // object's width.
+    std::pair<int, int> BarsWithin(int reach) const;
     // Whether a rectangle between two columns comes within `reach` pixels of the rectangle's
     // width: one wholly beside it can be neither drawn nor hit, and is not kept.
     bool ReachesInto(int x1, int x2, int reach) const {
@@ -61,6 +72,14 @@ protected:
         int Y(double v) const { return values.YToPixelInt(area, v, false); }
     };
     Pixels PaintPixels() const;
+    // 3 on one of the shapes of the last paint, else 1 inside the rectangle, 0 outside.
+    template <class Shape>
+    int HitBoxes(const POINT* point, const std::vector<std::shared_ptr<Shape>>& boxes) {
+        if (!point || !Contains(*point)) return kMiss;
+        for (const auto& box : boxes)
+            if (box->HitTest(*point) != Shape::kMiss) return kOnShape;
+        return kInside;
+    }
     // Saves the DC, fills the background, clips to the rectangle, runs draw and restores.
     template <class Fn>
     void DrawClipped(CDC* dc, Fn&& draw) {

@@ -26,13 +26,16 @@ XTitleItem* XChartTitle::FindItem(int id) {
     return found == m_items.end() ? nullptr : &*found;
 }
 
+XTitleItem& XChartTitle::ItemOrNew(int id, int userValue) {
+    if (XTitleItem* item = FindItem(id)) return *item;
+    XTitleItem& added = m_items.emplace_back();
+    added.id = id;
+    added.userValue = userValue;
+    return added;
+}
+
 void XChartTitle::SetText(int id, const CString& text, COLORREF color, int userValue) {
-    XTitleItem* item = FindItem(id);
-    if (!item) {
-        m_items.push_back(XTitleItem{});
-        item = &m_items.back();
-        item->id = id;
-    }
+    XTitleItem* item = &ItemOrNew(id, userValue);
     item->text = text;
     item->textColor = color;
     item->userValue = userValue;
@@ -42,13 +45,7 @@ void XChartTitle::SetText(int id, const CString& text, COLORREF color, int userV
 }
 
 void XChartTitle::SetImage(int id, const CString& path, int userValue) {
-    XTitleItem* item = FindItem(id);
-    if (!item) {
-        m_items.push_back(XTitleItem{});
-        item = &m_items.back();
-        item->id = id;
-        item->userValue = userValue;
-    }
+    XTitleItem* item = &ItemOrNew(id, userValue);
     item->text = path;
     item->kind = XTitleItem::kImage;
     item->arrow = XTitleItem::kNoArrow;

@@ -49,5 +49,8 @@ public:
     const std::vector<XTitleItem>& GetItems() const { return m_items; }
 
 private:
+    // The item of the id, or a new one of that id and user value appended.
+    XTitleItem& ItemOrNew(int id, int userValue);
+
     std::vector<XTitleItem> m_items;
 };

@@ -191,6 +191,41 @@ TEST_F(BoxesTest, BoxesOpenAtAStartAndCloseAtTheFirstEnd) {
     EXPECT_NE(boxes.GetBoxes()[0]->corner2.y, corner.y);
 }
 
+TEST_F(BoxesTest, WhatOpenedLongBeforeTheViewDecidesWhatReachesIntoIt) {
+    // 40 bars, bars 30 to 34 shown 100 pixels apart; the bars before the view set on the way.
+    struct Early {
+        const char* what;
+        std::vector<std::pair<int, double>> starts, ends;  // bar, price
+        std::vector<std::pair<int, int>> spans;
+    };
+    const Early cases[] = {
+        {"a box open from bar 5 over an invalid start (and its end) at 20", {{5, 4}, {20, M}}, {{20, 5}, {32, 6}},
+         {{5, 32}}},
+        {"one closed at its own bar is not reopened by a later end", {{5, 4}}, {{5, 2}, {32, 6}}, {}},
+        {"one closed before the view leaves nothing open", {{5, 4}}, {{12, 2}, {32, 6}}, {}},
+        {"the later of two starts before the view", {{5, 4}, {25, 3}}, {{32, 6}}, {{25, 32}}},
+        {"an end with no price before the view leaves the box open", {{5, 4}}, {{12, M}, {32, 6}}, {{5, 32}}},
+    };
+    for (const Early& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> start(40, 0), startPrice(40, 0), end(40, 0), endPrice(40, 0);
+        const auto set = [](const auto& marks, std::vector<double>& condition, std::vector<double>& prices) {
+            for (const auto& [bar, price] : marks)
+                condition[static_cast<size_t>(bar)] = 1, prices[static_cast<size_t>(bar)] = price;
+        };
+        set(c.starts, start, startPrice);
+        set(c.ends, end, endPrice);
+        XChartRectBox boxes(nullptr);
+        boxes.SetData(start.data(), startPrice.data(), end.data(), endPrice.data(), 40);
+        Place(boxes, CRect(0, 0, 500, 100), 5, 30);
+        boxes.Draw(&canvas->dc);
+        std::vector<std::pair<int, int>> spans;
+        for (const auto& box : boxes.GetBoxes())
+            spans.emplace_back((box->corner1.x - 50) / 100 + 30, (box->corner2.x - 50) / 100 + 30);
+        EXPECT_EQ(spans, c.spans);
+    }
+}
+
 TEST_F(BoxesTest, TranslucentBoxesAreNormalisedAndBlendedOnce) {
     for (const BoxCase& c : kBoxCases) {
         SCOPED_TRACE(c.what);
