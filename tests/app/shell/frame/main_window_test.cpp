@@ -137,16 +137,17 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
     EXPECT_EQ(::GetMenuItemCount(main->GetFrameMenu()), 6);
 
     // Pixel probes: the navigation bar's background below its buttons, its head strip, the
-    // ticker line's background, the page area.
+    // ticker line's background, the page's view away from its centred text.
     CRect nav_client;
     nav->GetClientRect(&nav_client);
     EXPECT_EQ(BackingPixel(nav, 3, nav_client.bottom - 4), XGetColor(96));
     EXPECT_EQ(BackingPixel(nav, 1, 1), XGetColor(97));
     const CRect ticker = info->GetTickerRect(2);
     EXPECT_EQ(BackingPixel(info, ticker.right + 3, ticker.bottom - 3), XGetColor(111));
-    CRect page;
-    main->GetPageFrame()->GetClientRect(&page);
-    EXPECT_EQ(BackingPixel(main->GetPageFrame(), page.CenterPoint().x, page.CenterPoint().y), XGetColor(1));
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(BackingPixel(views.front(), 5, 5), XGetColor(1));
 
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     const std::string shot = dir ? std::string(dir) + "/35-main-window.png" : tree / "main-window.png";
