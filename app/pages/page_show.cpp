@@ -125,11 +125,12 @@ BOOL CPageFrame::ShowPage(const std::string& name)
         }
     }
     if (const GroupPtr group = FindGroupOfPage(name)) {
-        // The member first: the group then opens on it rather than on its last page.
+        // The member first: the group then opens on it rather than on its last page (a page
+        // that fails to load is tried once).
         group->current = member_index(*group, name);
-        ShowGroup(group);
+        const bool shown = ShowGroup(group);
         RecalcLayout();
-        return ShowPageInternal(name);
+        return shown && ShowPageInternal(name);
     }
     if (FindPageByName(name)) {
         m_currentGroup.reset();
