@@ -125,21 +125,21 @@ int CBaseView::OnKeyUp(const MSG* msg)
 int CBaseView::OnKeyF1() { return PostViewCommand(4407); }
 int CBaseView::OnKeyF2() { return PostViewCommand(4408); }
 
-int CBaseView::OnKeyF3()
+namespace {
+
+// The intraday page of an index for the view's group.
+int show_index_intraday(CBaseView& view, const symbol_info& index)
 {
-    PostViewCommand(4402);
-    PostSymbolToGroup(symbol_info{2, "000001"}, 0);
-    PostForceToGroup(0);
+    view.PostViewCommand(4402);
+    view.PostSymbolToGroup(index, 0);
+    view.PostForceToGroup(0);
     return 1;
 }
 
-int CBaseView::OnKeyF4()
-{
-    PostViewCommand(4402);
-    PostSymbolToGroup(symbol_info{1, "399001"}, 0);
-    PostForceToGroup(0);
-    return 1;
-}
+}  // namespace
+
+int CBaseView::OnKeyF3() { return show_index_intraday(*this, symbol_info{2, "000001"}); }
+int CBaseView::OnKeyF4() { return show_index_intraday(*this, symbol_info{1, "399001"}); }
 
 int CBaseView::OnKeyF5() { return PostViewCommand(4402); }
 int CBaseView::OnKeyF6() { return PostViewCommand(5410); }

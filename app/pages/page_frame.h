@@ -156,6 +156,9 @@ private:
     // ---- showing ----
     bool ShowPageInternal(const std::string& name);
     bool ShowGroup(const GroupPtr& group);
+    // Without a group (the tab strip goes), then laid out.
+    bool ShowAlone(const std::string& name);
+    bool ShowGroupLaidOut(const GroupPtr& group);
     void HideShownViews(CWnd* keep = nullptr);
     void ShowShownViews(CWnd* keep = nullptr);
     void ChooseActiveView();

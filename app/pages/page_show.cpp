@@ -128,22 +128,10 @@ BOOL CPageFrame::ShowPage(const std::string& name)
         // The member first: the group then opens on it rather than on its last page (a page
         // that fails to load is tried once).
         group->current = member_index(*group, name);
-        const bool shown = ShowGroup(group);
-        RecalcLayout();
-        return shown && ShowPageInternal(name);
+        return ShowGroupLaidOut(group) && ShowPageInternal(name);
     }
-    if (FindPageByName(name)) {
-        m_currentGroup.reset();
-        RebuildTabs();
-        const bool shown = ShowPageInternal(name);
-        RecalcLayout();
-        return shown;
-    }
-    if (const GroupPtr group = FindGroupByName(name)) {
-        const bool shown = ShowGroup(group);
-        RecalcLayout();
-        return shown;
-    }
+    if (FindPageByName(name)) return ShowAlone(name);
+    if (const GroupPtr group = FindGroupByName(name)) return ShowGroupLaidOut(group);
     return FALSE;
 }
 
@@ -158,20 +146,26 @@ BOOL CPageFrame::ShowPageByCmd(int cmd)
             }
         }
     }
-    if (const PagePtr page = FindPageByCmd(cmd)) {
-        // Shown by its command a page stands alone, even when a group holds it.
-        m_currentGroup.reset();
-        RebuildTabs();
-        const bool shown = ShowPageInternal(page->Name);
-        RecalcLayout();
-        return shown;
-    }
-    if (const GroupPtr group = FindGroupByCmd(cmd)) {
-        const bool shown = ShowGroup(group);
-        RecalcLayout();
-        return shown;
-    }
+    // Shown by its command a page stands alone, even when a group holds it.
+    if (const PagePtr page = FindPageByCmd(cmd)) return ShowAlone(page->Name);
+    if (const GroupPtr group = FindGroupByCmd(cmd)) return ShowGroupLaidOut(group);
     return FALSE;
+}
+
+bool CPageFrame::ShowAlone(const std::string& name)
+{
+    m_currentGroup.reset();
+    RebuildTabs();
+    const bool shown = ShowPageInternal(name);
+    RecalcLayout();
+    return shown;
+}
+
+bool CPageFrame::ShowGroupLaidOut(const GroupPtr& group)
+{
+    const bool shown = ShowGroup(group);
+    RecalcLayout();
+    return shown;
 }
 
 void CPageFrame::SelectCurrentTab()

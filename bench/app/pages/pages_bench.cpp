@@ -170,14 +170,16 @@ CPageFrame* OpenTwoPages(World& world)
     return pages;
 }
 
-void BM_FirstShowOfAThreeByThreePage(benchmark::State& state)
+// Shows the 3 x 3 page after the other one: read afresh (its grid dropped first) or as loaded.
+// Only the page frame's work is timed: the views' own queues and paints run outside.
+void ShowGrid(benchmark::State& state, bool afresh)
 {
     World world;
     CPageFrame* pages = OpenTwoPages(world);
     for (auto _ : state) {
         state.PauseTiming();
         pages->ShowPage("Other");
-        if (const CPageFrame::PagePtr grid = pages->FindPageByName("Grid"); grid->root) {
+        if (const CPageFrame::PagePtr grid = pages->FindPageByName("Grid"); afresh && grid->root) {
             grid->root->RemoveAll();  // its views are given back
             grid->root.reset();
         }
@@ -185,27 +187,15 @@ void BM_FirstShowOfAThreeByThreePage(benchmark::State& state)
         state.ResumeTiming();
         pages->ShowPage("Grid");
         state.PauseTiming();
-        Pump();  // the views' own queues and paints
+        Pump();
         state.ResumeTiming();
     }
 }
+
+void BM_FirstShowOfAThreeByThreePage(benchmark::State& state) { ShowGrid(state, true); }
 BENCHMARK(BM_FirstShowOfAThreeByThreePage)->Unit(benchmark::kMicrosecond);
 
-void BM_ShowingALoadedThreeByThreePageAgain(benchmark::State& state)
-{
-    World world;
-    CPageFrame* pages = OpenTwoPages(world);
-    for (auto _ : state) {
-        state.PauseTiming();
-        pages->ShowPage("Other");
-        Pump();
-        state.ResumeTiming();
-        pages->ShowPage("Grid");
-        state.PauseTiming();
-        Pump();
-        state.ResumeTiming();
-    }
-}
+void BM_ShowingALoadedThreeByThreePageAgain(benchmark::State& state) { ShowGrid(state, false); }
 BENCHMARK(BM_ShowingALoadedThreeByThreePageAgain)->Unit(benchmark::kMicrosecond);
 
 // ---- the layout file ----
