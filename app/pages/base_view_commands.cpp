@@ -46,8 +46,10 @@ CString cut(const CString& text, int count) { return text.GetLength() > count ? 
 
 BOOL CBaseView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler_info)
 {
-    if (code == CN_COMMAND && !handler_info && is_view_command(id)) {
-        OnCommand(id);
+    if (code == CN_COMMAND && is_view_command(id)) {
+        // Asked only whether it has a handler (menu items are enabled by that), the view says so.
+        if (handler_info) handler_info->pTarget = this;
+        else OnCommand(id);
         return TRUE;
     }
     return CView::OnCmdMsg(id, code, extra, handler_info);
