@@ -155,42 +155,39 @@ int CBaseView::OnKeyCtrlR() { return ShowSymbolBlocks(); }
 
 // ---- paging through the screen's symbols ----
 
-int CBaseView::PrevSymbol()
+namespace {
+
+// The symbol before or after `from` in the screen's page list.
+bool neighbour(const symbol_info& from, bool next, int screen, symbol_info& out)
 {
     CSymbolManager& symbols = single<CSymbolManager>();
-    const int screen = GetScreenIndex();
-    symbol_info previous;
-    if (symbols.GetPrevSymbol(symbols.GetCurrentSymbol(screen), previous, screen)) PostSymbolToGroup(previous, 0);
+    return next ? symbols.GetNextSymbol(from, out, screen) : symbols.GetPrevSymbol(from, out, screen);
+}
+
+// From the screen's current symbol (keys and wheel): the neighbour to the group.
+int page_from_screen(CBaseView& view, bool next)
+{
+    const int screen = view.GetScreenIndex();
+    symbol_info found;
+    if (neighbour(single<CSymbolManager>().GetCurrentSymbol(screen), next, screen, found)) view.PostSymbolToGroup(found, 0);
     return 1;
 }
 
-int CBaseView::NextSymbol()
+// From the view's own symbol (commands): a different neighbour to the group, refreshed.
+int page_from_own(CBaseView& view, bool next)
 {
-    CSymbolManager& symbols = single<CSymbolManager>();
-    const int screen = GetScreenIndex();
-    symbol_info next;
-    if (symbols.GetNextSymbol(symbols.GetCurrentSymbol(screen), next, screen)) PostSymbolToGroup(next, 0);
-    return 1;
-}
-
-int CBaseView::OnPrevSymbolCommand()
-{
-    const symbol_info own = GetCurrentSymbol();
-    symbol_info previous;
-    if (single<CSymbolManager>().GetPrevSymbol(own, previous, GetScreenIndex()) && !(previous == own)) {
-        PostSymbolToGroup(previous, 0);
-        PostForceToGroup(0);
+    const symbol_info own = view.GetCurrentSymbol();
+    symbol_info found;
+    if (neighbour(own, next, view.GetScreenIndex(), found) && !(found == own)) {
+        view.PostSymbolToGroup(found, 0);
+        view.PostForceToGroup(0);
     }
     return 1;
 }
 
-int CBaseView::OnNextSymbolCommand()
-{
-    const symbol_info own = GetCurrentSymbol();
-    symbol_info next;
-    if (single<CSymbolManager>().GetNextSymbol(own, next, GetScreenIndex()) && !(next == own)) {
-        PostSymbolToGroup(next, 0);
-        PostForceToGroup(0);
-    }
-    return 1;
-}
+}  // namespace
+
+int CBaseView::PrevSymbol() { return page_from_screen(*this, false); }
+int CBaseView::NextSymbol() { return page_from_screen(*this, true); }
+int CBaseView::OnPrevSymbolCommand() { return page_from_own(*this, false); }
+int CBaseView::OnNextSymbolCommand() { return page_from_own(*this, true); }

@@ -221,14 +221,20 @@ std::string NestedFourByFour()
            grids + "</SPLITTER></PAGE>";
 }
 
+// A page of the frame read from the nested layout; false when it does not load.
+bool ReadNested(World& world, CPageFrame* pages, CPageFrame::Page& page)
+{
+    write_file(world.tree / "in.xml", NestedFourByFour());
+    page.root = std::make_unique<CSSplitter>(pages, nullptr);
+    return pages->LoadPageLayout(page, world.tree / "in.xml");
+}
+
 void BM_NestedLayoutSavedAndRead(benchmark::State& state)
 {
     World world;
     CPageFrame* pages = world.Open();
-    write_file(world.tree / "in.xml", NestedFourByFour());
     CPageFrame::Page source;
-    source.root = std::make_unique<CSSplitter>(pages, nullptr);
-    if (!pages->LoadPageLayout(source, world.tree / "in.xml")) {
+    if (!ReadNested(world, pages, source)) {
         state.SkipWithError("the layout does not load");
         return;
     }
@@ -251,11 +257,9 @@ void BM_BareXmlOfTheSameLayoutWrittenAndRead(benchmark::State& state)
 {
     World world;
     CPageFrame* pages = world.Open();
-    write_file(world.tree / "in.xml", NestedFourByFour());
     CPageFrame::Page source;
-    source.root = std::make_unique<CSSplitter>(pages, nullptr);
+    ReadNested(world, pages, source);
     source.modified = true;
-    pages->LoadPageLayout(source, world.tree / "in.xml");
     pages->SavePageLayout(source, world.tree / "written.xml");
     config_xml::pt::ptree doc;
     config_xml::read_file(world.tree / "written.xml", doc);
