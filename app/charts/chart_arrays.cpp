@@ -2,3 +2,4 @@
 
 template class XArray<double>;
 template class XArray<unsigned char>;
+template class XArray<int>;

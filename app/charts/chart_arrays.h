@@ -85,6 +85,8 @@ bool XArray<T>::Grow(int n) {
 // Built once, in chart_arrays.cpp.
 extern template class XArray<double>;
 extern template class XArray<unsigned char>;
+extern template class XArray<int>;
 
 using XDoubleArray = XArray<double>;
 using XByteArray = XArray<unsigned char>;
+using XIntArray = XArray<int>;

@@ -48,11 +48,7 @@ int XChartIcon::HitTest(const POINT* point) {
 
 bool XChartIcon::GetMinMax(double* min, double* max) {
     XChartObject::GetMinMax(min, max);
-    ForEachVisible(m_flags.Size(), [&](int i, double) {
-        if (m_flags[i] == 0 || !IsValidValue(m_prices[i])) return;
-        *min = std::min(*min, m_prices[i]);
-        *max = std::max(*max, m_prices[i]);
-    });
+    WidenWhere(m_flags, m_prices, min, max);
     return true;
 }
 

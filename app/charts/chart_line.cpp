@@ -37,15 +37,8 @@ bool XChartLine::HasData() const {
 bool XChartLine::GetMinMax(double* min, double* max) {
     XChartObject::GetMinMax(min, max);
     if (!HasData()) return true;
-    auto widen = [&](double v) {
-        if (!IsValidValue(v)) return;
-        *min = std::min(*min, v);
-        *max = std::max(*max, v);
-    };
-    ForEachVisible(m_startCondition.Size(), [&](int i, double) {
-        if (m_startCondition[i] != 0) widen(m_startPrice[i]);
-        if (m_endCondition[i] != 0) widen(m_endPrice[i]);
-    });
+    WidenWhere(m_startCondition, m_startPrice, min, max);
+    WidenWhere(m_endCondition, m_endPrice, min, max);
     return true;
 }
 

@@ -86,3 +86,13 @@ void XChartObject::WidenByVisible(const XDoubleArray& series, double* min, doubl
         *max = std::max(*max, v);
     });
 }
+
+void XChartObject::WidenWhere(const XDoubleArray& conditions, const XDoubleArray& series, double* min,
+                              double* max) const {
+    ForEachVisible(std::min(conditions.Size(), series.Size()), [&](int i, double) {
+        const double v = series[i];
+        if (conditions[i] == 0 || !IsValidValue(v)) return;
+        *min = std::min(*min, v);
+        *max = std::max(*max, v);
+    });
+}

@@ -113,6 +113,8 @@ protected:
     int YPixel(double v) const { return m_valueRect.YToPixelInt(DrawRect(), v, false); }
     // Widens [min, max] by the valid values of the visible slots of a series.
     void WidenByVisible(const XDoubleArray& series, double* min, double* max) const;
+    // The same for the visible slots whose condition is not 0 (the conditions set the count).
+    void WidenWhere(const XDoubleArray& conditions, const XDoubleArray& series, double* min, double* max) const;
 
     XLabelLayout* m_layout;
     CRect m_rect;

@@ -48,10 +48,7 @@ std::wstring res_file(const std::string& name)
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_title(std::make_unique<CCustomTitle>())
-{
-    single<CViewManager>().SetMainFrame(this);
-}
+CMainFrame::CMainFrame() : m_title(std::make_unique<CCustomTitle>()) {}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -92,6 +89,8 @@ void CMainFrame::OnUpdateFrameTitle(BOOL add_to_title)
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;
+    // The first frame made parks the views the factory is given back (its window now exists).
+    single<CViewManager>().SetMainFrame(this);
     SetWindowText(velmor::kProductTitle);
     CConfig& config = single<CConfig>();
     const CSysConfig& sys = config.GetSysConfig();

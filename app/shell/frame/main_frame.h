@@ -50,7 +50,7 @@ public:
     bool IsBossHidden() const { return m_bossHidden; }
 
     CCustomTitle* GetTitleBar() const { return m_title.get(); }
-    CPageFrame* GetPageFrame() const { return m_pageFrame.get(); }
+    CPageFrame* GetPageFrame() const override { return m_pageFrame.get(); }
     CMainControlBar* GetNavigationBar() const { return m_navBar.get(); }
     CInfoControlBar* GetInfoBar() const { return m_infoBar.get(); }
     // The market initialisation window; null until a market action first asked for it.
@@ -65,7 +65,7 @@ public:
     void ApplyTitleAppearance();
     void ApplyNavigationImages();
     BOOL LoadMainMenu();
-    void UpdatePageCaption();
+    void UpdatePageCaption() override;
     void CheckPageButtons(int page_id);
 
     // ---- page navigation and messages ----
@@ -75,6 +75,12 @@ public:
     void LeaveLayoutEdit();
     void OnXMessage(XMessage* msg);
     bool HandleShortcut(const MSG* msg);
+
+    // ---- the other frames, for the views of this one ----
+    void BroadcastSymbol(const symbol_info& symbol, unsigned char flag) override;
+    void BroadcastForce(unsigned char value) override;
+    void BroadcastBlock(const block_info& block) override;
+    void BroadcastShowStudy(const symbol_info& symbol, unsigned short period, const std::string& formula) override;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -94,6 +100,8 @@ private:
     void PassOnToViews(XMessage* msg);
     void PostPresets(UINT id);
     bool RunFixedCommand(UINT id);
+    // Create, delete, save, save as, export and import a page; false for another id.
+    bool RunPageCommand(UINT id);
     bool RunSettingsCommand(UINT id);
     bool RunCloudCommand(UINT id);
     // The download, export, import, version and update commands; false for another id.

@@ -209,12 +209,9 @@ bool CMainFrame::RunFixedCommand(UINT id)
         }
         case 4201: OnGoBack(); return true;
         case 3701: ToggleLayoutEdit(); return true;
-        case 3702: case 3703: case 3705:
-            SwitchEditingOn();
-            if (m_pageFrame && id == 3702) m_pageFrame->CreateCustomPage();
-            return true;
         default: break;
     }
+    if (RunPageCommand(id)) return true;
     if (RunCloudCommand(id)) return true;
     if (id >= 4401 && id <= 6000) {
         OnPageCommand(id);
@@ -224,7 +221,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
     return one_of(static_cast<int>(id), {1018, 1024, 1101, 1102, 1103, 1104, 1109, 1110, 1111, 1113, 1124, 1125, 1134,
                                          3704, 4003, 6901}) ||
-           (id >= 3706 && id <= 3709) || (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
+           (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 
 bool CMainFrame::UpdateCommandUI(UINT id, CCmdUI* ui)
@@ -339,7 +336,7 @@ void CMainFrame::OnXMessage(XMessage* msg)
         }
     } else if (code == 23) {
         ApplyTitleAppearance();
-        if (m_pageFrame) m_pageFrame->UpdateSkin(XGetColor(1), XGetColor(4));
+        if (m_pageFrame) m_pageFrame->UpdateSkin();
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         ApplyNavigationImages();
         if (m_infoBar) m_infoBar->UpdateSkin();
@@ -414,6 +411,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == QEN_XWM_BOSS_KEY) {
         OnBossKey();
         return 0;
+    }
+    if (message == WM_SPLITTER_FOLD) {
+        // A view's fold button: the page frame folds or unfolds the cell.
+        return m_pageFrame && m_pageFrame->GetSafeHwnd() ? m_pageFrame->OnSplitterFold(wp, lp) : 0;
     }
     if (message == UMESS_WM_QUICKBARNOTIFY) {
         OnQuickBarCommand(wp, lp);

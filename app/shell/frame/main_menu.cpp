@@ -42,16 +42,6 @@ bool AppendMarketClassMenu(CMenu* menu)
     return true;
 }
 
-bool AppendViewListMenu(CMenu* menu)
-{
-    if (!menu) return false;
-    std::vector<ViewListItem> items;
-    boost::serialization::singleton<CConfig>::get_mutable_instance().GetViewListConfig().GetList(items);
-    for (const ViewListItem& item : items)
-        menu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(3801 + item.ViewType), XStr::ASC2UNC(item.Name));
-    return true;
-}
-
 bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu)
 {
     if (!menu) return false;

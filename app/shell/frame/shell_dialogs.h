@@ -36,5 +36,7 @@ bool KeyWizardShown(CWnd* frame);
 
 // The view type of a view window (0 when it is none).
 int ViewTypeOf(CWnd* view);
+// Gives the views the dialogs of the frame's level (the diary), at start-up.
+void InstallViewDialogs();
 
 }  // namespace velmor

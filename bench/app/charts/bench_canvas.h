@@ -50,4 +50,19 @@ double MillisecondsPerCall(int runs, Fn&& fn) {
     return spent.count() / runs;
 }
 
+// Milliseconds for one vertical line in each of `columns` pixel columns, drawn straight: the
+// least a paint of that many columns can cost.
+inline double MillisecondsForColumns(Canvas& canvas, int columns) {
+    CPen pen(PS_SOLID, 0, RGB(255, 0, 0));
+    CPen* previous = canvas.dc.SelectObject(&pen);
+    const double spent = MillisecondsPerCall(20, [&] {
+        for (int x = 0; x < columns; ++x) {
+            canvas.dc.MoveTo(x, 100);
+            canvas.dc.LineTo(x, 500);
+        }
+    });
+    canvas.dc.SelectObject(previous);
+    return spent;
+}
+
 }  // namespace chart_bench

@@ -36,15 +36,7 @@ void BM_HundredThousandBarsInFifteenHundredPixels(benchmark::State& state) {
         kline->Draw(&canvas.dc);
         primitives = static_cast<double>(log.Primitives().size());
     }
-    CPen pen(PS_SOLID, 0, RGB(255, 0, 0));
-    CPen* previous = canvas.dc.SelectObject(&pen);
-    const double lines = MillisecondsPerCall(20, [&] {
-        for (int x = 0; x < 1500; ++x) {
-            canvas.dc.MoveTo(x, 100);
-            canvas.dc.LineTo(x, 500);
-        }
-    });
-    canvas.dc.SelectObject(previous);
+    const double lines = MillisecondsForColumns(canvas, 1500);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) kline->Draw(&canvas.dc);
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;

@@ -119,7 +119,7 @@ std::vector<double> MovingAverage(const std::vector<double>& close, int n) {
 
 void SampleWnd::OnPaint() {
     CPaintDC dc(this);
-    for (SamplePane* pane : panes) pane->Draw(&dc);
+    for (XWindow* pane : panes) pane->Draw(&dc);
 }
 
 }  // namespace chart_sample

@@ -63,7 +63,7 @@ std::vector<double> MovingAverage(const std::vector<double>& close, int n);
 // A window that paints its panes, top to bottom.
 class SampleWnd : public CWnd {
 public:
-    std::vector<SamplePane*> panes;
+    std::vector<XWindow*> panes;
 
 protected:
     void OnPaint() override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/charts/chart_color.h"
+#include "app/charts/value_rect.h"
 #include "app/config/color_scheme.h"
 #include "base/common/xpath.h"
 #include "platform/winui/primitive_log.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace chart_test {
 
@@ -99,6 +101,24 @@ inline ::testing::AssertionResult HasSegment(const std::vector<Primitive>& all, 
     for (const auto& s : Segments(all))
         if (Same(s.first, from) && Same(s.second, to)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no line (" << from.x << "," << from.y << ")-(" << to.x << "," << to.y << ")";
+}
+
+// A chart object over `rect` showing `visible` slots from `first`, values `bottom` to `top`.
+template <class Object>
+void PlaceObject(Object& o, const CRect& rect, int visible, int first = 0, double top = 100, double bottom = 0) {
+    o.SetRect(rect);
+    o.SetValueRect(XValueRect(0, top, 0, bottom));
+    o.SetVisibleCount(visible);
+    o.SetFirstIndex(first);
+}
+
+// Every LineTo as {x1, y1, x2, y2}, in order.
+using Line = std::array<LONG, 4>;
+inline std::vector<Line> Lines(const std::vector<Primitive>& all) {
+    std::vector<Line> out;
+    for (const Primitive& p : all)
+        if (p.kind == PrimitiveKind::LineTo) out.push_back({p.points[0].x, p.points[0].y, p.points[1].x, p.points[1].y});
+    return out;
 }
 
 // The text of the DrawText calls, in order.

@@ -6,6 +6,7 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/pages/info_control_bar.h"
+#include "app/pages/base_view.h"
 #include "app/pages/main_control_bar.h"
 #include "app/shell/event_man.h"
 #include "base/clock.h"
@@ -137,20 +138,72 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
     EXPECT_EQ(::GetMenuItemCount(main->GetFrameMenu()), 6);
 
     // Pixel probes: the navigation bar's background below its buttons, its head strip, the
-    // ticker line's background, the page area.
+    // ticker line's background, the page's view away from its centred text.
     CRect nav_client;
     nav->GetClientRect(&nav_client);
     EXPECT_EQ(BackingPixel(nav, 3, nav_client.bottom - 4), XGetColor(96));
     EXPECT_EQ(BackingPixel(nav, 1, 1), XGetColor(97));
     const CRect ticker = info->GetTickerRect(2);
     EXPECT_EQ(BackingPixel(info, ticker.right + 3, ticker.bottom - 3), XGetColor(111));
-    CRect page;
-    main->GetPageFrame()->GetClientRect(&page);
-    EXPECT_EQ(BackingPixel(main->GetPageFrame(), page.CenterPoint().x, page.CenterPoint().y), XGetColor(1));
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(BackingPixel(views.front(), 5, 5), XGetColor(1));
 
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     const std::string shot = dir ? std::string(dir) + "/35-main-window.png" : tree / "main-window.png";
     EXPECT_TRUE(SaveScreenshot(main, shot));
+}
+
+// Every navigation button shows the grid of its shipped page, each cell a plain view until the
+// view of its type is built (the layout file keeps the type). The K-line page is saved as a
+// picture, to be looked at.
+TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    CMainControlBar* nav = main->GetNavigationBar();
+    CPageFrame* pages = main->GetPageFrame();
+    const struct {
+        int id;
+        std::vector<int> types;
+    } buttons[] = {{4401, {3}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
+                   {4419, {23, 24}}, {4420, {27}},      {4423, {32}}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.id);
+        const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
+        ASSERT_NE(button, nullptr);
+        Click(nav, button->rect.CenterPoint());
+        Pump(200);
+        EXPECT_EQ(pages->GetCurrentPageCmd(), b.id);
+        std::list<CWnd*> views;
+        pages->GetViews(views);
+        std::vector<int> types;
+        for (CWnd* v : views) {
+            auto* view = dynamic_cast<CBaseView*>(v);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->GetViewType(), 1);
+            EXPECT_TRUE(view->IsWindowVisible());
+            types.push_back(view->GetStoredViewType());
+        }
+        EXPECT_EQ(types, b.types);
+        if (b.types.size() == 3) {
+            // The column beside the chart keeps its 300 pixels, frame lines included.
+            CRect column;
+            views.back()->GetWindowRect(&column);
+            EXPECT_EQ(column.Width(), 299);
+        }
+    }
+    ASSERT_TRUE(pages->ShowPage(XStr::UNC2ASC(L"创建版面")));
+    std::list<CWnd*> create;
+    pages->GetViews(create);
+    ASSERT_EQ(create.size(), 1u);
+    EXPECT_EQ(dynamic_cast<CBaseView*>(create.front())->GetStoredViewType(), 26);
+
+    Click(nav, nav->FindButton(4403)->rect.CenterPoint());
+    Pump(500);
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/45-kline-page.png" : tree / "kline-page.png"));
 }
 
 // The five index tickers carry the server's prices once it pushes them (previous close, last
