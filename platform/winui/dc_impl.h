@@ -59,7 +59,7 @@ struct DcState {
     QPoint to_image(int x, int y) const { return QPoint(x, y) + logical_to_image(); }
     QRect to_image(const QRect& r) const { return r.translated(logical_to_image()); }
     // Visible part of the target, in image coordinates.
-    QRegion clip_in_image();
+    const QRegion& clip_in_image();
     void clip_changed() { clip_cache_valid = false, painter_dirty = true; }
     void origin_changed() { painter_dirty = true; }
     // The painter on the target, set up with the clip and the logical origin.

@@ -88,6 +88,21 @@ inline std::vector<Primitive> Only(const std::vector<Primitive>& all, PrimitiveK
     return out;
 }
 
+inline bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+// The start and end of every LineTo, in order.
+inline std::vector<std::pair<POINT, POINT>> Segments(const std::vector<Primitive>& all) {
+    std::vector<std::pair<POINT, POINT>> out;
+    for (const Primitive& p : Only(all, PrimitiveKind::LineTo)) out.emplace_back(p.points[0], p.points[1]);
+    return out;
+}
+
+inline ::testing::AssertionResult HasSegment(const std::vector<Primitive>& all, POINT from, POINT to) {
+    for (const auto& s : Segments(all))
+        if (Same(s.first, from) && Same(s.second, to)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no line (" << from.x << "," << from.y << ")-(" << to.x << "," << to.y << ")";
+}
+
 // A chart object over `rect` showing `visible` slots from `first`, values `bottom` to `top`.
 template <class Object>
 void PlaceObject(Object& o, const CRect& rect, int visible, int first = 0, double top = 100, double bottom = 0) {

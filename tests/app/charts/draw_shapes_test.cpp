@@ -16,21 +16,6 @@ using namespace chart_test;
 
 namespace {
 
-bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
-
-// The start and end of every LineTo, in order.
-std::vector<std::pair<POINT, POINT>> Segments(const std::vector<Primitive>& all) {
-    std::vector<std::pair<POINT, POINT>> out;
-    for (const Primitive& p : Only(all, PrimitiveKind::LineTo)) out.emplace_back(p.points[0], p.points[1]);
-    return out;
-}
-
-::testing::AssertionResult HasSegment(const std::vector<Primitive>& all, POINT from, POINT to) {
-    for (const auto& s : Segments(all))
-        if (Same(s.first, from) && Same(s.second, to)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no line (" << from.x << "," << from.y << ")-(" << to.x << "," << to.y << ")";
-}
-
 TEST(DrawGeometry, NearnessOfPointsAndSegments) {
     const POINT a{0, 0}, b{100, 0};
     struct Case {
