@@ -236,10 +236,11 @@ TEST_F(GuiTest, ACreateHandlerAnsweringMinusOneFailsTheCreation) {
 // Whichever step refuses it, a failed creation ends with PostNcDestroy: an object that deletes
 // itself with its window is not leaked, and none of them sees it twice.
 TEST_F(GuiTest, AFailedCreationEndsWithPostNcDestroy) {
+    using PreCreate = std::function<BOOL(CREATESTRUCT&)>;
     struct Refusing : RecordingWnd {
-        bool refuse_pre_create = false;
+        PreCreate pre_create;
         int posts = 0;
-        BOOL PreCreateWindow(CREATESTRUCT& cs) override { return refuse_pre_create ? FALSE : RecordingWnd::PreCreateWindow(cs); }
+        BOOL PreCreateWindow(CREATESTRUCT& cs) override { return pre_create ? pre_create(cs) : RecordingWnd::PreCreateWindow(cs); }
         void PostNcDestroy() override { ++posts; }
     };
     auto refuse = [](UINT message, LRESULT answer) {
@@ -251,23 +252,37 @@ TEST_F(GuiTest, AFailedCreationEndsWithPostNcDestroy) {
     };
     const struct {
         const char* what;
-        bool pre_create;
+        PreCreate pre_create;
         std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> on;
         int messages;  // messages the object saw
     } cases[] = {
-        {"PreCreateWindow answers FALSE", true, nullptr, 0},
-        {"WM_NCCREATE answers FALSE", false, refuse(WM_NCCREATE, FALSE), -1},
-        {"WM_CREATE answers -1", false, refuse(WM_CREATE, -1), -1},
+        {"PreCreateWindow answers FALSE", [](CREATESTRUCT&) { return FALSE; }, nullptr, 0},
+        {"an unknown window class",
+         [](CREATESTRUCT& cs) {
+             cs.lpszClass = L"NoSuchWindowClass";
+             return TRUE;
+         },
+         nullptr, 0},
+        {"a child window without a parent",
+         [](CREATESTRUCT& cs) {
+             cs.style = WS_CHILD | WS_VISIBLE;
+             return TRUE;
+         },
+         nullptr, 0},
+        {"WM_NCCREATE answers FALSE", nullptr, refuse(WM_NCCREATE, FALSE), -1},
+        {"WM_CREATE answers -1", nullptr, refuse(WM_CREATE, -1), -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Refusing w;
-        w.refuse_pre_create = c.pre_create;
+        w.pre_create = c.pre_create;
         w.on = c.on;
         EXPECT_FALSE(CreateTop(w, 0, 0, 10, 10));
         EXPECT_EQ(w.m_hWnd, nullptr);
         EXPECT_EQ(w.posts, 1);
-        if (c.messages >= 0) EXPECT_EQ(static_cast<int>(w.log.size()), c.messages);
+        if (c.messages >= 0) {
+            EXPECT_EQ(static_cast<int>(w.log.size()), c.messages);
+        }
     }
 }
 
