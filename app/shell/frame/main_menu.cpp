@@ -104,7 +104,7 @@ void CMainFrame::AddMenuItems(const void* node, HMENU menu)
     for (const auto& [tag, item] : element) {
         if (tag != "MenuItem") continue;
         const CString caption = XStr::ASC2UNC(config_xml::text_attribute(item, "Caption"));
-        auto number = [&](const char* name) {
+        auto number = [&, &item = item](const char* name) {  // clang 14 captures no structured binding
             const auto text = config_xml::attribute(item, name);
             return text ? config_xml::parse_number<int>(*text).value_or(0) : 0;
         };

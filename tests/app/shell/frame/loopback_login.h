@@ -21,6 +21,9 @@ public:
     // Starts the server and logs the user in; failures are the test's.
     void start(const std::string& user)
     {
+        // The client as a new process has it: server lists left by an earlier login would be
+        // taken for this server's.
+        dmc_test::start_client_afresh();
         quote_server::server_options options;
         options.data_folder = server_tree.path();
         options.log_folder = server_tree / "Log";
