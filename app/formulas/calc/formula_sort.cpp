@@ -5,6 +5,7 @@
 #include "data/xtadata.h"
 #include "data/xtamemory.h"
 #include "formula/calc/context.h"
+#include "formula/compiler/compile_result.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,9 @@ bool TAF_Sort::Sort(const std::vector<symbol_info>& in, std::vector<symbol_info>
     out.clear();
     if (in.empty()) return false;
     if (!Store().FindStudy(m_formula, m_study) || !(m_study->flags & kStudySort)) return false;
-    if (!Store().CompileStudy(m_study, m_compiled) || !m_compiled) return false;
+    // The flag word may be older than the source: the compiled form decides.
+    if (!Store().CompileStudy(m_study, m_compiled) || !m_compiled || !(m_compiled->function_flags & kStudySort))
+        return false;
     std::vector<double> params = m_params;
     if (params.empty()) Store().GetStudyParams(m_formula, kUsageKLine, params, m_period);
 
