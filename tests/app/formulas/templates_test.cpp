@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 
 #include <clocale>
+#include <cstdlib>
 #include <locale>
 
 namespace {
@@ -183,7 +184,15 @@ protected:
 
 TEST_F(SaveTemplateDialog, ANewNameIsAddedBoundAndBroadcast)
 {
-    EXPECT_EQ(Run(L"新模板", true, Ok), IDOK);
+    shared().AddTemplate(Template(gbk("日线组合"), 101, {"MA"}));
+    EXPECT_EQ(Run(L"新模板", true,
+                  [](CWnd* d) {
+                      // The dialog as it shows, saved when $QEN_SCREENSHOT_DIR names a folder.
+                      if (const char* dir = std::getenv("QEN_SCREENSHOT_DIR"))
+                          EXPECT_TRUE(ui::SaveScreenshot(d, std::string(dir) + "/51-save-template.png"));
+                      Ok(d);
+                  }),
+              IDOK);
     TAF_TemplatePtr t;
     ASSERT_TRUE(shared().FindTemplate(gbk("新模板"), t));
     EXPECT_EQ(t->hisType, 102);
