@@ -147,18 +147,20 @@ bool TAF_CalcMatrix::Calc()
     std::vector<double> params = m_request.params;
     if (params.empty()) Store().GetStudyParams(m_request.formula, kUsageKLine, params, m_request.period);
 
-    if (!m_data) m_data = taf_calc::MakeBars(m_request.symbol, m_request.period, m_request.divMode, m_request.historyOnly);
+    // The bars are read anew at every run and not kept: thousands of tasks holding their bars
+    // would hold gigabytes for nothing (only the cells are read between runs).
+    auto bars = taf_calc::MakeBars(m_request.symbol, m_request.period, m_request.divMode, m_request.historyOnly);
     auto snapshot = taf_calc::MakeSnapshot(m_request.symbol);
     const qen::xdate from(m_fromDate.load());
-    const bool read = from.isempty() ? m_data->ReadHistoryData(360, 1) : m_data->ReadHistoryDataByDatePrev(from, 60, 1);
-    if (!read || m_data->GetSize() <= 0) return false;
+    const bool read = from.isempty() ? bars->ReadHistoryData(360, 1) : bars->ReadHistoryDataByDatePrev(from, 60, 1);
+    if (!read || bars->GetSize() <= 0) return false;
     snapshot->ReadMemoryData(0);
 
     TAF_StudyData data;
-    if (!taf_calc::Calculate(m_request.formula, m_data, snapshot, params, *compiled, data)) return false;
-    const int rows = std::min(m_data->GetSize(), data.m_nBarCount);
-    const qen::xdatetime* times = m_data->GetDateTimeBuffer();
-    std::vector<TAF_MatrixResult> cells(static_cast<size_t>(m_data->GetSize()));
+    if (!taf_calc::Calculate(m_request.formula, bars, snapshot, params, *compiled, data)) return false;
+    const int rows = std::min(bars->GetSize(), data.m_nBarCount);
+    const qen::xdatetime* times = bars->GetDateTimeBuffer();
+    std::vector<TAF_MatrixResult> cells(static_cast<size_t>(bars->GetSize()));
     for (size_t i = 0; i < cells.size(); ++i) cells[i].time = times[i];
     for (size_t k = 0; k < compiled->line_infos.size(); ++k) {
         const TAF_DrawInfo& line = compiled->line_infos[k];

@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-class XTAData;
-
 // What one attempt of a task came to.
 enum class TAF_CalcOutcome {
     skipped,  // not enabled, not dirty or not due: nothing was tried
@@ -49,7 +47,6 @@ protected:
     void Announce(bool with_params);
 
     TAF_CalcRequest m_request;  // the request that made the task; its from date lives in m_fromDate
-    boost::shared_ptr<XTAData> m_data;
 };
 
 template <class Result>
