@@ -90,6 +90,10 @@ bool dest_is_mono(DcState* d) { return d->kind == DcState::Kind::Memory && d->a.
 
 void run_rop(DcState* d, const QRect& dest_image_rect, uint8_t code, const Source* src, const Pattern& pat) {
     QImage* img = writable(d);
+    // Rows are found from the first one: asking the image for each row checks its sharing again.
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    auto row_at = [bits, stride](int y) { return reinterpret_cast<uint32_t*>(bits + y * stride); };
     const bool opaque_format = img->format() == QImage::Format_RGB32;
     const QRegion area = d->clip_in_image().intersected(dest_image_rect);
     // The common cases, a plain copy and a solid fill, go a row at a time.
@@ -100,7 +104,7 @@ void run_rop(DcState* d, const QRect& dest_image_rect, uint8_t code, const Sourc
             const QRect from = r.translated(src->offset) & src->image->rect();
             const QRect to = from.translated(-src->offset);
             for (int y = to.top(); y <= to.bottom(); ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y)) + to.left();
+                auto* row = row_at(y) + to.left();
                 const auto* srow = reinterpret_cast<const uint32_t*>(src->image->constScanLine(y + src->offset.y())) + from.left();
                 if (opaque_format) {
                     for (int i = 0; i < to.width(); ++i) row[i] = srow[i] | 0xFF000000u;
@@ -112,13 +116,13 @@ void run_rop(DcState* d, const QRect& dest_image_rect, uint8_t code, const Sourc
         }
         if (solid_fill) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y));
+                auto* row = row_at(y);
                 std::fill(row + r.left(), row + r.right() + 1, pat.color);
             }
             continue;
         }
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y));
+            auto* row = row_at(y);
             for (int x = r.left(); x <= r.right(); ++x) {
                 uint32_t s = 0;
                 if (src && !src->fetch(x, y, s)) continue;

@@ -2,6 +2,7 @@
 #include "platform/winui/dc_impl.h"
 #include "platform/winui/primitive_log_impl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qen::winui {
@@ -122,18 +123,37 @@ bool thin_solid(const DcState* d) {
 void plot_thin_line(DcState* d, QPoint a, QPoint b) {
     if (d->a.rop2 == R2_NOP || a == b) return;
     QImage* img = writable_target(d);
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
     const QPoint o = d->logical_to_image();
     const QRegion clip = d->clip_in_image();
-    const QRect bound = clip.boundingRect();
-    const bool simple = clip.rectCount() == 1;
     const QColor c = to_qcolor(d->a.pen->color);
     const uint32_t pen = 0xFF000000u | (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
                          static_cast<uint32_t>(c.blue());
     const int rop2 = d->a.rop2;
-    walk_line(a.x() + o.x(), a.y() + o.y(), b.x() + o.x(), b.y() + o.y(), [&](int x, int y) {
-        if (simple ? !bound.contains(x, y) : !clip.contains(QPoint(x, y))) return;
-        auto* px = reinterpret_cast<uint32_t*>(img->scanLine(y)) + x;
+    auto plot = [&](int x, int y) {
+        auto* px = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
         *px = rop2 == R2_COPYPEN ? pen : apply_rop2(rop2, pen, *px);
+    };
+    const QPoint from = a + o, to = b + o;
+    if (from.x() == to.x() || from.y() == to.y()) {
+        // A straight line covers a strip one pixel thick from its start up to, not including, its
+        // end: drawn a clip rectangle at a time instead of testing every pixel.
+        const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+        const QPoint last = to - step;
+        const QRect strip(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                          QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y())));
+        for (const QRect& r : clip) {
+            const QRect part = r & strip;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x) plot(x, y);
+        }
+        return;
+    }
+    const QRect bound = clip.boundingRect();
+    const bool simple = clip.rectCount() == 1;
+    walk_line(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
+        if (simple ? bound.contains(x, y) : clip.contains(QPoint(x, y))) plot(x, y);
     });
 }
 

@@ -2,17 +2,14 @@
 
 #include "app/config/config_xml.h"
 #include "app/shell/shell_messages.h"
-#include "base/clock.h"
 #include "base/common/xstr.h"
 #include "base/replace_file.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <unistd.h>
 
 namespace velmor {
@@ -43,12 +40,6 @@ bool writable_folder(const fs::path& dir)
     return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-std::mutex& log_lock()
-{
-    static std::mutex m;
-    return m;
-}
-
 // The parser's complaint for a malformed XML file, empty when it parses.
 std::string xml_error(const fs::path& file)
 {
@@ -64,18 +55,6 @@ std::string xml_error(const fs::path& file)
 }
 
 }  // namespace
-
-void WriteProgramLog(const std::string& line)
-{
-    if (LogFolder().empty()) return;
-    const std::tm t = qen::clock::local_now();
-    char stamp[32];
-    std::snprintf(stamp, sizeof(stamp), "%04d-%02d-%02d %02d:%02d:%02d ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    std::lock_guard guard(log_lock());
-    std::ofstream out(LogFolder() + "velmor.log", std::ios::app | std::ios::binary);
-    out << stamp << line << '\n';
-}
 
 bool PrepareInstallation(const std::string& main_path, std::string& failure)
 {

@@ -1,6 +1,7 @@
 #include "app/shell/frame/main_frame.h"
 
 #include "app/account/init_market_dlg.h"
+#include "app/account/notify_list_dlg.h"
 #include "app/alerts/alert_engine.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -346,5 +347,6 @@ void CMainFrame::OnDestroy()
     single<CFrameManager>().RemoveFrame(this);
     ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
     if (m_initMarket && m_initMarket->GetSafeHwnd()) m_initMarket->DestroyWindow();
+    if (m_notifyList && m_notifyList->GetSafeHwnd()) m_notifyList->DestroyWindow();
     CFrameWnd::OnDestroy();
 }

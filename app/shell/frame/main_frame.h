@@ -18,6 +18,7 @@ class CEventReceiver;
 class CInfoControlBar;
 class CInitMarketDlg;
 class CMainControlBar;
+class CNotifyListDlg;
 class XMessage;
 
 class CMainFrame : public CFrameWnd, public CPageOwner {
@@ -54,6 +55,8 @@ public:
     CInfoControlBar* GetInfoBar() const { return m_infoBar.get(); }
     // The market initialisation window; null until a market action first asked for it.
     CInitMarketDlg* GetInitMarketWindow() const { return m_initMarket.get(); }
+    // The notification list; null until command 1112 first opened it.
+    CNotifyListDlg* GetNotifyListWindow() const { return m_notifyList.get(); }
     const std::deque<std::string>& GetPageHistory() const { return m_pageHistory; }
     // The menu of the title bar when it holds the caption, else the window's.
     HMENU GetFrameMenu() const;
@@ -96,6 +99,13 @@ private:
     // The download, export, import, version and update commands; false for another id.
     bool RunDataCommand(UINT id);
     void OnCheckUpdate();
+    // Command 1112: the notification list, made once, then reloaded and shown (main frame).
+    void ShowNotifyList();
+    // New notifications are stored: the list takes them while it is shown.
+    void TellNotifyList();
+    // Whether the frame carries the command out (a window it opens or an action it does);
+    // commands of windows that are not part of the program yet are answered but not carried out.
+    bool IsCommandBuilt(UINT id) const;
     void OnRefreshComposites();
     bool UpdateCommandUI(UINT id, CCmdUI* ui);
     void ToggleLayoutEdit();
@@ -110,6 +120,7 @@ private:
     std::unique_ptr<CMainControlBar> m_navBar;
     std::unique_ptr<CInfoControlBar> m_infoBar;
     std::unique_ptr<CInitMarketDlg> m_initMarket;
+    std::unique_ptr<CNotifyListDlg> m_notifyList;
     std::deque<std::string> m_pageHistory;
     std::unique_ptr<CEventReceiver> m_receiver;
     bool m_skipSave = false;

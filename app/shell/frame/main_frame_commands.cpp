@@ -199,6 +199,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
             return true;
         }
         case 1107: OnPageCommand(4422); return true;
+        case 1112: ShowNotifyList(); return true;
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
             UpdatePageCaption();
@@ -221,8 +222,8 @@ bool CMainFrame::RunFixedCommand(UINT id)
     }
     if (RunSettingsCommand(id)) return true;
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1014, 1018, 1021, 1024, 1101, 1102, 1103, 1104, 1109, 1110, 1111, 1112, 1113,
-                                         1124, 1125, 1134, 3704, 4003, 6901}) ||
+    return one_of(static_cast<int>(id), {1018, 1024, 1101, 1102, 1103, 1104, 1109, 1110, 1111, 1113, 1124, 1125, 1134,
+                                         3704, 4003, 6901}) ||
            (id >= 3706 && id <= 3709) || (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 
@@ -239,6 +240,10 @@ bool CMainFrame::UpdateCommandUI(UINT id, CCmdUI* ui)
     }
     if (m_pageFrame && id > 3720 && id <= 4000) {
         ui->Enable(m_pageFrame->GetEditMode());
+        return true;
+    }
+    if (IsCommandBuilt(id)) {
+        ui->Enable(TRUE);
         return true;
     }
     return false;
@@ -295,6 +300,10 @@ void CMainFrame::OnXMessage(XMessage* msg)
             } else if (id == 3731) {
                 if (m_pageFrame && !m_pageFrame->GetEditMode()) ToggleLayoutEdit();
                 RunFixedCommand(3702);
+            } else if (id == 1126) {
+                RunDataCommand(1126);
+            } else if (id == 6901) {
+                TellNotifyList();
             }
         }
     } else if (code == 2) {

@@ -28,6 +28,9 @@ public:
         options.data = dmc_test::small_data();
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
+        // A client as a new program has it: the server lists of an earlier test in this process
+        // name a server that is gone, and would be taken for this one's.
+        dmc_net::get_mutable_instance().reset();
         NetApi::SetUserInfo(user, "");
         ASSERT_TRUE(NetApi::Start());
         ASSERT_TRUE(NetApi::ConnectNM("127.0.0.1", server->port()));
