@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace velmor {
@@ -19,6 +20,17 @@ namespace fs = std::filesystem;
 
 // Made and probed at start-up; the user folders are made, never filled, here.
 const char* const kFolders[] = {"Sys", "Sys/Res", "Pages", "User", "User/Pages", "Log"};
+
+// Shipped files that belong to the program version rather than to the user: an installed copy
+// that differs from the program's is replaced.
+bool ReplacedWhenDifferent(const std::string& path) { return path == "TAF/SysTA.taf"; }
+
+bool SameContents(const fs::path& file, const std::string& bytes)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.good() || in.eof() ? held == bytes : false;
+}
 
 bool writable_folder(const fs::path& dir)
 {
@@ -59,14 +71,15 @@ bool PrepareInstallation(const std::string& main_path, std::string& failure)
     for (int i = 0; i < count; ++i) {
         const fs::path target = root / files[i].path;
         std::error_code ec;
-        if (fs::exists(target, ec) || ec) {
+        const std::string bytes(reinterpret_cast<const char*>(files[i].bytes), files[i].size);
+        const bool replace = ReplacedWhenDifferent(files[i].path) && fs::exists(target, ec) && !SameContents(target, bytes);
+        if (!replace && (fs::exists(target, ec) || ec)) {
             if (target.extension() == ".xml")
                 if (const std::string error = xml_error(target); !error.empty())
                     WriteProgramLog("malformed " + std::string(files[i].path) + ": " + error + " (kept; defaults used)");
             continue;
         }
         fs::create_directories(target.parent_path(), ec);
-        const std::string bytes(reinterpret_cast<const char*>(files[i].bytes), files[i].size);
         if (qen::replace_file(target.string(), bytes)) WriteProgramLog("written from the program's copy: " + std::string(files[i].path));
         else WriteProgramLog("cannot write " + std::string(files[i].path));
     }
