@@ -1,9 +1,9 @@
 // The page commands: create, save, save as, export, import and delete user pages, and save every
 // page when the frame closes. User pages belong to the custom group "自定义版面"; the shipped
 // pages and groups cannot be changed.
+#include "app/blocks/input_string_dlg.h"
 #include "app/pages/base_view.h"
 #include "app/pages/page_frame.h"
-#include "app/pages/view_dialogs.h"
 #include "app/pages/view_manager.h"
 #include "base/common/text_codec.h"
 #include "base/common/xstr.h"

@@ -2,7 +2,6 @@
 // dialog that is not part of the program yet is an empty function here: the seam then answers
 // as a cancelled dialog (nothing chosen, nothing changed). Each dialog's own issue, or the frame
 // at start-up for a dialog that lies above this library, fills its member; tests put answers in.
-//   inputString            text input box                ("Container views, layout editor, ..." issue)
 //   startAlert             the whole price-alert prompt  ("Condition and settings dialogs, alert windows")
 //   multiStudyReview       multi-indicator back-test     ("K-line training, multi back-test dialogs, ...")
 //   chooseSelfBlock        user block choice             ("Symbol picker, block choice, user block manager ...")
@@ -23,9 +22,6 @@ class CBaseView;
 class CWnd;
 
 struct ViewDialogs {
-    // (caption, prompt, text in and out, parent) -> IDOK or IDCANCEL; the box shows the prompt
-    // followed by ":".
-    std::function<int(const CString& caption, const CString& prompt, CString& text, CWnd* parent)> inputString;
     // Edits the current symbol's price alert and (re)starts the alert engine; true when the user
     // confirmed the alert.
     std::function<bool(CBaseView& view, const symbol_info& symbol)> startAlert;
@@ -41,6 +37,3 @@ struct ViewDialogs {
 
 // The process's seams (UI thread only).
 ViewDialogs& GetViewDialogs();
-
-// The text input box of the page commands: Cancel (IDCANCEL) while no box is set.
-int InputStringBox(const CString& caption, const CString& prompt, CString& text, CWnd* parent);
