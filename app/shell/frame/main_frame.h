@@ -17,6 +17,7 @@ class CCustomTitle;
 class CEventReceiver;
 class CInfoControlBar;
 class CInitMarketDlg;
+class CKeyWizzardDlg;
 class CMainControlBar;
 class CNotifyListDlg;
 class XMessage;
@@ -110,7 +111,10 @@ private:
     bool UpdateCommandUI(UINT id, CCmdUI* ui);
     void ToggleLayoutEdit();
     void SwitchEditingOn();
+    // The frame's keyboard wizard, made on first use and kept.
     void ShowKeyWizard(wchar_t key);
+    void HideKeyWizard();
+    bool KeyWizardShown() const;
 
     bool m_isMain = true;
     int m_screenIndex = 0;
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<CInfoControlBar> m_infoBar;
     std::unique_ptr<CInitMarketDlg> m_initMarket;
     std::unique_ptr<CNotifyListDlg> m_notifyList;
+    std::unique_ptr<CKeyWizzardDlg> m_keyWizard;
     std::deque<std::string> m_pageHistory;
     std::unique_ptr<CEventReceiver> m_receiver;
     bool m_skipSave = false;
