@@ -117,6 +117,8 @@ void CKeyWizzardDlg::OnInputChanged() {
     }
     std::vector<std::shared_ptr<CHotKeyData>> found;
     boost::serialization::singleton<CHotKey>::get_mutable_instance().Search(XStr::UNC2ASC(text), found, kMaxResults);
+    // One repaint for the whole list rather than one per row.
+    Results()->SetRedraw(FALSE);
     for (auto& item : found) {
         const std::wstring row = KeyWizardRowText(*item);
         if (row.empty()) continue;
@@ -125,6 +127,8 @@ void CKeyWizzardDlg::OnInputChanged() {
         Results()->SetItemDataPtr(at, m_results.back().get());
     }
     if (!m_results.empty()) Results()->SetCurSel(0);
+    Results()->SetRedraw(TRUE);
+    Results()->Invalidate();
 }
 
 void CKeyWizzardDlg::OnOK() {

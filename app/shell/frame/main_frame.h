@@ -54,6 +54,8 @@ public:
     CPageFrame* GetPageFrame() const { return m_pageFrame.get(); }
     CMainControlBar* GetNavigationBar() const { return m_navBar.get(); }
     CInfoControlBar* GetInfoBar() const { return m_infoBar.get(); }
+    // Null until the user first types into the frame.
+    CKeyWizzardDlg* GetKeyWizard() const { return m_keyWizard.get(); }
     // The market initialisation window; null until a market action first asked for it.
     CInitMarketDlg* GetInitMarketWindow() const { return m_initMarket.get(); }
     // The notification list; null until command 1112 first opened it.
