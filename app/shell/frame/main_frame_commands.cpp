@@ -410,6 +410,11 @@ bool CMainFrame::KeyWizardShown() const { return m_keyWizard && m_keyWizard->IsW
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
+    // What goes to the wizard is its own: typing there must not open it again, a click there
+    // must not hide it.
+    if (const HWND wizard = m_keyWizard ? m_keyWizard->GetSafeHwnd() : nullptr;
+        wizard && (msg->hwnd == wizard || ::IsChild(wizard, msg->hwnd)))
+        return FALSE;
     if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && HandleShortcut(msg)) return TRUE;
     if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK ||
         msg->message == WM_RBUTTONDBLCLK)

@@ -265,7 +265,12 @@ TEST_F(MainWindow, TypingACodeOpensTheKeyboardWizardAndEnterShowsTheSymbol)
     ASSERT_NE(main, nullptr);
     Pump(500);
     main->GetPageFrame()->SetFocus();
-    for (wchar_t c : std::wstring(L"000002")) KeyPress(c, std::wstring(1, c));
+    // Keys come apart as a user types them: the first one, handed on to the wizard, is in
+    // its edit before the next.
+    for (wchar_t c : std::wstring(L"000002")) {
+        KeyPress(c, std::wstring(1, c));
+        Pump();
+    }
     CKeyWizzardDlg* wizard = main->GetKeyWizard();
     ASSERT_NE(wizard, nullptr);
     auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
@@ -285,6 +290,8 @@ TEST_F(MainWindow, TypingACodeOpensTheKeyboardWizardAndEnterShowsTheSymbol)
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     const std::string shot = dir ? std::string(dir) + "/46-key-wizard.png" : tree / "key-wizard.png";
     EXPECT_TRUE(SaveScreenshot(main, shot));
+    // The wizard is a window of its own over the frame.
+    EXPECT_TRUE(SaveScreenshot(wizard, shot.substr(0, shot.size() - 4) + "-window.png"));
 
     KeyPress(VK_RETURN, L"\r");
     EXPECT_TRUE(PumpUntil([] { return single<CSymbolManager>().GetCurrentSymbol(0).code == "000002"; }, 20000));
