@@ -3,6 +3,7 @@
 #include "app/account/init_market_dlg.h"
 #include "app/account/notify_list_dlg.h"
 #include "app/alerts/alert_engine.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/charts/draw_manager.h"
@@ -330,6 +331,10 @@ void CMainFrame::OnClose()
         velmor::ClosePopups(this);
         single<CFrameManager>().BroadcastMessage(this, WM_CLOSE, 0, 0);
     }
+    if (m_keyWizard && m_keyWizard->GetSafeHwnd()) {
+        m_keyWizard->SendMessage(WM_CLOSE);
+        m_keyWizard->DestroyWindow();
+    }
     KillTimer(kTaskTimer);
     if (m_receiver) single<CEventMan>().RemoveReceiver(m_receiver.get());
     if (!m_skipSave && m_pageFrame) m_pageFrame->SaveAllPages();
@@ -341,6 +346,10 @@ void CMainFrame::OnClose()
 void CMainFrame::OnDestroy()
 {
     // Also for a frame destroyed without closing: nothing may reach it afterwards.
+    if (m_keyWizard && m_keyWizard->GetSafeHwnd()) {
+        m_keyWizard->SendMessage(WM_CLOSE);
+        m_keyWizard->DestroyWindow();
+    }
     KillTimer(kTaskTimer);
     if (m_receiver) single<CEventMan>().RemoveReceiver(m_receiver.get());
     single<CFrameManager>().RemoveFrame(this);

@@ -17,6 +17,7 @@ class CCustomTitle;
 class CEventReceiver;
 class CInfoControlBar;
 class CInitMarketDlg;
+class CKeyWizzardDlg;
 class CMainControlBar;
 class CNotifyListDlg;
 class XMessage;
@@ -53,6 +54,8 @@ public:
     CPageFrame* GetPageFrame() const override { return m_pageFrame.get(); }
     CMainControlBar* GetNavigationBar() const { return m_navBar.get(); }
     CInfoControlBar* GetInfoBar() const { return m_infoBar.get(); }
+    // Null until the user first types into the frame.
+    CKeyWizzardDlg* GetKeyWizard() const { return m_keyWizard.get(); }
     // The market initialisation window; null until a market action first asked for it.
     CInitMarketDlg* GetInitMarketWindow() const { return m_initMarket.get(); }
     // The notification list; null until command 1112 first opened it.
@@ -118,7 +121,10 @@ private:
     bool UpdateCommandUI(UINT id, CCmdUI* ui);
     void ToggleLayoutEdit();
     void SwitchEditingOn();
+    // The frame's keyboard wizard, made on first use and kept.
     void ShowKeyWizard(wchar_t key);
+    void HideKeyWizard();
+    bool KeyWizardShown() const;
 
     bool m_isMain = true;
     int m_screenIndex = 0;
@@ -129,6 +135,7 @@ private:
     std::unique_ptr<CInfoControlBar> m_infoBar;
     std::unique_ptr<CInitMarketDlg> m_initMarket;
     std::unique_ptr<CNotifyListDlg> m_notifyList;
+    std::unique_ptr<CKeyWizzardDlg> m_keyWizard;
     std::deque<std::string> m_pageHistory;
     std::unique_ptr<CEventReceiver> m_receiver;
     bool m_skipSave = false;

@@ -1,4 +1,5 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config.h"
@@ -353,7 +354,7 @@ bool CMainFrame::HandleShortcut(const MSG* msg)
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, alt = ::GetKeyState(VK_MENU) < 0;
     const bool down = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     if (key == VK_ESCAPE) {
-        velmor::HideKeyWizard(this);
+        HideKeyWizard();
         return true;
     }
     if (!ctrl) {
@@ -376,14 +377,45 @@ bool CMainFrame::HandleShortcut(const MSG* msg)
     }
 }
 
-void CMainFrame::ShowKeyWizard(wchar_t key) { velmor::ShowKeyWizard(this, key); }
+void CMainFrame::ShowKeyWizard(wchar_t key)
+{
+    if (!m_keyWizard) {
+        m_keyWizard = std::make_unique<CKeyWizzardDlg>(this, key);
+        m_keyWizard->SetSymbolBroadcast([this](const symbol_info& symbol, unsigned char flag) {
+            auto& frames = single<CFrameManager>();
+            frames.BroadcastSymbol(this, symbol, flag);
+            frames.BroadcastForce(this, 0);
+        });
+        if (!m_keyWizard->Create(CKeyWizzardDlg::kTemplate, this)) {
+            m_keyWizard.reset();
+            return;
+        }
+    } else {
+        m_keyWizard->SetInitialKey(key);
+    }
+    m_keyWizard->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::HideKeyWizard()
+{
+    if (!m_keyWizard || !m_keyWizard->GetSafeHwnd()) return;
+    m_keyWizard->ClearResults();
+    m_keyWizard->ShowWindow(SW_HIDE);
+}
+
+bool CMainFrame::KeyWizardShown() const { return m_keyWizard && m_keyWizard->IsWindowVisible(); }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
+    // What goes to the wizard is its own: typing there must not open it again, a click there
+    // must not hide it.
+    if (const HWND wizard = m_keyWizard ? m_keyWizard->GetSafeHwnd() : nullptr;
+        wizard && (msg->hwnd == wizard || ::IsChild(wizard, msg->hwnd)))
+        return FALSE;
     if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && HandleShortcut(msg)) return TRUE;
     if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK ||
         msg->message == WM_RBUTTONDBLCLK)
-        velmor::HideKeyWizard(this);
+        HideKeyWizard();
     if (msg->message == WM_CHAR) {
         const auto c = static_cast<wchar_t>(msg->wParam);
         const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, alt = ::GetKeyState(VK_MENU) < 0;
@@ -392,7 +424,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
                            c == L'*' || c == L'?' || c == 96 || c == 229 || (c == 191 && shift);
         if (typed && !ctrl && !alt) {
             ShowKeyWizard(c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c);
-            if (velmor::KeyWizardShown(this)) return TRUE;
+            if (KeyWizardShown()) return TRUE;
         }
     }
     return CFrameWnd::PreTranslateMessage(msg);

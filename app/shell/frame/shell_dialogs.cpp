@@ -43,11 +43,6 @@ void ClosePopups(CWnd*) { CloseDownloadWindow(); }
 
 void SaveSignalSettings() { boost::serialization::singleton<CSigNoConfig>::get_mutable_instance().Save(); }
 
-// The keyboard wizard comes with its own window.
-void ShowKeyWizard(CWnd*, wchar_t) {}
-void HideKeyWizard(CWnd*) {}
-bool KeyWizardShown(CWnd*) { return false; }
-
 int ViewTypeOf(CWnd* view)
 {
     auto* base = dynamic_cast<CBaseView*>(view);

@@ -8,6 +8,8 @@
 #include "app/pages/info_control_bar.h"
 #include "app/pages/base_view.h"
 #include "app/pages/main_control_bar.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/shell/symbol_manager.h"
 #include "app/shell/event_man.h"
 #include "base/clock.h"
 #include "base/common/xstr.h"
@@ -16,6 +18,7 @@
 #include "modules/notify/notify_events.h"
 #include "platform/codec/pkt/packets.h"
 #include "platform/titlebar/custom_title.h"
+#include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tools/quote-server/quote_server.h"
 
@@ -305,6 +308,47 @@ TEST_F(MainWindow, TheSignalListIsAskedOnceTwoSecondsAfterTheFrameIsMade)
         Pump(200);
     }
     EXPECT_EQ(server->requests_seen(ta_signal_request_pkt2::ID), before + 1) << "asked once";
+}
+
+// Typing a code into the main window opens the keyboard wizard at the frame's bottom right with
+// the matching symbol; Enter makes it the current symbol of screen 0 and hides the wizard.
+TEST_F(MainWindow, TypingACodeOpensTheKeyboardWizardAndEnterShowsTheSymbol)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    Pump(500);
+    main->GetPageFrame()->SetFocus();
+    // Keys come apart as a user types them: the first one, handed on to the wizard, is in
+    // its edit before the next.
+    for (wchar_t c : std::wstring(L"000002")) {
+        KeyPress(c, std::wstring(1, c));
+        Pump();
+    }
+    CKeyWizzardDlg* wizard = main->GetKeyWizard();
+    ASSERT_NE(wizard, nullptr);
+    auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
+    ASSERT_TRUE(PumpUntil([list] { return list->GetCount() > 0; }, 20000));
+    EXPECT_TRUE(wizard->IsWindowVisible());
+    CString typed, first_row;
+    wizard->GetDlgItem(CKeyWizzardDlg::kInput)->GetWindowText(typed);
+    EXPECT_EQ(std::wstring(typed.GetString()), L"000002");
+    list->GetText(0, first_row);
+    EXPECT_EQ(std::wstring(first_row.GetString()).substr(0, 8), L"000002  ");
+    CRect client, window;
+    main->GetClientRect(&client);
+    main->ClientToScreen(&client);
+    wizard->GetWindowRect(&window);
+    EXPECT_EQ(window.BottomRight(), client.BottomRight());
+
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    const std::string shot = dir ? std::string(dir) + "/46-key-wizard.png" : tree / "key-wizard.png";
+    EXPECT_TRUE(SaveScreenshot(main, shot));
+    // The wizard is a window of its own over the frame.
+    EXPECT_TRUE(SaveScreenshot(wizard, shot.substr(0, shot.size() - 4) + "-window.png"));
+
+    KeyPress(VK_RETURN, L"\r");
+    EXPECT_TRUE(PumpUntil([] { return single<CSymbolManager>().GetCurrentSymbol(0).code == "000002"; }, 20000));
+    EXPECT_FALSE(wizard->IsWindowVisible());
 }
 
 }  // namespace
