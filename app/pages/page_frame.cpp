@@ -199,11 +199,7 @@ LRESULT CPageFrame::WindowProc(UINT message, WPARAM wp, LPARAM lp)
 
 BOOL CPageFrame::OnCommand(WPARAM wp, LPARAM lp)
 {
-    const UINT id = LOWORD(wp);
-    if (id == 3730) {
-        ToggleKeyChangeSymbol();
-        return TRUE;
-    }
+    if (RunCellCommand(LOWORD(wp))) return TRUE;
     return CSSplitterWnd::OnCommand(wp, lp);
 }
 

@@ -14,6 +14,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -131,6 +132,20 @@ public:
     bool DeletePage(const std::string& name);
     CString GetNextPageName(const std::string& name) const;
 
+    // ---- layout editing: the cell menu's commands on the active cell, each saved at once ----
+    void OnInsertRowAbove();
+    void OnInsertRowBelow();
+    void OnInsertColumnLeft();
+    void OnInsertColumnRight();
+    void OnSplitCell();
+    void OnDeleteRow();
+    void OnDeleteColumn();
+    void OnRemoveCell();
+    void OnSetCellProperties();
+    void SetCellViewType(uint16_t type);
+    // The cell commands (3721 to 3730, 3801 to 4000); false for any other id.
+    bool RunCellCommand(UINT id);
+
     // ---- the splitter window's operations ----
     void DestroyView(CView* view) override;
     void RecalcLayout() override;
@@ -187,6 +202,22 @@ private:
     void AddUserPage(const PagePtr& page);
     void ShowCellMenu(CPoint client);
     void BuildCellMenu();
+
+    // ---- layout editing ----
+    // False (after telling a system page so) when the current page may not be edited.
+    bool MayEditPage();
+    // A plain view for a new or emptied cell; null when the factory fails.
+    CBaseView* NewCellView();
+    // Fills the cells of the table in the rows and columns given with new cell views; false when one
+    // could not be made (the cells filled so far keep theirs).
+    bool FillCells(CSSplitter* table, int first_row, int last_row, int first_column, int last_column);
+    // The one-cell table's view replaced by a plain one, which becomes active.
+    bool ReplaceOnlyView(CSSplitter* table, CView* old_view);
+    void InsertLine(bool row, bool after);
+    void DeleteLine(bool row);
+    // The root optimised and laid out, its bars drawn.
+    void TidyRoot();
+    void SaveEditedPage();
 
     CPageOwner* m_owner = nullptr;
     int m_nextUserCmd = kFirstUserCmd;

@@ -1,6 +1,7 @@
 #include "app/pages/view_manager.h"
 
 #include "app/pages/base_view.h"
+#include "app/pages/containers/create_page_view.h"
 #include "base/common/xstr.h"
 #include "base/strutil.h"
 #include "platform/winui/dialog.h"
@@ -27,7 +28,9 @@ void creation_failed(const wchar_t* what, uint16_t type)
 
 }  // namespace
 
-CViewManager::CViewManager() = default;
+// The framework's own view classes; the other subsystems register theirs. The container bases
+// (cells, stacked panes) are never made by type: only views derived from them are.
+CViewManager::CViewManager() { m_classes[CCreatePageView::kViewType] = RUNTIME_CLASS(CCreatePageView); }
 
 // The lock guards the tables and the id counter only: window calls made while it is held could
 // come back here (a view going forgets itself), so none is made under it.

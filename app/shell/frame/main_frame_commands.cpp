@@ -213,6 +213,8 @@ bool CMainFrame::RunFixedCommand(UINT id)
         default: break;
     }
     if (RunPageCommand(id)) return true;
+    // The frame's own cell properties and cell types act on the page frame's active cell.
+    if (m_pageFrame && (id == 3729 || (id >= 3801 && id <= 4000))) return m_pageFrame->RunCellCommand(id);
     if (RunCloudCommand(id)) return true;
     if (id >= 4401 && id <= 6000) {
         OnPageCommand(id);

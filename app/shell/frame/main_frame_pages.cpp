@@ -1,5 +1,6 @@
 // The frame's side of its pages: the page commands of the menu, run by the page frame, and what
 // the views of the pages ask of the frame beyond its screen (messages to the other frames).
+#include "app/pages/editor/page_manager_dlg.h"
 #include "app/shell/frame/frame_manager.h"
 #include "app/shell/frame/main_frame.h"
 
@@ -31,7 +32,12 @@ bool CMainFrame::RunPageCommand(UINT id)
         case 3707: m_pageFrame->SaveCurrentPageAs(); break;
         case 3708: m_pageFrame->ExportPage(); break;
         case 3709: m_pageFrame->ImportPage(); break;
-        default: break;  // 3705, the page manager, comes with its dialog
+        case 3705: {
+            CPageManagerDlg manager(m_pageFrame.get(), this);
+            manager.DoModal();
+            break;
+        }
+        default: break;
     }
     CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
     UpdatePageCaption();

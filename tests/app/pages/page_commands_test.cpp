@@ -1,8 +1,8 @@
 // The page commands: names refused and asked again, save as, export and import, deleting a page,
 // saving every page at the close on the main screen and on a sub-screen, and file names from the
 // user's catalogue.
-#include "app/blocks/input_string_dlg.h"
 #include "base/common/xstr.h"
+#include "tests/app/blocks/input_box_answers.h"
 #include "tests/app/pages/page_world.h"
 
 #include <deque>
@@ -30,26 +30,13 @@ protected:
         WriteFile("Pages/g.xml", "<PAGEGROUP><PAGE Name=\"At\" Page=\"A\"/></PAGEGROUP>");
         WriteFile("Pages/a.xml", OneCellLayout(1));
         WriteFile("Pages/创建版面.xml", OneCellLayout(26));
-        // The input box is answered in its own modal loop; its label is the prompt and ":".
-        OnModalLoop([this](CWnd* dialog) {
-            std::wstring prompt = Text(dialog->GetDlgItem(CInputStringDlg::kPrompt));
-            if (!prompt.empty() && prompt.back() == L':') prompt.pop_back();
-            asked.push_back({Text(dialog), prompt, Text(dialog->GetDlgItem(CInputStringDlg::kEdit))});
-            if (answers.empty()) {
-                static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
-                return;
-            }
-            dialog->GetDlgItem(CInputStringDlg::kEdit)->SetWindowText(answers.front().c_str());
+        input_box_test::AnswerInputBoxes([this](const input_box_test::Question& q, std::wstring& typed) {
+            asked.push_back({q.caption, q.prompt, q.text});
+            if (answers.empty()) return false;
+            typed = answers.front();
             answers.pop_front();
-            dialog->SendMessage(WM_COMMAND, IDOK, 0);
+            return true;
         });
-    }
-
-    static std::wstring Text(CWnd* window)
-    {
-        CString text;
-        window->GetWindowText(text);
-        return text.GetString();
     }
 
     void Open(bool main = true, int screen = 0)

@@ -68,7 +68,7 @@ TEST_F(FactoryTest, TypesWithoutABuiltClassArePlainViewsAndTypeTwentyEightNone)
     const struct {
         uint16_t type;
         uint16_t stored;  // the type the layout file keeps
-    } plain[] = {{0, 1}, {1, 1}, {8, 1}, {70, 1}, {3, 3}, {26, 26}, {65, 65}};
+    } plain[] = {{0, 1}, {1, 1}, {8, 1}, {70, 1}, {3, 3}, {25, 25}, {65, 65}};
     for (const auto& c : plain) {
         SCOPED_TRACE(c.type);
         std::string name;

@@ -7,6 +7,8 @@
 #include "app/charts/chart_fonts.h"
 #include "app/pages/info_control_bar.h"
 #include "app/pages/base_view.h"
+#include "app/pages/containers/create_page_view.h"
+#include "app/pages/editor/cell_dialogs.h"
 #include "app/pages/main_control_bar.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/shell/symbol_manager.h"
@@ -19,6 +21,7 @@
 #include "platform/codec/pkt/packets.h"
 #include "platform/titlebar/custom_title.h"
 #include "platform/winui/stdctrls.h"
+#include "tests/app/blocks/input_box_answers.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tools/quote-server/quote_server.h"
 
@@ -207,6 +210,64 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
     Pump(500);
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/45-kline-page.png" : tree / "kline-page.png"));
+}
+
+// The built-in page "创建版面" shows the shipped picture with its caption; a click on the picture
+// asks a page name and makes the new page in the layout edit mode, where the cell menu splits
+// its cell and the page is saved at once. Both windows are saved as pictures, to be looked at.
+TEST_F(MainWindow, TheCreatePageShowsItsPictureAndMakesAPageWhoseCellTheEditorSplits)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    CPageFrame* pages = main->GetPageFrame();
+    ASSERT_TRUE(pages->ShowPage(XStr::UNC2ASC(L"创建版面")));
+    Pump(300);
+    std::list<CWnd*> views;
+    pages->GetViews(views);
+    ASSERT_EQ(views.size(), 1u);
+    auto* create = dynamic_cast<CCreatePageView*>(views.front());
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(create->HasPicture()) << "the shipped picture";
+    const CRect picture = create->GetPictureRect();
+    EXPECT_EQ(BackingPixel(create, 5, 5), XGetColor(1));
+    EXPECT_NE(BackingPixel(create, picture.left + 8, picture.top + 8), XGetColor(1)) << "the picture shows";
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/46-create-page.png" : tree / "create-page.png"));
+
+    std::vector<std::wstring> asked;
+    input_box_test::AnswerInputBoxes([&asked](const input_box_test::Question& q, std::wstring& typed) {
+        asked.push_back(q.caption);
+        typed = L"我的版面";
+        return true;
+    });
+    Click(create, picture.CenterPoint());
+    Pump(300);
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"创建新版面"});
+    EXPECT_TRUE(pages->GetEditMode());
+    ASSERT_EQ(pages->GetCurrentPageName(), XStr::UNC2ASC(L"我的版面"));
+
+    views.clear();
+    pages->GetViews(views);
+    ASSERT_EQ(views.size(), 1u);
+    AnswerPopupMenus([](HMENU, UINT, POINT) { return 3725u; });
+    OnModalLoop([](CWnd* dialog) {
+        dialog->SetDlgItemText(CSplitGridDlg::kColumns, L"2");
+        dialog->SetDlgItemText(CSplitGridDlg::kRows, L"1");
+        dialog->SendMessage(WM_COMMAND, IDOK);
+    });
+    CRect cell;
+    views.front()->GetClientRect(&cell);
+    Click(views.front(), cell.CenterPoint(), MouseButton::Right);
+    Pump(300);
+    OnModalLoop({});
+    AnswerPopupMenus({});
+    views.clear();
+    pages->GetViews(views);
+    EXPECT_EQ(views.size(), 2u);
+    std::ifstream saved(pages->GetPageFilePath(*pages->GetCurrentPage()));
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Rows=\"1\" Cols=\"2\""), std::string::npos) << text;
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/46-split-page.png" : tree / "split-page.png"));
 }
 
 // The five index tickers carry the server's prices once it pushes them (previous close, last
