@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "base/common/xpath.h"
 #include "data/record_fields.h"
 #include "data/xbidata_module.h"
 #include "dmc/QuoApi.h"
@@ -135,6 +134,19 @@ const allvo_t* share_on(BISymbolData& member, int date)
     return on_or_before(member.shares, member.share_pos, date);
 }
 
+// What a member brings to the day from its last bar on or before it. A member that did not trade
+// on the day (suspended) stands at its last close all day and adds no volume or amount: its last
+// bar's turnover belongs to the day it traded.
+xbi_bar_t day_of(const xbi_bar_t& last, int date)
+{
+    if (last.date == date)
+        return last;
+    xbi_bar_t suspended = last;
+    suspended.open = suspended.high = suspended.low = last.close;
+    suspended.volume = suspended.amount = 0;
+    return suspended;
+}
+
 }  // namespace
 
 XBIData::XBIData() = default;
@@ -194,8 +206,7 @@ bool XBIData::Calculate()
 bool XBIData::Prepare()
 {
     Clear();
-    q_module& module = ketsu::index_history_module();
-    module.set_main_path(XPath::GetMainPath());
+    q_module& module = ketsu::index_history_module();  // made with the installation's main path
     module.add_market(1);
     module.add_market(2);
     qen::rs::recordset records;
@@ -303,7 +314,7 @@ bool XBIData::CalcNewDay(int date)
     xbi_bar_t index;
     index.date = date;
     for (BISymbolData* member : weigh_members(date)) {
-        const xbi_bar_t& bar = member->bars[static_cast<size_t>(member->bar_pos) - 1];
+        const xbi_bar_t bar = day_of(member->bars[static_cast<size_t>(member->bar_pos) - 1], date);
         open += bar.open * member->weight;
         high += bar.high * member->weight;
         low += bar.low * member->weight;

@@ -1,6 +1,5 @@
 #include "net/wsock_comm_manager.h"
 
-#include <malloc.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -20,23 +19,9 @@ std::uintptr_t work_item_key(std::uint32_t code, std::uint32_t svid) {
     return std::uintptr_t{code} << 32 | svid;
 }
 
-// Every compressed message makes the compressor allocate a work area of some 70 KB and free it
-// again. With the allocator's default limits, whether the heap then gives that memory back to
-// the system after each message depends on where it happened to lie: in one run every message
-// paid for some twenty fresh pages, in the next none did, and under a CPU load those faults
-// decided the transport's speed. Memory at the top of the heap is kept up to 32 MB, and blocks
-// below 1 MB come from the heap, so the work area is reused. The setting is the process's.
-void keep_freed_memory_in_the_heap() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
-        mallopt(M_TRIM_THRESHOLD, 32 << 20);
-    });
-}
-
 }  // namespace
 
-wsock_comm_manager::wsock_comm_manager() { keep_freed_memory_in_the_heap(); }
+wsock_comm_manager::wsock_comm_manager() = default;
 
 wsock_comm_manager::~wsock_comm_manager() {
     stop_watch();

@@ -5,14 +5,17 @@
 #include "base/crc.h"
 #include "base/replace_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 namespace {
 
 // The user files, in the order they are packed; id 9 stands for the page layouts.
+constexpr uint32_t kPageLayoutId = 9;
 struct PackedFile {
     uint32_t id;
     const char* name;
@@ -29,7 +32,7 @@ constexpr PackedFile kFiles[] = {
     {6, "TAF/UserTA.taf"},
     {7, "TAF/TAParam.taf"},
     {8, "User/Pages/pages.xml"},
-    {9, nullptr},
+    {kPageLayoutId, nullptr},
     {11, "User/UserSelectPlan.xml"},
     {12, "User/YunSelSymbolPlan.xml"},
     {17, "User/YunSelSymbolCfg.xml"},
@@ -55,6 +58,25 @@ struct LittleEndianOut {
         at += n;
     }
 };
+
+std::string WithSlashes(std::string name)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
+// A page's layout file is named by the page alone: no folder, no "." or "..", no NUL that would
+// cut the path short.
+bool IsPageFileName(const std::string& name)
+{
+    constexpr std::string_view kFolder = "User/Pages/", kExtension = ".xml";
+    if (name.size() <= kFolder.size() + kExtension.size() || !name.starts_with(kFolder) || !name.ends_with(kExtension))
+        return false;
+    const std::string page = name.substr(kFolder.size(), name.size() - kFolder.size() - kExtension.size());
+    return page != "." && page != ".." && page.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
 
 std::string InstallationFile(const std::string& name) { return XPath::CombinePath(XPath::GetMainPath(), name); }
 
@@ -224,37 +246,41 @@ bool CCloudPackage::LoadFromFile(const std::string& path)
     return LoadEntryFile(path, bytes) && LoadFromBuffer(bytes);
 }
 
-bool CCloudPackage::SafeEntryName(const std::string& name)
+bool CCloudPackage::IsUserFileOf(uint32_t id, const std::string& name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\')
-        return false;
-    if (name.size() >= 2 && name[1] == ':')
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
+    const std::string path = WithSlashes(name);
+    if (id == kPageLayoutId)
+        return IsPageFileName(path);
+    return std::any_of(std::begin(kFiles), std::end(kFiles),
+                       [&](const PackedFile& f) { return f.id == id && f.name && path == f.name; });
 }
 
-bool CCloudPackage::RestoreEntry(uint32_t id) const
+bool CCloudPackage::RestoreEntry(uint32_t id, std::vector<std::string>* skipped) const
 {
     bool written = false;
     for (const CloudPackageEntry& e : m_entries) {
-        if (e.id != id || e.name.empty() || e.data.size() == 0 || !SafeEntryName(e.name))
+        if (e.id != id || e.name.empty() || e.data.size() == 0)
             continue;
-        std::string relative = e.name;
-        for (char& c : relative)
-            if (c == '\\')
-                c = '/';
-        if (qen::replace_file(InstallationFile(relative), e.data.to_string()))
+        if (!IsUserFileOf(id, e.name)) {
+            if (skipped)
+                skipped->push_back(e.name);
+            continue;
+        }
+        if (qen::replace_file(InstallationFile(WithSlashes(e.name)), e.data.to_string()))
             written = true;
     }
     return written;
+}
+
+std::vector<std::string> CCloudPackage::RestoreAll() const
+{
+    std::vector<std::string> skipped;
+    for (const uint32_t id : RestoreOrder())
+        RestoreEntry(id, &skipped);
+    const std::vector<uint32_t>& order = RestoreOrder();
+    for (const CloudPackageEntry& e : m_entries) {
+        if (std::find(order.begin(), order.end(), e.id) == order.end())
+            skipped.push_back(e.name);
+    }
+    return skipped;
 }

@@ -50,11 +50,18 @@ public:
     bool ParseBody();
     bool LoadFromFile(const std::string& path);
 
-    // Writes every entry of the id with a name and data below the installation folder (through
-    // "<file>.tmp"); true when at least one file was written. Names that lead out of the folder
-    // (absolute, a drive, a ".." part) are passed over.
-    bool RestoreEntry(uint32_t id) const;
-    static bool SafeEntryName(const std::string& name);
+    // Writes every entry of the id with a name and data over its file of the installation
+    // (through "<file>.tmp"); true when at least one file was written. A package comes from
+    // outside: an entry is written only to the user file its id stands for, so that no package
+    // can replace a file of the installation (keys, the update program, the network settings).
+    // Any other name is passed over and added to `skipped`.
+    bool RestoreEntry(uint32_t id, std::vector<std::string>* skipped = nullptr) const;
+    // Every entry, id by id in the restoring order; the names of the entries passed over, those
+    // of ids that stand for no user file among them.
+    std::vector<std::string> RestoreAll() const;
+    // Whether the name (a path relative to the installation, '/' or '\' separated) is one of
+    // the user files the id stands for; id 9 stands for "User/Pages/<page name>.xml".
+    static bool IsUserFileOf(uint32_t id, const std::string& name);
 
     uint16_t GetVersion() const { return m_version; }
     const qen::xdatetime& GetTime() const { return m_time; }

@@ -3,6 +3,7 @@
 #include "app/account/cloud_restore_dlg.h"
 #include "app/charts/draw_manager.h"
 #include "app/config/config.h"
+#include "app/shell/program_log.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/symbol_manager.h"
 #include "base/common/xpath.h"
@@ -120,7 +121,7 @@ BOOL CUploadCloudDlg::OnInitDialog()
     default:
         SetWindowText(L"云同步还原");
         if (RestoreFromBackup()) {
-            MessageBox(L"本地用户自定义数据已成功恢复。", L"云同步", MB_OK);
+            MessageBox((L"本地用户自定义数据已成功恢复。" + SkippedNote(m_skipped)).c_str(), L"云同步", MB_OK);
             EndDialog(IDOK);
         } else {
             EndDialog(IDCANCEL);
@@ -187,17 +188,29 @@ bool CUploadCloudDlg::RestoreFromBackup()
         XPath::CombinePath(CCloudRestoreDlg::SnapshotFolder(), XStr::UNC2ASC(chooser.GetChosenName().c_str()));
     if (!package.LoadFromFile(path))
         return false;
-    ApplyPackage(package);
+    m_skipped = ApplyPackage(package);
     return true;
 }
 
-void CUploadCloudDlg::ApplyPackage(const CCloudPackage& package)
+std::vector<std::string> CUploadCloudDlg::ApplyPackage(const CCloudPackage& package)
 {
     std::error_code ec;
     std::filesystem::create_directories(UserFile("DIARY"), ec);
-    for (const uint32_t id : CCloudPackage::RestoreOrder())
-        package.RestoreEntry(id);
+    const std::vector<std::string> skipped = package.RestoreAll();
+    for (const std::string& name : skipped)
+        velmor::WriteProgramLog("cloud package: \"" + name + "\" is no user file of its entry; not restored");
     package.SaveToFile(LocalPackagePath());
+    return skipped;
+}
+
+std::wstring CUploadCloudDlg::SkippedNote(const std::vector<std::string>& skipped)
+{
+    if (skipped.empty())
+        return {};
+    std::wstring note = L"\r\n以下条目不是用户自定义数据，未恢复：";
+    for (const std::string& name : skipped)
+        note += L"\r\n" + std::wstring(XStr::ASC2UNC(name).GetString());
+    return note;
 }
 
 void CUploadCloudDlg::OnReceiveEvent()
@@ -279,7 +292,9 @@ void CUploadCloudDlg::OnDownloaded(uint16_t file_kind, const std::string& name, 
         local.SaveToFile(UserFile(qen::str::format("CouldFile_%08u_%06u.bin", lt.get_date().get_date(),
                                                    lt.get_time().get_time())));
     }
-    ApplyPackage(cloud);
+    m_skipped = ApplyPackage(cloud);
+    if (!m_skipped.empty())
+        MessageBox((L"用户自定义数据已同步。" + SkippedNote(m_skipped)).c_str(), L"云同步", MB_OK);
     EndDialog(IDOK);
 }
 

@@ -28,6 +28,8 @@ public:
     // The user page names of the page frame as 8-bit text; false without a page frame.
     bool GetPageNames(std::vector<std::string>& names) const;
     const std::wstring& GetStatusText() const { return m_status; }
+    // The package entries the last apply passed over: names that are no user file of their id.
+    const std::vector<std::string>& GetSkippedEntries() const { return m_skipped; }
 
     // The user's file on the server: the upper-case hexadecimal SHA-1 of the logged-in user's
     // name and ".ucf".
@@ -45,7 +47,11 @@ private:
     void SnapshotLocal();
     void RequestDownload();
     bool RestoreFromBackup();
-    void ApplyPackage(const CCloudPackage& package);
+    // Writes the package's user files and keeps it as the local package; logs and returns the
+    // entries passed over.
+    std::vector<std::string> ApplyPackage(const CCloudPackage& package);
+    // The lines that tell the user which entries were passed over; empty for none.
+    static std::wstring SkippedNote(const std::vector<std::string>& skipped);
     void OnReceiveEvent();
     void OnUploaded(uint16_t file_kind, uint8_t result);
     void OnDownloaded(uint16_t file_kind, const std::string& name, uint8_t result, const qen::binbuffer& body);
@@ -56,4 +62,5 @@ private:
     const CUserPageSource* m_pageFrame = nullptr;
     CEventReceiver m_receiver;
     std::wstring m_status;
+    std::vector<std::string> m_skipped;
 };

@@ -1,11 +1,13 @@
 #include "app/account/user_backup.h"
 
+#include "app/shell/program_log.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -38,21 +40,55 @@ uint64_t folder_file_time(const fs::path& folder)
     return static_cast<uint64_t>(seconds + kFileTimeEpochSeconds) * 10000000ULL + nanos / 100;
 }
 
+// Where a restore takes a file from a backup, which may come from anywhere: links are passed over.
+enum class links { follow, skip };
+
 // Every file of `from` and its sub-folders to the same place below `to`; folders are made as
-// files need them. False at the first failure.
-bool copy_tree(const fs::path& from, const fs::path& to)
+// files need them. The place comes from the names alone, never from where a link points. With
+// links::skip a link is not copied and its name (below `from`, '/' separated) goes to `skipped`.
+// False at the first failure.
+bool copy_tree(const fs::path& from, const fs::path& to, links mode = links::follow,
+               std::vector<std::string>* skipped = nullptr)
 {
     std::error_code ec;
     fs::recursive_directory_iterator it(from, ec), end;
     if (ec) return false;
     for (; it != end; it.increment(ec)) {
         if (ec) return false;
+        const fs::path relative = it->path().lexically_relative(from);
+        if (mode == links::skip && it->is_symlink(ec)) {
+            if (skipped) skipped->push_back(relative.generic_string());
+            continue;
+        }
         if (!it->is_regular_file(ec)) continue;
-        const fs::path target = to / fs::relative(it->path(), from, ec);
-        if (ec) return false;
+        const fs::path target = to / relative;
         fs::create_directories(target.parent_path(), ec);
         if (ec) return false;
         fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
+        if (ec) return false;
+    }
+    return !ec;
+}
+
+// The backup's two formula files into `to`; everything else in its formula folder is no file of
+// the user's and goes to `skipped` (as "TAF/<name>"). False at the first failure.
+bool copy_formula_files(const fs::path& from, const fs::path& to, std::vector<std::string>& skipped)
+{
+    std::error_code ec;
+    fs::recursive_directory_iterator it(from, ec), end;
+    if (ec) return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return false;
+        const bool link = it->is_symlink(ec);
+        if (!link && it->is_directory(ec)) continue;
+        const fs::path relative = it->path().lexically_relative(from);
+        const bool formula = std::find(std::begin(kFormulaFiles), std::end(kFormulaFiles), relative.generic_string()) !=
+                             std::end(kFormulaFiles);
+        if (link || !formula || !it->is_regular_file(ec)) {
+            skipped.push_back("TAF/" + relative.generic_string());
+            continue;
+        }
+        fs::copy_file(it->path(), to / relative, fs::copy_options::overwrite_existing, ec);
         if (ec) return false;
     }
     return !ec;
@@ -69,7 +105,7 @@ bool copy_folders(const fs::path& from, const fs::path& to)
     for (; it != end; it.increment(ec)) {
         if (ec) return false;
         if (!it->is_directory(ec) || it->is_symlink(ec)) continue;
-        fs::create_directories(to / fs::relative(it->path(), from, ec), ec);
+        fs::create_directories(to / it->path().lexically_relative(from), ec);
         if (ec) return false;
     }
     return !ec;
@@ -196,18 +232,25 @@ bool CUserBackup::Restore(const std::wstring& name)
     if (!is_folder(backup)) return false;
     const bool with_formulas = is_folder(backup / "User") && is_folder(backup / "TAF");
     const fs::path source = with_formulas ? backup / "User" : backup;
+    m_skipped.clear();
 
     // The new user folder: the old one's folders, then the backup's files.
     const fs::path user(m_userFolder);
     const fs::path staging = user.string() + ".restore";
     const fs::path formulas = staging.string() + "-TAF";
-    bool built = fresh_folder(formulas) && copy_folders(user, staging) && copy_tree(source, staging);
-    if (built && with_formulas) built = copy_tree(backup / "TAF", formulas);
+    std::vector<std::string> links_skipped;
+    bool built = fresh_folder(formulas) && copy_folders(user, staging) &&
+                 copy_tree(source, staging, links::skip, &links_skipped);
+    if (built && with_formulas) built = copy_formula_files(backup / "TAF", formulas, m_skipped);
     if (!built) {
         remove_quietly(staging);
         remove_quietly(formulas);
         return false;
     }
+    for (const std::string& link : links_skipped) m_skipped.push_back((with_formulas ? "User/" : "") + link);
+    for (const std::string& entry : m_skipped)
+        velmor::WriteProgramLog("backup \"" + qen::text::wide_to_utf8(name) + "\": \"" + entry +
+                                "\" is no user file; not restored");
 
     const fs::path old = user.string() + ".old";
     remove_quietly(old);
@@ -231,7 +274,7 @@ bool CUserBackup::Restore(const std::wstring& name)
     fs::recursive_directory_iterator it(formulas, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        const fs::path target = fs::path(m_formulaFolder) / fs::relative(it->path(), formulas, ec);
+        const fs::path target = fs::path(m_formulaFolder) / it->path().lexically_relative(formulas);
         std::error_code step;
         fs::create_directories(target.parent_path(), step);
         const fs::path next = target.string() + ".tmp";

@@ -31,8 +31,12 @@ public:
     bool Backup(const std::wstring& name);
     // Replaces every file of the user folder (its sub-folders stay) and, for a backup of the
     // present layout, the two formula files; false, nothing changed, for a refused name, a
-    // missing backup or a copy that failed.
+    // missing backup or a copy that failed. A backup folder can be put together by anyone: a
+    // link in it, and anything in its formula folder but the two formula files, is passed over,
+    // logged and listed in Skipped().
     bool Restore(const std::wstring& name);
+    // The entries the last restore passed over, relative to the backup folder ('/' separated).
+    const std::vector<std::string>& Skipped() const { return m_skipped; }
     // Deletes the named backup; false only for a refused name.
     bool Remove(const std::wstring& name);
 
@@ -47,4 +51,5 @@ private:
     std::string m_userFolder;
     std::string m_formulaFolder;
     std::string m_backupRoot;
+    std::vector<std::string> m_skipped;
 };

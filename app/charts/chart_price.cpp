@@ -2,6 +2,7 @@
 
 #include "app/charts/chart_color.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +22,10 @@ int XPriceToInt(float price, unsigned char digits) {
     // The range check also refuses NaN, whose comparisons are all false.
     if (!(sum >= static_cast<float>(INT32_MIN) && sum < 2147483648.0f)) return 0;
     return static_cast<int>(sum);
+}
+
+bool XPriceIsZero(float price, int digits) {
+    return XPriceToInt(price, static_cast<unsigned char>(std::clamp(digits, 0, 255))) == 0;
 }
 
 int XComparePrice(float a, float b, unsigned char digits) {

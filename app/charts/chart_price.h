@@ -8,6 +8,9 @@
 // not fit 32 bits (NaN and infinities too).
 int XPriceToInt(float price, unsigned char digits);
 
+// Whether the price shows as zero at that many decimals (negative digits count as 0).
+bool XPriceIsZero(float price, int digits);
+
 // 1, -1 or 0 as `a` is above, below or equal to `b` at that precision.
 int XComparePrice(float a, float b, unsigned char digits);
 

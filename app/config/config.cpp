@@ -3,6 +3,8 @@
 #include "app/config/color_scheme.h"
 #include "app/config/config_xml.h"
 
+#include <utility>
+
 namespace cx = config_xml;
 using cx::pt::ptree;
 
@@ -12,7 +14,47 @@ CConfig::CConfig() : m_netConfig(&m_userInfo), m_userInfo([this] { return m_sysC
 
 CConfig::~CConfig() = default;
 
+namespace {
+
+// The record as a new one: a load fills only what its files hold.
+template <typename Record, typename... Args>
+void start_afresh(Record& record, Args&&... args) {
+    record = Record(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+void CConfig::StartFromDefaults() {
+    start_afresh(m_sysConfig);
+    start_afresh(m_itemNoConfig);
+    start_afresh(m_quoteListConfig);
+    start_afresh(m_netConfig, &m_userInfo);
+    m_userInfo.Clear();  // a temporary record would write user.bin as it goes
+    start_afresh(m_quickBarConfig);
+    start_afresh(m_pinyinTable);
+    start_afresh(m_selfPeriodConfig);
+    start_afresh(m_userDrawConfig);
+    start_afresh(m_taFuncConfig);
+    start_afresh(m_interfaceConfig);
+    start_afresh(m_studyThumbConfig);
+    start_afresh(m_taConfig);
+    start_afresh(m_minConfig);
+    start_afresh(m_tradeConfig);
+    start_afresh(m_versionConfig);
+    start_afresh(m_viewListConfig);
+    start_afresh(m_yunItemValConfig);
+    start_afresh(m_hotKeyConfig);
+    start_afresh(m_symbolMarkConfig);
+    start_afresh(m_privateConfig);
+    start_afresh(m_dbMatrixConfig);
+    start_afresh(m_tacticsSelectConfig);
+    for (auto& tree : m_trees) tree->clear();
+    start_afresh(boost::serialization::singleton<CSigNoConfig>::get_mutable_instance());
+}
+
 bool CConfig::Load() {
+    // A second load (the tests, a settings reset) must not keep what a file no longer holds.
+    StartFromDefaults();
     m_sysConfig.Load();
     m_itemNoConfig.Load();
     m_quoteListConfig.Load();

@@ -43,7 +43,8 @@ public:
 
     // Loads every record in its order, ignoring their results, then the signal catalogue (a
     // singleton of its own), and then makes the colour scheme that the interface record names
-    // current. Always true.
+    // current. Each record, the signal catalogue included, starts from its defaults, so a value
+    // that a file no longer holds is gone after a second load. Always true.
     bool Load();
 
     CSysConfig& GetSysConfig() { return m_sysConfig; }
@@ -110,6 +111,7 @@ private:
         TreeCount
     };
     bool LoadTree(Tree tree, const char* file);
+    void StartFromDefaults();
 
     CSysConfig m_sysConfig;  // first: the records after it read the product kind
     CItemNoConfig m_itemNoConfig;

@@ -53,6 +53,14 @@ bool CUserInfo::Save() const {
     return qen::replace_file(config_xml::sys_file(kFileName), text, kOwnerOnly);
 }
 
+void CUserInfo::Clear() {
+    m_userName.clear();
+    m_password.clear();
+    m_serverIndex = 0;
+    m_remember = 0;
+    m_markets.clear();
+}
+
 bool CUserInfo::Load() {
     std::ifstream in(config_xml::sys_file(kFileName), std::ios::binary);
     if (!in) return false;

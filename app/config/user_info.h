@@ -28,6 +28,8 @@ public:
     // Writes user.bin (owner-only, replaced whole). The password goes in only when the remember
     // flag is 1; in memory the record keeps it either way. False, the old file kept, on failure.
     bool Save() const;
+    // The fields of a record never loaded; nothing is written.
+    void Clear();
 
     const std::string& GetUserName() const { return m_userName; }
     void SetUserName(const std::string& name) { m_userName = name; }

@@ -5,6 +5,7 @@
 #include "app/alerts/alert_engine.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
+#include "app/charts/chart_price.h"
 #include "app/config/config.h"
 #include "app/shell/event_man.h"
 #include "app/shell/shell_messages.h"
@@ -24,13 +25,13 @@
 
 #include <boost/serialization/singleton.hpp>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
 constexpr UINT kRotateTimer = 1, kClockTimer = 2;
 constexpr UINT kButtonIds[6] = {101, 102, 103, 104, 107, 108};
-constexpr int kTickerWidth = 230, kTickerStep = 242;
+constexpr int kTickerWidth = 230, kTickerStep = 242, kPricePlace = 28;
 
 const wchar_t kDisclaimer[] =
     L"本软件产品及相关指标具有一定局限性，诊断结果依据市场公开披露数据分析得出，回测数据仅供参考和学习使用，"
@@ -251,25 +252,46 @@ BOOL CInfoControlBar::OnEraseBkgnd(CDC*) { return TRUE; }
 void CInfoControlBar::DrawTicker(CDC& dc, const IndexRecord& r, const CRect& rect) const
 {
     const uint8_t digits = QuoApi::GetSymbolPriceDigit(r.symbol);
-    const double scale = std::pow(10.0, digits);
-    const bool valid = std::llround(r.last * scale) != 0;
+    const bool valid = XPriceToInt(r.last, digits) != 0;
     const int color = valid && r.prevClose < r.last ? 12 : valid && r.prevClose > r.last ? 13 : 14;
     const UINT fmt = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-    auto text = [&](int from, int to, const CString& s, int slot) {
-        CRect area(rect.left + from, rect.top, to < 0 ? rect.right : rect.left + to, rect.bottom);
-        dc.SetTextColor(XGetColor(slot));
-        dc.DrawText(s, &area, fmt);
-    };
-    CString s;
-    text(0, 24, XStr::ASC2UNC(r.name), 113);
-    s.Format(L"%.*f", static_cast<int>(digits), static_cast<double>(valid ? r.last : r.prevClose));
-    text(28, 84, s, color);
-    s.Format(L"%.2f", static_cast<double>(r.change));
-    text(88, 137, s, color);
-    s.Format(L"%.2f%%", static_cast<double>(r.changeRatio));
-    text(141, 190, s, color);
-    s.Format(L"%.0f亿", valid ? r.amount / 1e8 : 0.0);
-    text(194, -1, s, 114);
+    // The short name may use the 4 pixels before the price: two characters of the bar's font
+    // are wider than 24 pixels on some systems.
+    CRect name(rect.left, rect.top, rect.left + kPricePlace, rect.bottom);
+    dc.SetTextColor(XGetColor(113));
+    dc.DrawText(XStr::ASC2UNC(r.name), &name, fmt);
+
+    // Price, change, change percentage and amount, each from its place up to the next one's.
+    // When one is wider than its place (a five-digit index, an amount of thousands of 亿), the
+    // four follow each other 4 pixels apart from the first place instead, so that none is cut
+    // or covered; only the ticker's end may still cut the last.
+    struct Value {
+        CString text;
+        int place, color;
+    } values[4];
+    values[0] = {CString(), kPricePlace, color};
+    values[0].text.Format(L"%.*f", static_cast<int>(digits), static_cast<double>(valid ? r.last : r.prevClose));
+    values[1] = {CString(), 88, color};
+    values[1].text.Format(L"%.2f", static_cast<double>(r.change));
+    values[2] = {CString(), 141, color};
+    values[2].text.Format(L"%.2f%%", static_cast<double>(r.changeRatio));
+    values[3] = {CString(), 194, 114};
+    values[3].text.Format(L"%.0f亿", valid ? r.amount / 1e8 : 0.0);
+    constexpr int kGap = 4;
+    bool fit = true;
+    for (int i = 0; i < 4; ++i) {
+        const int room = (i < 3 ? values[i + 1].place - kGap : rect.Width()) - values[i].place;
+        fit = fit && dc.GetTextExtent(values[i].text).cx <= room;
+    }
+    int x = rect.left + kPricePlace;
+    for (int i = 0; i < 4; ++i) {
+        const int left = fit ? rect.left + values[i].place : x;
+        const int right = fit && i < 3 ? rect.left + values[i + 1].place - kGap : rect.right;
+        CRect area(left, rect.top, std::min<int>(right, rect.right), rect.bottom);
+        dc.SetTextColor(XGetColor(values[i].color));
+        dc.DrawText(values[i].text, &area, fmt);
+        x = left + dc.GetTextExtent(values[i].text).cx + kGap;
+    }
 }
 
 void CInfoControlBar::DrawClockAndConnection(CDC& dc) const

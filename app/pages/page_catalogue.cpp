@@ -1,8 +1,9 @@
-// The page catalogue files ("pages.xml" and the group member files) and the paths of the pages'
-// layout files.
+// The page catalogue files ("pages.xml" and the group member files), the lookups over the
+// catalogue and the paths of the pages' layout files.
 #include "app/config/config_xml.h"
 #include "app/pages/page_frame.h"
 #include "base/common/xpath.h"
+#include "base/faultlog.h"
 #include "base/replace_file.h"
 
 #include <filesystem>
@@ -15,13 +16,6 @@ const char kBuiltInPage[] = "\xB4\xB4\xBD\xA8\xB0\xE6\xC3\xE6";     // 创建版
 const char kCustomGroup[] = "\xD7\xD4\xB6\xA8\xD2\xE5\xB0\xE6\xC3\xE6";  // 自定义版面
 const char kCustomGroupKey[] = "ZDYBM";
 
-int int_attribute(const config_xml::pt::ptree& e, const char* name, int fallback)
-{
-    const auto text = config_xml::attribute(e, name);
-    if (!text) return fallback;
-    return config_xml::parse_number<int>(*text).value_or(fallback);
-}
-
 bool copy_whole_file(const std::string& from, const std::string& to)
 {
     std::ifstream in(from, std::ios::binary);
@@ -32,6 +26,16 @@ bool copy_whole_file(const std::string& from, const std::string& to)
 }
 
 }  // namespace
+
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+std::string PageDiskPath(const std::string& directory, const std::string& file_name)
+{
+    return XPath::CombinePath(directory, config_xml::to_utf8(file_name));
+}
 
 bool CPageFrame::LoadAllPages()
 {
@@ -76,9 +80,16 @@ bool CPageFrame::LoadCatalogue(const std::string& path)
                 page->Name = config_xml::text_attribute(e, "Name");
                 page->ShortcutKey = config_xml::text_attribute(e, "ShortcutKey");
                 page->FilePath = config_xml::text_attribute(e, "FilePath");
-                page->IsSys = int_attribute(e, "IsSys", 0) != 0;
-                page->KeyChangeSymbol = int_attribute(e, "KeyChangeSymbol", 1) != 0;
-                page->Cmd = int_attribute(e, "Cmd", 0);
+                page->IsSys = config_xml::number_attribute<int>(e, "IsSys", 0) != 0;
+                page->KeyChangeSymbol = config_xml::number_attribute<int>(e, "KeyChangeSymbol", 1) != 0;
+                page->Cmd = config_xml::number_attribute<int>(e, "Cmd", 0);
+                // The file name is written and deleted later: one that leaves the pages
+                // directory (a hand-edited or restored catalogue) costs the page, not a file.
+                if (!page->FilePath.empty() && !IsPlainFileName(page->FilePath)) {
+                    qen::log::fault("page \"%s\" skipped: its file name \"%s\" is not a plain name",
+                                    config_xml::to_utf8(page->Name).c_str(), config_xml::to_utf8(page->FilePath).c_str());
+                    continue;
+                }
                 if (!page->IsSys) {
                     page->Cmd = m_nextUserCmd++;
                     if (custom) custom->members.push_back({page->Name, page->Name});
@@ -89,8 +100,8 @@ bool CPageFrame::LoadCatalogue(const std::string& path)
                 group->Name = config_xml::text_attribute(e, "Name");
                 group->ShortcutKey = config_xml::text_attribute(e, "ShortcutKey");
                 group->FilePath = config_xml::text_attribute(e, "FilePath");
-                group->Cmd = int_attribute(e, "Cmd", 0);
-                if (!group->Name.empty() && !group->FilePath.empty() &&
+                group->Cmd = config_xml::number_attribute<int>(e, "Cmd", 0);
+                if (!group->Name.empty() && IsPlainFileName(group->FilePath) &&
                     LoadGroupMembers(group, GetGroupFilePath(*group)))
                     m_groups.push_back(group);
             }
@@ -113,6 +124,23 @@ bool CPageFrame::LoadGroupMembers(const GroupPtr& group, const std::string& path
         if (tag == "PAGE")
             group->members.push_back({config_xml::text_attribute(e, "Name"), config_xml::text_attribute(e, "Page")});
     return true;
+}
+
+bool CPageFrame::SaveCatalogue()
+{
+    config_xml::pt::ptree doc;
+    config_xml::pt::ptree& root = config_xml::add_element(doc, "PAGES");
+    for (const PagePtr& p : m_pages) {
+        if (p->IsSys || p->Name == kBuiltInPage) continue;
+        config_xml::pt::ptree& e = config_xml::add_element(root, "PAGE");
+        config_xml::set_attribute(e, "Name", config_xml::to_utf8(p->Name));
+        config_xml::set_attribute(e, "ShortcutKey", config_xml::to_utf8(p->ShortcutKey));
+        config_xml::set_attribute(e, "FilePath", config_xml::to_utf8(p->FilePath));
+        config_xml::set_attribute(e, "IsSys", "0");
+        config_xml::set_attribute(e, "KeyChangeSymbol", p->KeyChangeSymbol ? "1" : "0");
+        config_xml::set_attribute(e, "Cmd", std::to_string(p->Cmd));
+    }
+    return config_xml::write_file(XPath::CombinePath(XPath::GetUserPagesPath(), "pages.xml"), doc);
 }
 
 CPageFrame::PagePtr CPageFrame::FindPageByName(const std::string& name) const
@@ -160,28 +188,29 @@ std::string sub_screen_copy(int screen, const std::string& file)
     const std::string dir = XPath::CombinePath(XPath::GetPagesPath(), "Monitor");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::string path = XPath::CombinePath(dir, "M" + std::to_string(screen) + "_" + file);
+    const std::string path = PageDiskPath(dir, "M" + std::to_string(screen) + "_" + file);
     if (std::filesystem::exists(path, ec)) return path;
-    return copy_whole_file(XPath::CombinePath(XPath::GetPagesPath(), file), path) ? path : std::string();
+    return copy_whole_file(PageDiskPath(XPath::GetPagesPath(), file), path) ? path : std::string();
 }
 
 }  // namespace
 
 std::string CPageFrame::GetPageFilePath(const Page& page) const
 {
-    if (!m_owner) return {};
+    if (!m_owner || !IsPlainFileName(page.FilePath)) return {};
     if (page.IsSys) {
-        if (m_owner->IsMainScreen()) return XPath::CombinePath(XPath::GetPagesPath(), page.FilePath);
+        if (m_owner->IsMainScreen()) return PageDiskPath(XPath::GetPagesPath(), page.FilePath);
         return sub_screen_copy(m_owner->GetScreenIndex(), page.FilePath);
     }
     if (!m_owner->IsMainScreen()) return {};
     const std::string dir = page.Name == kBuiltInPage ? XPath::GetPagesPath() : XPath::GetUserPagesPath();
-    return XPath::CombinePath(dir, page.FilePath);
+    return PageDiskPath(dir, page.FilePath);
 }
 
 std::string CPageFrame::GetGroupFilePath(const PageGroup& group) const
 {
-    if (!group.system) return XPath::CombinePath(XPath::GetUserPagesPath(), group.FilePath);
-    if (!m_owner || m_owner->IsMainScreen()) return XPath::CombinePath(XPath::GetPagesPath(), group.FilePath);
+    if (!IsPlainFileName(group.FilePath)) return {};
+    if (!group.system) return PageDiskPath(XPath::GetUserPagesPath(), group.FilePath);
+    if (!m_owner || m_owner->IsMainScreen()) return PageDiskPath(XPath::GetPagesPath(), group.FilePath);
     return sub_screen_copy(m_owner->GetScreenIndex(), group.FilePath);
 }

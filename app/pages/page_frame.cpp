@@ -1,129 +1,241 @@
+// The page frame's window: creation and teardown, the tab strip of the current group, layout,
+// painting, skin and the window messages it answers.
 #include "app/pages/page_frame.h"
 
+#include "app/charts/chart_color.h"
+#include "app/pages/base_view.h"
+#include "app/pages/view_manager.h"
+#include "app/shell/shell_messages.h"
+#include "base/common/xpath.h"
 #include "base/common/xstr.h"
 
-CPageFrame::CPageFrame() = default;
-CPageFrame::~CPageFrame() = default;
+#include <boost/serialization/singleton.hpp>
 
-BOOL CPageFrame::Create(CWnd* parent, const RECT& rect, UINT id)
+IMPLEMENT_DYNAMIC(CPageFrame, CSSplitterWnd)
+
+CPageFrame::CPageFrame()
 {
-    LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr);
-    if (!CWnd::Create(cls, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id)) return FALSE;
+    // The library made a root table of its own; the root is always a page's (or the full
+    // view's) table here.
+    delete m_pSplitter;
+    m_pSplitter = nullptr;
+}
+
+CPageFrame::~CPageFrame()
+{
+    if (m_hWnd) DestroyWindow();
+    ReleasePages();
+}
+
+CWnd* CPageFrame::GetOwnerWindow() const { return dynamic_cast<CWnd*>(m_owner); }
+
+void CPageFrame::Init()
+{
+    // As the library's own, less the root table.
+    CSSplitter* root = m_pSplitter;
+    m_pSplitter = nullptr;
+    CSSplitterWnd::Init();
+    delete m_pSplitter;
+    m_pSplitter = root;
+}
+
+bool CPageFrame::Create(CWnd* parent, CRect& rect, CCreateContext* context, DWORD style)
+{
+    return CSSplitterWnd::Create(parent, rect, context, style);
+}
+
+BOOL CPageFrame::Create(CWnd* parent, const RECT& rect, UINT)
+{
+    CRect area(rect);
+    return Create(parent, area, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN) ? TRUE : FALSE;
+}
+
+int CPageFrame::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CSSplitterWnd::OnCreate(cs) == -1) return -1;
+    m_tabs.Create(this, kTabStripId, CRect(0, 0, 0, 0), WS_CHILD | WS_VISIBLE);
+    ApplyTabColours();
+    const std::string res = XPath::GetResPath();
+    m_tabs.SetCloseBtnImage(XStr::ASC2UNC(XPath::CombinePath(res, "page_tab_close_btn.png")));
+    m_tabs.SetPopMenuBtnImage(XStr::ASC2UNC(XPath::CombinePath(res, "page_tab_pop_menu.png")));
     LoadAllPages();
-    return TRUE;
+    BuildCellMenu();
+    return 0;
 }
 
-bool CPageFrame::ShowPageInternal(const std::string& name)
+void CPageFrame::ApplyTabColours()
 {
-    const PagePtr page = FindPageByName(name);
-    if (!page) return false;
-    if (page == m_currentPage) return true;
-    m_currentPage = page;
-    if (GetSafeHwnd()) Invalidate(FALSE);
-    return true;
+    m_tabs.SetBkColor(XGetColor(74));
+    m_tabs.SetNormalBkColor(XGetColor(74));
+    m_tabs.SetSelBkColor(XGetColor(81));
+    m_tabs.SetBorderColor(XGetColor(1));
+    m_tabs.SetTextColor(XGetColor(78));
+    m_tabs.SetHoverTextColor(XGetColor(76));
+    m_tabs.SetSelTextColor(XGetColor(76));
 }
 
-bool CPageFrame::ShowGroup(const GroupPtr& group)
+void CPageFrame::OnDestroy()
 {
-    if (!group) return false;
-    if (group == m_currentGroup) return true;
-    if (group->members.empty()) return false;
-    m_currentGroup = group;
-    group->current %= static_cast<int>(group->members.size());
-    return ShowPageInternal(group->members[static_cast<size_t>(group->current)].Page);
+    m_closing = true;
+    ReleasePages();
+    CSSplitterWnd::OnDestroy();
 }
 
-BOOL CPageFrame::ShowFirstPage()
+void CPageFrame::ReleasePages()
 {
-    if (m_pages.empty()) return FALSE;
-    return ShowPage(m_pages.front()->Name);
+    // The maximised view also sits in its page's table: the full view's cell lets it go first.
+    if (m_fullSplitter) DetachViews(m_fullSplitter.get());
+    m_fullSplitter.reset();
+    m_pSplitter = nullptr;
+    for (const PagePtr& page : m_pages) {
+        if (!page->root) continue;
+        page->root->RemoveAll();
+        page->root.reset();
+    }
 }
 
-BOOL CPageFrame::ShowPage(const std::string& name)
+void CPageFrame::DetachViews(CSSplitter* table)
 {
-    auto member_index = [&](const GroupPtr& g) {
-        for (size_t i = 0; i < g->members.size(); ++i)
-            if (g->members[i].Page == name) return static_cast<int>(i);
-        return -1;
-    };
-    if (m_currentGroup) {
-        if (const int i = member_index(m_currentGroup); i >= 0) {
-            m_currentGroup->current = i;
-            return ShowPageInternal(name);
+    if (!table) return;
+    for (int row = 0; row < table->GetRows(); ++row)
+        for (int column = 0; column < table->GetColumns(); ++column) {
+            CSBaseTableGrid* cell = table->GetGrid(row, column);
+            if (!cell) continue;
+            if (auto* child = dynamic_cast<CSSplitter*>(cell->GetChildTable())) DetachViews(child);
+            else if (auto* grid = dynamic_cast<CSSplitterGrid*>(cell)) grid->SetView(nullptr);
+        }
+}
+
+void CPageFrame::DestroyView(CView* view)
+{
+    if (!view) return;
+    PreDestroyView(view);
+    // At the frame's end its views go with it; otherwise the factory parks them for reuse.
+    if (m_closing) view->DestroyWindow();
+    else boost::serialization::singleton<CViewManager>::get_mutable_instance().ReleaseView(view);
+}
+
+// ---- layout and painting ----
+
+CRect CPageFrame::GetSplitterRect()
+{
+    CRect rect;
+    GetClientRect(&rect);
+    if (m_tabs.GetSafeHwnd() && m_currentGroup) rect.top += kTabBandHeight;
+    return rect;
+}
+
+void CPageFrame::RecalcLayout()
+{
+    if (!m_hWnd) return;
+    if (m_tabs.GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        if (m_currentGroup) {
+            m_tabs.SetWindowPos(nullptr, client.left, client.top, client.Width(), kTabBandHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+            m_tabs.EnableWindow(TRUE);
+        } else {
+            m_tabs.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+            m_tabs.EnableWindow(FALSE);
         }
     }
-    if (const GroupPtr g = FindGroupOfPage(name)) {
-        ShowGroup(g);
-        g->current = member_index(g);
-        return ShowPageInternal(name);
+    CSSplitterWnd::RecalcLayout();
+}
+
+void CPageFrame::OnPaint()
+{
+    if (m_pSplitter) {
+        CSSplitterWnd::OnPaint();
+        return;
     }
-    if (FindPageByName(name)) {
-        m_currentGroup.reset();
-        return ShowPageInternal(name);
-    }
-    if (const GroupPtr g = FindGroupByName(name)) return ShowGroup(g);
-    return FALSE;
-}
-
-BOOL CPageFrame::ShowPageByCmd(int cmd)
-{
-    if (m_currentGroup) {
-        for (size_t i = 0; i < m_currentGroup->members.size(); ++i) {
-            const PagePtr p = FindPageByName(m_currentGroup->members[i].Page);
-            if (p && p->Cmd == cmd) {
-                m_currentGroup->current = static_cast<int>(i);
-                return ShowPageInternal(p->Name);
-            }
-        }
-    }
-    if (const PagePtr p = FindPageByCmd(cmd)) {
-        m_currentGroup.reset();
-        return ShowPageInternal(p->Name);
-    }
-    if (const GroupPtr g = FindGroupByCmd(cmd)) return ShowGroup(g);
-    return FALSE;
-}
-
-std::string CPageFrame::GetCurrentPageName() const { return m_currentPage ? m_currentPage->Name : std::string(); }
-int CPageFrame::GetCurrentPageCmd() const { return m_currentPage ? m_currentPage->Cmd : 0; }
-
-int CPageFrame::GetPageCmd(const std::string& name) const
-{
-    const PagePtr p = FindPageByName(name);
-    return p ? p->Cmd : 0;
-}
-
-bool CPageFrame::IsSysPage(const std::string& name) const
-{
-    const PagePtr p = FindPageByName(name);
-    return p && p->IsSys;
-}
-
-bool CPageFrame::GetCurrentPageKeyChangeSymbol() const { return m_currentPage && m_currentPage->KeyChangeSymbol; }
-
-void CPageFrame::GetViews(std::list<CWnd*>& views) const { views.clear(); }
-
-void CPageFrame::GetUserPageNames(std::vector<CString>& names) const
-{
-    for (const PagePtr& p : m_pages)
-        if (!p->IsSys) names.push_back(XStr::ASC2UNC(p->Name));
-}
-
-void CPageFrame::SetFullView(CWnd*, bool) {}
-
-void CPageFrame::UpdateSkin(COLORREF background, COLORREF border)
-{
-    m_bkColor = background;
-    m_borderColor = m_selectedBorderColor = border;
-    if (GetSafeHwnd()) Invalidate(TRUE);
+    // No page: the empty area in the background colour.
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, GetBkColor());
 }
 
 BOOL CPageFrame::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CPageFrame::OnPaint()
+void CPageFrame::UpdateSkin()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(&client, m_bkColor);
+    SetBkColor(XGetColor(1));
+    SetBorderColor(XGetColor(4));
+    SetSelectedBorderColor(XGetColor(4));
+    if (m_tabs.GetSafeHwnd()) {
+        ApplyTabColours();
+        m_tabs.Invalidate(FALSE);
+    }
+    if (m_hWnd) Invalidate(TRUE);
+}
+
+// ---- messages ----
+
+void CPageFrame::OnLButtonUp(UINT flags, CPoint point)
+{
+    const bool dragged = m_bTracking != FALSE;
+    CSSplitterWnd::OnLButtonUp(flags, point);
+    if (!dragged || !m_currentPage) return;
+    m_currentPage->modified = true;
+    SavePageLayout(*m_currentPage);
+}
+
+void CPageFrame::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    if (CWnd* parent = GetParent()) parent->PostMessage(WM_KEYDOWN, key, MAKELPARAM(repeat, flags));
+    CSSplitterWnd::OnKeyDown(key, repeat, flags);
+}
+
+LRESULT CPageFrame::WindowProc(UINT message, WPARAM wp, LPARAM lp)
+{
+    if (message == WM_SPLITTER_VIEW_ACTIVE) {
+        const LRESULT result = CSSplitterWnd::WindowProc(message, wp, lp);
+        if (CWnd* parent = GetParent()) parent->SendMessage(QEN_XWM_ACTIVE_VIEW, 0, lp);
+        return result;
+    }
+    if (message == WM_SPLITTER_FOLD) return OnSplitterFold(wp, lp);
+    return CSSplitterWnd::WindowProc(message, wp, lp);
+}
+
+BOOL CPageFrame::OnCommand(WPARAM wp, LPARAM lp)
+{
+    if (RunCellCommand(LOWORD(wp))) return TRUE;
+    return CSSplitterWnd::OnCommand(wp, lp);
+}
+
+BOOL CPageFrame::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
+{
+    const auto* notify = reinterpret_cast<const UiTabNotify*>(lp);
+    if (!notify || notify->hdr.idFrom != kTabStripId) return CSSplitterWnd::OnNotify(wp, lp, result);
+    const UINT tab_id = m_tabs.GetTabID(notify->index);
+    switch (notify->hdr.code) {
+        case UTN_SELCHANGE:
+            ShowPageByCmd(static_cast<int>(tab_id));
+            if (m_owner) m_owner->UpdatePageCaption();
+            break;
+        case UTN_TABDELETING: {
+            const PagePtr page = FindPageByCmd(static_cast<int>(tab_id));
+            if (page && !DeletePage(page->Name)) *result = kKeepTab;
+            break;
+        }
+        case UTN_TABDELETED:
+            if (m_owner) m_owner->UpdatePageCaption();
+            break;
+        default: break;
+    }
+    return TRUE;
+}
+
+void CPageFrame::RebuildTabs()
+{
+    if (!m_tabs.GetSafeHwnd()) return;
+    m_tabs.DeleteAll();
+    if (!m_currentGroup) return;
+    for (size_t i = 0; i < m_currentGroup->members.size(); ++i) {
+        const PageGroup::Member& member = m_currentGroup->members[i];
+        const PagePtr page = FindPageByName(member.Page);
+        if (!page) continue;
+        m_tabs.AddTab(static_cast<UINT>(page->Cmd), XStr::ASC2UNC(member.Name), !page->IsSys,
+                      static_cast<int>(i) == m_currentGroup->current, nullptr);
+    }
 }

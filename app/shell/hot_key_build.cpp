@@ -3,7 +3,7 @@
 // must be built first.
 #include "app/blocks/combo_blocks.h"
 #include "app/config/config.h"
-#include "app/formulas/formula_manager.h"
+#include "app/formulas/store/formula_store.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/hot_key.h"
 #include "base/common/xstr.h"
@@ -83,7 +83,7 @@ bool CHotKey::BuildSymbolItems() {
 bool CHotKey::BuildFormulaItems() {
     m_formulas.clear();
     std::vector<std::shared_ptr<TAF_StudyInfo>> studies;
-    boost::serialization::singleton<TAF_Manager>::get_const_instance().GetAllStudies(studies);
+    boost::serialization::singleton<TAF_Manager>::get_mutable_instance().GetAllStudies(studies);
     for (const auto& study : studies)
         if (study && (study->flags & 0x3) != 0) AddFormula(study->name, study->description);
     for (auto& [key, entries] : m_formulas) SortEntries(entries);

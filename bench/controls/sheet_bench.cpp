@@ -1,7 +1,8 @@
 // A quote list of 5,000 rows in 30 columns filling a 1600 x 900 window: the frame time of the
 // repaint after a line and after a page scroll (WM_PAINT through the memory bitmap and its
 // blit), against a baseline that draws the same visible cells straight into a memory DC (goal:
-// well under 8 ms a frame); sorting, a Shift-click over every row, and emptying and refilling.
+// under 6 ms a frame, well inside the 8 ms of a frame); sorting (goal: at most twice std::sort of
+// the same keys), a Shift-click over every row, and emptying and refilling.
 #include "platform/winui/testing.h"
 #include "tests/controls/sheet/quote_sheet_sample.h"
 
@@ -144,7 +145,7 @@ void BM_BaselineVisibleCellsIntoMemoryDC(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineVisibleCellsIntoMemoryDC)->Unit(benchmark::kMillisecond);
 
-// Scrolls back and forth by `code` and its opposite, repainting after each step.
+// Scrolls by `forward` and `back` in turn, repainting after each step.
 void RepaintAfterScroll(benchmark::State& state, UINT forward, UINT back) {
     QuoteList list;
     const double baseline = BaselineFrameMs();
@@ -166,6 +167,11 @@ BENCHMARK(BM_RepaintAfterLineScroll)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintAfterPageScroll(benchmark::State& state) { RepaintAfterScroll(state, SB_PAGEDOWN, SB_PAGEUP); }
 BENCHMARK(BM_RepaintAfterPageScroll)->Unit(benchmark::kMillisecond);
+
+// Paging on through the whole list: every page shows texts the platform layer has not drawn
+// lately, so none of them comes from its kept shapes.
+void BM_RepaintPagingThroughNewRows(benchmark::State& state) { RepaintAfterScroll(state, SB_PAGEDOWN, SB_PAGEDOWN); }
+BENCHMARK(BM_RepaintPagingThroughNewRows)->Unit(benchmark::kMillisecond);
 
 void BM_SortItems(benchmark::State& state) {
     QuoteList list;

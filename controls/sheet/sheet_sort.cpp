@@ -4,19 +4,31 @@
 
 #include <algorithm>
 
-bool CSXSheetItemCompare::operator()(const CSItem* a, const CSItem* b) const {
-    const CString ta = a ? a->GetGridText(m_nColumn) : CString();
-    const CString tb = b ? b->GetGridText(m_nColumn) : CString();
-    return ta.Compare(tb) < 0;
-}
+CString CSXSheetItemCompare::Key(const CSItem* row) const { return row ? row->GetGridText(m_nColumn) : CString(); }
+
+bool CSXSheetItemCompare::operator()(const CSItem* a, const CSItem* b) const { return Less(Key(a), Key(b)); }
 
 int CSSheetWnd::SortItems(int column, BOOL all) {
     const int first = all ? 0 : std::min(m_nFixedItemCount, GetItemCount());
-    const std::vector<CSItem*> before(m_vItems.begin() + first, m_vItems.end());
-    const CSXSheetItemCompare less(column);
+    const auto rows = m_vItems.begin() + first;
+    const size_t count = static_cast<size_t>(m_vItems.end() - rows);
+    // Each row's text is read once, not twice per comparison: the sort moves (text, row) pairs.
+    const CSXSheetItemCompare order(column);
+    struct Keyed {
+        CString key;
+        CSItem* row;
+    };
+    std::vector<Keyed> sorted;
+    sorted.reserve(count);
+    for (size_t i = 0; i < count; ++i) sorted.push_back({order.Key(rows[i]), rows[i]});
     // Unstable: rows with equal texts end in no defined order.
-    std::sort(m_vItems.begin() + first, m_vItems.end(), [&less](const CSItem* a, const CSItem* b) { return less(a, b); });
-    m_bSortChanged = !std::equal(before.begin(), before.end(), m_vItems.begin() + first);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Keyed& a, const Keyed& b) { return CSXSheetItemCompare::Less(a.key, b.key); });
+    m_bSortChanged = false;
+    for (size_t i = 0; i < count; ++i) {
+        m_bSortChanged = m_bSortChanged || rows[i] != sorted[i].row;
+        rows[i] = sorted[i].row;
+    }
     if (all) CalcItemsInfo();
     if (!m_bSortChanged) return 0;
     RedrawClient();

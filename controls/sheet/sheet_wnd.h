@@ -93,6 +93,10 @@ public:
     explicit CSXSheetItemCompare(int column) : m_nColumn(column) {}
     virtual ~CSXSheetItemCompare() = default;
     virtual bool operator()(const CSItem* a, const CSItem* b) const;
+    // The comparison in two steps, for sorting many rows: each row's text read once with Key,
+    // the texts then ordered with Less.
+    CString Key(const CSItem* row) const;
+    static bool Less(const CString& a, const CString& b) { return a.Compare(b) < 0; }
 
 protected:
     int m_nColumn;

@@ -26,15 +26,20 @@ bool TAF_Calculator::CalcProc_Ma(unsigned count, double* out, double* const in[5
     std::fill(out, out + count, kInvalid);
     return true;
   }
+  // The bars before the first full window, then each full window: the same sums in the same
+  // order, without asking on every bar where the bar stands.
+  const double length = static_cast<double>(n);
+  const int64_t first = std::min<int64_t>(n - 1, count);
   double sum = 0;
-  for (int64_t i = 0; i < count; ++i) {
+  for (int64_t i = 0; i < first; ++i) {
     sum += ZeroIfInvalid(x[i]);
-    if (i < n - 1) {
-      out[i] = kInvalid;
-      continue;
-    }
+    out[i] = kInvalid;
+  }
+  for (int64_t i = first; i < count; ++i) {
+    const bool invalid = IsInvalid(x[i]);
+    sum += invalid ? 0.0 : x[i];
     if (i >= n) sum -= ZeroIfInvalid(x[i - n]);
-    out[i] = IsInvalid(x[i]) ? kInvalid : sum / static_cast<double>(n);
+    out[i] = invalid ? kInvalid : sum / length;
   }
   return true;
 }
@@ -62,7 +67,10 @@ bool TAF_Calculator::CalcProc_Sma(unsigned count, double* out, double* const in[
   const double* x = in[0];
   const double n = in[1][0];
   const double m = in[2][0];
-  if (!(n > 0 && m > 0 && m <= n)) return true;
+  if (!(n > 0 && m > 0 && m <= n)) {
+    std::fill_n(out, count, 0.0);
+    return true;
+  }
   double prev = 0;
   for (int64_t i = 0; i < count; ++i) {
     out[i] = IsInvalid(x[i]) ? kInvalid : (prev * (n - m) + m * x[i]) / n;
@@ -154,14 +162,22 @@ bool TAF_Calculator::CalcProc_Ama(unsigned count, double* out, double* const in[
 
 std::span<const TAF_CalcProcRow> MovingAveragesCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
-      {1110, &TAF_Calculator::CalcProc_TR},      {1113, &TAF_Calculator::CalcProc_Sar},
-      {1114, &TAF_Calculator::CalcProc_Range},   {1115, &TAF_Calculator::CalcProc_Sma},
-      {1116, &TAF_Calculator::CalcProc_Tma},     {1117, &TAF_Calculator::CalcProc_Ma},
-      {1118, &TAF_Calculator::CalcProc_Dma},     {1119, &TAF_Calculator::CalcProc_Ema},
-      {1120, &TAF_Calculator::CalcProc_Mema},    {1121, &TAF_Calculator::CalcProc_Ema},
-      {1122, &TAF_Calculator::CalcProc_Expmema}, {1123, &TAF_Calculator::CalcProc_Wma},
-      {1124, &TAF_Calculator::CalcProc_Ama},     {1131, &TAF_Calculator::CalcProc_ZtPrice},
-      {1132, &TAF_Calculator::CalcProc_DtPrice}, {1133, &TAF_Calculator::CalcProc_ReplanHL},
+      {1110, &TAF_Calculator::CalcProc_TR},
+      {1113, &TAF_Calculator::CalcProc_Sar},
+      {1114, &TAF_Calculator::CalcProc_Range},
+      {1115, &TAF_Calculator::CalcProc_Sma, kFillsEveryBar},
+      {1116, &TAF_Calculator::CalcProc_Tma},
+      {1117, &TAF_Calculator::CalcProc_Ma, kFillsEveryBar},
+      {1118, &TAF_Calculator::CalcProc_Dma},
+      {1119, &TAF_Calculator::CalcProc_Ema, kFillsEveryBar},
+      {1120, &TAF_Calculator::CalcProc_Mema},
+      {1121, &TAF_Calculator::CalcProc_Ema, kFillsEveryBar},
+      {1122, &TAF_Calculator::CalcProc_Expmema, kFillsEveryBar},
+      {1123, &TAF_Calculator::CalcProc_Wma},
+      {1124, &TAF_Calculator::CalcProc_Ama},
+      {1131, &TAF_Calculator::CalcProc_ZtPrice},
+      {1132, &TAF_Calculator::CalcProc_DtPrice},
+      {1133, &TAF_Calculator::CalcProc_ReplanHL},
   };
   return rows;
 }

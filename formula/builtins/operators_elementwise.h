@@ -6,11 +6,23 @@
 
 namespace taf {
 
+// The loops below compute f on every bar and then choose between it and the invalid value,
+// instead of jumping around f: the same results, without a mispredicted jump per bar where
+// valid and invalid values mix, and in vector lanes where f allows.
+
+// Whether a or b is invalid, with both tests made (no jump between them).
+inline bool EitherInvalid(double a, double b) {
+  return (static_cast<unsigned>(IsInvalidInLanes(a)) | static_cast<unsigned>(IsInvalidInLanes(b))) != 0;
+}
+
 // f(x), or invalid where x is invalid.
 template <class F>
 bool EachValid(unsigned count, double* out, const double* x, F f) {
   if (!x) return false;
-  for (unsigned i = 0; i < count; ++i) out[i] = IsInvalid(x[i]) ? kInvalid : f(x[i]);
+  for (unsigned i = 0; i < count; ++i) {
+    const double y = f(x[i]);
+    out[i] = IsInvalidInLanes(x[i]) ? kInvalid : y;
+  }
   return true;
 }
 
@@ -18,7 +30,27 @@ bool EachValid(unsigned count, double* out, const double* x, F f) {
 template <class F>
 bool EachValid(unsigned count, double* out, const double* a, const double* b, F f) {
   if (!a || !b) return false;
-  for (unsigned i = 0; i < count; ++i) out[i] = IsInvalid(a[i]) || IsInvalid(b[i]) ? kInvalid : f(a[i], b[i]);
+  for (unsigned i = 0; i < count; ++i) {
+    const double y = f(a[i], b[i]);
+    out[i] = EitherInvalid(a[i], b[i]) ? kInvalid : y;
+  }
+  return true;
+}
+
+// f(a, b) in extended precision, or invalid where either value is invalid or `refuses` holds.
+// Extended arithmetic runs on the x87 unit, one value at a time: it gets a tight loop of its own
+// over a block that stays in the first-level cache, and the invalid values are put in by a
+// second loop over the block that runs in vector lanes.
+template <class F, class Refuses>
+bool EachValidExtended(unsigned count, double* out, const double* a, const double* b, F f, Refuses refuses) {
+  if (!a || !b) return false;
+  constexpr unsigned kBlock = 256;
+  for (unsigned start = 0; start < count; start += kBlock) {
+    const unsigned end = count - start < kBlock ? count : start + kBlock;
+    for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
+    for (unsigned i = start; i < end; ++i)
+      out[i] = (EitherInvalid(a[i], b[i]) || refuses(b[i])) ? kInvalid : out[i];
+  }
   return true;
 }
 

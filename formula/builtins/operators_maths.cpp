@@ -17,10 +17,8 @@ bool Choose(unsigned count, double* out, double* const in[5], bool when_true_tak
   const double* b = in[2];
   if (!cond || !a || !b) return false;
   for (unsigned i = 0; i < count; ++i) {
-    if (taf::IsInvalid(cond[i]))
-      out[i] = taf::kInvalid;
-    else
-      out[i] = (cond[i] != 0) == when_true_take_first ? a[i] : b[i];
+    const double chosen = (cond[i] != 0) == when_true_take_first ? a[i] : b[i];
+    out[i] = taf::IsInvalidInLanes(cond[i]) ? taf::kInvalid : chosen;
   }
   return true;
 }

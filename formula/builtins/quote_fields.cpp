@@ -59,25 +59,34 @@ bool TAF_Calculator::CalcProc_Period(unsigned count, double* out, double* const 
   return true;
 }
 
+const double* TAF_Calculator::OwnColumn(unsigned field) const {
+  const XTAData& data = *m_pSymbolData;
+  switch (field) {
+    case 3: return data.GetOpenBuffer();
+    case 4: return data.GetHighBuffer();
+    case 5: return data.GetLowBuffer();
+    case 6: return data.GetCloseBuffer();
+    case 7: return data.GetVolumeBuffer();
+    case 8: return data.GetAmountBuffer();
+    case 9: return data.GetOpenInterestBuffer();
+    case 10: return data.GetSettlePriceBuffer();
+    default: return nullptr;
+  }
+}
+
 bool TAF_Calculator::QuoteColumn(unsigned count, double* out, double* const in[5], unsigned field) {
   const int index = CrossIndexOf(in);
   if (index >= 0) return AlignSymbolData(GetCrossSymbolData(index), field, count, out);
-  const XTAData& data = *m_pSymbolData;
-  const double* column = nullptr;
-  switch (field) {
-    case 3: column = data.GetOpenBuffer(); break;
-    case 4: column = data.GetHighBuffer(); break;
-    case 5: column = data.GetLowBuffer(); break;
-    case 6: column = data.GetCloseBuffer(); break;
-    case 7: column = data.GetVolumeBuffer(); break;
-    case 8: column = data.GetAmountBuffer(); break;
-    case 9: column = data.GetOpenInterestBuffer(); break;
-    case 10: column = data.GetSettlePriceBuffer(); break;
-    default: break;
-  }
+  const double* column = OwnColumn(field);
   if (!column) return false;
-  std::copy_n(column, std::min<size_t>(count, static_cast<size_t>(data.GetSize())), out);
+  std::copy_n(column, std::min<size_t>(count, static_cast<size_t>(m_pSymbolData->GetSize())), out);
   return true;
+}
+
+const double* TAF_Calculator::OwnQuoteColumn(int32_t id, double* const in[5]) const {
+  constexpr int32_t kOpen = 1038, kAmount = 1043;  // open, high, low, close, volume, amount: fields 3 to 8
+  if (id < kOpen || id > kAmount || CrossIndexOf(in) >= 0 || m_pSymbolData->GetSize() < m_nBarCount) return nullptr;
+  return OwnColumn(static_cast<unsigned>(id - kOpen + 3));
 }
 
 bool TAF_Calculator::CalcProc_Open(unsigned count, double* out, double* const in[5]) {
@@ -199,18 +208,30 @@ bool TAF_Calculator::CalcProc_Inner(unsigned count, double* out, double* const i
 
 std::span<const TAF_CalcProcRow> QuoteFieldsCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
-      {1033, &TAF_Calculator::CalcProc_Period},   {1034, &TAF_Calculator::CalcProc_Name},
-      {1035, &TAF_Calculator::CalcProc_Code},     {1036, &TAF_Calculator::CalcProc_Secid},
-      {1037, &TAF_Calculator::CalcProc_Digit},    {1038, &TAF_Calculator::CalcProc_Open},
-      {1039, &TAF_Calculator::CalcProc_High},     {1040, &TAF_Calculator::CalcProc_Low},
-      {1041, &TAF_Calculator::CalcProc_Close},    {1042, &TAF_Calculator::CalcProc_Vol},
-      {1043, &TAF_Calculator::CalcProc_Amount},   {1044, &TAF_Calculator::CalcProc_Advance},
-      {1045, &TAF_Calculator::CalcProc_Decline},  {1046, &TAF_Calculator::CalcProc_IsLastBar},
-      {1047, &TAF_Calculator::CalcProc_Captital}, {1048, &TAF_Calculator::CalcProc_HSL},
-      {1049, &TAF_Calculator::CalcProc_DynaInfo}, {1050, &TAF_Calculator::CalcProc_Winner},
-      {1051, &TAF_Calculator::CalcProc_Cost},     {1052, &TAF_Calculator::CalcProc_QenHyName},
-      {1053, &TAF_Calculator::CalcProc_Volinstk}, {1054, &TAF_Calculator::CalcProc_Qhjsj},
-      {1297, &TAF_Calculator::CalcProc_Test},     {1298, &TAF_Calculator::CalcProc_Inner},
+      {1033, &TAF_Calculator::CalcProc_Period},
+      {1034, &TAF_Calculator::CalcProc_Name},
+      {1035, &TAF_Calculator::CalcProc_Code},
+      {1036, &TAF_Calculator::CalcProc_Secid},
+      {1037, &TAF_Calculator::CalcProc_Digit},
+      {1038, &TAF_Calculator::CalcProc_Open, kFillsEveryBar},
+      {1039, &TAF_Calculator::CalcProc_High, kFillsEveryBar},
+      {1040, &TAF_Calculator::CalcProc_Low, kFillsEveryBar},
+      {1041, &TAF_Calculator::CalcProc_Close, kFillsEveryBar},
+      {1042, &TAF_Calculator::CalcProc_Vol, kFillsEveryBar},
+      {1043, &TAF_Calculator::CalcProc_Amount, kFillsEveryBar},
+      {1044, &TAF_Calculator::CalcProc_Advance},
+      {1045, &TAF_Calculator::CalcProc_Decline},
+      {1046, &TAF_Calculator::CalcProc_IsLastBar},
+      {1047, &TAF_Calculator::CalcProc_Captital},
+      {1048, &TAF_Calculator::CalcProc_HSL},
+      {1049, &TAF_Calculator::CalcProc_DynaInfo},
+      {1050, &TAF_Calculator::CalcProc_Winner},
+      {1051, &TAF_Calculator::CalcProc_Cost},
+      {1052, &TAF_Calculator::CalcProc_QenHyName},
+      {1053, &TAF_Calculator::CalcProc_Volinstk, kFillsEveryBar},
+      {1054, &TAF_Calculator::CalcProc_Qhjsj, kFillsEveryBar},
+      {1297, &TAF_Calculator::CalcProc_Test},
+      {1298, &TAF_Calculator::CalcProc_Inner},
   };
   return rows;
 }

@@ -28,11 +28,10 @@ struct ConstantRow {
 }  // namespace
 
 bool TAF_Calculator::_CallBuiltIn(int id, unsigned count, double* out, double* const in[5]) {
-  if (m_mapId.empty()) BuildIdMap();
-  const auto row = m_mapId.find(id);
-  if (row == m_mapId.end() || !m_CalcProcTable[row->second].proc) return false;
+  const TAF_CalcProcRow* row = FindCalcProcRow(id);
+  if (!row || !row->proc) return false;
   _ClearBuff(count, out);
-  (this->*m_CalcProcTable[row->second].proc)(count, out, in);
+  (this->*row->proc)(count, out, in);
   return true;
 }
 

@@ -10,6 +10,7 @@ bool TAF_Calculator::CalcProc_Cross(unsigned count, double* out, double* const i
   if (!taf_series::Given(in, 2)) return false;
   const double* a = in[0];
   const double* b = in[1];
+  out[0] = 0;  // no bar before the first to cross from
   for (unsigned i = 1; i < count; ++i) out[i] = (a[i] > b[i] && a[i - 1] <= b[i - 1]) ? 1 : 0;
   return true;
 }
@@ -124,10 +125,14 @@ bool TAF_Calculator::CalcProc_Last(unsigned count, double* out, double* const in
 
 std::span<const TAF_CalcProcRow> SignalsCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
-      {1134, &TAF_Calculator::CalcProc_Cross},    {1135, &TAF_Calculator::CalcProc_LongCross},
-      {1136, &TAF_Calculator::CalcProc_UpnNDay},  {1137, &TAF_Calculator::CalcProc_DownNDay},
-      {1138, &TAF_Calculator::CalcProc_NDay},     {1139, &TAF_Calculator::CalcProc_Exist},
-      {1140, &TAF_Calculator::CalcProc_Every},    {1141, &TAF_Calculator::CalcProc_Last},
+      {1134, &TAF_Calculator::CalcProc_Cross, kFillsEveryBar},
+      {1135, &TAF_Calculator::CalcProc_LongCross},
+      {1136, &TAF_Calculator::CalcProc_UpnNDay},
+      {1137, &TAF_Calculator::CalcProc_DownNDay},
+      {1138, &TAF_Calculator::CalcProc_NDay},
+      {1139, &TAF_Calculator::CalcProc_Exist},
+      {1140, &TAF_Calculator::CalcProc_Every},
+      {1141, &TAF_Calculator::CalcProc_Last},
   };
   return rows;
 }

@@ -29,28 +29,22 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
     if (n0 > 0 && i >= n0) running -= AsAddend(x[i - n0]);
     out[i] = running;
   }
-  // From the first bar whose length differs on, each bar sums its own window. The window is
-  // carried from bar to bar and only its ends move, so a length that changes by a little costs a
-  // little; a window that reaches the first bar is the sum carried from bar 0.
-  int64_t oldest = i;  // the carried window is bars oldest to i - 1
-  double window = 0;
+  // From the first bar whose length differs on, each bar sums its own window afresh, oldest bar
+  // first: a window carried from bar to bar would keep the rounding of every value that ever
+  // passed through it, so SUM(X,1) would no longer be X. A window that reaches the first bar is
+  // the sum carried from bar 0, which adds the same values in the same order.
   for (; i < count; ++i) {
-    const double v = AsAddend(x[i]);
-    from0 += v;
-    window += v;
+    from0 += AsAddend(x[i]);
     const int64_t n = Span(len[i], count);
     if (n < 0) {
       out[i] = 0;
-      continue;
-    }
-    if (n == 0 || n > i) {
+    } else if (n == 0 || n > i) {
       out[i] = from0;
-      continue;
+    } else {
+      double window = 0;
+      for (int64_t j = i - n + 1; j <= i; ++j) window += AsAddend(x[j]);
+      out[i] = window;
     }
-    const int64_t start = i - n + 1;
-    for (; oldest < start; ++oldest) window -= AsAddend(x[oldest]);
-    while (oldest > start) window += AsAddend(x[--oldest]);
-    out[i] = window;
   }
   return true;
 }
@@ -76,15 +70,24 @@ bool TAF_Calculator::CalcProc_Mular(unsigned count, double* out, double* const i
 
 std::span<const TAF_CalcProcRow> WindowStatsCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
-      {1089, &TAF_Calculator::CalcProc_TopRange}, {1090, &TAF_Calculator::CalcProc_LowRange},
-      {1091, &TAF_Calculator::CalcProc_Hhv},      {1092, &TAF_Calculator::CalcProc_HhvBars},
-      {1093, &TAF_Calculator::CalcProc_Hod},      {1094, &TAF_Calculator::CalcProc_Llv},
-      {1095, &TAF_Calculator::CalcProc_LlvBars},  {1096, &TAF_Calculator::CalcProc_Lod},
-      {1103, &TAF_Calculator::CalcProc_Sum},      {1104, &TAF_Calculator::CalcProc_Mular},
-      {1111, &TAF_Calculator::CalcProc_SumBars},  {1112, &TAF_Calculator::CalcProc_Slope},
-      {1125, &TAF_Calculator::CalcProc_Avedev},   {1126, &TAF_Calculator::CalcProc_Std},
-      {1127, &TAF_Calculator::CalcProc_Stdp},     {1128, &TAF_Calculator::CalcProc_Var},
-      {1129, &TAF_Calculator::CalcProc_Varp},     {1130, &TAF_Calculator::CalcProc_Qsqd},
+      {1089, &TAF_Calculator::CalcProc_TopRange},
+      {1090, &TAF_Calculator::CalcProc_LowRange},
+      {1091, &TAF_Calculator::CalcProc_Hhv, kFillsEveryBar},
+      {1092, &TAF_Calculator::CalcProc_HhvBars},
+      {1093, &TAF_Calculator::CalcProc_Hod},
+      {1094, &TAF_Calculator::CalcProc_Llv, kFillsEveryBar},
+      {1095, &TAF_Calculator::CalcProc_LlvBars},
+      {1096, &TAF_Calculator::CalcProc_Lod},
+      {1103, &TAF_Calculator::CalcProc_Sum, kFillsEveryBar},
+      {1104, &TAF_Calculator::CalcProc_Mular},
+      {1111, &TAF_Calculator::CalcProc_SumBars},
+      {1112, &TAF_Calculator::CalcProc_Slope},
+      {1125, &TAF_Calculator::CalcProc_Avedev},
+      {1126, &TAF_Calculator::CalcProc_Std},
+      {1127, &TAF_Calculator::CalcProc_Stdp},
+      {1128, &TAF_Calculator::CalcProc_Var},
+      {1129, &TAF_Calculator::CalcProc_Varp},
+      {1130, &TAF_Calculator::CalcProc_Qsqd},
   };
   return rows;
 }

@@ -1,16 +1,27 @@
 // The calculator driver: preparing the registers, running the instructions, handing back the
 // output lines and side arrays.
+//
+// A caller sees what a run over all-zero registers and side arrays gives, but only what a formula
+// reads is cleared: the plan (calc_plan.h) names the registers to zero and the instructions whose
+// routines fill their output themselves; a temporary that only copies an own bar column is read
+// from the column; parameters and constants keep their values from one calculation to the next;
+// the register block becomes the output's values (the lines come first in it) instead of being
+// copied; and a side array that no routine asked for is handed out without clearing it when the
+// output already holds zeros there.
 #include "formula/calc/calculator.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "data/xtadata.h"
+#include "formula/calc/calc_plan.h"
 #include "formula/calc/context.h"
 #include "formula/chan/chan_engine.h"
 
-TAF_Calculator::TAF_Calculator() : m_pChApi(ch::ch_api::CreateLib()) {}
+TAF_Calculator::TAF_Calculator() : m_plan(std::make_unique<TAF_CalcPlan>()), m_pChApi(ch::ch_api::CreateLib()) {}
 
 TAF_Calculator::~TAF_Calculator() {
   DropChanEngine();
@@ -23,11 +34,6 @@ void TAF_Calculator::_ClearBuff(unsigned count, double* buffer) {
 }
 
 void TAF_Calculator::DropChanEngine() { m_chanEngine.reset(); }
-
-void TAF_Calculator::BuildIdMap() {
-  for (size_t row = 0; row < m_CalcProcTable.size(); ++row)
-    m_mapId.emplace(m_CalcProcTable[row].id, static_cast<int>(row));
-}
 
 bool TAF_Calculator::CalcStudyFormula(TAF_Context* context, const std::vector<double>& parameter_values,
                                       TAF_CompileResult* result, TAF_StudyData* out) {
@@ -56,7 +62,6 @@ bool TAF_Calculator::CalcStudyFormula(TAF_Context* context, const std::vector<do
 
 bool TAF_Calculator::Prepare(TAF_Context* context, const std::vector<double>& parameter_values,
                              TAF_CompileResult* result, TAF_StudyData* out) {
-  if (m_mapId.empty()) BuildIdMap();
   m_pContext = context;
   m_pSymbolData = context->GetSymbolData();
   m_pResult = result;
@@ -66,6 +71,7 @@ bool TAF_Calculator::Prepare(TAF_Context* context, const std::vector<double>& pa
   m_vParams = parameter_values;
   m_nBarCount = 0;
   m_nRegisterCount = 0;
+  m_nSidesWritten = 0;
 
   if (!m_pSymbolData || m_pSymbolData->GetSize() <= 0) return false;
   const int bars = m_pSymbolData->GetSize();
@@ -75,21 +81,29 @@ bool TAF_Calculator::Prepare(TAF_Context* context, const std::vector<double>& pa
   // A result whose fixed registers do not fit its register count is not run.
   if (static_cast<int64_t>(params) + constants + result->line_count > result->register_count) return false;
   if (static_cast<int64_t>(parameter_values.size()) != params) return false;
+  const int fixed = params + constants;
+  if (!m_plan->Make(*result, fixed)) return false;
 
   // Registers x bars in 64 bits; a block that cannot be had ends the calculation.
-  const uint64_t cells = static_cast<uint64_t>(result->register_count) * static_cast<uint64_t>(bars);
-  if (cells > SIZE_MAX / sizeof(double) || !m_bufRegisters.resize(static_cast<size_t>(cells))) return false;
-  if (cells) std::memset(m_bufRegisters.data(), 0, static_cast<size_t>(cells) * sizeof(double));
-  for (auto& side : m_bufSide) {
-    if (!side.resize(static_cast<size_t>(bars))) return false;
-    _ClearBuff(static_cast<unsigned>(bars), side.data());
-  }
+  const uint64_t cells = static_cast<uint64_t>(result->register_count - fixed) * static_cast<uint64_t>(bars);
+  if (cells > SIZE_MAX / sizeof(double) || !FillFixedRegisters(bars)) return false;
+  // An output that comes back for the next calculation brings the block it was handed: working
+  // in it again keeps one block per output in the caches instead of two taking turns.
+  if (out->m_bufValues.capacity() >= cells) m_bufRegisters.swap(out->m_bufValues);
+  // Emptied first, so that a block too small is replaced without copying what it held.
+  m_bufRegisters.resize(0);
+  if (!m_bufRegisters.resize(static_cast<size_t>(cells)) || !SizeSideArrays(bars)) return false;
+  m_vRegisters.resize(static_cast<size_t>(result->register_count));
+  for (int r = 0; r < result->register_count; ++r)
+    m_vRegisters[r] = r < fixed ? m_bufFixed.data() + static_cast<size_t>(r) * bars
+                                : m_bufRegisters.data() + static_cast<size_t>(r - fixed) * bars;
+  for (int32_t r : m_plan->RegistersToZero()) _ClearBuff(static_cast<unsigned>(bars), Register(r));
+  if (m_plan->WritesFixedRegisters()) m_nFixedBars = 0;
   m_nBarCount = bars;
   m_nRegisterCount = result->register_count;
+  LayOutRun();
 
   m_vStrings = result->strings;
-  for (int p = 0; p < params; ++p) std::fill_n(Register(p), bars, parameter_values[p]);
-  for (int k = 0; k < constants; ++k) std::fill_n(Register(params + k), bars, result->constants[k]);
   InitChApiData();
 
   // A failed import only leaves its registers at 0.
@@ -97,42 +111,167 @@ bool TAF_Calculator::Prepare(TAF_Context* context, const std::vector<double>& pa
   return true;
 }
 
+// Register p (a parameter) holds parameter value p on every bar, register P + k constant k.
+bool TAF_Calculator::FillFixedRegisters(int bars) {
+  m_vWantedValues.assign(m_vParams.begin(), m_vParams.end());
+  m_vWantedValues.insert(m_vWantedValues.end(), m_pResult->constants.begin(), m_pResult->constants.end());
+  const size_t fixed = m_vWantedValues.size();
+  const bool kept =
+      bars == m_nFixedBars && fixed == m_vFixedValues.size() &&
+      (fixed == 0 || std::memcmp(m_vWantedValues.data(), m_vFixedValues.data(), fixed * sizeof(double)) == 0);
+  if (kept) return true;
+  m_nFixedBars = 0;
+  const uint64_t cells = static_cast<uint64_t>(fixed) * static_cast<uint64_t>(bars);
+  if (cells > SIZE_MAX / sizeof(double)) return false;
+  m_bufFixed.resize(0);
+  if (!m_bufFixed.resize(static_cast<size_t>(cells))) return false;
+  for (size_t k = 0; k < fixed; ++k) std::fill_n(m_bufFixed.data() + k * bars, bars, m_vWantedValues[k]);
+  m_vFixedValues.swap(m_vWantedValues);
+  m_nFixedBars = bars;
+  return true;
+}
+
+// Every side array of the output gets the bar count now, so that a routine asking for one later
+// cannot meet a failed allocation. A grown array comes zeroed from the allocator.
+bool TAF_Calculator::SizeSideArrays(int bars) {
+  TAF_StudyData& out = *m_pStudyData;
+  for (int k = 0; k < kSideArrayCount; ++k) {
+    qen::block<double>& side = out.SideBlock(k);
+    if (static_cast<size_t>(bars) <= side.capacity()) {
+      side.resize(static_cast<size_t>(bars));
+      continue;
+    }
+    side.resize(0);
+    out.m_nZeroSideBars[k] = 0;
+    if (!side.resize(static_cast<size_t>(bars))) return false;
+    out.m_nZeroSideBars[k] = static_cast<size_t>(bars);
+  }
+  return true;
+}
+
+// Clears side array k over the bars where it may hold something.
+void TAF_Calculator::ZeroSideArray(int side) {
+  TAF_StudyData& out = *m_pStudyData;
+  size_t& zero = out.m_nZeroSideBars[side];
+  const size_t bars = static_cast<size_t>(m_nBarCount);
+  if (zero < bars) std::memset(out.SideBlock(side).data() + zero, 0, (bars - zero) * sizeof(double));
+  zero = std::max(zero, bars);
+}
+
+double* TAF_Calculator::SideArray(TAF_SideArray which) {
+  const int side = static_cast<int>(which);
+  if (!(m_nSidesWritten & (1u << side))) {
+    ZeroSideArray(side);
+    m_nSidesWritten |= 1u << side;
+    m_pStudyData->m_nZeroSideBars[side] = 0;  // the routine writes into it
+  }
+  return m_pStudyData->SideBlock(side).data();
+}
+
+void TAF_Calculator::LayOutRun() {
+  m_vRun.clear();
+  m_vReadInPlace.clear();
+  m_vWhere = m_vRegisters;
+  for (const TAF_PlannedStep& step : m_plan->Steps()) {
+    RunStep run;
+    run.id = step.id;
+    run.proc = step.proc;
+    run.out = Register(step.output);
+    run.fills_every_bar = step.fills_every_bar;
+    for (int a = 0; a < 5; ++a) run.in[a] = step.operands[a] < 0 ? nullptr : m_vWhere[step.operands[a]];
+    if (step.fills_every_bar && m_plan->OnlyWrittenAsOutput(step.output)) {
+      if (const double* column = OwnQuoteColumn(step.id, run.in)) {
+        // Routines only read their arguments, so the column is handed to them as it is.
+        m_vWhere[step.output] = const_cast<double*>(column);
+        m_vReadInPlace.push_back(column);
+        continue;
+      }
+    }
+    m_vWhere[step.output] = run.out;
+    m_vRun.push_back(run);
+  }
+}
+
+namespace {
+
+#ifndef NDEBUG
+// Test builds fill the output of a routine that says it fills every bar with a value no routine
+// makes, and stop at once when one is left: a routine that broke its word would otherwise hand
+// out whatever the register held before. They also stop when a bar column read in place has
+// changed: a routine that wrote into an argument would have written into the symbol's bars.
+constexpr uint64_t kUnwrittenBits = 0x7ff4'dead'0bad'f00dull;
+
+void MarkUnwritten(unsigned count, double* out) {
+  double marker;
+  std::memcpy(&marker, &kUnwrittenBits, sizeof marker);
+  std::fill_n(out, count, marker);
+}
+
+void CheckFilled(int32_t id, bool ok, unsigned count, const double* out) {
+  for (unsigned i = 0; i < count; ++i) {
+    uint64_t bits;
+    std::memcpy(&bits, &out[i], sizeof bits);
+    const bool unwritten = (bits | (1ull << 51)) == (kUnwrittenBits | (1ull << 51));
+    if (ok ? unwritten : !(unwritten || bits == 0)) {
+      std::fprintf(stderr, "routine %d %s bar %u of its output\n", id, ok ? "left out" : "failed after writing", i);
+      std::abort();
+    }
+  }
+}
+
+uint64_t Digest(const std::vector<const double*>& columns, unsigned count) {
+  uint64_t h = 1469598103934665603ull;
+  for (const double* column : columns) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(column);
+    for (size_t i = 0; i < count * sizeof(double); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  }
+  return h;
+}
+#endif
+
+}  // namespace
+
 bool TAF_Calculator::RunSteps() {
   const unsigned count = static_cast<unsigned>(m_nBarCount);
-  for (const TAF_CalcStep& step : m_pResult->steps) {
-    const auto row = m_mapId.find(step.id);
-    if (row == m_mapId.end()) return false;
-    const TAF_CalcProc proc = m_CalcProcTable[row->second].proc;
-    if (!proc) return false;
-    if (step.output < 0 || step.output >= m_nRegisterCount) return false;
-    double* in[5];
-    for (int a = 0; a < 5; ++a) {
-      const int32_t r = step.operands[a];
-      if (r >= m_nRegisterCount) return false;
-      in[a] = r < 0 ? nullptr : Register(r);
+#ifndef NDEBUG
+  const uint64_t columns_before = Digest(m_vReadInPlace, count);
+#endif
+  for (const RunStep& step : m_vRun) {
+    if (!step.fills_every_bar) {
+      _ClearBuff(count, step.out);
+      (this->*step.proc)(count, step.out, step.in);
+      continue;
     }
-    double* out = Register(step.output);
-    _ClearBuff(count, out);
-    (this->*proc)(count, out, in);
+#ifndef NDEBUG
+    const bool checked = std::find(std::begin(step.in), std::end(step.in), step.out) == std::end(step.in);
+    if (checked) MarkUnwritten(count, step.out);
+#endif
+    const bool ok = (this->*step.proc)(count, step.out, step.in);
+#ifndef NDEBUG
+    if (checked) CheckFilled(step.id, ok, count, step.out);
+#endif
+    if (!ok) _ClearBuff(count, step.out);
   }
+#ifndef NDEBUG
+  if (Digest(m_vReadInPlace, count) != columns_before) {
+    std::fprintf(stderr, "a routine wrote into a bar column read in place\n");
+    std::abort();
+  }
+#endif
   return true;
 }
 
 bool TAF_Calculator::Deliver() {
   TAF_StudyData& out = *m_pStudyData;
   const int lines = m_pResult->line_count;
-  const int first = static_cast<int>(m_pResult->parameter_names.size() + m_pResult->constants.size());
   const size_t cells = static_cast<size_t>(lines) * static_cast<size_t>(m_nBarCount);
-  if (!out.m_bufValues.resize(cells)) return false;
-  if (cells) std::memcpy(out.m_bufValues.data(), Register(first), cells * sizeof(double));
-  qen::block<double>* sides[kSideArrayCount] = {&out.m_bufKLineColor, &out.m_bufSelect,  &out.m_bufBuySell,
-                                                &out.m_bufKBuySell,   &out.m_bufRegressA, &out.m_bufRegressB,
-                                                &out.m_bufAlert,      &out.m_bufSort};
-  for (int s = 0; s < kSideArrayCount; ++s) {
-    if (!sides[s]->resize(static_cast<size_t>(m_nBarCount))) return false;
-    std::memcpy(sides[s]->data(), m_bufSide[s].data(), static_cast<size_t>(m_nBarCount) * sizeof(double));
-  }
-  out.m_vStrings = m_vStrings;
+  // The lines open the register block, which the output takes whole; it keeps the capacity, and
+  // the calculator keeps the block the output had.
+  out.m_bufValues.swap(m_bufRegisters);
+  out.m_bufValues.resize(cells);
+  for (int k = 0; k < kSideArrayCount; ++k)
+    if (!(m_nSidesWritten & (1u << k))) ZeroSideArray(k);
+  out.m_vStrings.swap(m_vStrings);
   out.m_nLineCount = lines;
   out.m_nBarCount = m_nBarCount;
   return true;
@@ -140,6 +279,6 @@ bool TAF_Calculator::Deliver() {
 
 void TAF_Calculator::InitChApiData() {
   const XTAData& data = *m_pSymbolData;
-  m_chData = ch::ch_data{data.GetHighBuffer(),   data.GetOpenBuffer(),   data.GetLowBuffer(),
-                         data.GetCloseBuffer(),  data.GetVolumeBuffer(), data.GetAmountBuffer()};
+  m_chData = ch::ch_data{data.GetHighBuffer(),  data.GetOpenBuffer(),   data.GetLowBuffer(),
+                         data.GetCloseBuffer(), data.GetVolumeBuffer(), data.GetAmountBuffer()};
 }

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +27,7 @@
 
 class TAF_Context;
 class TAF_Calculator;
+class TAF_CalcPlan;
 class TAF_ChanEngine;
 class XTAData;
 class XTAYunHistory;
@@ -38,11 +38,16 @@ struct TAF_ChanCall;
 // result is ignored by the driver; a routine that cannot compute leaves its output as it is.
 using TAF_CalcProc = bool (TAF_Calculator::*)(unsigned count, double* out, double* const in[5]);
 
-// One row of the id-to-routine table; several ids may name one routine.
+// One row of the id-to-routine table; several ids may name one routine. A routine that fills
+// every bar writes every element of its output whenever it returns true, and writes nothing but
+// zeros when it returns false: the driver then need not zero the output before the call (it
+// zeroes it after a false).
 struct TAF_CalcProcRow {
   int32_t id = 0;
   TAF_CalcProc proc = nullptr;
+  bool fills_every_bar = false;
 };
+inline constexpr bool kFillsEveryBar = true;
 
 // The per-bar side arrays filled by the signal built-ins, in the order the output keeps them.
 enum class TAF_SideArray : int {
@@ -120,7 +125,8 @@ class TAF_Calculator {
   const std::vector<double>& ParameterValues() const { return m_vParams; }
   // Reset to 0 at the start of every calculation, for the built-ins' own use.
   int& Counter() { return m_nCounter; }
-  double* SideArray(TAF_SideArray which) { return m_bufSide[static_cast<int>(which)].data(); }
+  // The side array of the running calculation, bar count long and zero where nothing wrote.
+  double* SideArray(TAF_SideArray which);
 
   // ---- Chan ----
   // Null when the library object could not be made: chan routines then leave zeros.
@@ -133,6 +139,8 @@ class TAF_Calculator {
 
   // ---- The id-to-routine table: every family's rows, looked up by id ----
   static const std::vector<TAF_CalcProcRow> m_CalcProcTable;
+  // The row of an id, or null.
+  static const TAF_CalcProcRow* FindCalcProcRow(int32_t id);
 
   // ---- Built-in routines, family by family ----
 #include "formula/builtins/operators_procs.inc"
@@ -153,14 +161,16 @@ class TAF_Calculator {
  private:
   bool Prepare(TAF_Context* context, const std::vector<double>& parameter_values, TAF_CompileResult* result,
                TAF_StudyData* out);
+  bool FillFixedRegisters(int bars);
+  bool SizeSideArrays(int bars);
+  void ZeroSideArray(int side);
+  void LayOutRun();
   bool RunSteps();
   bool Deliver();
-  void BuildIdMap();
   void InitChApiData();
   void DropChanEngine();
-  double* Register(int32_t r) { return m_bufRegisters.data() + static_cast<size_t>(r) * m_nBarCount; }
+  double* Register(int32_t r) { return m_vRegisters[static_cast<size_t>(r)]; }
 
-  std::map<int, int> m_mapId;  // function id to row of m_CalcProcTable
   TAF_Context* m_pContext = nullptr;
   XTAData* m_pSymbolData = nullptr;
   std::vector<double> m_vParams;
@@ -168,8 +178,31 @@ class TAF_Calculator {
   TAF_StudyData* m_pStudyData = nullptr;
   int m_nRegisterCount = 0;
   int m_nBarCount = 0;
-  qen::block<double> m_bufRegisters;  // register r at elements r x bars to (r+1) x bars - 1
-  qen::block<double> m_bufSide[kSideArrayCount];
+  std::unique_ptr<TAF_CalcPlan> m_plan;
+  // Parameters and constants, register p at elements p x bars on. Their values are kept from one
+  // calculation to the next and filled again only when the values or the bar count change.
+  qen::block<double> m_bufFixed;
+  std::vector<double> m_vFixedValues;  // the values m_bufFixed holds, m_nFixedBars bars each
+  std::vector<double> m_vWantedValues;
+  int m_nFixedBars = 0;
+  // Output lines first, then temporaries and variables: register r at (r - fixed) x bars. The
+  // block is handed to the output as its values and the output's old block comes back.
+  qen::block<double> m_bufRegisters;
+  std::vector<double*> m_vRegisters;  // where each register's bars are
+  // One instruction as it runs: its routine and where its arguments and output are. A temporary
+  // that only copies one of the own bar columns is that column, read in place: the instruction
+  // that would copy it does not run, and its readers get the column.
+  struct RunStep {
+    int32_t id = 0;
+    TAF_CalcProc proc = nullptr;
+    double* in[5] = {};
+    double* out = nullptr;
+    bool fills_every_bar = false;
+  };
+  std::vector<RunStep> m_vRun;
+  std::vector<double*> m_vWhere;            // while laying out: where each register's value is
+  std::vector<const double*> m_vReadInPlace;  // the bar columns read in place
+  unsigned m_nSidesWritten = 0;       // bit k: side array k was handed to a routine
   std::vector<std::string> m_vStrings;
   std::unique_ptr<TAF_ChanEngine> m_chanEngine;
   int m_nCounter = 0;

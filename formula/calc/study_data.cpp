@@ -5,9 +5,17 @@ void TAF_StudyData::Clear() {
   m_nBarCount = 0;
   m_bufValues.resize(0);
   m_vStrings.clear();
-  for (auto* side : {&m_bufKLineColor, &m_bufSelect, &m_bufBuySell, &m_bufKBuySell, &m_bufRegressA,
-                     &m_bufRegressB, &m_bufAlert, &m_bufSort})
-    side->resize(0);
+  for (int k = 0; k < 8; ++k) SideBlock(k).resize(0);
+}
+
+qen::block<double>& TAF_StudyData::SideBlock(int k) {
+  qen::block<double>* sides[] = {&m_bufKLineColor, &m_bufSelect,  &m_bufBuySell, &m_bufKBuySell,
+                                 &m_bufRegressA,   &m_bufRegressB, &m_bufAlert,   &m_bufSort};
+  return *sides[k];
+}
+
+const qen::block<double>& TAF_StudyData::SideBlock(int k) const {
+  return const_cast<TAF_StudyData*>(this)->SideBlock(k);
 }
 
 const double* TAF_StudyData::Line(int k) const {

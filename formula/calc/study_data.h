@@ -22,9 +22,16 @@ struct TAF_StudyData {
   qen::block<double> m_bufRegressB;
   qen::block<double> m_bufAlert;
   qen::block<double> m_bufSort;
+  // How many leading elements of each side array hold 0 for certain, kept by the calculator so
+  // that an array no formula writes is handed out again without clearing it. A caller that
+  // writes into a side array sets its entry to 0.
+  size_t m_nZeroSideBars[8] = {};
 
   // Both counts 0; the values, the strings and the side arrays empty (their storage is kept).
   void Clear();
   // The values of output line k (bar count doubles); null when there is no such line.
   const double* Line(int k) const;
+  // Side array k (0 to 7) in the order above.
+  qen::block<double>& SideBlock(int k);
+  const qen::block<double>& SideBlock(int k) const;
 };

@@ -20,7 +20,7 @@ bool ReportRangeBound(const TAF_ChanCall& call, float TAF_ChanBar::*bound) {
   TAF_ChanEngine& engine = ChanEngineOf(call);
   if (!ChanHasBars(call)) return true;
   TAF_ChanOutput output(call.out, call.count);
-  for (const TAF_ChanBar& bar : engine.CopyBars()) output.Put(bar.lastBar, bar.*bound, bar.*bound);
+  for (const TAF_ChanBar& bar : engine.Bars()) output.Put(bar.lastBar, bar.*bound, bar.*bound);
   return true;
 }
 
@@ -43,7 +43,7 @@ bool ChanProc_Kxqj(const TAF_ChanCall& call) {
   TAF_ChanEngine& engine = ChanEngineOf(call);
   if (!ChanHasBars(call)) return true;
   TAF_ChanOutput output(call.out, call.count);
-  for (const TAF_ChanBar& bar : engine.CopyBars()) {
+  for (const TAF_ChanBar& bar : engine.Bars()) {
     if (bar.isMerged == 0) {
       output.MoveTo(bar.extremeBar, 0.0);  // a single bar moves past itself, writing nothing
     } else if (bar.isMerged == 1) {

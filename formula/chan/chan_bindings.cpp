@@ -34,16 +34,17 @@ int InternalStrokeMode(int code) {
 CHAN_LIBRARY_BINDINGS(CHAN_DEFINE_BINDING)
 #undef CHAN_DEFINE_BINDING
 
+// The library reads its stroke mode from bar 0 of the first row; the translated mode goes in a
+// row of its own, so that the formula's argument (which may be the symbol's own bars) is only
+// read.
 bool ChanProc_NChBi(const TAF_ChanCall& call) {
-  double* row = call.params && call.count > 0 ? call.params[0] : nullptr;
+  const bool has_row = call.params && call.count > 0 && call.params[0];
   const std::optional<int> code = ChanIntArg(call, 0);
   const int mode = code ? InternalStrokeMode(*code) : -1;
-  if (!row || mode < 0) return CallLibrary(call, &ch::ch_api::Bi, Rows(call));
-  const double saved = row[0];
-  row[0] = mode;
-  CallLibrary(call, &ch::ch_api::Bi, Rows(call));
-  row[0] = saved;
-  return true;
+  if (!has_row || mode < 0) return CallLibrary(call, &ch::ch_api::Bi, Rows(call));
+  double mode_row[1] = {static_cast<double>(mode)};
+  double* rows[5] = {mode_row, call.params[1], call.params[2], call.params[3], call.params[4]};
+  return CallLibrary(call, &ch::ch_api::Bi, rows);
 }
 
 bool ChanProc_Xuech2(const TAF_ChanCall& call) {

@@ -8,7 +8,7 @@ namespace {
 void ReportCarriedBound(const TAF_ChanCall& call, float TAF_ChanBar::*bound) {
   TAF_ChanOutput output(call.out, call.count);
   double carried = 0.0;
-  for (const TAF_ChanBar& bar : ChanEngineOf(call).CopyBars()) {
+  for (const TAF_ChanBar& bar : ChanEngineOf(call).Bars()) {
     const double fill = carried;
     if (bar.strokeCentreMark >= 1 && bar.strokeCentreMark <= 4 && bar.*bound > 0.0f) carried = bar.*bound;
     output.Put(bar.extremeBar, carried, fill);
@@ -18,7 +18,7 @@ void ReportCarriedBound(const TAF_ChanCall& call, float TAF_ChanBar::*bound) {
 // Signed ordinal of the current run of centres of one pass: +1, +2 for successive starts of
 // the upward pass (mark 1), -1, -2 for the downward pass (mark 3).
 void ReportRunCount(const TAF_ChanCall& call, int32_t TAF_ChanBar::*mark) {
-  const TAF_ChanEngine::BarList bars = ChanEngineOf(call).CopyBars();
+  const TAF_ChanEngine::BarList& bars = ChanEngineOf(call).Bars();
   size_t first = 0;
   while (first < bars.size() && bars[first].*mark != 1 && bars[first].*mark != 3) ++first;
   if (first + 1 >= bars.size()) return;

@@ -91,7 +91,8 @@ class TAF_ChanEngine {
   // A merged bar by an index taken from a stroke record, or null when the record no longer
   // fits the bars (records can outlive a reload of fewer bars).
   TAF_ChanBar* BarOrNull(int64_t n);
-  BarList CopyBars() const { return m_Bars; }
+  // The merged bars as they stand, for the keywords that read them.
+  const BarList& Bars() const { return m_Bars; }
 
   // Loading: inclusion merge of count raw bars, then strict fractals on the merged bars.
   void LoadBars(int count, const float* highs, const float* lows);

@@ -19,9 +19,6 @@ void TAF_ChanEngine::LoadBars(int count, const float* H, const float* L) {
   float groupFirstHigh = 0.0f, groupFirstLow = 0.0f;
   int dirState = 0, upExtreme = kNone, downExtreme = kNone;
   bool merging = false, opensGroup = true;
-  // The group fields of the last appended record: the final bar and the closing bar repeat
-  // them, and singleBar / mergedHigh / mergedLow carry over groups of the other kind.
-  TAF_ChanBar carried;
 
   for (int i = 1; i <= count; ++i) {
     float high = H[i - 1], low = L[i - 1];
@@ -65,20 +62,29 @@ void TAF_ChanEngine::LoadBars(int count, const float* H, const float* L) {
       extreme = i;
       upExtreme = kNone;
     }
-    TAF_ChanBar rec = carried;
+    prevHigh = high;
+    prevLow = low;
+    const bool closesGroup = i == count || !Includes(H[i], L[i], high, low);
+    if (!closesGroup) {
+      merging = true;
+      continue;
+    }
+
+    // A record starts as a copy of the one before it: the final bar and the closing bar repeat
+    // its group fields, and singleBar / mergedHigh / mergedLow carry over groups of the other
+    // kind. It is made in place (the list never grows past its reserve).
+    if (m_Bars.empty())
+      m_Bars.emplace_back();
+    else
+      m_Bars.push_back(m_Bars.back());
+    TAF_ChanBar& rec = m_Bars.back();
     rec.extremeBar = extreme;
     rec.barHigh = rec.workHigh = high;
     rec.barLow = rec.workLow = low;
     rec.mergeDir = dirState;
     rec.isLast = 0;
-    prevHigh = high;
-    prevLow = low;
 
     if (i < count) {
-      if (Includes(H[i], L[i], high, low)) {
-        merging = true;
-        continue;
-      }
       rec.lastBar = i;
       if (merging) {
         merging = false;
@@ -93,24 +99,20 @@ void TAF_ChanEngine::LoadBars(int count, const float* H, const float* L) {
       rec.firstRawLow = groupFirstLow;
       rec.lastRawHigh = barHigh;
       rec.lastRawLow = barLow;
-      m_Bars.push_back(rec);
-      carried = rec;
       lastClosedHigh = high;
       opensGroup = true;
       continue;
     }
 
     rec.isLast = 1;
-    m_Bars.push_back(rec);
     // The closing bar lets the final merged bar become a fractal after a rise or a fall.
     double shift = 0.0;
     if (high > lastClosedHigh && lastClosedHigh != 0.0f) shift = -0.001;
     else if (high < lastClosedHigh) shift = 0.001;
     if (shift != 0.0) {
-      TAF_ChanBar closing = rec;
+      TAF_ChanBar& closing = m_Bars.emplace_back(m_Bars.back());
       closing.workHigh = static_cast<float>(static_cast<double>(high) + shift);
       closing.workLow = static_cast<float>(static_cast<double>(low) + shift);
-      m_Bars.push_back(closing);
     }
   }
 }

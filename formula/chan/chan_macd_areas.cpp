@@ -51,7 +51,7 @@ void RunAreas(const TAF_ChanEngine& engine, int32_t TAF_ChanBar::*vertex, bool o
       out[i] = sum;
     }
   };
-  const TAF_ChanEngine::BarList bars = engine.CopyBars();
+  const TAF_ChanEngine::BarList& bars = engine.Bars();
   auto isVertex = [&](const TAF_ChanBar& b) { return b.*vertex == 1 || b.*vertex == -1; };
   const TAF_ChanBar* previous = nullptr;
   for (const TAF_ChanBar& bar : bars) {

@@ -43,7 +43,7 @@ bool StrokeVertices(const TAF_ChanCall& call, std::optional<int> mode) {
   TAF_ChanEngine& engine = ChanEngineOf(call);
   if (!ChanHasBars(call)) return true;
   LoadAndBuild(engine, call, mode, true);
-  const TAF_ChanEngine::BarList bars = engine.CopyBars();
+  const TAF_ChanEngine::BarList& bars = engine.Bars();
   TAF_ChanOutput output(call.out, call.count);
   for (size_t k = 0; k + 1 < bars.size(); ++k)
     output.Put(bars[k].extremeBar, bars[k].isLast == 1 ? 2.0 * bars[k].strokeMark : bars[k].strokeMark);
@@ -60,7 +60,7 @@ bool ChanProc_ChBis(const TAF_ChanCall& call) {
   TAF_ChanEngine& engine = ChanEngineOf(call);
   if (!ChanHasBars(call)) return true;
   LoadAndBuild(engine, call, ChanIntArg(call, 2), false);
-  const TAF_ChanEngine::BarList bars = engine.CopyBars();
+  const TAF_ChanEngine::BarList& bars = engine.Bars();
   TAF_ChanOutput output(call.out, call.count);
   // 2 fills the run after a bottom vertex (rising), 3 the run after a top (falling).
   double fill = 0.0;
@@ -78,7 +78,7 @@ bool ChanProc_ChFx(const TAF_ChanCall& call) {
   TAF_ChanEngine& engine = ChanEngineOf(call);
   if (!ChanHasBars(call)) return true;
   TAF_ChanOutput output(call.out, call.count);
-  for (const TAF_ChanBar& bar : engine.CopyBars()) output.Put(bar.extremeBar, bar.fractal);
+  for (const TAF_ChanBar& bar : engine.Bars()) output.Put(bar.extremeBar, bar.fractal);
   return true;
 }
 
@@ -87,7 +87,7 @@ bool ChanProc_ChBiKNum(const TAF_ChanCall& call) {
   if (!ChanHasBars(call)) return true;
   TAF_ChanOutput output(call.out, call.count);
   int64_t previous = 0;
-  for (const TAF_ChanBar& bar : engine.CopyBars()) {
+  for (const TAF_ChanBar& bar : engine.Bars()) {
     if (bar.strokeMark != 1 && bar.strokeMark != -1) continue;
     const int64_t target = static_cast<int64_t>(bar.extremeBar) - 1;
     output.Put(bar.extremeBar, static_cast<double>(target - previous + 1));

@@ -48,7 +48,7 @@ struct PointRule {
 class PointWalk {
  public:
   PointWalk(const TAF_ChanEngine& engine, const PointRule& rule, int n, double* out, const double* x)
-      : m_bars(engine.CopyBars()), m_rule(rule), m_n(n), m_out(out), m_macd(ComputeMacd(n, x)),
+      : m_bars(engine.Bars()), m_rule(rule), m_n(n), m_out(out), m_macd(ComputeMacd(n, x)),
         m_kind(n, 0), m_points(n, 0) {}
 
   void Run();
@@ -62,7 +62,7 @@ class PointWalk {
   void MarkKindTwo(size_t v, bool sell);
   void Write(int position, double value);
 
-  const TAF_ChanEngine::BarList m_bars;
+  const TAF_ChanEngine::BarList& m_bars;  // the engine stays unchanged while the walk runs
   const PointRule& m_rule;
   int m_n;
   double* m_out;

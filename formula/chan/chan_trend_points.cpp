@@ -12,7 +12,7 @@ TAF_ChanTrendLevel PointPeriods(int mode) { return TAF_ChanEngine::TrendLevel(mo
 class TrendPointWalk {
  public:
   TrendPointWalk(const TAF_ChanEngine& engine, int n, double* out, const double* x, int mode)
-      : m_bars(engine.CopyBars()), m_n(n), m_out(out), m_x(x, x + n), m_level(PointPeriods(mode)),
+      : m_bars(engine.Bars()), m_n(n), m_out(out), m_x(x, x + n), m_level(PointPeriods(mode)),
         m_dif(n, 0.0f), m_dea(n, 0.0f), m_hist(n, 0.0f) {}
 
   void Run();
@@ -24,7 +24,7 @@ class TrendPointWalk {
   void Confirm(size_t v, bool sell);
   bool Step(size_t& g, bool sell);
 
-  const TAF_ChanEngine::BarList m_bars;
+  const TAF_ChanEngine::BarList& m_bars;  // the engine stays unchanged while the walk runs
   int m_n;
   double* m_out;
   const std::vector<float> m_x;

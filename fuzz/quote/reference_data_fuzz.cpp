@@ -2,12 +2,11 @@
 // trade days and a shareholder response, all read from the same bytes. Nothing may read
 // past the bytes or allocate by a count it was given.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "base/binbuffer.h"
+#include "fuzz/support/scratch_folder.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
@@ -18,14 +17,14 @@
 namespace {
 
 struct harness {
+    fuzz_support::scratch_folder folder{"qen-refdata-fuzz"};  // first: it outlives the module
     q_module module;
     std::unique_ptr<q_market> market;
     std::shared_ptr<q_symbol> symbol;
 
     harness()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qen-refdata-fuzz-XXXXXX").string();
-        module.set_main_path(::mkdtemp(pattern.data()));
+        module.set_main_path(folder.path());
         market = std::make_unique<q_market>(1, &module);
         symbol = std::make_shared<q_symbol>("000001", market.get(), "fuzz", 0x0102, 1, 100, 2, 0);
     }

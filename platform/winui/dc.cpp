@@ -67,7 +67,7 @@ QImage* DcState::target() {
     }
 }
 
-QRegion DcState::clip_in_image() {
+const QRegion& DcState::clip_in_image() {
     if (!clip_cache_valid) {
         QImage* img = target();
         QRegion r(QRect(QPoint(0, 0), img->size()));

@@ -1,11 +1,13 @@
 // Pixel operations done directly on the target image: fills, blits with ternary raster
 // operations, stretching, blending, transparent copies, gradients and single pixels.
 #include "platform/winui/dc_impl.h"
+#include "platform/winui/primitive_log_impl.h"
 
 #include <cmath>
 #include <cstring>
 
 using namespace qen::winui;
+using qen::winui::testing::PrimitiveKind;
 
 namespace {
 DcState* state(const CDC* dc) { return dc_of(dc->m_hDC); }
@@ -88,6 +90,10 @@ bool dest_is_mono(DcState* d) { return d->kind == DcState::Kind::Memory && d->a.
 
 void run_rop(DcState* d, const QRect& dest_image_rect, uint8_t code, const Source* src, const Pattern& pat) {
     QImage* img = writable(d);
+    // Rows are found from the first one: asking the image for each row checks its sharing again.
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    auto row_at = [bits, stride](int y) { return reinterpret_cast<uint32_t*>(bits + y * stride); };
     const bool opaque_format = img->format() == QImage::Format_RGB32;
     const QRegion area = d->clip_in_image().intersected(dest_image_rect);
     // The common cases, a plain copy and a solid fill, go a row at a time.
@@ -98,7 +104,7 @@ void run_rop(DcState* d, const QRect& dest_image_rect, uint8_t code, const Sourc
             const QRect from = r.translated(src->offset) & src->image->rect();
             const QRect to = from.translated(-src->offset);
             for (int y = to.top(); y <= to.bottom(); ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y)) + to.left();
+                auto* row = row_at(y) + to.left();
                 const auto* srow = reinterpret_cast<const uint32_t*>(src->image->constScanLine(y + src->offset.y())) + from.left();
                 if (opaque_format) {
                     for (int i = 0; i < to.width(); ++i) row[i] = srow[i] | 0xFF000000u;
@@ -110,13 +116,13 @@ void run_rop(DcState* d, const QRect& dest_image_rect, uint8_t code, const Sourc
         }
         if (solid_fill) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y));
+                auto* row = row_at(y);
                 std::fill(row + r.left(), row + r.right() + 1, pat.color);
             }
             continue;
         }
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(img->scanLine(y));
+            auto* row = row_at(y);
             for (int x = r.left(); x <= r.right(); ++x) {
                 uint32_t s = 0;
                 if (src && !src->fetch(x, y, s)) continue;
@@ -180,6 +186,7 @@ Source make_source(DcState* dst, DcState* src, const QImage* image, QPoint offse
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src_dc, int xs, int ys, DWORD rop) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::BitBlt, {.rect = {x, y, x + w, y + h}, .format = rop});
     const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
     const Pattern pat = uses_pattern(code) ? pattern_of(d, d->a.brush) : Pattern{};
     const QRect dr = dest_rect(d, x, y, w, h);
@@ -215,6 +222,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src_dc, int xs, int ys, in
     if (!d) return FALSE;
     const uint8_t code = static_cast<uint8_t>((rop >> 16) & 0xFF);
     if (!uses_source(code)) return BitBlt(x, y, w, h, nullptr, 0, 0, rop);
+    log_primitive(d, PrimitiveKind::StretchBlt, {.rect = {x, y, x + w, y + h}, .format = rop});
     if (!s || w == 0 || h == 0 || ws == 0 || hs == 0) return FALSE;
     const QImage part = stretched_source(s, xs, ys, ws, hs, w, h, d->a.stretch_mode == HALFTONE);
     const QRect dr = dest_rect(d, x, y, w, h);
@@ -229,7 +237,9 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) { return BitBlt(x, y, w,
 BOOL CDC::AlphaBlend(int x, int y, int w, int h, CDC* src_dc, int xs, int ys, int ws, int hs, BLENDFUNCTION bf) {
     DcState* d = state(this);
     DcState* s = src_dc ? state(src_dc) : nullptr;
-    if (!d || !s || w <= 0 || h <= 0 || ws <= 0 || hs <= 0) return FALSE;
+    if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::AlphaBlend, {.rect = {x, y, x + w, y + h}, .format = bf.SourceConstantAlpha});
+    if (!s || w <= 0 || h <= 0 || ws <= 0 || hs <= 0) return FALSE;
     // Stretching here always samples the nearest pixel.
     QImage part = stretched_source(s, xs, ys, ws, hs, w, h, false);
     if (bf.AlphaFormat & AC_SRC_ALPHA) part = part.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -270,7 +280,9 @@ BOOL CDC::AlphaBlend(int x, int y, int w, int h, CDC* src_dc, int xs, int ys, in
 BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src_dc, int xs, int ys, int ws, int hs, UINT transparent) {
     DcState* d = state(this);
     DcState* s = src_dc ? state(src_dc) : nullptr;
-    if (!d || !s || w <= 0 || h <= 0 || ws <= 0 || hs <= 0) return FALSE;
+    if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::TransparentBlt, {.rect = {x, y, x + w, y + h}, .color = transparent});
+    if (!s || w <= 0 || h <= 0 || ws <= 0 || hs <= 0) return FALSE;
     const QImage part = stretched_source(s, xs, ys, ws, hs, w, h, false);
     const QRect dr = dest_rect(d, x, y, w, h);
     QImage* img = writable(d);
@@ -328,6 +340,7 @@ BOOL CDC::GradientFill(TRIVERTEX* v, ULONG nv, void* mesh, ULONG nm, ULONG mode)
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
     DcState* d = state(this);
     if (!d || !rect) return;
+    log_primitive(d, PrimitiveKind::FillSolidRect, {.rect = *rect, .color = color});
     // Like the framework, this leaves `color` as the background colour.
     d->a.bk_color = color;
     Pattern p;
@@ -344,6 +357,7 @@ void CDC::FillRect(LPCRECT rect, CBrush* brush) {
     DcState* d = state(this);
     if (!d || !rect || !brush) return;
     BrushData* b = brush_of(brush->m_hObject);
+    log_primitive(d, PrimitiveKind::FillRect, {.rect = *rect, .brush = b});
     if (!b || b->style == BS_NULL) return;
     fill_with(d, logical_rect_in_image(d, rect), 0xF0, pattern_of(d, b));
 }
@@ -362,6 +376,7 @@ void CDC::FrameRect(LPCRECT rect, CBrush* brush) {
 void CDC::InvertRect(LPCRECT rect) {
     DcState* d = state(this);
     if (!d || !rect) return;
+    log_primitive(d, PrimitiveKind::InvertRect, {.rect = *rect});
     fill_with(d, logical_rect_in_image(d, rect), 0x55, Pattern{});
 }
 
@@ -392,6 +407,8 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
     RegionData* r = rgn ? region_of(rgn->m_hObject) : nullptr;
     BrushData* b = brush ? brush_of(brush->m_hObject) : nullptr;
     if (!d || !r || !b) return FALSE;
+    const QRect box = r->region.boundingRect();
+    log_primitive(d, PrimitiveKind::FillRgn, {.rect = {box.left(), box.top(), box.right() + 1, box.bottom() + 1}, .brush = b});
     fill_with(d, r->region.translated(d->logical_to_image()), 0xF0, pattern_of(d, b));
     return TRUE;
 }
@@ -418,6 +435,8 @@ BOOL CDC::InvertRgn(CRgn* rgn) {
 COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     DcState* d = state(this);
     if (!d) return CLR_INVALID;
+    const POINT at{x, y};
+    log_primitive(d, PrimitiveKind::SetPixel, {.points = &at, .count = 1, .color = color});
     const QPoint p = d->to_image(x, y);
     if (!d->clip_in_image().contains(p)) return CLR_INVALID;
     QImage* img = writable(d);

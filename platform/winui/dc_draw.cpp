@@ -1,6 +1,8 @@
 // Lines, shapes and paths through the DC's painter, with the pen, brush and raster operation.
 #include "platform/winui/dc_impl.h"
+#include "platform/winui/primitive_log_impl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qen::winui {
@@ -72,6 +74,7 @@ QPainter::CompositionMode rop2_mode(int rop2) {
 }  // namespace qen::winui
 
 using namespace qen::winui;
+using qen::winui::testing::PrimitiveKind;
 
 namespace {
 DcState* state(const CDC* dc) { return dc_of(dc->m_hDC); }
@@ -120,18 +123,37 @@ bool thin_solid(const DcState* d) {
 void plot_thin_line(DcState* d, QPoint a, QPoint b) {
     if (d->a.rop2 == R2_NOP || a == b) return;
     QImage* img = writable_target(d);
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
     const QPoint o = d->logical_to_image();
     const QRegion clip = d->clip_in_image();
-    const QRect bound = clip.boundingRect();
-    const bool simple = clip.rectCount() == 1;
     const QColor c = to_qcolor(d->a.pen->color);
     const uint32_t pen = 0xFF000000u | (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
                          static_cast<uint32_t>(c.blue());
     const int rop2 = d->a.rop2;
-    walk_line(a.x() + o.x(), a.y() + o.y(), b.x() + o.x(), b.y() + o.y(), [&](int x, int y) {
-        if (simple ? !bound.contains(x, y) : !clip.contains(QPoint(x, y))) return;
-        auto* px = reinterpret_cast<uint32_t*>(img->scanLine(y)) + x;
+    auto plot = [&](int x, int y) {
+        auto* px = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
         *px = rop2 == R2_COPYPEN ? pen : apply_rop2(rop2, pen, *px);
+    };
+    const QPoint from = a + o, to = b + o;
+    if (from.x() == to.x() || from.y() == to.y()) {
+        // A straight line covers a strip one pixel thick from its start up to, not including, its
+        // end: drawn a clip rectangle at a time instead of testing every pixel.
+        const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+        const QPoint last = to - step;
+        const QRect strip(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
+                          QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y())));
+        for (const QRect& r : clip) {
+            const QRect part = r & strip;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x) plot(x, y);
+        }
+        return;
+    }
+    const QRect bound = clip.boundingRect();
+    const bool simple = clip.rectCount() == 1;
+    walk_line(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
+        if (simple ? bound.contains(x, y) : clip.contains(QPoint(x, y))) plot(x, y);
     });
 }
 
@@ -156,6 +178,7 @@ CPoint CDC::MoveTo(int x, int y) {
 BOOL CDC::LineTo(int x, int y) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_line_to(d, x, y);
     const QPoint from = d->a.pos;
     d->a.pos = QPoint(x, y);
     if (d->in_path) {
@@ -178,6 +201,7 @@ CPoint CDC::GetCurrentPosition() const {
 BOOL CDC::Polyline(const POINT* points, int count) {
     DcState* d = state(this);
     if (!d || !points || count < 2) return FALSE;
+    log_primitive(d, PrimitiveKind::Polyline, {.points = points, .count = count});
     QPolygon poly;
     for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
     if (d->in_path) {
@@ -196,6 +220,7 @@ BOOL CDC::Polyline(const POINT* points, int count) {
 BOOL CDC::Polygon(const POINT* points, int count) {
     DcState* d = state(this);
     if (!d || !points || count < 2) return FALSE;
+    log_primitive(d, PrimitiveKind::Polygon, {.points = points, .count = count});
     QPolygon poly;
     for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
     if (d->in_path) {
@@ -218,6 +243,7 @@ BOOL CDC::PolyPolygon(const POINT* points, const INT* counts, int polygon_count)
 BOOL CDC::Rectangle(int l, int t, int r, int b) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::Rectangle, {.rect = {l, t, r, b}});
     if (d->in_path) {
         d->path.addRect(QRectF(l, t, r - l, b - t));
         return TRUE;
@@ -237,6 +263,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b) {
 BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::RoundRect, {.rect = {l, t, r, b}});
     if (d->in_path) {
         d->path.addRoundedRect(QRectF(l, t, r - l, b - t), w / 2.0, h / 2.0);
         return TRUE;
@@ -248,6 +275,7 @@ BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
 BOOL CDC::Ellipse(int l, int t, int r, int b) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    log_primitive(d, PrimitiveKind::Ellipse, {.rect = {l, t, r, b}});
     if (d->in_path) {
         d->path.addEllipse(QRectF(l, t, r - l, b - t));
         return TRUE;
@@ -278,6 +306,8 @@ Sweep sweep_of(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 BOOL CDC::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    const POINT radials[2] = {{xs, ys}, {xe, ye}};
+    log_primitive(d, PrimitiveKind::Arc, {.points = radials, .count = 2, .rect = {l, t, r, b}});
     const Sweep s = sweep_of(l, t, r, b, xs, ys, xe, ye);
     if (d->in_path) {
         d->path.arcMoveTo(s.box, s.start);
@@ -291,6 +321,8 @@ BOOL CDC::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 BOOL CDC::Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    const POINT radials[2] = {{xs, ys}, {xe, ye}};
+    log_primitive(d, PrimitiveKind::Pie, {.points = radials, .count = 2, .rect = {l, t, r, b}});
     const Sweep s = sweep_of(l, t, r, b, xs, ys, xe, ye);
     if (QPainter* p = shape_painter(d, true, true)) p->drawPie(s.box, s.start16(), s.span16());
     return TRUE;

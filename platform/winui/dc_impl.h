@@ -13,6 +13,8 @@
 
 namespace qen::winui {
 
+struct PrimitiveLog;
+
 // What SaveDC keeps.
 struct DcAttributes {
     PenData* pen = nullptr;
@@ -50,13 +52,14 @@ struct DcState {
     bool in_path = false;
     QPainterPath path;
     QImage screen_image;  // target of screen DCs and of memory DCs without a bitmap
+    std::shared_ptr<PrimitiveLog> primitive_log;  // a test's record of the primitives (primitive_log.h)
 
     QImage* target();
     QPoint logical_to_image() const { return device_origin + a.viewport_org - a.window_org; }
     QPoint to_image(int x, int y) const { return QPoint(x, y) + logical_to_image(); }
     QRect to_image(const QRect& r) const { return r.translated(logical_to_image()); }
     // Visible part of the target, in image coordinates.
-    QRegion clip_in_image();
+    const QRegion& clip_in_image();
     void clip_changed() { clip_cache_valid = false, painter_dirty = true; }
     void origin_changed() { painter_dirty = true; }
     // The painter on the target, set up with the clip and the logical origin.

@@ -1,9 +1,12 @@
 // Text: measuring, single-line output and laid-out text in a rectangle.
 #include "platform/winui/dc_impl.h"
+#include "platform/winui/primitive_log_impl.h"
+#include "platform/winui/text_shaping.h"
 
 #include <QTextLayout>
 
 using namespace qen::winui;
+using qen::winui::testing::PrimitiveKind;
 
 namespace {
 DcState* state(const CDC* dc) { return dc_of(dc->m_hDC); }
@@ -15,9 +18,43 @@ QString text_of(LPCTSTR text, int count) {
     return to_qstring(text, count < 0 ? -1 : count);
 }
 
+// The width of a text in the DC's font, from its kept glyphs when it has them.
+int advance(DcState* d, const QString& s) {
+    if (s.isEmpty()) return 0;
+    if (const ShapedText* shaped = shaped_text(*d->a.font, s)) return shaped->advance;
+    return metrics(d).horizontalAdvance(s);
+}
+
+// Draws a run from its kept glyphs. The clip rectangle is set only when the glyphs or the
+// opaque background reach past it: setting and dropping a clip costs more than the glyphs.
+void draw_kept_run(DcState* d, int x, int y, const ShapedText& shaped, const QRect* clip) {
+    const QFontMetrics& fm = metrics(d);
+    const QPoint origin(x, y + fm.ascent());
+    const QRect back(x, y, shaped.advance, fm.height());
+    const bool opaque = d->a.bk_mode == OPAQUE && !back.isEmpty();
+    const bool cut = clip && ((!shaped.ink.isEmpty() && !clip->contains(shaped.ink.translated(origin))) ||
+                              (opaque && !clip->contains(back)));
+    QPainter& p = d->painter();
+    // Lines and shapes set their own pen and raster operation; the text colour stays the pen, so
+    // that the next text of the same colour changes nothing.
+    const QPainter::CompositionMode mode = p.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver) p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (cut) p.setClipRect(*clip, Qt::IntersectClip);
+    if (opaque) p.fillRect(back, to_qcolor(d->a.bk_color));
+    p.setPen(to_qcolor(d->a.text_color));
+    draw_shaped(p, origin, shaped);
+    if (mode != QPainter::CompositionMode_SourceOver) p.setCompositionMode(mode);
+    if (cut) d->painter_dirty = true;  // the next drawing puts the DC's own clip back
+}
+
 // Draws one run of text with its cell's top-left at (x, y) in logical coordinates.
 void draw_run(DcState* d, int x, int y, const QString& s, const QRect* clip = nullptr) {
     if (s.isEmpty()) return;
+    const FontData& font = *d->a.font;
+    if (font.lf.lfEscapement == 0 && !is_glyph_font(font.lf) && draws_from_glyphs(font)) {
+        const ShapedText* shaped = shaped_text(font, s);
+        if (shaped && shaped->drawable) return draw_kept_run(d, x, y, *shaped, clip);
+    }
     QPainter& p = d->painter();
     const QFontMetrics& fm = metrics(d);
     p.save();
@@ -70,22 +107,23 @@ struct Line {
     int width;
 };
 
-std::vector<Line> layout_lines(const QFontMetrics& fm, const QFont& font, const QString& text, UINT format, int width) {
+std::vector<Line> layout_lines(DcState* d, const QString& text, UINT format, int width) {
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
         QString s = text;
         s.remove(u'\r');
         s.replace(u'\n', u' ');
-        lines.push_back({s, fm.horizontalAdvance(s)});
+        const int w = advance(d, s);
+        lines.push_back({std::move(s), w});
         return lines;
     }
     const QStringList paragraphs = QString(text).remove(u'\r').split(u'\n');
     for (const QString& para : paragraphs) {
         if (!(format & DT_WORDBREAK) || para.isEmpty()) {
-            lines.push_back({para, fm.horizontalAdvance(para)});
+            lines.push_back({para, advance(d, para)});
             continue;
         }
-        QTextLayout layout(para, font);
+        QTextLayout layout(para, d->a.font->font);
         QTextOption opt;
         opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(opt);
@@ -94,7 +132,7 @@ std::vector<Line> layout_lines(const QFontMetrics& fm, const QFont& font, const 
             tl.setLineWidth(std::max(1, width));
             QString part = para.mid(tl.textStart(), tl.textLength());
             while (part.endsWith(u' ')) part.chop(1);
-            lines.push_back({part, fm.horizontalAdvance(part)});
+            lines.push_back({part, advance(d, part)});
         }
         layout.endLayout();
     }
@@ -105,9 +143,11 @@ std::vector<Line> layout_lines(const QFontMetrics& fm, const QFont& font, const 
 BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
     DcState* d = state(this);
     if (!d || !text) return FALSE;
+    const POINT at{x, y};
+    log_primitive(d, PrimitiveKind::TextOut, {.points = &at, .count = 1, .text = text, .text_count = count});
     const QString s = text_of(text, count);
     const QFontMetrics& fm = metrics(d);
-    const int w = fm.horizontalAdvance(s);
+    const int w = advance(d, s);
     const UINT align = d->a.text_align;
     if (align & TA_UPDATECP) x = d->a.pos.x(), y = d->a.pos.y();
     int left = x;
@@ -124,6 +164,9 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
 BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UINT count, LPINT) {
     DcState* d = state(this);
     if (!d) return FALSE;
+    const POINT at{x, y};
+    log_primitive(d, PrimitiveKind::ExtTextOut, {.points = &at, .count = 1, .rect = rect ? *rect : RECT{}, .text = text,
+                                                 .text_count = static_cast<int>(count), .format = options});
     QRect clip;
     if (rect) clip = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)).normalized();
     if ((options & ETO_OPAQUE) && rect) {
@@ -138,8 +181,8 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
     const QFontMetrics& fm = metrics(d);
     const UINT align = d->a.text_align;
     int left = x;
-    if ((align & TA_CENTER) == TA_CENTER) left = x - fm.horizontalAdvance(s) / 2;
-    else if (align & TA_RIGHT) left = x - fm.horizontalAdvance(s);
+    if ((align & TA_CENTER) == TA_CENTER) left = x - advance(d, s) / 2;
+    else if (align & TA_RIGHT) left = x - advance(d, s);
     int top = y;
     if ((align & TA_BASELINE) == TA_BASELINE) top = y - fm.ascent();
     else if (align & TA_BOTTOM) top = y - fm.height();
@@ -151,12 +194,14 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
 int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
     DcState* d = state(this);
     if (!d || !text || !rect) return 0;
+    if (!(format & DT_CALCRECT))
+        log_primitive(d, PrimitiveKind::DrawText, {.rect = *rect, .text = text, .text_count = count, .format = format});
     QString s = text_of(text, count);
     if (!(format & DT_NOPREFIX)) s = strip_prefix(s);
     const QFontMetrics& fm = metrics(d);
     const int line_h = fm.height() + ((format & DT_EXTERNALLEADING) ? fm.leading() : 0);
     const int width = rect->right - rect->left;
-    std::vector<Line> lines = layout_lines(fm, d->a.font->font, s, format, width);
+    std::vector<Line> lines = layout_lines(d, s, format, width);
     if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
         for (Line& l : lines)
             if (l.width > width) l.text = elide_end(fm, l.text, width), l.width = fm.horizontalAdvance(l.text);
@@ -188,8 +233,7 @@ int CDC::DrawText(LPCTSTR text, int count, LPRECT rect, UINT format) {
 CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
     DcState* d = state(this);
     if (!d) return CSize();
-    const QFontMetrics& fm = metrics(d);
-    return CSize(fm.horizontalAdvance(text_of(text, count)), fm.height());
+    return CSize(advance(d, text_of(text, count)), metrics(d).height());
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {

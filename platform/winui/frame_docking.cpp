@@ -1,5 +1,8 @@
 // A frame's docking: its four dock bars, docking and floating bars, showing and hiding them.
 #include "platform/winui/frame.h"
+#include "platform/winui/window_impl.h"
+
+using qen::winui::NcDestroyWatch;
 
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
@@ -22,7 +25,11 @@ void CFrameWnd::EnableDocking(DWORD dock_style) {
     for (const DockSide& side : kSides) {
         if (!(dock_style & side.style & CBRS_ALIGN_ANY) || GetControlBar(side.id)) continue;
         auto* dock = new CDockBar;
-        if (!dock->Create(this, WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CHILD | WS_VISIBLE | side.style, side.id)) delete dock;
+        // A dock bar frees itself when a creation that failed ends; one refused earlier is ours.
+        const NcDestroyWatch watch(dock);
+        if (!dock->Create(this, WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CHILD | WS_VISIBLE | side.style, side.id) &&
+            !watch.destroyed())
+            delete dock;
     }
 }
 
@@ -56,8 +63,10 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD style) {
         const CRuntimeClass* cls = m_pFloatingFrameClass ? m_pFloatingFrameClass : RUNTIME_CLASS(CMiniDockFrameWnd);
         mini = dynamic_cast<CMiniDockFrameWnd*>(cls->CreateObject());
         if (!mini) return;
+        // A frame frees itself when a creation that failed ends; one refused earlier is ours.
+        const NcDestroyWatch watch(mini);
         if (!mini->Create(this, style)) {
-            delete mini;
+            if (!watch.destroyed()) delete mini;
             return;
         }
         mini->GetDockBar()->DockControlBar(bar);

@@ -49,6 +49,10 @@ struct FontData : GdiData {
     LOGFONT lf{};
     QFont font;
     QFontMetrics metrics;
+    // Where the kept shaped texts (text_shaping.h) file this font: the cache it was filed in
+    // (0: none yet) and its key there.
+    mutable unsigned shaping_cache = 0;
+    mutable int shaping_key = 0;
 };
 
 struct BitmapData : GdiData {

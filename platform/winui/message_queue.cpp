@@ -65,7 +65,28 @@ void dispatch_posted(MSG m) {
         return;
     }
     if (walk_pre_translate(&m)) return;
+    // As a thread's message loop does: a posted key-down of a printable key brings its character.
+    TranslateMessage(&m);
     DispatchMessage(&m);
+}
+
+// The character a key-down of the virtual key gives, 0 for none. Letters follow Shift and Caps
+// Lock; digits and the number pad give their own signs.
+wchar_t character_of_key(int vk) {
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    if (vk >= 'A' && vk <= 'Z') return static_cast<wchar_t>(shift != caps ? vk : vk - 'A' + 'a');
+    if (vk >= '0' && vk <= '9' && !shift) return static_cast<wchar_t>(vk);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<wchar_t>(vk - VK_NUMPAD0 + '0');
+    switch (vk) {
+        case VK_SPACE: return L' ';
+        case VK_MULTIPLY: return L'*';
+        case VK_ADD: return L'+';
+        case VK_SUBTRACT: return L'-';
+        case VK_DECIMAL: return L'.';
+        case VK_DIVIDE: return L'/';
+        default: return 0;
+    }
 }
 
 class Pump : public QObject {
@@ -258,9 +279,12 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
     return m.message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL TranslateMessage(const MSG*) {
-    // Characters are produced with their key messages by the input router.
-    return FALSE;
+BOOL TranslateMessage(const MSG* msg) {
+    // Typed keys bring their characters from the input router; this serves key-downs that were
+    // posted (a window handing a key on to an edit).
+    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+    const wchar_t c = character_of_key(static_cast<int>(msg->wParam));
+    return c && PostMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(c), msg->lParam);
 }
 
 LRESULT DispatchMessage(const MSG* msg) {

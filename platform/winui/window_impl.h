@@ -236,8 +236,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
 };
 
-// Tells whether one object's window was destroyed (its PostNcDestroy called, which may free the
-// object) while the watch lasts: a caller whose creation failed learns whether it still owns it.
+// Tells whether one object's window was destroyed or refused (its PostNcDestroy called, which may
+// free the object) while the watch lasts: a caller whose creation failed learns whether it still
+// owns it.
 class NcDestroyWatch {
 public:
     explicit NcDestroyWatch(const CWnd* wnd);

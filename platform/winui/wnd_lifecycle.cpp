@@ -159,12 +159,19 @@ BOOL CWnd::CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWO
     if (m_hWnd || !qobject_cast<QApplication*>(QCoreApplication::instance())) return FALSE;
     CREATESTRUCT cs{param,  AfxGetInstanceHandle(), id_or_menu,  parent,     height, width,
                     y,      x,                      static_cast<LONG>(style), window_name, class_name, ex_style};
-    if (!PreCreateWindow(cs)) return FALSE;
+    // As when a made window goes: an object that deletes itself with its window (a view, a frame)
+    // is not left behind by a creation refused before it made one.
+    auto refuse = [this] {
+        note_nc_destroy(this);
+        PostNcDestroy();
+        return FALSE;
+    };
+    if (!PreCreateWindow(cs)) return refuse();
     auto cls = cs.lpszClass && !IS_INTRESOURCE(cs.lpszClass) ? find_class(cs.lpszClass) : default_class();
-    if (!cls) return FALSE;
+    if (!cls) return refuse();
     WndImpl* parent_impl = impl_of(cs.hwndParent);
     const DWORD st = static_cast<DWORD>(cs.style);
-    if ((st & WS_CHILD) && !parent_impl) return FALSE;
+    if ((st & WS_CHILD) && !parent_impl) return refuse();
 
     auto* impl = new WndImpl;
     impl->wnd = this;

@@ -106,6 +106,40 @@ TEST(CustomIndexRules, WeightsMembersThatTradedAndHeldSharesOnTheDay)
     }
 }
 
+// Member b trades on the base day, is suspended for two days and trades again: while suspended
+// it stands at its last close all day and adds no volume or amount; a's turnover alone is counted.
+TEST(CustomIndexRules, ASuspendedMemberStandsAtItsLastCloseAndAddsNoTurnover)
+{
+    given_members<XBIAverageData> index;
+    index.add(a, {bar(20240102, 10, 1000, 10000), bar(20240103, 11, 1000, 11000), bar(20240104, 12, 1000, 12000),
+                  bar(20240105, 13, 1000, 13000)},
+              {{20240101, 1, 1}});
+    index.add(b, {bar(20240102, 20, 3000, 60000), bar(20240105, 21, 2000, 42000)}, {{20240101, 1, 1}});
+    ASSERT_TRUE(index.CalcFirstDay(20240102));
+    ASSERT_DOUBLE_EQ(index.m_dDivisor, 0.016);
+    const struct {
+        int date;
+        double a_close;     // a's close; its high and low are one above and below
+        double b_open, b_high, b_low, b_close;
+        double volume, amount;
+    } days[] = {
+        {20240103, 11, 20, 20, 20, 20, 10, 11000},
+        {20240104, 12, 20, 20, 20, 20, 10, 12000},
+        {20240105, 13, 21, 22, 20, 21, 30, 13000 + 42000},
+    };
+    for (const auto& d : days) {
+        SCOPED_TRACE(d.date);
+        ASSERT_TRUE(index.CalcNewDay(d.date));
+        const xbi_bar_t& day = index.m_vBars.back();
+        EXPECT_FLOAT_EQ(day.open, static_cast<float>((d.a_close + d.b_open) * 0.5 / 0.016));
+        EXPECT_FLOAT_EQ(day.high, static_cast<float>((d.a_close + 1 + d.b_high) * 0.5 / 0.016));
+        EXPECT_FLOAT_EQ(day.low, static_cast<float>((d.a_close - 1 + d.b_low) * 0.5 / 0.016));
+        EXPECT_FLOAT_EQ(day.close, static_cast<float>((d.a_close + d.b_close) * 0.5 / 0.016));
+        EXPECT_DOUBLE_EQ(day.volume, d.volume);
+        EXPECT_DOUBLE_EQ(day.amount, d.amount);
+    }
+}
+
 TEST(CustomIndexRules, ADayWithoutMembersFailsAndTheNextIsTriedWithTheDivisorItLeft)
 {
     given_members<XBITotalShareData> index;

@@ -29,7 +29,7 @@ TEST_F(KLineEndToEnd, DayBarsAskedForArriveAndTodaysSnapshotJoinsThem)
     ASSERT_TRUE(day.ReadHistoryData(60, 0));
     const int days = dmc_test::small_data().day_history_days;
     const auto dates = quote_server::weekdays_before(today, days);
-    const auto walk = quote_server::day_walk(dmc_test::small_data().seed, symbol, days, false);
+    const auto walk = quote_server::day_walk(dmc_test::small_data(), symbol);
     ASSERT_EQ(day.GetSize(), days) << "the server's bars";
     for (int i = 0; i < days; ++i) {
         EXPECT_EQ(day.m_vDatetime[i], qen::xdatetime(dates[i])) << i;
@@ -166,7 +166,7 @@ TEST_F(KLineEndToEnd, FuturesMeasureAgainstSettlementPrices)
     ASSERT_TRUE(day.ReadHistoryData(40, 0));
     const int days = dmc_test::small_data().day_history_days;
     ASSERT_EQ(day.GetSize(), days + 1);
-    const auto walk = quote_server::day_walk(dmc_test::small_data().seed, symbol, days, false);
+    const auto walk = quote_server::day_walk(dmc_test::small_data(), symbol);
     for (int i = 1; i < days; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NEAR(day.m_bufSettlePrice[i - 1], quote_server::day_settlement(walk[i - 1]), 1e-3);

@@ -21,6 +21,7 @@
 #include "dmc/dmc_basemodule.h"
 #include "dmc/dmc_events.h"
 #include "dmc/dmc_net.h"
+#include "platform/codec/pkt/packets.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tests/base/eventually.h"
 #include "tests/support/temp_folder.h"
@@ -69,6 +70,16 @@ inline void start_client_afresh()
     dmc_BM::get_mutable_instance().clear();
     dmc_PrivBM::get_mutable_instance().clear();
     dmc_NM::get_mutable_instance().clear();
+    // The analysis signal list of each market group outlives the module's markets (the program
+    // stops its module only as it ends): a signal of another day, without records, empties it as
+    // a new trade day does.
+    for (const uint8_t market_of_group : std::initializer_list<uint8_t>{0x01, 0x05, 0x10}) {
+        ta_signal_broadcast_pkt2 other_day;
+        other_day.sym = symbol_info{market_of_group, ""};
+        other_day.date = qen::xdate(19900102u);
+        other_day.time = qen::xtime(9, 30, 0);
+        dmc_QM::get_mutable_instance().recv_new_ta_signal(other_day);
+    }
     std::vector<event_ptr> drained;
     while (DmcApi::PopEvent(drained, 1000))
         drained.clear();

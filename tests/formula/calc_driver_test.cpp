@@ -1,11 +1,17 @@
 // The calculator driver: registers, parameters, failures and the handing back of lines.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cmath>
 #include <map>
 #include <thread>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "tests/formula/calc_fixture.h"
+#include "tests/formula/indicator_bars.h"
 
 namespace {
 
@@ -96,6 +102,66 @@ TEST(CalcDriver, ACalculatorReusedOnOtherBarsStartsFromZero) {
   EXPECT_EQ(std::vector<double>(second.Line(1), second.Line(1) + 3), (std::vector<double>{0, 0, 1}));
 }
 
+// What one calculator keeps between calculations (parameter and constant values, the register
+// block, the output's side arrays) never shows: every call in a sequence on one calculator and one
+// output gives what a new calculator gives into a new output.
+TEST(CalcDriver, ASequenceOnOneCalculatorAndOutputGivesWhatFreshOnesGive) {
+  TAF_Context long_bars, short_bars;
+  long_bars.m_pSymbolData = MakeData(DayBars(60, 10));
+  short_bars.m_pSymbolData = MakeData(DayBars(7, 3));
+  Compiled averages = Compile("A:MA(C,N); B:EMA(C,N)+5;", {"N"});
+  Compiled marks = Compile("B:BUY(C>REF(C,1)); S:SELECT(C>12); SORT(C);");
+  Compiled plain = Compile("X:C+5; Y:V;");
+  // The constant 5 of "X:C+5" overwritten by a hand-made instruction: a calculation after it
+  // must not find the close in that register.
+  Compiled overwrites = Compile("X:C+5; Y:V;");
+  ASSERT_TRUE(averages.ok && marks.ok && plain.ok && overwrites.ok);
+  TAF_CalcStep into_constant = overwrites.result.steps.front();  // the close
+  into_constant.output = 1;  // register 1: constant 5 (register 0 is the close's own-symbol index)
+  ASSERT_EQ(overwrites.result.constants.at(1), 5);
+  overwrites.result.steps.insert(overwrites.result.steps.begin(), into_constant);
+
+  struct Call {
+    const char* what;
+    Compiled* formula;
+    TAF_Context* context;
+    std::vector<double> values;
+  };
+  const Call calls[] = {
+      {"averages of 5", &averages, &long_bars, {5}},
+      {"averages of 9", &averages, &long_bars, {9}},
+      {"averages of 5 on fewer bars", &averages, &short_bars, {5}},
+      {"side arrays written", &marks, &long_bars, {}},
+      {"side arrays not written", &plain, &long_bars, {}},
+      {"side arrays written on fewer bars", &marks, &short_bars, {}},
+      {"side arrays not written on more bars", &plain, &long_bars, {}},
+      {"a constant overwritten", &overwrites, &long_bars, {}},
+      {"the constant again", &plain, &long_bars, {}},
+      {"averages of 5 again", &averages, &long_bars, {5}},
+  };
+  TAF_Calculator calc;
+  TAF_StudyData out;
+  for (const Call& call : calls) {
+    ASSERT_TRUE(calc.CalcStudyFormula(call.context, call.values, &call.formula->result, &out)) << call.what;
+    TAF_Calculator fresh_calc;
+    TAF_StudyData fresh;
+    ASSERT_TRUE(fresh_calc.CalcStudyFormula(call.context, call.values, &call.formula->result, &fresh)) << call.what;
+    ASSERT_EQ(out.m_nLineCount, fresh.m_nLineCount) << call.what;
+    ASSERT_EQ(out.m_nBarCount, fresh.m_nBarCount) << call.what;
+    const size_t bars = static_cast<size_t>(fresh.m_nBarCount);
+    for (int k = 0; k < fresh.m_nLineCount; ++k)
+      EXPECT_EQ(std::vector<double>(out.Line(k), out.Line(k) + bars), std::vector<double>(fresh.Line(k), fresh.Line(k) + bars))
+          << call.what << ", line " << k;
+    for (int s = 0; s < kSideArrayCount; ++s) {
+      const qen::block<double>& got = out.SideBlock(s);
+      const qen::block<double>& want = fresh.SideBlock(s);
+      EXPECT_EQ(std::vector<double>(got.data(), got.data() + got.size()),
+                std::vector<double>(want.data(), want.data() + want.size()))
+          << call.what << ", side array " << s;
+    }
+  }
+}
+
 TEST(CalcDriver, StringsOfTheResultAndOfStringRoutinesAreHandedBack) {
   TAF_Context context;
   context.m_pSymbolData = MakeData(DayBars(2), 101, {1, "000002"});
@@ -156,6 +222,37 @@ TEST(CalcHelpers, StringIndexesAndScratchArrays) {
   EXPECT_EQ(again.data()[5], 0) << "a reused array comes back zeroed";
 }
 
+// The two forms of the invalid-value test agree on every kind of value, the neighbours of the
+// invalid ones included.
+TEST(CalcHelpers, BothFormsOfTheInvalidTestAgree) {
+  struct Case {
+    double value;
+    bool invalid;
+  };
+  const double payload_nan = std::bit_cast<double>(0x7ff4'0000'0000'0001ull);
+  const Case cases[] = {
+      {DBL_MAX, true},
+      {DBL_MIN, true},
+      {static_cast<double>(NAN), true},
+      {-static_cast<double>(NAN), true},
+      {payload_nan, true},
+      {-DBL_MAX, false},
+      {-DBL_MIN, false},
+      {std::nextafter(DBL_MAX, 0.0), false},
+      {std::nextafter(DBL_MIN, 1.0), false},
+      {std::nextafter(DBL_MIN, 0.0), false},
+      {INFINITY, false},
+      {-INFINITY, false},
+      {0.0, false},
+      {-0.0, false},
+      {1.5, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(taf::IsInvalid(c.value), c.invalid) << c.value;
+    EXPECT_EQ(taf::IsInvalidInLanes(c.value), c.invalid) << c.value;
+  }
+}
+
 TEST(CalcHelpers, ClampingTurnsAnyValueIntoAnIntegerInRange) {
   struct Case {
     double value;
@@ -190,6 +287,46 @@ TEST(CalcProcTable, EveryIdHasOneRowAndTheOperatorQuoteAndDateIdsHaveRoutines) {
   for (int id = 1142; id <= 1164; ++id) ids.push_back(id);
   for (int id : {1097, 1102, 1107, 1297, 1298}) ids.push_back(id);
   for (int id : ids) EXPECT_EQ(rows.count(id), 1u) << id;
+}
+
+// The driver hands a temporary that copies an own bar column to its readers as the column
+// itself, so no routine may write into an argument, not even for a moment. The arguments here lie
+// in read-only pages: a routine that wrote into one would stop the test with a fault.
+TEST(CalcProcTable, EveryRoutineOnlyReadsItsArguments) {
+  constexpr unsigned kBars = 300;
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(WalkBars(3, kBars, true));
+  Compiled c = Compile("X:C;");
+  ASSERT_TRUE(c.ok);
+  TAF_Calculator calc;
+  TAF_StudyData out;
+  // A calculation leaves the calculator on these bars, as a routine finds it while it runs.
+  ASSERT_TRUE(calc.CalcStudyFormula(&context, {}, &c.result, &out));
+
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t row_bytes = (kBars * sizeof(double) + page - 1) / page * page;
+  void* pages = mmap(nullptr, 5 * row_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  double* in[5];
+  for (int a = 0; a < 5; ++a) in[a] = reinterpret_cast<double*>(static_cast<char*>(pages) + a * row_bytes);
+  // Each argument row holds the closes (-1) or one value on every bar: windows, modes, stroke
+  // codes, zero and negative lengths.
+  const double kCloses = -1;
+  const double sets[][5] = {{kCloses, 3, 2, 1, 0.5}, {11, 0, -2, 51, kCloses}, {21, kCloses, 31, 12, 1}};
+  const double* close = context.m_pSymbolData->GetCloseBuffer();
+  std::vector<double> result(5 * kBars);  // a drawing routine writes a line per argument
+  for (const auto& set : sets) {
+    ASSERT_EQ(mprotect(pages, 5 * row_bytes, PROT_READ | PROT_WRITE), 0);
+    for (int a = 0; a < 5; ++a)
+      for (unsigned i = 0; i < kBars; ++i) in[a][i] = set[a] == kCloses ? close[i] : set[a];
+    ASSERT_EQ(mprotect(pages, 5 * row_bytes, PROT_READ), 0);
+    for (const TAF_CalcProcRow& row : TAF_Calculator::m_CalcProcTable) {
+      SCOPED_TRACE(row.id);
+      std::fill(result.begin(), result.end(), 0.0);
+      (calc.*row.proc)(kBars, result.data(), in);
+    }
+  }
+  munmap(pages, 5 * row_bytes);
 }
 
 }  // namespace

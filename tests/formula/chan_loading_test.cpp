@@ -142,7 +142,7 @@ TEST(ChanLoading, UnmergedLoadPlacesEachEntryWithItsMark) {
 TEST(ChanEngine, ANewEngineIsEmptyAndBarAtStopsAtTheEnd) {
   TAF_ChanEngine engine;
   EXPECT_EQ(engine.BarCount(), 0);
-  EXPECT_TRUE(engine.CopyBars().empty());
+  EXPECT_TRUE(engine.Bars().empty());
   EXPECT_TRUE(engine.BarAt(0) == engine.m_Bars.end());
   const ChanSeries s = Levels({1, 2, 3, 2, 1});
   const std::vector<float> h = s.HighF(), l = s.LowF();

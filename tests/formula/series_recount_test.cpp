@@ -2,8 +2,10 @@
 // of each bar's window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
+#include "tests/formula/indicator_bars.h"
 #include "tests/formula/series_call.h"
 
 namespace {
@@ -91,6 +93,55 @@ TEST(SeriesRecount, LengthPerBarAgreesWithAPlainRecount) {
         << "HHV " << seed;
     EXPECT_TRUE(SameSeries(RecountExtreme(in, std::less<double>()), CallProc(&C::CalcProc_Llv, {in.x, in.n})))
         << "LLV " << seed;
+  }
+}
+
+// From the first bar whose length differs on, each window is summed afresh, oldest bar first. A
+// window carried from bar to bar keeps the rounding of values long gone: SUM(X,1) would differ
+// from X by some 1e-16, and a window of invalid bars would come out at some -3e-14, below 0.
+TEST(SeriesRecount, ChangingLengthsSumEachWindowAfreshAndExactly) {
+  struct Case {
+    const char* what;
+    int longest;
+  };
+  const Case cases[] = {{"one-bar windows", 1}, {"short windows", 5}, {"long windows", 60}};
+  for (const Case& c : cases) {
+    // Prices off the binary grid, with runs of invalid bars; N is 0 on the first bar only.
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> price(0.5, 900);
+    std::uniform_int_distribution<int> event(0, 19), length(1, c.longest);
+    Series x, n{0};
+    for (int i = 0; i < 2000; ++i) {
+      const int e = event(gen);
+      if (e == 0) {
+        for (double invalid : {kNo, kDrawNull, kNaN, kNo}) x.push_back(invalid);
+      } else {
+        x.push_back(std::round(price(gen) * 1000) / 1000);
+      }
+    }
+    while (n.size() < x.size()) n.push_back(length(gen));
+    Series expected;
+    for (size_t i = 0; i < x.size(); ++i) {
+      double sum = 0;
+      for (size_t j = i == 0 ? 0 : WindowStart(i, static_cast<size_t>(n[i])); j <= i; ++j)
+        sum += (x[j] == kNo || x[j] == kDrawNull || std::isnan(x[j])) ? 0 : x[j];
+      expected.push_back(sum);
+    }
+    EXPECT_TRUE(SameSeries(expected, CallProc(&C::CalcProc_Sum, {x, n}))) << c.what;
+  }
+
+  // The same through a formula: X minus its one-bar sums is exactly 0 wherever X has a value.
+  for (const bool missing : {false, true}) {
+    TAF_Context context;
+    context.m_pSymbolData = MakeData(WalkBars(5, 3000, missing));
+    const CalcRun run = Calculate(context, "X:SUM(C,IF(BARSCOUNT(C)=0,0,1))-C;");
+    ASSERT_TRUE(run.ok);
+    const double* close = context.m_pSymbolData->GetCloseBuffer();
+    const Series x = run.Line(0);
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (TAF_Calculator::IsInvalid(close[i])) continue;
+      ASSERT_EQ(x[i], 0.0) << "bar " << i << (missing ? " with missing closes" : "");
+    }
   }
 }
 

@@ -8,9 +8,6 @@ namespace quote_server {
 
 namespace {
 
-// A stock at its daily limit has risen ten percent; the walk stops there.
-constexpr double limit_up_percent = 9.95;
-
 struct ranking_category {
     const char* code;
     const char* category;  // null: every category
@@ -27,11 +24,11 @@ std::optional<double> block_value(const generated_block& block, uint16_t item, c
     double sum = 0;
     int limit_up = 0;
     for (const auto& code : block.members) {
-        const auto c = change(code);
-        if (!c)
+        const auto move = change(code);
+        if (!move)
             return std::nullopt;
-        sum += *c;
-        limit_up += *c >= limit_up_percent;
+        sum += move->change_percent;
+        limit_up += move->limit_up;
     }
     if (item == ranking_item::limit_up_count)
         return limit_up;

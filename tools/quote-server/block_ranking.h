@@ -1,6 +1,6 @@
 // Rankings of the generated blocks: the blocks of a ranking category ordered by an item worked
-// out from their members' changes on a day (mean change in percent, or the number of members
-// at the daily limit), strongest first.
+// out from their members' moves on a day (mean change in percent, or the number of members at
+// their limit-up price), strongest first.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/symbol_info.h"
+#include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/reference_data.h"
 
 namespace quote_server {
@@ -24,8 +25,8 @@ struct ranked_block {
     double value = 0;
 };
 
-// A member's change in percent on the ranked day; nullopt when the day is not known.
-using member_change = std::function<std::optional<double>(const std::string& code)>;
+// A member's move on the ranked day; nullopt when the day is not known.
+using member_change = std::function<std::optional<day_move>(const std::string& code)>;
 
 // The blocks of a ranking category code ("BI.ALL", "BI.QENHY", "BI.SWHYL1", "BI.SWHYL2",
 // "BI.DQ", "BI.GN"): only blocks with an index, in tree order. Empty for another code.

@@ -22,6 +22,8 @@
 #include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/company_data.h"
 #include "tools/quote-server/index_analysis.h"
+#include "tools/quote-server/market_model.h"
+#include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
@@ -104,7 +106,7 @@ void keep_index_analysis_history(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 5;
+constexpr int generator_version = 6;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -169,24 +171,9 @@ quote_fixture::market_spec small_stock_market(uint8_t id, const std::string& sho
 
 }  // namespace
 
-std::vector<bar_values> day_walk(uint64_t seed, const symbol_info& symbol, size_t days, bool index)
+std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol)
 {
-    seeded_random random(seed, std::to_string(symbol.market) + symbol.code);
-    double close = index ? random.between(2000, 12000) : random.between(4, 60);
-    std::vector<bar_values> bars;
-    bars.reserve(days);
-    for (size_t i = 0; i < days; ++i) {
-        bar_values bar;
-        bar.open = close * random.between(0.99, 1.01);
-        bar.close = std::max(0.5, close * random.between(0.96, 1.04));
-        bar.high = std::max(bar.open, bar.close) * random.between(1.0, 1.02);
-        bar.low = std::min(bar.open, bar.close) * random.between(0.98, 1.0);
-        bar.volume = std::floor(random.between(1e5, 5e6));
-        bar.amount = bar.volume * (bar.open + bar.close) / 2;
-        bars.push_back(bar);
-        close = bar.close;
-    }
-    return bars;
+    return market_model(options.seed, server_installation(options), options.day_history_days).day_bars(symbol);
 }
 
 double day_settlement(const bar_values& bar) { return bar.volume > 0 ? bar.amount / bar.volume : bar.close; }
@@ -211,13 +198,11 @@ bool save_history(q_symbol& symbol, uint16_t type, const qen::rs::recordset& rec
     return records.save(file->get_path().c_str());
 }
 
-bool write_day_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
-                       const std::vector<qen::xdate>& days)
+bool write_day_history(q_symbol& symbol, const std::vector<bar_values>& bars, const std::vector<qen::xdate>& days)
 {
     const auto fields = symbol.get_his_daily_rec_info();
     if (!fields)
         return false;
-    const auto bars = day_walk(o.seed, key, days.size(), symbol.is_index());
     qen::rs::recordset rs = blank_records(*fields, static_cast<uint32_t>(days.size()));
     for (size_t i = 0; i < days.size(); ++i) {
         put_date(rs, static_cast<int>(i), 102, days[i]);
@@ -229,13 +214,12 @@ bool write_day_history(q_symbol& symbol, const symbol_info& key, const data_opti
 
 // Week (102) and month (103) bars joined from the day bars: dated by their last day, item 1003
 // their first.
-bool write_period_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
-                          const std::vector<qen::xdate>& days, uint16_t type)
+bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars, const std::vector<qen::xdate>& days,
+                          uint16_t type)
 {
     const auto fields = symbol.get_history_rec_info(type);
     if (!fields || days.empty())
         return false;
-    const auto bars = day_walk(o.seed, key, days.size(), symbol.is_index());
     std::vector<std::pair<size_t, size_t>> groups;  // first and last day of each bar
     for (size_t i = 0; i < days.size(); ++i) {
         if (groups.empty() || !q_history::is_same_date_group(type, days[groups.back().first], days[i]))
@@ -261,8 +245,9 @@ bool write_period_history(q_symbol& symbol, const symbol_info& key, const data_o
     return save_history(symbol, type, rs);
 }
 
-// One-minute bars of the last days, walking on from each day's open.
-bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
+// One-minute bars of the last days, walking on whole ticks from each day's open to its close
+// and never beyond the day's high and low.
+bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_options& o, double tick,
                           const std::vector<qen::xdate>& days, const std::vector<bar_values>& day_bars)
 {
     const auto fields = symbol.get_his_minute_rec_info();
@@ -275,15 +260,17 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     int row = 0;
     for (size_t d = 0; d < days.size(); ++d) {
         const bar_values& day = day_bars[day_bars.size() - days.size() + d];
+        const price_band range{day.low, day.high};
         double price = day.open;
         for (int m = 0; m < per_day; ++m, ++row) {
-            // The walk is pulled to the day's close by its last minute.
+            // The walk is pulled to the day's close, which its last minute reaches.
             const double target = day.open + (day.close - day.open) * (m + 1) / per_day;
             bar_values bar;
             bar.open = price;
-            bar.close = (price + target) / 2 * random.between(0.998, 1.002);
-            bar.high = std::max(bar.open, bar.close) * 1.001;
-            bar.low = std::min(bar.open, bar.close) * 0.999;
+            const double drawn = (price + target) / 2 * random.between(0.998, 1.002);
+            bar.close = m + 1 == per_day ? day.close : range.clamp(on_tick(drawn, tick));
+            bar.high = range.clamp(on_tick(std::max(bar.open, bar.close) * 1.001, tick));
+            bar.low = range.clamp(on_tick(std::min(bar.open, bar.close) * 0.999, tick));
             bar.volume = std::floor(day.volume / per_day * random.between(0.5, 1.5));
             bar.amount = bar.volume * bar.close;
             put_date(rs, row, 102, days[d]);
@@ -300,12 +287,11 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
 // hundredths of a percent, and scores from it), an index's the breadth of its members
 // (index_analysis.h). A week's record carries its last day.
 bool write_ta_history(q_symbol& symbol, const symbol_info& key, const data_options& o,
-                      const std::vector<qen::xdate>& days)
+                      const std::vector<bar_values>& bars, const std::vector<qen::xdate>& days)
 {
     const auto fields = symbol.get_ta_his_rec_info();
     if (symbol.get_ta_his() == 0 || !fields || days.empty())
         return true;
-    const auto bars = day_walk(o.seed, key, days.size(), symbol.is_index());
     const auto breadth = symbol.is_index() ? index_analysis_days(o.seed, key, bars) : std::vector<index_analysis_day>();
     for (const uint16_t type : {uint16_t{101}, uint16_t{102}}) {
         std::vector<size_t> kept;
@@ -376,8 +362,7 @@ bool write_share_structure(server_module& module, const quote_fixture::market_sp
         if (!symbol || symbol->is_index() || !symbol->get_shr_stru_rec_info())
             continue;
         fields = symbol->get_shr_stru_rec_info();
-        seeded_random random(seed, "shares" + s.code);
-        rows.emplace_back(s.code, std::floor(random.between(1e8, 2e10)));
+        rows.emplace_back(s.code, market_model::tradable_shares(seed, s.code));
     }
     if (!fields)
         return true;
@@ -393,8 +378,7 @@ bool write_share_structure(server_module& module, const quote_fixture::market_sp
 }
 
 // The static snapshot of the market's symbols: code, name and the last generated close.
-bool write_static_memory(server_module& module, const quote_fixture::market_spec& market, const data_options& o,
-                         size_t days)
+bool write_static_memory(server_module& module, const quote_fixture::market_spec& market, const market_model& model)
 {
     const auto found = module.find_market(market.id);
     const auto listed = found ? found->get_static_memory_rec_info() : nullptr;
@@ -409,12 +393,11 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
     for (size_t i = 0; i < market.symbols.size(); ++i) {
         const auto& spec = market.symbols[i];
         const symbol_info key{market.id, spec.code};
-        const auto symbol = module.find_symbol(key);
         const int row = static_cast<int>(i);
         put_text(rs, row, 2, spec.code);
         put_text(rs, row, 3, spec.name);
-        if (symbol)
-            put_number(rs, row, 106, day_walk(o.seed, key, std::max<size_t>(days, 1), symbol->is_index()).back().close);
+        if (module.find_symbol(key) && model.holds(key))
+            put_number(rs, row, 106, model.day_bars(key).back().close);
     }
     return q_market_data(found.get()).save_static_memory(rs) == 0;
 }
@@ -433,9 +416,14 @@ quote_fixture::installation server_installation(const data_options& options)
     for (const auto& [id, name] : {std::pair<uint8_t, const char*>{0x06, "DL"}, {0x07, "ZZ"}, {0x08, "ZJ"},
                                    {0x09, "NY"}, {0x0B, "GZ"}})
         inst.markets.push_back(copied_market(quote_fixture::futures_market(0), id, name));
-    // The third index of the stock market that the program opens by name.
-    inst.markets[0].symbols.insert(inst.markets[0].symbols.begin() + 2,
-                                   quote_fixture::plain_symbol("399005", "SME Index", 0x0101));
+    // The third index of the stock market that the program opens by name, and a stock of a
+    // growth board and one under special treatment, whose daily limits are 20 % and 5 %.
+    auto& stocks = inst.markets[0].symbols;
+    stocks.insert(stocks.begin() + 2, quote_fixture::plain_symbol("399005", "SME Index", 0x0101));
+    const auto after_named =
+        std::find_if(stocks.begin(), stocks.end(), [](const auto& s) { return s.code == "000002"; });
+    stocks.insert(after_named + 1, {quote_fixture::plain_symbol("300002", "Growth Board A", 0x0102),
+                                    quote_fixture::plain_symbol("000004", "ST Holdings", 0x0102)});
     for (auto& market : inst.markets) {
         // The filtered-out section is a test case of the table load, not data to serve.
         std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });
@@ -449,7 +437,10 @@ quote_fixture::installation server_installation(const data_options& options)
     return inst;
 }
 
-bool sessions_within_a_day(uint8_t market) { return market == 0x01; }
+bool sessions_within_a_day(uint8_t market)
+{
+    return market == 0x01 || market == 0x02 || market == 0x03 || market == 0x04 || market == 0x0A;
+}
 
 std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count)
 {
@@ -493,6 +484,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     const std::vector<qen::xdate> days = weekdays_before(today, options.day_history_days);
     const std::vector<qen::xdate> minute_days =
         weekdays_before(today, std::min(options.minute_history_days, options.day_history_days));
+    const market_model model(options.seed, inst, options.day_history_days);
     bool ok = true;
     for (const auto& market : inst.markets) {
         for (const auto& spec : market.symbols) {
@@ -500,14 +492,13 @@ bool generate_market_data(const std::string& root, const data_options& options, 
             const auto symbol = module.find_symbol(key);
             if (!symbol)
                 continue;
-            ok = write_day_history(*symbol, key, options, days) && ok;
+            const auto& bars = model.day_bars(key);
+            ok = write_day_history(*symbol, bars, days) && ok;
             for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
-                ok = write_period_history(*symbol, key, options, days, type) && ok;
-            ok = write_ta_history(*symbol, key, options, days) && ok;
+                ok = write_period_history(*symbol, bars, days, type) && ok;
+            ok = write_ta_history(*symbol, key, options, bars, days) && ok;
             if (sessions_within_a_day(market.id) && !minute_days.empty())
-                ok = write_minute_history(*symbol, key, options, minute_days,
-                                          day_walk(options.seed, key, days.size(), symbol->is_index())) &&
-                     ok;
+                ok = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && ok;
         }
         // The past days' minute files, which answer requests for those days' minutes.
         if (sessions_within_a_day(market.id) && !minute_days.empty())
@@ -517,7 +508,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
         // The shares hold from the first day of the history on, so that every day has them.
         ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.front(), sys + name) && ok;
-        ok = write_static_memory(module, market, options, days.size()) && ok;
+        ok = write_static_memory(module, market, model) && ok;
         if (market.id == 0x01) {
             ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
             ok = write_company_files(module, market.id, stock_codes(inst), options.seed, today) && ok;

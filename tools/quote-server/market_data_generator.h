@@ -28,8 +28,8 @@ struct data_options {
 // only well-formed symbol records, and the requested number of plain symbols).
 quote_fixture::installation server_installation(const data_options& options);
 
-// The markets whose sessions lie within one calendar day (the stock market): the server makes
-// up their one-minute history and their intraday data of the session so far.
+// The markets whose sessions lie within one calendar day (the stock markets 1, 2, 3, 4 and 10):
+// the server makes up their one-minute history and their intraday data of the session so far.
 bool sessions_within_a_day(uint8_t market);
 
 // The weekdays before `today`, oldest first, `count` of them.
@@ -52,9 +52,9 @@ bool generate_market_data(const std::string& root, const data_options& options, 
 // True when root holds a tree generated with these options for that day.
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today);
 
-// The generated day bars of a symbol: a day-by-day random walk from a price that depends on
-// the seed and the symbol.
-std::vector<bar_values> day_walk(uint64_t seed, const symbol_info& symbol, size_t days, bool index);
+// The generated day bars of a symbol of the installation the options describe (market_model.h),
+// one for each day of history (at least one), oldest first.
+std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol);
 // The settlement price of a generated day bar: the day's mean price.
 double day_settlement(const bar_values& bar);
 

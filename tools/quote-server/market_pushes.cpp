@@ -21,6 +21,10 @@ namespace {
 constexpr uint8_t trading = 2;
 constexpr uint16_t day_ta_type = 101;
 constexpr uint32_t minute_seconds = 60;
+// A push stands for a snapshot of every three seconds: a twentieth of a minute's trading.
+constexpr double push_minutes = 1.0 / 20;
+// How far a trade lands from the course, in ticks either way.
+constexpr double trade_ticks = 2.5;
 
 qen::xtime time_of_seconds(uint32_t seconds)
 {
@@ -85,8 +89,8 @@ bool holds_intraday_data(q_symbol& symbol)
 
 }  // namespace
 
-market_pushes::market_pushes(server_module& module, uint64_t seed, int history_days)
-    : m_module(module), m_seed(seed), m_history_days(history_days), m_random(seed, "pushes")
+market_pushes::market_pushes(server_module& module, const market_model& model, uint64_t seed)
+    : m_module(module), m_model(model), m_seed(seed), m_random(seed, "pushes")
 {
 }
 
@@ -95,9 +99,16 @@ market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol&
     auto it = m_walks.find(symbol);
     if (it == m_walks.end()) {
         walk w;
-        const auto bars = day_walk(m_seed, symbol, static_cast<size_t>(std::max(m_history_days, 1)), found.is_index());
-        w.prev_close = bars.back().close;
-        w.prev_settlement = day_settlement(bars.back());
+        const auto& bars = m_model.day_bars(symbol);
+        const bar_values last = bars.empty() ? bar_values{} : bars.back();
+        const int minutes = found.get_total_min_count();
+        w.prev_close = last.close;
+        w.prev_settlement = day_settlement(last);
+        w.tick = m_model.tick(symbol);
+        w.band = day_band(w.prev_close, m_model.limit(symbol), w.tick);
+        w.minute_volume = last.volume / std::max(minutes, 1);
+        w.course = m_model.course(symbol, local_date(), minutes);
+        w.open = w.price = w.high = w.low = w.band.clamp(on_tick(w.course->open, w.tick));
         it = m_walks.emplace(symbol, w).first;
         replay_session(symbol, found, it->second);
     }
@@ -106,29 +117,27 @@ market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol&
 
 void market_pushes::replay_session(const symbol_info& symbol, q_symbol& found, walk& w)
 {
-    // The same seed, symbol and day give the same session.
-    const qen::xdate today = local_date();
-    seeded_random random(m_seed, "session " + std::to_string(symbol.market) + symbol.code + today.tostr());
-    w.open = w.price = w.high = w.low = w.prev_close * random.between(0.99, 1.01);
     if (!sessions_within_a_day(symbol.market) || !found.get_active_memory_rec_info() || holds_intraday_data(found))
         return;
+    // The same seed, symbol and day give the same session; each step a minute's trading.
+    seeded_random random(m_seed, "session " + std::to_string(symbol.market) + symbol.code + local_date().tostr());
     for (const qen::xtime& time : session_times(found, local_time())) {
         memory_broadcast_pkt2 snapshot;
-        step(symbol, found, w, time, random, snapshot);
+        step(symbol, found, w, time, 1, random, snapshot);
         m_module.recv_new_active_memory(snapshot);
     }
 }
 
 void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk& w, const qen::xtime& time,
-                         seeded_random& random, memory_broadcast_pkt2& out)
+                         double minutes, seeded_random& random, memory_broadcast_pkt2& out)
 {
     const dm_rec_info& listed = *found.get_active_memory_rec_info();
     out = memory_broadcast_pkt2();
     out.sym = symbol;
     if (in_auction(found, time)) {
-        // The indicative price stays near the open; the matched volume grows and one side
-        // keeps an unmatched rest.
-        const double price = w.open * random.between(0.998, 1.002);
+        // The indicative price stays a few ticks from the open; the matched volume grows and
+        // one side keeps an unmatched rest.
+        const double price = w.band.clamp(on_tick(w.open + w.tick * random.between(-3, 3), w.tick));
         const double rest = std::floor(random.between(0, 3000));
         const bool bids_left = random.below(2) == 0;
         w.auction_volume += std::floor(random.between(100, 5000));
@@ -143,11 +152,15 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         put_number(out.rs, 0, 134, bids_left ? 0 : rest);
         return;
     }
-    // A step of at most half a percent, kept within ten percent of the previous close.
-    w.price = std::clamp(w.price * random.between(0.995, 1.005), w.prev_close * 0.9, w.prev_close * 1.1);
+    // A trade a few ticks from where the day's course stands at this time, within the limits.
+    const int position = found.get_min_pos_by_trade_time(time);
+    const double minute_start = position < 0 ? 0 : found.get_min_trade_time_by_pos(position).seconds();
+    const double into_minute = position < 0 ? 0 : (time.seconds() - minute_start) / minute_seconds;
+    w.price = w.band.clamp(
+        on_tick(w.course->at(position, into_minute) + w.tick * random.between(-trade_ticks, trade_ticks), w.tick));
     w.high = std::max(w.high, w.price);
     w.low = std::min(w.low, w.price);
-    const double traded = std::floor(random.between(100, 10000));
+    const double traded = whole_lots(w.minute_volume * minutes * random.between(0.5, 1.5));
     w.volume += traded;
     w.amount += traded * w.price;
     ++w.steps;
@@ -174,14 +187,14 @@ void market_pushes::catch_up(const symbol_info& symbol)
     }
 }
 
-double market_pushes::change_percent(const symbol_info& symbol)
+day_move market_pushes::today_move(const symbol_info& symbol)
 {
     const auto found = m_module.find_symbol(symbol);
     if (!found)
-        return 0;
+        return {};
     std::lock_guard guard(m_mutex);
     const walk& w = walk_of(symbol, *found);
-    return w.prev_close > 0 ? (w.price / w.prev_close - 1) * 100 : 0;
+    return move_of(w.prev_close, w.price, w.band);
 }
 
 bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pkt2& out)
@@ -190,7 +203,7 @@ bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pk
     if (!found || !found->get_active_memory_rec_info())
         return false;
     std::lock_guard guard(m_mutex);
-    step(symbol, *found, walk_of(symbol, *found), local_time(), m_random, out);
+    step(symbol, *found, walk_of(symbol, *found), local_time(), push_minutes, m_random, out);
     return true;
 }
 

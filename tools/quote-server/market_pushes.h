@@ -1,4 +1,5 @@
-// The server's moving market: each symbol walks on from its last generated close, with volume
+// The server's moving market: each symbol follows today's course of the market model from its
+// last generated close, each push a few ticks around it, within the daily limit, with volume
 // and amount only rising through the day, and calls an auction in its market's auction windows;
 // analysis snapshots and signals follow the walk. The packets are built here; the server feeds
 // them to its module and sends them. A symbol met for the first time brings the module's
@@ -13,6 +14,8 @@
 #include "base/symbol_info.h"
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/market_model.h"
+#include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/seeded_random.h"
 
 class q_symbol;
@@ -23,7 +26,7 @@ class server_module;
 
 class market_pushes {
 public:
-    market_pushes(server_module& module, uint64_t seed, int history_days);
+    market_pushes(server_module& module, const market_model& model, uint64_t seed);
 
     // False for a symbol the module does not know.
     bool next_snapshot(const symbol_info& symbol, memory_broadcast_pkt2& out);
@@ -34,28 +37,33 @@ public:
     std::vector<market_action_broadcast_pkt2> market_actions() const;
     // Starts the symbol's walk when it has none yet, catching its session up (see above).
     void catch_up(const symbol_info& symbol);
-    // The symbol's change against its previous close in percent, its walk started as by
-    // catch_up; 0 for a symbol the module does not know.
-    double change_percent(const symbol_info& symbol);
+    // The symbol's move today, its walk started as by catch_up; no move for a symbol the
+    // module does not know.
+    day_move today_move(const symbol_info& symbol);
 
 private:
     struct walk {
         double prev_close = 0, prev_settlement = 0, open = 0, price = 0, high = 0, low = 0, volume = 0, amount = 0;
         double auction_volume = 0;
         uint32_t steps = 0;
+        double tick = 0.01;
+        price_band band;
+        double minute_volume = 0;  // what a minute trades on the day before's volume
+        std::shared_ptr<const day_course> course;
     };
     walk& walk_of(const symbol_info& symbol, q_symbol& found);
     // The snapshots of the session from the pre-open auction to the clock, fed to the module
     // (not sent), unless its stores already hold today's intraday data (a restart that day).
     void replay_session(const symbol_info& symbol, q_symbol& found, walk& w);
     // One step of the walk at a time of day: an auction step inside the symbol's auction
-    // windows, else a trade; the snapshot carries the items the step changed.
-    void step(const symbol_info& symbol, const q_symbol& found, walk& w, const qen::xtime& time,
+    // windows, else a trade of `minutes` minutes' volume; the snapshot carries the items the
+    // step changed.
+    void step(const symbol_info& symbol, const q_symbol& found, walk& w, const qen::xtime& time, double minutes,
               seeded_random& random, memory_broadcast_pkt2& out);
 
     server_module& m_module;
+    const market_model& m_model;
     const uint64_t m_seed;
-    const int m_history_days;
     std::mutex m_mutex;
     seeded_random m_random;
     std::map<symbol_info, walk> m_walks;

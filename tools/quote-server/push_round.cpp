@@ -1,7 +1,7 @@
 // One push round: a snapshot of every registered symbol to the quote connections that
 // registered it, after the server's own stores took it in, and every few rounds its analysis
 // snapshot; to every logged-in quote connection every few rounds the market status and a
-// signal. Market actions (a new trading day) go out only when a test asks for one.
+// signal. Market actions go out only when a test asks for one.
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/server_impl.h"
 

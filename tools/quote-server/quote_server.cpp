@@ -79,7 +79,7 @@ private:
     quote_server::impl& m_owner;
 };
 
-quote_server::impl::impl(server_options o) : options(std::move(o)), key_random(options.data.seed, "session keys")
+quote_server::impl::impl(server_options o) : options(std::move(o))
 {
     add_session_handlers();
     add_data_handlers();
@@ -166,7 +166,8 @@ bool quote_server::start()
         }
     }
     d.module.set_main_path(o.data_folder);
-    for (const auto& market : server_installation(o.data).markets)
+    const quote_fixture::installation installation = server_installation(o.data);
+    for (const auto& market : installation.markets)
         d.module.add_market(market.id);
     {
         std::lock_guard guard(d.market_files_mutex);
@@ -179,7 +180,9 @@ bool quote_server::start()
             d.market_files[id] = std::move(files);
         }
     }
-    d.pushes = std::make_unique<market_pushes>(d.module, o.data.seed, o.data.day_history_days);
+    d.pushes.reset();
+    d.model = std::make_unique<market_model>(o.data.seed, installation, o.data.day_history_days);
+    d.pushes = std::make_unique<market_pushes>(d.module, *d.model, o.data.seed);
     d.notifications.clear();
     std::ifstream notes(server_files::notifications(o.data_folder));
     for (std::string line; std::getline(notes, line);)

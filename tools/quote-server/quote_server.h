@@ -60,9 +60,13 @@ public:
 
     // One push round now: snapshots of the registered symbols and the periodic pushes.
     void push_now();
-    // Sends a market action (1: a new trading day) for a served market to every logged-in quote
-    // connection; the server never sends one by itself. False for a market it does not serve.
+    // Sends a market action (1: the close, after which the terminal loads the market's tables
+    // again; 2: a new trading day) for a served market to every logged-in quote connection; the
+    // server never sends one by itself. False for a market it does not serve.
     bool push_market_action(uint8_t market, uint8_t action);
+    // Sends a notification (its JSON text, GBK) to every logged-in quote connection, as the
+    // service announces news; false when none was sent.
+    bool push_notification(const std::string& text);
     // Asks the client of a connection to log out (a logout request with the reason).
     bool ask_logout(uint32_t connection, uint8_t reason);
 

@@ -17,25 +17,27 @@ namespace {
 
 constexpr uint16_t item_market = 1, item_code = 2, item_value = 27, item_rank = 29, item_total = 30;
 
-// The members' changes on a day: today's from the walks, an earlier weekday's from the day bars
+// The members' moves on a day: today's from the walks, an earlier weekday's from the day bars
 // (against the day before, the first day against its open); unknown for any other day.
 member_change changes_on(quote_server::impl& d, const qen::xdate& day)
 {
     const qen::xdate today = local_date();
     if (day.isempty() || day == today)
-        return [&d](const std::string& code) -> std::optional<double> {
-            return d.pushes->change_percent({block_member_market, code});
+        return [&d](const std::string& code) -> std::optional<day_move> {
+            return d.pushes->today_move({block_member_market, code});
         };
-    const int history = std::max(d.options.data.day_history_days, 1);
-    const auto days = weekdays_before(today, history);
+    const auto days = weekdays_before(today, std::max(d.options.data.day_history_days, 1));
     const auto at = std::find(days.begin(), days.end(), day);
     if (at == days.end())
-        return [](const std::string&) -> std::optional<double> { return std::nullopt; };
+        return [](const std::string&) -> std::optional<day_move> { return std::nullopt; };
     const size_t i = static_cast<size_t>(at - days.begin());
-    return [&d, i, history](const std::string& code) -> std::optional<double> {
-        const auto bars = day_walk(d.options.data.seed, {block_member_market, code}, static_cast<size_t>(history), false);
+    return [&d, i](const std::string& code) -> std::optional<day_move> {
+        const symbol_info member{block_member_market, code};
+        const auto& bars = d.model->day_bars(member);
+        if (i >= bars.size())
+            return std::nullopt;
         const double base = i > 0 ? bars[i - 1].close : bars[i].open;
-        return (bars[i].close / base - 1) * 100;
+        return move_of(base, bars[i].close, day_band(base, d.model->limit(member), d.model->tick(member)));
     };
 }
 

@@ -25,4 +25,14 @@ double seeded_random::between(double low, double high) { return low + (high - lo
 
 uint32_t seeded_random::below(uint32_t bound) { return bound ? static_cast<uint32_t>(next() % bound) : 0; }
 
+double seeded_random::centred(double sd)
+{
+    // Four uniform draws add up to a variance of 1/3 around 2.
+    constexpr double unit_sd = 1.7320508075688772;  // the square root of 3
+    double sum = 0;
+    for (int i = 0; i < 4; ++i)  // one draw after the other: the same sum on every compiler
+        sum += unit();
+    return (sum - 2) * unit_sd * sd;
+}
+
 }  // namespace quote_server

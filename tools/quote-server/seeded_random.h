@@ -20,6 +20,10 @@ public:
     double between(double low, double high);
     // An integer in [0, bound); 0 for a bound of 0.
     uint32_t below(uint32_t bound);
+    // Around 0 with the standard deviation `sd`, bell-shaped and never beyond 3.47 sd: the
+    // sum of four uniform draws, which needs no library function whose last bit may differ
+    // between machines.
+    double centred(double sd);
 
 private:
     uint64_t m_state;

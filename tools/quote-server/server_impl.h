@@ -20,6 +20,7 @@
 #include "platform/codec/pkt/npktbase.h"
 #include "tools/quote-server/client_sessions.h"
 #include "tools/quote-server/fault_plan.h"
+#include "tools/quote-server/market_model.h"
 #include "tools/quote-server/market_pushes.h"
 #include "tools/quote-server/quote_server.h"
 #include "tools/quote-server/seeded_random.h"
@@ -67,6 +68,7 @@ struct quote_server::impl {
     bool accepts(const std::string& user, const std::string& password) const;
     // A key acts for the user it was issued to, and for no other.
     bool key_issued(uint64_t key, const std::string& user) const;
+    // A fresh key from the secure random source (never the seed's); 0 when none can be had.
     uint64_t issue_key(const std::string& user);
     std::string user_folder(const std::string& user) const;
 
@@ -86,6 +88,7 @@ struct quote_server::impl {
     server_options options;
     std::unique_ptr<qen::log::logfile> log;
     server_module module;
+    std::unique_ptr<market_model> model;
     std::unique_ptr<market_pushes> pushes;
     std::unique_ptr<qen::net::wsock_comm_manager> manager;
     std::shared_ptr<server_listener> listener;
@@ -116,7 +119,6 @@ struct quote_server::impl {
 
     mutable std::mutex keys_mutex;
     std::map<uint64_t, std::string> issued_keys;  // session key -> the user it was issued to
-    seeded_random key_random;
 };
 
 template <class Req, class F>

@@ -2,6 +2,7 @@
 // whole files.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "base/binbuffer.h"
 #include "base/crc.h"
@@ -10,6 +11,7 @@
 #include "quote/series/q_market_data.h"
 #include "quote/series/q_whole_file.h"
 #include "base/replace_file.h"
+#include "tools/quote-server/secure_random.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -100,11 +102,12 @@ bool quote_server::impl::accepts(const std::string& user, const std::string& pas
 uint64_t quote_server::impl::issue_key(const std::string& user)
 {
     std::lock_guard guard(keys_mutex);
-    uint64_t key = 0;
-    while (key == 0 || issued_keys.count(key))
-        key = key_random.next();
-    issued_keys.emplace(key, user);
-    return key;
+    std::optional<uint64_t> key;
+    while (!key || *key == 0 || issued_keys.count(*key))
+        if (!(key = secure_random_number()))
+            return 0;
+    issued_keys.emplace(*key, user);
+    return *key;
 }
 
 bool quote_server::impl::key_issued(uint64_t key, const std::string& user) const
@@ -151,10 +154,12 @@ void quote_server::impl::add_session_handlers()
                                                  const qen::binbuffer& body) {
         decoded<login_NM_request_pkt1>(info, body, [&](const login_NM_request_pkt1& req) {
             login_NM_response_pkt1 resp;
-            const bool ok = accepts(req.user, req.password);
+            const bool accepted = accepts(req.user, req.password);
+            const uint64_t key = accepted ? issue_key(req.user) : 0;
+            const bool ok = key != 0;
             resp.result = ok ? 0 : refused;
-            resp.session_key = ok ? issue_key(req.user) : 0;
-            resp.message = ok ? "login accepted" : "user or password refused";
+            resp.session_key = key;
+            resp.message = ok ? "login accepted" : accepted ? "no session key to hand out" : "user or password refused";
             sessions.log_in(c, 0x81, req.user, ok);
             log_event("net-manager login of connection %u: %s", c, ok ? "accepted" : "refused");
             send(c, resp, info.seq);

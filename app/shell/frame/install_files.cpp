@@ -2,16 +2,14 @@
 
 #include "app/config/config_xml.h"
 #include "app/shell/shell_messages.h"
-#include "base/clock.h"
 #include "base/common/xstr.h"
 #include "base/replace_file.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <iterator>
 #include <unistd.h>
 
 namespace velmor {
@@ -23,18 +21,23 @@ namespace fs = std::filesystem;
 // Made and probed at start-up; the user folders are made, never filled, here.
 const char* const kFolders[] = {"Sys", "Sys/Res", "Pages", "User", "User/Pages", "Log"};
 
+// Shipped files that belong to the program version rather than to the user: an installed copy
+// that differs from the program's is replaced.
+bool ReplacedWhenDifferent(const std::string& path) { return path == "TAF/SysTA.taf"; }
+
+bool SameContents(const fs::path& file, const std::string& bytes)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.good() || in.eof() ? held == bytes : false;
+}
+
 bool writable_folder(const fs::path& dir)
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) return false;
     return ::access(dir.c_str(), W_OK | X_OK) == 0;
-}
-
-std::mutex& log_lock()
-{
-    static std::mutex m;
-    return m;
 }
 
 // The parser's complaint for a malformed XML file, empty when it parses.
@@ -53,18 +56,6 @@ std::string xml_error(const fs::path& file)
 
 }  // namespace
 
-void WriteProgramLog(const std::string& line)
-{
-    if (LogFolder().empty()) return;
-    const std::tm t = qen::clock::local_now();
-    char stamp[32];
-    std::snprintf(stamp, sizeof(stamp), "%04d-%02d-%02d %02d:%02d:%02d ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    std::lock_guard guard(log_lock());
-    std::ofstream out(LogFolder() + "velmor.log", std::ios::app | std::ios::binary);
-    out << stamp << line << '\n';
-}
-
 bool PrepareInstallation(const std::string& main_path, std::string& failure)
 {
     const fs::path root(main_path);
@@ -80,14 +71,15 @@ bool PrepareInstallation(const std::string& main_path, std::string& failure)
     for (int i = 0; i < count; ++i) {
         const fs::path target = root / files[i].path;
         std::error_code ec;
-        if (fs::exists(target, ec) || ec) {
+        const std::string bytes(reinterpret_cast<const char*>(files[i].bytes), files[i].size);
+        const bool replace = ReplacedWhenDifferent(files[i].path) && fs::exists(target, ec) && !SameContents(target, bytes);
+        if (!replace && (fs::exists(target, ec) || ec)) {
             if (target.extension() == ".xml")
                 if (const std::string error = xml_error(target); !error.empty())
                     WriteProgramLog("malformed " + std::string(files[i].path) + ": " + error + " (kept; defaults used)");
             continue;
         }
         fs::create_directories(target.parent_path(), ec);
-        const std::string bytes(reinterpret_cast<const char*>(files[i].bytes), files[i].size);
         if (qen::replace_file(target.string(), bytes)) WriteProgramLog("written from the program's copy: " + std::string(files[i].path));
         else WriteProgramLog("cannot write " + std::string(files[i].path));
     }

@@ -5,6 +5,8 @@
 // defaults). The user folder and the saved login record are never written here.
 #pragma once
 
+#include "app/shell/program_log.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,8 +23,5 @@ const ShippedFile* ShippedFiles(int& count);
 
 // False with `failure` naming the folder when a folder cannot be created or written.
 bool PrepareInstallation(const std::string& main_path, std::string& failure);
-
-// The program's own log ("<installation>/Log/velmor.log"): one line per call, with the time.
-void WriteProgramLog(const std::string& line);
 
 }  // namespace velmor

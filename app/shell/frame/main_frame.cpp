@@ -1,12 +1,15 @@
 #include "app/shell/frame/main_frame.h"
 
 #include "app/account/init_market_dlg.h"
+#include "app/account/notify_list_dlg.h"
 #include "app/alerts/alert_engine.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/charts/draw_manager.h"
 #include "app/config/color_scheme.h"
 #include "app/config/config.h"
+#include "app/formulas/dialogs/save_template_dlg.h"
 #include "app/formulas/formula_manager.h"
 #include "app/pages/info_control_bar.h"
 #include "app/pages/main_control_bar.h"
@@ -47,10 +50,7 @@ std::wstring res_file(const std::string& name)
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_title(std::make_unique<CCustomTitle>())
-{
-    single<CViewManager>().SetMainFrame(this);
-}
+CMainFrame::CMainFrame() : m_title(std::make_unique<CCustomTitle>()) {}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -91,6 +91,8 @@ void CMainFrame::OnUpdateFrameTitle(BOOL add_to_title)
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;
+    // The first frame made parks the views the factory is given back (its window now exists).
+    single<CViewManager>().SetMainFrame(this);
     SetWindowText(velmor::kProductTitle);
     CConfig& config = single<CConfig>();
     const CSysConfig& sys = config.GetSysConfig();
@@ -125,6 +127,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
     single<TAF_AsynCalcTagging>().Start();
     single<TAF_AsynCalcMatrix>().Start();
+    CSaveTATemplateDlg::SetTemplatesChangedHandler([] { single<CFrameManager>().BroadcastTemplatesChanged(nullptr); });
 
     m_receiver = std::make_unique<CEventReceiver>(this);
     for (const int kind : {106, 1102, 1123, 1133, 1137}) m_receiver->Subscribe(kind);
@@ -328,6 +331,10 @@ void CMainFrame::OnClose()
         velmor::ClosePopups(this);
         single<CFrameManager>().BroadcastMessage(this, WM_CLOSE, 0, 0);
     }
+    if (m_keyWizard && m_keyWizard->GetSafeHwnd()) {
+        m_keyWizard->SendMessage(WM_CLOSE);
+        m_keyWizard->DestroyWindow();
+    }
     KillTimer(kTaskTimer);
     if (m_receiver) single<CEventMan>().RemoveReceiver(m_receiver.get());
     if (!m_skipSave && m_pageFrame) m_pageFrame->SaveAllPages();
@@ -339,10 +346,15 @@ void CMainFrame::OnClose()
 void CMainFrame::OnDestroy()
 {
     // Also for a frame destroyed without closing: nothing may reach it afterwards.
+    if (m_keyWizard && m_keyWizard->GetSafeHwnd()) {
+        m_keyWizard->SendMessage(WM_CLOSE);
+        m_keyWizard->DestroyWindow();
+    }
     KillTimer(kTaskTimer);
     if (m_receiver) single<CEventMan>().RemoveReceiver(m_receiver.get());
     single<CFrameManager>().RemoveFrame(this);
     ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
     if (m_initMarket && m_initMarket->GetSafeHwnd()) m_initMarket->DestroyWindow();
+    if (m_notifyList && m_notifyList->GetSafeHwnd()) m_notifyList->DestroyWindow();
     CFrameWnd::OnDestroy();
 }

@@ -17,7 +17,9 @@ class CCustomTitle;
 class CEventReceiver;
 class CInfoControlBar;
 class CInitMarketDlg;
+class CKeyWizzardDlg;
 class CMainControlBar;
+class CNotifyListDlg;
 class XMessage;
 
 class CMainFrame : public CFrameWnd, public CPageOwner {
@@ -49,11 +51,15 @@ public:
     bool IsBossHidden() const { return m_bossHidden; }
 
     CCustomTitle* GetTitleBar() const { return m_title.get(); }
-    CPageFrame* GetPageFrame() const { return m_pageFrame.get(); }
+    CPageFrame* GetPageFrame() const override { return m_pageFrame.get(); }
     CMainControlBar* GetNavigationBar() const { return m_navBar.get(); }
     CInfoControlBar* GetInfoBar() const { return m_infoBar.get(); }
+    // Null until the user first types into the frame.
+    CKeyWizzardDlg* GetKeyWizard() const { return m_keyWizard.get(); }
     // The market initialisation window; null until a market action first asked for it.
     CInitMarketDlg* GetInitMarketWindow() const { return m_initMarket.get(); }
+    // The notification list; null until command 1112 first opened it.
+    CNotifyListDlg* GetNotifyListWindow() const { return m_notifyList.get(); }
     const std::deque<std::string>& GetPageHistory() const { return m_pageHistory; }
     // The menu of the title bar when it holds the caption, else the window's.
     HMENU GetFrameMenu() const;
@@ -62,7 +68,7 @@ public:
     void ApplyTitleAppearance();
     void ApplyNavigationImages();
     BOOL LoadMainMenu();
-    void UpdatePageCaption();
+    void UpdatePageCaption() override;
     void CheckPageButtons(int page_id);
 
     // ---- page navigation and messages ----
@@ -72,6 +78,12 @@ public:
     void LeaveLayoutEdit();
     void OnXMessage(XMessage* msg);
     bool HandleShortcut(const MSG* msg);
+
+    // ---- the other frames, for the views of this one ----
+    void BroadcastSymbol(const symbol_info& symbol, unsigned char flag) override;
+    void BroadcastForce(unsigned char value) override;
+    void BroadcastBlock(const block_info& block) override;
+    void BroadcastShowStudy(const symbol_info& symbol, unsigned short period, const std::string& formula) override;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -91,16 +103,28 @@ private:
     void PassOnToViews(XMessage* msg);
     void PostPresets(UINT id);
     bool RunFixedCommand(UINT id);
+    // Create, delete, save, save as, export and import a page; false for another id.
+    bool RunPageCommand(UINT id);
     bool RunSettingsCommand(UINT id);
     bool RunCloudCommand(UINT id);
     // The download, export, import, version and update commands; false for another id.
     bool RunDataCommand(UINT id);
     void OnCheckUpdate();
+    // Command 1112: the notification list, made once, then reloaded and shown (main frame).
+    void ShowNotifyList();
+    // New notifications are stored: the list takes them while it is shown.
+    void TellNotifyList();
+    // Whether the frame carries the command out (a window it opens or an action it does);
+    // commands of windows that are not part of the program yet are answered but not carried out.
+    bool IsCommandBuilt(UINT id) const;
     void OnRefreshComposites();
     bool UpdateCommandUI(UINT id, CCmdUI* ui);
     void ToggleLayoutEdit();
     void SwitchEditingOn();
+    // The frame's keyboard wizard, made on first use and kept.
     void ShowKeyWizard(wchar_t key);
+    void HideKeyWizard();
+    bool KeyWizardShown() const;
 
     bool m_isMain = true;
     int m_screenIndex = 0;
@@ -110,6 +134,8 @@ private:
     std::unique_ptr<CMainControlBar> m_navBar;
     std::unique_ptr<CInfoControlBar> m_infoBar;
     std::unique_ptr<CInitMarketDlg> m_initMarket;
+    std::unique_ptr<CNotifyListDlg> m_notifyList;
+    std::unique_ptr<CKeyWizzardDlg> m_keyWizard;
     std::deque<std::string> m_pageHistory;
     std::unique_ptr<CEventReceiver> m_receiver;
     bool m_skipSave = false;

@@ -1,4 +1,5 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config.h"
@@ -199,6 +200,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
             return true;
         }
         case 1107: OnPageCommand(4422); return true;
+        case 1112: ShowNotifyList(); return true;
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
             UpdatePageCaption();
@@ -208,12 +210,11 @@ bool CMainFrame::RunFixedCommand(UINT id)
         }
         case 4201: OnGoBack(); return true;
         case 3701: ToggleLayoutEdit(); return true;
-        case 3702: case 3703: case 3705:
-            SwitchEditingOn();
-            if (m_pageFrame && id == 3702) m_pageFrame->CreateCustomPage();
-            return true;
         default: break;
     }
+    if (RunPageCommand(id)) return true;
+    // The frame's own cell properties and cell types act on the page frame's active cell.
+    if (m_pageFrame && (id == 3729 || (id >= 3801 && id <= 4000))) return m_pageFrame->RunCellCommand(id);
     if (RunCloudCommand(id)) return true;
     if (id >= 4401 && id <= 6000) {
         OnPageCommand(id);
@@ -221,9 +222,9 @@ bool CMainFrame::RunFixedCommand(UINT id)
     }
     if (RunSettingsCommand(id)) return true;
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1014, 1018, 1021, 1024, 1101, 1102, 1103, 1104, 1109, 1110, 1111, 1112, 1113,
-                                         1124, 1125, 1134, 3704, 4003, 6901}) ||
-           (id >= 3706 && id <= 3709) || (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
+    return one_of(static_cast<int>(id), {1018, 1024, 1101, 1102, 1103, 1104, 1109, 1110, 1111, 1113, 1124, 1125, 1134,
+                                         3704, 4003, 6901}) ||
+           (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 
 bool CMainFrame::UpdateCommandUI(UINT id, CCmdUI* ui)
@@ -239,6 +240,10 @@ bool CMainFrame::UpdateCommandUI(UINT id, CCmdUI* ui)
     }
     if (m_pageFrame && id > 3720 && id <= 4000) {
         ui->Enable(m_pageFrame->GetEditMode());
+        return true;
+    }
+    if (IsCommandBuilt(id)) {
+        ui->Enable(TRUE);
         return true;
     }
     return false;
@@ -295,6 +300,10 @@ void CMainFrame::OnXMessage(XMessage* msg)
             } else if (id == 3731) {
                 if (m_pageFrame && !m_pageFrame->GetEditMode()) ToggleLayoutEdit();
                 RunFixedCommand(3702);
+            } else if (id == 1126) {
+                RunDataCommand(1126);
+            } else if (id == 6901) {
+                TellNotifyList();
             }
         }
     } else if (code == 2) {
@@ -330,7 +339,7 @@ void CMainFrame::OnXMessage(XMessage* msg)
         }
     } else if (code == 23) {
         ApplyTitleAppearance();
-        if (m_pageFrame) m_pageFrame->UpdateSkin(XGetColor(1), XGetColor(4));
+        if (m_pageFrame) m_pageFrame->UpdateSkin();
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         ApplyNavigationImages();
         if (m_infoBar) m_infoBar->UpdateSkin();
@@ -347,7 +356,7 @@ bool CMainFrame::HandleShortcut(const MSG* msg)
     const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, alt = ::GetKeyState(VK_MENU) < 0;
     const bool down = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     if (key == VK_ESCAPE) {
-        velmor::HideKeyWizard(this);
+        HideKeyWizard();
         return true;
     }
     if (!ctrl) {
@@ -370,14 +379,45 @@ bool CMainFrame::HandleShortcut(const MSG* msg)
     }
 }
 
-void CMainFrame::ShowKeyWizard(wchar_t key) { velmor::ShowKeyWizard(this, key); }
+void CMainFrame::ShowKeyWizard(wchar_t key)
+{
+    if (!m_keyWizard) {
+        m_keyWizard = std::make_unique<CKeyWizzardDlg>(this, key);
+        m_keyWizard->SetSymbolBroadcast([this](const symbol_info& symbol, unsigned char flag) {
+            auto& frames = single<CFrameManager>();
+            frames.BroadcastSymbol(this, symbol, flag);
+            frames.BroadcastForce(this, 0);
+        });
+        if (!m_keyWizard->Create(CKeyWizzardDlg::kTemplate, this)) {
+            m_keyWizard.reset();
+            return;
+        }
+    } else {
+        m_keyWizard->SetInitialKey(key);
+    }
+    m_keyWizard->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::HideKeyWizard()
+{
+    if (!m_keyWizard || !m_keyWizard->GetSafeHwnd()) return;
+    m_keyWizard->ClearResults();
+    m_keyWizard->ShowWindow(SW_HIDE);
+}
+
+bool CMainFrame::KeyWizardShown() const { return m_keyWizard && m_keyWizard->IsWindowVisible(); }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
+    // What goes to the wizard is its own: typing there must not open it again, a click there
+    // must not hide it.
+    if (const HWND wizard = m_keyWizard ? m_keyWizard->GetSafeHwnd() : nullptr;
+        wizard && (msg->hwnd == wizard || ::IsChild(wizard, msg->hwnd)))
+        return FALSE;
     if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && HandleShortcut(msg)) return TRUE;
     if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK ||
         msg->message == WM_RBUTTONDBLCLK)
-        velmor::HideKeyWizard(this);
+        HideKeyWizard();
     if (msg->message == WM_CHAR) {
         const auto c = static_cast<wchar_t>(msg->wParam);
         const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, alt = ::GetKeyState(VK_MENU) < 0;
@@ -386,7 +426,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
                            c == L'*' || c == L'?' || c == 96 || c == 229 || (c == 191 && shift);
         if (typed && !ctrl && !alt) {
             ShowKeyWizard(c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c);
-            if (velmor::KeyWizardShown(this)) return TRUE;
+            if (KeyWizardShown()) return TRUE;
         }
     }
     return CFrameWnd::PreTranslateMessage(msg);
@@ -405,6 +445,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == QEN_XWM_BOSS_KEY) {
         OnBossKey();
         return 0;
+    }
+    if (message == WM_SPLITTER_FOLD) {
+        // A view's fold button: the page frame folds or unfolds the cell.
+        return m_pageFrame && m_pageFrame->GetSafeHwnd() ? m_pageFrame->OnSplitterFold(wp, lp) : 0;
     }
     if (message == UMESS_WM_QUICKBARNOTIFY) {
         OnQuickBarCommand(wp, lp);

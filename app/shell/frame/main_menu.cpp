@@ -42,16 +42,6 @@ bool AppendMarketClassMenu(CMenu* menu)
     return true;
 }
 
-bool AppendViewListMenu(CMenu* menu)
-{
-    if (!menu) return false;
-    std::vector<ViewListItem> items;
-    boost::serialization::singleton<CConfig>::get_mutable_instance().GetViewListConfig().GetList(items);
-    for (const ViewListItem& item : items)
-        menu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(3801 + item.ViewType), XStr::ASC2UNC(item.Name));
-    return true;
-}
-
 bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu)
 {
     if (!menu) return false;
@@ -114,7 +104,7 @@ void CMainFrame::AddMenuItems(const void* node, HMENU menu)
     for (const auto& [tag, item] : element) {
         if (tag != "MenuItem") continue;
         const CString caption = XStr::ASC2UNC(config_xml::text_attribute(item, "Caption"));
-        auto number = [&, &item = item](const char* name) {
+        auto number = [&, &item = item](const char* name) {  // clang 14 captures no structured binding
             const auto text = config_xml::attribute(item, name);
             return text ? config_xml::parse_number<int>(*text).value_or(0) : 0;
         };

@@ -2,11 +2,11 @@
 // configured view list and the blocks of the block categories.
 #pragma once
 
+#include "app/pages/view_list_menu.h"
 #include "platform/winui/menu.h"
 
 #include <string>
 
 bool AppendMarketClassMenu(CMenu* menu);
-bool AppendViewListMenu(CMenu* menu);
 bool AppendBlockCategoriesMenu(CMenu* menu);
 bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu);

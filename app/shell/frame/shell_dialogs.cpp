@@ -1,7 +1,10 @@
 #include "app/shell/frame/shell_dialogs.h"
 #include "app/shell/frame/main_frame_data_commands.h"
 
+#include "app/account/diary_dlg.h"
 #include "app/config/signo_config.h"
+#include "app/pages/base_view.h"
+#include "app/pages/view_dialogs.h"
 #include "platform/winui/dialog.h"
 
 #include <boost/serialization/singleton.hpp>
@@ -40,12 +43,19 @@ void ClosePopups(CWnd*) { CloseDownloadWindow(); }
 
 void SaveSignalSettings() { boost::serialization::singleton<CSigNoConfig>::get_mutable_instance().Save(); }
 
-// The keyboard wizard comes with its own window.
-void ShowKeyWizard(CWnd*, wchar_t) {}
-void HideKeyWizard(CWnd*) {}
-bool KeyWizardShown(CWnd*) { return false; }
+int ViewTypeOf(CWnd* view)
+{
+    auto* base = dynamic_cast<CBaseView*>(view);
+    return base ? base->GetViewType() : 0;
+}
 
-// The program makes no views yet.
-int ViewTypeOf(CWnd*) { return 0; }
+void InstallViewDialogs()
+{
+    GetViewDialogs().diary = [](const symbol_info& symbol, CWnd* parent) {
+        CDiaryDlg diary(parent);
+        diary.SetSymbol(symbol);
+        diary.DoModal();
+    };
+}
 
 }  // namespace velmor

@@ -1,5 +1,5 @@
 // The windows of other subsystems that the start-up and the frame open, behind one seam each:
-// the login dialog, the keyboard wizard, the exit confirmation and the signal settings. Where a
+// the login dialog, the exit confirmation and the signal settings. Where a
 // window is not part of the program yet the seam does the least the frame needs of it.
 #pragma once
 
@@ -29,12 +29,9 @@ int AskExit(CWnd* frame);
 void ClosePopups(CWnd* frame);
 void SaveSignalSettings();
 
-// The keyboard wizard of the frame.
-void ShowKeyWizard(CWnd* frame, wchar_t key);
-void HideKeyWizard(CWnd* frame);
-bool KeyWizardShown(CWnd* frame);
-
 // The view type of a view window (0 when it is none).
 int ViewTypeOf(CWnd* view);
+// Gives the views the dialogs of the frame's level (the diary), at start-up.
+void InstallViewDialogs();
 
 }  // namespace velmor

@@ -5,6 +5,7 @@
 #include "app/charts/draw_manager.h"
 #include "app/config/config.h"
 #include "app/formulas/formula_manager.h"
+#include "app/shell/frame/install_files.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -29,6 +30,7 @@ void LoadUserData()
     loaded = true;
     auto& formulas = boost::serialization::singleton<TAF_Manager>::get_mutable_instance();
     formulas.LoadStudies();
+    WriteProgramLog("formulas loaded: " + std::to_string(formulas.GetStudyCount()));
     formulas.LoadParams();
     formulas.LoadDrawHide();
     formulas.LoadShowSchemes();

@@ -59,6 +59,7 @@ BOOL CVelmorApp::InitInstance()
         return FALSE;
     }
     velmor::RegisterShippedBitmaps();
+    velmor::InstallViewDialogs();
     CConfig& config = single<CConfig>();
     config.Load();
 

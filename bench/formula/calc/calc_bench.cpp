@@ -3,34 +3,15 @@
 // calculation after warm-up; and the fixed cost of a calculation on a chart's 250 bars.
 #include <benchmark/benchmark.h>
 
-#include <boost/make_shared.hpp>
-#include <cmath>
 #include <vector>
 
+#include "bench/formula/calc/bench_bars.h"
 #include "bench/support/allocation_counter.h"
-#include "data/xtadata.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
 #include "formula/compiler/compiler.h"
 
 namespace {
-
-boost::shared_ptr<XTAData> Bars(int count) {
-  auto data = boost::make_shared<XTAData>();
-  data->m_symbol = {1, "000001"};
-  data->Resize(count);
-  double close = 10;
-  for (int i = 0; i < count; ++i) {
-    close *= 1 + 0.01 * std::sin(i * 0.37);
-    data->m_vDatetime[i] = qen::xdatetime(20000101u + static_cast<uint32_t>(i % 28), 0u);
-    data->m_bufOpen[i] = close * 0.995;
-    data->m_bufHigh[i] = close * 1.02;
-    data->m_bufLow[i] = close * 0.98;
-    data->m_bufClose[i] = close;
-    data->m_bufVolume[i] = 1000 + i % 500;
-  }
-  return data;
-}
 
 // Thirty instructions (output assignments included) of operators and quote fields.
 const char* kFormula =
@@ -47,7 +28,7 @@ TAF_CompileResult Compiled() {
 void BM_CalcOperatorsAndFields(benchmark::State& state) {
   TAF_CompileResult result = Compiled();
   TAF_Context context;
-  context.m_pSymbolData = Bars(static_cast<int>(state.range(0)));
+  context.m_pSymbolData = BenchBars(static_cast<int>(state.range(0)));
   TAF_Calculator calc;
   TAF_StudyData out;
   calc.CalcStudyFormula(&context, {}, &result, &out);  // warm-up: registers and outputs sized
@@ -69,7 +50,7 @@ BENCHMARK(BM_CalcOperatorsAndFields)->Arg(500)->Arg(10000)->Arg(100000)->Arg(100
 
 // The same four lines written by hand over the columns.
 void BM_PlainLoopOfTheSameExpressions(benchmark::State& state) {
-  auto data = Bars(static_cast<int>(state.range(0)));
+  auto data = BenchBars(static_cast<int>(state.range(0)));
   const size_t n = static_cast<size_t>(data->GetSize());
   const double *o = data->GetOpenBuffer(), *h = data->GetHighBuffer(), *l = data->GetLowBuffer(),
                *c = data->GetCloseBuffer(), *v = data->GetVolumeBuffer();
@@ -97,7 +78,7 @@ void BM_CalcFixedCost250Bars(benchmark::State& state) {
   TAF_Compiler compiler;
   compiler.CompileStudyFormula("BENCH", "X:C;", {}, result, error, nullptr);
   TAF_Context context;
-  context.m_pSymbolData = Bars(250);
+  context.m_pSymbolData = BenchBars(250);
   TAF_Calculator calc;
   TAF_StudyData out;
   calc.CalcStudyFormula(&context, {}, &result, &out);

@@ -1,5 +1,5 @@
 // A full repaint of a 1600 x 900 chart window: 2,000 candles, three curves and an axis drawn
-// through CDC into a memory DC and blitted. Goal: under 8 ms a frame.
+// through CDC into a memory DC and blitted. Goal: under 6 ms a frame.
 #include "platform/winui/testing.h"
 #include "tests/platform/winui/kline_sample.h"
 

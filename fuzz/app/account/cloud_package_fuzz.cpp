@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!package.LoadFromBuffer(data, static_cast<uint32_t>(size)))
         return 0;
     for (const auto& entry : package.GetEntries())
-        (void)CCloudPackage::SafeEntryName(entry.name);
+        (void)CCloudPackage::IsUserFileOf(entry.id, entry.name);
     qen::binbuffer again;
     if (!package.Serialise(again) || again.size() != size || std::memcmp(again.data(), data, size) != 0)
         std::abort();

@@ -2,24 +2,22 @@
 // index and the data file. The store must load or refuse them, list and read what it accepts, and take writes
 // and a flush without reading or writing outside its buffers.
 #include "app/account/diary_store.h"
+#include "fuzz/support/scratch_folder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qen-diary-fuzz-XXXXXX").string();
-        return std::string(::mkdtemp(pattern.data()));
-    }();
-    return folder;
+    static const fuzz_support::scratch_folder folder("qen-diary-fuzz");
+    return folder.path();
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size)

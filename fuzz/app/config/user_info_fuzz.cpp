@@ -6,24 +6,21 @@
 #include "base/base64.h"
 #include "base/common/xcrpy.h"
 #include "base/common/xpath.h"
+#include "fuzz/support/scratch_folder.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
+// One installation tree for the whole run, removed at exit.
 struct installation {
-    std::string root;
+    fuzz_support::scratch_folder root{"qen-user-info-fuzz"};
     installation() {
-        char pattern[] = "/tmp/user-info-fuzz-XXXXXX";
-        root = ::mkdtemp(pattern);
-        const std::string program = root + "/BIN/prog";
+        const std::string program = root.path() + "/BIN/prog";
         XPath::SetProgramFileSource([program] { return program; });
     }
-    ~installation() { std::system(("rm -rf '" + root + "'").c_str()); }
 };
 
 void load_and_save(const std::string& file) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -223,6 +224,62 @@ TEST_F(CloudPackage, RestoringWritesOnlyBelowTheInstallationFolder)
     EXPECT_FALSE(std::filesystem::exists("/tmp/absolute.txt"));
     EXPECT_FALSE(std::filesystem::exists(tree / "User/UserDrawV1.udd.tmp"));
     EXPECT_FALSE(package.RestoreEntry(3));
+}
+
+// A package comes from the server or a snapshot file: an entry is written only to the user file
+// its id stands for. Before, any name below the installation folder was written, under any id:
+// the keys, the update program and the network settings among them.
+TEST_F(CloudPackage, OnlyTheUserFilesOfTheirIdsAreRestoredAndTheRestIsNamed)
+{
+    struct Crafted {
+        uint32_t id;
+        std::string name;
+    };
+    const std::vector<Crafted> crafted = {
+        {1, "Sys/UpdateKey.pub"},
+        {2, "Sys/Cipher.key"},
+        {3, "Pendrol.exe"},
+        {1, "Sys/Net.xml"},
+        {9, "User/Pages/../../Sys/Net.xml"},
+        {9, "User/Pages/../Alert.xml"},
+        {9, "User/Pages/..xml"},
+        {9, "User/Pages/.xml"},
+        {9, std::string("User/Pages/a\0.xml", 17)},
+        {9, "Sys/Mine.xml"},
+        {2, "User/Alert.xml"},  // the file of another id
+        {6, "TAF/System.taf"},
+        {99, "User/Alert.xml"},  // an id that stands for no file
+    };
+    const std::vector<std::pair<std::string, std::string>> installation = {
+        {"Sys/UpdateKey.pub", "public key"}, {"Sys/Cipher.key", "key"},  {"Pendrol.exe", "updater"},
+        {"Sys/Net.xml", "<NET_V1/>"},        {"TAF/System.taf", "shipped"},
+    };
+    for (const auto& [name, text] : installation)
+        put(name, text);
+    put("User/Pages/keep.txt", "");  // the folders of the user's own files
+
+    bytes_out body;
+    body.u32(static_cast<uint32_t>(crafted.size() + 3));
+    body.entry(1, "User/Alert.xml", "<A/>").entry(9, "User/Pages/Mine.xml", "<P/>").entry(6, "TAF\\UserTA.taf", "ta");
+    for (const Crafted& c : crafted)
+        body.entry(c.id, c.name, "crafted");
+    const std::string whole = package_file(body.s);
+    CCloudPackage package;
+    ASSERT_TRUE(package.LoadFromBuffer(whole.data(), static_cast<uint32_t>(whole.size())));
+
+    std::vector<std::string> skipped = package.RestoreAll();
+    for (const auto& [name, text] : installation)
+        EXPECT_EQ(file(name), text) << name;
+    EXPECT_EQ(file("User/Alert.xml"), "<A/>");
+    EXPECT_EQ(file("User/Pages/Mine.xml"), "<P/>");
+    EXPECT_EQ(file("TAF/UserTA.taf"), "ta");
+    EXPECT_FALSE(std::filesystem::exists(tree / "User/Pages/a"));
+    std::vector<std::string> expected;
+    for (const Crafted& c : crafted)
+        expected.push_back(c.name);
+    std::sort(skipped.begin(), skipped.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(skipped, expected);
 }
 
 }  // namespace

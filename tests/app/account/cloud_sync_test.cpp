@@ -2,9 +2,11 @@
 #include "app/account/cloud_restore_dlg.h"
 #include "app/account/cloud_upload_dlg.h"
 #include "app/config/config.h"
+#include "app/shell/shell_messages.h"
 #include "app/shell/event_man.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
+#include "base/crc.h"
 #include "platform/winui/dialog.h"
 #include "platform/winui/stdctrls.h"
 #include "platform/winui/testing.h"
@@ -264,6 +266,66 @@ TEST_F(CloudSync, ASnapshotIsRestoredWhenChosen)
     put(first, "User/Alert.xml", "<Alert after/>");
     EXPECT_EQ(run(CUploadCloudDlg::Restore), IDCANCEL);
     EXPECT_EQ(read(first / "User/Alert.xml"), "<Alert after/>");
+}
+
+// A cloud copy put together by hand: its entries for installation files are not written, its
+// user files are, and the user is told which entries were passed over (the log says it too).
+TEST_F(CloudSync, ASyncWritesOnlyTheUserFilesOfACraftedPackageAndNamesTheOthers)
+{
+    const std::vector<std::pair<std::string, std::string>> installation = {
+        {"Sys/UpdateKey.pub", "public key"}, {"Sys/Cipher.key", "key"}, {"Pendrol.exe", "updater"},
+        {"Sys/Net.xml", "<NET_V1/>"}};
+    for (const auto& [name, text] : installation)
+        put(first, name, text);
+    put(first, "User/Alert.xml", "<Alert local/>");
+    const std::string log = first / "Log/";
+    std::filesystem::create_directories(log);
+    velmor::LogFolder() = log;
+
+    // Entries as a package from elsewhere carries them: the alerts, then the installation's files
+    // under the ids of user files.
+    const std::vector<std::pair<uint32_t, std::string>> entries = {
+        {1, "User/Alert.xml"}, {1, "Sys/UpdateKey.pub"}, {2, "Sys/Cipher.key"},
+        {3, "Pendrol.exe"},    {1, "Sys/Net.xml"},       {9, "User/Pages/../../Sys/Net.xml"}};
+    std::string body, file;
+    const auto u32 = [](std::string& to, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            to += static_cast<char>(v >> (8 * i));
+    };
+    u32(body, static_cast<uint32_t>(entries.size()));
+    for (const auto& [id, name] : entries) {
+        const std::string data = name == "User/Alert.xml" ? "<Alert cloud/>" : "crafted";
+        u32(body, id);
+        body += static_cast<char>(name.size()) + name;
+        u32(body, static_cast<uint32_t>(data.size()));
+        body += data;
+    }
+    // The header: version 1, date and time, the body's CRC-64 and length.
+    const uint64_t crc = qen::crc64(0, body.data(), body.size());
+    file = std::string("\x01\x00", 2);
+    for (const uint32_t v : {20240314u, 90000u, static_cast<uint32_t>(crc), static_cast<uint32_t>(crc >> 32),
+                             static_cast<uint32_t>(body.size())})
+        u32(file, v);
+    file += body;
+    qen::binbuffer bytes(static_cast<uint32_t>(file.size()));
+    std::memcpy(bytes.data(), file.data(), file.size());
+    ASSERT_TRUE(NetApi::RequestUploadUserFile(CUploadCloudDlg::RemoteFileName(), bytes));
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(server_file()); }));
+    later(std::chrono::minutes(1));
+
+    EXPECT_EQ(run(CUploadCloudDlg::Sync), IDOK);
+    velmor::LogFolder().clear();
+    for (const auto& [name, text] : installation)
+        EXPECT_EQ(read(first / name), text) << name;
+    EXPECT_EQ(read(first / "User/Alert.xml"), "<Alert cloud/>");
+    ASSERT_EQ(boxes.size(), 2u) << "the question, then what was passed over";
+    const std::string logged = read(first / "Log/velmor.log");
+    for (size_t i = 1; i < entries.size(); ++i) {
+        const std::wstring name = qen::text::utf8_to_wide(entries[i].second);
+        EXPECT_NE(boxes[1].find(name), std::wstring::npos) << entries[i].second;
+        EXPECT_NE(logged.find("\"" + entries[i].second + "\""), std::string::npos) << entries[i].second;
+    }
+    EXPECT_EQ(boxes[1].find(L"User/Alert.xml"), std::wstring::npos);
 }
 
 }  // namespace

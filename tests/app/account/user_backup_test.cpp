@@ -1,4 +1,5 @@
 #include "app/account/user_backup.h"
+#include "app/shell/shell_messages.h"
 #include "base/common/xpath.h"
 #include "tests/base/common/install_tree.h"
 
@@ -157,6 +158,59 @@ TEST_F(UserBackup, FailedCopiesLeaveTheOldBackupAndTheUserFilesWhole)
     EXPECT_EQ(get(user + "/Interface.xml"), "<later/>");
     EXPECT_EQ(get(user + "/Blocks/self.blk"), "watch");
     EXPECT_FALSE(fs::exists(user + ".restore"));
+}
+
+// A backup folder can be put together by anyone. Of its formula folder only the user's two
+// formula files are taken, and no link in it is followed: a link named below "User" once led the
+// copy to where the link points, relative to the user folder (here the installation's key and
+// update program).
+TEST_F(UserBackup, ACraftedBackupRestoresOnlyUserFilesAndSaysWhatItPassedOver)
+{
+    const std::string main = XPath::GetMainPath();
+    const std::string crafted = backup_root() + "/crafted";
+    struct Installed {
+        std::string path;
+        std::string text;
+    };
+    const std::vector<Installed> installed = {
+        {main + "/Sys/Cipher.key", "installation key"},
+        {main + "/Sys/UpdateKey.pub", "installation public key"},
+        {main + "/Pendrol.exe", "installation updater"},
+        {taf + "/System.taf", "shipped"},
+    };
+    for (const Installed& f : installed) put(f.path, f.text);
+    put(crafted + "/User/Interface.xml", "<restored/>");
+    put(crafted + "/TAF/UserTA.taf", "formulas restored");
+    put(crafted + "/Sys/Cipher.key", "crafted key");
+    put(crafted + "/Pendrol.exe", "crafted updater");
+    fs::create_symlink("../Sys/Cipher.key", crafted + "/User/key");
+    fs::create_symlink("../Pendrol.exe", crafted + "/User/updater");
+    put(crafted + "/TAF/System.taf", "crafted formulas");
+    put(crafted + "/TAF/UpdateKey.pub", "crafted public key");
+    put(crafted + "/TAF/Sub/UserTA.taf", "crafted nested");
+    const std::string log = main + "/Log/";
+    fs::create_directories(log);
+    velmor::LogFolder() = log;
+
+    CUserBackup backup;
+    ASSERT_TRUE(backup.Restore(L"crafted"));
+    velmor::LogFolder().clear();
+
+    for (const Installed& f : installed) EXPECT_EQ(get(f.path), f.text) << f.path;
+    EXPECT_EQ(get(user + "/Interface.xml"), "<restored/>");
+    EXPECT_EQ(get(taf + "/UserTA.taf"), "formulas restored");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(user + "/key")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(user + "/updater")));
+    EXPECT_FALSE(fs::exists(taf + "/UpdateKey.pub"));
+    EXPECT_FALSE(fs::exists(taf + "/Sub"));
+
+    std::vector<std::string> skipped = backup.Skipped();
+    std::sort(skipped.begin(), skipped.end());
+    const std::vector<std::string> expected = {"TAF/Sub/UserTA.taf", "TAF/System.taf", "TAF/UpdateKey.pub",
+                                               "User/key", "User/updater"};
+    EXPECT_EQ(skipped, expected);
+    const std::string logged = get(log + "velmor.log");
+    for (const std::string& entry : expected) EXPECT_NE(logged.find("\"" + entry + "\""), std::string::npos) << entry;
 }
 
 TEST_F(UserBackup, RemoveDeletesTheWholeBackup)

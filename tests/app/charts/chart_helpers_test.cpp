@@ -71,7 +71,8 @@ TEST_F(ChartHelpersTest, PricesCompareAtTheirShownPrecision) {
     };
     const Case cases[] = {
         {1.005f, 2, 101},     {-1.005f, 2, -101},   {0.0f, 2, 0},          {12.344f, 2, 1234},
-        {1.23456789f, 9, 123456790}, {1.23456789f, 8, 123456790},  // more than 8 digits count as 8
+        // More than 8 digits count as 8; above 2^24 the float keeps every eighth unit only.
+        {1.23456789f, 9, 123456792}, {1.23456789f, 8, 123456792}, {1.23456789f, 7, 12345679},
         {1e9f, 2, 0},         {-1e9f, 2, 0},        {NAN, 2, 0},           {INFINITY, 0, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(XPriceToInt(c.price, c.digits), c.expected) << c.price << " " << int(c.digits);

@@ -170,3 +170,67 @@ TEST_F(ConfigLoadTest, TheColumnSetsMarksThumbnailsAndSignalsLoadWithTheRest) {
     EXPECT_TRUE(config.GetSymbolMarkConfig().FindMark(symbol_info{1, "600000"}, mark));
     EXPECT_TRUE(boost::serialization::singleton<CSigNoConfig>::get_const_instance().IsSignalWatched(SigNoKey(7, 1)));
 }
+
+// A second load of the same object reads the files as they are now: what a file no longer holds
+// is back at its default, not left over from the first load.
+TEST_F(ConfigLoadTest, ASecondLoadForgetsWhatTheFilesNoLongerHold) {
+    struct Case {
+        const char* what;
+        std::function<void(const config_fixture&)> change;
+        std::function<bool(CConfig&)> at_default;
+    };
+    const Case cases[] = {
+        {"the user's interface file removed",
+         [](const config_fixture& t) { std::filesystem::remove(t.user_path("Interface.xml")); },
+         [](CConfig& c) { return !c.GetInterfaceConfig().AutoLogin; }},
+        {"Net.xml without its update address",
+         [](const config_fixture& t) {
+             std::string doc = fixture_docs::net();
+             doc.erase(doc.find("\t<UPDATE"), doc.find("\t<VIDEO") - doc.find("\t<UPDATE"));
+             t.write_sys("Net.xml", doc);
+         },
+         [](CConfig& c) { return c.GetNetConfig().GetUpdateUrl().empty(); }},
+        {"NetSetting.xml removed",
+         [](const config_fixture& t) { std::filesystem::remove(t.user_path("NetSetting.xml")); },
+         [](CConfig& c) { return c.GetNetConfig().GetProxyType() == 0 && c.GetNetConfig().GetProxyAddr().empty(); }},
+        {"the user's MinConfig.xml removed",
+         [](const config_fixture& t) { std::filesystem::remove(t.user_path("MinConfig.xml")); },
+         [](CConfig& c) { return c.GetMinConfig().ColorVolume == CMinConfig().ColorVolume; }},
+        {"Private.xml removed", [](const config_fixture& t) { std::filesystem::remove(t.sys_path("Private.xml")); },
+         [](CConfig& c) { return c.GetPrivateConfig().ShowConsole == 0; }},
+        {"SysConfig.xml without its company",
+         [](const config_fixture& t) { t.write_sys("SysConfig.xml", "<CONFIG_V1/>"); },
+         [](CConfig& c) { return c.GetSysConfig().CompanyName.empty(); }},
+        {"the user's hot keys removed",
+         [](const config_fixture& t) {
+             std::filesystem::remove(t.user_path("HotKey.xml"));
+             std::filesystem::remove(t.sys_path("HotKey.xml"));
+         },
+         [](CConfig& c) { return c.GetHotKeyConfig().GetHotKeys().empty(); }},
+        {"user.bin removed", [](const config_fixture& t) { std::filesystem::remove(t.sys_path("user.bin")); },
+         [](CConfig& c) { return c.GetUserInfo().GetUserName().empty(); }},
+        {"the user's signal settings removed",
+         [](const config_fixture& t) { std::filesystem::remove(t.user_path("SigNoV2.xml")); },
+         [](CConfig&) {
+             return !boost::serialization::singleton<CSigNoConfig>::get_const_instance().IsSymbolWatched(symbol_info{2, "000001"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        config_fixture tree;
+        tree.write_all();
+        tree.write_sys("SysConfig.xml", "<CONFIG_V1><Company name=\"c\" sname=\"s\" phone=\"1\"/></CONFIG_V1>");
+        tree.write_user("SigNoV2.xml",
+                        "<SIGNO_V1><ITEMS/><HIS_TYPE/><SECTIONS/><SYMBOLS><SYM S=\"2\" N=\"000001\"/></SYMBOLS></SIGNO_V1>");
+        CConfig config;
+        config.Load();
+        config.GetUserInfo().SetUserName("abc");
+        ASSERT_TRUE(config.GetUserInfo().Save());
+        config.Load();
+        ASSERT_FALSE(c.at_default(config)) << "the first load did not read the value";
+        c.change(tree);
+        EXPECT_TRUE(config.Load());
+        EXPECT_TRUE(c.at_default(config));
+    }
+    boost::serialization::singleton<CSigNoConfig>::get_mutable_instance() = CSigNoConfig();
+}

@@ -5,6 +5,7 @@
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
+#include "dmc/dmc_basemodule.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-fixture/quote_fixture.h"
 
@@ -24,7 +25,11 @@ protected:
         ASSERT_TRUE(QuoApi::Initialize(tree.path()));
         for (const auto& m : inst.markets) ASSERT_TRUE(QuoApi::AddMarket(m.id));
     }
-    void TearDown() override { QuoApi::Uninitialize(); }
+    // The block store is the process's one: emptied, so that the next test starts without blocks.
+    void TearDown() override {
+        QuoApi::Uninitialize();
+        dmc_BM::get_mutable_instance().clear();
+    }
 
     // Loads a block file given as UTF-8 XML.
     void LoadBlocks(const std::string& xml) {

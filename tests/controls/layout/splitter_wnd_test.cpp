@@ -65,6 +65,23 @@ TEST_F(SplitterTest, ViewsAreCreatedWithPaneIdsAndABadClassGivesNone) {
     second->DestroyWindow();
 }
 
+// A view whose window is refused before it exists deletes itself all the same: the splitter
+// hands back no view and leaves none behind.
+struct RefusedView : CView {
+    static inline int alive = 0;
+    RefusedView() { ++alive; }
+    ~RefusedView() override { --alive; }
+    void OnDraw(CDC*) override {}
+    BOOL PreCreateWindow(CREATESTRUCT&) override { return FALSE; }
+};
+
+TEST_F(SplitterTest, AViewWhoseWindowIsRefusedIsNotLeft) {
+    static const CRuntimeClass refused{"RefusedView", 0, []() -> CObject* { return new RefusedView; }, nullptr};
+    Build(CSize(202, 202));
+    EXPECT_EQ(splitter->CreateView(&refused, nullptr), nullptr);
+    EXPECT_EQ(RefusedView::alive, 0);
+}
+
 // A page of two views one above the other: the splitter fills 202 x 202, so the root table is
 // (1, 1, 201, 201) and the bar between the rows lies at y = 101.
 class TwoRowPage : public SplitterTest {

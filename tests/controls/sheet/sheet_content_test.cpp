@@ -2,6 +2,9 @@
 // sorting.
 #include "sheet_fixture.h"
 
+#include <set>
+#include <string>
+
 using namespace qen::winui::testing;
 
 namespace {
@@ -148,6 +151,49 @@ TEST_F(SheetTest, SortingTellsWhetherAnyRowMoved) {
         EXPECT_EQ(first_cells(sheet.get()), c.order);
     }
     EXPECT_EQ(sheet->GetFixedItemCount(), 0) << "sorting all rows recounts the fixed block";
+}
+
+TEST_F(SheetTest, SortingManyRowsMovesWholeRowsByTheirSortColumn) {
+    CreateSheet(300, 220);
+    AddColumns(2);
+    // 300 rows in a scrambled order, many sharing a key, some without the column's cell and one
+    // whose cell is a list; column 1 names each row so that a row split from its key shows.
+    constexpr int kRows = 300;
+    auto* fixed = new CSItem;
+    fixed->SetStyle(SHEET_ITEM_FIXED);
+    fixed->SetGridText(1, L"fixed");
+    sheet->InsertItem(-1, fixed);
+    for (int i = 0; i < kRows; ++i) {
+        const int n = (i * 7919) % kRows;
+        auto* row = new CSItem;
+        if (n % 50 != 0) row->SetGridText(0, CString(std::to_wstring(n % 40).c_str()));
+        row->SetGridText(1, CString(std::to_wstring(n).c_str()));
+        sheet->InsertItem(-1, row);
+    }
+    auto* listed = new CSItem;
+    listed->SetGrid(0, std::vector<CString>{L"17", L"zz"}, 0, -1, SHEET_COLOR_NONE, SHEET_COLOR_NONE);
+    listed->SetGridText(1, L"list");
+    sheet->InsertItem(-1, listed);
+
+    EXPECT_EQ(sheet->SortItems(0, FALSE), 1);
+    ASSERT_EQ(sheet->GetItemCount(), kRows + 2);
+    EXPECT_EQ(sheet->GetItemText(0, 1), CString(L"fixed")) << "the fixed row stays first";
+    std::set<std::wstring> names;  // every row once: none lost, none doubled
+    for (int r = 1; r < sheet->GetItemCount(); ++r) {
+        const std::wstring key = sheet->GetItemText(r, 0).str(), name = sheet->GetItemText(r, 1).str();
+        names.insert(name);
+        if (r > 1) {
+            EXPECT_LE(sheet->GetItemText(r - 1, 0).Compare(key.c_str()), 0) << "row " << r;
+        }
+        if (name == L"list") {
+            EXPECT_EQ(key, L"17") << "a list cell sorts by its first item";
+        } else {
+            const int n = std::stoi(name);
+            EXPECT_EQ(key, n % 50 ? std::to_wstring(n % 40) : L"") << "row " << r << " kept its own cells";
+        }
+    }
+    EXPECT_EQ(names.size(), static_cast<size_t>(kRows + 1));
+    EXPECT_EQ(names.count(L"list"), 1u);
 }
 
 TEST_F(SheetTest, RowHeightsAndTheHeaderHeightFollowTheirRules) {

@@ -98,6 +98,24 @@ TEST_F(FrameTest, ABarFloatsInAMiniFrameAndDocksBack) {
     ExpectViewFillsTheRest();
 }
 
+// A floating frame whose window is refused frees itself; the bar stays docked where it was.
+class RefusedMiniFrame : public CMiniDockFrameWnd {
+    DECLARE_DYNCREATE(RefusedMiniFrame)
+
+public:
+    BOOL PreCreateWindow(CREATESTRUCT&) override { return FALSE; }
+};
+IMPLEMENT_DYNCREATE(RefusedMiniFrame, CMiniDockFrameWnd)
+
+TEST_F(FrameTest, ABarWhoseFloatingFrameIsRefusedStaysDocked) {
+    frame->m_pFloatingFrameClass = RUNTIME_CLASS(RefusedMiniFrame);
+    frame->FloatControlBar(frame->left, CPoint(700, 200));
+    Pump();
+    EXPECT_FALSE(frame->left->IsFloating());
+    EXPECT_EQ(frame->left->GetParentFrame(), frame);
+    ExpectViewFillsTheRest();
+}
+
 TEST_F(FrameTest, ADestroyedDockedBarLeavesItsDockBarAndItsRoom) {
     CControlBar* bar = frame->left;
     CDockBar* dock = bar->m_pDockBar;
@@ -171,9 +189,9 @@ TEST_F(FrameTest, ASampleFrameWithItsMenuBarBarsAndADialogShows) {
     }
     finder.DestroyWindow();
 }
-// Views that refuse their creation: one frees itself with its window, the other is a plain
-// window the frame must free. Either way CreateView answers null, frees each once and reads
-// nothing of a freed view.
+// Views that refuse their creation: two free themselves with their window (one refused before it
+// has one), the other is a plain window the frame must free. Either way CreateView answers null,
+// frees each once and reads nothing of a freed view.
 class RefusingView : public CView {
     DECLARE_DYNCREATE(RefusingView)
 
@@ -182,6 +200,15 @@ public:
     void OnDraw(CDC*) override {}
 };
 IMPLEMENT_DYNCREATE(RefusingView, CView)
+
+class RefusedBeforeItsWindowView : public CView {
+    DECLARE_DYNCREATE(RefusedBeforeItsWindowView)
+
+public:
+    BOOL PreCreateWindow(CREATESTRUCT&) override { return FALSE; }
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(RefusedBeforeItsWindowView, CView)
 
 class RefusingPane : public CWnd {
     DECLARE_DYNCREATE(RefusingPane)
@@ -194,7 +221,7 @@ IMPLEMENT_DYNCREATE(RefusingPane, CWnd)
 TEST_F(GuiTest, AViewThatRefusesItsCreationIsFreedOnce) {
     auto* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, L"frame"));
-    for (const CRuntimeClass* cls : {RUNTIME_CLASS(RefusingView), RUNTIME_CLASS(RefusingPane)}) {
+    for (const CRuntimeClass* cls : {RUNTIME_CLASS(RefusingView), RUNTIME_CLASS(RefusedBeforeItsWindowView), RUNTIME_CLASS(RefusingPane)}) {
         CCreateContext context;
         context.m_pNewViewClass = cls;
         EXPECT_EQ(frame->CreateView(&context), nullptr);

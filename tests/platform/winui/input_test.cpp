@@ -147,6 +147,22 @@ TEST_F(GuiTest, ControlsTypeTheCharactersAParentsPreTranslationRewrote) {
     }
 }
 
+// A window hands a key on to an edit by posting its key-down: the edit types the key's
+// character (after the parents' pre-translation) once; keys without one type nothing.
+TEST_F(GuiTest, APostedKeyDownTypesItsCharacterIntoAnEdit) {
+    CapitalsParent parent;
+    ASSERT_TRUE(CreateTop(parent, 0, 0, 300, 100));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(5, 5, 200, 25), &parent, 1));
+    edit.SetFocus();
+    const UINT keys[] = {'P', 'A', VK_F5, '6', VK_NUMPAD0, VK_RETURN, VK_MULTIPLY};
+    for (UINT key : keys) edit.PostMessage(WM_KEYDOWN, key, 1);
+    Pump();
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::wstring(text.GetString()), L"PA60*");
+}
+
 TEST_F(GuiTest, KeysGoToTheFocusWindowWithCharactersAndState) {
     RecordingWnd top, edit;
     ASSERT_TRUE(CreateTop(top, 0, 0, 100, 100));

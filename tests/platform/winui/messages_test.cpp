@@ -233,6 +233,59 @@ TEST_F(GuiTest, ACreateHandlerAnsweringMinusOneFailsTheCreation) {
     EXPECT_EQ(w.Count(WM_DESTROY), 1);
 }
 
+// Whichever step refuses it, a failed creation ends with PostNcDestroy: an object that deletes
+// itself with its window is not leaked, and none of them sees it twice.
+TEST_F(GuiTest, AFailedCreationEndsWithPostNcDestroy) {
+    using PreCreate = std::function<BOOL(CREATESTRUCT&)>;
+    struct Refusing : RecordingWnd {
+        PreCreate pre_create;
+        int posts = 0;
+        BOOL PreCreateWindow(CREATESTRUCT& cs) override { return pre_create ? pre_create(cs) : RecordingWnd::PreCreateWindow(cs); }
+        void PostNcDestroy() override { ++posts; }
+    };
+    auto refuse = [](UINT message, LRESULT answer) {
+        return [message, answer](UINT m, WPARAM, LPARAM, LRESULT& r) {
+            if (m != message) return false;
+            r = answer;
+            return true;
+        };
+    };
+    const struct {
+        const char* what;
+        PreCreate pre_create;
+        std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> on;
+        int messages;  // messages the object saw
+    } cases[] = {
+        {"PreCreateWindow answers FALSE", [](CREATESTRUCT&) { return FALSE; }, nullptr, 0},
+        {"an unknown window class",
+         [](CREATESTRUCT& cs) {
+             cs.lpszClass = L"NoSuchWindowClass";
+             return TRUE;
+         },
+         nullptr, 0},
+        {"a child window without a parent",
+         [](CREATESTRUCT& cs) {
+             cs.style = WS_CHILD | WS_VISIBLE;
+             return TRUE;
+         },
+         nullptr, 0},
+        {"WM_NCCREATE answers FALSE", nullptr, refuse(WM_NCCREATE, FALSE), -1},
+        {"WM_CREATE answers -1", nullptr, refuse(WM_CREATE, -1), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Refusing w;
+        w.pre_create = c.pre_create;
+        w.on = c.on;
+        EXPECT_FALSE(CreateTop(w, 0, 0, 10, 10));
+        EXPECT_EQ(w.m_hWnd, nullptr);
+        EXPECT_EQ(w.posts, 1);
+        if (c.messages >= 0) {
+            EXPECT_EQ(static_cast<int>(w.log.size()), c.messages);
+        }
+    }
+}
+
 TEST_F(GuiTest, NotificationsReachTheParentAndAreReflectedToTheControl) {
     struct Control : RecordingWnd {
         bool take = false;

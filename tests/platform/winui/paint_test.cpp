@@ -2,6 +2,9 @@
 
 #include "platform/winui/memory_dc.h"
 
+#include <functional>
+#include <set>
+#include <string>
 #include <thread>
 
 using namespace qen::winui::testing;
@@ -186,6 +189,62 @@ TEST_F(GuiTest, LinesLeaveOutTheirEndPoint) {
         EXPECT_EQ(dc.GetPixel(l.last_drawn), kBlack) << l.last_drawn.x << "," << l.last_drawn.y;
         EXPECT_EQ(dc.GetPixel(l.to), kWhite) << l.to.x << "," << l.to.y;
         EXPECT_EQ(dc.GetCurrentPosition(), CPoint(l.to));
+    }
+}
+
+TEST_F(GuiTest, StraightLinesKeepToTheClipAndTheRasterOperation) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 40, 40));
+    Pump();
+    // Straight lines from `from` toward `to`: the pixels from the start up to the end, which is
+    // left out, where the clip lets them through.
+    const struct {
+        const char* name;
+        POINT from, to;
+    } lines[] = {
+        {"right", {2, 10}, {30, 10}}, {"left", {30, 12}, {2, 12}},  {"down", {10, 2}, {10, 30}},
+        {"up", {12, 30}, {12, 2}},    {"one pixel", {5, 5}, {6, 5}}, {"to itself: nothing", {7, 7}, {7, 7}},
+    };
+    CRgn two_boxes, second;
+    two_boxes.CreateRectRgn(0, 0, 8, 40);
+    second.CreateRectRgn(20, 0, 25, 40);
+    two_boxes.CombineRgn(&two_boxes, &second, RGN_OR);
+    const struct {
+        const char* name;
+        CRgn* region;  // none: the whole window
+        std::function<bool(int, int)> inside;
+    } clips[] = {
+        {"no clip", nullptr, [](int, int) { return true; }},
+        {"two boxes", &two_boxes, [](int x, int) { return x < 8 || (x >= 20 && x < 25); }},
+    };
+    for (const auto& clip : clips) {
+        for (const auto& l : lines) {
+            SCOPED_TRACE(std::string(clip.name) + ", " + l.name);
+            CClientDC dc(&w);
+            dc.FillSolidRect(0, 0, 40, 40, kWhite);
+            dc.SelectClipRgn(clip.region);
+            dc.MoveTo(l.from);
+            dc.LineTo(l.to);
+            const int dx = (l.to.x > l.from.x) - (l.to.x < l.from.x), dy = (l.to.y > l.from.y) - (l.to.y < l.from.y);
+            std::set<std::pair<int, int>> drawn;
+            for (POINT p = l.from; p.x != l.to.x || p.y != l.to.y; p.x += dx, p.y += dy)
+                if (clip.inside(p.x, p.y)) drawn.insert({p.x, p.y});
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(BackingPixel(&w, x, y), drawn.count({x, y}) ? kBlack : kWhite) << x << "," << y;
+            // In XOR a red line turns its black pixels red; the same line again restores them.
+            dc.SetROP2(R2_XORPEN);
+            CPen red(PS_SOLID, 1, kRed);
+            CPen* old = dc.SelectObject(&red);
+            for (COLORREF line_colour : {kRed, kBlack}) {
+                dc.MoveTo(l.from);
+                dc.LineTo(l.to);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x)
+                        ASSERT_EQ(BackingPixel(&w, x, y), drawn.count({x, y}) ? line_colour : kWhite) << x << "," << y;
+            }
+            dc.SelectObject(old);
+        }
     }
 }
 

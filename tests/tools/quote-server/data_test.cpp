@@ -155,6 +155,30 @@ TEST_F(served_data, tables_and_history_come_from_the_generated_tree)
     EXPECT_TRUE(stays_silent(*client, history_response_pkt2::ID, 2)) << "no data, no answer";
 }
 
+TEST_F(served_data, every_stock_market_index_has_its_session_so_far_at_login)
+{
+    // At 10:00 the session holds the auction and the first half hour; the snapshot and the
+    // minutes of every index the program shows are there before the first push.
+    for (const symbol_info index : {symbol_info{2, "000001"}, symbol_info{2, "000300"}, symbol_info{1, "399001"},
+                                    symbol_info{1, "399005"}, symbol_info{1, "399006"}}) {
+        SCOPED_TRACE(std::to_string(index.market) + "/" + index.code);
+        act_memory_request_pkt2 memory;
+        memory.sym = index;
+        const auto snapshot = client->ask<act_memory_response_pkt2>(memory);
+        ASSERT_TRUE(snapshot);
+        const double price = number_at(snapshot->rs, 0, 229), previous = number_at(snapshot->rs, 0, 106);
+        EXPECT_GT(previous, 1000);
+        EXPECT_NEAR(price, previous, previous * 0.05);
+        EXPECT_GT(number_at(snapshot->rs, 0, 211), 0);
+        min_request_pkt2 minutes;
+        minutes.sym = index;
+        minutes.date = qen::xdate(20240315);
+        const auto day = client->ask<min_response_pkt2>(minutes);
+        ASSERT_TRUE(day);
+        EXPECT_EQ(day->rs.get_reccount(), 30u) << "09:30 to 09:59";
+    }
+}
+
 TEST_F(served_data, company_pages_share_structure_and_market_files)
 {
     F10_request_pkt2 page;
@@ -369,7 +393,7 @@ TEST_F(served_data, a_past_days_block_change_is_the_mean_of_its_members_day_chan
         ASSERT_FALSE(block.members.empty());
         double sum = 0;
         for (const auto& code : block.members) {
-            const auto bars = quote_server::day_walk(options.seed, {1, code}, days.size(), false);
+            const auto bars = quote_server::day_walk(options, {1, code});
             sum += (bars[days.size() - 5].close / bars[days.size() - 6].close - 1) * 100;
         }
         EXPECT_NEAR(number_at(list->rs, i, 27), sum / block.members.size(), 1e-3) << block.index;

@@ -1,6 +1,8 @@
 // The server's session side: heartbeat and speed answers, net-manager and server logins,
 // the server list, and that nothing but a login is answered before a login was accepted, and no
 // request for data before a server login.
+#include <set>
+
 #include "server_harness.h"
 
 namespace server_test {
@@ -117,6 +119,26 @@ TEST_F(server_test, a_server_login_needs_a_key_the_net_manager_issued)
     }
     EXPECT_EQ(server->connections(quote_server::role::quote).size(), 4u) << "every connection that named the kind";
     EXPECT_EQ(server->connections(quote_server::role::history).size(), 3u);
+}
+
+TEST_F(server_test, session_keys_do_not_follow_the_seed_of_the_market_data)
+{
+    // Two runs over one seed serve the same market, and hand out keys nobody can foresee.
+    start_server();
+    std::vector<uint64_t> keys;
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0) {
+            clients.clear();
+            server = std::make_unique<quote_server::quote_server>(options);
+            ASSERT_TRUE(server->start());
+        }
+        for (int login = 0; login < 2; ++login) {
+            auto nm = connect();
+            keys.push_back(log_in_nm(*nm));
+            ASSERT_NE(keys.back(), 0u);
+        }
+    }
+    EXPECT_EQ(std::set<uint64_t>(keys.begin(), keys.end()).size(), keys.size()) << "a key handed out twice";
 }
 
 TEST_F(server_test, data_requests_are_answered_only_after_a_server_login)

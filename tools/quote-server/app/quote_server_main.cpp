@@ -2,6 +2,8 @@
 //   quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER] [--seed S]
 //                [--symbols N]
 // It prints the port it listens on, then runs until SIGINT or SIGTERM.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,18 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // Every compressed message makes the transport's compressor allocate a work area of some
+    // 70 KB and free it again; with the allocator's default limits the heap hands that memory
+    // back to the system after some messages and faults it in again for the next. Memory at the
+    // top of the heap is kept up to 32 MB and blocks below 1 MB come from the heap, so the work
+    // area is reused. Measured (Release, the transport's loopback benchmark on a loaded 8-core
+    // machine, three runs each): 16 KB messages 490 -> 740 MB/s, 1 KB messages 420 -> 550 MB/s,
+    // page faults 60,000 -> 16,000 to 34,000. The server sends tables, history and files in
+    // such messages; its push rounds of small snapshots showed no change beyond the noise
+    // (about 40,000 packets/s either way).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+
     quote_server::server_options options;
     options.data_folder = "quote-data";
     options.log_folder = "quote-data/Log";

@@ -33,6 +33,7 @@ protected:
                         "<PAGE Name=\"Mine\" FilePath=\"Mine.xml\" IsSys=\"0\"/>\n"
                         "</PAGES>\n");
         write_tree_file(XPath::GetUserPagesPath() + "/Mine.xml", "<PAGE mine/>");
+        write_plain_layouts({"q.xml"});
         OnModalLoop([this](CWnd* wnd) {
             ++dialogs;
             if (auto* chooser = dynamic_cast<CCloudRestoreDlg*>(wnd)) {

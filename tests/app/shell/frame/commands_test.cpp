@@ -34,6 +34,7 @@ protected:
                    "<PAGE Name=\"主力\" FilePath=\"x.xml\" IsSys=\"1\" Cmd=\"4406\"/>\n"
                    "<PAGE Name=\"资讯\" FilePath=\"i.xml\" IsSys=\"1\" Cmd=\"4409\"/>\n"
                    "</PAGES>\n");
+        write_plain_layouts({"q.xml", "m.xml", "k.xml", "d.xml", "z.xml", "x.xml", "i.xml"});
         std::string sys = ::read_file(XPath::GetSysPath(0) + "/SysConfig.xml");
         sys.replace(sys.find("<MainToolBar>"), 13,
                     "<MainToolBar><Item id=\"4410\" name=\"分型\"/><Item id=\"4418\" name=\"三重\"/>");

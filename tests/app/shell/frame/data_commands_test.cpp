@@ -4,6 +4,7 @@
 #include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/shell/frame/main_frame_data_commands.h"
+#include "app/shell/xmessage.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 #include "tests/app/shell/frame/frame_world.h"
@@ -43,38 +44,62 @@ protected:
         return out;
     }
 
+    // A composite block of one member, which the quote data know; removed by the caller.
+    void make_composite_block()
+    {
+        quote_fixture::write_installation(quotes.path(), quote_fixture::three_markets());
+        ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
+        ASSERT_TRUE(QuoApi::AddMarket(1));
+        std::vector<symbol_info> stocks;
+        QuoApi::GetMarketSymbolInfoVector(stocks, 1, 15);
+        ASSERT_FALSE(stocks.empty());
+        ASSERT_LT(BlockApi::Create(composite.category, composite.name), 100);
+        ASSERT_TRUE(BlockApi::AddMember(composite, stocks[0]));
+    }
+
+    // Records the modal windows that open, closing each.
+    void record_refresh_windows()
+    {
+        ui::OnModalLoop([this](CWnd* dialog) {
+            shown.push_back(dynamic_cast<CDownloadQuoteDlg*>(dialog)        ? "quote"
+                            : dynamic_cast<CComboSymbolRefreshDlg*>(dialog) ? "recalculation"
+                                                                             : "other");
+            dialog->SendMessage(WM_CLOSE);
+        });
+    }
+
     CMainFrame* frame = nullptr;
     std::vector<ui::ShellCall> shell;
     temp_folder quotes;
+    const block_info composite{XStr::UTF82GBK("自定义组合商品"), "C1"};
+    std::vector<std::string> shown;
 };
 
 TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuotesAndRecalculates)
 {
-    // A composite block of one member, which the quote data know.
-    quote_fixture::write_installation(quotes.path(), quote_fixture::three_markets());
-    ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
-    ASSERT_TRUE(QuoApi::AddMarket(1));
-    std::vector<symbol_info> stocks;
-    QuoApi::GetMarketSymbolInfoVector(stocks, 1, 15);
-    ASSERT_FALSE(stocks.empty());
-    const std::string category = XStr::UTF82GBK("自定义组合商品");
-    ASSERT_LT(BlockApi::Create(category, "C1"), 100);
-    ASSERT_TRUE(BlockApi::AddMember({category, "C1"}, stocks[0]));
+    ASSERT_NO_FATAL_FAILURE(make_composite_block());
     single<ComboSymbol>().SetRefreshPending(true);
     box_answer = IDNO;
-    std::vector<std::string> shown;
-    ui::OnModalLoop([&](CWnd* dialog) {
-        shown.push_back(dynamic_cast<CDownloadQuoteDlg*>(dialog)        ? "quote"
-                        : dynamic_cast<CComboSymbolRefreshDlg*>(dialog) ? "recalculation"
-                                                                         : "other");
-        dialog->SendMessage(WM_CLOSE);
-    });
+    record_refresh_windows();
     command(1126);
     EXPECT_EQ(box_texts(), std::vector<std::wstring>{L"本地日线数据可能不全，本功能需要使用完整的日线数据。\r\n现在是否下载？"});
     EXPECT_EQ(shown, (std::vector<std::string>{"quote", "recalculation"}));
     EXPECT_TRUE(single<ComboSymbol>().IsRefreshPending()) << "nothing was downloaded";
-    BlockApi::Remove({category, "C1"});
+    BlockApi::Remove(composite);
     single<ComboSymbol>().SetRefreshPending(false);
+}
+
+// A view or dialog asks for the refresh with a "Command" message: the frame runs it (before, the
+// message was only passed on to the views).
+TEST_F(DataCommands, ACommandMessageCarryingTheCompositeRefreshRunsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(make_composite_block());
+    record_refresh_windows();
+    ASSERT_TRUE(XMsgSender(frame).PostCommand(1126));
+    Pump();
+    EXPECT_TRUE(boxes.empty()) << "no refresh pending: no question";
+    EXPECT_EQ(shown, (std::vector<std::string>{"quote", "recalculation"}));
+    BlockApi::Remove(composite);
 }
 
 TEST_F(DataCommands, ClosingWhileADownloadRunsWarnsOfIt)

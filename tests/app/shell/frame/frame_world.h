@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@ inline void write_tree_file(const std::string& path, const std::string& text)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ::write_file(path, text);
+}
+
+// A layout of one plain view for each named file of the system pages folder: the test catalogues
+// name pages whose layout files nothing else writes.
+inline void write_plain_layouts(std::initializer_list<const char*> files)
+{
+    for (const char* file : files)
+        write_tree_file(XPath::GetPagesPath() + "/" + file,
+                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PAGE><SPLITTER Rows=\"1\" Cols=\"1\">"
+                        "<GRID Row=\"0\" Col=\"0\" ViewType=\"1\"><VIEW/></GRID></SPLITTER></PAGE>\n");
 }
 
 class frame_world : public ::testing::Test {

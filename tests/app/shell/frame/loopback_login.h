@@ -21,6 +21,9 @@ public:
     // Starts the server and logs the user in; failures are the test's.
     void start(const std::string& user)
     {
+        // The client as a new process has it: server lists left by an earlier login would be
+        // taken for this server's.
+        dmc_test::start_client_afresh();
         quote_server::server_options options;
         options.data_folder = server_tree.path();
         options.log_folder = server_tree / "Log";
@@ -28,6 +31,9 @@ public:
         options.data = dmc_test::small_data();
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
+        // A client as a new program has it: the server lists of an earlier test in this process
+        // name a server that is gone, and would be taken for this one's.
+        dmc_net::get_mutable_instance().reset();
         NetApi::SetUserInfo(user, "");
         ASSERT_TRUE(NetApi::Start());
         ASSERT_TRUE(NetApi::ConnectNM("127.0.0.1", server->port()));

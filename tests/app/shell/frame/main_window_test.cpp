@@ -6,7 +6,12 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/pages/info_control_bar.h"
+#include "app/pages/base_view.h"
+#include "app/pages/containers/create_page_view.h"
+#include "app/pages/editor/cell_dialogs.h"
 #include "app/pages/main_control_bar.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/shell/symbol_manager.h"
 #include "app/shell/event_man.h"
 #include "base/clock.h"
 #include "base/common/xstr.h"
@@ -15,6 +20,8 @@
 #include "modules/notify/notify_events.h"
 #include "platform/codec/pkt/packets.h"
 #include "platform/titlebar/custom_title.h"
+#include "platform/winui/stdctrls.h"
+#include "tests/app/blocks/input_box_answers.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tools/quote-server/quote_server.h"
 
@@ -137,20 +144,130 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
     EXPECT_EQ(::GetMenuItemCount(main->GetFrameMenu()), 6);
 
     // Pixel probes: the navigation bar's background below its buttons, its head strip, the
-    // ticker line's background, the page area.
+    // ticker line's background, the page's view away from its centred text.
     CRect nav_client;
     nav->GetClientRect(&nav_client);
     EXPECT_EQ(BackingPixel(nav, 3, nav_client.bottom - 4), XGetColor(96));
     EXPECT_EQ(BackingPixel(nav, 1, 1), XGetColor(97));
     const CRect ticker = info->GetTickerRect(2);
     EXPECT_EQ(BackingPixel(info, ticker.right + 3, ticker.bottom - 3), XGetColor(111));
-    CRect page;
-    main->GetPageFrame()->GetClientRect(&page);
-    EXPECT_EQ(BackingPixel(main->GetPageFrame(), page.CenterPoint().x, page.CenterPoint().y), XGetColor(1));
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(BackingPixel(views.front(), 5, 5), XGetColor(1));
 
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     const std::string shot = dir ? std::string(dir) + "/35-main-window.png" : tree / "main-window.png";
     EXPECT_TRUE(SaveScreenshot(main, shot));
+}
+
+// Every navigation button shows the grid of its shipped page, each cell a plain view until the
+// view of its type is built (the layout file keeps the type). The K-line page is saved as a
+// picture, to be looked at.
+TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    CMainControlBar* nav = main->GetNavigationBar();
+    CPageFrame* pages = main->GetPageFrame();
+    const struct {
+        int id;
+        std::vector<int> types;
+    } buttons[] = {{4401, {3}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
+                   {4419, {23, 24}}, {4420, {27}},      {4423, {32}}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.id);
+        const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
+        ASSERT_NE(button, nullptr);
+        Click(nav, button->rect.CenterPoint());
+        Pump(200);
+        EXPECT_EQ(pages->GetCurrentPageCmd(), b.id);
+        std::list<CWnd*> views;
+        pages->GetViews(views);
+        std::vector<int> types;
+        for (CWnd* v : views) {
+            auto* view = dynamic_cast<CBaseView*>(v);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->GetViewType(), 1);
+            EXPECT_TRUE(view->IsWindowVisible());
+            types.push_back(view->GetStoredViewType());
+        }
+        EXPECT_EQ(types, b.types);
+        if (b.types.size() == 3) {
+            // The column beside the chart keeps its 300 pixels, frame lines included.
+            CRect column;
+            views.back()->GetWindowRect(&column);
+            EXPECT_EQ(column.Width(), 299);
+        }
+    }
+    ASSERT_TRUE(pages->ShowPage(XStr::UNC2ASC(L"创建版面")));
+    std::list<CWnd*> create;
+    pages->GetViews(create);
+    ASSERT_EQ(create.size(), 1u);
+    EXPECT_EQ(dynamic_cast<CBaseView*>(create.front())->GetStoredViewType(), 26);
+
+    Click(nav, nav->FindButton(4403)->rect.CenterPoint());
+    Pump(500);
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/45-kline-page.png" : tree / "kline-page.png"));
+}
+
+// The built-in page "创建版面" shows the shipped picture with its caption; a click on the picture
+// asks a page name and makes the new page in the layout edit mode, where the cell menu splits
+// its cell and the page is saved at once. Both windows are saved as pictures, to be looked at.
+TEST_F(MainWindow, TheCreatePageShowsItsPictureAndMakesAPageWhoseCellTheEditorSplits)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    CPageFrame* pages = main->GetPageFrame();
+    ASSERT_TRUE(pages->ShowPage(XStr::UNC2ASC(L"创建版面")));
+    Pump(300);
+    std::list<CWnd*> views;
+    pages->GetViews(views);
+    ASSERT_EQ(views.size(), 1u);
+    auto* create = dynamic_cast<CCreatePageView*>(views.front());
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(create->HasPicture()) << "the shipped picture";
+    const CRect picture = create->GetPictureRect();
+    EXPECT_EQ(BackingPixel(create, 5, 5), XGetColor(1));
+    EXPECT_NE(BackingPixel(create, picture.left + 8, picture.top + 8), XGetColor(1)) << "the picture shows";
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/46-create-page.png" : tree / "create-page.png"));
+
+    std::vector<std::wstring> asked;
+    input_box_test::AnswerInputBoxes([&asked](const input_box_test::Question& q, std::wstring& typed) {
+        asked.push_back(q.caption);
+        typed = L"我的版面";
+        return true;
+    });
+    Click(create, picture.CenterPoint());
+    Pump(300);
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"创建新版面"});
+    EXPECT_TRUE(pages->GetEditMode());
+    ASSERT_EQ(pages->GetCurrentPageName(), XStr::UNC2ASC(L"我的版面"));
+
+    views.clear();
+    pages->GetViews(views);
+    ASSERT_EQ(views.size(), 1u);
+    AnswerPopupMenus([](HMENU, UINT, POINT) { return 3725u; });
+    OnModalLoop([](CWnd* dialog) {
+        dialog->SetDlgItemText(CSplitGridDlg::kColumns, L"2");
+        dialog->SetDlgItemText(CSplitGridDlg::kRows, L"1");
+        dialog->SendMessage(WM_COMMAND, IDOK);
+    });
+    CRect cell;
+    views.front()->GetClientRect(&cell);
+    Click(views.front(), cell.CenterPoint(), MouseButton::Right);
+    Pump(300);
+    OnModalLoop({});
+    AnswerPopupMenus({});
+    views.clear();
+    pages->GetViews(views);
+    EXPECT_EQ(views.size(), 2u);
+    std::ifstream saved(pages->GetPageFilePath(*pages->GetCurrentPage()));
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Rows=\"1\" Cols=\"2\""), std::string::npos) << text;
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/46-split-page.png" : tree / "split-page.png"));
 }
 
 // The five index tickers carry the server's prices once it pushes them (previous close, last
@@ -252,6 +369,47 @@ TEST_F(MainWindow, TheSignalListIsAskedOnceTwoSecondsAfterTheFrameIsMade)
         Pump(200);
     }
     EXPECT_EQ(server->requests_seen(ta_signal_request_pkt2::ID), before + 1) << "asked once";
+}
+
+// Typing a code into the main window opens the keyboard wizard at the frame's bottom right with
+// the matching symbol; Enter makes it the current symbol of screen 0 and hides the wizard.
+TEST_F(MainWindow, TypingACodeOpensTheKeyboardWizardAndEnterShowsTheSymbol)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    Pump(500);
+    main->GetPageFrame()->SetFocus();
+    // Keys come apart as a user types them: the first one, handed on to the wizard, is in
+    // its edit before the next.
+    for (wchar_t c : std::wstring(L"000002")) {
+        KeyPress(c, std::wstring(1, c));
+        Pump();
+    }
+    CKeyWizzardDlg* wizard = main->GetKeyWizard();
+    ASSERT_NE(wizard, nullptr);
+    auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
+    ASSERT_TRUE(PumpUntil([list] { return list->GetCount() > 0; }, 20000));
+    EXPECT_TRUE(wizard->IsWindowVisible());
+    CString typed, first_row;
+    wizard->GetDlgItem(CKeyWizzardDlg::kInput)->GetWindowText(typed);
+    EXPECT_EQ(std::wstring(typed.GetString()), L"000002");
+    list->GetText(0, first_row);
+    EXPECT_EQ(std::wstring(first_row.GetString()).substr(0, 8), L"000002  ");
+    CRect client, window;
+    main->GetClientRect(&client);
+    main->ClientToScreen(&client);
+    wizard->GetWindowRect(&window);
+    EXPECT_EQ(window.BottomRight(), client.BottomRight());
+
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    const std::string shot = dir ? std::string(dir) + "/46-key-wizard.png" : tree / "key-wizard.png";
+    EXPECT_TRUE(SaveScreenshot(main, shot));
+    // The wizard is a window of its own over the frame.
+    EXPECT_TRUE(SaveScreenshot(wizard, shot.substr(0, shot.size() - 4) + "-window.png"));
+
+    KeyPress(VK_RETURN, L"\r");
+    EXPECT_TRUE(PumpUntil([] { return single<CSymbolManager>().GetCurrentSymbol(0).code == "000002"; }, 20000));
+    EXPECT_FALSE(wizard->IsWindowVisible());
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#include "app/charts/chart_series.h"
+
+void XChartSeries::Clear() {
+    XChartObject::Clear();
+    m_values.Resize(0);
+}
+
+void XChartSeries::SetValues(const double* values, int count) {
+    if (!values || count <= 0) {
+        m_values.Resize(0);
+        return;
+    }
+    m_values.Assign(values, count);
+}

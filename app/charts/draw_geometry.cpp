@@ -1,0 +1,71 @@
+#include "app/charts/draw_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kNear = 10;
+
+double Squared(POINT p, POINT q) {
+    const double dx = static_cast<double>(p.x) - q.x, dy = static_cast<double>(p.y) - q.y;
+    return dx * dx + dy * dy;
+}
+
+struct DottedWalk {
+    CDC* dc;
+    COLORREF color;
+    int spacing;
+    POINT last;
+};
+
+void DottedStep(int x, int y, LPARAM data) {
+    auto* walk = reinterpret_cast<DottedWalk*>(data);
+    if (std::abs(x - walk->last.x) == walk->spacing || std::abs(y - walk->last.y) == walk->spacing) {
+        walk->dc->SetPixel(x, y, walk->color);
+        walk->last = POINT{x, y};
+    }
+}
+
+}  // namespace
+
+bool IsPointNear(POINT p, POINT q) {
+    return CRect(p.x - kNear, p.y - kNear, p.x + kNear, p.y + kNear).PtInRect(q);
+}
+
+double PointDistance(POINT p, POINT q) { return std::sqrt(Squared(p, q)); }
+
+double DistanceToLine(POINT q, POINT a, POINT b) {
+    const double a2 = Squared(q, a), b2 = Squared(q, b), d2 = Squared(a, b);
+    const double d = std::sqrt(d2);
+    if (d < 0.1) return std::sqrt(a2);
+    const double along = (a2 + d2 - b2) / (2 * d);
+    // Rounding can make the square a hair below zero for a point on the line.
+    return std::sqrt(std::max(0.0, a2 - along * along));
+}
+
+bool IsNearSegment(POINT a, POINT b, POINT q) {
+    const double qa2 = Squared(q, a), qb2 = Squared(q, b), ab2 = Squared(a, b);
+    if (qa2 < kNear * kNear || qb2 < kNear * kNear) return true;
+    if (ab2 < 1 || DistanceToLine(q, a, b) >= kNear) return false;
+    // Neither angle at an end obtuse: the foot of the perpendicular lies on the segment.
+    return qa2 <= qb2 + ab2 && qb2 <= qa2 + ab2;
+}
+
+void DrawDottedLine(CDC* dc, POINT p, POINT q, COLORREF color, int spacing) {
+    if (!dc) return;
+    dc->SetPixel(p.x, p.y, color);
+    DottedWalk walk{dc, color, spacing, p};
+    LineDDA(p.x, p.y, q.x, q.y, DottedStep, reinterpret_cast<LPARAM>(&walk));
+}
+
+int FirstRectRightOf(const std::vector<RECT>& boxes, int x, bool byCentre) {
+    const auto key = [byCentre](const RECT& r) { return byCentre ? (r.left + r.right) / 2 : r.left; };
+    const auto it = std::upper_bound(boxes.begin(), boxes.end(), x, [&](int v, const RECT& r) { return v < key(r); });
+    return static_cast<int>(it - boxes.begin());
+}
+
+int FirstPointRightOf(const std::vector<POINT>& points, int x) {
+    const auto it = std::upper_bound(points.begin(), points.end(), x, [](int v, const POINT& p) { return v < p.x; });
+    return static_cast<int>(it - points.begin());
+}

@@ -1,0 +1,55 @@
+#include "app/formulas/calc/bar_reader.h"
+
+#include "data/xtadata.h"
+#include "data/xtamemory.h"
+#include "formula/calc/calculator.h"
+#include "formula/calc/context.h"
+
+#include <boost/make_shared.hpp>
+
+namespace taf_calc {
+
+boost::shared_ptr<XTAData> MakeBars(const symbol_info& symbol, uint16_t period, const DividenMode& mode,
+                                    bool history_only)
+{
+    auto bars = boost::make_shared<XTAData>();
+    bars->m_symbol = symbol;
+    bars->m_nType = period;
+    bars->m_divMode = mode;
+    bars->m_bHistoryOnly = history_only;
+    bars->Initialize();
+    bars->ReadSymbolInfo();
+    return bars;
+}
+
+boost::shared_ptr<XTAMemory> MakeSnapshot(const symbol_info& symbol)
+{
+    auto snapshot = boost::make_shared<XTAMemory>();
+    snapshot->m_symbol = symbol;
+    return snapshot;
+}
+
+bool Calculate(const std::string& formula, const boost::shared_ptr<XTAData>& bars,
+               const boost::shared_ptr<XTAMemory>& snapshot, const std::vector<double>& params,
+               TAF_CompileResult& compiled, TAF_StudyData& out)
+{
+    TAF_Context context;
+    context.m_strName = formula;
+    context.m_pSymbolData = bars;
+    context.m_pSymbolMemory = snapshot;
+    out.Clear();
+    TAF_Calculator calculator;
+    return calculator.CalcStudyFormula(&context, params, &compiled, &out);
+}
+
+int32_t LineColor(const TAF_CompileResult& compiled, size_t line, int32_t fallback)
+{
+    if (line >= compiled.line_infos.size() || compiled.line_infos[line].colors.empty()) return fallback;
+    return compiled.line_infos[line].colors.front();
+}
+
+bool IsMinutePeriod(uint16_t period) { return (period >= 1 && period <= 6) || (period >= 1000 && period <= 1999); }
+
+bool IsIntradayPeriod(uint16_t period) { return IsMinutePeriod(period) || (period >= 201 && period <= 204); }
+
+}  // namespace taf_calc

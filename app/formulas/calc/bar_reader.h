@@ -1,0 +1,33 @@
+// The bar and snapshot objects of one calculation, made as every background calculation and the
+// sort make them.
+#pragma once
+
+#include "base/symbol_info.h"
+#include "quote/series/q_dividen.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+
+class XTAData;
+class XTAMemory;
+class TAF_Context;
+struct TAF_CompileResult;
+struct TAF_StudyData;
+
+namespace taf_calc {
+
+boost::shared_ptr<XTAData> MakeBars(const symbol_info& symbol, uint16_t period, const DividenMode& mode,
+                                    bool history_only);
+boost::shared_ptr<XTAMemory> MakeSnapshot(const symbol_info& symbol);
+// Runs the compiled formula over the bars and snapshot under the formula's name.
+bool Calculate(const std::string& formula, const boost::shared_ptr<XTAData>& bars,
+               const boost::shared_ptr<XTAMemory>& snapshot, const std::vector<double>& params,
+               TAF_CompileResult& compiled, TAF_StudyData& out);
+// The first colour given with an output line, or `fallback` when it has none.
+int32_t LineColor(const TAF_CompileResult& compiled, size_t line, int32_t fallback);
+// Intraday periods: 1 to 6, 201 to 204 and 1000 to 1999.
+bool IsIntradayPeriod(uint16_t period);
+bool IsMinutePeriod(uint16_t period);
+
+}  // namespace taf_calc

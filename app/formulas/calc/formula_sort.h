@@ -1,0 +1,41 @@
+// Orders symbols by the value a sort formula (one that uses SORT) gives at each symbol's last
+// bar. Runs on the caller's thread; one object per sort.
+#pragma once
+
+#include "app/formulas/store/study_info.h"
+#include "base/symbol_info.h"
+#include "formula/calc/calculator.h"
+#include "formula/calc/study_data.h"
+#include "quote/series/q_dividen.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TAF_Sort {
+public:
+    TAF_Sort(const std::string& formula, uint16_t period, const DividenMode& mode);
+    virtual ~TAF_Sort();
+
+    void SetHistoryOnly(int32_t history_only) { m_historyOnly = history_only; }
+    void SetParams(const std::vector<double>& params) { m_params = params; }
+
+    // On true `out` holds the input symbols in ascending order of their values, those whose value
+    // could not be had (or is no number) last; on false `out` is empty.
+    bool Sort(const std::vector<symbol_info>& in, std::vector<symbol_info>& out);
+
+private:
+    bool CalcValue(const symbol_info& symbol, double& value, const std::vector<double>& params);
+
+    std::string m_formula;
+    TAF_StudyPtr m_study;
+    boost::shared_ptr<TAF_CompileResult> m_compiled;
+    TAF_StudyData m_data;
+    TAF_Calculator m_calculator;
+    uint16_t m_period;
+    DividenMode m_divMode;
+    int32_t m_historyOnly = 0;
+    std::vector<double> m_params;
+};

@@ -1,0 +1,39 @@
+// The dialogs of other subsystems that views and page commands open, behind one seam each. A
+// dialog that is not part of the program yet is an empty function here: the seam then answers
+// as a cancelled dialog (nothing chosen, nothing changed). Each dialog's own issue, or the frame
+// at start-up for a dialog that lies above this library, fills its member; tests put answers in.
+//   startAlert             the whole price-alert prompt  ("Condition and settings dialogs, alert windows")
+//   multiStudyReview       multi-indicator back-test     ("K-line training, multi back-test dialogs, ...")
+//   chooseSelfBlock        user block choice             ("Symbol picker, block choice, user block manager ...")
+//   deleteSelfBlockMember  removal from user blocks      (same issue)
+//   symbolBlocks           blocks of a symbol            (same issue)
+//   markSymbols            symbol mark dialog            (same issue)
+//   diary                  investment diary              (set by the frame at start-up)
+#pragma once
+
+#include "base/symbol_info.h"
+#include "modules/block/block_info.h"
+#include "platform/win/cstring.h"
+
+#include <functional>
+#include <vector>
+
+class CBaseView;
+class CWnd;
+
+struct ViewDialogs {
+    // Edits the current symbol's price alert and (re)starts the alert engine; true when the user
+    // confirmed the alert.
+    std::function<bool(CBaseView& view, const symbol_info& symbol)> startAlert;
+    std::function<void(CWnd* owner_frame, CWnd* parent)> multiStudyReview;
+    // True with the chosen user block.
+    std::function<bool(CWnd* parent, block_info& chosen)> chooseSelfBlock;
+    // Removes the symbol from the user blocks the user selects; true with those blocks.
+    std::function<bool(const symbol_info& symbol, CWnd* parent, std::vector<block_info>& blocks)> deleteSelfBlockMember;
+    std::function<void(CWnd* owner_frame, const symbol_info& symbol, CWnd* parent)> symbolBlocks;
+    std::function<void(const std::vector<symbol_info>& symbols, CWnd* parent)> markSymbols;
+    std::function<void(const symbol_info& symbol, CWnd* parent)> diary;
+};
+
+// The process's seams (UI thread only).
+ViewDialogs& GetViewDialogs();

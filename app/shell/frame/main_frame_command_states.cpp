@@ -1,0 +1,20 @@
+// Which commands the frame carries out. The frame answers its commands in switches, outside any
+// message map, so a menu item would be greyed for want of a handler: the frame's update handler
+// enables these. Commands with rules of their own (1001, 1002, layout editing, the sub-screens)
+// are decided where those rules are; the ids of windows that are not part of the program yet are
+// answered but stay greyed.
+#include "app/shell/frame/main_frame.h"
+
+bool CMainFrame::IsCommandBuilt(UINT id) const
+{
+    switch (id) {
+        // The main frame's own windows and actions.
+        case 1004: case 1010: case 1015: case 1022: case 1025: case 1112: case 1126:
+            return m_isMain;
+        case 1008: case 1011: case 1013: case 1014: case 1016: case 1017: case 1020: case 1021: case 1023:
+        case 1107: case 1108: case 4201:
+            return true;
+        default:
+            return id >= 4401 && id <= 6000 && m_pageFrame;
+    }
+}

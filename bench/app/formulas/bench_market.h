@@ -1,0 +1,26 @@
+// A client quote module holding the day history of 5,000 stocks (1,000 bars each), imported as
+// the client stores answers, without a network; and the formula store with MA, MACD and KDJ.
+#pragma once
+
+#include "base/symbol_info.h"
+
+#include <vector>
+
+namespace formula_bench {
+
+constexpr int kSymbols = 5000;
+constexpr int kBars = 1000;
+
+struct BenchMarket {
+    bool ready = false;
+    std::vector<symbol_info> symbols;
+};
+
+// Built once per process.
+BenchMarket& Market();
+// Takes every event the client queued.
+void DrainEvents();
+// Resident memory of the process in MiB.
+double ResidentMiB();
+
+}  // namespace formula_bench

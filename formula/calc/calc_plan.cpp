@@ -1,0 +1,134 @@
+#include "formula/calc/calc_plan.h"
+
+#include <algorithm>
+
+#include "formula/compiler/syntax_element.h"
+
+namespace {
+
+// How many registers a routine that does not say it fills every bar may write from its output
+// on (the drawing routines write one line per argument).
+constexpr int32_t kWidestWrite = 5;
+
+bool MayWrite(const TAF_PlannedStep& step, int32_t r) {
+  if (step.output == r) return true;
+  return !step.fills_every_bar && step.output < r && r < step.output + kWidestWrite;
+}
+
+}  // namespace
+
+bool TAF_CalcPlan::Make(const TAF_CompileResult& result, int fixed) {
+  m_steps.clear();
+  m_zero.clear();
+  m_writesFixed = false;
+  const int32_t registers = result.register_count;
+  for (const TAF_CalcStep& step : result.steps) {
+    const TAF_CalcProcRow* row = TAF_Calculator::FindCalcProcRow(step.id);
+    if (!row || !row->proc) return false;
+    if (step.output < 0 || step.output >= registers) return false;
+    TAF_PlannedStep planned;
+    planned.id = step.id;
+    planned.proc = row->proc;
+    planned.output = step.output;
+    planned.fills_every_bar = row->fills_every_bar;
+    for (int a = 0; a < 5; ++a) {
+      if (step.operands[a] >= registers) return false;
+      planned.operands[a] = std::max(step.operands[a], -1);
+    }
+    m_steps.push_back(planned);
+  }
+  TakeOverAssignedTemporaries(result, fixed);
+  FindRegistersToZero(result, fixed);
+  m_firstTemporary = fixed + result.line_count;
+  FindSideWrites(registers);
+  return true;
+}
+
+void TAF_CalcPlan::FindSideWrites(int32_t registers) {
+  m_sideWritten.assign(static_cast<size_t>(registers), 0);
+  for (const TAF_PlannedStep& step : m_steps) {
+    if (step.fills_every_bar) continue;
+    for (int32_t r = step.output + 1; r < std::min(step.output + kWidestWrite, registers); ++r) m_sideWritten[r] = 1;
+  }
+}
+
+// An assignment only copies its operand 1; operand 0 names the register assigned to.
+bool TAF_CalcPlan::Reads(const TAF_PlannedStep& step, int32_t r) const {
+  if (step.id == taf::kIdAssign) return step.operands[1] == r;
+  return std::find(std::begin(step.operands), std::end(step.operands), r) != std::end(step.operands);
+}
+
+// "X:MA(C,5);" computes the average into a temporary and copies it into X. When nothing else
+// reads the temporary, and nothing between touches X, the average is computed into X directly.
+void TAF_CalcPlan::TakeOverAssignedTemporaries(const TAF_CompileResult& result, int fixed) {
+  const int32_t first_temporary = fixed + result.line_count;
+  std::vector<uint8_t>& dropped = m_dropped;
+  dropped.assign(m_steps.size(), 0);
+  for (size_t e = 0; e < m_steps.size(); ++e) {
+    const TAF_PlannedStep& assign = m_steps[e];
+    if (assign.id != taf::kIdAssign) continue;
+    const int32_t target = assign.output, temporary = assign.operands[1];
+    if (target < fixed || temporary < first_temporary || temporary == target) continue;
+
+    // The instruction that computed the temporary: it must write that register alone, on
+    // every bar, without reading the target.
+    size_t p = e;
+    while (p > 0 && (dropped[p - 1] || m_steps[p - 1].output != temporary)) --p;
+    if (p == 0) continue;
+    TAF_PlannedStep& producer = m_steps[--p];
+    if (!producer.fills_every_bar || Reads(producer, target)) continue;
+
+    bool untouched = true;
+    for (size_t j = p + 1; j < e && untouched; ++j) {
+      const TAF_PlannedStep& s = m_steps[j];
+      if (dropped[j]) continue;
+      untouched = !MayWrite(s, target) && !MayWrite(s, temporary) && !Reads(s, temporary) && !Reads(s, target);
+    }
+    // Later instructions must not need the temporary before it is written again in full.
+    for (size_t j = e + 1; j < m_steps.size() && untouched; ++j) {
+      const TAF_PlannedStep& s = m_steps[j];
+      if (dropped[j]) continue;
+      if (Reads(s, temporary) || (MayWrite(s, temporary) && !s.fills_every_bar)) untouched = false;
+      if (s.output == temporary) break;
+    }
+    if (!untouched) continue;
+    producer.output = target;
+    dropped[e] = 1;
+  }
+  size_t kept = 0;
+  for (size_t s = 0; s < m_steps.size(); ++s)
+    if (!dropped[s]) m_steps[kept++] = m_steps[s];
+  m_steps.resize(kept);
+}
+
+void TAF_CalcPlan::FindRegistersToZero(const TAF_CompileResult& result, int fixed) {
+  const int32_t registers = result.register_count;
+  m_written.assign(static_cast<size_t>(registers), 0);
+  std::fill_n(m_written.begin(), std::min(fixed, registers), 1);
+  const auto read = [&](int32_t r) {
+    if (r < 0 || r >= registers || m_written[r]) return;
+    m_zero.push_back(r);
+    m_written[r] = 1;
+  };
+  const auto write = [&](int32_t r) {
+    if (r < 0 || r >= registers) return;
+    if (r < fixed) m_writesFixed = true;
+    m_written[r] = 1;
+  };
+
+  // An import that fails leaves its lines at zero, so they are zeroed before the imports run.
+  for (const TAF_ImportInfo& import : result.imports) {
+    for (int r : import.arguments) read(r);
+    for (int32_t k = 0; k < import.line_count; ++k) {
+      const int64_t r = static_cast<int64_t>(import.first_register) + k;
+      if (r < 0 || r >= registers) continue;
+      if (r >= fixed && !m_written[r]) m_zero.push_back(static_cast<int32_t>(r));
+      write(static_cast<int32_t>(r));
+    }
+  }
+  for (const TAF_PlannedStep& step : m_steps) {
+    for (int a = step.id == taf::kIdAssign ? 1 : 0; a < 5; ++a) read(step.operands[a]);
+    write(step.output);
+  }
+  for (int32_t r = fixed; r < std::min(fixed + result.line_count, registers); ++r) read(r);
+}

@@ -1,0 +1,130 @@
+// Shaped texts, kept per font on the GUI thread.
+#include "platform/winui/text_shaping.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QThread>
+
+#include <unordered_map>
+
+namespace qen::winui {
+namespace {
+// The texts are kept in two generations: a text used again moves to the newer one, and when the
+// newer one is full the older one is dropped. So the texts of the last few screens stay, and a
+// screen of new texts costs no more than shaping them once.
+constexpr size_t kGenerationSize = 4096;
+// Antialiasing and hinting reach a pixel past a glyph's outline box; two keep a safe distance.
+constexpr int kInkMargin = 2;
+
+struct Key {
+    int font;
+    QString text;
+    bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+    size_t operator()(const Key& k) const noexcept { return qHash(k.text, static_cast<size_t>(k.font)); }
+};
+using Generation = std::unordered_map<Key, ShapedText, KeyHash>;
+
+struct Cache {
+    QHash<QFont, int> fonts;  // equal fonts made by different font objects share their texts
+    Generation newer, older;
+};
+
+Cache* g_cache = nullptr;
+// Counts the caches made, so that a font's remembered key is known to belong to this one.
+unsigned g_cache_serial = 0;
+
+// The glyphs hold Qt's font engines, which must go before the application object does.
+void drop_cache() {
+    delete g_cache;
+    g_cache = nullptr;
+}
+
+Cache* gui_thread_cache() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return nullptr;
+    if (!g_cache) {
+        g_cache = new Cache;
+        ++g_cache_serial;
+        qAddPostRoutine(drop_cache);
+    }
+    return g_cache;
+}
+
+int font_key(Cache& cache, const FontData& font) {
+    if (font.shaping_cache == g_cache_serial) return font.shaping_key;
+    auto it = cache.fonts.constFind(font.font);
+    if (it == cache.fonts.constEnd()) it = cache.fonts.insert(font.font, static_cast<int>(cache.fonts.size()));
+    font.shaping_cache = g_cache_serial;
+    font.shaping_key = it.value();
+    return it.value();
+}
+
+// Texts that one line of a layout shows whole, as a single run of text is drawn. Line breaks
+// and the separator that cuts a measured text short are measured and drawn the plain way.
+bool one_line(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || u == 0x9C || u == 0x2028 || u == 0x2029) return false;
+    }
+    return true;
+}
+
+ShapedText shape(const QFont& font, const QString& text) {
+    ShapedText out;
+    QTextLayout layout(text, font);
+    // The direction from the text itself, as the DCs' painters draw it.
+    QTextOption option;
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return out;
+    out.advance = qRound(line.horizontalAdvance());
+    const QPointF baseline(line.x(), line.y() + line.ascent());
+    QRectF ink;
+    out.runs = layout.glyphRuns();
+    for (QGlyphRun& run : out.runs) {
+        QList<QPointF> places = run.positions();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QRawFont raw = run.rawFont();
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            places[i] -= baseline;
+            if (i < glyphs.size()) ink |= raw.boundingRect(glyphs[i]).translated(places[i]);
+        }
+        run.setPositions(places);
+    }
+    out.drawable = out.runs.size() <= 1;
+    if (!ink.isEmpty()) out.ink = ink.toAlignedRect().adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+    return out;
+}
+}  // namespace
+
+const ShapedText* shaped_text(const FontData& font, const QString& text) {
+    Cache* cache = gui_thread_cache();
+    if (!cache || !one_line(text)) return nullptr;
+    Key key{font_key(*cache, font), text};
+    if (auto it = cache->newer.find(key); it != cache->newer.end()) return &it->second;
+    auto kept = cache->older.extract(key);
+    if (cache->newer.size() >= kGenerationSize) {
+        cache->older = std::move(cache->newer);
+        cache->newer.clear();
+    }
+    if (kept) return &cache->newer.insert(std::move(kept)).position->second;
+    ShapedText shaped = shape(font.font, text);
+    return &cache->newer.emplace(std::move(key), std::move(shaped)).first->second;
+}
+
+bool draws_from_glyphs(const FontData& font) {
+    return !font.font.underline() && !font.font.strikeOut() && !font.font.overline();
+}
+
+void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text) {
+    for (const QGlyphRun& run : text.runs) p.drawGlyphRun(origin, run);
+}
+
+}  // namespace qen::winui

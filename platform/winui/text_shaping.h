@@ -1,0 +1,38 @@
+// Internal to the GUI layer: texts shaped once and kept. Measuring and drawing a text both need
+// Qt to shape it (find its glyphs and their places), and the program measures and draws the same
+// short texts over and over (a quote list repaints the same cells at every scroll). The glyphs
+// of a text in a font are kept here, so that a text is shaped once while it is in use.
+#pragma once
+
+#include "platform/winui/gdi_impl.h"
+
+#include <QGlyphRun>
+#include <QList>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+
+namespace qen::winui {
+
+struct ShapedText {
+    int advance = 0;          // the same as QFontMetrics::horizontalAdvance of the text
+    QList<QGlyphRun> runs;    // one per font used; places relative to the start of the baseline
+    QRect ink;                // holds every pixel the glyphs may touch, relative to that point
+    // Whether Qt's own text drawing gives the same pixels as the kept glyphs. It does not always
+    // for a text that takes glyphs from several fonts: it places the later fonts' glyphs by
+    // adding up advances in its own rounding.
+    bool drawable = false;
+};
+
+// The text shaped in the font, or null where texts are not kept: away from the GUI thread (the
+// font machinery is per thread). The pointer serves until the next call.
+const ShapedText* shaped_text(const FontData& font, const QString& text);
+
+// Whether the font's texts may be drawn from their kept glyphs: underlines and strike-outs come
+// only with Qt's own text drawing.
+bool draws_from_glyphs(const FontData& font);
+
+// Draws the kept glyphs with the baseline starting at `origin`, in the painter's pen colour.
+void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text);
+
+}  // namespace qen::winui

@@ -1,0 +1,188 @@
+// A K-line chart as the program will show one: 500 daily bars of a stock read from the loopback
+// server, moving averages (with a band between the first two and their values in a title row)
+// and MACD computed by the formula library, volumes, the dates strip and a strip of periods in a
+// 1000 x 742 window. With QEN_CHART_SCREENSHOT set, the window is saved to that PNG file (run
+// under xvfb-run with QT_QPA_PLATFORM=xcb to see it as the screen shows it).
+#include "app/charts/chart_band.h"
+#include "app/charts/chart_color.h"
+#include "app/charts/chart_kline.h"
+#include "app/charts/chart_title.h"
+#include "app/charts/chart_vol_stick.h"
+#include "app/charts/draw_kline_shape.h"
+#include "app/charts/draw_polygon.h"
+#include "app/charts/pane_quick_bar.h"
+#include "app/charts/pane_ta_time.h"
+#include "platform/winui/testing.h"
+#include "tests/app/charts/chart_sample.h"
+#include "tests/app/charts/sample_strips.h"
+#include "tests/data/kline_server_world.h"
+#include "tests/formula/calc_fixture.h"
+#include "tests/platform/winui/gui_fixture.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace chart_sample;
+using namespace qen::winui::testing;
+
+namespace {
+
+constexpr int kBars = 500;
+constexpr int kShown = 150;
+
+class ChartSample : public kline_test::kline_server_world {
+protected:
+    void SetUp() override {
+        kline_server_world::SetUp();
+        EnsureApplication();
+        // The same server over a history of 500 trading days.
+        server->stop();
+        quote_server::server_options options;
+        options.data_folder = server_tree.path();
+        options.log_folder = server_tree / "Log";
+        options.push_interval_ms = 0;
+        options.data = dmc_test::small_data();
+        options.data.day_history_days = kBars;
+        server = std::make_unique<quote_server::quote_server>(options);
+        ASSERT_TRUE(server->start());
+    }
+    void TearDown() override {
+        wnd.DestroyWindow();
+        Pump();
+        kline_server_world::TearDown();
+    }
+
+    // How many pixels of the body's inside (left edge excluded for a hollow one) show one of
+    // the colours.
+    static double ShareOf(CWnd* w, const CRect& body, const std::vector<COLORREF>& colors, bool outline) {
+        int hits = 0, total = 0;
+        for (int y = body.top + 1; y < body.bottom - 1; ++y) {
+            ++total;
+            const COLORREF shown = BackingPixel(w, outline ? body.left : (body.left + body.right) / 2, y);
+            hits += std::find(colors.begin(), colors.end(), shown) != colors.end();
+        }
+        return total ? static_cast<double>(hits) / total : 0;
+    }
+
+    SampleWnd wnd;
+};
+
+TEST_F(ChartSample, DailyBarsWithAveragesBandMacdVolumesDatesAndPeriods) {
+    log_in();
+    auto day = boost::make_shared<XTAData>();
+    made(day.get(), {stock, "000001"}, 101);
+    ASSERT_NO_FATAL_FAILURE(fetch_history(*day, kBars));
+    ASSERT_TRUE(day->ReadHistoryData(kBars, 0));
+    const int n = day->GetSize();
+    ASSERT_EQ(n, kBars);
+    Bars bars;
+    bars.open.assign(day->GetOpenBuffer(), day->GetOpenBuffer() + n);
+    bars.high.assign(day->GetHighBuffer(), day->GetHighBuffer() + n);
+    bars.low.assign(day->GetLowBuffer(), day->GetLowBuffer() + n);
+    bars.close.assign(day->GetCloseBuffer(), day->GetCloseBuffer() + n);
+
+    TAF_Context context;
+    context.m_nLocalOnly = 1;
+    context.m_pSymbolData = day;
+    const taf_test::CalcRun ma = taf_test::Calculate(context, "MA5:MA(C,5); MA10:MA(C,10); MA20:MA(C,20);");
+    ASSERT_TRUE(ma.ok);
+    const taf_test::CalcRun macd =
+        taf_test::Calculate(context, "DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;");
+    ASSERT_TRUE(macd.ok);
+
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"chart", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 742, nullptr, nullptr));
+    TitledPane price(&wnd);
+    SamplePane oscillator(&wnd), volume(&wnd);
+    XChartBand* band = AddBand(price, ma.Line(0), ma.Line(1));
+    XChartKLine* kline = AddCandles(price, bars, true);
+    AddCurves(price, {ma.Line(0), ma.Line(1), ma.Line(2)});
+    AddMacd(oscillator, macd.Line(0), macd.Line(1), macd.Line(2));
+    const std::vector<double> volumes(day->GetVolumeBuffer(), day->GetVolumeBuffer() + n);
+    XChartVolStick* sticks = AddVolumes(volume, bars, volumes);
+    oscillator.SetBorder(XWindow::kTopBorder);
+    volume.SetBorder(XWindow::kTopBorder);
+    price.SetRect(CRect(0, 0, 1000, 400));
+    oscillator.SetRect(CRect(0, 400, 1000, 600));
+    volume.SetRect(CRect(0, 600, 1000, 700));
+    // Scrolled back to the most recent stretch of bars that still shows an unfilled gap.
+    int first = n - kShown;
+    for (; first > 0; --first) {
+        price.SetView(first, kShown);
+        if (!kline->FindGaps().empty()) break;
+    }
+    ASSERT_GT(first, 0) << "the history holds an unfilled gap";
+    oscillator.SetView(first, kShown);
+    volume.SetView(first, kShown);
+    ShowAverages(price.Title(), {ma.Line(0), ma.Line(1), ma.Line(2)}, first + kShown - 1);
+    // The dates under the plot, the mouse over bar 100 of the view.
+    XWTATime dates(&wnd);
+    dates.ApplyColors();
+    ASSERT_TRUE(dates.SetTAData(day));
+    dates.SetAxisMargins(0, 64);
+    dates.SetVisibleCount(kShown);
+    dates.SetFirstIndex(first);
+    dates.SetRect(CRect(0, 700, 1000, 720));
+    const double bar = (1000.0 - 64) / kShown;
+    const int mouse = static_cast<int>(bar * 100.5);
+    dates.OnMouseMove(0, mouse, 710);
+    XWQuickBar periods(&wnd);
+    periods.ApplyColors();
+    AddPeriods(periods);
+    periods.SetRect(CRect(0, 720, 1000, 742));
+    wnd.panes = {&price, &oscillator, &volume, &dates, &periods};
+    wnd.Invalidate(FALSE);
+    wnd.UpdateWindow();
+
+    // The band between MA5 and MA10 in its two colours, the averages named in the title row.
+    ASSERT_FALSE(band->GetPolygons().empty());
+    EXPECT_GT(band->GetPolygons().size(), 1u) << "the averages cross in the view";
+    const auto& titles = price.Title().GetItems();
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[0].text, CString(L"MA(5,10,20)"));
+    for (const XTitleItem& item : titles) EXPECT_FALSE(CRect(item.cell).IsRectEmpty());
+    EXPECT_EQ(titles[1].textColor, XGetColor(38));
+    // One volume stick a bar; the date under the mouse boxed in the strip.
+    EXPECT_EQ(sticks->GetShape().sticks.size(), static_cast<size_t>(kShown));
+    EXPECT_EQ(dates.GetCrossIndex(), first + 100);
+    EXPECT_EQ(dates.GetCrossTime(), day->GetHisDatetime(static_cast<unsigned>(first + 100)));
+    EXPECT_EQ(BackingPixel(&wnd, mouse + 1, 711), XGetColor(65)) << "the cursor label starts at the mouse";
+    // The day's period checked, the quarter behind "更多〉".
+    EXPECT_EQ(periods.GetItems()[5].state, XWQuickBar::kChecked);
+    EXPECT_FALSE(CRect(periods.GetOverflowRect()).IsRectEmpty());
+
+    // The candles were painted with their extremes, and the two marks lie across the pane.
+    const auto* candles = dynamic_cast<const XDrawKLine*>(kline->GetShape());
+    ASSERT_NE(candles, nullptr);
+    ASSERT_EQ(candles->bodies.size(), static_cast<size_t>(kShown));
+    const auto shown = bars.high.begin() + first;
+    EXPECT_EQ(kline->GetMaxValue(), *std::max_element(shown, shown + kShown));
+    EXPECT_GE(kline->GetMaxX(), 0);
+
+    // A clearly rising body is hollow with an up-coloured outline, a falling one filled.
+    int rising = -1, falling = -1;
+    for (size_t i = 0; i < candles->bodies.size(); ++i) {
+        const RECT& b = candles->bodies[i];
+        if (b.bottom - b.top < 8) continue;
+        if (candles->directions[i] > 0 && rising < 0) rising = static_cast<int>(i);
+        if (candles->directions[i] < 0 && falling < 0) falling = static_cast<int>(i);
+    }
+    ASSERT_GE(rising, 0);
+    ASSERT_GE(falling, 0);
+    const CRect up(candles->bodies[static_cast<size_t>(rising)]), down(candles->bodies[static_cast<size_t>(falling)]);
+    EXPECT_GT(ShareOf(&wnd, up, {XGetColor(29)}, true), 0.6) << "the rising outline";
+    // The hollow inside shows what lies under the candle: the background or the band.
+    std::vector<COLORREF> under{XGetColor(1)};
+    for (const auto& region : band->GetPolygons()) under.push_back(region->color);
+    EXPECT_GT(ShareOf(&wnd, up, under, false), 0.6) << "the hollow inside";
+    EXPECT_GT(ShareOf(&wnd, down, {XGetColor(30)}, false), 0.6) << "the falling fill";
+    EXPECT_EQ(BackingPixel(&wnd, 10, 400), XGetColor(4)) << "the border between the panes";
+
+    if (const char* path = std::getenv("QEN_CHART_SCREENSHOT")) {
+        Pump(300);
+        EXPECT_TRUE(SaveScreenshot(&wnd, path));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Every command of the shipped menu and of the bars, tried as a user does in a logged-in main
+// window: each menu is opened from the title bar, and every item whose window or action is part
+// of the program must be enabled and, chosen, open that window or do that action; the items of
+// windows that are not part of the program yet stay greyed. The tool, quick and navigation
+// buttons are pressed the same way. The frame answers most commands outside any message map:
+// without its update handler the menu greyed them although they worked from the buttons.
+#include "app/account/download_dlg.h"
+#include "app/pages/main_control_bar.h"
+#include "app/shell/frame/main_frame_data_commands.h"
+#include "base/common/text_codec.h"
+#include "platform/titlebar/custom_title.h"
+#include "tests/app/shell/frame/frame_world.h"
+#include "tests/app/shell/frame/loopback_login.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+using namespace frame_test;
+using namespace qen::winui::testing;
+
+namespace {
+
+constexpr const char* kHelpUrl = "http://127.0.0.1:9/help";
+
+// What a command shows when carried out, as the user sees it: the caption of the window it opens,
+// the text of the message it asks, the address it hands to the browser, or "page:" and the page it
+// switches to. Empty: the command is answered, but its window is not part of the program yet, and
+// its menu item is greyed.
+std::optional<std::wstring> expected_of(UINT id)
+{
+    static const std::map<UINT, std::wstring> shows = {
+        {1004, L"盘后数据下载"},
+        {1008, L"http://127.0.0.1:9/help"},
+        {1011, L"版本说明"},
+        {1014, L"选项"},
+        {1020, L"外部交易委托程序"},
+        {1021, L"备份与恢复"},
+        {1112, L"通知消息"},
+        {4401, L"page:分类报价"},
+        {4402, L"page:分时走势"},
+        {4403, L"page:技术分析"},
+        {4416, L"page:个股资料"},
+        {4419, L"page:板块分析"},
+        {4420, L"page:综合排名"},
+        {4423, L"page:期货行情"},
+        {4201, L"page:技术分析"},  // back, after the pages above in the menu's order
+        {57665, L"您确定退出本系统吗？请选择:"},
+    };
+    // Not part of the program yet: the alert, formula, screening, signal-monitor, block-arithmetic,
+    // composite and about windows, custom pages, the quote lists of the market classes and blocks.
+    // Greyed by rules of their own here: re-login while connected, the sub-screens on one screen,
+    // layout editing on a system page and the view list outside it.
+    static const std::map<UINT, int> not_shown = {
+        {1001, 0}, {1024, 0}, {1101, 0}, {1102, 0}, {1103, 0}, {1109, 0}, {1114, 0},  {1122, 0},
+        {1125, 0}, {1133, 0}, {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
+    };
+    if (const auto it = shows.find(id); it != shows.end()) return it->second;
+    if (not_shown.count(id) || (id >= 1201 && id <= 1250) || (id >= 3801 && id <= 4000) || (id >= 10001 && id <= 15000))
+        return std::wstring();
+    return std::nullopt;
+}
+
+class ReachableCommands : public frame_world {
+protected:
+    void SetUp() override
+    {
+        frame_world::SetUp();
+        write_sys("Net.xml", std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<HELP URL=\"") + kHelpUrl +
+                                 "\"/>\n</NET_V1>\n");
+        ASSERT_NO_FATAL_FAILURE(loopback.start("tester"));
+        frame = open_main_frame();
+        ASSERT_NE(frame, nullptr);
+        // As the start-up shows it: the bars are laid out.
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        Pump();
+        box_answer = IDCANCEL;
+        CatchShellCalls([this](const ShellCall& call) { shell.push_back(call.file); });
+        OnModalLoop([this](CWnd* dialog) {
+            CString caption;
+            dialog->GetWindowText(caption);
+            modal.push_back(caption.GetString());
+            dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        velmor::SetLoginRunner([this](bool) {
+            ++logins;
+            return velmor::LoginOutcome{};
+        });
+    }
+
+    void TearDown() override
+    {
+        velmor::CloseDownloadWindow();
+        close_all();
+        loopback.stop();
+        frame_world::TearDown();
+    }
+
+    // A press on the title bar at a point of the window, as the mouse gives it.
+    void press_title(const CRect& window_rect)
+    {
+        ASSERT_FALSE(window_rect.IsRectEmpty());
+        CRect w;
+        frame->GetWindowRect(&w);
+        const CPoint at = window_rect.CenterPoint() + w.TopLeft();
+        frame->SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(at.x, at.y));
+    }
+
+    using item_states = std::vector<std::pair<UINT, bool>>;
+
+    // The command items of the menu and its pop-ups, in the menu's order, and whether each is enabled.
+    static void collect(HMENU menu, item_states& enabled)
+    {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            if (const HMENU sub = ::GetSubMenu(menu, i)) {
+                collect(sub, enabled);
+                continue;
+            }
+            const UINT id = ::GetMenuItemID(menu, i);
+            if (id != 0) enabled.emplace_back(id, (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0);
+        }
+    }
+
+    // Opens menu `index` of the bar from the title bar and chooses `choose` in it (0: nothing);
+    // the state of every item as the frame updated it.
+    item_states open_menu(int index, UINT choose = 0)
+    {
+        item_states enabled;
+        AnswerPopupMenus([&](HMENU menu, UINT, POINT) {
+            collect(menu, enabled);
+            return choose;
+        });
+        press_title(frame->GetTitleBar()->GetMenuItemRect(index));
+        AnswerPopupMenus({});
+        return enabled;
+    }
+
+    // What the action showed (see expected_of); a window it left open is hidden again.
+    std::wstring observe(const std::function<void()>& act)
+    {
+        modal.clear();
+        boxes.clear();
+        shell.clear();
+        CPageFrame* pages = frame->GetPageFrame();
+        const std::string page = pages->GetCurrentPageName();
+        const size_t history = frame->GetPageHistory().size();
+        frame->SetActiveWindow();
+        act();
+        Pump(50);
+        if (!modal.empty()) return modal.front();
+        if (!boxes.empty()) return boxes.front().text;
+        if (!shell.empty()) return shell.front();
+        if (CWnd* active = CWnd::FromHandle(::GetActiveWindow()); active && active != frame) {
+            CString caption;
+            active->GetWindowText(caption);
+            active->ShowWindow(SW_HIDE);
+            return caption.GetString();
+        }
+        if (pages->GetCurrentPageName() != page || frame->GetPageHistory().size() != history)
+            return L"page:" + qen::text::gbk_to_wide(pages->GetCurrentPageName());
+        return L"";
+    }
+
+    loopback_login loopback;
+    CMainFrame* frame = nullptr;
+    std::vector<std::wstring> modal, shell;
+    int logins = 0;
+};
+
+TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
+{
+    const int menus = ::GetMenuItemCount(frame->GetFrameMenu());
+    ASSERT_EQ(menus, 6);
+    for (int index = 0; index < menus; ++index) {
+        const item_states enabled = open_menu(index);
+        for (const auto& [id, on] : enabled) {
+            SCOPED_TRACE(testing::Message() << "menu " << index << ", command " << id);
+            if (id == 1002) {
+                EXPECT_TRUE(on) << "disconnecting, tried last";
+                continue;
+            }
+            const std::optional<std::wstring> expected = expected_of(id);
+            ASSERT_TRUE(expected.has_value()) << "a shipped command the test does not know";
+            EXPECT_EQ(on, !expected->empty());
+            if (on) {
+                EXPECT_EQ(observe([&] { open_menu(index, id); }), *expected);
+            }
+        }
+    }
+
+    // Logging in again is for a program that has lost its connection.
+    EXPECT_EQ(logins, 0);
+    open_menu(0, 1002);
+    EXPECT_TRUE(PumpUntil([] { return !NetApi::IsConnected(); }, 30000));
+    const item_states offline = open_menu(0);
+    EXPECT_NE(std::find(offline.begin(), offline.end(), std::pair<UINT, bool>(1001, true)), offline.end());
+    open_menu(0, 1001);
+    Pump();
+    EXPECT_EQ(logins, 1);
+}
+
+TEST_F(ReachableCommands, EveryBarButtonOfABuiltWindowOpensIt)
+{
+    // Presses the button of the command where it is and compares what it showed.
+    const auto press = [this](const char* bar, int id, const std::function<void()>& at) {
+        SCOPED_TRACE(testing::Message() << bar << " button " << id);
+        const std::optional<std::wstring> expected = expected_of(static_cast<UINT>(id));
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(observe(at), *expected);
+    };
+    const CSysConfig& sys = single<CConfig>().GetSysConfig();
+    CCustomTitle* title = frame->GetTitleBar();
+    for (const SysToolItem& item : sys.MainToolBar)
+        if (item.id != 0)
+            press("tool", item.id, [&] { press_title(title->GetToolButtonRect(static_cast<UINT>(item.id))); });
+    for (const SysQuickItem& item : sys.MainQuickBar)
+        if (item.id != 0)
+            press("quick", item.id, [&] { press_title(title->GetQuickButtonRect(static_cast<UINT>(item.id))); });
+    CMainControlBar* nav = frame->GetNavigationBar();
+    int pressed = 0;
+    for (const SysBarItem& item : sys.MainCtrlBar) {
+        if (const CMainControlBar::_BarButton* button = nav->FindButton(item.id)) {
+            press("navigation", item.id, [&] { Click(nav, button->rect.CenterPoint()); });
+            ++pressed;
+        }
+    }
+    EXPECT_GE(pressed, 6);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Text drawn through a DC shows exactly the pixels of Qt's own text drawing at the place the
+// platform's rules give (alignment in the rectangle, vertical centring, the rectangle as clip),
+// the first time and every time after, also once more texts were drawn than the layer keeps.
+// The texts go on a many-coloured paper: a glyph's edge pixels blended a shade differently show
+// on some colours only.
+#include "gui_fixture.h"
+
+#include "platform/winui/dc_impl.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+using namespace qen::winui;
+
+namespace {
+constexpr int kWidth = 240, kHeight = 40;
+constexpr COLORREF kInk = RGB(200, 30, 90), kBack = RGB(210, 235, 250);
+COLORREF PaperAt(int x, int y) { return RGB((x * 5) % 256, (y * 37 + x) % 256, (x * x + y) % 256); }
+
+QColor qcolor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+struct FontSpec {
+    const char* name;
+    const wchar_t* face;
+    int height, weight;
+    bool italic, underline;
+};
+const FontSpec kFonts[] = {
+    {"the sheet's font", L"宋体", 12, FW_NORMAL, false, false},
+    {"bold, negative height", L"宋体", -14, FW_BOLD, false, false},
+    {"a face without Chinese: those glyphs come from another font", L"DejaVu Sans", -11, FW_NORMAL, false, false},
+    {"the same at 13 pixels", L"DejaVu Sans", -13, FW_NORMAL, false, false},
+    {"italic", L"Tahoma", -11, FW_NORMAL, true, false},
+    {"underlined", L"Arial", -13, FW_NORMAL, false, true},
+};
+const wchar_t* const kTexts[] = {L"12.34", L"-0.56", L"浦发银行", L"12.3万", L"K线 Test", L"a  b  ", L"tab\there",
+                                 L"עברית abc", L" "};
+
+QImage Pixels(const CDC& dc) { return dc_of(dc.m_hDC)->target()->convertToFormat(QImage::Format_RGB32); }
+
+// A memory DC on a bitmap of the paper, and what it holds.
+struct ScreenDC : CDC {
+    ScreenDC() { Attach(::GetDC(nullptr)); }
+    ~ScreenDC() override { ::ReleaseDC(nullptr, Detach()); }
+};
+
+struct Canvas {
+    ScreenDC screen;
+    MemoryBitmap paper{&screen, kWidth, kHeight}, sheet{&screen, kWidth, kHeight};
+    CDC& dc = sheet.dc;
+    CFont font;
+    Canvas() {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) paper.dc.SetPixel(x, y, PaperAt(x, y));
+    }
+    void Use(const FontSpec& spec) {
+        LOGFONT lf{};
+        lf.lfHeight = spec.height;
+        lf.lfWeight = spec.weight;
+        lf.lfItalic = spec.italic;
+        lf.lfUnderline = spec.underline;
+        lf.lfCharSet = GB2312_CHARSET;
+        wcscpy(lf.lfFaceName, spec.face);
+        dc.SelectStockObject(SYSTEM_FONT);
+        font.DeleteObject();
+        font.CreateFontIndirect(&lf);
+        dc.SelectObject(&font);
+    }
+    const QFont& QtFont() const { return font_of(font.m_hObject)->font; }
+    void Clear() { dc.BitBlt(0, 0, kWidth, kHeight, &paper.dc, 0, 0, SRCCOPY); }
+    QImage Pixels() const { return ::Pixels(dc); }
+    QImage Paper() const { return ::Pixels(paper.dc); }
+};
+
+// Qt drawing the text on the paper as a single line with its cell's top-left at (x, y), cut to
+// `clip`.
+QImage QtDrawn(const Canvas& c, const CString& text, int x, int y, const QRect& clip, COLORREF back, bool opaque) {
+    const QFont& font = c.QtFont();
+    QImage out = c.Paper();
+    QPainter p(&out);
+    const QString s = QString::fromWCharArray(text.GetString(), text.GetLength());
+    const QFontMetrics fm(font);
+    p.setClipRect(clip);
+    if (opaque) p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), qcolor(back));
+    p.setFont(font);
+    p.setPen(qcolor(kInk));
+    p.drawText(QPoint(x, y + fm.ascent()), s);
+    return out;
+}
+
+// Where DrawText puts a single line in `r`: aligned as asked, centred vertically.
+QPoint CellTopLeft(const QFont& font, const CString& text, const CRect& r, UINT format) {
+    const QFontMetrics fm(font);
+    const int advance = fm.horizontalAdvance(QString::fromWCharArray(text.GetString(), text.GetLength()));
+    int x = r.left;
+    if (format & DT_CENTER) x = r.left + (r.Width() - advance) / 2;
+    else if (format & DT_RIGHT) x = r.right - advance;
+    return QPoint(x, r.top + (r.Height() - fm.height()) / 2);
+}
+
+QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Draws `text` in `r` twice and checks both against Qt's own drawing.
+void ExpectDrawnAsQtDrawsIt(Canvas& c, const CString& text, const CRect& r, UINT format, bool opaque) {
+    const QPoint at = CellTopLeft(c.QtFont(), text, r, format);
+    const QImage want = QtDrawn(c, text, at.x(), at.y(), ToQRect(r), kBack, opaque);
+    for (const char* pass : {"first", "again"}) {
+        c.Clear();
+        c.dc.SetTextColor(kInk);
+        c.dc.SetBkColor(kBack);
+        c.dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
+        CRect box = r;
+        c.dc.DrawText(text, &box, format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_TRUE(c.Pixels() == want) << pass << " drawing, format " << format << (opaque ? ", opaque" : "");
+    }
+}
+
+TEST_F(GuiTest, DrawnTextHasQtsOwnPixels) {
+    Canvas c;
+    for (const FontSpec& f : kFonts) {
+        SCOPED_TRACE(f.name);
+        c.Use(f);
+        const QFontMetrics fm(c.QtFont());
+        int shift = 0;
+        for (const wchar_t* t : kTexts) {
+            // Texts of several fonts overlap their neighbours' edges: the order they are drawn in
+            // shows on some pixel positions only, so the cells move by a pixel from text to text.
+            const CRect cell(10 + shift % 8, 5, 200 + shift % 8, 35);
+            ++shift;
+            const CString text(t);
+            SCOPED_TRACE(QString::fromWCharArray(t).toStdString());
+            EXPECT_EQ(c.dc.GetTextExtent(text).cx, fm.horizontalAdvance(QString::fromWCharArray(t)));
+            for (UINT format : {DT_LEFT, DT_RIGHT, DT_CENTER})
+                for (bool opaque : {false, true}) ExpectDrawnAsQtDrawsIt(c, text, cell, format, opaque);
+        }
+    }
+}
+
+TEST_F(GuiTest, TextWiderThanItsRectangleIsCutAtTheRectangle) {
+    Canvas c;
+    c.Use(kFonts[0]);
+    const CString text = L"one two three four 浦发";
+    const struct {
+        const char* name;
+        CRect rect;
+        UINT format;
+    } cases[] = {
+        {"left aligned, cut at the right", CRect(30, 8, 70, 30), DT_LEFT},
+        {"right aligned, cut at the left", CRect(30, 8, 70, 30), DT_RIGHT},
+        {"centred, cut at both sides", CRect(30, 8, 70, 30), DT_CENTER},
+        {"lower than the text, cut at top and bottom", CRect(30, 14, 230, 20), DT_LEFT},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (bool opaque : {false, true}) ExpectDrawnAsQtDrawsIt(c, text, k.rect, k.format, opaque);
+        const QImage drawn = c.Pixels(), paper = c.Paper();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!k.rect.PtInRect(CPoint(x, y))) {
+                    ASSERT_EQ(drawn.pixel(x, y), paper.pixel(x, y)) << x << "," << y;
+                }
+    }
+}
+
+TEST_F(GuiTest, TheDCsClipCutsTextThatFitsItsRectangle) {
+    Canvas c;
+    c.Use(kFonts[0]);
+    const CString text = L"600001";
+    const CRect cell(20, 5, 200, 35), clip(0, 0, 40, kHeight);
+    const QPoint at = CellTopLeft(c.QtFont(), text, cell, DT_LEFT);
+    const QImage want = QtDrawn(c, text, at.x(), at.y(), ToQRect(cell) & ToQRect(clip), kBack, false);
+    c.Clear();
+    const int saved = c.dc.SaveDC();
+    c.dc.IntersectClipRect(&clip);
+    c.dc.SetTextColor(kInk);
+    c.dc.SetBkMode(TRANSPARENT);
+    CRect box = cell;
+    c.dc.DrawText(text, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    c.dc.RestoreDC(saved);
+    EXPECT_TRUE(c.Pixels() == want);
+    // The clip went with the restored state: the next text shows whole.
+    ExpectDrawnAsQtDrawsIt(c, text, cell, DT_LEFT, false);
+}
+
+TEST_F(GuiTest, TextsStayRightWhenMoreTextsWereDrawnThanAreKept) {
+    Canvas c;
+    c.Use(kFonts[0]);
+    const CRect cell(10, 5, 200, 35);
+    const CString first = L"60.00";
+    const int width = c.dc.GetTextExtent(first).cx;
+    ExpectDrawnAsQtDrawsIt(c, first, cell, DT_RIGHT, false);
+    // Far more distinct texts than a few screens of a quote list hold.
+    for (int i = 0; i < 20000; ++i) {
+        CString s;
+        s.Format(L"%d.%02d", i / 100, i % 100);
+        CRect box = cell;
+        c.dc.DrawText(s, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        ASSERT_GT(c.dc.GetTextExtent(s).cx, 0);
+    }
+    EXPECT_EQ(c.dc.GetTextExtent(first).cx, width);
+    ExpectDrawnAsQtDrawsIt(c, first, cell, DT_RIGHT, false);
+}
+}  // namespace

@@ -1,0 +1,132 @@
+// The generated market's day bars: stocks keep within their daily limits on whole ticks, and an
+// index is the share-weighted value of its members at a level of the order of the real one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "quote/module/q_symbol.h"
+#include "server_harness.h"
+#include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/market_model.h"
+#include "tools/quote-server/price_rules.h"
+
+namespace {
+
+using quote_server::market_model;
+
+bool on_a_tick(double price, double tick) { return std::abs(price / tick - std::round(price / tick)) < 1e-6; }
+
+quote_server::data_options long_history()
+{
+    quote_server::data_options options = server_test::small_data();
+    options.stock_symbols = 30;
+    options.day_history_days = 250;
+    return options;
+}
+
+TEST(market_model, the_daily_limit_follows_the_board_and_the_name)
+{
+    const struct {
+        const char* code;
+        const char* name;
+        double limit;
+    } cases[] = {
+        {"000002", "Vanke A", 0.10},      {"300002", "Growth Board A", 0.20}, {"301001", "Growth", 0.20},
+        {"688001", "Star", 0.20},         {"000004", "ST Holdings", 0.05},    {"600001", "*ST Steel", 0.05},
+        {"300003", "ST Growth", 0.20},    {"000005", "BEST Foods", 0.10},    {"600002", "Fast ST", 0.10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quote_server::daily_limit(c.code, c.name), c.limit) << c.code << " " << c.name;
+}
+
+TEST(market_model, every_stock_keeps_within_its_daily_limit_on_whole_ticks)
+{
+    const auto options = long_history();
+    const auto installation = quote_server::server_installation(options);
+    const market_model model(options.seed, installation, options.day_history_days);
+    std::map<double, int> stocks_by_limit;
+    for (const auto& spec : installation.markets[0].symbols) {
+        const symbol_info symbol{1, spec.code};
+        if (q_symbol::is_index_section(spec.secid))
+            continue;
+        const double limit = model.limit(symbol), tick = model.tick(symbol);
+        ++stocks_by_limit[limit];
+        const auto& bars = model.day_bars(symbol);
+        ASSERT_EQ(bars.size(), 250u) << spec.code;
+        for (size_t d = 1; d < bars.size(); ++d) {
+            SCOPED_TRACE(spec.code + " day " + std::to_string(d));
+            const auto band = quote_server::day_band(bars[d - 1].close, limit, tick);
+            const auto& bar = bars[d];
+            for (const double price : {bar.open, bar.high, bar.low, bar.close}) {
+                EXPECT_GE(price, band.low - 1e-9);
+                EXPECT_LE(price, band.high + 1e-9);
+                EXPECT_TRUE(on_a_tick(price, tick)) << price;
+            }
+            EXPECT_GE(bar.high, std::max(bar.open, bar.close));
+            EXPECT_LE(bar.low, std::min(bar.open, bar.close));
+            EXPECT_GT(bar.volume, 0);
+        }
+    }
+    // The market holds a stock of each kind of limit.
+    EXPECT_EQ(stocks_by_limit[0.05], 1);
+    EXPECT_EQ(stocks_by_limit[0.20], 1);
+    EXPECT_GT(stocks_by_limit[0.10], 30);
+}
+
+TEST(market_model, an_index_is_its_members_weighted_value_at_the_level_of_the_real_one)
+{
+    const auto options = long_history();
+    const market_model model(options.seed, quote_server::server_installation(options), options.day_history_days);
+    const struct {
+        symbol_info index;
+        double level;  // the real index's order; the last close lies within a tenth of it
+    } cases[] = {
+        {{2, "000001"}, 3000}, {{2, "000300"}, 3600}, {{1, "399001"}, 10000}, {{1, "399005"}, 6500},
+        {{1, "399006"}, 2000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index.code);
+        const auto& bars = model.day_bars(c.index);
+        const auto& members = model.members(c.index);
+        ASSERT_EQ(bars.size(), 250u);
+        ASSERT_FALSE(members.empty());
+        EXPECT_NEAR(bars.back().close, c.level, c.level * 0.1 + 0.01);
+        auto weighted_close = [&](size_t day) {
+            double sum = 0;
+            for (const auto& m : members)
+                sum += m.shares * model.day_bars(m.symbol)[day].close;
+            return sum;
+        };
+        const double last = weighted_close(bars.size() - 1);
+        for (size_t d = 0; d < bars.size(); ++d) {
+            // Both closes are rounded to the hundredth.
+            const double expected = bars.back().close * weighted_close(d) / last;
+            EXPECT_NEAR(bars[d].close, expected, 0.0051 * (1 + expected / bars.back().close)) << "day " << d;
+            EXPECT_GE(bars[d].high, std::max(bars[d].open, bars[d].close)) << "day " << d;
+            EXPECT_LE(bars[d].low, std::min(bars[d].open, bars[d].close)) << "day " << d;
+        }
+    }
+    // The growth index counts the growth-board stock alone.
+    const auto& growth = model.members({1, "399006"});
+    ASSERT_EQ(growth.size(), 1u);
+    EXPECT_EQ(growth[0].symbol.code, "300002");
+}
+
+TEST(market_model, the_same_seed_gives_the_same_bars_and_another_seed_others)
+{
+    const auto options = long_history();
+    auto other = options;
+    other.seed += 1;
+    for (const symbol_info symbol : {symbol_info{1, "000002"}, symbol_info{1, "399001"}, symbol_info{2, "880001"}}) {
+        const auto first = quote_server::day_walk(options, symbol);
+        const auto again = quote_server::day_walk(options, symbol);
+        const auto changed = quote_server::day_walk(other, symbol);
+        ASSERT_EQ(first.size(), again.size());
+        for (size_t d = 0; d < first.size(); ++d)
+            ASSERT_EQ(first[d].close, again[d].close) << symbol.code << " day " << d;
+        EXPECT_NE(first.back().close, changed.back().close) << symbol.code;
+    }
+}
+
+}  // namespace

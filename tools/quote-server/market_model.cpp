@@ -1,0 +1,332 @@
+#include "tools/quote-server/market_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "quote/module/q_symbol.h"
+#include "tools/quote-server/reference_data.h"
+#include "tools/quote-server/seeded_random.h"
+
+namespace quote_server {
+
+namespace {
+
+// A market's common move of a day, as a share: the standard deviation of the day's change
+// that every symbol of the market follows by its beta.
+constexpr double market_day_sd = 0.011;
+// How much of a day's moves come at the open.
+constexpr double opening_share = 0.3;
+
+// The indexes the program shows by name, at levels of the order of the real ones, and which of
+// the stock market's stocks each counts: the loopback market has one stock market, whose stocks
+// are dealt out so that the indexes do not all move alike.
+enum class member_rule { all, even_places, odd_places, larger_half, smaller_half, growth_board };
+struct named_index {
+    uint8_t market;
+    const char* code;
+    double level;
+    member_rule members;
+};
+constexpr named_index named_indexes[] = {
+    {2, "000001", 3000, member_rule::even_places},  {2, "000300", 3600, member_rule::larger_half},
+    {1, "399001", 10000, member_rule::odd_places},  {1, "399005", 6500, member_rule::smaller_half},
+    {1, "399006", 2000, member_rule::growth_board},
+};
+
+const named_index* named(const symbol_info& index)
+{
+    for (const auto& n : named_indexes)
+        if (n.market == index.market && index.code == n.code)
+            return &n;
+    return nullptr;
+}
+
+bool growth_board(const std::string& code) { return daily_limit(code, "") > 0.15; }
+
+// An index's level on the last day of its history: a named one near its real order, a block
+// index and any other near a thousand or a few.
+double last_level(uint64_t seed, const symbol_info& index)
+{
+    seeded_random random(seed, "level" + std::to_string(index.market) + index.code);
+    if (const named_index* n = named(index))
+        return n->level * random.between(0.9, 1.1);
+    return index.market == block_index_market ? random.between(800, 3000) : random.between(1000, 5000);
+}
+
+// The stocks a rule picks, in table order; every stock when it would pick none.
+std::vector<std::string> picked(member_rule rule, const std::vector<std::string>& stocks, uint64_t seed)
+{
+    std::vector<double> shares;
+    for (const auto& code : stocks)
+        shares.push_back(market_model::tradable_shares(seed, code));
+    std::vector<double> sorted = shares;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    // The larger half holds the stocks with at least the middle stock's shares.
+    const double middle = sorted.empty() ? 0 : sorted[(sorted.size() - 1) / 2];
+    std::vector<std::string> out;
+    for (size_t i = 0; i < stocks.size(); ++i) {
+        const bool take = rule == member_rule::all || (rule == member_rule::even_places && i % 2 == 0) ||
+                          (rule == member_rule::odd_places && i % 2 == 1) ||
+                          (rule == member_rule::larger_half && shares[i] >= middle) ||
+                          (rule == member_rule::smaller_half && shares[i] < middle) ||
+                          (rule == member_rule::growth_board && growth_board(stocks[i]));
+        if (take)
+            out.push_back(stocks[i]);
+    }
+    return out.empty() ? stocks : out;
+}
+
+// The members of every index: a block index has its block's members, a named index the stocks
+// its rule picks, any other index every plain stock of the stock market.
+std::map<symbol_info, std::vector<std::string>> member_codes(const quote_fixture::installation& installation,
+                                                             uint64_t seed)
+{
+    const std::vector<std::string> stocks = stock_codes(installation);
+    std::map<symbol_info, std::vector<std::string>> members;
+    auto take_block = [&](const generated_block& block) {
+        if (!block.index.empty())
+            members[{block_index_market, block.index}] = block.members;
+    };
+    for (const auto& category : system_block_tree(stocks))
+        for (const auto& block : category.blocks) {
+            take_block(block);
+            for (const auto& child : block.children)
+                take_block(child);
+        }
+    for (const auto& market : installation.markets)
+        for (const auto& s : market.symbols) {
+            const symbol_info symbol{market.id, s.code};
+            if (!q_symbol::is_index_section(s.secid) || members.count(symbol))
+                continue;
+            const named_index* n = named(symbol);
+            members[symbol] = picked(n ? n->members : member_rule::all, stocks, seed);
+        }
+    return members;
+}
+
+int digits_of(const quote_fixture::market_spec& market, const quote_fixture::symbol_spec& symbol)
+{
+    if (symbol.price_digit >= 0)
+        return symbol.price_digit;
+    for (const auto& section : market.sections)
+        if (section.id == symbol.secid)
+            return section.price_digit;
+    return 2;
+}
+
+// The weighted sum of the members' values of one kind (`value(member, i)` for each member i).
+template <class Value>
+double weighted(const std::vector<index_member>& members, Value value)
+{
+    double sum = 0;
+    for (size_t i = 0; i < members.size(); ++i)
+        sum += members[i].shares * value(i);
+    return sum;
+}
+
+}  // namespace
+
+double day_course::at(int position, double fraction) const
+{
+    if (position < 0 || minutes.empty())
+        return open;
+    if (static_cast<size_t>(position) >= minutes.size())
+        return minutes.back();
+    const double from = position == 0 ? open : minutes[static_cast<size_t>(position) - 1];
+    return from + (minutes[static_cast<size_t>(position)] - from) * std::clamp(fraction, 0.0, 1.0);
+}
+
+market_model::market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days)
+    : m_seed(seed), m_days(static_cast<size_t>(std::max(history_days, 1)))
+{
+    const auto members = member_codes(installation, seed);
+    for (const auto& market : installation.markets)
+        for (const auto& s : market.symbols) {
+            symbol_traits traits;
+            traits.name = s.name;
+            traits.index = q_symbol::is_index_section(s.secid);
+            traits.tick = price_tick(digits_of(market, s));
+            traits.limit = daily_limit(s.code, s.name);
+            if (const auto found = members.find({market.id, s.code}); found != members.end())
+                for (const auto& code : found->second)
+                    traits.members.push_back({{block_member_market, code}, tradable_shares(seed, code)});
+            m_symbols.emplace(symbol_info{market.id, s.code}, std::move(traits));
+        }
+    // Members the installation does not hold cannot be walked.
+    for (auto& [symbol, traits] : m_symbols)
+        std::erase_if(traits.members, [this](const index_member& m) { return !holds(m.symbol); });
+}
+
+double market_model::tradable_shares(uint64_t seed, const std::string& code)
+{
+    seeded_random random(seed, "shares" + code);
+    return std::floor(random.between(1e8, 2e10));
+}
+
+const market_model::symbol_traits& market_model::traits_of(const symbol_info& symbol) const
+{
+    static const symbol_traits none;
+    const auto it = m_symbols.find(symbol);
+    return it == m_symbols.end() ? none : it->second;
+}
+
+double market_model::limit(const symbol_info& symbol) const
+{
+    const symbol_traits& traits = traits_of(symbol);
+    return traits.index ? std::numeric_limits<double>::infinity() : traits.limit;
+}
+
+double market_model::tick(const symbol_info& symbol) const { return traits_of(symbol).tick; }
+
+const std::vector<index_member>& market_model::members(const symbol_info& symbol) const
+{
+    return traits_of(symbol).members;
+}
+
+market_model::plain_traits market_model::plain_of(const symbol_info& symbol, const symbol_traits& traits) const
+{
+    seeded_random random(m_seed, std::to_string(symbol.market) + symbol.code);
+    plain_traits plain;
+    // An index without members walks on its own from its level.
+    plain.start = traits.index ? last_level(m_seed, symbol) : on_tick(random.between(4, 60), traits.tick);
+    plain.beta = random.between(0.7, 1.3);
+    // Growth-board stocks swing more, names under special treatment less.
+    plain.noise = random.between(0.012, 0.024) * std::clamp(traits.limit * 10, 0.6, 1.5);
+    plain.volume = random.between(1e5, 5e6);
+    return plain;
+}
+
+std::vector<bar_values> market_model::plain_bars(const symbol_info& symbol, const symbol_traits& traits) const
+{
+    const plain_traits plain = plain_of(symbol, traits);
+    seeded_random random(m_seed, "days" + std::to_string(symbol.market) + symbol.code);
+    seeded_random market(m_seed, "market days" + std::to_string(symbol.market));
+    std::vector<bar_values> bars;
+    bars.reserve(m_days);
+    double close = plain.start;
+    for (size_t i = 0; i < m_days; ++i) {
+        const price_band band = day_band(close, traits.limit, traits.tick);
+        const double common = plain.beta * market.centred(market_day_sd);
+        const double gap = common * opening_share + random.centred(plain.noise * opening_share);
+        const double move = common + random.centred(plain.noise);
+        bar_values bar;
+        bar.open = band.clamp(on_tick(close * (1 + gap), traits.tick));
+        bar.close = band.clamp(on_tick(close * (1 + move), traits.tick));
+        bar.high = band.clamp(on_tick(std::max(bar.open, bar.close) * (1 + std::abs(random.centred(plain.noise / 2))),
+                                      traits.tick));
+        bar.low = band.clamp(on_tick(std::min(bar.open, bar.close) * (1 - std::abs(random.centred(plain.noise / 2))),
+                                     traits.tick));
+        // Busier on the days that move more.
+        bar.volume = whole_lots(plain.volume * (1 + 8 * std::abs(move)) * random.between(0.6, 1.4));
+        bar.amount = bar.volume * (bar.open + bar.high + bar.low + bar.close) / 4;
+        bars.push_back(bar);
+        close = bar.close;
+    }
+    return bars;
+}
+
+std::vector<bar_values> market_model::index_bars(const symbol_info& symbol, const symbol_traits& traits) const
+{
+    std::vector<const std::vector<bar_values>*> member_bars;
+    for (const auto& m : traits.members)
+        member_bars.push_back(&day_bars(m.symbol));
+    auto sum = [&](size_t day, double bar_values::*field) {
+        return weighted(traits.members, [&](size_t i) { return (*member_bars[i])[day].*field; });
+    };
+    // The level of the last day sets the scale of the members' weighted value.
+    const double scale = last_level(m_seed, symbol) / sum(m_days - 1, &bar_values::close);
+    std::vector<bar_values> bars(m_days);
+    for (size_t d = 0; d < m_days; ++d) {
+        bar_values& bar = bars[d];
+        bar.open = on_tick(sum(d, &bar_values::open) * scale, traits.tick);
+        bar.close = on_tick(sum(d, &bar_values::close) * scale, traits.tick);
+        // The members do not all reach their highs and lows at once: half way there.
+        const double high = sum(d, &bar_values::high) * scale, low = sum(d, &bar_values::low) * scale;
+        bar.high = on_tick(std::max(bar.open, bar.close) + (high - std::max(bar.open, bar.close)) / 2, traits.tick);
+        bar.low = on_tick(std::min(bar.open, bar.close) - (std::min(bar.open, bar.close) - low) / 2, traits.tick);
+        for (const auto* member : member_bars) {
+            bar.volume += (*member)[d].volume;
+            bar.amount += (*member)[d].amount;
+        }
+    }
+    return bars;
+}
+
+const std::vector<bar_values>& market_model::day_bars(const symbol_info& symbol) const
+{
+    static const std::vector<bar_values> none;
+    const auto known = m_symbols.find(symbol);
+    if (known == m_symbols.end())
+        return none;
+    std::lock_guard guard(m_mutex);
+    if (const auto made = m_bars.find(symbol); made != m_bars.end())
+        return made->second;
+    const symbol_traits& traits = known->second;
+    auto bars = traits.members.empty() ? plain_bars(symbol, traits) : index_bars(symbol, traits);
+    return m_bars.emplace(symbol, std::move(bars)).first->second;
+}
+
+day_course market_model::plain_course(const symbol_info& symbol, const symbol_traits& traits, const qen::xdate& today,
+                                      int minutes) const
+{
+    const plain_traits plain = plain_of(symbol, traits);
+    const double previous = day_bars(symbol).back().close;
+    const price_band band = day_band(previous, traits.limit, traits.tick);
+    seeded_random random(m_seed, "course" + std::to_string(symbol.market) + symbol.code + today.tostr());
+    seeded_random market(m_seed, "market course" + std::to_string(symbol.market) + today.tostr());
+    // A day's moves spread over its minutes.
+    const double per_minute = 1 / std::sqrt(std::max(minutes, 1));
+    day_course course;
+    course.open = band.clamp(previous * (1 + plain.beta * market.centred(market_day_sd * opening_share) +
+                                        random.centred(plain.noise * opening_share)));
+    double value = course.open;
+    course.minutes.reserve(static_cast<size_t>(std::max(minutes, 0)));
+    for (int m = 0; m < minutes; ++m) {
+        value = band.clamp(value * (1 + plain.beta * market.centred(market_day_sd * per_minute) +
+                                    random.centred(plain.noise * per_minute)));
+        course.minutes.push_back(value);
+    }
+    return course;
+}
+
+day_course market_model::index_course(const symbol_traits& traits, const bar_values& last, const qen::xdate& today,
+                                      int minutes) const
+{
+    std::vector<std::shared_ptr<const day_course>> member_courses;
+    for (const auto& m : traits.members)
+        member_courses.push_back(course(m.symbol, today, minutes));
+    // The index moves as the members' weighted value moves from their last closes.
+    const double previous =
+        weighted(traits.members, [&](size_t i) { return day_bars(traits.members[i].symbol).back().close; });
+    const double scale = last.close / previous;
+    day_course course;
+    course.open = scale * weighted(traits.members, [&](size_t i) { return member_courses[i]->open; });
+    for (int m = 0; m < minutes; ++m)
+        course.minutes.push_back(scale * weighted(traits.members, [&](size_t i) {
+                                     return member_courses[i]->at(m, 1);
+                                 }));
+    return course;
+}
+
+std::shared_ptr<const day_course> market_model::course(const symbol_info& symbol, const qen::xdate& today,
+                                                       int minutes) const
+{
+    const auto known = m_symbols.find(symbol);
+    if (known == m_symbols.end())
+        return std::make_shared<day_course>();
+    std::lock_guard guard(m_mutex);
+    dated_course& made = m_courses[symbol];
+    if (!made.course || made.day != today || made.minutes != minutes) {
+        const symbol_traits& traits = known->second;
+        made.day = today;
+        made.minutes = minutes;
+        made.course = std::make_shared<day_course>(
+            traits.members.empty() ? plain_course(symbol, traits, today, minutes)
+                                   : index_course(traits, day_bars(symbol).back(), today, minutes));
+    }
+    return made.course;
+}
+
+}  // namespace quote_server

@@ -1,0 +1,39 @@
+// The rules prices keep on the loopback market: a day's move stays within the symbol's daily
+// limit, and prices are whole ticks.
+#pragma once
+
+#include <string>
+
+namespace quote_server {
+
+// The daily limit as a share of the previous close: 20 % on the growth boards (codes starting
+// 300, 301, 688 or 689), else 5 % for names under special treatment (starting "ST" or "*ST"),
+// else 10 %.
+double daily_limit(const std::string& code, const std::string& name);
+
+// The price step of prices shown with `digits` decimals (0.01 for 2).
+double price_tick(int digits);
+
+// The price rounded to the nearest whole tick.
+double on_tick(double price, double tick);
+
+// The prices a day may reach: from the previous close down and up by the limit, each rounded
+// to the tick as an exchange rounds its limit prices; the lower end is at least one tick.
+struct price_band {
+    double low = 0, high = 0;
+    double clamp(double price) const;
+};
+price_band day_band(double previous_close, double limit, double tick);
+
+// A volume in whole lots of a hundred, at least one lot.
+double whole_lots(double volume);
+
+// A symbol's move on a day: its change from the day before's close in percent, and whether it
+// stands at its limit-up price.
+struct day_move {
+    double change_percent = 0;
+    bool limit_up = false;
+};
+day_move move_of(double previous_close, double price, const price_band& band);
+
+}  // namespace quote_server
