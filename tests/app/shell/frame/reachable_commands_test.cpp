@@ -184,7 +184,7 @@ TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
             ASSERT_TRUE(expected.has_value()) << "a shipped command the test does not know";
             EXPECT_EQ(on, !expected->empty());
             if (on) {
-                EXPECT_EQ(observe([&] { open_menu(index, id); }), *expected);
+                EXPECT_EQ(observe([&, command = id] { open_menu(index, command); }), *expected);
             }
         }
     }
