@@ -19,8 +19,11 @@
 # Test files compiled on their own, from the top of the tree: each defines a helper at file scope
 # under the same name as another file of its batch.
 set(QEN_UNITY_SEPARATE
+  tests/app/charts/chart_sample_test.cpp
   tests/app/config/itemno_config_test.cpp
   tests/app/config/option_files_test.cpp
+  tests/app/pages/container_views_test.cpp
+  tests/app/pages/sheets/ranking_sheet_test.cpp
   tests/base/dbf_test.cpp
   tests/base/recordset_test.cpp
   tests/controls/bars/tabbed_panel_paint_test.cpp
