@@ -21,12 +21,16 @@ inline std::wstring WindowText(CWnd* window)
 }
 
 // `answer` gets what the box shows and sets the text to type; false cancels the box. Other modal
-// dialogs are left to the hook the test sets after this one.
-inline void AnswerInputBoxes(std::function<bool(const Question& asked, std::wstring& typed)> answer)
+// dialogs go to `others`.
+inline void AnswerInputBoxes(std::function<bool(const Question& asked, std::wstring& typed)> answer,
+                             std::function<void(CWnd* dialog)> others = {})
 {
-    qen::winui::testing::OnModalLoop([answer = std::move(answer)](CWnd* dialog) {
+    qen::winui::testing::OnModalLoop([answer = std::move(answer), others = std::move(others)](CWnd* dialog) {
         auto* box = dynamic_cast<CInputStringDlg*>(dialog);
-        if (!box) return;
+        if (!box) {
+            if (others) others(dialog);
+            return;
+        }
         Question asked{WindowText(box), WindowText(box->GetDlgItem(CInputStringDlg::kPrompt)),
                        WindowText(box->GetDlgItem(CInputStringDlg::kEdit))};
         if (!asked.prompt.empty() && asked.prompt.back() == L':') asked.prompt.pop_back();

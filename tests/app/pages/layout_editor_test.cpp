@@ -67,16 +67,19 @@ protected:
         WriteSystemPages("<PAGE Name=\"S\" FilePath=\"s.xml\" IsSys=\"1\" Cmd=\"4401\"/>\n");
         WriteFile("Pages/s.xml", GridLayout({{2, 3}, {4, 6}}));
         WriteUserPages("<PAGE Name=\"U\" FilePath=\"u.xml\" IsSys=\"0\"/>\n");
-        OnModalLoop([this](CWnd* dialog) {
-            ++dialogs;
-            if (steps.empty()) {
-                dialog->SendMessage(WM_COMMAND, IDCANCEL);
-                return;
-            }
-            auto step = steps.front();
-            steps.pop_front();
-            step(dialog);
-        });
+        OnModalLoop([this](CWnd* dialog) { RunStep(dialog); });
+    }
+
+    void RunStep(CWnd* dialog)
+    {
+        ++dialogs;
+        if (steps.empty()) {
+            dialog->SendMessage(WM_COMMAND, IDCANCEL);
+            return;
+        }
+        auto step = steps.front();
+        steps.pop_front();
+        step(dialog);
     }
 
     void Open(const std::string& layout, const char* page = "U")
@@ -324,7 +327,7 @@ protected:
             typed = names.front();
             names.pop_front();
             return true;
-        });
+        }, [this](CWnd* dialog) { RunStep(dialog); });
     }
     std::deque<std::wstring> names;
 };

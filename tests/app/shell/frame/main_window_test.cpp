@@ -378,7 +378,12 @@ TEST_F(MainWindow, TypingACodeOpensTheKeyboardWizardAndEnterShowsTheSymbol)
     CMainFrame* main = start_online();
     ASSERT_NE(main, nullptr);
     Pump(500);
-    main->GetPageFrame()->SetFocus();
+    // The keys go to a view of the page, as after a click into it. (The page frame itself hands
+    // its key-downs on to the frame as posted messages, which bring their characters again.)
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    ASSERT_FALSE(views.empty());
+    views.front()->SetFocus();
     // Keys come apart as a user types them: the first one, handed on to the wizard, is in
     // its edit before the next.
     for (wchar_t c : std::wstring(L"000002")) {
