@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "data/xtadata.h"
 #include "dmc/SymbolRegister.h"
@@ -13,6 +14,22 @@ namespace kline_test {
 
 class kline_server_world : public dmc_test::server_world {
 protected:
+    // Starts the loopback server again over histories of the given lengths (no pushes of its own),
+    // for tests that need longer or shorter series than the small data's.
+    void restart_server(int day_history_days, std::optional<int> minute_history_days = std::nullopt)
+    {
+        server->stop();
+        quote_server::server_options options;
+        options.data_folder = server_tree.path();
+        options.log_folder = server_tree / "Log";
+        options.push_interval_ms = 0;
+        options.data = dmc_test::small_data();
+        options.data.day_history_days = day_history_days;
+        if (minute_history_days) options.data.minute_history_days = *minute_history_days;
+        server = std::make_unique<quote_server::quote_server>(options);
+        ASSERT_TRUE(server->start());
+    }
+
     // Asks through a read in mode 1 and waits for the server's history of the object's period.
     void fetch_history(XTAData& data, int count)
     {

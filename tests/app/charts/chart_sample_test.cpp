@@ -38,15 +38,7 @@ protected:
         kline_server_world::SetUp();
         EnsureApplication();
         // The same server over a history of 500 trading days.
-        server->stop();
-        quote_server::server_options options;
-        options.data_folder = server_tree.path();
-        options.log_folder = server_tree / "Log";
-        options.push_interval_ms = 0;
-        options.data = dmc_test::small_data();
-        options.data.day_history_days = kBars;
-        server = std::make_unique<quote_server::quote_server>(options);
-        ASSERT_TRUE(server->start());
+        restart_server(kBars);
     }
     void TearDown() override {
         wnd.DestroyWindow();

@@ -32,16 +32,7 @@ protected:
     void SetUp() override {
         kline_server_world::SetUp();
         qen::winui::testing::EnsureApplication();
-        server->stop();
-        quote_server::server_options options;
-        options.data_folder = server_tree.path();
-        options.log_folder = server_tree / "Log";
-        options.push_interval_ms = 0;
-        options.data = dmc_test::small_data();
-        options.data.day_history_days = m_days;
-        options.data.minute_history_days = kMinuteDays;
-        server = std::make_unique<quote_server::quote_server>(options);
-        ASSERT_TRUE(server->start());
+        restart_server(m_days, kMinuteDays);
     }
 
     // Day (101), week (102) or month (103) bars, as stored.

@@ -21,16 +21,7 @@ protected:
         kline_server_world::SetUp();
         installation();
         fresh_store(store_folder.path());
-        server->stop();
-        quote_server::server_options options;
-        options.data_folder = server_tree.path();
-        options.log_folder = server_tree / "Log";
-        options.push_interval_ms = 0;
-        options.data = dmc_test::small_data();
-        options.data.day_history_days = kDays;
-        options.data.minute_history_days = 2;
-        server = std::make_unique<quote_server::quote_server>(options);
-        ASSERT_TRUE(server->start());
+        restart_server(kDays, 2);
         log_in();
     }
     void TearDown() override
