@@ -25,10 +25,12 @@
 #include "tests/app/shell/frame/frame_world.h"
 #include "tools/quote-server/quote_server.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 
 using namespace frame_test;
 using namespace qen::winui::testing;
@@ -371,6 +373,27 @@ TEST_F(MainWindow, TheSignalListIsAskedOnceTwoSecondsAfterTheFrameIsMade)
     EXPECT_EQ(server->requests_seen(ta_signal_request_pkt2::ID), before + 1) << "asked once";
 }
 
+// Types the text into a view of the shown page, as after a click into it, and answers the
+// wizard's result list once it has rows (null when it gets none). (The page frame itself hands
+// its key-downs on to the frame as posted messages, which bring their characters again.)
+CListBox* TypeIntoThePage(CMainFrame* main, const std::wstring& text)
+{
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    if (views.empty()) return nullptr;
+    views.front()->SetFocus();
+    // Keys come apart as a user types them: the first one, handed on to the wizard, is in
+    // its edit before the next.
+    for (wchar_t c : text) {
+        KeyPress(c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c, std::wstring(1, c));
+        Pump();
+    }
+    CKeyWizzardDlg* wizard = main->GetKeyWizard();
+    if (!wizard) return nullptr;
+    auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
+    return PumpUntil([list] { return list->GetCount() > 0; }, 20000) ? list : nullptr;
+}
+
 // Typing a code into the main window opens the keyboard wizard at the frame's bottom right with
 // the matching symbol; Enter makes it the current symbol of screen 0 and hides the wizard.
 TEST_F(MainWindow, TypingACodeOpensTheKeyboardWizardAndEnterShowsTheSymbol)
@@ -378,22 +401,9 @@ TEST_F(MainWindow, TypingACodeOpensTheKeyboardWizardAndEnterShowsTheSymbol)
     CMainFrame* main = start_online();
     ASSERT_NE(main, nullptr);
     Pump(500);
-    // The keys go to a view of the page, as after a click into it. (The page frame itself hands
-    // its key-downs on to the frame as posted messages, which bring their characters again.)
-    std::list<CWnd*> views;
-    main->GetPageFrame()->GetViews(views);
-    ASSERT_FALSE(views.empty());
-    views.front()->SetFocus();
-    // Keys come apart as a user types them: the first one, handed on to the wizard, is in
-    // its edit before the next.
-    for (wchar_t c : std::wstring(L"000002")) {
-        KeyPress(c, std::wstring(1, c));
-        Pump();
-    }
+    CListBox* list = TypeIntoThePage(main, L"000002");
+    ASSERT_NE(list, nullptr);
     CKeyWizzardDlg* wizard = main->GetKeyWizard();
-    ASSERT_NE(wizard, nullptr);
-    auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
-    ASSERT_TRUE(PumpUntil([list] { return list->GetCount() > 0; }, 20000));
     EXPECT_TRUE(wizard->IsWindowVisible());
     CString typed, first_row;
     wizard->GetDlgItem(CKeyWizzardDlg::kInput)->GetWindowText(typed);
@@ -415,6 +425,31 @@ TEST_F(MainWindow, TypingACodeOpensTheKeyboardWizardAndEnterShowsTheSymbol)
     KeyPress(VK_RETURN, L"\r");
     EXPECT_TRUE(PumpUntil([] { return single<CSymbolManager>().GetCurrentSymbol(0).code == "000002"; }, 20000));
     EXPECT_FALSE(wizard->IsWindowVisible());
+}
+
+// The system formulas are installed and loaded at the start: typing a formula's name on the
+// quote page lists it in the wizard with its description.
+TEST_F(MainWindow, TypingAFormulaNameListsTheSystemFormulaWithItsDescription)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    Pump(500);
+    CListBox* list = TypeIntoThePage(main, L"MACD");
+    ASSERT_NE(list, nullptr);
+    std::vector<std::wstring> rows;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString row;
+        list->GetText(i, row);
+        rows.emplace_back(row.GetString());
+    }
+    const auto macd = std::find_if(rows.begin(), rows.end(), [](const std::wstring& row) {
+        return row.rfind(L"MACD ", 0) == 0 && row.find_first_not_of(L' ', 4) != std::wstring::npos;
+    });
+    EXPECT_NE(macd, rows.end()) << "a row of MACD with its description";
+
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    const std::string shot = dir ? std::string(dir) + "/51-macd-wizard.png" : tree / "macd-wizard.png";
+    EXPECT_TRUE(SaveScreenshot(main->GetKeyWizard(), shot));
 }
 
 }  // namespace
