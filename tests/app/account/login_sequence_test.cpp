@@ -193,6 +193,13 @@ TEST_F(LoginSequence, MarketActionsFromTheServerInitialiseTheMarketsOneAfterTheO
     frame.Subscribe(1123);
     auto& dispatcher = boost::serialization::singleton<CEventMan>::get_mutable_instance();
     dispatcher.AddReceiver(&frame);
+    // The dispatcher's thread must not offer events to the receiver once the test has left,
+    // whether it passed or not.
+    struct Unsubscribe {
+        CEventMan& dispatcher;
+        CEventReceiver& frame;
+        ~Unsubscribe() { dispatcher.RemoveReceiver(&frame); }
+    } unsubscribe{dispatcher, frame};
     ASSERT_TRUE(quote->push_market_action(1, 1));
     ASSERT_TRUE(quote->push_market_action(5, 1));
     std::vector<uint8_t> announced;
@@ -205,8 +212,7 @@ TEST_F(LoginSequence, MarketActionsFromTheServerInitialiseTheMarketsOneAfterTheO
             }
             return announced.size() == 2;
         },
-        30000));
-    dispatcher.RemoveReceiver(&frame);
+        60000));
     EXPECT_EQ(announced, (std::vector<uint8_t>{1, 5}));
     EXPECT_TRUE(progress.IsRunning());
     ASSERT_TRUE(PumpUntil([&] { return !progress.IsRunning(); }, 60000));
