@@ -29,17 +29,7 @@ protected:
     }
 
     // A view of the probe class in the frame, `rect` in the frame's client coordinates.
-    ProbeView* Probe(const CRect& rect, CWnd* parent = nullptr)
-    {
-        auto* view = new ProbeView;
-        view->SetOwnerFrame(frame);
-        if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent ? parent : frame, 0xE800 + ++ids)) {
-            ADD_FAILURE() << "no view window";
-            return nullptr;
-        }
-        Pump();
-        return view;
-    }
+    ProbeView* Probe(const CRect& rect, CWnd* parent = nullptr) { return CreateViewOf<ProbeView>(frame, rect, parent); }
 
     static cx::pt::ptree Node(const std::string& xml)
     {
@@ -59,7 +49,6 @@ protected:
     }
 
     TestFrame* frame = nullptr;
-    int ids = 0;
 };
 
 TEST_F(BaseViewTest, TheBufferOnlyGrowsAndAGrownOneIsExactlyTheNewSize)

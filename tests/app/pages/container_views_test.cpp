@@ -59,14 +59,7 @@ protected:
     template <class View>
     View* Make(const CRect& rect, CWnd* parent = nullptr)
     {
-        auto* view = new View;
-        view->SetOwnerFrame(frame);
-        if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent ? parent : frame, 0xE800 + ++ids)) {
-            ADD_FAILURE() << "no view window";
-            return nullptr;
-        }
-        Pump();
-        return view;
+        return CreateViewOf<View>(frame, rect, parent);
     }
 
     static CRect WindowRectIn(CWnd* child, CWnd* parent)
@@ -78,7 +71,6 @@ protected:
     }
 
     TestFrame* frame = nullptr;
-    int ids = 0;
 };
 
 TEST_F(ContainerViewsTest, TheGridIsLaidOutInEqualPartsAndOnlyACompleteGridMovesItsCells)

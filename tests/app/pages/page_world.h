@@ -79,6 +79,20 @@ protected:
     CPageFrame* MakePages(TestFrame* frame);
     // A view of the type made by the factory inside the parent, owned by the frame.
     CBaseView* MakeView(uint16_t type, CWnd* parent, TestFrame* owner);
+    // A view of the class at `rect` inside the parent (the owner when none), owned by the frame;
+    // null, with a test failure, when its window cannot be made.
+    template <class View>
+    View* CreateViewOf(TestFrame* owner, const CRect& rect, CWnd* parent = nullptr)
+    {
+        auto* view = new View;
+        view->SetOwnerFrame(owner);
+        if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, parent ? parent : owner, 0xE800 + ++m_viewIds)) {
+            ADD_FAILURE() << "no view window";
+            return nullptr;
+        }
+        qen::winui::testing::Pump();
+        return view;
+    }
 
     // Files of the installation (paths relative to its root).
     void WriteFile(const std::string& relative, const std::string& text) const;
@@ -94,6 +108,9 @@ protected:
     std::vector<qen::winui::testing::MessageBoxCall> boxes;
     int boxAnswer = IDOK;
     std::vector<TestFrame*> frames;  // each deletes itself with its window
+
+private:
+    int m_viewIds = 0;
 };
 
 // Layout files built in code: one cell, and a row of cells, each a view of the type.
