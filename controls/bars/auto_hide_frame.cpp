@@ -41,10 +41,14 @@ void CSAutoHideBarFrameWnd::EnableDocking(DWORD dock_style) {
         dock->SetBkColorEx(m_clrDockBar);
         // A coloured dock bar has the bare alignment: no borders.
         const DWORD bar_style = m_clrDockBar != kBarColorNone ? (side.side_style & CBRS_ALIGN_ANY) : side.side_style;
+        // A dock bar frees itself with its window; until it has one it is ours to free, even when a
+        // refused creation ends it.
+        dock->m_bAutoDelete = FALSE;
         if (!dock->Create(this, bar_style | kBarWindowStyle, side.dock_id)) {
             delete dock;
             AfxThrowResourceException();
         }
+        dock->m_bAutoDelete = TRUE;
     }
     // The floating frame class and the docking style, as every frame sets them.
     CFrameWnd::EnableDocking(dock_style);
