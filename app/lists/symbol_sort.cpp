@@ -1,11 +1,24 @@
 #include "app/lists/symbol_sort.h"
 
-bool CSymbolSort::AddSortItem(int) { return false; }
+#include "app/lists/symbol_sort_items.h"
+#include "base/threadbase.h"
 
-bool CSymbolSort::SortList(int, std::vector<symbol_info>&) { return false; }
+class CSymbolSort::_sort_thread : public qen::thread::threadbase {
+public:
+    explicit _sort_thread(CSymbolSort& engine) : threadbase(kTickMs), m_engine(engine) {}
+    ~_sort_thread() override { stop(); }
 
+private:
+    void on_timeout(bool&) override { m_engine.Run(); }
+    CSymbolSort& m_engine;
+};
+
+CSymbolSort::CSymbolSort() = default;
+CSymbolSort::~CSymbolSort() = default;
+void CSymbolSort::SetEventLink(CSortEventLink* link) { m_link = link; }
+bool CSymbolSort::AddSortItem(unsigned short) { return false; }
+bool CSymbolSort::SortList(unsigned short, std::vector<symbol_info>&) { return false; }
 void CSymbolSort::Clear() {}
-
 bool CSymbolSort::Start() { return true; }
-
 void CSymbolSort::Stop() {}
+void CSymbolSort::Run() {}
