@@ -101,13 +101,11 @@ TEST_F(SorterTest, NaNValuesSortLastAndTheNumbersStayInOrder) {
         for (int i = 0; i < 60; ++i) {
             const double v = i % 3 == 0 ? NAN : static_cast<double>((i * 7) % 11) - 5.0;
             value_of[symbols[i]] = v;
-            rows.push_back({i % 3 == 0 ? "0" : std::to_string(v)});  // NaNs are stored below
+            rows.push_back({i % 3 == 0 ? "nan" : std::to_string(v)});
         }
         auto sorter = SorterOver(kItem, type, symbols);
         const std::uint8_t width = type == 9 ? 4 : 8;
-        auto set = records({{kItem, type, width}}, rows);
-        for (int i = 0; i < 60; i += 3) set.get_field(i, 0).set(std::nan(""));
-        ASSERT_TRUE(sorter->UpdateFromRecordset(symbols, set));
+        ASSERT_TRUE(sorter->UpdateFromRecordset(symbols, records({{kItem, type, width}}, rows)));
         ASSERT_TRUE(sorter->Sort());
 
         const auto order = Ascending(*sorter);
@@ -214,21 +212,23 @@ protected:
     }
 };
 
-TEST_F(VolumeSorterTest, VolumesAreComparedPerUnitAndAZeroUnitKeepsTheRawValue) {
-    const symbol_info unit5{0x05, "CU2401"}, unit1{0x10, "AAPL"}, no_unit{0x10, "NONE"};
+// The facade answers a unit of 100 for a symbol without one, so the sorter's guard against a
+// unit of 0 cannot be reached from here.
+TEST_F(VolumeSorterTest, VolumesAreComparedPerVolumeUnit) {
+    const symbol_info unit5{0x05, "CU2401"}, unit1{0x10, "AAPL"}, unit100{0x01, "399001"};
     ASSERT_EQ(QuoApi::GetSymbolVolUnit(unit5), 5);
     ASSERT_EQ(QuoApi::GetSymbolVolUnit(unit1), 1);
-    ASSERT_EQ(QuoApi::GetSymbolVolUnit(no_unit), 0);
-    const std::vector<symbol_info> symbols{unit5, unit1, no_unit};
+    ASSERT_EQ(QuoApi::GetSymbolVolUnit(unit100), 100);
+    const std::vector<symbol_info> symbols{unit5, unit1, unit100};
     struct Case {
         std::uint16_t item;
         std::vector<symbol_info> ascending;
     };
-    // Raw 1000, 250 and 100; per unit 200, 250 and 100.
+    // Raw 1000, 250 and 100; per unit 200, 250 and 1.
     const Case cases[] = {
-        {211, {no_unit, unit5, unit1}},
-        {323, {no_unit, unit5, unit1}},
-        {214, {no_unit, unit1, unit5}},  // an amount is not a volume
+        {211, {unit100, unit5, unit1}},
+        {323, {unit100, unit5, unit1}},
+        {214, {unit100, unit1, unit5}},  // an amount is not a volume
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

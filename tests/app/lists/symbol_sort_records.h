@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ inline column catalogue_column(std::uint16_t item) {
     return c;
 }
 
+// A value given as text stored into a field: numbers through double (so that unsigned 32-bit
+// values above the signed range and NaN get through), dates, times and texts as text.
+inline void store(qen::rs::field field, const std::string& value) {
+    if (field.get_type() >= qen::rs::RS_INT8 && field.get_type() <= qen::rs::RS_DOUBLE) {
+        field.set(std::strtod(value.c_str(), nullptr));
+    } else {
+        field.set(value);
+    }
+}
+
 // One record per row, one field per column; values are given as text and stored converted to
 // each field's type.
 inline qen::rs::recordset records(const std::vector<column>& columns, const std::vector<std::vector<std::string>>& rows) {
@@ -34,7 +45,7 @@ inline qen::rs::recordset records(const std::vector<column>& columns, const std:
     out.set_reccount(static_cast<std::uint32_t>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t f = 0; f < rows[r].size() && f < columns.size(); ++f)
-            out.get_field(static_cast<int>(r), static_cast<int>(f)).set(rows[r][f]);
+            store(out.get_field(static_cast<int>(r), static_cast<int>(f)), rows[r][f]);
     return out;
 }
 

@@ -1,6 +1,6 @@
 // The column sort engine against the loopback market-data server: a new column asks the server
-// for its values, whose answer is sorted once; asked again within ten seconds of that sort it
-// asks nothing, later it asks again.
+// for its values (one request per market level), each answer is sorted once; asked again within
+// ten seconds of a sort it asks nothing, later it asks again.
 #include "app/lists/symbol_sort.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_events.h"
@@ -23,6 +23,7 @@ public:
     void Disconnect() override {}
     bool PopEvent(event_ptr& evt) override {
         while (DmcApi::PopEvent(evt)) {
+            if (evt->kind() == dm_evt_item_memory_recovery::KIND) ++answers;
             if (evt->kind() == app_evt_itemno_sort::KIND) {
                 sorts.push_back(std::static_pointer_cast<app_evt_itemno_sort>(evt)->item);
                 continue;
@@ -32,6 +33,7 @@ public:
         return false;
     }
     std::vector<std::uint16_t> sorts;
+    std::size_t answers = 0;
 };
 
 class SortEngineAtServer : public dmc_test::server_world {
@@ -62,20 +64,24 @@ TEST_F(SortEngineAtServer, ANewColumnIsAskedForSortedOnceAndNotAskedAgainWithinT
     engine.Run();  // the first idle tick refreshes at once: no sorter yet, so it asks nothing
     const std::uint64_t before = ItemRequests();
     ASSERT_TRUE(engine.AddSortItem(202));
-    ASSERT_TRUE(TickUntil([&] { return !link->sorts.empty(); })) << "the answer is sorted";
-    const std::uint64_t asked = ItemRequests() - before;
-    EXPECT_GE(asked, 1u);
+    // Every request answered, every answer sorted.
+    const auto settled = [&](std::size_t answers) {
+        return link->answers == answers && link->sorts.size() == answers && ItemRequests() - before == answers;
+    };
+    ASSERT_TRUE(TickUntil([&] { return link->answers > 0 && settled(link->answers); }));
+    const std::size_t asked = link->answers;
     for (int i = 0; i < 5; ++i) engine.Run();
-    EXPECT_EQ(link->sorts, (std::vector<std::uint16_t>{202})) << "one sort, one event";
+    EXPECT_EQ(link->sorts, std::vector<std::uint16_t>(asked, 202)) << "one sort and one event per answer";
 
     clock.advance(std::chrono::seconds(9));
     ASSERT_TRUE(engine.AddSortItem(202));
-    // Ten seconds after the sort it asks again; that answer is sorted too, and by then the
+    // Ten seconds after the sort it asks again; those answers are sorted too, and by then the
     // server has seen whatever the first call could have sent.
     clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(engine.AddSortItem(202));
-    ASSERT_TRUE(TickUntil([&] { return link->sorts.size() == 2; }));
-    EXPECT_EQ(ItemRequests() - before, 2 * asked) << "the call within ten seconds asked nothing";
+    EXPECT_TRUE(TickUntil([&] { return settled(2 * asked); }))
+        << "the call within ten seconds asked nothing: " << ItemRequests() - before << " requests, "
+        << link->answers << " answers, " << link->sorts.size() << " sorts for " << asked << " a call";
 }
 
 }  // namespace
