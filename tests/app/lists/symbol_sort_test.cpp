@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -269,6 +270,58 @@ TEST_F(SortEngine, TheWorkerSortsWhileStartedAndResumesAfterAStop) {
         EXPECT_EQ(link->connects, 2);
     }
     engine.Stop();
+}
+
+// An event source that holds the worker inside its tick until the test lets it go.
+class HeldLink final : public CSortEventLink {
+public:
+    bool Connect(const std::vector<int>&) override { return true; }
+    void Disconnect() override {}
+    bool PopEvent(event_ptr&) override {
+        std::unique_lock hold(mutex);
+        entered = true;
+        released.wait(hold, [&] { return go; });
+        left = true;
+        return false;
+    }
+    void Release() {
+        {
+            std::lock_guard hold(mutex);
+            go = true;
+        }
+        released.notify_all();
+    }
+    bool Entered() {
+        std::lock_guard hold(mutex);
+        return entered;
+    }
+    bool Left() {
+        std::lock_guard hold(mutex);
+        return left;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false, entered = false, left = false;
+};
+
+// The stop waits a bounded time (ten seconds) for a tick under way, reports it and leaves the
+// worker to end its tick by itself; the worker is never killed, and the engine waits for it
+// before it goes.
+TEST_F(SortEngine, AStopLeavesATickUnderWayToFinish) {
+    auto owned = std::make_unique<HeldLink>();
+    HeldLink* held = owned.get();
+    {
+        CSymbolSort held_engine;
+        held_engine.SetEventLink(std::move(owned));
+        ASSERT_TRUE(held_engine.Start());
+        ASSERT_TRUE(Within([&] { return held->Entered(); }));
+        held_engine.Stop();
+        EXPECT_FALSE(held->Left()) << "the stop returned while the tick still runs";
+        held->Release();
+        EXPECT_TRUE(Within([&] { return held->Left(); })) << "the tick ends by itself";
+    }
 }
 
 }  // namespace
