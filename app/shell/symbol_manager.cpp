@@ -66,7 +66,10 @@ public:
         for (int kind : kinds) m_receiver.Subscribe(kind);
         return Dispatcher().AddReceiver(&m_receiver);
     }
-    void Disconnect() override { Dispatcher().RemoveReceiver(&m_receiver); }
+    // At the process's end the dispatcher may be gone before the engine.
+    void Disconnect() override {
+        if (!boost::serialization::singleton<CEventMan>::is_destroyed()) Dispatcher().RemoveReceiver(&m_receiver);
+    }
     bool PopEvent(std::shared_ptr<qen::evt::evtbase>& evt) override { return m_receiver.PopEvent(evt); }
 
 private:
