@@ -82,10 +82,11 @@ void BM_SorterSort(benchmark::State& state) {
     }
 }
 
+// The baseline: as many random values as the argument says.
 template <typename T>
 void BM_StdSort(benchmark::State& state) {
     std::mt19937 random(7);
-    std::vector<T> values(kUniverse);
+    std::vector<T> values(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         for (T& v : values) v = Value<T>(random);
@@ -115,25 +116,13 @@ void BM_SorterReorderList(benchmark::State& state) {
     }
 }
 
-void BM_StdSortOfTheListsValues(benchmark::State& state) {
-    std::mt19937 random(7);
-    std::vector<float> values(kList);
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (float& v : values) v = Value<float>(random);
-        state.ResumeTiming();
-        std::sort(values.begin(), values.end());
-        benchmark::DoNotOptimize(values.data());
-    }
-}
-
 }  // namespace
 
 BENCHMARK_TEMPLATE(BM_SorterSort, float)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_StdSort, float)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StdSort, float)->Arg(kUniverse)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_SorterSort, double)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_StdSort, double)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StdSort, double)->Arg(kUniverse)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_SorterSort, std::string)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_StdSort, std::string)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StdSort, std::string)->Arg(kUniverse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SorterReorderList)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StdSortOfTheListsValues)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_StdSort, float)->Arg(kList)->Unit(benchmark::kMicrosecond);
