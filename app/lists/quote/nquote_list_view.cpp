@@ -3,7 +3,9 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/color_scheme.h"
+#include "app/config/config.h"
 #include "app/lists/quote/quote_list_seams.h"
+#include "app/lists/quote/quote_list_views.h"
 #include "app/lists/quote/quote_single.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/cmd_ids.h"
@@ -116,7 +118,7 @@ void CNQuoteListView::RecalcLayout()
     const CRect sheet(client.left, client.top, client.right - (v_shown ? kBarBreadth : 0),
                       client.bottom - (h_shown ? kHBarHeight : 0));
     m_sheet.MoveWindow(sheet.left, sheet.top, sheet.Width(), sheet.Height());
-    if (sheet.Size() == m_sheetSize) return;
+    if (sheet.Width() == m_sheetSize.cx && sheet.Height() == m_sheetSize.cy) return;
     m_sheetSize = sheet.Size();
     CollectRequestedItems();
     RefreshRows();

@@ -164,6 +164,3 @@ private:
     CSScrollBar m_hBar, m_vBar;
     CSize m_sheetSize;
 };
-
-// Makes the quote list the view factory's class of view type 3.
-void RegisterQuoteListViews();

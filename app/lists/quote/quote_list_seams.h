@@ -14,6 +14,7 @@
 #include "base/symbol_info.h"
 #include "modules/block/block_info.h"
 #include "platform/win/cstring.h"
+#include "platform/win/geometry.h"
 #include "platform/win/wintypes.h"
 
 #include <functional>

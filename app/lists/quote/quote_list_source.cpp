@@ -112,7 +112,11 @@ bool CQuoteListSource::SetColumns(const std::vector<QuoteListColumn>& columns)
 
 void CQuoteListSource::ResetColumns()
 {
-    single<CConfig>().GetQuoteListConfig().Load();
+    // Every column change is saved at once, so the user's file holds the shown set: the defaults
+    // come back by dropping the user's set of this kind, which then reads the shipped one.
+    CQuoteListConfig& config = single<CConfig>().GetQuoteListConfig();
+    config.SetList(m_columnFileType, static_cast<QuoteColumnListKind>(m_kind), {});
+    config.Save(m_columnFileType);
     LoadColumns();
 }
 

@@ -73,7 +73,7 @@ public:
     const std::vector<QuoteListColumn>& GetColumnSet() const { return m_columns; }
     // Replaces the set and saves it as the user's set of the kind; false when the save fails.
     bool SetColumns(const std::vector<QuoteListColumn>& columns);
-    // Re-reads the column files, then the kind's set.
+    // The shipped set of the kind comes back (the user's set of the kind is dropped and saved).
     void ResetColumns();
 
     // ---- rows and symbols ----

@@ -98,8 +98,8 @@ TEST_F(QuoteListMenusTest, ItemEntriesPlaceColumnsAndNeverActAsFixedEntries)
     ColumnMenu(1, base + 4);
     EXPECT_EQ(ColumnItems(), (std::vector<unsigned short>{2, 3, 103, 4, 202, 1, 211})) << "not before the fixed columns";
 
-    ColumnMenu(5, base + 103);
-    EXPECT_EQ(ColumnItems(), (std::vector<unsigned short>{2, 3, 4, 202, 1, 103, 211})) << "a shown item moves";
+    ColumnMenu(3, base + 211);
+    EXPECT_EQ(ColumnItems(), (std::vector<unsigned short>{2, 3, 103, 211, 4, 202, 1})) << "a shown item moves";
 
     ColumnMenu(3, base + 9999);
     EXPECT_EQ(ColumnItems().size(), 7u) << "an item the catalogue lacks";
@@ -107,6 +107,7 @@ TEST_F(QuoteListMenusTest, ItemEntriesPlaceColumnsAndNeverActAsFixedEntries)
     // Every change is in the user's column file, captions included.
     const std::string file = UserColumnFile();
     for (const char* caption : {"一号", "四号", "现价", "代码"}) EXPECT_NE(file.find(caption), std::string::npos) << caption;
+    EXPECT_LT(file.find("I=\"211\""), file.find("I=\"202\"")) << "in the sheet's order";
 }
 
 TEST_F(QuoteListMenusTest, DeletingTheSortedColumnClearsTheSortAndRestoringBringsTheSetBack)

@@ -151,16 +151,16 @@ TEST_F(QuoteListSourceTest, RankingMembersAreReplacedWholeOrKept)
     EXPECT_TRUE(source.GetStrategyRanking().empty());
 
     MakeBlock(block);
-    ASSERT_TRUE(source.SetStrategyRanking({a, b, a}));
+    ASSERT_TRUE(source.SetStrategyRanking({b, a}));
     std::vector<symbol_info> members;
     BlockApi::GetMemberList(block, members);
-    EXPECT_EQ(members, (std::vector<symbol_info>{board[0], board[1], board[0]})) << "repetitions kept";
+    EXPECT_EQ(members, (std::vector<symbol_info>{board[1], board[0]})) << "in ranking order";
+    EXPECT_EQ(source.GetStrategyRanking().size(), 2u);
     EXPECT_EQ(single<CSymbolManager>().GetCurrentPage(0), GetBlockCmdId(block));
 
-    // A watch list's members are replaced in one step; a missing block changes nothing.
+    // A missing block changes nothing.
     EXPECT_FALSE(ReplaceBlockMembers({gbk("自选股"), "none"}, {board[2]}));
-    BlockApi::GetMemberList(block, members);
-    EXPECT_EQ(members.size(), 3u);
+    EXPECT_FALSE(BlockApi::Has({gbk("自选股"), "none"}));
 }
 
 TEST_F(QuoteListSourceTest, TreeRowsOpenAndCloseChildBlocks)

@@ -6,6 +6,7 @@
 #include "app/config/config.h"
 #include "app/lists/quote/quote_list_seams.h"
 #include "app/shell/cmd_ids.h"
+#include "app/shell/symbol_manager.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace quote_list_test {
+
+using page_test::single;
 
 inline std::string gbk(const char* utf8) { return XStr::UTF82GBK(utf8); }
 
@@ -44,6 +47,9 @@ protected:
         GetQuoteListSeams() = QuoteListSeams{};
         QuoApi::Uninitialize();
         dmc_BM::get_mutable_instance().clear();
+        // Page ids are handed out afresh by the next test: the lists cached under them go.
+        for (int page = kFirstSectionCmdId; page < kFirstSectionCmdId + 32; ++page) single<CSymbolManager>().ResetSymbolList(page);
+        for (int page = kFirstBlockCmdId; page < kFirstBlockCmdId + 32; ++page) single<CSymbolManager>().ResetSymbolList(page);
         BlockCmdIds().Reset(kFirstBlockCmdId);
         SectionCmdIds().Reset(kFirstSectionCmdId);
     }
@@ -95,7 +101,8 @@ protected:
     // A block of the store with its page id; `parent` makes a child block.
     static int MakeBlock(const block_info& block)
     {
-        dmc_BM::get_mutable_instance().create_block(block.category, block.parent, block.name);
+        if (block.parent.empty()) dmc_BM::get_mutable_instance().create_block(block.category, block.name);
+        else dmc_BM::get_mutable_instance().create_block(block.category, block.parent, block.name);
         AddBlockCmdId(block);
         return GetBlockCmdId(block);
     }
