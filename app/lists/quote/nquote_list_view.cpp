@@ -170,9 +170,9 @@ void CNQuoteListView::ShowPage(int page)
     if (GetWorkMode() != 2) single<CSymbolManager>().SetCurrentPage(page, GetScreenIndex());
     CQuoteListSource* source = SelectSource(page);
     if (in(page, 10001, 15000)) m_block = GetBlockByCmdId(page);
-    UpdateRowDrag();
     if (GetViewType() == 24) source->ApplySort(m_sortItem, m_sortDirection);
     else m_sortItem = 0, m_sortDirection = 0;
+    UpdateRowDrag();
     BuildColumns();
     SetSortMark();
     SyncRowCount(0);

@@ -159,6 +159,10 @@ TEST_F(QuoteListViewTest, RowsAreDraggedOnlyInWatchListsAndDragsRewriteOnlyThose
     const int market = SectionPage(0x0102);
     view->ShowPage(market);
     EXPECT_FALSE(view->GetSheet().IsSupportTrackItem()) << "a market page right after a watch list";
+    ClickHeaderOf(202);
+    view->ShowPage(list);
+    EXPECT_TRUE(view->GetSheet().IsSupportTrackItem()) << "a new page starts unsorted";
+    view->ShowPage(market);
     Notify(SSN_ITEMMOVED, 0, 0, 1);
     EXPECT_EQ(Shown().front(), board[1]) << "the shown order changes";
     BlockApi::GetMemberList({gbk("自选股"), "mine"}, stored);
