@@ -17,6 +17,9 @@
 #include <vector>
 
 class _sortbase_t;
+namespace qen::rs {
+class recordset;
+}
 
 // Raised after every sort of an item; the quote lists re-order their rows on it.
 class app_evt_itemno_sort : public qen::evt::evtbase {
@@ -56,8 +59,8 @@ public:
     CSymbolSort(const CSymbolSort&) = delete;
     CSymbolSort& operator=(const CSymbolSort&) = delete;
 
-    // Not owned; must outlive the engine's connection (set it before Start).
-    void SetEventLink(CSortEventLink* link);
+    // The engine keeps the link; set it before Start. A connected old link is disconnected.
+    void SetEventLink(std::unique_ptr<CSortEventLink> link);
 
     // Starts the worker (at once when it runs already), then connects to the events 1102,
     // 1108 and 1134; false, connecting nothing, when the worker cannot be started.
@@ -88,16 +91,17 @@ private:
     void ProcessEvents();
     void SortNext();
     void RefreshAll();
+    // Copies the pointer of the item's sorter, or null; takes the engine lock.
     std::shared_ptr<_sortbase_t> FindSorter(unsigned short item);
-    void OnItemMemory(const qen::evt::evtbase& evt);
-    void OnTAItemMemory(const qen::evt::evtbase& evt);
-    // Queues each sorter that took the data: in front when it was never sorted. Engine lock held.
-    void QueueUpdated(_sortbase_t& sorter);
-    void LoadLocalItem(_sortbase_t& sorter, unsigned short item);
-    void FillExtendedItem(_sortbase_t& sorter, unsigned short item);
-    // Engine lock held.
+    // The values of a 1108 (ta_period null) or 1134 event: offered to every sorter, and each
+    // sorter that takes them is queued.
+    void OnItemMemory(const std::vector<symbol_info>& symbols, const qen::rs::recordset& records,
+                      const std::uint16_t* ta_period);
+    // The rest hold the engine lock.
     bool BuildUniverse();
-    void RequestData(_sortbase_t& sorter, unsigned short item, bool first);
+    void GiveFirstValues(_sortbase_t& sorter, unsigned char data_type, unsigned char data_size);
+    void FillExtendedItem(_sortbase_t& sorter, unsigned char data_type, unsigned char data_size);
+    void RequestAgain(unsigned short item);
 
     qen::lock::spin_lock m_lock;
     std::vector<symbol_info> m_universe;
@@ -105,7 +109,7 @@ private:
     std::deque<unsigned short> m_queue;
     std::int64_t m_last_refresh = 0;
     std::unique_ptr<_sort_thread> m_thread;
-    CSortEventLink* m_link = nullptr;
+    std::unique_ptr<CSortEventLink> m_link;
     bool m_connected = false;
     // Set while a stop is under way: the tick ends between its steps.
     std::atomic<bool> m_stopping{false};

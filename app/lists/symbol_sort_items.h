@@ -23,6 +23,11 @@ struct symbol_info_hash {
     }
 };
 
+// A record set that holds at least one record and one field.
+inline bool RecordsetHasData(const qen::rs::recordset& records) {
+    return records.get_reccount() > 0 && records.get_fieldcount() > 0;
+}
+
 // The sorter of one item number.
 class _sortbase_t {
 public:

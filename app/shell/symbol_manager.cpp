@@ -1,10 +1,13 @@
 #include "app/shell/symbol_manager.h"
 
 #include "app/blocks/combo_blocks.h"
+#include "app/shell/event_man.h"
 #include "app/shell/cmd_ids.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
+
+#include <boost/serialization/singleton.hpp>
 
 #include <initializer_list>
 
@@ -56,7 +59,27 @@ void AddSymbols(std::vector<symbol_info>& out, std::initializer_list<symbol_info
     out.insert(out.end(), symbols.begin(), symbols.end());
 }
 
+// The sort engine's receiver: no owner window, so events are only queued for the engine's thread.
+class DispatcherSortLink final : public CSortEventLink {
+public:
+    bool Connect(const std::vector<int>& kinds) override {
+        for (int kind : kinds) m_receiver.Subscribe(kind);
+        return Dispatcher().AddReceiver(&m_receiver);
+    }
+    // At the process's end the dispatcher may be gone before the engine.
+    void Disconnect() override {
+        if (!boost::serialization::singleton<CEventMan>::is_destroyed()) Dispatcher().RemoveReceiver(&m_receiver);
+    }
+    bool PopEvent(std::shared_ptr<qen::evt::evtbase>& evt) override { return m_receiver.PopEvent(evt); }
+
+private:
+    static CEventMan& Dispatcher() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
+    CEventReceiver m_receiver{nullptr};
+};
+
 }  // namespace
+
+CSymbolManager::CSymbolManager() { m_sort.SetEventLink(std::make_unique<DispatcherSortLink>()); }
 
 bool CSymbolManager::GetWindowInfo(int key, std::shared_ptr<_SMInfo_t>& info) {
     auto& slot = m_windows[key];

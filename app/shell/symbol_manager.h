@@ -17,6 +17,9 @@
 // The lock is a spin lock held as a member (the spin lock class is final).
 class CSymbolManager : public qen::lock::lockbase {
 public:
+    // Links the sort engine to the program's event dispatcher.
+    CSymbolManager();
+
     void lock() override { m_lock.lock(); }
     bool trylock() override { return m_lock.trylock(); }
     void unlock() override { m_lock.unlock(); }

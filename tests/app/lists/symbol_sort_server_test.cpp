@@ -1,0 +1,87 @@
+// The column sort engine against the loopback market-data server: a new column asks the server
+// for its values (one request per market level), each answer is sorted once; asked again within
+// ten seconds of a sort it asks nothing, later it asks again.
+#include "app/lists/symbol_sort.h"
+#include "platform/codec/pkt/packets.h"
+#include "quote/module/q_events.h"
+#include "tests/dmc/server_world.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using event_ptr = std::shared_ptr<qen::evt::evtbase>;
+
+// The engine reads the client's queue itself, as the dispatcher would hand it the events, and
+// keeps the sort events it meets for the test.
+class ClientQueueLink final : public CSortEventLink {
+public:
+    bool Connect(const std::vector<int>&) override { return true; }
+    void Disconnect() override {}
+    bool PopEvent(event_ptr& evt) override {
+        while (DmcApi::PopEvent(evt)) {
+            if (evt->kind() == dm_evt_item_memory_recovery::KIND) ++answers;
+            if (evt->kind() == app_evt_itemno_sort::KIND) {
+                sorts.push_back(std::static_pointer_cast<app_evt_itemno_sort>(evt)->item);
+                continue;
+            }
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::uint16_t> sorts;
+    std::size_t answers = 0;
+};
+
+class SortEngineAtServer : public dmc_test::server_world {
+protected:
+    // Ticks by hand until the condition holds, for up to a minute.
+    template <class F>
+    bool TickUntil(F done) {
+        for (int i = 0; i < 6000; ++i) {
+            engine.Run();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    std::uint64_t ItemRequests() const { return server->requests_seen(act_item_memory_request_pkt2::ID); }
+
+    CSymbolSort engine;
+    ClientQueueLink* link = nullptr;
+};
+
+TEST_F(SortEngineAtServer, ANewColumnIsAskedForSortedOnceAndNotAskedAgainWithinTenSeconds) {
+    log_in();
+    forget_events();
+    auto owned = std::make_unique<ClientQueueLink>();
+    link = owned.get();
+    engine.SetEventLink(std::move(owned));
+
+    engine.Run();  // the first idle tick refreshes at once: no sorter yet, so it asks nothing
+    const std::uint64_t before = ItemRequests();
+    ASSERT_TRUE(engine.AddSortItem(202));
+    // Every request answered, every answer sorted.
+    const auto settled = [&](std::size_t answers) {
+        return link->answers == answers && link->sorts.size() == answers && ItemRequests() - before == answers;
+    };
+    ASSERT_TRUE(TickUntil([&] { return link->answers > 0 && settled(link->answers); }));
+    const std::size_t asked = link->answers;
+    for (int i = 0; i < 5; ++i) engine.Run();
+    EXPECT_EQ(link->sorts, std::vector<std::uint16_t>(asked, 202)) << "one sort and one event per answer";
+
+    clock.advance(std::chrono::seconds(9));
+    ASSERT_TRUE(engine.AddSortItem(202));
+    // Ten seconds after the sort it asks again; those answers are sorted too, and by then the
+    // server has seen whatever the first call could have sent.
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(engine.AddSortItem(202));
+    EXPECT_TRUE(TickUntil([&] { return settled(2 * asked); }))
+        << "the call within ten seconds asked nothing: " << ItemRequests() - before << " requests, "
+        << link->answers << " answers, " << link->sorts.size() << " sorts for " << asked << " a call";
+}
+
+}  // namespace
