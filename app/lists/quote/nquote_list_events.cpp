@@ -17,6 +17,13 @@ namespace {
 
 bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
+// Page commands and the sort-by-change commands.
+bool IsListCommand(UINT id)
+{
+    const int v = static_cast<int>(id);
+    return in(v, 3160, 3169) || in(v, 1201, 3000) || in(v, 10001, 15000);
+}
+
 }  // namespace
 
 void CNQuoteListView::SubscribeEvents()
@@ -123,6 +130,14 @@ void CNQuoteListView::OnBlockChanged(const block_info& block)
     }
     // Name colours follow membership of the first watch list.
     if (block.category == Gbk("自选股") && block.name == Gbk("自选股")) m_sheet.RedrawClient();
+}
+
+BOOL CNQuoteListView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler_info)
+{
+    if (code != CN_COMMAND || !IsListCommand(id)) return CBaseView::OnCmdMsg(id, code, extra, handler_info);
+    if (handler_info) handler_info->pTarget = this;
+    else OnCommand(id);
+    return TRUE;
 }
 
 int CNQuoteListView::OnCommand(UINT id)

@@ -81,6 +81,13 @@ void CNQuoteListView::Redraw()
     skin(m_vBar, "VScroll");
 }
 
+void CNQuoteListView::OnDraw(CDC* dc)
+{
+    CRect client;
+    GetClientRect(&client);
+    if (dc) dc->FillSolidRect(client, XGetColor(1));
+}
+
 void CNQuoteListView::SetWorkMode(int mode)
 {
     if (mode == GetWorkMode()) return;

@@ -100,8 +100,11 @@ public:
     int OnKeyPageDownReleased() override { return 0; }
     int AddToSelfSymbols() override;
     int RemoveFromSelfSymbols() override;
-    void OnDraw(CDC* dc) override {}
+    // The sheet covers the view; what shows around it while it is laid out is the background.
+    void OnDraw(CDC* dc) override;
     void OnActivateView(BOOL activate, CView* activate_view, CView* deactive_view) override;
+    // The list's own commands (pages, sort by change) reach it from the frame's menus as view commands.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler_info) override;
 
     // ---- the sheet's delegate ----
     bool GetCell(UINT sheet_id, int row, int column, DWORD param, VRSheetCell* cell) override;
