@@ -64,6 +64,47 @@ TEST_F(QuoteListMenusTest, ThreeSelectedRowsAllReachTheChosenList)
     EXPECT_NE(std::find(frame->broadcasts.begin(), frame->broadcasts.end(), "block " + chosen.name), frame->broadcasts.end());
 }
 
+TEST_F(QuoteListMenusTest, DeleteRemovesTheSelectedSymbolFromTheShownWatchListWhichThenReloads)
+{
+    const std::vector<symbol_info> board = MainBoard();
+    const std::string name = CSymbolManager::GetSelfBlockName(2);
+    view->ShowPage(MakeWatchList(name, {board[0], board[1], board[2]}));
+    view->GetSheet().UnSelectItem();
+    view->GetSheet().SelectItem(1);
+    EXPECT_EQ(view->OnKeyDelete(), 1);
+    EXPECT_FALSE(single<CSymbolManager>().IsSelfSymbol(board[1], 2));
+    EXPECT_TRUE(single<CSymbolManager>().IsSelfSymbol(board[0], 2));
+    Pump();
+    EXPECT_NE(std::find(frame->broadcasts.begin(), frame->broadcasts.end(), "block " + name), frame->broadcasts.end());
+
+    // The list's "Block" message (as the frame passes it on) builds the page again.
+    view->OnBlockChanged(view->GetCurrentBlock());
+    EXPECT_EQ(Shown(), (std::vector<symbol_info>{board[0], board[2]}));
+    EXPECT_EQ(view->GetSheet().GetItemCount(), 2);
+
+    // On a market page Delete changes no list.
+    view->ShowPage(SectionPage(0x0102));
+    view->GetSheet().SelectItem(0);
+    EXPECT_EQ(view->OnKeyDelete(), 1);
+    EXPECT_TRUE(single<CSymbolManager>().IsSelfSymbol(board[0], 2));
+}
+
+TEST_F(QuoteListMenusTest, TheMoveDialogMovesAWatchListRow)
+{
+    const std::vector<symbol_info> board = MainBoard();
+    const block_info list{gbk("自选股"), "moves"};
+    view->ShowPage(MakeWatchList(list.name, {board[0], board[1], board[2]}));
+    GetQuoteListSeams().moveItemTo = [](CWnd*, int row, int, int& to) {
+        to = row + 2;
+        return true;
+    };
+    menuAnswer = [](const std::vector<ShownEntry>&) { return 4212u; };
+    Notify(SSN_RBUTTONDOWN, 0, 0, 0, 10, 30);
+    std::vector<symbol_info> members;
+    BlockApi::GetMemberList(list, members);
+    EXPECT_EQ(members, (std::vector<symbol_info>{board[1], board[2], board[0]}));
+}
+
 TEST_F(QuoteListMenusTest, FixedColumnsOfferNoDeletion)
 {
     view->ShowPage(SectionPage(0x0102));
