@@ -163,6 +163,28 @@ TEST_F(QuoteListSourceTest, RankingMembersAreReplacedWholeOrKept)
     EXPECT_FALSE(BlockApi::Has({gbk("自选股"), "none"}));
 }
 
+TEST_F(QuoteListSourceTest, ARankingThatCannotBeFetchedSaysSoAndKeepsTheBlock)
+{
+    const std::vector<symbol_info> board = MainBoard();
+    const block_info block = StrategyRankingBlock();
+    const int page = MakeBlock(block);
+    BlockApi::AddMembers(block, {board[3], board[4]});
+    TacticsRanking& settings = single<CConfig>().GetTacticsSelectConfig().GetRanking();
+    const TacticsRanking kept = settings;
+    settings.teams = {{"SEL1", 101}};
+
+    CQuoteListSource source;
+    source.SetPage(page);
+    source.Load(true);
+    settings = kept;
+    ASSERT_EQ(boxes.size(), 1u) << "no cloud service answers";
+    EXPECT_EQ(XStr::GBK2UTF8(XStr::UNC2ASC(boxes[0].text.c_str())), "查找选股策略ID失败[param=SEL1]");
+    std::vector<symbol_info> shown;
+    source.GetSymbols(shown);
+    EXPECT_EQ(shown, (std::vector<symbol_info>{board[3], board[4]})) << "the block's members as they were";
+    EXPECT_TRUE(source.GetStrategyRanking().empty());
+}
+
 TEST_F(QuoteListSourceTest, TreeRowsOpenAndCloseChildBlocks)
 {
     const block_info parent{gbk("行业"), "", "P"};
