@@ -16,7 +16,7 @@ static const UINT QEN_XWM_CALC_TASTUDY = ::RegisterWindowMessage(L"QEN_XWM_CALC_
 static const UINT QEN_XWM_BOSS_KEY = ::RegisterWindowMessage(L"QEN_XWM_BOSS_KEY");
 
 // Messages of single features.
-static const UINT SWRM_SCROLLBARCTRL = ::RegisterWindowMessage(L"SWRM_SCROLLBARCTRL");
+// "SWRM_SCROLLBARCTRL" is the sheet control's own (controls/sheet/sheet_wnd.h).
 static const UINT MSG_REVIEW_THREAD_NOTIRY = ::RegisterWindowMessage(L"MSG_REVIEW_THREAD_NOTIRY");
 static const UINT PhaseStatTask_NOTIFY_MESSAGE = ::RegisterWindowMessage(L"PhaseStatTask_NOTIFY_MESSAGE");
 static const UINT MSG_UPDATE_PROGRESS = ::RegisterWindowMessage(L"MSG_UPDATE_PROGRESS");

@@ -4,6 +4,7 @@
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
+#include "app/lists/quote/quote_list_views.h"
 #include "app/lists/welcome_dlg.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
@@ -60,6 +61,7 @@ BOOL CVelmorApp::InitInstance()
     }
     velmor::RegisterShippedBitmaps();
     velmor::InstallViewDialogs();
+    RegisterQuoteListViews();
     CConfig& config = single<CConfig>();
     config.Load();
 

@@ -10,6 +10,7 @@
 #include "app/pages/containers/create_page_view.h"
 #include "app/pages/editor/cell_dialogs.h"
 #include "app/pages/main_control_bar.h"
+#include "app/lists/quote/nquote_list_view.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/event_man.h"
@@ -190,7 +191,8 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         for (CWnd* v : views) {
             auto* view = dynamic_cast<CBaseView*>(v);
             ASSERT_NE(view, nullptr);
-            EXPECT_EQ(view->GetViewType(), 1);
+            // The quote list is built; the other types are plain views yet.
+            EXPECT_EQ(view->GetViewType(), view->GetStoredViewType() == 3 ? 3 : 1);
             EXPECT_TRUE(view->IsWindowVisible());
             types.push_back(view->GetStoredViewType());
         }
@@ -450,6 +452,49 @@ TEST_F(MainWindow, TypingAFormulaNameListsTheSystemFormulaWithItsDescription)
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     const std::string shot = dir ? std::string(dir) + "/51-macd-wizard.png" : tree / "macd-wizard.png";
     EXPECT_TRUE(SaveScreenshot(main->GetKeyWizard(), shot));
+}
+
+// The quote page lists the market's stocks with live values after 沪深A股 (1204, routed to the
+// active view); a click on the header of 涨幅% sorts the list descending. The page is saved as a
+// picture, to be looked at.
+TEST_F(MainWindow, TheQuoteListShowsTheStocksOfAMarketAndSortsOnAHeaderClick)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    Pump(500);
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    ASSERT_EQ(views.size(), 1u);
+    auto* list = dynamic_cast<CNQuoteListView*>(views.front());
+    ASSERT_NE(list, nullptr);
+
+    main->SendMessage(WM_COMMAND, 1204, 0);
+    ASSERT_EQ(list->GetCurrentPage(), 1204);
+    CVRSheetWnd& sheet = list->GetSheet();
+    ASSERT_GT(sheet.GetItemCount(), 1);
+    const auto cell_text = [&](int row, DWORD item) {
+        VRSheetCell cell;
+        return list->GetCell(CNQuoteListView::kSheetId, row, 0, item, &cell) ? std::wstring(cell.text.GetString()) : std::wstring();
+    };
+    EXPECT_TRUE(PumpUntil([&] { const std::wstring price = cell_text(0, 103); return !price.empty() && price != L"0.00" && price != L"--"; }, 60000))
+        << "row 0's price";
+    EXPECT_FALSE(list->GetRegisteredSymbols().empty());
+
+    int change = -1;
+    for (int c = 0; c < sheet.GetColumnCount(); ++c)
+        if (sheet.GetColumnParam(c) == 202) change = c;
+    CRect header;
+    ASSERT_TRUE(sheet.GetColumnVisibleRect(change, header));
+    Click(&sheet, CPoint(header.CenterPoint().x, header.top + 5));
+    Pump(300);
+    EXPECT_EQ(list->GetSortItem(), 202);
+    EXPECT_EQ(list->GetSortDirection(), 2);
+    EXPECT_EQ(sheet.GetSortDirection(), 2);
+    Pump(1500);
+
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    const std::string shot = dir ? std::string(dir) + "/47-quote-list.png" : tree / "quote-list.png";
+    EXPECT_TRUE(SaveScreenshot(main, shot));
 }
 
 }  // namespace
