@@ -25,7 +25,7 @@
 using namespace chart_sample;
 using namespace qen::winui::testing;
 
-namespace {
+namespace intraday_sample_test {
 
 constexpr int kChartWidth = 1000, kHeight = 620, kSideWidth = 440;
 
@@ -152,4 +152,4 @@ TEST_F(IntradaySample, TheDayWithItsAuctionsStudyTicksAndPriceTable) {
     }
 }
 
-}  // namespace
+}  // namespace intraday_sample_test

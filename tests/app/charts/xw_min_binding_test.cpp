@@ -13,7 +13,7 @@
 using namespace chart_test;
 using namespace xw_min_test;
 
-namespace {
+namespace xw_min_binding_test {
 
 const symbol_info kStock{1, "600000"};
 const symbol_info kFutures{5, "rb2405"};
@@ -308,7 +308,7 @@ TEST_F(XWMinBinding, ColourVolumeColoursTheSticksByTheMinutesMove) {
     XMinData& day = *data->m_vMinData.back();
     const double prices[] = {10.1, 10.0, 10.0, 10.2};
     day.m_nCount = 4;
-    for (int j = 0; j < 4; ++j) day.m_bufPrice[static_cast<size_t>(j)] = prices[j];
+    for (int j = 0; j < 4; ++j) day.m_bufPrice[static_cast<size_t>(j)] = prices[j], day.m_bufVolumeDelta[static_cast<size_t>(j)] = 100;
     for (int colour : {0, 1}) {
         SCOPED_TRACE(colour ? "ColorVolume on" : "ColorVolume off");
         MinConfig().ColorVolume = colour;
@@ -328,4 +328,4 @@ TEST_F(XWMinBinding, ColourVolumeColoursTheSticksByTheMinutesMove) {
     }
 }
 
-}  // namespace
+}  // namespace xw_min_binding_test

@@ -12,7 +12,7 @@
 using namespace chart_test;
 using namespace xw_min_test;
 
-namespace {
+namespace xw_min_paint_test {
 
 const symbol_info kStock{1, "600000"};
 const symbol_info kIndex{1, "000001"};
@@ -98,13 +98,14 @@ TEST_F(XWMinPaint, OnlyFillModeOneFillsUnderThePriceCurveFromTopToBottomColour) 
 
 TEST_F(XWMinPaint, ACurveOnThePlotBottomLeavesNothingToFill) {
     MinConfig().PriceFillMode = 1;
-    auto data = Minutes(kStock, 240, {0});
+    auto data = Minutes(kStock, 240, {0}, 8.0);
     XMinData& day = *data->m_vMinData.back();
     day.m_nCount = 30;
-    // Every price at the day's low, the close at its high: the curve lies on the plot's bottom.
-    data->m_fHigh = 10.0f, data->m_fLow = 9.5f;
+    // Every price at the day's low, the close at its high: the curve lies on the plot's bottom
+    // (values chosen to be exact in single precision).
+    data->m_fHigh = 8.0f, data->m_fLow = 6.0f;
     data->m_tradeDate = qen::xdate(2020, 1, 2);
-    for (int j = 0; j < 30; ++j) day.m_bufPrice[static_cast<size_t>(j)] = day.m_bufAvgPrice[static_cast<size_t>(j)] = 9.5;
+    for (int j = 0; j < 30; ++j) day.m_bufPrice[static_cast<size_t>(j)] = day.m_bufAvgPrice[static_cast<size_t>(j)] = 6.0;
     auto pane = Pane(*data, 1);
     const auto all = Paint(*pane);
     EXPECT_TRUE(Only(all, PrimitiveKind::StretchBlt).empty());
@@ -193,7 +194,8 @@ TEST_F(XWMinPaint, TheCrossIndexWrapsAtBothEnds) {
     const RECT plot = *pane->GetPriceAxis()->GetInnerRect();
     const double w = static_cast<double>(plot.right - plot.left) / 240;
     EXPECT_EQ(pane->GetMousePoint().x, plot.left + static_cast<int>(w * 50 + w / 2));
-    EXPECT_EQ(pane->IndexFromPoint(&pane->GetMousePoint()), 50);
+    const POINT mouse = pane->GetMousePoint();
+    EXPECT_EQ(pane->IndexFromPoint(&mouse), 50);
 }
 
 TEST_F(XWMinPaint, ThePanelListsTheMinuteUnderTheCross) {
@@ -250,4 +252,4 @@ TEST_F(XWMinPaint, ThePanelValuesAndItsFont) {
     EXPECT_FALSE(Panel(*pane, 2 * 240 + 10).empty());
 }
 
-}  // namespace
+}  // namespace xw_min_paint_test

@@ -13,7 +13,7 @@
 using namespace chart_test;
 using namespace xw_min_test;
 
-namespace {
+namespace xw_min_study_test {
 
 const symbol_info kIndex{1, "000001"};
 
@@ -177,4 +177,4 @@ TEST_F(XWMinStudyTest, TheCrossFollowsTheAxisSlots) {
     EXPECT_EQ(pane->IndexFromPoint(&p), 50) << "outside the plot the index stays";
 }
 
-}  // namespace
+}  // namespace xw_min_study_test

@@ -8,7 +8,7 @@
 
 using namespace chart_test;
 
-namespace {
+namespace xw_tick_test {
 
 const symbol_info kStock{1, "600000"};
 const symbol_info kFutures{5, "rb2405"};
@@ -83,6 +83,7 @@ TEST_F(TickPanes, TickColumnsNarrowToTwoHundredPixels) {
 
 TEST_F(TickPanes, TickPagesRunFromTheNewestBackwards) {
     XTickData data = Ticks(kStock, 1000);
+    data.m_dPreClose = 9.0;  // every price above it
     XWTick pane(nullptr);
     pane.SetSymbol(kStock);
     pane.SetRect(CRect(0, 0, 400, 505));  // 2 columns of 30 rows
@@ -93,7 +94,9 @@ TEST_F(TickPanes, TickPagesRunFromTheNewestBackwards) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
         ASSERT_TRUE(pane.SetTopIndex(c[0]));
-        const auto prices = TextsIn(Paint(pane, canvas->dc), XGetColor(12));
+        std::vector<std::wstring> prices;
+        for (const std::wstring& text : TextsIn(Paint(pane, canvas->dc), XGetColor(12)))
+            if (text != L"B") prices.push_back(text);
         ASSERT_EQ(prices.size(), 60u);
         CString first, last;
         first.Format(L"%.2f", 10 + 0.01 * c[1]);
@@ -121,7 +124,7 @@ TEST_F(TickPanes, APastPageIsShadedAndTheLivePageIsNot) {
         pane.SetTopIndex(page);
         bool shaded = false;
         for (const Primitive& p : Only(Paint(pane, canvas->dc), PrimitiveKind::FillSolidRect))
-            shaded |= p.color == XGetColor(2) && CRect(p.rect) == pane.GetListRect();
+            shaded |= p.color == XGetColor(2) && pane.GetListRect().EqualRect(&p.rect);
         EXPECT_EQ(shaded, page > 0) << page;
     }
 }
@@ -162,7 +165,7 @@ TEST_F(TickPanes, TickRowsColourVolumesSidesAndNatures) {
         ASSERT_TRUE(volume);
         EXPECT_EQ(volume->text_color, XGetColor(c.volumeColour));
         for (const wchar_t* mark : {L"B", L"S"})
-            if (c.symbol.market != kStock.market || c.mark != mark) EXPECT_FALSE(TextOf(all, mark)) << "no mark " << *mark;
+            if (c.symbol.market != kStock.market || c.mark != mark) EXPECT_FALSE(TextOf(all, mark)) << "no mark " << (mark[0] == L'B' ? "B" : "S");
         if (!c.mark.empty()) {
             const Primitive* mark = TextOf(all, c.mark);
             ASSERT_TRUE(mark);
@@ -207,11 +210,12 @@ TEST_F(TickPanes, PriceTableColumnsAndRows) {
     }
 }
 
-// Prices 10.00 .. 10.49, each traded once.
+// Prices 10.00 .. 10.49, each traded once, all above the reference.
 XTickData Levels(int count) { return Ticks(kStock, count); }
 
 TEST_F(TickPanes, PriceTablePagesFromTheLowestPrices) {
     XTickData data = Levels(50);
+    data.m_dPreClose = 9.0;
     XWTickPrice pane(nullptr);
     pane.ShowTitle(false);
     pane.SetDigits(2);
@@ -253,7 +257,7 @@ TEST_F(TickPanes, PriceTableBarsSplitByDirection) {
     pane.SetRect(CRect(0, 0, 600, 300));
     pane.SetData(&data);
     const auto all = Paint(pane, canvas->dc);
-    for (const wchar_t* header : {L"价格", L"成交量", L"比例", L"竞买率"}) EXPECT_TRUE(TextOf(all, header)) << *header;
+    for (const wchar_t* header : {L"价格", L"成交量", L"比例", L"竞买率"}) EXPECT_TRUE(TextOf(all, header));
     EXPECT_TRUE(TextOf(all, L"30% 0%")) << "a row of buy-side trades: none of its volume on the other side";
     EXPECT_TRUE(TextOf(all, L"20% 50%"));
     std::vector<COLORREF> fills;
@@ -264,7 +268,7 @@ TEST_F(TickPanes, PriceTableBarsSplitByDirection) {
 TEST_F(TickPanes, PriceTableOfAnIndexShowsTurnoverInOneColour) {
     XTickData data = Ticks(kStock, 0);
     xtick_t t;
-    t.price = 3000, t.volume = 123456789, t.direction = 2;
+    t.price = 3000, t.volume = 123456792.0f, t.direction = 2;
     data.m_ticks.push_back(t);
     XWTickPrice pane(nullptr);
     pane.ShowAmount(true);
@@ -290,4 +294,4 @@ TEST_F(TickPanes, PriceTableWithoutVolumeDrawsOnlyTheDottedFrame) {
     EXPECT_TRUE(TextOf(all, L"0% 0%"));
 }
 
-}  // namespace
+}  // namespace xw_tick_test
