@@ -129,20 +129,22 @@ TEST_F(IntradaySample, TheDayWithItsAuctionsStudyTicksAndPriceTable) {
     ASSERT_FALSE(chart.study.GetTitle()->GetItems().empty());
     EXPECT_EQ(std::wstring(chart.study.GetTitle()->GetItems()[0].text).rfind(L"量比:", 0), 0u);
 
-    // The tick list shows the newest ticks with their buy and sell marks; the price table
-    // splits its bars by side.
+    // The tick list ends its live page on the newest tick; the price table holds a row per
+    // price traded. (The loopback server's ticks carry no trade volume nor side, so the sample
+    // shows no marks and no split bars: the pane tests draw those from written-in ticks.)
     auto canvas = std::make_unique<MemoryBitmap>(nullptr, kSideWidth, kHeight);
     PrimitiveRecorder log(&canvas->dc);
     list.DrawContent(&canvas->dc);
-    table.DrawContent(&canvas->dc);
-    bool buy = false, sell = false, split = false;
-    for (const Primitive& p : log.Primitives()) {
-        buy |= p.kind == PrimitiveKind::DrawText && p.text == L"B";
-        sell |= p.kind == PrimitiveKind::DrawText && p.text == L"S";
-        split |= p.kind == PrimitiveKind::Rectangle && p.brush.color == XGetColor(12);
-    }
-    EXPECT_TRUE(buy && sell) << "B and S marks";
-    EXPECT_TRUE(split) << "bars split by side";
+    std::vector<std::wstring> texts;
+    for (const Primitive& p : log.Primitives())
+        if (p.kind == PrimitiveKind::DrawText) texts.push_back(p.text);
+    const qen::xtime newest = ticks.m_ticks.back().time;
+    CString time;
+    time.Format(L"%02d:%02d", newest.get_hour(), newest.get_minute());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[texts.size() - 3], std::wstring(time)) << "the newest tick in the last row";
+    EXPECT_GT(table.GetRows().size(), 1u);
+    EXPECT_GT(table.GetRows().front().price, table.GetRows().back().price);
 
     if (const char* path = std::getenv("QEN_CHART_SCREENSHOT")) {
         std::filesystem::path file(path);
