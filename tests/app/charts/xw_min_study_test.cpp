@@ -61,6 +61,10 @@ TEST_F(XWMinStudyTest, EachKindBuildsItsSeriesFromTheMinutes) {
             EXPECT_NEAR(pane->GetSeries()[i]->GetValue(3), c.at3[i], 1e-9) << i;
         }
     }
+    // Without a volume unit the bid and ask volumes count in lots of 100 all the same.
+    data->m_nVolUnit = 0;
+    auto pane = Pane(2, *data, 1);
+    EXPECT_EQ(pane->GetSeries()[1]->GetValue(3), 23.0);
 }
 
 TEST_F(XWMinStudyTest, EdgesOfTheVolumeRatioAndLongShortStudies) {
