@@ -15,7 +15,8 @@ IntradayPanes::IntradayPanes(CWnd* owner) : price(owner), study(owner), time(own
     price.GetPriceAxis()->SetLabelMode(XChartAxis::kRiseFall);
     price.SetAuctionWidth(kOpenAuctionWidth);
     price.SetCloseAuctionWidth(kCloseAuctionWidth);
-    study.GetAxis()->SetMargins(kMargin, 0, kMargin, 0);
+    // The study's minutes line up with the plot between the auction strips, as the time strip's.
+    study.GetAxis()->SetMargins(kMargin + kOpenAuctionWidth, 0, kMargin + kCloseAuctionWidth, 0);
     study.GetAxis()->ModifyStyle(0, XChartAxis::kLabelsLeft | XChartAxis::kLabelsRight);
     for (XWindow* pane : std::initializer_list<XWindow*>{&price, &study, &time}) {
         pane->ApplyColors();
@@ -51,11 +52,8 @@ bool IntradayPanes::Show(XMinContext& minutes, XAucData& auction, const CRect& a
     return bound;
 }
 
-void IntradayPanes::CrossAt(int k) {
-    for (XWindow* pane : std::initializer_list<XWindow*>{&price, &study, &time}) {
-        pane->ShowCross(true);
-        pane->SetCrossIndex(k);
-    }
+void IntradayPanes::ShowCross() {
+    for (XWindow* pane : std::initializer_list<XWindow*>{&price, &study, &time}) pane->ShowCross(true);
 }
 
 void HostWnd::OnMouseMove(UINT flags, CPoint point) {

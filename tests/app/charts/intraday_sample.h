@@ -27,8 +27,8 @@ public:
     // Binds the symbol's days and auctions and places the panes in `area`, top to bottom;
     // false when the price pane takes no data.
     bool Show(XMinContext& minutes, XAucData& auction, const CRect& area);
-    // The cross of all three panes on minute index k.
-    void CrossAt(int k);
+    // The cross-hair of all three panes shown; it follows the mouse from then on.
+    void ShowCross();
 
     XWMin price;
     XWMinStudy study;

@@ -82,7 +82,7 @@ TEST_F(IntradaySample, TheDayWithItsAuctionsStudyTicksAndPriceTable) {
                              nullptr, nullptr));
     IntradayPanes chart(&wnd);
     ASSERT_TRUE(chart.Show(minutes, auction, CRect(0, 0, kChartWidth, kHeight)));
-    chart.CrossAt(100);
+    chart.ShowCross();
     const std::string name = QuoApi::GetSymbolName(symbol);
     XWTick list(&wnd);
     list.ShowTitle(true);
@@ -99,7 +99,11 @@ TEST_F(IntradaySample, TheDayWithItsAuctionsStudyTicksAndPriceTable) {
     table.SetData(&ticks);
     for (XWindow* pane : std::initializer_list<XWindow*>{&list, &table}) pane->Invalidate();
     wnd.panes = {&chart.price, &chart.study, &chart.time, &list, &table};
-    wnd.Invalidate(FALSE);
+    // The mouse over minute 100 of the plot between the strips, a quarter down the prices.
+    const RECT inner = *chart.price.GetPriceAxis()->GetInnerRect();
+    const double minute = static_cast<double>(inner.right - inner.left) / minutes.m_nTotalMin;
+    const POINT over{inner.left + static_cast<int>(minute * 100.5), (3 * inner.top + inner.bottom) / 4};
+    wnd.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(over.x), static_cast<WORD>(over.y)));
     wnd.UpdateWindow();
 
     // The price pane: the strips hold the auctions, the plot between them the day's minutes, and
@@ -121,11 +125,11 @@ TEST_F(IntradaySample, TheDayWithItsAuctionsStudyTicksAndPriceTable) {
     EXPECT_NE(BackingPixel(&wnd, peak.x, peak.y + 6), XGetColor(1)) << "the fill under the price";
     // The cross-hair on minute 100, down through the volumes; the info panel in the left margin,
     // edged at its right.
-    const POINT mouse = price.GetMousePoint();
-    EXPECT_EQ(BackingPixel(&wnd, mouse.x, price.GetVolumeArea().bottom - 3), XGetColor(63));
+    EXPECT_EQ(price.GetCrossIndex(), 100);
+    EXPECT_EQ(BackingPixel(&wnd, over.x, price.GetVolumeArea().bottom - 3), XGetColor(63));
     EXPECT_EQ(BackingPixel(&wnd, IntradayPanes::kMargin, 30), XGetColor(4)) << "the panel's right edge";
     EXPECT_EQ(chart.study.GetCrossIndex(), 100);
-    EXPECT_EQ(chart.time.GetCrossIndex(), 100);
+    EXPECT_EQ(chart.time.GetCrossIndex(), 100) << "the minutes strip names the minute under the mouse";
     ASSERT_FALSE(chart.study.GetTitle()->GetItems().empty());
     EXPECT_EQ(std::wstring(chart.study.GetTitle()->GetItems()[0].text).rfind(L"量比:", 0), 0u);
 
