@@ -45,6 +45,7 @@ public:
     void ModifyStyle(int remove, int add) { m_style = (m_style & ~remove) | add; }
     int GetStyle() const { return m_style; }
     void SetMargins(int left, int top, int right, int bottom);
+    const CRect& GetMargins() const { return m_margins; }
     RECT* GetPlotRect() { return &m_plot; }
     void SetLabelMode(int mode) { m_labelMode = mode; }
     void SetReference(double reference) { m_reference = reference; }
@@ -55,6 +56,8 @@ public:
     void AddValueLine(double value, double label, int dotted, int width);
     void ClearValueLines() { m_valueLines.clear(); }
     int GetValueLineCount() const { return static_cast<int>(m_valueLines.size()); }
+    const std::vector<ValueLine>& GetValueLines() const { return m_valueLines; }
+    const std::vector<TimeLine>& GetTimeLines() const { return m_timeLines; }
     void AddTimeLine(double position, int dotted, int width);
     void ClearTimeLines() { m_timeLines.clear(); }
 

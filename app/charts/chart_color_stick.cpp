@@ -33,8 +33,8 @@ void XChartColorStick::Draw(CDC* dc) {
     m_sticks.Reset();
     const int y0 = YPixel(0);
     DrawDottedLine(dc, POINT{m_rect.left, y0}, POINT{m_rect.right, y0}, XGetColor(kZeroLineColor), kZeroLineSpacing);
-    m_sticks.riseColor = XGetColor(kRiseColor);
-    m_sticks.fallColor = XGetColor(kFallColor);
+    m_sticks.riseColor = m_riseColor != kNoColor ? m_riseColor : XGetColor(kRiseColor);
+    m_sticks.fallColor = m_fallColor != kNoColor ? m_fallColor : XGetColor(kFallColor);
     auto add = [&](int x, double v) {
         const int y = YPixel(v);
         m_sticks.Add(RECT{x, std::min(y0, y), x + 1, std::max(y0, y)}, Sign(v));

@@ -16,7 +16,11 @@ public:
     bool GetMinMax(double* min, double* max) override;
 
     const XDrawVolStick& GetSticks() const { return m_sticks; }
+    // The colours of rising and falling sticks; the K-line's rise and fall colours until set.
+    void SetColors(COLORREF rise, COLORREF fall) { m_riseColor = rise, m_fallColor = fall; }
 
 private:
     XDrawVolStick m_sticks;
+    COLORREF m_riseColor = kNoColor;
+    COLORREF m_fallColor = kNoColor;
 };

@@ -13,6 +13,7 @@ public:
     void Draw(CDC* dc) override;
     void Clear() override;
     int GetCount() const override { return m_volumes.Size(); }
+    double GetValue(int index) const override { return SeriesValue(m_volumes, index); }
 
     void SetVolumes(const double* volumes, int count);
     void SetPrices(const double* prices, int count);

@@ -1,58 +1,44 @@
-// An intraday chart made the way the intraday views will make theirs: the day's prices and
-// their average between the opening-auction strip at the left and the closing-auction strip at
-// the right, the minute volumes below between the auction volume strips, and the minutes strip
-// under both, narrowed by the strips so that its minutes line up with the plot.
+// An intraday view's panes made the way the intraday view will make its own: the price pane with
+// the call-auction strips over the volume-ratio study over the minutes strip, narrowed by the
+// strips so that its minutes line up with the plot; and a window that hosts panes, forwarding
+// its paint and mouse to them as a view does.
 #pragma once
 
-#include "app/charts/chart_auction.h"
-#include "app/charts/chart_curve.h"
-#include "app/charts/chart_label_layout.h"
-#include "app/charts/chart_min_axis.h"
-#include "app/charts/chart_min_vol_stick.h"
-#include "app/charts/chart_pane.h"
+#include "app/charts/pane_min_time.h"
+#include "app/charts/xw_min.h"
+#include "app/charts/xw_min_study.h"
+#include "tests/app/charts/chart_sample.h"
 
 class XAucData;
 class XMinContext;
-class XWMinTime;
 
 namespace chart_sample {
 
-class IntradayPane : public XWindow {
+class IntradayPanes {
 public:
     static constexpr int kOpenAuctionWidth = 100;
     static constexpr int kCloseAuctionWidth = 52;
     static constexpr int kMargin = 52;
+    static constexpr int kStudyHeight = 140;
+    static constexpr int kTimeHeight = 20;
 
-    explicit IntradayPane(CWnd* owner);
+    explicit IntradayPanes(CWnd* owner);
 
-    // The last day of the minutes and both auction windows; false without a day.
-    bool SetData(const XMinContext& minutes, const XAucData& auction);
-    // The minutes strip that goes under the pane.
-    void PlaceTimeStrip(XWMinTime& strip, const XMinContext& minutes) const;
+    // Binds the symbol's days and auctions and places the panes in `area`, top to bottom;
+    // false when the price pane takes no data.
+    bool Show(XMinContext& minutes, XAucData& auction, const CRect& area);
+    // The cross-hair of all three panes shown; it follows the mouse from then on.
+    void ShowCross();
 
-    XChartMinAxis& PriceAxis() { return m_priceAxis; }
-    XChartMinAxis& VolumeAxis() { return m_volumeAxis; }
-    XChartMinVolStick& Volumes() { return m_volumes; }
-    XChartAucPrice& OpenPrices() { return m_openPrices; }
-    XChartAucVol& OpenVolumes() { return m_openVolumes; }
-    XChartAucPrice& ClosePrices() { return m_closePrices; }
+    XWMin price;
+    XWMinStudy study;
+    XWMinTime time;
+};
 
-    void Layout() override;
-    void Recalc() override;
-    void DrawContent(CDC* dc) override;
-
-private:
-    XLabelLayout m_labels;
-    XChartMinAxis m_priceAxis;
-    XChartMinAxis m_volumeAxis;
-    XChartCurve m_price;
-    XChartCurve m_average;
-    XChartMinVolStick m_volumes;
-    XChartAucPrice m_openPrices, m_closePrices;
-    XChartAucVol m_openVolumes, m_closeVolumes;
-    int m_minutes = 240;
-    double m_preClose = 0;
-    double m_largestVolume = 0;
+// Paints its panes top to bottom and hands them every mouse move.
+class HostWnd : public SampleWnd {
+protected:
+    void OnMouseMove(UINT flags, CPoint point) override;
 };
 
 }  // namespace chart_sample
