@@ -247,7 +247,8 @@ protected:
     std::unique_ptr<XChartBoard> m_preview;
     bool m_formulaShown = true;
     bool m_xdrShown = true;
-    XdrData m_hoveredXdr{};
+    // The record is packed: kept on a 4-byte boundary so that its date can be read in place.
+    alignas(4) XdrData m_hoveredXdr{};
     int m_drawTool = 0;
     std::vector<std::string> m_extraTitles;
     int m_drawState = 0;

@@ -70,6 +70,8 @@ void XWTAStudy::MapTagResult(const TagResults& result, std::vector<XBarTags>& ba
     const double* high = m_data->GetHighBuffer();
     const auto& items = result.items;
 
+    // A point has its place among the bar's own c slots; one that maps outside them (a time the
+    // trading day does not hold, or before the pane's first bar) is dropped.
     auto use = [&](int j, const TagItem& item, int x) {
         XBarTags& tags = bars[static_cast<size_t>(j)];
         if (item.kind == TagItem::kMark) {
@@ -84,9 +86,7 @@ void XWTAStudy::MapTagResult(const TagResults& result, std::vector<XBarTags>& ba
             tags.colors.push_back(item.color);
             if (result.textsShown) tags.texts.push_back(item.text);
         } else if (item.kind == TagItem::kPoint && item.subKind < lines.size()) {
-            // A point whose time lies outside the trading hours has no place (x is -1): it is
-            // dropped, not written into a neighbouring bar.
-            if (x < 0) return;
+            if (x < j * c || x >= (j + 1) * c) return;
             XChartPloyLine& line = *lines[item.subKind];
             line.SetPoint(1, item.value, x);
             line.SetColor(item.color);
