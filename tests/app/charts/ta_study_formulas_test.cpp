@@ -185,6 +185,29 @@ TEST_F(StudyFormulas, AFiveColourFlagOfZeroPaintsTheBarFalling) {
     EXPECT_EQ(canvas->dc.GetPixel(plot.left + bar * 5 / 2, values.YToPixelInt(plot, 11.95, false)), XGetColor(29));
 }
 
+TEST_F(StudyFormulas, ATitleOutputNamesItsTextOnlyWhenItsIndexIsOne) {
+    const struct {
+        const char* source;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"DRAWTITLE('UP'); A:C;", {"UP"}},
+        {"DRAWTITLE(REF(C,100)); A:C;", {}},  // no value at the first bar
+        {"DRAWTITLE(C*10000000000); A:C;", {}},  // beyond any index
+        {"DRAWTITLE(-1); A:C;", {}},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        const std::string name = "T" + std::to_string(k++);
+        AddFormula(name, c.source, kStudyUser | kStudyMainChart);
+        XWTAStudy pane(&owner, false);
+        Show(pane, taf_test::MakeData(taf_test::DayBars(5)), CRect(0, 0, 300, 200), 5, 0);
+        ASSERT_TRUE(pane.SetFormula(name)) << c.source;
+        EXPECT_EQ(pane.GetExtraTitles(), c.titles) << c.source;
+        const XTitleItem* extra = pane.GetTitle()->FindItem(102);
+        EXPECT_EQ(extra != nullptr, !c.titles.empty()) << c.source;
+    }
+}
+
 TEST_F(StudyFormulas, WithoutAMainFormulaTheOverlaysStillRun) {
     AddFormula("OVER", "TWICE:C*2;", kStudyUser | kStudySubChart);
     XWTAStudy pane(&owner, false);
