@@ -146,6 +146,8 @@ public:
     bool SetTags(const std::vector<TagResults>& results);
     void ClearTags();
     virtual void DrawTaggingInfo(CDC* dc);
+    // The lines the tagging info shows, top to bottom.
+    std::vector<CString> TaggingInfoLines() const;
     // The marks of each bar as the last SetTags made them.
     const std::vector<XBarTags>& GetTagBars() const { return m_tagBars; }
 
@@ -175,7 +177,6 @@ public:
     const RECT& GetPlotAreaRect() const { return m_plotRect; }
     // The digits of a formula's outputs by its precision code.
     int GetStudyDigits(const TAF_StudyInfo* info) const;
-    std::vector<CString> GetTaggingInfo() const { return TaggingInfoLines(); }
 
 protected:
     // Looks the formula up, names its outputs and makes their chart objects; null when the
@@ -199,8 +200,6 @@ protected:
     std::vector<XChartObject*> StudyObjects() const;
     // A study's objects but those the user hid.
     void DrawStudy(CDC* dc, const StudyPtr& study);
-    // The lines the tagging info shows, top to bottom.
-    std::vector<CString> TaggingInfoLines() const;
 
     symbol_info m_symbol;
     std::string m_caption;

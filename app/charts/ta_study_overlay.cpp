@@ -1,6 +1,7 @@
 // Overlay K-lines: other symbols' bars aligned on the pane's bars, with gaps where they have
 // none, drawn in a colour each over the main K-line.
 #include "app/charts/chart_kline.h"
+#include "app/charts/draw_record.h"
 #include "app/charts/ta_study.h"
 #include "app/shell/symbol_manager.h"
 #include "data/xtadata.h"
@@ -8,12 +9,6 @@
 
 #include <algorithm>
 #include <cfloat>
-
-namespace {
-
-bool IsDayPeriod(uint16_t type) { return (type >= 101 && type <= 106) || (type >= 2000 && type <= 2999); }
-
-}  // namespace
 
 bool XWTAStudy::SetOverlayKLineData(int n, const boost::shared_ptr<XTAData>& data) {
     if (n < 0 || n >= kOverlayCount || !m_overlayKLines[n] || !m_data || !data) return false;
@@ -28,7 +23,7 @@ bool XWTAStudy::SetOverlayKLineData(int n, const boost::shared_ptr<XTAData>& dat
     const double *high = data->GetHighBuffer(), *open = data->GetOpenBuffer(), *low = data->GetLowBuffer(),
                  *close = data->GetCloseBuffer();
     int pos = std::max(data->FindPosByDatetime(own[0]) - 1, 0);
-    const bool days = IsDayPeriod(m_historyType);
+    const bool days = IsDayHistoryType(m_historyType);
     for (int c = 0; c < m_barCount; ++c) {
         m_overlayHigh[c] = m_overlayOpen[c] = m_overlayLow[c] = m_overlayClose[c] = DBL_MAX;
         const qen::xdatetime& T = own[c];

@@ -1,6 +1,7 @@
 // The marks and polylines of the background tagging calculations, spread over the pane's bars.
 #include "app/charts/chart_poly_line.h"
 #include "app/charts/chart_text.h"
+#include "app/charts/draw_record.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/ta_study_tags.h"
 #include "data/xtadata.h"
@@ -9,8 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-bool IsDayPeriod(uint16_t type) { return (type >= 101 && type <= 106) || (type >= 2000 && type <= 2999); }
 
 int TmkPos(const symbol_info& symbol, const qen::xdatetime& t) { return QuoApi::GetTmkPosByTime(symbol, t.get_time()); }
 
@@ -94,7 +93,7 @@ void XWTAStudy::MapTagResult(const TagResults& result, std::vector<XBarTags>& ba
     };
 
     size_t pos = 0;
-    if (IsDayPeriod(P)) {
+    if (IsDayHistoryType(P)) {
         for (int j = 0; j < m_barCount; ++j) {
             const qen::xdate day = times[j].get_date();
             const qen::xdate start = QuoApi::GetFirstDateByType(P, day);

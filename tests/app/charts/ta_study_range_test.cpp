@@ -18,7 +18,7 @@ class StudyRange : public StudyPaneTest {};
 
 struct RangeCase {
     const char* what;
-    std::function<void(StudyPaneTest&, XWTAStudy*&, CWnd&)> setup;
+    std::function<XWTAStudy*()> setup;  // the pane made and shown
     double top, bottom;
     std::vector<double> grid;
     bool gridPrefix = false;  // the grid starts with these lines
@@ -72,84 +72,92 @@ TEST_F(StudyRange, RangesAndGridLinesByPaneFormulaAndCoordinateType) {
 
     const RangeCase cases[] = {
         {"a flat K-line changes nothing",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
-             p = mainPane(flat, 0, true);
+         [&] {
+             auto p = mainPane(flat, 0, true);
              over(p, 50, 40);
              p->Recalc();
+             return p;
          },
          50, 40, {41, 42, 43, 44, 45, 46, 47, 48, 49}},
         {"margin at the top only, outputs 0 to 100",
-         [&](auto&, XWTAStudy*& p, CWnd&) { p = indicator({0, 50, 100}, "TOPONLY"); }, 110.25, -5.25,
+         [&] { return indicator({0, 50, 100}, "TOPONLY"); }, 110.25, -5.25,
          {20, 40, 60, 80, 100}},
-        {"fixed lines on a plain axis", [&](auto&, XWTAStudy*& p, CWnd&) { p = indicator({0, 50, 100}, "FIXED"); },
+        {"fixed lines on a plain axis", [&] { return indicator({0, 50, 100}, "FIXED"); },
          kUnset, kUnset, {20, 80}},
         {"fixed lines on a golden-section axis",
-         [&](auto&, XWTAStudy*& p, CWnd&) { p = indicator({0, 50, 100}, "FIXED", 5); }, kUnset, kUnset, {20, 80}},
+         [&] { return indicator({0, 50, 100}, "FIXED", 5); }, kUnset, kUnset, {20, 80}},
         {"plain, 0 to 100 on 200 pixels",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
-             p = indicator({0, 50, 100}, "CLOSE");
+         [&] {
+             auto p = indicator({0, 50, 100}, "CLOSE");
              over(p, 100, 0);
+             return p;
          },
          100, 0, {10, 20, 30, 40, 50, 60, 70, 80, 90}},
         {"ratio steps from a bottom of 0 start at 0.1",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
-             p = indicator({0, 50, 100}, "CLOSE", 1);
+         [&] {
+             auto p = indicator({0, 50, 100}, "CLOSE", 1);
              over(p, 100, 0);
+             return p;
          },
          // The eighth ratio lands on the top itself: only the first seven are pinned.
          100, 0, {0.24, 0.56, 1.33, 3.16, 7.50, 17.78, 42.17}, true},
         {"percent steps from the first open 10",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
+         [&] {
              std::vector<taf_test::Bar> bars = ClosingAt({10.1, 10.5, 10.7});
              bars[0].open = 10;
-             p = mainPane(bars, 3, true);
+             auto p = mainPane(bars, 3, true);
              over(p, 10.9, 9.1);
+             return p;
          },
          10.9, 9.1, {9.2, 9.4, 9.6, 9.8, 10.0, 10.2, 10.4, 10.6, 10.8}},
         {"percent steps from an open of 0",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
-             p = mainPane(openAtZero, 3, true);
+         [&] {
+             auto p = mainPane(openAtZero, 3, true);
              over(p, 12, 9);
+             return p;
          },
          12, 9, {}},
         {"percent steps from an open below 0",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
-             p = mainPane(openBelowZero, 3, true);
+         [&] {
+             auto p = mainPane(openBelowZero, 3, true);
              over(p, 12, 9);
+             return p;
          },
          12, 9, {}},
         {"quarters that round alike are shown once",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
-             p = indicator({0, 50, 100}, "CLOSE", 2);
+         [&] {
+             auto p = indicator({0, 50, 100}, "CLOSE", 2);
              over(p, 1.004, 1.0);
+             return p;
          },
          1.004, 1.0, {1.0}},
         {"an indicator without a value in the window keeps its range unset",
-         [&](auto&, XWTAStudy*& p, CWnd&) { p = indicator({1, 2, 3}, "LONG"); }, 0, 0, {}},
+         [&] { return indicator({1, 2, 3}, "LONG"); }, 0, 0, {}},
         {"all-equal outputs get a range around their value",
-         [&](auto&, XWTAStudy*& p, CWnd&) { p = indicator({1, 2, 3}, "CONST"); }, 5.3025, 4.6975,
+         [&] { return indicator({1, 2, 3}, "CONST"); }, 5.3025, 4.6975,
          {4.77, 4.84, 4.91, 4.98, 5.05, 5.12, 5.19, 5.26}},
         {"an overlay sitting higher raises the top",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
-             p = mainPane(ClosingAt({12, 11, 10}), 0, false);
+         [&] {
+             auto p = mainPane(ClosingAt({12, 11, 10}), 0, false);
              EXPECT_TRUE(p->SetOverlayKLineData(0, taf_test::MakeData(ClosingAt({20, 21, 22}), 101, {2, "600000"})));
              p->Recalc();
+             return p;
          },
          14.42, 9.58, {}},
         {"a flat overlay is left out",
-         [&](auto&, XWTAStudy*& p, CWnd&) {
-             p = mainPane(ClosingAt({12, 11, 10}), 0, false);
+         [&] {
+             auto p = mainPane(ClosingAt({12, 11, 10}), 0, false);
              EXPECT_TRUE(p->SetOverlayKLineData(0, taf_test::MakeData(flat, 101, {2, "600000"})));
              p->Recalc();
+             return p;
          },
          12.2 + 0.12, 9.8 - 0.12, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        XWTAStudy* pane = nullptr;
-        c.setup(*this, pane, owner);
-        ASSERT_NE(pane, nullptr);
-        std::unique_ptr<XWTAStudy> keep(pane);
+        std::unique_ptr<XWTAStudy> keep(c.setup());
+        ASSERT_NE(keep, nullptr);
+        XWTAStudy* pane = keep.get();
         const XValueRect& range = *pane->GetAxis()->GetValueRect();
         if (c.top != kUnset) {
             EXPECT_NEAR(range.top, c.top, 1e-9);

@@ -112,12 +112,12 @@ TEST_F(StudyTitle, TheTaggingInfoListsTheSpecialFormulasAndTheTaggingRuns) {
     ASSERT_TRUE(pane.SetTaggingFormula("FIVE"));
     ASSERT_TRUE(pane.SetQuantFormula("QUANT"));
     pane.SetTagList({2, 101}, {gbk("高低点"), "ZZ"});
-    EXPECT_EQ(pane.GetTaggingInfo(),
+    EXPECT_EQ(pane.TaggingInfoLines(),
               (std::vector<CString>{L"量化:QUANT", L"五彩:FIVE", L"标注:高低点 5分钟", L"标注:ZZ 日"}));
     pane.ClearQuant();
     pane.ClearTagging();
     pane.SetTagList({}, {});
-    EXPECT_TRUE(pane.GetTaggingInfo().empty());
+    EXPECT_TRUE(pane.TaggingInfoLines().empty());
 }
 
 }  // namespace
