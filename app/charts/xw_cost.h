@@ -67,9 +67,9 @@ private:
     void DrawDistribution(CDC* dc, const Scale& s, bool profitColors) const;
     void DrawAreas(CDC* dc, const Scale& s) const;
     void DrawTexts(CDC* dc, const Scale& s) const;
-    // Lowest, highest and profit lines, stacked upward from the bottom of `box`.
+    // One legend per period but 0, longest first, stacked upward from the bottom of `box`.
     void DrawLegends(CDC* dc, const Scale& s, CRect& box, int lineHeight) const;
-    // The first colour of the areas' ramp and its last, by cost type.
+    // The first and last colour of the areas' ramp (or the legends'), by cost type.
     void RampEnds(bool legends, COLORREF* from, COLORREF* to) const;
     int RampSteps() const;
 

@@ -2,6 +2,7 @@
 
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
+#include "app/charts/draw_dots.h"
 #include "app/config/config.h"
 #include "data/xstardata.h"
 

@@ -6,6 +6,7 @@
 // under xvfb-run with QT_QPA_PLATFORM=xcb to see them as the screen shows them).
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_kline.h"
+#include "app/charts/draw_dots.h"
 #include "app/charts/xw_cost.h"
 #include "app/charts/xw_matrix_study.h"
 #include "app/charts/xw_star.h"

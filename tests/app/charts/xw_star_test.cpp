@@ -30,7 +30,7 @@ class ScatterPane : public ChartTest {
 protected:
     void SetUp() override {
         ChartTest::SetUp();
-        WriteCatalogue(R"(<ITEMNO_V1><ITEM I="202" N="涨幅" D="2"/><ITEM I="203" N="换手率" D="2"/></ITEMNO_V1>)");
+        WriteCatalogue(R"(<ITEMNO_V1><ITEM I="202" N="涨幅" D="2"/><ITEM I="203" N="今日换手率百分比" D="2"/></ITEMNO_V1>)");
         ASSERT_TRUE(CreateTop(host, 0, 0, 400, 300));
         host.panes = {&pane};
         pane.ApplyColors();
@@ -135,23 +135,24 @@ TEST_F(ScatterPane, HorizontalLinesFollowTheInnerHeight) {
 }
 
 TEST_F(ScatterPane, LabelsTooWideForTheMarginAreScaledAndTheFactorShown) {
+    auto isTag = [](const std::wstring& t) { return std::regex_match(t, std::wregex(L"X(10|100|1000|10000)")); };
     Show({{1, 100, 1}, {5, 900, 1}});
     const auto small = Texts(Record_());
-    EXPECT_EQ(std::count_if(small.begin(), small.end(), [](const std::wstring& t) { return t[0] == L'X'; }), 0);
+    EXPECT_EQ(std::count_if(small.begin(), small.end(), isTag), 0);
 
-    Show({{1, 1000000, 1}, {5, 900000000, 1}});
-    const auto all = Record_();
-    const auto texts = Texts(all);
-    const std::wregex tag(L"X(10|100|1000|10000)");
-    const auto found = std::find_if(texts.begin(), texts.end(), [&](const std::wstring& t) { return std::regex_match(t, tag); });
+    Show({{1, 1e12, 1}, {5, 9e12, 1}});
+    const auto texts = Texts(Record_());
+    const auto found = std::find_if(texts.begin(), texts.end(), isTag);
     ASSERT_NE(found, texts.end()) << "the factor's marker";
-    const double factor = std::stod(found->substr(1));
+    const double factor = std::wcstod(found->c_str() + 1, nullptr);
     // The top line's label is its value divided by the factor.
     const double top = pane.GetRange().top;
-    const std::wstring expected = std::to_wstring(top / factor);
     bool shown = false;
-    for (const std::wstring& t : texts)
-        if (!t.empty() && t[0] != L'X' && std::abs(std::stod(t) - top / factor) < 0.01) shown = true;
+    for (const std::wstring& t : texts) {
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.c_str(), &end);
+        shown |= end != t.c_str() && *end == 0 && std::abs(v - top / factor) < 0.01;
+    }
     EXPECT_TRUE(shown) << "a label of " << top / factor;
 }
 
@@ -205,22 +206,26 @@ TEST_F(ScatterPane, ABandZoomsToThePointsStrictlyInsideWhicheverWayItIsDragged) 
 }
 
 TEST_F(ScatterPane, ABandUnderThreePixelsEitherWayLeavesTheRange) {
-    Show({{10, 10, 1}, {200, 200, 1}});
-    const XValueRect before = pane.GetRange();
-    Drag({150, 100}, {152, 150});
-    EXPECT_EQ(pane.GetRange().left, before.left);
-    EXPECT_EQ(pane.GetRange().right, before.right);
-    EXPECT_EQ(pane.GetRange().top, before.top);
-    EXPECT_EQ(pane.GetPoints().size(), 2u);
+    for (const POINT end : {POINT{152, 150}, POINT{200, 101}}) {
+        pane.SetZoomed(false);
+        Show({{10, 10, 1}, {200, 200, 1}});
+        const XValueRect before = pane.GetRange();
+        Drag({150, 100}, end);
+        EXPECT_EQ(pane.GetRange().left, before.left);
+        EXPECT_EQ(pane.GetRange().right, before.right);
+        EXPECT_EQ(pane.GetRange().top, before.top);
+        EXPECT_EQ(pane.GetRange().bottom, before.bottom);
+    }
 }
 
 TEST_F(ScatterPane, TheHoverBoxOpensBesideThePointOnceAndLeftNearTheRightEdge) {
-    Show({{10, 100, 1}, {239, 50, -1}, {120, 200, 1}});
+    // Two corners make the range x 0..240 and y 50..210; two points to hover inside it.
+    Show({{0, 50, 1}, {240, 210, 1}, {10, 100, 1}, {236, 100, -1}});
     const XValueRect v = pane.GetRange();
     const struct {
         Record at;
         bool left;
-    } cases[] = {{{10, 100, 1}, false}, {{239, 50, -1}, true}};
+    } cases[] = {{{10, 100, 1}, false}, {{236, 100, -1}, true}};
     for (const auto& c : cases) {
         const POINT p = Pixel(c.at.x, c.at.y, v);
         MouseMove(&host, CPoint(p.x, p.y));
@@ -239,7 +244,7 @@ TEST_F(ScatterPane, ItemNamesNamedTheAxesAndWithoutThemNoNamesAndNoBox) {
     MouseMove(&host, CPoint(p.x, p.y));
     auto texts = Texts(Record_());
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"涨幅"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), L"换手率"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"今日换手率百分比"), texts.end());
 
     data.SetItemNo(902, 903);
     Show({{10, 100, 1}, {200, 50, -1}});
