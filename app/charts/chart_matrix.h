@@ -12,11 +12,16 @@
 #include "base/xdate.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class XChartMatrix : public XChartObject {
 public:
     struct Item {
+        Item() = default;
+        Item(const qen::xdatetime& t, COLORREF c = kNoColor, int i = -1, std::string s = {}, COLORREF tc = kNoColor)
+            : time(t), color(c), icon(i), text(std::move(s)), textColor(tc) {}
+
         qen::xdatetime time;
         COLORREF color = kNoColor;  // the cell's fill; none leaves the background
         int icon = -1;              // the study picture drawicon_<n>.png; -1 none

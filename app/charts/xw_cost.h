@@ -14,6 +14,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class XTAData;
@@ -69,9 +70,8 @@ private:
     void DrawTexts(CDC* dc, const Scale& s) const;
     // One legend per period but 0, longest first, stacked upward from the bottom of `box`.
     void DrawLegends(CDC* dc, const Scale& s, CRect& box, int lineHeight) const;
-    // The first and last colour of the areas' ramp (or the legends'), by cost type.
-    void RampEnds(bool legends, COLORREF* from, COLORREF* to) const;
-    int RampSteps() const;
+    // The colour of each period's area (and legend), from one ramp over the areas' order.
+    std::map<int, COLORREF> PeriodColors() const;
 
     symbol_info m_symbol;
     int32_t m_digits = 2;

@@ -157,36 +157,33 @@ void XWTACost::DrawDistribution(CDC* dc, const Scale& s, bool profitColors) cons
     }
 }
 
-int XWTACost::RampSteps() const {
-    // The ramp runs over the periods; it needs one step at least, or one or two periods would
-    // divide by zero.
-    return std::max(1, static_cast<int>(m_periods.size()) - 2);
-}
-
-void XWTACost::RampEnds(bool legends, COLORREF* from, COLORREF* to) const {
-    if (m_costType == kOlderChips) {
-        // The legends go in descending order: their ramp runs the other way.
-        *from = XGetColor(legends ? 103 : 105);
-        *to = XGetColor(legends ? 105 : 103);
-    } else {
-        *from = XGetColor(107);
-        *to = XGetColor(106);
-    }
-}
-
-void XWTACost::DrawAreas(CDC* dc, const Scale& s) const {
+std::map<int, COLORREF> XWTACost::PeriodColors() const {
+    // The areas in their drawing order: ascending for the older chips (the longest period, the
+    // smallest area, on top), descending for the newer ones.
     std::vector<int> order;
     for (const auto& entry : m_result)
         if (entry.first != 0) order.push_back(entry.first);
     if (m_costType == kNewerChips) std::reverse(order.begin(), order.end());
-    COLORREF from, to;
-    RampEnds(false, &from, &to);
+    const bool older = m_costType == kOlderChips;
     XColorRamp ramp;
-    ramp.Init(from, to, RampSteps(), true);
+    // The ramp runs over the periods; it needs one step at least, or one or two periods would
+    // divide by zero.
+    ramp.Init(XGetColor(older ? 105 : 107), XGetColor(older ? 103 : 106),
+              std::max(1, static_cast<int>(m_periods.size()) - 2), true);
+    std::map<int, COLORREF> colors;
+    for (const int period : order) colors[period] = ramp.Next();
+    return colors;
+}
+
+void XWTACost::DrawAreas(CDC* dc, const Scale& s) const {
+    const std::map<int, COLORREF> colors = PeriodColors();
+    std::vector<int> order;
+    for (const auto& entry : colors) order.push_back(entry.first);
+    if (m_costType == kNewerChips) std::reverse(order.begin(), order.end());
     for (const int period : order) {
         const Nodes& nodes = m_result.at(period);
-        const COLORREF color = ramp.Next();
         if (nodes.empty()) continue;
+        const COLORREF color = colors.at(period);
         std::vector<POINT> points{{s.plot.left, s.Y(nodes.back().price)}};
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
             const POINT p{s.X(it->amount), s.Y(it->price)};
@@ -249,10 +246,8 @@ void XWTACost::DrawTexts(CDC* dc, const Scale& s) const {
 
 void XWTACost::DrawLegends(CDC* dc, const Scale& s, CRect& box, int lineHeight) const {
     const double total = s.total < 1 ? 1 : s.total;
-    COLORREF from, to;
-    RampEnds(true, &from, &to);
-    XColorRamp ramp;
-    ramp.Init(from, to, RampSteps(), true);
+    // Each legend box has the colour of its period's area.
+    const std::map<int, COLORREF> colors = PeriodColors();
     const int width = dc->GetTextExtent(CString(L" 999日前比率: 100.0% ")).cx + 10;
     // Type 1 holds the chips bought before the last N bars, type 2 those bought within them.
     const wchar_t* format = m_costType == kOlderChips ? L"%d日前成本: %0.1f%%" : L"%d日内成本: %0.1f%%";
@@ -260,7 +255,7 @@ void XWTACost::DrawLegends(CDC* dc, const Scale& s, CRect& box, int lineHeight) 
     for (auto it = s.sums.rbegin(); it != s.sums.rend(); ++it) {
         if (it->first == 0) continue;
         CRect legend(box.right - kBarGap - width, box.bottom - lineHeight + 1, box.right - kBarGap, box.bottom - 1);
-        dc->FillSolidRect(&legend, ramp.Next());
+        dc->FillSolidRect(&legend, colors.at(it->first));
         CRect text(legend);
         text.DeflateRect(3, 0);
         dc->DrawText(Text(format, it->first, it->second / total * 100), &text,

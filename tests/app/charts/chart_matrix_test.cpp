@@ -46,6 +46,8 @@ protected:
     static qen::xdatetime Minute(int hour, int minute) { return qen::xdatetime(qen::xdate(20240315), qen::xtime(hour, minute, 0)); }
 
     const symbol_info symbol{1, "000001"};
+    // The row makes its font when it is made: the application comes first.
+    const bool application = (qen::winui::testing::EnsureApplication(), true);
     CDC screen;
     std::unique_ptr<MemoryBitmap> canvas;
     XChartMatrix row{nullptr};

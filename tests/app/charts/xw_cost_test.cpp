@@ -3,6 +3,7 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/xw_cost.h"
 #include "data/xtadata.h"
+#include "platform/winui/testing.h"
 #include "tests/app/charts/chart_test_support.h"
 
 #include <boost/make_shared.hpp>
@@ -71,6 +72,8 @@ protected:
         return out;
     }
 
+    // The pane makes its font when it is made: the application comes first.
+    const bool application = (qen::winui::testing::EnsureApplication(), true);
     XWTACost pane{nullptr};
 };
 

@@ -2,6 +2,7 @@
 // under the mouse, and the cross moved to a date.
 #include "app/charts/chart_color.h"
 #include "app/charts/xw_matrix_study.h"
+#include "base/common/xstr.h"
 #include "platform/winui/testing.h"
 #include "tests/app/charts/chart_test_support.h"
 #include "tests/app/charts/xw_pane_host.h"
@@ -73,6 +74,8 @@ protected:
     int ColumnX(int i) const { return static_cast<int>(350.0 / static_cast<double>(columns.size()) * (i + 0.5)); }
 
     const symbol_info symbol{1, "000001"};
+    // The panes make their fonts when they are made: the application comes first.
+    const bool application = (qen::winui::testing::EnsureApplication(), true);
     PaneHost host;
     XWMatrixStudy pane{&host};
     std::vector<qen::xdatetime> columns;
@@ -94,7 +97,7 @@ TEST_F(MatrixStudy, RowsShareTheHeightBetweenTitleAndDateAxisWithFourPixelsAbove
 }
 
 TEST_F(MatrixStudy, MoreThanEightPeriodsGiveEightRowsButTheTitleNamesThemAll) {
-    pane.SetCaption("平安银行");
+    pane.SetCaption(XStr::UTF82GBK("平安银行"));
     pane.SetName("MTX");
     pane.SetPeriods({1, 2, 3, 4, 5, 6, 101, 102, 103});
     pane.SetRect(CRect(0, 0, 400, 300));
@@ -166,7 +169,7 @@ TEST_F(MatrixStudy, TheCrossMovesToTheFirstRowFromThePeriodOnThatHasTheDate) {
     EXPECT_EQ(pane.GetMousePoint().y, (cell.top + cell.bottom) / 2);
     EXPECT_FALSE(pane.MoveCrossToDate(0, when)) << "already there";
     ASSERT_TRUE(pane.MoveCrossToDate(5, when)) << "the day row, from 60 minutes on";
-    const RECT& day = pane.Row(1).GetDrawnCells()[8].cell;
+    const RECT day = pane.Row(1).GetDrawnCells()[8].cell;
     EXPECT_EQ(pane.GetMousePoint().x, (day.left + day.right) / 2) << "the first column of the day";
 }
 

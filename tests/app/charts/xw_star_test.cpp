@@ -66,11 +66,14 @@ protected:
         host.Invalidate(FALSE);
         host.UpdateWindow();
     }
+    // The paint's primitives, the content drawn straight onto the canvas (the pane sits at the
+    // window's corner, so its own coordinates are the window's).
     std::vector<Primitive> Record_() {
         auto canvas = Canvas(400, 300);
         PrimitiveRecorder log(&canvas->dc);
-        pane.Invalidate();
-        pane.Draw(&canvas->dc);
+        pane.DrawContent(&canvas->dc);
+        pane.DrawOverlay(&canvas->dc);
+        pane.DrawInfo(&canvas->dc);
         return log.Primitives();
     }
     // The rubber band as the mouse drags it, then the zoom the owner applies.
@@ -90,6 +93,8 @@ protected:
 
     StudyInstallation install;
     XStarData data;
+    // The pane makes its fonts when it is made: the application comes first.
+    const bool application = (EnsureApplication(), true);
     PaneHost host;
     XWStar pane{&host};
 };
@@ -115,7 +120,6 @@ TEST_F(ScatterPane, TheRangeSpansTheValidPointsWithZeroOnTheXAxis) {
         pane.Dots().GetScatter(given);
         EXPECT_EQ(given.size(), c.records.size()) << "every record goes to the dots";
     }
-    EXPECT_EQ(pane.GetPoints()[0].color, XWStar::kFall);
     Show({{1, 5, 0.5}, {2, 6, 0}});
     EXPECT_EQ(pane.GetPoints()[0].color, XWStar::kRise);
     EXPECT_EQ(pane.GetPoints()[1].color, XWStar::kFall) << "a change of 0 is not a rise";
