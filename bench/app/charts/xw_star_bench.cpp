@@ -24,7 +24,9 @@ void Fill(XStarData& data) {
         xstar_point_t p;
         p.symbol = symbol_info{1, std::to_string(600000 + i)};
         p.x = std::sin(i * 0.37) * 10;
-        p.y = std::fabs(std::cos(i * 0.11)) * 20;
+        // The upper half of the plot only (the first point marks the bottom), so that a mouse in
+        // the lower half is near no dot and the search runs through all of them.
+        p.y = i == 0 ? 0 : 10 + std::fabs(std::cos(i * 0.11)) * 10;
         p.change_ratio = p.x;
         data.m_vPoints.push_back(p);
     }
@@ -69,12 +71,16 @@ BENCHMARK(BM_StarPaintAgainstTheDotPictures)->Unit(benchmark::kMillisecond);
 void BM_StarHoverHitTest(benchmark::State& state) {
     Canvas canvas(kWidth, kHeight);
     ScatterPane scatter(canvas);
+    scatter.pane.Invalidate();
     scatter.pane.Draw(&canvas.dc);
+    const RECT inner = scatter.pane.GetAxis()->GetInnerRect();
+    const int y = inner.bottom - (inner.bottom - inner.top) / 4;  // the pane's corner is the window's
     int x = 0;
-    for (auto _ : state) {
-        // A point away from every dot: the search runs through all of them.
-        benchmark::DoNotOptimize(scatter.pane.OnMouseMove(0, 5 + (x++ & 1), kHeight - 5));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(scatter.pane.OnMouseMove(0, kWidth / 2 + (x++ & 1), y));
+    state.counters["hit"] = scatter.pane.OnMouseMove(0, kWidth / 2 + 3, y);
+    std::vector<XChartDot::ScatterPoint> dots;
+    scatter.pane.Dots().GetScatter(dots);
+    state.counters["dots"] = static_cast<double>(dots.size());
 }
 BENCHMARK(BM_StarHoverHitTest)->Unit(benchmark::kMicrosecond);
 
