@@ -55,8 +55,10 @@ public:
     void AddValueLine(double value, double label, int dotted, int width);
     void ClearValueLines() { m_valueLines.clear(); }
     int GetValueLineCount() const { return static_cast<int>(m_valueLines.size()); }
+    const std::vector<ValueLine>& GetValueLines() const { return m_valueLines; }
     void AddTimeLine(double position, int dotted, int width);
     void ClearTimeLines() { m_timeLines.clear(); }
+    const std::vector<TimeLine>& GetTimeLines() const { return m_timeLines; }
 
 protected:
     // The solid and dotted grid pens, selected in turn.

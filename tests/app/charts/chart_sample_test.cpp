@@ -1,10 +1,15 @@
-// A K-line chart as the program will show one: 500 daily bars of a stock read from the loopback
-// server, moving averages (with a band between the first two and their values in a title row)
-// and MACD computed by the formula library, volumes, the dates strip and a strip of periods in a
-// 1000 x 742 window. With QEN_CHART_SCREENSHOT set, the window is saved to that PNG file (run
-// under xvfb-run with QT_QPA_PLATFORM=xcb to see it as the screen shows it).
+// A K-line chart as the program will show one. The first sample: 500 daily bars of a stock read
+// from the loopback server, moving averages (with a band between the first two and their values
+// in a title row) and MACD computed by the formula library, volumes, the dates strip and a strip
+// of periods in a 1000 x 742 window, built of plain chart objects. The second: 600 daily bars in
+// the K-line study panes (main pane with the moving averages, volume and MACD panes) running the
+// shipped formulas from the store. With QEN_CHART_SCREENSHOT set, the study panes' window is saved
+// to that PNG file and the first sample's beside it as "<name>-objects.png" (run under xvfb-run
+// with QT_QPA_PLATFORM=xcb to see them as the screen shows them).
 #include "app/charts/chart_band.h"
 #include "app/charts/chart_color.h"
+#include "app/charts/chart_color_stick.h"
+#include "app/charts/chart_curve.h"
 #include "app/charts/chart_kline.h"
 #include "app/charts/chart_title.h"
 #include "app/charts/chart_vol_stick.h"
@@ -15,6 +20,8 @@
 #include "platform/winui/testing.h"
 #include "tests/app/charts/chart_sample.h"
 #include "tests/app/charts/sample_strips.h"
+#include "tests/app/charts/ta_study_sample.h"
+#include "tests/app/formulas/formula_fixture.h"
 #include "tests/data/kline_server_world.h"
 #include "tests/formula/calc_fixture.h"
 #include "tests/platform/winui/gui_fixture.h"
@@ -23,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace chart_sample;
 using namespace qen::winui::testing;
@@ -170,6 +178,95 @@ TEST_F(ChartSample, DailyBarsWithAveragesBandMacdVolumesDatesAndPeriods) {
     EXPECT_GT(ShareOf(&wnd, up, under, false), 0.6) << "the hollow inside";
     EXPECT_GT(ShareOf(&wnd, down, {XGetColor(30)}, false), 0.6) << "the falling fill";
     EXPECT_EQ(BackingPixel(&wnd, 10, 400), XGetColor(4)) << "the border between the panes";
+
+    if (const char* path = std::getenv("QEN_CHART_SCREENSHOT")) {
+        Pump(300);
+        std::filesystem::path objects(path);
+        objects.replace_filename(objects.stem().string() + "-objects" + objects.extension().string());
+        EXPECT_TRUE(SaveScreenshot(&wnd, objects.string()));
+    }
+}
+
+constexpr int kStudyBars = 600;
+
+class StudySample : public kline_test::kline_server_world {
+protected:
+    void SetUp() override {
+        kline_server_world::SetUp();
+        EnsureApplication();
+        formula_test::fresh_store(store_folder.path());
+        restart_server(kStudyBars);
+    }
+    void TearDown() override {
+        wnd.DestroyWindow();
+        Pump();
+        formula_test::fresh_store(store_folder.path());
+        kline_server_world::TearDown();
+    }
+
+    temp_folder store_folder;
+    SampleWnd wnd;
+};
+
+TEST_F(StudySample, DailyBarsInStudyPanesWithAveragesVolumeAndMacd) {
+    log_in();
+    ASSERT_TRUE(ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR));
+    auto day = boost::make_shared<XTAData>();
+    made(day.get(), {stock, "000001"}, 101);
+    ASSERT_NO_FATAL_FAILURE(fetch_history(*day, kStudyBars));
+    ASSERT_TRUE(day->ReadHistoryData(kStudyBars, 0));
+    ASSERT_EQ(day->GetSize(), kStudyBars);
+
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"chart", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 720, nullptr, nullptr));
+    ta_study_sample::StudyChart chart;
+    chart.Build(&wnd, day, CRect(0, 0, 1000, 700), kStudyBars - kShown, kShown);
+    XWTATime dates(&wnd);
+    dates.ApplyColors();
+    ASSERT_TRUE(dates.SetTAData(day));
+    dates.SetAxisMargins(0, 64);
+    dates.SetVisibleCount(kShown);
+    dates.SetFirstIndex(kStudyBars - kShown);
+    dates.SetRect(CRect(0, 700, 1000, 720));
+    wnd.panes = chart.Panes();
+    wnd.panes.push_back(&dates);
+    wnd.Invalidate(FALSE);
+    wnd.UpdateWindow();
+
+    // The main pane: candles of the window, the averages named with their values.
+    XWTAStudy& main = *chart.main;
+    const auto* candles = dynamic_cast<const XDrawKLine*>(main.GetKLine()->GetShape());
+    ASSERT_NE(candles, nullptr);
+    EXPECT_EQ(candles->bodies.size(), static_cast<size_t>(kShown));
+    XChartTitle& title = *main.GetTitle();
+    ASSERT_NE(title.FindItem(101), nullptr);
+    EXPECT_EQ(title.FindItem(101)->text, CString(L"MA(5,10,20)"));
+    for (int id : {201, 202, 203}) {
+        ASSERT_NE(title.FindItem(id), nullptr) << id;
+        EXPECT_GT(title.FindItem(id)->text.GetLength(), 5) << "a value after the name";
+        EXPECT_FALSE(CRect(title.FindItem(id)->cell).IsRectEmpty()) << id;
+    }
+    const auto* ma5 = dynamic_cast<XChartCurve*>(main.GetMainStudy()->objects[0].get());
+    ASSERT_NE(ma5, nullptr);
+    EXPECT_FALSE(ma5->GetPieces().empty());
+    // A separator at the first bar of every week, never two closer than 21 pixels.
+    const auto& weeks = main.GetAxis()->GetTimeLines();
+    EXPECT_GE(weeks.size(), static_cast<size_t>(kShown / 5 - 2));
+    EXPECT_LE(weeks.size(), static_cast<size_t>(kShown / 5 + 1));
+
+    // The volume pane draws a stick a bar; the MACD pane its sticks and two curves.
+    XChartVolStick* sticks = nullptr;
+    for (const auto& object : chart.volume->GetMainStudy()->objects)
+        if (!sticks) sticks = dynamic_cast<XChartVolStick*>(object.get());
+    ASSERT_NE(sticks, nullptr);
+    EXPECT_EQ(sticks->GetShape().sticks.size(), static_cast<size_t>(kShown));
+    int macdSticks = 0, macdCurves = 0;
+    for (const auto& object : chart.macd->GetMainStudy()->objects) {
+        if (auto* s = dynamic_cast<XChartColorStick*>(object.get())) macdSticks += !s->GetSticks().sticks.empty();
+        if (auto* c = dynamic_cast<XChartCurve*>(object.get())) macdCurves += !c->GetPieces().empty();
+    }
+    EXPECT_EQ(macdSticks, 1);
+    EXPECT_EQ(macdCurves, 2);
+    EXPECT_EQ(BackingPixel(&wnd, 10, 350), XGetColor(4)) << "the border between the main and the volume pane";
 
     if (const char* path = std::getenv("QEN_CHART_SCREENSHOT")) {
         Pump(300);
