@@ -1,11 +1,10 @@
 // The cost distribution, matrix and scatter panes as the program will show them, over the
-// loopback server: the chips of the last of 600 daily bars beside their K-lines, one formula's
+// loopback server: the chips of the last of 600 daily bars beside their K-line study panes, one formula's
 // cells over five periods under 120 daily columns (computed by the background matrix service),
 // and the stocks as points of their change and volume with a hover box and a zoom. With
 // QEN_CHART_SCREENSHOT set, each window is saved beside that PNG file with its own suffix (run
 // under xvfb-run with QT_QPA_PLATFORM=xcb to see them as the screen shows them).
 #include "app/charts/chart_color.h"
-#include "app/charts/chart_kline.h"
 #include "app/charts/draw_dots.h"
 #include "app/charts/xw_cost.h"
 #include "app/charts/xw_matrix_study.h"
@@ -15,6 +14,7 @@
 #include "data/xstardata.h"
 #include "platform/winui/testing.h"
 #include "tests/app/charts/chart_sample.h"
+#include "tests/app/charts/ta_study_sample.h"
 #include "tests/app/charts/xw_pane_host.h"
 #include "tests/app/formulas/formula_fixture.h"
 #include "tests/data/kline_server_world.h"
@@ -95,15 +95,10 @@ TEST_F(CostMatrixStarSample, ChipsBesideTheKLinesMatrixCellsOverFivePeriodsAndAZ
 
     // ---- The chips of the last bar beside the K-lines, on the K-lines' price scale ----
     ASSERT_TRUE(costWnd.CreateEx(0, nullptr, L"cost", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 500, nullptr, nullptr));
-    Bars bars;
-    bars.open.assign(day->GetOpenBuffer(), day->GetOpenBuffer() + n);
-    bars.high.assign(day->GetHighBuffer(), day->GetHighBuffer() + n);
-    bars.low.assign(day->GetLowBuffer(), day->GetLowBuffer() + n);
-    bars.close.assign(day->GetCloseBuffer(), day->GetCloseBuffer() + n);
-    SamplePane kline(&costWnd);
-    AddCandles(kline, bars, false);
-    kline.SetRect(CRect(0, 0, 760, 500));
-    kline.SetView(n - kShown, kShown);
+    ASSERT_TRUE(ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR));
+    ta_study_sample::StudyChart chart;
+    chart.Build(&costWnd, day, CRect(0, 0, 760, 500), n - kShown, kShown);
+    XWTAStudy& kline = *chart.main;
     XWTACost cost(&costWnd);
     cost.ApplyColors();
     cost.SetBorder(XWindow::kLeftBorder);
@@ -115,15 +110,17 @@ TEST_F(CostMatrixStarSample, ChipsBesideTheKLinesMatrixCellsOverFivePeriodsAndAZ
     cost.SetPriceLevels(600);
     cost.SetPeriods({0, 5, 10, 20, 30, 60, 100});
     cost.SetDate(day->GetHisDatetime(static_cast<unsigned>(n - 1)));
-    XValueRect prices = *kline.Axis().GetValueRect();
+    // The main pane's price range and plot, which start at the window's top as the cost pane does.
+    XValueRect prices = *kline.GetAxis()->GetValueRect();
     prices.left = prices.right = 0;
     cost.SetValueRect(prices);
-    const RECT plot = *kline.Axis().GetPlotRect();
+    const RECT plot = *kline.GetAxis()->GetPlotRect();
     cost.SetPlotBand(plot.top, plot.bottom);
-    cost.SetQueryPrice(bars.close.back());
+    cost.SetQueryPrice(day->GetCloseBuffer()[n - 1]);
     cost.SetTAData(day);
     ASSERT_TRUE(cost.Calculate());
-    costWnd.panes = {&kline, &cost};
+    costWnd.panes = chart.Panes();
+    costWnd.panes.push_back(&cost);
     Paint(costWnd, cost);
 
     EXPECT_EQ(cost.GetWindowCount(), 600);
