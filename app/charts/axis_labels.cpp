@@ -38,13 +38,7 @@ void XChartAxis::DrawLabels(CDC* dc) {
     dc->SetBkMode(TRANSPARENT);
     double scale = 1;
     int digits = m_digits;
-    if (m_labelMode != kRiseFall && !m_valueLines.empty()) {
-        double sample = m_valueLines.back().label;
-        const int area = m_rect.right - m_plot.right;
-        auto fits = [&] { return dc->GetTextExtent(Fixed(digits, sample)).cx + kFitSlack <= area; };
-        while (digits > 0 && !fits()) --digits;
-        for (int step = 0; step < kMaxScaleSteps && !fits(); ++step) sample /= 10, scale *= 10;
-    }
+    if (m_labelMode != kRiseFall && !m_valueLines.empty()) scale = FitLabel(dc, m_valueLines.back().label, &digits);
     const COLORREF rightColor = m_rightTextColor == kNoColor ? m_textColor : m_rightTextColor;
     const bool left = (m_style & kLabelsLeft) != 0, right = (m_style & kLabelsRight) != 0;
     const UINT format = m_textFormat | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
@@ -88,6 +82,19 @@ void XChartAxis::DrawLabels(CDC* dc) {
             }
         }
     }
+    DrawScaleTag(dc, scale);
+}
+
+double XChartAxis::FitLabel(CDC* dc, double sample, int* digits) const {
+    double scale = 1;
+    const int area = m_rect.right - m_plot.right;
+    auto fits = [&] { return dc->GetTextExtent(Fixed(*digits, sample)).cx + kFitSlack <= area; };
+    while (*digits > 0 && !fits()) --*digits;
+    for (int step = 0; step < kMaxScaleSteps && !fits(); ++step) sample /= 10, scale *= 10;
+    return scale;
+}
+
+void XChartAxis::DrawScaleTag(CDC* dc, double scale) {
     if (scale < 10) return;
     // The multiplier tag in the lower right corner, framed on its top and right.
     CString tag;
