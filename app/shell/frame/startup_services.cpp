@@ -6,6 +6,8 @@
 #include "app/config/config.h"
 #include "app/formulas/formula_manager.h"
 #include "app/shell/frame/install_files.h"
+#include "base/common/xstr.h"
+#include "platform/winui/dialog.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -35,7 +37,9 @@ void LoadUserData()
     formulas.LoadDrawHide();
     formulas.LoadShowSchemes();
     boost::serialization::singleton<TAF_TemplateManager>::get_mutable_instance().Load();
-    boost::serialization::singleton<TAS_Alerter>::get_mutable_instance().Load();
+    TAS_Alerter& alerter = boost::serialization::singleton<TAS_Alerter>::get_mutable_instance();
+    // A damaged alert file is left unread (and kept as .bad): the user is told which.
+    if (!alerter.Load()) AfxMessageBox(XStr::ASC2UNC(alerter.GetFileMessage()));
     boost::serialization::singleton<TAS_SelectorPlan>::get_mutable_instance().Load();
     boost::serialization::singleton<XDrawManager>::get_mutable_instance().Load();
 }

@@ -1,0 +1,91 @@
+// The alert engine in the running program, as scripts/run starts it: the user's Alert.xml
+// watches a stock of the loopback server; after the login the info bar's start button starts the
+// engine, and its alert area shows the hit of the engine's first answer. The main window is
+// saved as a picture (into $QEN_SCREENSHOT_DIR when set).
+#include "app/alerts/alert_engine.h"
+#include "app/charts/chart_color.h"
+#include "app/pages/info_control_bar.h"
+#include "base/common/text_codec.h"
+#include "base/common/xstr.h"
+#include "tests/app/shell/frame/frame_world.h"
+#include "tests/app/shell/frame/loopback_login.h"
+
+#include <cstdlib>
+
+using namespace frame_test;
+using namespace qen::winui::testing;
+
+namespace {
+
+std::string gbk(const char* utf8) { return qen::text::wide_to_gbk(qen::text::utf8_to_wide(utf8)); }
+
+class AlerterProgram : public frame_world {
+protected:
+    void TearDown() override
+    {
+        single<TAS_Alerter>().Stop();
+        shut_down();
+        login.stop();
+        frame_world::TearDown();
+    }
+
+    CMainFrame* StartProgram()
+    {
+        login.start("tester");
+        velmor::SetLoginRunner([](bool) { return velmor::LoginOutcome{IDOK, LoginOnline}; });
+        app = std::make_unique<CVelmorApp>();
+        if (!app->InitInstance()) return nullptr;
+        return dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    }
+
+    static std::string Message(const MessageBoxCall& box) { return XStr::GBK2UTF8(XStr::UNC2ASC(box.text.c_str())); }
+
+    loopback_login login;
+};
+
+TEST_F(AlerterProgram, TheStartButtonStartsTheEngineAndTheInfoBarShowsItsHit)
+{
+    write_tree_file(XPath::GetUserPath() + "/Alert.xml",
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Setting><Sound M=\"0\"/><Tip S=\"0\"/></Setting>"
+                    "<Symbols><Symbol S=\"1\" C=\"000002\" PU=\"0.5\"/></Symbols><Formulas/>");
+    CMainFrame* main = StartProgram();
+    ASSERT_NE(main, nullptr);
+    for (const MessageBoxCall& box : boxes) ADD_FAILURE() << "message: " << Message(box);
+    TAS_Alerter& alerter = single<TAS_Alerter>();
+    TAS_AlertSymbolPtr watched;
+    ASSERT_TRUE(alerter.FindSymbol({0x01, "000002"}, watched)) << "Alert.xml was loaded at the start-up";
+    // The market trades: the server's status push.
+    login.server->push_now();
+
+    CInfoControlBar* info = main->GetInfoBar();
+    ASSERT_FALSE(alerter.IsRunning());
+    info->SendMessage(WM_COMMAND, 101, 0);
+    EXPECT_TRUE(alerter.IsRunning());
+    ASSERT_TRUE(PumpUntil([&] { return alerter.GetLastAlert() != nullptr; }, 30000)) << "a hit within a request cycle";
+    const TAS_AlertInfoPtr hit = alerter.GetLastAlert();
+    EXPECT_EQ(hit->caption, gbk("现价(元)"));
+    EXPECT_EQ(hit->description, gbk("上破0.50元"));
+    EXPECT_EQ(hit->name, watched->name);
+    EXPECT_GT(hit->price, 0.5f);
+    Pump(1500);  // the bar's one-second timer repaints the alert area
+
+    const CRect area = info->GetAlertRect();
+    bool drawn = false;
+    for (int x = area.left; x < area.right && !drawn; ++x)
+        for (int y = area.top; y < area.bottom && !drawn; ++y) drawn = BackingPixel(info, x, y) == XGetColor(114);
+    EXPECT_TRUE(drawn) << "the hit is drawn in the alert area's colour";
+
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/53-alert-hit.png" : tree / "alert-hit.png"));
+}
+
+TEST_F(AlerterProgram, ADamagedComboAlertFileIsNamedAtTheStartUp)
+{
+    write_tree_file(XPath::GetUserPath() + "/ComboAlert.xml", "<Items><Item Name=\"cut");
+    ASSERT_NE(StartProgram(), nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(Message(boxes[0]).find("ComboAlert.xml"), std::string::npos) << Message(boxes[0]);
+    EXPECT_EQ(read_file(XPath::GetUserPath() + "/ComboAlert.xml.bad"), "<Items><Item Name=\"cut");
+}
+
+}  // namespace
