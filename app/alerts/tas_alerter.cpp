@@ -49,13 +49,16 @@ bool TAS_Alerter::Start()
     // events that are dropped unread and crowd out the answers.
     m_receiver.Subscribe(q_event_kind::memory_recovery);
     m_receiver.Subscribe(q_event_kind::tmk_recovery);
-    if (!EventMan().HasReceiver(&m_receiver)) EventMan().AddReceiver(&m_receiver);
+    if (!m_registered) m_registered = EventMan().AddReceiver(&m_receiver);
     return true;
 }
 
 void TAS_Alerter::Stop()
 {
-    EventMan().RemoveReceiver(&m_receiver);
+    // At the end of the process the dispatcher may be gone before the engine.
+    if (m_registered && !boost::serialization::singleton<CEventMan>::is_destroyed())
+        EventMan().RemoveReceiver(&m_receiver);
+    m_registered = false;
     m_worker.stop();
 }
 

@@ -194,5 +194,6 @@ private:
     std::shared_ptr<TAS_Memory> m_turnover;
 
     CEventReceiver m_receiver{nullptr};
+    bool m_registered = false;  // with the event dispatcher; changed on the UI thread only
     _Thread m_worker;
 };
