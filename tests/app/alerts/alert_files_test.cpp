@@ -22,7 +22,6 @@
 
 namespace {
 
-using formula_test::gbk;
 namespace fs = std::filesystem;
 namespace pt = boost::property_tree;
 
@@ -107,9 +106,9 @@ TEST_F(AlertFiles, SaveWritesOnlyTheLimitsThatAreWatchedAndTheFormulaConditions)
         s.down_hint = 3;
     });
     alerter.AddFormula(Formula("MACD", {12.7, 26}));
-    auto quote = std::make_shared<TAS_Memory>(gbk("现价(元)"), kStudyKindQuote);
+    auto quote = std::make_shared<TAS_Memory>(formula_test::gbk("现价(元)"), kStudyKindQuote);
     alerter.AddFormula(quote);
-    alerter.SetCombo(gbk("组合一"), {quote, Formula("KDJ")});
+    alerter.SetCombo(formula_test::gbk("组合一"), {quote, Formula("KDJ")});
     ASSERT_TRUE(alerter.Save());
 
     EXPECT_EQ(AttributeNames("Alert.xml", "Symbols.Symbol"), (std::vector<std::string>{"S", "C", "PD", "PDT"}));
@@ -130,7 +129,7 @@ TEST_F(AlertFiles, WhatIsSavedLoadsBackExactly)
 {
     TAS_Alerter saved;
     saved.GetSetting()->M = 2;
-    saved.GetSetting()->F = gbk("声音/提示.wav");
+    saved.GetSetting()->F = formula_test::gbk("声音/提示.wav");
     saved.GetSetting()->S = 1;
     Watch(saved, kStock, [](TAS_AlertSymbol& s) {
         s.up_price = 10.3f;
@@ -151,7 +150,7 @@ TEST_F(AlertFiles, WhatIsSavedLoadsBackExactly)
     TAS_Alerter loaded;
     ASSERT_TRUE(loaded.Load()) << loaded.GetFileMessage();
     EXPECT_EQ(loaded.GetSetting()->M, 2);
-    EXPECT_EQ(loaded.GetSetting()->F, gbk("声音/提示.wav"));
+    EXPECT_EQ(loaded.GetSetting()->F, formula_test::gbk("声音/提示.wav"));
     EXPECT_EQ(loaded.GetSetting()->S, 1);
     const auto symbols = Symbols(loaded);
     ASSERT_EQ(symbols.size(), 1u);
@@ -269,7 +268,7 @@ TEST_F(AlertFiles, ADamagedFileIsRefusedAndKept)
     const std::vector<std::pair<const char*, std::string>> damages = {
         {"cut in an element", alert.substr(0, alert.find("<Formulas") + 5)},
         {"cut in an attribute", alert.substr(0, alert.find("PU=") + 5)},
-        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe<<", 16)},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe<<", 14)},
         {"not XML", "these are not the alerts you are looking for"},
         {"empty", ""},
     };

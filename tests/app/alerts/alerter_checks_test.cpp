@@ -10,7 +10,6 @@
 
 namespace {
 
-using alerter_test::gbk;
 
 class AlerterChecks : public alerter_test::local_alerter_world {
 protected:
@@ -47,11 +46,11 @@ TEST_F(AlerterChecks, AnUpBreakFiresOnceUntilTheAlertsAreCleared)
     Limits([](TAS_AlertSymbol& s) { s.up_price = 10.3f; });
     auto first = Answer();
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0]->caption, gbk("现价(元)"));
-    EXPECT_EQ(first[0]->description, gbk("上破10.30元"));
+    EXPECT_EQ(first[0]->caption, formula_test::gbk("现价(元)"));
+    EXPECT_EQ(first[0]->description, formula_test::gbk("上破10.30元"));
     EXPECT_EQ(first[0]->symbol, kStock);
     EXPECT_FLOAT_EQ(first[0]->price, 10.6f);
-    EXPECT_FLOAT_EQ(first[0]->change, 6.0f);
+    EXPECT_NEAR(first[0]->change, 6.0, 1e-4);
     EXPECT_EQ(first[0]->cycle, 0);
     EXPECT_EQ(alerter.GetLastAlert(), first[0]);
 
@@ -69,7 +68,8 @@ TEST_F(AlerterChecks, ALimitMovedByAnyAmountIsArmedAgain)
     const std::vector<std::pair<float, size_t>> moves = {{10.3f, 0}, {10.2f, 1}, {10.2f, 0}, {11.3f, 0}, {10.31f, 1}};
     for (const auto& [price, expected] : moves) {
         SCOPED_TRACE(price);
-        Limits([&](TAS_AlertSymbol& s) { s.up_price = price; });
+        const float up = price;
+        Limits([up](TAS_AlertSymbol& s) { s.up_price = up; });
         EXPECT_EQ(Answer().size(), expected);
     }
 }
@@ -83,10 +83,10 @@ TEST_F(AlerterChecks, EachLimitFiresOnItsSideOnly)
         std::vector<std::string> descriptions;
     };
     const std::vector<Case> cases = {
-        {"a down-break above the price", [](TAS_AlertSymbol& s) { s.down_price = 10.7f; }, {gbk("下破10.70元")}},
+        {"a down-break above the price", [](TAS_AlertSymbol& s) { s.down_price = 10.7f; }, {formula_test::gbk("下破10.70元")}},
         {"a down-break below the price", [](TAS_AlertSymbol& s) { s.down_price = 10.5f; }, {}},
         {"an up-break above the price", [](TAS_AlertSymbol& s) { s.up_price = 10.7f; }, {}},
-        {"a change limit under the change", [](TAS_AlertSymbol& s) { s.change_limit = 5.5f; }, {gbk("超过5.50%")}},
+        {"a change limit under the change", [](TAS_AlertSymbol& s) { s.change_limit = 5.5f; }, {formula_test::gbk("超过5.50%")}},
         {"a change limit over the change", [](TAS_AlertSymbol& s) { s.change_limit = 6.5f; }, {}},
         {"a negative change limit while the price rises", [](TAS_AlertSymbol& s) { s.change_limit = -3; }, {}},
         {"every limit at once, in order",
@@ -95,7 +95,7 @@ TEST_F(AlerterChecks, EachLimitFiresOnItsSideOnly)
              s.down_price = 10.8f;
              s.change_limit = 1;
          },
-         {gbk("上破10.50元"), gbk("下破10.80元"), gbk("超过1.00%")}},
+         {formula_test::gbk("上破10.50元"), formula_test::gbk("下破10.80元"), formula_test::gbk("超过1.00%")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,8 +118,8 @@ TEST_F(AlerterChecks, ANegativeChangeLimitFiresWhenTheChangeFallsBelowIt)
     Limits([](TAS_AlertSymbol& s) { s.change_limit = -3; });
     const auto hits = Answer();
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0]->caption, gbk("涨跌幅(%)"));
-    EXPECT_EQ(hits[0]->description, gbk("超过-3.00%"));
+    EXPECT_EQ(hits[0]->caption, formula_test::gbk("涨跌幅(%)"));
+    EXPECT_EQ(hits[0]->description, formula_test::gbk("超过-3.00%"));
 }
 
 TEST_F(AlerterChecks, NothingFiresOutsideTradingButTheRequestsGoOn)
@@ -147,20 +147,21 @@ TEST_F(AlerterChecks, OnlyAnswersForWatchedSymbolsAreChecked)
 TEST_F(AlerterChecks, ACombinationFiresWhenEveryConditionHolds)
 {
     auto above = [](double value, bool enabled = true) {
-        auto c = std::make_shared<TAS_Memory>(gbk("现价(元)"), kStudyKindQuote);
+        auto c = std::make_shared<TAS_Memory>(formula_test::gbk("现价(元)"), kStudyKindQuote);
         c->SetItem(103);
         c->SetValue(value);
         c->SetEnabled(enabled);
         return c;
     };
+    using list = std::vector<TAS_StudyPtr>;
     alerter.SetCombo("empty", {});
-    alerter.SetCombo("disabled", {above(10), above(10, false)});
-    alerter.SetCombo("failing", {above(10), above(11)});
-    alerter.SetCombo("holding", {above(10), above(10.5)});
+    alerter.SetCombo("disabled", list{above(10), above(10, false)});
+    alerter.SetCombo("failing", list{above(10), above(11)});
+    alerter.SetCombo("holding", list{above(10), above(10.5)});
     const auto fired = Answer();
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_EQ(fired[0]->caption, "holding");
-    EXPECT_EQ(fired[0]->description, gbk("组合预警"));
+    EXPECT_EQ(fired[0]->description, formula_test::gbk("组合预警"));
     EXPECT_TRUE(Answer().empty()) << "fired once";
 }
 

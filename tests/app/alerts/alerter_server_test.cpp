@@ -11,9 +11,6 @@
 
 namespace {
 
-using alerter_test::gbk;
-using formula_test::store;
-using formula_test::study;
 
 class AlerterServer : public kline_test::kline_server_world {
 protected:
@@ -81,8 +78,8 @@ TEST_F(AlerterServer, APushedPriceThatCrossesALimitFiresOnceOnTheNextAnswer)
     const auto hits = AskAndCheck<dm_evt_memory_recovery>();
     EXPECT_EQ(server->requests_seen(act_memory_request_pkt2::ID), asked + 1);
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0]->caption, gbk("现价(元)"));
-    EXPECT_EQ(hits[0]->description.substr(0, 4), gbk(price > limits.up_price ? "上破" : "下破"));
+    EXPECT_EQ(hits[0]->caption, formula_test::gbk("现价(元)"));
+    EXPECT_EQ(hits[0]->description.substr(0, 4), formula_test::gbk(price > limits.up_price ? "上破" : "下破"));
     EXPECT_FLOAT_EQ(hits[0]->price, static_cast<float>(snapshot(kStock)[103]));
 
     NextRequestDue();
@@ -92,10 +89,11 @@ TEST_F(AlerterServer, APushedPriceThatCrossesALimitFiresOnceOnTheNextAnswer)
 // A minute formula condition is asked when the day's intraday bars come back.
 TEST_F(AlerterServer, AMinuteFormulaFiresOnTheIntradayAnswerWithItsPeriodAndWindow)
 {
-    store().AddStudy(study("RISE", "ALERT(C>0,'UP');"));
-    XTAData five;
-    made(&five, kStock, 2);
-    fetch_history(five, 720);
+    formula_test::store().AddStudy(formula_test::study("RISE", "ALERT(C>0,'UP');"));
+    // Five-minute bars are made from the one-minute history the client holds.
+    forget_events();
+    ASSERT_TRUE(NetApi::RequestHistory(kStock, 1, 3 * 240, true, false));
+    ASSERT_TRUE(wait_for<dm_evt_history_recovery>([&](const auto& e) { return e.symbol == kStock && e.type == 1; }));
 
     struct Case {
         int days;
@@ -113,7 +111,7 @@ TEST_F(AlerterServer, AMinuteFormulaFiresOnTheIntradayAnswerWithItsPeriodAndWind
         const auto hits = AskAndCheck<dm_evt_tmk_recovery>();
         ASSERT_EQ(alerter.requests.back().minute_bars, true);
         ASSERT_EQ(hits.size(), 1u);
-        EXPECT_EQ(hits[0]->caption, gbk(c.caption));
+        EXPECT_EQ(hits[0]->caption, formula_test::gbk(c.caption));
         EXPECT_EQ(hits[0]->cycle, 2);
         EXPECT_EQ(hits[0]->description, "UP");
     }

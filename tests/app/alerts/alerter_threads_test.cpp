@@ -12,7 +12,6 @@
 
 namespace {
 
-using alerter_test::gbk;
 
 class AlerterThreads : public alerter_test::local_alerter_world {};
 
@@ -34,7 +33,7 @@ TEST_F(AlerterThreads, EditsWhileTheWorkerTicksAreSafe)
         }
     });
 
-    auto condition = std::make_shared<TAS_Memory>(gbk("现价(元)"), kStudyKindQuote);
+    auto condition = std::make_shared<TAS_Memory>(formula_test::gbk("现价(元)"), kStudyKindQuote);
     condition->SetItem(103);
     condition->SetValue(10);
     int popped = 0;

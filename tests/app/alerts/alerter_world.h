@@ -6,6 +6,7 @@
 #include "app/alerts/tas_alerter.h"
 #include "base/clock.h"
 #include "base/common/text_codec.h"
+#include "tests/app/formulas/formula_fixture.h"
 #include "tests/data/kline_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 
 namespace alerter_test {
 
-inline std::string gbk(const char* utf8) { return qen::text::wide_to_gbk(qen::text::utf8_to_wide(utf8)); }
+using formula_test::gbk;
 
 class recording_alerter : public TAS_Alerter {
 public:
