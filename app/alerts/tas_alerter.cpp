@@ -79,14 +79,14 @@ void TAS_Alerter::SetSetting(const std::shared_ptr<TAS_Setting>& setting)
 
 TAS_AlertSymbolPtr TAS_Alerter::FindLocked(const symbol_info& symbol) const
 {
-    const auto it = m_firstEntry.find(symbol);
-    return it == m_firstEntry.end() ? nullptr : it->second;
+    const auto it = m_firstAt.find(symbol);
+    return it == m_firstAt.end() ? nullptr : m_symbols[it->second];
 }
 
 void TAS_Alerter::ReindexLocked()
 {
-    m_firstEntry.clear();
-    for (const TAS_AlertSymbolPtr& e : m_symbols) m_firstEntry.emplace(e->symbol, e);
+    m_firstAt.clear();
+    for (size_t i = 0; i < m_symbols.size(); ++i) m_firstAt.emplace(m_symbols[i]->symbol, i);
 }
 
 bool TAS_Alerter::FindSymbol(const symbol_info& symbol, TAS_AlertSymbolPtr& out) const
@@ -111,8 +111,8 @@ bool TAS_Alerter::AddSymbol(const symbol_info& symbol, TAS_AlertSymbolPtr& out)
         return false;
     }
     if (m_symbols.size() >= static_cast<size_t>(kMaxSymbols)) return false;
+    m_firstAt.emplace(symbol, m_symbols.size());
     m_symbols.push_back(entry);
-    m_firstEntry.emplace(symbol, entry);
     out = std::move(entry);
     return true;
 }
@@ -120,39 +120,36 @@ bool TAS_Alerter::AddSymbol(const symbol_info& symbol, TAS_AlertSymbolPtr& out)
 bool TAS_Alerter::SetSymbolLimits(const TAS_AlertSymbol& limits)
 {
     guard g(m_lock);
-    const TAS_AlertSymbolPtr old = FindLocked(limits.symbol);
-    if (!old) return false;
-    auto entry = std::make_shared<TAS_AlertSymbol>(*old);
+    const auto at = m_firstAt.find(limits.symbol);
+    if (at == m_firstAt.end()) return false;
+    auto entry = std::make_shared<TAS_AlertSymbol>(*m_symbols[at->second]);
     entry->up_price = limits.up_price;
     entry->up_hint = limits.up_hint;
     entry->down_price = limits.down_price;
     entry->down_hint = limits.down_hint;
     entry->change_limit = limits.change_limit;
     entry->turnover_limit = limits.turnover_limit;
-    *std::find(m_symbols.begin(), m_symbols.end(), old) = entry;
-    m_firstEntry[limits.symbol] = std::move(entry);
+    m_symbols[at->second] = std::move(entry);
     return true;
 }
 
 void TAS_Alerter::RemoveSymbol(const symbol_info& symbol)
 {
     guard g(m_lock);
-    const TAS_AlertSymbolPtr first = FindLocked(symbol);
-    if (!first) return;
-    EraseFirst(m_symbols, first);
-    m_firstEntry.erase(symbol);
-    // A second entry of the same symbol (the file may hold one) becomes the first.
-    const auto next = std::find_if(m_symbols.begin(), m_symbols.end(),
-                                   [&](const TAS_AlertSymbolPtr& e) { return e->symbol == symbol; });
-    if (next != m_symbols.end()) m_firstEntry.emplace(symbol, *next);
-    else m_lastRequest.erase(symbol);
+    const auto at = m_firstAt.find(symbol);
+    if (at == m_firstAt.end()) return;
+    m_symbols.erase(m_symbols.begin() + static_cast<std::ptrdiff_t>(at->second));
+    // The entries behind it moved; a second entry of the symbol (a file may hold one) is now
+    // its first.
+    ReindexLocked();
+    if (m_firstAt.find(symbol) == m_firstAt.end()) m_lastRequest.erase(symbol);
 }
 
 void TAS_Alerter::ClearSymbols()
 {
     guard g(m_lock);
     m_symbols.clear();
-    m_firstEntry.clear();
+    m_firstAt.clear();
     m_lastRequest.clear();
 }
 

@@ -175,7 +175,7 @@ private:
 
     mutable qen::lock::spin_lock m_lock;  // guards every member below up to the worker
     std::vector<TAS_AlertSymbolPtr> m_symbols;
-    std::map<symbol_info, TAS_AlertSymbolPtr> m_firstEntry;  // the first entry of each symbol
+    std::map<symbol_info, size_t> m_firstAt;  // where the first entry of each symbol is
     // Monotonic milliseconds of each symbol's last request; absent: never asked.
     std::map<symbol_info, int64_t> m_lastRequest;
     size_t m_cursor = 0;  // the next symbol to ask for

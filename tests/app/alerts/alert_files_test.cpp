@@ -3,6 +3,7 @@
 #include "app/alerts/tas_alerter.h"
 #include "app/alerts/tas_memory.h"
 #include "app/alerts/tas_ta_study.h"
+#include "base/clock.h"
 #include "base/common/xpath.h"
 #include "tests/app/formulas/formula_fixture.h"
 
@@ -296,7 +297,7 @@ TEST_F(AlertFiles, ADamagedFileIsRefusedAndKept)
 }
 
 // A save replaces the file only once the new one is whole: a process killed at any moment of a
-// save leaves a file that loads, with the old list or the new one.
+// save leaves the old file or the new one, byte for byte, and it loads.
 TEST_F(AlertFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
 {
     constexpr int kSymbols = 100000;
@@ -309,36 +310,49 @@ TEST_F(AlertFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
             alerter.SetSymbolLimits(limits);
         }
     };
-    {
-        TAS_Alerter first;
-        fill(first, kSymbols - 1, 2.0f);
-        ASSERT_TRUE(first.Save());
+    TAS_Alerter lists[2];
+    fill(lists[0], kSymbols, 1.0f);
+    fill(lists[1], kSymbols - 1, 2.0f);
+    std::string whole[2];
+    for (int i : {0, 1}) {
+        ASSERT_TRUE(lists[i].Save());
+        whole[i] = ReadText(UserFile("Alert.xml"));
     }
+    const auto save_started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(lists[1].Save());
+    // Kills fall anywhere in the child's first save, or just after it.
+    const int save_ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - save_started).count());
+
     std::mt19937 random(20240315);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            TAS_Alerter lists[2];
-            fill(lists[0], kSymbols, 1.0f);
-            fill(lists[1], kSymbols - 1, 2.0f);
-            for (int i = 0;; ++i) lists[i % 2].Save();
+            // The child has the parent's two lists; it saves them in turn until it is killed.
+            const char go = 1;
+            if (write(ready[1], &go, 1) != 1) _exit(1);
+            for (int i = round;; ++i) lists[i % 2].Save();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 4000)(random)));
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, save_ms + 200)(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-
-        TAS_Alerter loaded;
-        ASSERT_TRUE(loaded.Load()) << loaded.GetFileMessage();
-        const auto symbols = Symbols(loaded);
-        const bool whole_new = symbols.size() == kSymbols &&
-                               std::all_of(symbols.begin(), symbols.end(), [](const auto& s) { return s->up_price == 1.0f; });
-        const bool whole_old = symbols.size() == kSymbols - 1 &&
-                               std::all_of(symbols.begin(), symbols.end(), [](const auto& s) { return s->up_price == 2.0f; });
-        EXPECT_TRUE(whole_new || whole_old) << symbols.size() << " symbols";
+        const std::string now = ReadText(UserFile("Alert.xml"));
+        EXPECT_TRUE(now == whole[0] || now == whole[1]) << now.size() << " bytes";
     }
+    TAS_Alerter loaded;
+    ASSERT_TRUE(loaded.Load()) << loaded.GetFileMessage();
+    std::vector<TAS_AlertSymbolPtr> symbols;
+    loaded.GetSymbols(symbols);
+    EXPECT_TRUE(symbols.size() == kSymbols || symbols.size() == kSymbols - 1) << symbols.size();
 }
 
 }  // namespace
