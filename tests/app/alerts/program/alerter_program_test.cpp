@@ -7,8 +7,15 @@
 #include "app/pages/info_control_bar.h"
 #include "base/common/text_codec.h"
 #include "base/common/xstr.h"
+#include "dmc/NetApi.h"
+#include "dmc/QuoApi.h"
 #include "tests/app/shell/frame/frame_world.h"
-#include "tests/app/shell/frame/loopback_login.h"
+#include "app/account/login_dialog.h"
+#include "app/account/login_ids.h"
+#include "tests/dmc/client_world.h"
+#include "tools/quote-server/quote_server.h"
+
+#include <filesystem>
 
 #include <cstdlib>
 
@@ -21,26 +28,58 @@ std::string gbk(const char* utf8) { return qen::text::wide_to_gbk(qen::text::utf
 
 class AlerterProgram : public frame_world {
 protected:
+    void SetUp() override
+    {
+        frame_world::SetUp();
+        quote_server::server_options options;
+        options.data_folder = server_tree.path();
+        options.log_folder = server_tree / "Log";
+        options.push_interval_ms = 0;
+        options.data = dmc_test::small_data();
+        server = std::make_unique<quote_server::quote_server>(options);
+        ASSERT_TRUE(server->start());
+        write_sys("Net.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"loopback\" Ip=\"127.0.0.1\" Port=\"" +
+                                 std::to_string(server->port()) + "\"/>\n</NET_V1>\n");
+        // The markets' configuration goes with the server, as scripts/run copies it.
+        namespace fs = std::filesystem;
+        for (const auto& market : fs::directory_iterator(server_tree / "Sys"))
+            if (market.is_directory())
+                fs::copy(market.path(), fs::path(XPath::GetSysPath(0)) / market.path().filename(),
+                         fs::copy_options::recursive | fs::copy_options::skip_existing);
+    }
+
     void TearDown() override
     {
         single<TAS_Alerter>().Stop();
         shut_down();
-        login.stop();
+        if (server) server->stop();
         frame_world::TearDown();
     }
 
+    // The start-up with the login window answered: user and password typed, logged on.
     CMainFrame* StartProgram()
     {
-        login.start("tester");
-        velmor::SetLoginRunner([](bool) { return velmor::LoginOutcome{IDOK, LoginOnline}; });
+        OnModalLoop([](CWnd* wnd) {
+            auto* login = dynamic_cast<CSimpleLoginDlg*>(wnd);
+            if (!login) return;
+            login->LogonPage().SetUserName(L"tester");
+            login->LogonPage().SetPassword(L"any");
+            login->SendMessage(UMESS_LOGIN_LOGON, 0, 0);
+            const HWND window = login->GetSafeHwnd();
+            if (!PumpUntil([login, window] { return !::IsWindow(window) || login->GetLoginResult() == LoginOnline; },
+                           120000))
+                login->SendMessage(UMESS_LOGIN_CANCEL, 0, 0);
+        });
         app = std::make_unique<CVelmorApp>();
-        if (!app->InitInstance()) return nullptr;
-        return dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+        const BOOL started = app->InitInstance();
+        OnModalLoop({});
+        return started ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
     }
 
     static std::string Message(const MessageBoxCall& box) { return XStr::GBK2UTF8(XStr::UNC2ASC(box.text.c_str())); }
 
-    loopback_login login;
+    temp_folder server_tree;
+    std::unique_ptr<quote_server::quote_server> server;
 };
 
 TEST_F(AlerterProgram, TheStartButtonStartsTheEngineAndTheInfoBarShowsItsHit)
@@ -54,8 +93,15 @@ TEST_F(AlerterProgram, TheStartButtonStartsTheEngineAndTheInfoBarShowsItsHit)
     TAS_Alerter& alerter = single<TAS_Alerter>();
     TAS_AlertSymbolPtr watched;
     ASSERT_TRUE(alerter.FindSymbol({0x01, "000002"}, watched)) << "Alert.xml was loaded at the start-up";
-    // The market trades: the server's status push.
-    login.server->push_now();
+    // The market trades, as the server's pushes say.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            NetApi::RequestMarketStatus(1);
+            server->push_now();
+            uint8_t status = 0;
+            return QuoApi::GetMarketStatus(status, 1) < 100 && status == 2;
+        },
+        30000));
 
     CInfoControlBar* info = main->GetInfoBar();
     ASSERT_FALSE(alerter.IsRunning());
