@@ -297,8 +297,11 @@ TEST_F(AlertFiles, ADamagedFileIsRefusedAndKept)
 }
 
 // A save replaces the file only once the new one is whole: a process killed at any moment of a
-// save leaves the old file or the new one, byte for byte, and it loads.
-TEST_F(AlertFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
+// save leaves the old file or the new one, byte for byte, and it loads. Twenty kills, in two
+// processes of ten so that each stays well within a test's time on a busy machine.
+class AlertFilesKilled : public AlertFiles, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(AlertFilesKilled, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
 {
     constexpr int kSymbols = 100000;
     auto fill = [](TAS_Alerter& alerter, int count, float price) {
@@ -324,8 +327,8 @@ TEST_F(AlertFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
     const int save_ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - save_started).count());
 
-    std::mt19937 random(20240315);
-    for (int round = 0; round < 20; ++round) {
+    std::mt19937 random(GetParam());
+    for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -354,5 +357,7 @@ TEST_F(AlertFiles, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
     loaded.GetSymbols(symbols);
     EXPECT_TRUE(symbols.size() == kSymbols || symbols.size() == kSymbols - 1) << symbols.size();
 }
+
+INSTANTIATE_TEST_SUITE_P(TenKillsEach, AlertFilesKilled, ::testing::Values(20240315u, 20240316u));
 
 }  // namespace
