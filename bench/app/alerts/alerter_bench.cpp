@@ -64,6 +64,28 @@ public:
         }
         ready = ready && alerter.Start();
         alerter.Stop();
+        ready = ready && Checks();
+    }
+
+    // Whether the engine evaluates what it is handed (the market trades): a limit the price
+    // has crossed fires.
+    bool Checks()
+    {
+        TAS_AlertSymbolPtr entry;
+        if (!alerter.FindSymbol(symbols.front(), entry)) return false;
+        const TAS_AlertSymbol kept = *entry;
+        TAS_AlertSymbol crossed = kept;
+        crossed.up_price = 1e-3f;
+        alerter.SetSymbolLimits(crossed);
+        auto answer = std::make_shared<dm_evt_memory_recovery>();
+        answer->symbol = symbols.front();
+        alerter.Receiver().OnEvent(answer);
+        alerter.Tick();
+        TAS_AlertInfoPtr hit;
+        const bool fired = alerter.PopAlert(hit);
+        alerter.SetSymbolLimits(kept);
+        alerter.ClearAlerts();
+        return fired;
     }
 
     ~market_open()
