@@ -1,4 +1,4 @@
-// The alert engine and the selection plans, as far as the frame and its bars use them. The
+// The alert engine, as far as the frame and its bars use it. The
 // alert conditions and their calculation are not part of the program yet: the engine keeps
 // only its running state and has no alerts.
 #pragma once
@@ -23,9 +23,4 @@ public:
 private:
     bool m_running = false;
     std::shared_ptr<TAS_Setting> m_setting;
-};
-
-class TAS_SelectorPlan {
-public:
-    bool Load() { return true; }
 };
