@@ -73,15 +73,17 @@ uint8_t Flag(const pt::ptree& config, const char* name, uint8_t fallback)
 }
 
 // Keeps a damaged file beside itself as "<path>.bad", so that the next save, which replaces the
-// file with what was read, loses nothing the user might still recover.
-std::string KeepDamaged(const std::string& path)
+// file with what was read, loses nothing the user might still recover; the message for the user
+// is `what` and where the copy is.
+std::string KeepDamaged(const std::string& path, const std::string& what)
 {
     const std::string copy = path + ".bad";
     std::error_code error;
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
     velmor::WriteProgramLog("Selection plans: " + path + " is damaged; " +
                             (error ? "it could not be copied to " + copy : "a copy is " + copy));
-    return error ? std::string() : copy;
+    if (error) return what;
+    return what + qen::str::format(Gbk(L"原文件已另存为 %s。").c_str(), copy.c_str());
 }
 
 }  // namespace
@@ -89,8 +91,8 @@ std::string KeepDamaged(const std::string& path)
 bool TAS_SelectorPlan::ReadFile(const std::string& path, uint8_t system)
 {
     pt::ptree doc;
-    switch (config_xml::read_file(path, doc)) {
-    case config_xml::read_result::missing: {
+    const config_xml::read_result read = config_xml::read_file(path, doc);
+    if (read == config_xml::read_result::missing) {
         std::error_code error;
         if (!std::filesystem::exists(path, error)) return true;
         // There but not readable: nothing is changed, the file stays as it is.
@@ -99,15 +101,13 @@ bool TAS_SelectorPlan::ReadFile(const std::string& path, uint8_t system)
         m_loadMessage = qen::str::format(Gbk(L"选股方案文件 %s 无法读取。").c_str(), path.c_str());
         return false;
     }
-    case config_xml::read_result::malformed: {
-        const std::string copy = KeepDamaged(path);
+    // Text outside any element is no plan file either (the parser takes it as the document's).
+    if (read == config_xml::read_result::malformed || !doc.data().empty()) {
+        const std::string message = KeepDamaged(
+            path, qen::str::format(Gbk(L"选股方案文件 %s 已损坏，未能读取其中的选股方案。").c_str(), path.c_str()));
         qen::lock::scoped_lock hold(m_lock);
-        m_loadMessage = qen::str::format(Gbk(L"选股方案文件 %s 已损坏，未能读取其中的选股方案。").c_str(), path.c_str());
-        if (!copy.empty()) m_loadMessage += qen::str::format(Gbk(L"原文件已另存为 %s。").c_str(), copy.c_str());
+        m_loadMessage = message;
         return false;
-    }
-    case config_xml::read_result::ok:
-        break;
     }
 
     std::vector<TAS_Plan> plans;
@@ -135,10 +135,8 @@ bool TAS_SelectorPlan::ReadFile(const std::string& path, uint8_t system)
     qen::lock::scoped_lock hold(m_lock);
     m_plans.insert(m_plans.end(), plans.begin(), plans.end());
     if (complete) return true;
-    const std::string copy = KeepDamaged(path);
-    m_loadMessage = qen::str::format(Gbk(L"选股方案文件 %s 已损坏，只读取了其中的 %d 个选股方案。").c_str(), path.c_str(),
-                                     static_cast<int>(plans.size()));
-    if (!copy.empty()) m_loadMessage += qen::str::format(Gbk(L"原文件已另存为 %s。").c_str(), copy.c_str());
+    m_loadMessage = KeepDamaged(path, qen::str::format(Gbk(L"选股方案文件 %s 已损坏，只读取了其中的 %d 个选股方案。").c_str(),
+                                                       path.c_str(), static_cast<int>(plans.size())));
     return false;
 }
 

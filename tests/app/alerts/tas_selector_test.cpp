@@ -4,12 +4,15 @@
 #include "tests/app/alerts/tas_selector_world.h"
 
 #include <future>
+#include <thread>
 
 namespace alerts_test {
 namespace {
 
 // Selects the stocks whose code ends in an even digit.
 bool EvenCode(const symbol_info& s) { return (s.code.back() - '0') % 2 == 0; }
+// What a run by EvenCode selects: 100004 is delisted (status 4) and never selected.
+bool EvenCodeListed(const symbol_info& s) { return EvenCode(s) && s.code != "100004"; }
 
 std::vector<symbol_info> Filtered(const std::vector<symbol_info>& candidates, bool (*keep)(const symbol_info&))
 {
@@ -37,7 +40,7 @@ TEST_F(Screening, TwentyCandidatesTakeThreeStepsAndAFourthForTheClosingLine)
     EXPECT_FALSE(log.empty());
     EXPECT_TRUE(selector.RunStep()) << "the fourth step closes the run";
     for (const std::string& line : Log(selector)) log.push_back(line);
-    const std::vector<symbol_info> selected = Filtered(candidates, EvenCode);
+    const std::vector<symbol_info> selected = Filtered(candidates, EvenCodeListed);
     EXPECT_EQ(log, ExpectedLog(20, selected)) << "start, each selected symbol in candidate order, closing";
     std::vector<symbol_info> results;
     selector.GetResults(results);
@@ -136,7 +139,7 @@ TEST_F(Screening, SkippedSymbolsAreNeverAskedAbout)
 TEST_F(Screening, WorkersGiveTheResultsAndTheLogOfOneWorkerInCandidateOrder)
 {
     const std::vector<symbol_info> candidates = Candidates(kStocks);
-    const std::vector<symbol_info> expected = Filtered(candidates, EvenCode);
+    const std::vector<symbol_info> expected = Filtered(candidates, EvenCodeListed);
     for (const int threads : {1, 3}) {
         TAS_Selector selector(nullptr, threads);
         const auto condition = std::make_shared<ScriptedStudy>(EvenCode);
@@ -156,25 +159,25 @@ TEST_F(Screening, WorkersGiveTheResultsAndTheLogOfOneWorkerInCandidateOrder)
 
 TEST_F(Screening, StopKeepsTheResultsSoFarAndQueuesNoClosingLine)
 {
-    // The tenth candidate holds its worker until the test has asked for the stop.
-    std::promise<void> reached, go_on;
-    std::shared_future<void> gate = go_on.get_future().share();
+    // The tenth candidate holds its worker until the stop has been asked for (the worker no longer
+    // counts as running then).
+    TAS_Selector selector;
+    std::promise<void> reached;
     const symbol_info tenth = Candidates(10).back();
-    const auto condition = std::make_shared<ScriptedStudy>([&, gate](const symbol_info& s) {
+    const auto condition = std::make_shared<ScriptedStudy>([&](const symbol_info& s) {
         if (s == tenth) {
             reached.set_value();
-            gate.wait();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (selector.IsRunning() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     });
-    TAS_Selector selector;
     selector.AddCondition(condition);
     selector.SetCandidates(Candidates(kStocks));
     ASSERT_TRUE(selector.Start());
     reached.get_future().wait();
-    auto stopping = std::async(std::launch::async, [&] { selector.Stop(); });
-    go_on.set_value();
-    stopping.wait();
+    selector.Stop();
     EXPECT_FALSE(selector.IsRunning());
     std::vector<symbol_info> results;
     selector.GetResults(results);

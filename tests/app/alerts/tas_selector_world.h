@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/alerts/tas_selector.h"
-#include "base/common/text_codec.h"
 #include "base/strutil.h"
 #include "dmc/QuoApi.h"
+#include "tests/app/formulas/formula_fixture.h"
 #include "tests/dmc/client_world.h"
 
 #include <chrono>
@@ -16,18 +16,18 @@
 
 namespace alerts_test {
 
-inline std::string gbk(const char* utf8) { return qen::text::wide_to_gbk(qen::text::utf8_to_wide(utf8)); }
+using formula_test::gbk;
 
 // A condition answering by a rule; its clones share the record of what was asked.
 class ScriptedStudy : public TAS_Study {
 public:
-    struct Asked {
+    struct AskLog {
         std::mutex mutex;
         std::vector<symbol_info> symbols;
     };
 
     explicit ScriptedStudy(std::function<bool(const symbol_info&)> answer, bool enabled = true)
-        : TAS_Study("scripted", kStudyKindQuote), m_answer(std::move(answer)), m_asked(std::make_shared<Asked>())
+        : TAS_Study("scripted", kStudyKindQuote), m_answer(std::move(answer)), m_asked(std::make_shared<AskLog>())
     {
         SetEnabled(enabled);
     }
@@ -50,7 +50,7 @@ public:
 
 private:
     std::function<bool(const symbol_info&)> m_answer;
-    std::shared_ptr<struct Asked> m_asked;
+    std::shared_ptr<AskLog> m_asked;
 };
 
 class ScreeningWorld : public dmc_test::client_world {
