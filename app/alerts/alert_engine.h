@@ -1,9 +1,4 @@
-// The alert engine and the selection plans, as far as the frame and its bars use them.
+// The alert engine, as far as the frame and its bars use it.
 #pragma once
 
 #include "app/alerts/tas_alerter.h"
-
-class TAS_SelectorPlan {
-public:
-    bool Load() { return true; }
-};

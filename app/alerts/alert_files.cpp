@@ -3,6 +3,7 @@
 // root element. A file is read whole before any list changes, and written through a temporary
 // file that replaces it only once complete.
 #include "app/alerts/tas_alerter.h"
+#include "app/alerts/tas_study_params.h"
 #include "app/alerts/tas_ta_study.h"
 #include "app/config/config_xml.h"
 #include "app/shell/program_log.h"
@@ -42,34 +43,11 @@ float FloatAttribute(const pt::ptree& element, const char* name)
     return value ? static_cast<float>(*value) : 0.0f;
 }
 
-// Parameters in full, "12.7,26"; files of earlier versions hold whole numbers, read alike.
-std::string JoinParams(const std::vector<double>& params)
-{
-    std::string text;
-    for (size_t i = 0; i < params.size(); ++i) text += (i ? "," : "") + Exact(params[i]);
-    return text;
-}
-
-std::vector<double> SplitParams(const std::string& text)
-{
-    std::vector<double> params;
-    if (text.empty()) return params;
-    size_t begin = 0;
-    while (true) {
-        const size_t comma = text.find(',', begin);
-        const std::string piece = text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
-        params.push_back(cx::parse_double(piece).value_or(0));
-        if (comma == std::string::npos) break;
-        begin = comma + 1;
-    }
-    return params;
-}
-
 void WriteFormula(pt::ptree& parent, const TAS_TAStudy& f)
 {
     pt::ptree& e = cx::add_element(parent, "Formula");
     cx::set_attribute(e, "N", cx::to_utf8(f.GetName()));
-    cx::set_attribute(e, "P", JoinParams(f.GetParams()));
+    cx::set_attribute(e, "P", FormatStudyParams(f.GetParams()));
     cx::set_attribute(e, "C", cx::format_int(f.GetHisType()));
     cx::set_attribute(e, "D", cx::format_int(f.GetDays()));
     cx::set_attribute(e, "T", cx::format_int(f.GetCalcType()));
@@ -93,7 +71,7 @@ std::vector<TAS_StudyPtr> ReadFormulas(const pt::ptree& parent)
         const std::string name = cx::text_attribute(e, "N");
         if (name.empty()) continue;
         auto f = std::make_shared<TAS_TAStudy>(name, kStudyKindFormula);
-        f->SetParams(SplitParams(cx::raw_attribute(e, "P")));
+        f->SetParams(ParseStudyParams(cx::raw_attribute(e, "P")));
         f->SetHisType(cx::number_attribute<uint16_t>(e, "C", 6));
         f->SetDays(cx::number_attribute<int32_t>(e, "D", 1));
         f->SetCalcType(cx::number_attribute<int32_t>(e, "T", 1));
