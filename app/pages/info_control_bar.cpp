@@ -306,6 +306,21 @@ void CInfoControlBar::DrawClockAndConnection(CDC& dc) const
     dc.DrawText(NetApi::IsConnected() ? L"连接正常" : L"脱机运行", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+// The alert engine's newest hit: "hh:mm name price caption description".
+void CInfoControlBar::DrawLastAlert(CDC& dc) const
+{
+    const TAS_AlertInfoPtr hit = single<TAS_Alerter>().GetLastAlert();
+    if (!hit) return;
+    CString text;
+    text.Format(L"%02d:%02d %s %.*f %s %s", hit->time.get_hour(), hit->time.get_minute(),
+                XStr::ASC2UNC(hit->name).GetString(), QuoApi::GetSymbolPriceDigit(hit->symbol),
+                static_cast<double>(hit->price), XStr::ASC2UNC(hit->caption).GetString(),
+                XStr::ASC2UNC(hit->description).GetString());
+    dc.SetTextColor(XGetColor(114));
+    CRect area = m_alertRect;
+    dc.DrawText(text, &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
 void CInfoControlBar::OnPaint()
 {
     CPaintDC paint(this);
@@ -320,6 +335,7 @@ void CInfoControlBar::OnPaint()
         mem.SetTextColor(XGetColor(113));
         CRect label(m_statusLine.left + 4, m_statusLine.top + 4, m_statusLine.left + 34, m_statusLine.bottom - 4);
         mem.DrawText(L"预警", -1, &label, line);
+        DrawLastAlert(mem);
         CRect cloud(m_statusLine.left + 384, label.top, m_statusLine.left + 399, label.bottom);
         mem.DrawText(L"云", -1, &cloud, line);
         CRect signal = m_signalRect;

@@ -43,6 +43,7 @@ public:
     CRect GetTickerRect(int slot) const;
     CRect GetConnectionRect() const { return m_connectionRect; }
     CRect GetClockRect() const { return m_clockRect; }
+    CRect GetAlertRect() const { return m_alertRect; }
     CSBitmapButton* GetButton(UINT id) const;
     // The notification tip, once a notification has been shown; null before.
     CNotifyTipDlg* GetNotifyTip() const { return m_tip.get(); }
@@ -69,6 +70,7 @@ private:
     void OnNewNotify();
     void DrawTicker(CDC& dc, const IndexRecord& record, const CRect& rect) const;
     void DrawClockAndConnection(CDC& dc) const;
+    void DrawLastAlert(CDC& dc) const;
 
     int m_mode = 3;
     std::array<IndexRecord, 5> m_records;
