@@ -5,6 +5,7 @@
 
 #include "app/backtest/review_task.h"
 #include "base/common/xstr.h"
+#include "data/xstudy_review_tadata.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/testing.h"
 #include "platform/winui/wnd.h"

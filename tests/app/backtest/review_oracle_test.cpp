@@ -37,7 +37,8 @@ std::vector<Bar> walk(uint32_t seed)
         close = std::max(1.0, open * (1 + step(g)));
         const double high = std::max(open, close) * (1 + wick(g));
         const double low = std::min(open, close) * (1 - wick(g));
-        auto cents = [](double v) { return std::round(v * 100) / 100; };
+        // Whole cents, as the history stores them (32-bit floats).
+        auto cents = [](double v) { return static_cast<double>(static_cast<float>(std::round(v * 100) / 100)); };
         bars.push_back({day, cents(open), cents(high), cents(low), cents(close)});
     }
     return bars;

@@ -3,6 +3,7 @@
 #include "tests/app/backtest/backtest_world.h"
 
 #include "base/common/text_codec.h"
+#include "platform/winui/winctrl.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,12 @@ fs::path report(const std::string& folder, const symbol_info& s, const std::stri
 
 class Reports : public BacktestWorld {
 protected:
+    void SetUp() override
+    {
+        BacktestWorld::SetUp();
+        symbol = Stocks().at(0);
+    }
+
     // Buys 10000 at 12 on 2024-02-28 and sells them at 9 on 2024-03-01, without fees.
     void RunFixture(XMultiStudyReviewTask& task, const std::function<void(ReviewParams&)>& adjust = {})
     {
@@ -40,7 +47,7 @@ protected:
         task.SetParams(p);
         RunToEnd(task);
     }
-    const symbol_info symbol = Stocks().at(0);
+    symbol_info symbol;
     temp_folder out;
 };
 

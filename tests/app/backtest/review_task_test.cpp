@@ -80,8 +80,9 @@ TEST_F(Task, AStartWhileRunningFailsAndAStopEndsTheRunWithoutItsClosingLine)
     const std::vector<std::string> lines = window.Lines();
     EXPECT_EQ(lines.back(), "运算过程被用户中止");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "全部品种测试完成"), 0);
-    EXPECT_EQ(window.Kinds().back(), XMultiStudyReviewTask::kEnded);
-    EXPECT_EQ(std::count(window.Kinds().begin(), window.Kinds().end(), XMultiStudyReviewTask::kFinished), 0);
+    const std::vector<int> kinds = window.Kinds();
+    EXPECT_EQ(kinds.back(), XMultiStudyReviewTask::kEnded);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), XMultiStudyReviewTask::kFinished), 0);
 }
 
 struct Fill {
@@ -213,7 +214,7 @@ TEST_F(Orders, FuturesModesChooseTheSides)
         int mode;
         std::vector<uint8_t> types;
     };
-    for (const row r : {row{1, {10, 12, 10}}, row{2, {11, 13}}, row{3, {10, 12, 11, 13, 10}}}) {
+    for (const row& r : {row{1, {10, 12, 10}}, row{2, {11, 13}}, row{3, {10, 12, 11, 13, 10}}}) {
         std::vector<uint8_t> types;
         for (const Fill& fill : Run(f, formula, bars, [&](ReviewParams& p) { p.futuresMode = r.mode; }))
             types.push_back(fill.type);
