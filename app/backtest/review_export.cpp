@@ -6,7 +6,6 @@
 #include "app/backtest/review_texts.h"
 #include "app/backtest/sim_trade_api.h"
 #include "app/backtest/trade_profit.h"
-#include "base/replace_file.h"
 #include "base/strutil.h"
 #include "data/ta_period.h"
 #include "data/xstudy_review_tadata.h"
@@ -15,6 +14,7 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 using review_text::gbk;
@@ -151,6 +151,23 @@ PeriodValues period_values(const ReviewPeriod& row, double initialCapital)
 
 const wchar_t* const kPeriodTitles[] = {L"时间段", L"净利润", L"收益率", L"累计收益率", L"总盈利",
                                         L"总亏损", L"交易次数", L"胜率", L"行情涨幅"};
+
+// Writes a report whole through "<path>.tmp", every write and the close checked, then renames it
+// over the old one; on a failure nothing is left and errno tells why. Unlike the program's data
+// files a report is not forced to the disk: it is the user's copy of results kept in memory.
+bool write_report(const std::string& path, const std::string& contents)
+{
+    const std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
+    const bool closed = std::fclose(f) == 0;
+    if (written && closed && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+    const int error = errno;
+    std::remove(tmp.c_str());
+    errno = error;
+    return false;
+}
 
 // A code that could name another folder or file is refused.
 bool safe_code(const std::string& code)
@@ -314,7 +331,7 @@ bool XMultiStudyReviewTask::ExportSymbol(const CString& folder, const XStudyRevi
         if (r.data && r.data->m_symbol == data.m_symbol) contents += fmt == kCsv ? SummaryCsv(r) : SummaryText(r);
     errno = 0;
     const bool safe = safe_code(data.m_symbol.code);
-    if (safe && qen::replace_file(qen::text::wide_to_utf8(name), with_crlf(contents))) return true;
+    if (safe && write_report(qen::text::wide_to_utf8(name), with_crlf(contents))) return true;
     const int error = safe ? errno : EINVAL;
     std::wstring message = name + L"\n" + qen::text::utf8_to_wide(std::strerror(error ? error : EIO));
     ::MessageBox(m_notifyWindow, message.c_str(), nullptr, MB_OK | MB_ICONERROR);

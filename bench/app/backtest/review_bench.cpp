@@ -10,6 +10,7 @@
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
 #include "formula/calc/study_data.h"
+#include "platform/winui/application.h"
 #include "platform/winui/testing.h"
 #include "tests/support/temp_folder.h"
 
@@ -60,14 +61,15 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Runs the task to its end; the notify window, when given, takes the notices on this thread.
+// Runs the task to its end; the notify window, when given, takes the notices on this thread in
+// the program's message loop, which it ends after the run's closing line.
 double RunTask(XMultiStudyReviewTask& task, HWND window)
 {
     task.SetNotifyWindow(window);
     const auto start = std::chrono::steady_clock::now();
     if (!task.Start()) return 0;
     if (window)
-        qen::winui::testing::PumpUntil([&] { return !task.IsRunning(); }, 24 * 3600 * 1000);
+        qen::winui::RunMessageLoop();
     else
         while (task.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     task.Stop();
@@ -160,11 +162,15 @@ public:
     {
         if (message == XMultiStudyReviewTask::NotifyMessage()) {
             ++notices;
+            // The closing line follows the finish notice; a run that ends early sends kind 5.
+            if (finished || wp == XMultiStudyReviewTask::kEnded) ::PostQuitMessage(0);
+            finished = finished || wp == XMultiStudyReviewTask::kFinished;
             return 0;
         }
         return CWnd::WindowProc(message, wp, lp);
     }
     long notices = 0;
+    bool finished = false;
 };
 
 // The same run over 200 symbols with and without a UI-thread window taking every notice.

@@ -147,5 +147,22 @@ TEST_F(Reports, AFolderThatCannotBeWrittenNamesTheFileAndLeavesNothing)
     EXPECT_TRUE(fs::is_empty(out.path())) << "no partial or temporary file";
 }
 
+TEST_F(Reports, ACodeThatWouldNameAnotherFolderIsRefused)
+{
+    XMultiStudyReviewTask task;
+    RunFixture(task);
+    qen::winui::testing::AnswerMessageBoxes([](const qen::winui::testing::MessageBoxCall&) { return IDOK; });
+    const std::string inner = out / "inner";
+    fs::create_directories(inner);
+    for (const char* code : {"../600000", "60/0000", "..", "a\\b"}) {
+        XStudyReviewTAData data;
+        data.m_symbol = {stock, code};
+        EXPECT_FALSE(task.ExportSymbol(CString(qen::text::utf8_to_wide(inner)), data, XMultiStudyReviewTask::kText)) << code;
+    }
+    qen::winui::testing::AnswerMessageBoxes({});
+    EXPECT_TRUE(fs::is_empty(inner));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1) << "nothing beside it";
+}
+
 }  // namespace
 }  // namespace backtest_test

@@ -7,8 +7,8 @@
 #include "app/formulas/store/formula_store.h"
 #include "base/common/text_codec.h"
 #include "base/common/xstr.h"
-#include "tests/app/shell/frame/frame_world.h"
-#include "tests/app/shell/frame/loopback_login.h"
+#include "platform/winui/treectrl.h"
+#include "tests/app/shell/frame/online_frame_world.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,17 +21,7 @@ namespace {
 
 std::string gbk(const wchar_t* text) { return qen::text::wide_to_gbk(text); }
 
-class BacktestInProgram : public frame_world {
-protected:
-    void TearDown() override
-    {
-        shut_down();
-        login.stop();
-        frame_world::TearDown();
-    }
-
-    loopback_login login;
-};
+using BacktestInProgram = online_frame_world;
 
 // Records the task's log lines.
 class LogWindow : public CWnd {
@@ -47,14 +37,16 @@ public:
 
 TEST_F(BacktestInProgram, DownloadedHistoryIsBackTestedAndReported)
 {
-    ASSERT_NO_FATAL_FAILURE(login.start("tester"));
-    velmor::SetLoginRunner([](bool) { return velmor::LoginOutcome{IDOK, LoginOnline}; });
-    app = std::make_unique<CVelmorApp>();
-    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(start_online(), nullptr);
     Pump(200);
 
     std::vector<symbol_info> all, stocks;
-    QuoApi::GetMarketSymbolInfoVector(all, 0x01, 15);
+    // The markets are initialised after the login.
+    PumpUntil([&] {
+        all.clear();
+        QuoApi::GetMarketSymbolInfoVector(all, 0x01, 15);
+        return !all.empty();
+    }, 60000);
     for (const symbol_info& s : all)
         if (!QuoApi::SymbolIsIndex(s) && stocks.size() < 3) stocks.push_back(s);
     ASSERT_EQ(stocks.size(), 3u);
@@ -64,6 +56,10 @@ TEST_F(BacktestInProgram, DownloadedHistoryIsBackTestedAndReported)
     download.SetDataTypes({2});
     download.SetSymbols(stocks);
     ASSERT_TRUE(download.Create(CDownloadDlg::kTemplate, nullptr));
+    // The user ticks the day bars, the one type offered.
+    auto* types = static_cast<CTreeCtrl*>(download.GetDlgItem(CDownloadDlg::kTypeTree));
+    for (HTREEITEM item = types->GetChildItem(types->GetRootItem()); item; item = types->GetNextSiblingItem(item))
+        types->SetCheck(item, TRUE);
     download.SendMessage(WM_COMMAND, MAKEWPARAM(CDownloadDlg::kStartStop, BN_CLICKED), 0);
     ASSERT_TRUE(download.IsDownloading());
     ASSERT_TRUE(PumpUntil([&] { return !download.IsDownloading(); }, 120000));
