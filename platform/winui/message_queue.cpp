@@ -8,9 +8,11 @@
 #include <QEvent>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace qen::winui {
@@ -31,8 +33,9 @@ struct IncomingSend {
     WPARAM wp;
     LPARAM lp;
     LRESULT result = 0;
-    bool done = false;
+    std::atomic<bool> done{false};
 };
+constexpr int kSendSpins = 200;
 std::mutex send_mutex;
 std::condition_variable send_done;
 std::deque<IncomingSend*> incoming_sends;
@@ -201,7 +204,7 @@ void deliver_incoming_sends() {
         const LRESULT result = send_local(impl_of(send->hwnd), send->message, send->wp, send->lp);
         std::lock_guard lock(send_mutex);
         send->result = result;
-        send->done = true;
+        send->done.store(true, std::memory_order_release);
         send_done.notify_all();
     }
 }
@@ -274,8 +277,12 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
             incoming_sends.push_back(&send);
         }
         QCoreApplication::postEvent(gui_pump(), new QEvent(kSendEvent));
+        // An idle GUI thread answers within microseconds: a short spin spares the sender a sleep
+        // and a wake-up for each message of a worker that reports often.
+        for (int spin = 0; spin < kSendSpins && !send.done.load(std::memory_order_acquire); ++spin)
+            std::this_thread::yield();
         std::unique_lock lock(send_mutex);
-        send_done.wait(lock, [&] { return send.done; });
+        send_done.wait(lock, [&] { return send.done.load(std::memory_order_acquire); });
         return send.result;
     }
     return send_local(impl_of(hwnd), message, wp, lp);

@@ -80,7 +80,7 @@ void BM_ReviewTask(benchmark::State& state)
 {
     if (!Market().ready) return state.SkipWithError("no market");
     AddFormula();
-    const size_t symbols = Market().symbols.size();
+    const size_t symbols = static_cast<size_t>(state.range(0));
     double seconds = 0, peak = 0;
     for (auto _ : state) {
         XMultiStudyReviewTask task;
@@ -92,7 +92,8 @@ void BM_ReviewTask(benchmark::State& state)
     state.counters["symbols_per_s"] = static_cast<double>(symbols) / seconds;
     state.counters["rss_mib_end"] = peak;
 }
-BENCHMARK(BM_ReviewTask)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// 500 symbols as a quick comparison on a busy machine, 5,000 as asked.
+BENCHMARK(BM_ReviewTask)->Arg(500)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // What the task must at least do: the formula over every prefix of every symbol.
 void BM_BarePrefixes(benchmark::State& state)
@@ -101,7 +102,7 @@ void BM_BarePrefixes(benchmark::State& state)
     AddFormula();
     TAF_CompileResultPtr compiled;
     store().GetCompileResult(name(), compiled);
-    const size_t symbols = Market().symbols.size();
+    const size_t symbols = static_cast<size_t>(state.range(0));
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -125,7 +126,7 @@ void BM_BarePrefixes(benchmark::State& state)
     }
     state.counters["symbols_per_s"] = static_cast<double>(symbols) / seconds;
 }
-BENCHMARK(BM_BarePrefixes)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_BarePrefixes)->Arg(500)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // One calculation over each symbol's whole series.
 void BM_WholeSeries(benchmark::State& state)
