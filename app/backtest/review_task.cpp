@@ -269,6 +269,8 @@ bool XMultiStudyReviewTask::OpenAccounts()
 bool XMultiStudyReviewTask::RunSymbol(const boost::shared_ptr<XStudyReviewTAData>& data)
 {
     XStudyReviewTAData& d = *data;
+    // Room for every bar at once: revealing then never moves the columns.
+    d.Resize(d.AllDataCount());
     d.InitVisibleData(0);
     m_revealedBars = 0;
     m_totalBars = d.AllDataCount();

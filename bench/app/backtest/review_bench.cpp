@@ -113,6 +113,7 @@ void BM_BarePrefixes(benchmark::State& state)
             auto data = boost::make_shared<XStudyReviewTAData>();
             data->m_symbol = Market().symbols[i];
             data->ReadAllHistoryData(formula_bench::kBars, qen::xdate(), qen::xdate(), false, 0);
+            data->Resize(data->AllDataCount());
             data->InitVisibleData(0);
             context.m_pSymbolData = data;
             for (int b = 0; b < data->AllDataCount(); ++b) {
