@@ -8,16 +8,37 @@
 #include <QEvent>
 #include <QThread>
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace qen::winui {
 std::mutex& window_registry_mutex();
 bool is_live_handle_locked(HWND hwnd);
+void deliver_incoming_sends();
 
 namespace {
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x51);
+const QEvent::Type kSendEvent = static_cast<QEvent::Type>(QEvent::User + 0x52);
+
+// A message sent from another thread, waiting for the GUI thread. As in Win32, it is handled
+// when the GUI thread next pumps events or retrieves messages (PeekMessage, GetMessage, whatever
+// their filters), so that a GUI thread waiting for a worker blocked in a send can let it go on.
+struct IncomingSend {
+    HWND hwnd;
+    UINT message;
+    WPARAM wp;
+    LPARAM lp;
+    LRESULT result = 0;
+    std::atomic<bool> done{false};
+};
+constexpr int kSendSpins = 200;
+std::mutex send_mutex;
+std::condition_variable send_done;
+std::deque<IncomingSend*> incoming_sends;
 
 std::mutex queue_mutex;
 std::deque<MSG> queue;
@@ -92,6 +113,10 @@ wchar_t character_of_key(int vk) {
 class Pump : public QObject {
 public:
     void customEvent(QEvent* e) override {
+        if (e->type() == kSendEvent) {
+            deliver_incoming_sends();
+            return;
+        }
         if (e->type() != kWakeEvent || manual_retrieval > 0) return;
         size_t budget;
         {
@@ -167,6 +192,23 @@ void remove_posted(HWND hwnd, UINT message, WPARAM wp) {
     std::erase_if(queue, [&](const MSG& m) { return m.hwnd == hwnd && m.message == message && m.wParam == wp; });
 }
 
+void deliver_incoming_sends() {
+    for (;;) {
+        IncomingSend* send = nullptr;
+        {
+            std::lock_guard lock(send_mutex);
+            if (incoming_sends.empty()) return;
+            send = incoming_sends.front();
+            incoming_sends.pop_front();
+        }
+        const LRESULT result = send_local(impl_of(send->hwnd), send->message, send->wp, send->lp);
+        std::lock_guard lock(send_mutex);
+        send->result = result;
+        send->done.store(true, std::memory_order_release);
+        send_done.notify_all();
+    }
+}
+
 const MSG* current_message() { return current_messages.empty() ? nullptr : current_messages.back(); }
 
 LRESULT send_local(WndImpl* impl, UINT message, WPARAM wp, LPARAM lp) {
@@ -229,10 +271,19 @@ void qen::winui::SetPostedMessageReleaser(UINT message, PostedMessageReleaser re
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     if (!on_gui_thread()) {
         if (!IsWindow(hwnd)) return 0;
-        LRESULT result = 0;
-        QMetaObject::invokeMethod(
-            gui_pump(), [&] { result = send_local(impl_of(hwnd), message, wp, lp); }, Qt::BlockingQueuedConnection);
-        return result;
+        IncomingSend send{hwnd, message, wp, lp};
+        {
+            std::lock_guard lock(send_mutex);
+            incoming_sends.push_back(&send);
+        }
+        QCoreApplication::postEvent(gui_pump(), new QEvent(kSendEvent));
+        // An idle GUI thread answers within microseconds: a short spin spares the sender a sleep
+        // and a wake-up for each message of a worker that reports often.
+        for (int spin = 0; spin < kSendSpins && !send.done.load(std::memory_order_acquire); ++spin)
+            std::this_thread::yield();
+        std::unique_lock lock(send_mutex);
+        send_done.wait(lock, [&] { return send.done.load(std::memory_order_acquire); });
+        return send.result;
     }
     return send_local(impl_of(hwnd), message, wp, lp);
 }
@@ -251,6 +302,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
+    if (on_gui_thread()) deliver_incoming_sends();
     std::lock_guard lock(queue_mutex);
     for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!matches(*it, hwnd, lo, hi)) continue;

@@ -4,6 +4,7 @@
 #include "platform/winui/message_release.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace qen::winui::testing;
@@ -423,3 +424,33 @@ TEST_F(GuiTest, MaximizingFillsTheWorkAreaAndRestoringPutsTheWindowBack) {
     EXPECT_EQ(w.Last(WM_SIZE)->wp, static_cast<WPARAM>(SIZE_RESTORED));
 }
 }  // namespace
+
+// A GUI thread that waits for a worker while the worker is blocked sending to it: a filtered
+// PeekMessage for an unrelated message still lets the send through, as Win32's does.
+TEST_F(GuiTest, PeekMessageDeliversASendFromAnotherThread) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 50, 50));
+    const HWND h = w;
+    std::atomic<bool> done{false};
+    std::atomic<LRESULT> result{0};
+    w.on = [&](UINT m, WPARAM wp, LPARAM, LRESULT& r) {
+        if (m != kA) return false;
+        r = static_cast<LRESULT>(wp) * 2;
+        return true;
+    };
+    std::thread worker([&] {
+        result = ::SendMessage(h, kA, 21);
+        done = true;
+    });
+    // No Qt event processing here: only PeekMessage, as a stop loop calls it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    MSG msg;
+    while (!done && std::chrono::steady_clock::now() < until) {
+        ::PeekMessage(&msg, h, kB, kB, PM_REMOVE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_EQ(w.Count(kA), 1);
+}

@@ -24,6 +24,7 @@
 #include "platform/winui/stdctrls.h"
 #include "tests/app/blocks/input_box_answers.h"
 #include "tests/app/shell/frame/frame_world.h"
+#include "tests/app/shell/frame/online_frame_world.h"
 #include "tools/quote-server/quote_server.h"
 
 #include <algorithm>
@@ -38,85 +39,7 @@ using namespace qen::winui::testing;
 
 namespace {
 
-// The markets' configuration files (names, hours, the fields each record kind stores) belong to
-// the installation that goes with a server: scripts/run copies them from the loopback server's
-// tree, and so does the test. Without them a market stores no snapshot field at all.
-void copy_market_configuration(const std::string& server_sys, const std::string& client_sys)
-{
-    namespace fs = std::filesystem;
-    for (const auto& market : fs::directory_iterator(server_sys)) {
-        if (!market.is_directory()) continue;
-        for (const auto& file : fs::directory_iterator(market.path())) {
-            const std::string name = file.path().filename().string();
-            if (!name.starts_with("Config_") && !name.starts_with("SectionConfig_") && !name.starts_with("OthSecTime_"))
-                continue;
-            const fs::path to = fs::path(client_sys) / market.path().filename();
-            fs::create_directories(to);
-            fs::copy_file(file.path(), to / name, fs::copy_options::skip_existing);
-        }
-    }
-}
-
-class MainWindow : public frame_world {
-protected:
-    void SetUp() override
-    {
-        frame_world::SetUp();
-        quote_server::server_options options;
-        options.data_folder = server_tree.path();
-        options.log_folder = server_tree / "Log";
-        options.push_interval_ms = 0;
-        options.data.seed = 11;
-        options.data.stock_symbols = 6;
-        options.data.futures_symbols = 2;
-        options.data.day_history_days = 40;
-        options.data.minute_history_days = 1;
-        server = std::make_unique<quote_server::quote_server>(options);
-        ASSERT_TRUE(server->start());
-        write_sys("Net.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" Ip=\"127.0.0.1\" Port=\"" +
-                                 std::to_string(server->port()) + "\"/>\n</NET_V1>\n");
-        copy_market_configuration(server_tree / "Sys", XPath::GetSysPath(0));
-    }
-
-    void TearDown() override
-    {
-        shut_down();
-        if (server) server->stop();
-        frame_world::TearDown();
-    }
-
-    // Runs the start-up, logging in through the login window; the main frame, null when the
-    // start-up failed (the login's result and status text are kept).
-    CMainFrame* start_online()
-    {
-        OnModalLoop([this](CWnd* wnd) {
-            auto* login = dynamic_cast<CSimpleLoginDlg*>(wnd);
-            if (!login) return;
-            login->LogonPage().SetUserName(L"tester");
-            login->LogonPage().SetPassword(L"any");
-            login->SendMessage(UMESS_LOGIN_LOGON, 0, 0);
-            const HWND window = login->GetSafeHwnd();
-            // The attempt runs until the window closes; a refused one stays open and is cancelled.
-            const bool ended = PumpUntil(
-                [login, window] { return !::IsWindow(window) || login->GetLoginResult() == LoginOnline; }, 120000);
-            login_result = login->GetLoginResult();
-            login_status = login->GetStatusText();
-            if (!ended) login->SendMessage(UMESS_LOGIN_CANCEL, 0, 0);
-        });
-        app = std::make_unique<CVelmorApp>();
-        const BOOL started = app->InitInstance();
-        OnModalLoop({});
-        for (const MessageBoxCall& box : boxes)
-            ADD_FAILURE() << "message: " << XStr::GBK2UTF8(XStr::UNC2ASC(box.text.c_str()));
-        EXPECT_EQ(login_result, LoginOnline) << XStr::GBK2UTF8(XStr::UNC2ASC(login_status.c_str()));
-        return started ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
-    }
-
-    temp_folder server_tree;
-    std::unique_ptr<quote_server::quote_server> server;
-    int login_result = -1;
-    std::wstring login_status;
-};
+using MainWindow = online_frame_world;
 
 // Counts the notification-list answers that reach the program (on the dispatcher's thread).
 class AnswerCounter : public CEventReceiver {

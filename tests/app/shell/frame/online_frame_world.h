@@ -1,0 +1,79 @@
+// The program started as scripts/run starts it: a loopback market-data server of small data
+// named in Net.xml, its markets' configuration in the installation, and the login window
+// answered by routed input, so that the login initialises every market the server announces.
+#pragma once
+
+#include "app/account/login_ids.h"
+#include "base/common/xstr.h"
+#include "platform/winui/testing.h"
+#include "tests/app/shell/frame/frame_world.h"
+#include "tests/app/shell/frame/loopback_login.h"
+#include "tools/quote-server/quote_server.h"
+
+#include <memory>
+#include <string>
+
+namespace frame_test {
+
+class online_frame_world : public frame_world {
+protected:
+    void SetUp() override
+    {
+        frame_world::SetUp();
+        quote_server::server_options options;
+        options.data_folder = server_tree.path();
+        options.log_folder = server_tree / "Log";
+        options.push_interval_ms = 0;
+        options.data.seed = 11;
+        options.data.stock_symbols = 6;
+        options.data.futures_symbols = 2;
+        options.data.day_history_days = 40;
+        options.data.minute_history_days = 1;
+        server = std::make_unique<quote_server::quote_server>(options);
+        ASSERT_TRUE(server->start());
+        write_sys("Net.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" Ip=\"127.0.0.1\" Port=\"" +
+                                 std::to_string(server->port()) + "\"/>\n</NET_V1>\n");
+        copy_market_configuration(server_tree / "Sys", XPath::GetSysPath(0));
+    }
+
+    void TearDown() override
+    {
+        shut_down();
+        if (server) server->stop();
+        frame_world::TearDown();
+    }
+
+    // Runs the start-up, logging in through the login window; the main frame, null when the
+    // start-up failed (the login's result and status text are kept).
+    CMainFrame* start_online()
+    {
+        qen::winui::testing::OnModalLoop([this](CWnd* wnd) {
+            auto* login = dynamic_cast<CSimpleLoginDlg*>(wnd);
+            if (!login) return;
+            login->LogonPage().SetUserName(L"tester");
+            login->LogonPage().SetPassword(L"any");
+            login->SendMessage(UMESS_LOGIN_LOGON, 0, 0);
+            const HWND window = login->GetSafeHwnd();
+            // The attempt runs until the window closes; a refused one stays open and is cancelled.
+            const bool ended = qen::winui::testing::PumpUntil(
+                [login, window] { return !::IsWindow(window) || login->GetLoginResult() == LoginOnline; }, 120000);
+            login_result = login->GetLoginResult();
+            login_status = login->GetStatusText();
+            if (!ended) login->SendMessage(UMESS_LOGIN_CANCEL, 0, 0);
+        });
+        app = std::make_unique<CVelmorApp>();
+        const BOOL started = app->InitInstance();
+        qen::winui::testing::OnModalLoop({});
+        for (const qen::winui::testing::MessageBoxCall& box : boxes)
+            ADD_FAILURE() << "message: " << XStr::GBK2UTF8(XStr::UNC2ASC(box.text.c_str()));
+        EXPECT_EQ(login_result, LoginOnline) << XStr::GBK2UTF8(XStr::UNC2ASC(login_status.c_str()));
+        return started ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+    }
+
+    temp_folder server_tree;
+    std::unique_ptr<quote_server::quote_server> server;
+    int login_result = -1;
+    std::wstring login_status;
+};
+
+}  // namespace frame_test
