@@ -1,6 +1,6 @@
 #include "app/alerts/tas_ta_study.h"
 
-#include "app/alerts/period_names.h"
+#include "app/alerts/periods/period_names.h"
 #include "app/formulas/calc/bar_reader.h"
 #include "app/formulas/store/formula_store.h"
 #include "base/common/text_codec.h"

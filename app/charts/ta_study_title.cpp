@@ -1,7 +1,7 @@
 // The pane's title row: the period and adjustment, the formulas and their outputs with the
 // values at the cross-hair, or the live quote on a small chart in a cell; and the list of the
 // special and tagging formulas in the plot's top-left corner.
-#include "app/alerts/period_names.h"
+#include "app/alerts/periods/period_names.h"
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"

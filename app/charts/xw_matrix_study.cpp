@@ -1,6 +1,6 @@
 #include "app/charts/xw_matrix_study.h"
 
-#include "app/alerts/period_names.h"
+#include "app/alerts/periods/period_names.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/charts/chart_selectors.h"

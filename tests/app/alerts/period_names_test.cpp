@@ -1,5 +1,5 @@
 // Period names, and the period message to a chart window.
-#include "app/alerts/period_names.h"
+#include "app/alerts/periods/period_names.h"
 #include "app/shell/xmessage.h"
 #include "base/common/text_codec.h"
 #include "platform/winui/testing.h"

@@ -1,4 +1,4 @@
-#include "app/alerts/period_names.h"
+#include "app/alerts/periods/period_names.h"
 
 #include "base/common/text_codec.h"
 
