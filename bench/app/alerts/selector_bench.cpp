@@ -15,6 +15,7 @@
 #include "base/recordset.h"
 #include "bench/app/formulas/bench_market.h"
 #include "data/xtadata.h"
+#include "data/xtamemory.h"
 #include "dmc/QuoApi.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
