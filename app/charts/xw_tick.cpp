@@ -1,15 +1,10 @@
 #include "app/charts/xw_tick.h"
 
 #include "app/charts/chart_color.h"
-#include "app/charts/chart_fonts.h"
-#include "app/charts/chart_label_layout.h"
 #include "app/charts/chart_price.h"
-#include "app/charts/chart_selectors.h"
-#include "app/charts/chart_title.h"
 #include "app/charts/xw_min.h"
 #include "app/config/config.h"
 #include "app/pages/format/xformat.h"
-#include "base/common/xstr.h"
 #include "data/xtickdata.h"
 #include "dmc/QuoApi.h"
 
@@ -17,16 +12,14 @@
 
 namespace {
 
-constexpr int kBackground = 1;
-constexpr int kPastPage = 2;
-constexpr int kLines = 22;
 constexpr int kText = 9;
 constexpr int kVolume = 18, kBigVolume = 19;
 constexpr int kRise = 12, kFall = 13;
-constexpr int kPaneFont = 18, kTitleFont = 20;
+constexpr int kRowHeight = 16;
 constexpr int kNarrowestColumn = 200;
 constexpr int kMostColumns = 4;
 constexpr int kInset = 4;
+constexpr int kPriceDigits = 2;
 constexpr float kBigStockLots = 500, kBigFuturesLots = 200;
 constexpr uint16_t kVolumeItem = 213;
 constexpr unsigned kSecondsMarket = 16;
@@ -47,14 +40,7 @@ CString Formatted(double v, int decimals, bool units) {
 
 }  // namespace
 
-XWTick::XWTick(CWnd* owner)
-    : XWindow(owner), m_labels(std::make_unique<XLabelLayout>()), m_title(std::make_unique<XChartTitle>(m_labels.get())) {
-    m_bkColor = XGetColor(kBackground);
-    m_font = XGetFont(kPaneFont);
-    m_title->SetFont(XGetFont(kTitleFont));
-}
-
-XWTick::~XWTick() = default;
+XWTick::XWTick(CWnd* owner) : XWPagedList(owner, kRowHeight, kMostColumns, kNarrowestColumn, kPriceDigits) {}
 
 void XWTick::SetSymbol(const symbol_info& symbol) {
     m_symbol = symbol;
@@ -66,91 +52,31 @@ void XWTick::SetSymbol(const symbol_info& symbol) {
 
 void XWTick::SetData(XTickData* data) {
     m_data = data;
-    m_title->Clear();
-    if (!data) return;
-    const COLORREF text = XGetColor(kText);
-    m_title->SetText(0, XStr::ASC2UNC(data->m_symbol.code), text, 0);
-    m_title->SetText(1, XStr::ASC2UNC(m_name), text, 0);
-    m_title->SetText(2, L"成交明细 Up/PageUp:上翻 Down/PageDown:下翻", text, 0);
+    if (data) SetTitleTexts(*data, L"成交明细 Up/PageUp:上翻 Down/PageDown:下翻");
+    else ClearTitle();
 }
 
-int XWTick::TickCount() const { return m_data ? static_cast<int>(m_data->m_ticks.size()) : 0; }
+int XWTick::ItemCount() const { return m_data ? static_cast<int>(m_data->m_ticks.size()) : 0; }
 
-int XWTick::GetPageCount() const { return m_data ? m_pages.PageCount(TickCount()) : 0; }
-
-bool XWTick::SetTopIndex(int page) { return m_pages.SetPage(page, TickCount()); }
+int XWTick::FitRows(int listHeight) const { return (listHeight - (m_futures ? m_rowHeight : 0)) / m_rowHeight; }
 
 void XWTick::Clear() {
     m_data = nullptr;
-    m_pages.page = 0;
-    m_title->Clear();
-}
-
-void XWTick::ApplyColors() { m_bkColor = XGetColor(kBackground); }
-
-void XWTick::Layout() {
-    m_labels->SetBounds(m_rect);
-    const CRect& r = m_rect;
-    if (m_titleShown) {
-        m_title->SetRect(CRect(r.left, r.top, r.right, r.top + kTitleHeight));
-        m_pages.list.SetRect(r.left, r.top + kTitleHeight + 1, r.right, r.bottom);
-        m_pages.columns = XPagedColumns::Fit(m_pages.list.Width(), kMostColumns, kNarrowestColumn);
-    } else {
-        m_pages.list = r;
-        m_pages.columns = 1;
-    }
-    m_pages.rows = (m_pages.list.Height() - (m_futures ? m_rowHeight : 0)) / m_rowHeight;
-    Invalidate();
-}
-
-void XWTick::DrawContent(CDC* dc) {
-    m_labels->Clear();
-    // The layout is in the owner's coordinates; the buffer starts at the pane's corner.
-    const int saved = dc->SaveDC();
-    dc->OffsetViewportOrg(-m_rect.left, -m_rect.top);
-    if (m_bkColor != kNoColor) dc->FillSolidRect(&m_rect, m_bkColor);
-    DrawList(dc);
-    dc->RestoreDC(saved);
+    ResetPaging();
 }
 
 void XWTick::DrawList(CDC* dc) {
-    if (!m_data || m_pages.columns < 1 || m_pages.rows < 1) return;
+    if (!m_data) return;
     if (const tagITEMCFG* item = boost::serialization::singleton<CConfig>::get_mutable_instance().GetItemNoConfig().FindItem(kVolumeItem))
         m_volumeDigits = item->D;
-    XFontSelector font(dc, m_font);
-    dc->SetTextColor(XGetColor(kText));
-    dc->SetBkMode(TRANSPARENT);
-    const int count = TickCount();
-    int next = m_pages.ClampedFirst(count);
-    const CRect& list = m_pages.list;
-    if (m_pages.page > 0) dc->FillSolidRect(&list, XGetColor(kPastPage));
-    CPen pen(PS_SOLID, 1, XGetColor(kLines));
-    XPenSelector keep(dc, &pen);
-    if (m_titleShown) {
-        for (int y : {list.top, list.top + m_rowHeight}) {
-            dc->MoveTo(list.left, y);
-            dc->LineTo(list.right, y);
-        }
-    }
-    const bool index = !m_futures && QuoApi::SymbolIsIndex(m_symbol);
-    for (int j = 0; j < m_pages.columns; ++j) {
-        const CRect column = m_pages.Column(j);
-        int top = column.top;
-        if (m_futures) {
-            DrawFuturesHeader(dc, CRect(column.left, top, column.right, top + m_rowHeight));
-            top += m_rowHeight;
-            if (j + 1 < m_pages.columns) {
-                dc->MoveTo(column.right, list.top);
-                dc->LineTo(column.right, list.bottom);
-            }
-        }
-        for (int row = 0; row < m_pages.rows && next < count; ++row, ++next) {
-            const CRect cell(column.left, top + row * m_rowHeight, column.right, top + (row + 1) * m_rowHeight);
-            const xtick_t& tick = m_data->m_ticks[static_cast<size_t>(next)];
-            if (m_futures) DrawFuturesRow(dc, cell, tick);
-            else DrawStockRow(dc, cell, tick, index);
-        }
-    }
+    m_index = !m_futures && QuoApi::SymbolIsIndex(m_symbol);
+    XWPagedList::DrawList(dc);
+}
+
+void XWTick::DrawItem(CDC* dc, const CRect& row, int index) {
+    const xtick_t& tick = m_data->m_ticks[static_cast<size_t>(index)];
+    if (m_futures) DrawFuturesRow(dc, row, tick);
+    else DrawStockRow(dc, row, tick, m_index);
 }
 
 void XWTick::DrawPrice(CDC* dc, const CRect& cell, float price) {
@@ -183,7 +109,7 @@ void XWTick::DrawStockRow(CDC* dc, const CRect& row, const xtick_t& tick, bool i
     else if (tick.direction == kSell) XDrawCellText(dc, mark, L"S", XGetColor(kFall), DT_LEFT);
 }
 
-void XWTick::DrawFuturesHeader(CDC* dc, const CRect& row) {
+void XWTick::DrawHeader(CDC* dc, const CRect& row) {
     const int w = row.Width(), x = row.left;
     const COLORREF text = XGetColor(kText);
     XDrawCellText(dc, XInsetCell(x, row.top, x + w / 4, row.bottom, kInset), L"时间", text, DT_LEFT);
@@ -206,8 +132,4 @@ void XWTick::DrawFuturesRow(CDC* dc, const CRect& row, const xtick_t& tick) {
     const COLORREF side = tick.direction == kBuy ? XGetColor(kRise) : (tick.direction == kSell ? XGetColor(kFall) : volumeColor);
     XDrawCellText(dc, cell(1), Formatted(XToLots(tick.item336, m_data->m_nVolUnit), 0, false), side, DT_RIGHT);
     XDrawCellText(dc, cell(2), Nature(tick.item337), side, DT_RIGHT);
-}
-
-void XWTick::DrawOverlay(CDC* dc) {
-    if (m_titleShown) m_title->Draw(dc);
 }

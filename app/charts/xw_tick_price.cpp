@@ -1,51 +1,34 @@
 #include "app/charts/xw_tick_price.h"
 
 #include "app/charts/chart_color.h"
-#include "app/charts/chart_fonts.h"
-#include "app/charts/chart_label_layout.h"
 #include "app/charts/chart_price.h"
 #include "app/charts/chart_selectors.h"
-#include "app/charts/chart_title.h"
 #include "app/charts/draw_geometry.h"
 #include "app/pages/format/xformat.h"
-#include "base/common/xstr.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kBackground = 1;
-constexpr int kPastPage = 2;
-constexpr int kLines = 22;
 constexpr int kText = 9;
 constexpr int kVolume = 18;
 constexpr int kBar = 20;
 constexpr int kOtherSide = 12, kBuySide = 13;
-constexpr int kPaneFont = 18, kTitleFont = 20;
+constexpr int kRowHeight = 18;
 constexpr int kNarrowestColumn = 240;
 constexpr int kMostColumns = 3;
 constexpr int kInset = 4;
+constexpr int kPriceDigits = 0;
 constexpr int kMeasurePad = 8;
 constexpr int kDotSpacing = 2;
 
 }  // namespace
 
-XWTickPrice::XWTickPrice(CWnd* owner)
-    : XWindow(owner), m_labels(std::make_unique<XLabelLayout>()), m_title(std::make_unique<XChartTitle>(m_labels.get())) {
-    m_font = XGetFont(kPaneFont);
-    m_bkColor = XGetColor(kBackground);
-    m_title->SetFont(XGetFont(kTitleFont));
-}
-
-XWTickPrice::~XWTickPrice() = default;
+XWTickPrice::XWTickPrice(CWnd* owner) : XWPagedList(owner, kRowHeight, kMostColumns, kNarrowestColumn, kPriceDigits) {}
 
 void XWTickPrice::SetData(XTickData* data) {
     if (!data) return;
-    m_title->Clear();
-    const COLORREF text = XGetColor(kText);
-    m_title->SetText(0, XStr::ASC2UNC(data->m_symbol.code), text, 0);
-    m_title->SetText(1, XStr::ASC2UNC(m_name), text, 0);
-    m_title->SetText(2, L"分价表 Up/PageUp:上翻 Down/PageDown:下翻", text, 0);
+    SetTitleTexts(*data, L"分价表 Up/PageUp:上翻 Down/PageDown:下翻");
     m_volumeUnit = data->m_nVolUnit;
     m_reference = static_cast<float>(data->m_dPreClose);
     m_dayVolume = static_cast<float>(data->m_dVolume);
@@ -57,37 +40,11 @@ void XWTickPrice::SetData(XTickData* data) {
 void XWTickPrice::Clear() {
     m_rows.clear();
     m_reference = m_dayVolume = m_largest = 0;
-    m_pages.page = 0;
-    m_title->Clear();
+    ResetPaging();
 }
 
-void XWTickPrice::ApplyColors() { m_bkColor = XGetColor(kBackground); }
-
-void XWTickPrice::Layout() {
-    m_labels->SetBounds(m_rect);
-    const CRect& r = m_rect;
-    if (m_titleShown) {
-        m_title->SetRect(CRect(r.left, r.top, r.right, r.top + kTitleHeight));
-        m_pages.list.SetRect(r.left, r.top + kTitleHeight + 1, r.right, r.bottom);
-        m_pages.columns = XPagedColumns::Fit(m_pages.list.Width(), kMostColumns, kNarrowestColumn);
-        m_pages.rows = m_pages.list.Height() / m_rowHeight - 1;
-    } else {
-        m_pages.list = r;
-        m_pages.columns = 1;
-        m_pages.rows = r.Height() / m_rowHeight;
-    }
-    Invalidate();
-}
-
-void XWTickPrice::DrawContent(CDC* dc) {
-    m_labels->Clear();
-    // The layout is in the owner's coordinates; the buffer starts at the pane's corner.
-    const int saved = dc->SaveDC();
-    dc->OffsetViewportOrg(-m_rect.left, -m_rect.top);
-    if (m_bkColor != kNoColor) dc->FillSolidRect(&m_rect, m_bkColor);
-    DrawList(dc);
-    dc->RestoreDC(saved);
-}
+// Under a title the header row takes one row's height off the list.
+int XWTickPrice::FitRows(int listHeight) const { return listHeight / m_rowHeight - (m_titleShown ? 1 : 0); }
 
 void XWTickPrice::MeasureSplits(CDC* dc, int columnWidth) {
     m_priceWidth = dc->GetTextExtent(CString(L"99999.99")).cx + kMeasurePad;
@@ -96,40 +53,7 @@ void XWTickPrice::MeasureSplits(CDC* dc, int columnWidth) {
     m_barWidth = std::max(0, columnWidth - m_priceWidth - m_volumeWidth - m_ratioWidth);
 }
 
-void XWTickPrice::DrawList(CDC* dc) {
-    if (m_pages.columns < 1 || m_pages.rows < 1) return;
-    XFontSelector font(dc, m_font);
-    dc->SetTextColor(XGetColor(kText));
-    dc->SetBkMode(TRANSPARENT);
-    const int count = static_cast<int>(m_rows.size());
-    int next = m_pages.ClampedFirst(count);
-    const CRect& list = m_pages.list;
-    if (m_pages.page > 0) dc->FillSolidRect(&list, XGetColor(kPastPage));
-    CPen pen(PS_SOLID, 1, XGetColor(kLines));
-    XPenSelector keep(dc, &pen);
-    if (m_titleShown) {
-        for (int y : {list.top, list.top + m_rowHeight}) {
-            dc->MoveTo(list.left, y);
-            dc->LineTo(list.right, y);
-        }
-    }
-    for (int j = 0; j < m_pages.columns; ++j) {
-        const CRect column = m_pages.Column(j);
-        MeasureSplits(dc, column.Width());
-        int top = column.top;
-        if (m_titleShown) {
-            DrawHeader(dc, CRect(column.left, top, column.right, top + m_rowHeight));
-            top += m_rowHeight;
-            if (j + 1 < m_pages.columns) {
-                dc->MoveTo(column.right, list.top);
-                dc->LineTo(column.right, list.bottom);
-            }
-        }
-        for (int row = 0; row < m_pages.rows && next < count; ++row, ++next)
-            DrawRow(dc, CRect(column.left, top + row * m_rowHeight, column.right, top + (row + 1) * m_rowHeight),
-                    m_rows[static_cast<size_t>(next)]);
-    }
-}
+void XWTickPrice::DrawItem(CDC* dc, const CRect& row, int index) { DrawRow(dc, row, m_rows[static_cast<size_t>(index)]); }
 
 void XWTickPrice::DrawHeader(CDC* dc, const CRect& row) {
     const COLORREF text = XGetColor(kText);
@@ -200,8 +124,4 @@ void XWTickPrice::DrawBar(CDC* dc, CRect cell, const xtick_price_t& level) {
     DrawDottedLine(dc, POINT{cell.right, cell.top}, POINT{cell.right, cell.bottom}, barColor, kDotSpacing);
     DrawDottedLine(dc, POINT{cell.right, cell.bottom}, POINT{cell.left, cell.bottom}, barColor, kDotSpacing);
     DrawDottedLine(dc, POINT{cell.left, cell.bottom}, POINT{cell.left, cell.top}, barColor, kDotSpacing);
-}
-
-void XWTickPrice::DrawOverlay(CDC* dc) {
-    if (m_titleShown) m_title->Draw(dc);
 }
