@@ -69,3 +69,20 @@ int FirstPointRightOf(const std::vector<POINT>& points, int x) {
     const auto it = std::upper_bound(points.begin(), points.end(), x, [](int v, const POINT& p) { return v < p.x; });
     return static_cast<int>(it - points.begin());
 }
+
+void DrawCursorLabelBox(CDC* dc, const CRect& box, const CString& text, COLORREF fill, COLORREF edge, COLORREF textColor) {
+    dc->FillSolidRect(&box, fill);
+    CPen pen(PS_SOLID, 1, edge);
+    CPen* oldPen = dc->SelectObject(&pen);
+    dc->MoveTo(box.left, box.top);
+    dc->LineTo(box.right, box.top);
+    dc->MoveTo(box.left, box.bottom - 1);
+    dc->LineTo(box.right, box.bottom - 1);
+    dc->SelectObject(oldPen);
+    const COLORREF oldColor = dc->SetTextColor(textColor);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    CRect r(box);
+    dc->DrawText(text, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldColor);
+}

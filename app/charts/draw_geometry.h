@@ -17,6 +17,9 @@ bool IsNearSegment(POINT a, POINT b, POINT q);
 // A line from p towards q (q itself left out) with one pixel of the colour every `spacing`
 // pixels, counted along x or y.
 void DrawDottedLine(CDC* dc, POINT p, POINT q, COLORREF color, int spacing);
+// The cross-hair's time label: the box filled, its top and bottom edges drawn, the text
+// right-aligned and centred in it on the transparent background (the caller selects the font).
+void DrawCursorLabelBox(CDC* dc, const CRect& box, const CString& text, COLORREF fill, COLORREF edge, COLORREF textColor);
 
 // The first entry right of x in an ordered list: of the boxes by left edge (or by horizontal
 // centre), of the points by x; the count when none is, 0 for an empty list.

@@ -6,6 +6,7 @@
 #include "app/charts/chart_pixels.h"
 #include "app/charts/chart_selectors.h"
 #include "app/charts/chart_time.h"
+#include "app/charts/draw_geometry.h"
 
 #include <algorithm>
 
@@ -84,16 +85,5 @@ void XWTimeStrip::DrawCursorLabel(CDC* dc, const CString& text, const CRect& box
     CRect r(box);
     if (fromRight) r.left = r.right - w;
     else r.right = r.left + w;
-    dc->FillSolidRect(&r, XGetColor(kLabelBackground));
-    CPen edge(PS_SOLID, 1, XGetColor(kBorderColor));
-    XPenSelector pen(dc, &edge);
-    dc->MoveTo(r.left, r.top);
-    dc->LineTo(r.right, r.top);
-    dc->MoveTo(r.left, r.bottom - 1);
-    dc->LineTo(r.right, r.bottom - 1);
-    const COLORREF oldColor = dc->SetTextColor(XGetColor(kLabelText));
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    dc->DrawText(text, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldColor);
+    DrawCursorLabelBox(dc, r, text, XGetColor(kLabelBackground), XGetColor(kBorderColor), XGetColor(kLabelText));
 }

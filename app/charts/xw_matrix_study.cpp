@@ -4,6 +4,7 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/charts/chart_selectors.h"
+#include "app/charts/draw_geometry.h"
 #include "app/charts/draw_record.h"
 #include "base/common/xstr.h"
 
@@ -218,16 +219,5 @@ void XWMatrixStudy::DrawInfo(CDC* screen) {
     m_dateAxis.GetDrawRect(&axis);
     CRect box(m_mouse.x, axis.top, m_mouse.x + width + 2, axis.bottom);
     if (box.right > axis.right) box.SetRect(m_mouse.x - width - 2, axis.top, m_mouse.x, axis.bottom);
-    screen->FillSolidRect(&box, XGetColor(kLabelFill));
-    CPen pen(PS_SOLID, 1, XGetColor(kBorderColor));
-    XPenSelector keep(screen, &pen);
-    screen->MoveTo(box.left, box.top);
-    screen->LineTo(box.right, box.top);
-    screen->MoveTo(box.left, box.bottom - 1);
-    screen->LineTo(box.right, box.bottom - 1);
-    const COLORREF oldColor = screen->SetTextColor(XGetColor(kTextColor));
-    const int oldMode = screen->SetBkMode(TRANSPARENT);
-    screen->DrawText(text, &box, kRightCentred);
-    screen->SetTextColor(oldColor);
-    screen->SetBkMode(oldMode);
+    DrawCursorLabelBox(screen, box, text, XGetColor(kLabelFill), XGetColor(kBorderColor), XGetColor(kTextColor));
 }
