@@ -2,7 +2,7 @@
 
 #include "app/account/notify_ids.h"
 #include "app/account/notify_tip_dlg.h"
-#include "app/alerts/alert_engine.h"
+#include "app/alerts/tas_alerter.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/charts/chart_price.h"

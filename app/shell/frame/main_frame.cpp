@@ -2,7 +2,7 @@
 
 #include "app/account/init_market_dlg.h"
 #include "app/account/notify_list_dlg.h"
-#include "app/alerts/alert_engine.h"
+#include "app/alerts/tas_alerter.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"

@@ -2,8 +2,8 @@
 
 #include "app/account/download_info.h"
 #include "app/account/task_proc.h"
-#include "app/alerts/alert_engine.h"
 #include "app/alerts/selector_plan.h"
+#include "app/alerts/tas_alerter.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/charts/draw_manager.h"
 #include "app/config/color_scheme.h"

@@ -1,8 +1,8 @@
 #include "app/shell/frame/startup_services.h"
 
 #include "app/account/task_proc.h"
-#include "app/alerts/alert_engine.h"
 #include "app/alerts/selector_plan.h"
+#include "app/alerts/tas_alerter.h"
 #include "app/charts/draw_manager.h"
 #include "app/config/config.h"
 #include "app/formulas/formula_manager.h"

@@ -2,7 +2,7 @@
 // watches a stock of the loopback server; after the login the info bar's start button starts the
 // engine, and its alert area shows the hit of the engine's first answer. The main window is
 // saved as a picture (into $QEN_SCREENSHOT_DIR when set).
-#include "app/alerts/alert_engine.h"
+#include "app/alerts/tas_alerter.h"
 #include "app/charts/chart_color.h"
 #include "app/pages/info_control_bar.h"
 #include "base/common/text_codec.h"
