@@ -8,6 +8,7 @@
 #include "platform/winui/testing.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tests/app/shell/frame/loopback_login.h"
+#include "tests/support/trading_hours_clock.h"
 #include "tools/quote-server/quote_server.h"
 
 #include <memory>
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         frame_world::SetUp();
+        previous_clock = qen::clock::install(&session_clock);
         quote_server::server_options options;
         options.data_folder = server_tree.path();
         options.log_folder = server_tree / "Log";
@@ -41,6 +43,7 @@ protected:
         shut_down();
         if (server) server->stop();
         frame_world::TearDown();
+        qen::clock::install(previous_clock);
     }
 
     // Runs the start-up, logging in through the login window; the main frame, null when the
@@ -70,6 +73,9 @@ protected:
         return started ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
     }
 
+    // Installed before the server makes its data, for the whole test.
+    trading_hours_clock session_clock;
+    qen::clock* previous_clock = nullptr;
     temp_folder server_tree;
     std::unique_ptr<quote_server::quote_server> server;
     int login_result = -1;
