@@ -66,6 +66,7 @@ public:
     const CString& GetText() const { return m_text; }
 
 protected:
+    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(WPARAM wp, LPARAM lp) override;
@@ -78,9 +79,10 @@ private:
     void EnableBoxes();
     void SnapAnchor(int row);
     void ChooseColor();
-    bool ReadStyle(XDrawStyle& style) const;
+    XDrawStyle ReadStyle() const;
     void SaveDefaultStyle(const XDrawStyle& style) const;
     void ReadAnchorPrices();
+    void ShowAnchor(int row, bool shown);
 
     CComboBox m_lineStyleBox, m_widthBox, m_fontSizeBox, m_horExtendBox, m_verExtendBox;
     CButton m_colorButton;
@@ -96,6 +98,6 @@ private:
     std::string m_indicatorName;
     DividenMode m_divMode;
     boost::shared_ptr<XTAData> m_data;
-    std::vector<std::string> m_lineStyleNames;
+    std::vector<CString> m_lineStyleNames;
     const XDrawTypeInfo* m_typeRow = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "platform/winui/dialog.h"
 #include "platform/winui/toolbar.h"
 
+#include <memory>
+
 class CSTipWnd;
 
 class CDrawToolDlg : public CDialog {
@@ -51,12 +53,14 @@ protected:
 
 private:
     void PressButton(UINT id);
-    void ShowTip(CPoint point);
+    // True when the toolbar point is over a button.
+    bool ShowTip(CPoint point);
     void PostToOwner(UINT command) const;
 
     int m_x = 0, m_y = 0;
     CToolBar m_toolBar;
-    CSTipWnd* m_tipWnd;
+    std::unique_ptr<CSTipWnd> m_tipWnd;
+    CString m_tipText;  // the text the visible tip shows
     int m_keepPen = 0;
     UINT m_currentTool = 0;
     CWnd* m_owner;
