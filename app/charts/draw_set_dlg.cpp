@@ -79,7 +79,7 @@ void CDrawSetDlg::FillStyleBoxes()
     m_lineStyleNames.assign(std::begin(kDrawLineStyleNames), std::end(kDrawLineStyleNames));
     for (const CString& name : m_lineStyleNames) m_lineStyleBox.AddString(name);
     const bool knownStyle = m_style.Sty >= 0 && m_style.Sty < static_cast<int>(m_lineStyleNames.size());
-    m_lineStyleBox.SelectString(-1, m_lineStyleNames[knownStyle ? static_cast<size_t>(m_style.Sty) : 0]);
+    m_lineStyleBox.SetCurSel(m_lineStyleBox.FindStringExact(-1, m_lineStyleNames[knownStyle ? static_cast<size_t>(m_style.Sty) : 0]));
 
     for (int width = 1; width <= kWidths; ++width) {
         CString text;
