@@ -25,3 +25,11 @@ struct TADataRecord {
     uint16_t historyType = 101;
     uint8_t priceDigits = 2;
 };
+
+class XTAData;
+
+// The bar's part of the record, read from the K-line data: date, time, previous close and
+// settlement, prices, totals, circulating shares, history type and price digits. `bar` is a
+// position in the data; outside them the last bar is used. The view adds the symbol, title,
+// position and cursor value. False when the data hold no bars (the record is left as it was).
+bool TAFillDataRecord(const XTAData& data, int bar, TADataRecord& record);

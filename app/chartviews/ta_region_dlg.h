@@ -27,10 +27,9 @@ protected:
     BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
-    void OnStartChanged();
-    void OnEndChanged();
+    void OnStartChanged(const qen::xdate& date);
+    void OnEndChanged(const qen::xdate& date);
     void Recompute();
-    qen::xdate PickerDate(int id);
 
     boost::shared_ptr<XTAData> m_data;  // kept alive while the dialog is open
     int m_first = 0;
