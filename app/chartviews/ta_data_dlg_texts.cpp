@@ -3,7 +3,7 @@
 #include "app/charts/chart_price.h"
 #include "app/charts/time_texts.h"
 #include "app/charts/xw_min.h"
-#include "app/pages/format/xformat.h"
+#include "app/chartviews/ta_dlg_format.h"
 
 #include <cfloat>
 #include <cmath>
@@ -17,30 +17,10 @@ constexpr int kRiseColor = 12;
 constexpr int kFallColor = 13;
 constexpr int kVolumeColor = 18;
 
-CString Printf(const wchar_t* format, auto... args)
-{
-    CString s;
-    s.Format(format, args...);
-    return s;
-}
-
-CString PriceText(double value, int digits)
-{
-    CXFormat f;
-    f.SetDouble(value);
-    f.SetDecimals(digits);
-    return f.Format(CString());
-}
+CString PriceText(double value, int digits) { return TANumberText(value, digits); }
 
 // Volumes, amounts, open interest and share counts: whole numbers in 万 and 亿 units.
-CString LargeNumberText(double value)
-{
-    CXFormat f;
-    f.SetDouble(value);
-    f.SetDecimals(0);
-    f.SetUnitSuffix(true);
-    return f.Format(CString());
-}
+CString LargeNumberText(double value) { return TANumberText(value, 0, true); }
 
 bool Shown(float price, int digits) { return !XPriceIsZero(price, digits); }
 
@@ -92,7 +72,7 @@ private:
     CString OpenText() const
     {
         CString text = PriceIfShown(m_r.open);
-        if (!text.IsEmpty() && m_reference != 0) text += Printf(L"(%.2f%%)", Percent(m_r.open - m_reference));
+        if (!text.IsEmpty() && m_reference != 0) text += TAPrintf(L"(%.2f%%)", Percent(m_r.open - m_reference));
         return text;
     }
 
@@ -100,7 +80,7 @@ private:
     {
         if (m_r.close == 0 || m_reference == 0) return CString();
         const double change = static_cast<double>(m_r.close) - m_reference;
-        return Printf(L"%s(%.2f%%)", PriceText(change, m_digits).GetString(), Percent(change));
+        return TAPrintf(L"%s(%.2f%%)", PriceText(change, m_digits).GetString(), Percent(change));
     }
 
     CString RangeText() const
@@ -108,14 +88,14 @@ private:
         if (m_r.high == 0 || m_r.low == 0) return CString();
         const double range = static_cast<double>(m_r.high) - m_r.low;
         CString text = PriceText(range, m_digits);
-        if (m_reference != 0) text += Printf(L"(%.2f%%)", Percent(range));
+        if (m_reference != 0) text += TAPrintf(L"(%.2f%%)", Percent(range));
         return text;
     }
 
     CString TurnoverText() const
     {
         if (!(m_r.volume > 0) || !(m_r.shares > 0)) return CString();
-        return Printf(L"(%.3f%%)", m_r.volume * 100.0 / m_r.shares * 100.0);
+        return TAPrintf(L"(%.3f%%)", m_r.volume * 100.0 / m_r.shares * 100.0);
     }
 
     int ColorOf(float value) const
@@ -147,7 +127,7 @@ CString TipValueText(double value, unsigned short item, int digits)
     if (value == DBL_MAX || value == DBL_MIN || std::isnan(value)) return L"--";
     switch (item) {
     case 104: case 105: case 107: case 108: case 201: case 204: return PriceText(value, digits);
-    case 202: case 203: return Printf(L"%.2f%%", value * 100.0);
+    case 202: case 203: return TAPrintf(L"%.2f%%", value * 100.0);
     case 211: case 214: case 323: return LargeNumberText(value);
     default: return CString();
     }
@@ -165,11 +145,11 @@ CString TADataWindowDateText(const qen::xdate& date, const qen::xtime& time, uns
 {
     const wchar_t* weekday = XWeekDayName(date);
     if (TAIsDayPeriod(type))
-        return Printf(L"%04d/%02d/%02d/%s", date.get_year(), date.get_month(), date.get_day(), weekday);
+        return TAPrintf(L"%04d/%02d/%02d/%s", date.get_year(), date.get_month(), date.get_day(), weekday);
     if (TAIsSecondPeriod(type))
-        return Printf(L"%02d/%02d/%s %02d:%02d:%02d", date.get_month(), date.get_day(), weekday, time.get_hour(),
+        return TAPrintf(L"%02d/%02d/%s %02d:%02d:%02d", date.get_month(), date.get_day(), weekday, time.get_hour(),
                       time.get_minute(), time.get_second());
-    return Printf(L"%02d/%02d/%02d/%s %02d:%02d", date.get_year() % 100, date.get_month(), date.get_day(), weekday,
+    return TAPrintf(L"%02d/%02d/%02d/%s %02d:%02d", date.get_year() % 100, date.get_month(), date.get_day(), weekday,
                   time.get_hour(), time.get_minute());
 }
 

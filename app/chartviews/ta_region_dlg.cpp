@@ -1,7 +1,7 @@
 #include "app/chartviews/ta_region_dlg.h"
 
 #include "app/chartviews/ta_region_dlg_stats.h"
-#include "app/pages/format/xformat.h"
+#include "app/chartviews/ta_dlg_format.h"
 #include "platform/winui/commctrl.h"
 #include "platform/winui/commonctrls.h"
 
@@ -61,28 +61,13 @@ void RegisterRegionTemplate()
     });
 }
 
-CString Printf(const wchar_t* format, auto... args)
-{
-    CString s;
-    s.Format(format, args...);
-    return s;
-}
-
-CString FormatNumber(double value, int decimals, bool unitSuffix)
-{
-    CXFormat f;
-    f.SetDouble(value);
-    f.SetDecimals(decimals);
-    f.SetUnitSuffix(unitSuffix);
-    return f.Format(CString());
-}
 
 // A difference from the reference price with its percentage; the difference alone when there
 // is no reference price to divide by.
 CString DifferenceText(double difference, double reference, int digits)
 {
-    if (reference == 0) return Printf(L"%.*f", digits, difference);
-    return Printf(L"%.*f(%.2f%%)", digits, difference, difference * 100 / reference);
+    if (reference == 0) return TAPrintf(L"%.*f", digits, difference);
+    return TAPrintf(L"%.*f(%.2f%%)", digits, difference, difference * 100 / reference);
 }
 
 qen::xdate DateOf(const SYSTEMTIME& st)
@@ -161,24 +146,24 @@ void CTARegionDlg::Recompute()
     SetPickerDate(GetDlgItem(kEndPicker), s.lastDate);
 
     const std::pair<int, CString> fields[] = {
-        {kOpen, FormatNumber(s.open, digits, false)},
-        {kHigh, FormatNumber(s.high, digits, false)},
-        {kLow, FormatNumber(s.low, digits, false)},
-        {kClose, FormatNumber(s.close, digits, false)},
-        {kVolume, FormatNumber(s.volume, 0, true)},
-        {kAmount, FormatNumber(s.amount, 0, true)},
-        {kAveragePrice, FormatNumber(s.averagePrice, digits, false)},
+        {kOpen, TANumberText(s.open, digits, false)},
+        {kHigh, TANumberText(s.high, digits, false)},
+        {kLow, TANumberText(s.low, digits, false)},
+        {kClose, TANumberText(s.close, digits, false)},
+        {kVolume, TANumberText(s.volume, 0, true)},
+        {kAmount, TANumberText(s.amount, 0, true)},
+        {kAveragePrice, TANumberText(s.averagePrice, digits, false)},
         {kChange, DifferenceText(s.close - s.reference, s.reference, digits)},
         {kRange, DifferenceText(s.high - s.low, s.reference, digits)},
-        {kTurnover, Printf(L"%.3f%%", s.meanTurnover * 100)},
-        {kBars, Printf(L"%d", s.bars)},
-        {kDays, Printf(L"%d", s.calendarDays)},
-        {kRising, Printf(L"%d", s.risingBars)},
-        {kFalling, Printf(L"%d", s.fallingBars)},
-        {kFlat, Printf(L"%d", s.flatBars)},
-        {kUp, Printf(L"%d", s.upBars)},
-        {kDown, Printf(L"%d", s.downBars)},
-        {kLevel, Printf(L"%d", s.levelBars)},
+        {kTurnover, TAPrintf(L"%.3f%%", s.meanTurnover * 100)},
+        {kBars, TAPrintf(L"%d", s.bars)},
+        {kDays, TAPrintf(L"%d", s.calendarDays)},
+        {kRising, TAPrintf(L"%d", s.risingBars)},
+        {kFalling, TAPrintf(L"%d", s.fallingBars)},
+        {kFlat, TAPrintf(L"%d", s.flatBars)},
+        {kUp, TAPrintf(L"%d", s.upBars)},
+        {kDown, TAPrintf(L"%d", s.downBars)},
+        {kLevel, TAPrintf(L"%d", s.levelBars)},
     };
     for (const auto& [id, text] : fields) SetDlgItemText(id, text);
 }

@@ -1,16 +1,10 @@
 #include "app/chartviews/xdr_dlg_table.h"
 
-#include "app/pages/format/xformat.h"
+#include "app/chartviews/ta_dlg_format.h"
 
 namespace {
 
-CString ThreeDecimals(float value)
-{
-    CXFormat f;
-    f.SetFloat(value);
-    f.SetDecimals(3);
-    return f.Format(CString());
-}
+CString ThreeDecimals(float value) { return TANumberText(value, 3); }
 
 }  // namespace
 
