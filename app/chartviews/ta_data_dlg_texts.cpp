@@ -143,7 +143,8 @@ bool TAIsDayPeriod(unsigned type) { return (type >= 101 && type <= 106) || (type
 
 CString TADataWindowDateText(const qen::xdate& date, const qen::xtime& time, unsigned type)
 {
-    const wchar_t* weekday = XWeekDayName(date);
+    // A date that is no calendar day shows Sunday's character.
+    const wchar_t* weekday = date.isvalid() ? XWeekDayName(date) : L"日";
     if (TAIsDayPeriod(type))
         return TAPrintf(L"%04d/%02d/%02d/%s", date.get_year(), date.get_month(), date.get_day(), weekday);
     if (TAIsSecondPeriod(type))

@@ -130,10 +130,10 @@ TEST(TADateTexts, EachPeriodKind)
         {107, L"24/01/05/五 10:30", L"2024/01/05/五"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TADataWindowDateText(when.get_date(), when.get_time(), c.type), CString(c.dataWindow)) << c.type;
-        EXPECT_EQ(TAFloatTipDateText(when, c.type), CString(c.tip)) << c.type;
+        EXPECT_EQ(std::wstring(TADataWindowDateText(when.get_date(), when.get_time(), c.type)), c.dataWindow) << c.type;
+        EXPECT_EQ(std::wstring(TAFloatTipDateText(when, c.type)), c.tip) << c.type;
     }
-    EXPECT_EQ(TAFloatTipDateText(qen::xdatetime(20241399, 0), 101), CString(L"2024/13/99/日"));
+    EXPECT_EQ(std::wstring(TAFloatTipDateText(qen::xdatetime(20241399, 0), 101)), L"2024/13/99/日");
 }
 
 TEST(TAFloatTipRows, ValuesOfABarByMarket)

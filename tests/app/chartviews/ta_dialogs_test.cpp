@@ -175,7 +175,7 @@ TEST_F(TADialogsTest, RegionEdgesOfTheData)
     EXPECT_EQ(RunRegion(withShares, 0, 5).fields[5048], L"160.000%");
 
     // Empty, past the data or without data: every field stays empty.
-    for (auto [first, count] : {std::pair{0, 0}, {-3, -1}, {4, 2}, {5, 1}}) {
+    for (auto [first, count] : std::initializer_list<std::pair<int, int>>{{0, 0}, {-3, -1}, {4, 2}, {5, 1}}) {
         f = RunRegion(FiveDays(), first, count).fields;
         for (int id : kFields) EXPECT_EQ(f[id], L"") << first << "+" << count << " field " << id;
     }
