@@ -106,6 +106,7 @@ RegionResult RunRegion(const boost::shared_ptr<XTAData>& data, int first, int co
         result.fields = ReadFields(d);
         result.start = PickerDate(d, CTARegionDlg::kStartPicker);
         result.end = PickerDate(d, CTARegionDlg::kEndPicker);
+        SaveShot(d, "kline-region-stats");
         static_cast<CDialog*>(d)->EndDialog(IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -199,6 +200,7 @@ TEST_F(TADialogsTest, GotoDateTakesThePickedDayOnlyOnOk)
             st.wDay = 15;
             st.wHour = 23;
             static_cast<CDateTimeCtrl*>(d->GetDlgItem(CGotoDateDlg::kPicker))->SetTime(&st);
+            SaveShot(d, "kline-goto-date");
             d->SendMessage(WM_COMMAND, c.ok ? IDOK : IDCANCEL, 0);
         });
         EXPECT_EQ(dlg.DoModal(), c.result);
@@ -227,6 +229,7 @@ std::vector<std::vector<std::wstring>> ShownTable(CXDRDlg& dlg)
         }
         EXPECT_EQ(list->GetExtendedStyle() & (LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT),
                   LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+        if (list->GetItemCount() > 0) SaveShot(d, "kline-ex-rights");
         d->SendMessage(WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
