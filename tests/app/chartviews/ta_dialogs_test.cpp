@@ -106,7 +106,7 @@ RegionResult RunRegion(const boost::shared_ptr<XTAData>& data, int first, int co
         result.fields = ReadFields(d);
         result.start = PickerDate(d, CTARegionDlg::kStartPicker);
         result.end = PickerDate(d, CTARegionDlg::kEndPicker);
-        SaveShot(d, "kline-region-stats");
+        if (!result.fields[5054].empty()) SaveShot(d, "kline-region-stats");
         static_cast<CDialog*>(d)->EndDialog(IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
