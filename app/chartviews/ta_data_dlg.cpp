@@ -43,6 +43,9 @@ BOOL CTADataDlg::CreateWindowed() { return Create(kTemplate, m_owner); }
 
 void CTADataDlg::SetTitle(const CString& title)
 {
+    // Kept in the record too, so that the next paint does not put the old caption back.
+    m_record.title = title;
+    if (!GetSafeHwnd()) return;
     CString current;
     GetWindowText(current);
     if (current != title) SetWindowText(title);
@@ -77,7 +80,7 @@ BOOL CTADataDlg::OnEraseBkgnd(CDC*) { return TRUE; }  // the paint covers the wh
 
 void CTADataDlg::OnPaint()
 {
-    SetTitle(m_record.title);
+    SetTitle(CString(m_record.title));
     CPaintDC dc(this);
     CMemDC memory(dc, this);
     CDC& mem = memory.GetDC();

@@ -20,7 +20,7 @@ public:
     // Creates the modeless window from its template, owned by the parent given at construction.
     BOOL CreateWindowed();
 
-    // The caption, only when it differs from the current one.
+    // The caption (and the record's title), changed only when it differs from the current one.
     void SetTitle(const CString& title);
     void Redraw();
     void RedrawIfVisible();

@@ -170,9 +170,11 @@ std::vector<TATextRow> TAFloatTipRows(const XTAData* data, int bar, bool settlem
     std::vector<TATextRow> rows;
     for (const TipRow& row : settlement ? kSettlementTipRows : kTipRows) {
         CString value;
-        if (data && bar >= 0)
-            value = TipValueText(data->GetHisData(static_cast<unsigned>(bar), row.item), row.item,
-                                 static_cast<int>(data->m_nPriceDigit));
+        if (data) {
+            // A bar outside the data has no values ("--").
+            const double v = bar >= 0 ? data->GetHisData(static_cast<unsigned>(bar), row.item) : DBL_MAX;
+            value = TipValueText(v, row.item, static_cast<int>(data->m_nPriceDigit));
+        }
         rows.push_back({row.label, value, 109});
     }
     return rows;

@@ -30,6 +30,6 @@ CString TAFloatTipDateText(const qen::xdatetime& when, unsigned type);
 // The data window's rows, top to bottom: twelve, or eleven on settlement markets.
 std::vector<TATextRow> TADataWindowRows(const TADataRecord& record);
 
-// The floating tip's nine rows for bar `bar` of `data`; without data only the labels. The row
-// set follows the market of `settlement`.
+// The floating tip's nine rows for bar `bar` of `data`: "--" for a bar outside the data, only
+// the labels without data. The row set follows the market of `settlement`.
 std::vector<TATextRow> TAFloatTipRows(const XTAData* data, int bar, bool settlement);

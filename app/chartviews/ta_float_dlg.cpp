@@ -97,7 +97,7 @@ void CTAFloatDlg::OnPaint()
     if (haveBar) mem.DrawText(TAFloatTipDateText(m_data->GetHisDatetime(m_bar), m_data->m_nType), &title, left);
 
     int top = rowHeight;
-    for (const TATextRow& row : TAFloatTipRows(haveBar ? m_data.get() : nullptr, m_bar, m_settlement)) {
+    for (const TATextRow& row : TAFloatTipRows(m_data.get(), m_bar, m_settlement)) {
         CRect labelRect(2, top, client.right, top + rowHeight);
         mem.DrawText(row.label, &labelRect, left);
         CRect valueRect(2 + 2 * glyph.cx, top, client.right - 2, top + rowHeight);

@@ -77,7 +77,10 @@ TEST_F(TACompanionsTest, DataWindowSitsAtThePaneCornerSizedByItsFont)
     EXPECT_EQ(BackingPixel(&dlg, 1, 1), XGetColor(1));
     SaveShot(&dlg, "kline-data-window");
 
+    // A new title stays through the next paint.
     dlg.SetTitle(L"万科A");
+    dlg.Redraw();
+    Pump();
     dlg.GetWindowText(caption);
     EXPECT_EQ(caption, CString(L"万科A"));
 }

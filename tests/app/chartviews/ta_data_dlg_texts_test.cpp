@@ -158,6 +158,9 @@ TEST(TAFloatTipRows, ValuesOfABarByMarket)
         {"first bar without shares", noShares, 0, false,
          {L"开盘=9.80", L"最高=10.10", L"最低=9.70", L"收盘=10.00", L"总量=1.00万", L"总额=1000.0万", L"涨跌=--",
           L"涨幅=--", L"换手=--"}},
+        {"bar past the data", TwoDays(), 2, false,
+         {L"开盘=--", L"最高=--", L"最低=--", L"收盘=--", L"总量=--", L"总额=--", L"涨跌=--", L"涨幅=--",
+          L"换手=--"}},
         {"no data", nullptr, 0, false,
          {L"开盘=", L"最高=", L"最低=", L"收盘=", L"总量=", L"总额=", L"涨跌=", L"涨幅=", L"换手="}},
     };
