@@ -38,7 +38,7 @@ int CNIntegrateSortView::OnCommand(UINT id)
 
 void CNIntegrateSortView::SelectCategory(int command)
 {
-    if (!IsCategoryCommand(static_cast<UINT>(command)) || command == m_category || m_sheets.empty()) return;
+    if (!IsCategoryCommand(static_cast<UINT>(command)) || command == m_category || !Ready()) return;
     m_category = command;
     BindLists();
     RequestRankings();
@@ -141,7 +141,7 @@ void CNIntegrateSortView::RefreshSymbol(const symbol_info& symbol)
 
 void CNIntegrateSortView::RegisterVisibleSymbols()
 {
-    if (m_sheets.empty()) return;
+    if (!Ready()) return;
     std::vector<symbol_info> all;
     for (int n = 0; n < kListCount; ++n) {
         const std::vector<symbol_info> visible = VisibleSymbols(n);
@@ -203,20 +203,20 @@ void CNIntegrateSortView::MoveSelection(int list, int row)
 
 int CNIntegrateSortView::OnKeyLeft()
 {
-    if (!m_sheets.empty() && m_selectedList != 0) MoveSelection(m_selectedList - 1, m_selectedRow);
+    if (Ready() && m_selectedList != 0) MoveSelection(m_selectedList - 1, m_selectedRow);
     return 1;
 }
 
 int CNIntegrateSortView::OnKeyRight()
 {
-    if (!m_sheets.empty() && m_selectedList != kListCount - 1) MoveSelection(m_selectedList + 1, m_selectedRow);
+    if (Ready() && m_selectedList != kListCount - 1) MoveSelection(m_selectedList + 1, m_selectedRow);
     return 1;
 }
 
 // Up and Down walk the lists column by column: 0, 3, 6, 1, 4, 7, 2, 5, 8.
 int CNIntegrateSortView::OnKeyArrowUp()
 {
-    if (m_sheets.empty() || m_selectedRow != 0) return 0;
+    if (!Ready() || m_selectedRow != 0) return 0;
     if (m_selectedList == 0) return 1;
     const int list = m_selectedList >= 3 ? m_selectedList - 3 : m_selectedList - 1 + 6;
     MoveSelection(list, LastFittingRow(list));
@@ -225,7 +225,7 @@ int CNIntegrateSortView::OnKeyArrowUp()
 
 int CNIntegrateSortView::OnKeyArrowDown()
 {
-    if (m_sheets.empty() || m_selectedRow != LastFittingRow(m_selectedList)) return 0;
+    if (!Ready() || m_selectedRow != LastFittingRow(m_selectedList)) return 0;
     if (m_selectedList == kListCount - 1) return 1;
     const int list = m_selectedList < 6 ? m_selectedList + 3 : m_selectedList % 3 + 1;
     MoveSelection(list, 0);
@@ -244,7 +244,7 @@ void CNIntegrateSortView::OnListSelChange(int list, int row)
 
 int CNIntegrateSortView::OpenSelected()
 {
-    if (m_sheets.empty()) return 0;
+    if (!Ready()) return 0;
     OpenRow(m_selectedList, m_selectedRow);
     return 1;
 }
@@ -303,7 +303,7 @@ BOOL CNIntegrateSortView::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
     const auto* note = reinterpret_cast<const tagSHEETNOTIFYSTR*>(lp);
     if (!note) return CBaseView::OnNotify(wp, lp, result);
     const int list = static_cast<int>(note->hdr.idFrom) - static_cast<int>(kFirstSheetId);
-    if (list < 0 || list >= kListCount || m_sheets.empty()) return CBaseView::OnNotify(wp, lp, result);
+    if (list < 0 || list >= kListCount || !Ready()) return CBaseView::OnNotify(wp, lp, result);
     if (result) *result = 0;
     switch (note->hdr.code) {
         case SSN_SELCHANGED: OnListSelChange(list, note->nValue1); break;

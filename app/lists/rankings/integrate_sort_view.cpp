@@ -84,7 +84,8 @@ void CNIntegrateSortView::RecalcLayout()
     CRect client;
     GetClientRect(&client);
     m_clientHeight = client.Height();
-    if (client.Height() == 0 || m_sheets.empty()) return;
+    // The sheets ask for their bars while they are being made: no layout until all nine exist.
+    if (client.Height() == 0 || !Ready()) return;
     m_columnEdges = ranking_board::GridEdges(client.Width());
     m_rowEdges = ranking_board::GridEdges(client.Height());
     for (int n = 0; n < kListCount; ++n) {
@@ -198,7 +199,7 @@ void CNIntegrateSortView::OnActivateView(BOOL activate, CView* activate_view, CV
 
 void CNIntegrateSortView::FocusSelected()
 {
-    if (m_sheets.empty()) return;
+    if (!Ready()) return;
     CVRSheetWnd& sheet = *m_sheets[static_cast<size_t>(m_selectedList)];
     if (!sheet.m_hWnd) return;
     sheet.SetFocus();
@@ -207,7 +208,7 @@ void CNIntegrateSortView::FocusSelected()
 
 void CNIntegrateSortView::AppendCurrentSymbol(std::vector<symbol_info>& symbols)
 {
-    if (m_sheets.empty()) return;
+    if (!Ready()) return;
     CVRSheetWnd& sheet = *m_sheets[static_cast<size_t>(m_selectedList)];
     CQuoteListSource& source = *m_sources[static_cast<size_t>(m_selectedList)];
     for (int i = 0; i < sheet.GetSelectedItemCount(); ++i) {

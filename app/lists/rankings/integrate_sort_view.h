@@ -91,6 +91,8 @@ protected:
     BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
+    // The nine sheets exist (they are made one by one in OnCreate).
+    bool Ready() const { return m_sheets.size() == 9; }
     void ApplySheetColors(CVRSheetWnd& sheet);
     void SetupColumns();
     void ResetRows();

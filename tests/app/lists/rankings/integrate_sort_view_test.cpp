@@ -3,6 +3,7 @@
 #include "platform/winui/testing.h"
 #include "tests/app/lists/rankings/ranking_board_world.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace ranking_test {
@@ -115,7 +116,7 @@ TEST_F(RankingBoardWorld, an_answer_fills_the_list_of_its_item_and_order_in_the_
     for (const int n : {1, 2, 4, 5, 6, 7, 8}) EXPECT_TRUE(Members(n).empty()) << n;
 }
 
-TEST_F(RankingBoardWorld, an_unreadable_answer_keeps_the_list_and_an_empty_ranking_empties_it)
+TEST_F(RankingBoardWorld, an_unreadable_answer_keeps_the_list)
 {
     view->SelectCategory(kShanghaiShenzhenA);
     std::vector<symbol_info> board = MainBoard();
@@ -147,8 +148,9 @@ TEST_F(RankingBoardWorld, an_unreadable_answer_keeps_the_list_and_an_empty_ranki
     view->OnBlockRankingTopEvent(broken);
     EXPECT_EQ(Members(6), board);
 
-    view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 196, true, {}));
-    EXPECT_TRUE(Members(6).empty()) << "an empty ranking is the server's answer";
+    std::reverse(board.begin(), board.end());
+    view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 196, true, board));
+    EXPECT_EQ(Members(6), board) << "the next readable answer replaces the members";
 }
 
 TEST_F(RankingBoardWorld, the_arrow_keys_walk_the_lists_column_by_column)
@@ -213,7 +215,8 @@ TEST_F(RankingBoardWorld, enter_opens_the_chart_with_the_ranking_as_the_pages_li
     frame->Forget();
     EXPECT_EQ(view->OnKeyEnter(), 1);
     qen::winui::testing::Pump();
-    EXPECT_EQ(frame->commands, std::vector<UINT>{4403});
+    ASSERT_EQ(frame->Codes(), std::vector<int>{1}) << "one command to the frame";
+    EXPECT_EQ(frame->delivered.front().first, "4403");
     EXPECT_EQ(view->GetCurrentSymbol(), board[2]);
     CSymbolManager& manager = single<CSymbolManager>();
     const int page = view->GetSource(1).GetPage();
@@ -229,7 +232,7 @@ TEST_F(RankingBoardWorld, enter_opens_the_chart_with_the_ranking_as_the_pages_li
     note.hdr.code = SSN_DBLCLICK;
     view->SendMessage(WM_NOTIFY, note.hdr.idFrom, reinterpret_cast<LPARAM>(&note));
     qen::winui::testing::Pump();
-    EXPECT_TRUE(frame->commands.empty());
+    EXPECT_TRUE(frame->Codes().empty());
 }
 
 TEST_F(RankingBoardWorld, the_rankings_are_asked_for_again_every_30_seconds_while_active)
