@@ -1,6 +1,7 @@
 // The ranking board's category, requests and answers, data events, keys, sheet notifications
 // and the opening of a symbol.
 #include "app/lists/quote/block_members.h"
+#include "app/lists/quote/chart_commands_menu.h"
 #include "app/lists/quote/quote_single.h"
 #include "app/lists/rankings/integrate_sort_view.h"
 #include "app/lists/rankings/ranking_board_lists.h"
@@ -274,11 +275,7 @@ void CNIntegrateSortView::OnListRClick(int list, int row, CPoint at)
     }
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 4402, L"分时图");
-    menu.AppendMenu(MF_STRING, 4403, L"技术分析");
-    menu.AppendMenu(MF_STRING, 4405, L"多股同列");
-    menu.AppendMenu(MF_STRING, 4406, L"多周期同列");
-    menu.AppendMenu(MF_SEPARATOR);
+    AppendChartCommands(menu);
     ShowSymbolMenu(m_symbol, &menu);
     menu.AppendMenu(MF_SEPARATOR);
     m_sheets[static_cast<size_t>(list)]->ClientToScreen(&at);
