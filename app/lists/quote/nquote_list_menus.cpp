@@ -3,6 +3,7 @@
 // block membership, row moves of a watch list, and symbol marks.
 #include "app/config/config.h"
 #include "app/lists/quote/block_members.h"
+#include "app/lists/quote/chart_commands_menu.h"
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/quote/quote_list_seams.h"
 #include "app/lists/quote/quote_single.h"
@@ -43,11 +44,7 @@ void CNQuoteListView::ShowRowMenu(int row, CPoint at)
     if (RowSymbol(row, symbol)) m_symbol = symbol;
     CMenu menu;
     menu.CreatePopupMenu();
-    menu.AppendMenu(MF_STRING, 4402, L"分时图");
-    menu.AppendMenu(MF_STRING, 4403, L"技术分析");
-    menu.AppendMenu(MF_STRING, 4405, L"多股同列");
-    menu.AppendMenu(MF_STRING, 4406, L"多周期同列");
-    menu.AppendMenu(MF_SEPARATOR);
+    AppendChartCommands(menu);
     ShowSymbolMenu(m_symbol, &menu);
     menu.AppendMenu(MF_SEPARATOR);
     ShowMarkMenu(m_symbol, &menu, kFirstMarkCmd);

@@ -100,7 +100,7 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         int id;
         std::vector<int> types;
     } buttons[] = {{4401, {3}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
-                   {4419, {23, 24}}, {4420, {27}},      {4423, {32}}};
+                   {4419, {27}},      {4420, {23, 24}}, {4423, {32}}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
@@ -114,8 +114,9 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         for (CWnd* v : views) {
             auto* view = dynamic_cast<CBaseView*>(v);
             ASSERT_NE(view, nullptr);
-            // The quote list is built; the other types are plain views yet.
-            EXPECT_EQ(view->GetViewType(), view->GetStoredViewType() == 3 ? 3 : 1);
+            // The quote list and the ranking board are built; the other types are plain views yet.
+            const int stored = view->GetStoredViewType();
+            EXPECT_EQ(view->GetViewType(), stored == 3 || stored == 27 ? stored : 1);
             EXPECT_TRUE(view->IsWindowVisible());
             types.push_back(view->GetStoredViewType());
         }
