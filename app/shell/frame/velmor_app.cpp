@@ -5,6 +5,8 @@
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
 #include "app/lists/quote/quote_list_views.h"
+#include "app/lists/rankings/block_ranking_list_view.h"
+#include "app/lists/rankings/symbol_ranking_view.h"
 #include "app/lists/welcome_dlg.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
@@ -62,6 +64,8 @@ BOOL CVelmorApp::InitInstance()
     velmor::RegisterShippedBitmaps();
     velmor::InstallViewDialogs();
     RegisterQuoteListViews();
+    RegisterBlockRankingListView();
+    RegisterSymbolRankingView();
     CConfig& config = single<CConfig>();
     config.Load();
 

@@ -2,6 +2,7 @@
 // its blocks, one request per symbol and item, answers filling their own cells with the ranks of
 // the day asked for, the 30-second rule on the monotonic clock and the refill on a new trading day.
 #include "app/lists/rankings/symbol_ranking_view.h"
+#include "app/shell/event_man.h"
 #include "base/clock.h"
 #include "quote/module/q_events.h"
 #include "tests/app/lists/rankings/block_ranking_world.h"
@@ -160,13 +161,13 @@ TEST_F(SymbolRanking, TheSymbolsBlocksAreRankedByChange)
     const symbol_info stock{1, "000002"};
     const block_info banks{gbk("申万行业"), gbk("银行")}, banks2{gbk("申万行业"), gbk("银行"), gbk("银行II")};
     const block_info house{gbk("QEN行业"), gbk("金融")}, region{gbk("区域板块"), gbk("广东")};
-    const block_info concept{gbk("概念板块"), gbk("深圳本地")};
+    const block_info concepts{gbk("概念板块"), gbk("深圳本地")};
     auto& blocks = dmc_BM::get_mutable_instance();
     blocks.create_block(banks.category, banks.name);
     blocks.create_block(banks2.category, banks2.parent, banks2.name);
-    for (const block_info* b : {&house, &region, &concept}) blocks.create_block(b->category, b->name);
+    for (const block_info* b : {&house, &region, &concepts}) blocks.create_block(b->category, b->name);
     int n = 1;
-    for (const block_info* b : {&banks, &banks2, &house, &region, &concept}) {
+    for (const block_info* b : {&banks, &banks2, &house, &region, &concepts}) {
         BlockApi::AddMembers(*b, {stock});
         if (b != &region) BlockApi::SetBlockIndex(*b, BlockIndex(n));  // the region has no index
         ++n;
@@ -232,8 +233,11 @@ TEST_F(SymbolRanking, TheTimerAsksAgainOnlyThirtySecondsAfterTheLastPass)
     qen::manual_clock clock;
     qen::scoped_clock installed(clock);
     view->Activate();
-    EXPECT_TRUE(view->GetReceiver().IsSubscribed(1139));
-    EXPECT_TRUE(view->GetReceiver().IsSubscribed(1123)) << "the refill on a new trading day is reached";
+    // Answers and market actions reach the view's queue.
+    view->GetReceiver().ClearQueue();
+    view->GetReceiver().OnEvent(std::make_shared<dm_evt_symbol_block_ranking_recovery>());
+    view->GetReceiver().OnEvent(std::make_shared<dm_evt_market_action>());
+    EXPECT_EQ(view->GetReceiver().GetCount(), 2) << "the refill on a new trading day is reached";
     Show({1, "000002"});
     const size_t pass = link->asks.size();
     ASSERT_EQ(pass, 5u);
