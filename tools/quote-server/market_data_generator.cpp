@@ -58,7 +58,7 @@ void keep_well_formed(quote_fixture::market_spec& market)
 void complete_intraday_lists(quote_fixture::market_spec& market)
 {
     const std::map<std::string, std::string> added = {
-        {"ACTIVE_MEMORY", "111,112,131,132,133,134,213"},
+        {"ACTIVE_MEMORY", "111,112,131,132,133,134,213,221,340"},
         {"ACTIVE_MEMORY_I", "213"},
         {"MIN", "10"},
         {"MIN_I", "10"},
@@ -106,7 +106,7 @@ void keep_index_analysis_history(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 6;
+constexpr int generator_version = 7;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {

@@ -156,6 +156,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     const int position = found.get_min_pos_by_trade_time(time);
     const double minute_start = position < 0 ? 0 : found.get_min_trade_time_by_pos(position).seconds();
     const double into_minute = position < 0 ? 0 : (time.seconds() - minute_start) / minute_seconds;
+    const double before = w.price;
     w.price = w.band.clamp(
         on_tick(w.course->at(position, into_minute) + w.tick * random.between(-trade_ticks, trade_ticks), w.tick));
     w.high = std::max(w.high, w.price);
@@ -166,7 +167,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     ++w.steps;
 
     const uint16_t price_item = found.get_price_itemno();
-    out.rs = blank_records(carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 211, 214}), 1);
+    out.rs = blank_records(carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 211, 214, 221, 340}), 1);
     put_time(out.rs, 0, 101, time);
     put_date(out.rs, 0, 102, local_date());
     put_number(out.rs, 0, price_item, w.price);
@@ -177,6 +178,11 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     put_number(out.rs, 0, 108, w.low);
     put_number(out.rs, 0, 211, w.volume);
     put_number(out.rs, 0, 214, w.amount);
+    // The volume base is the day before's volume (the volume ratio compares today's pace with
+    // it); the reference price is the price before this trade (the rise speed is the change
+    // since then).
+    put_number(out.rs, 0, 221, w.minute_volume * found.get_total_min_count());
+    put_number(out.rs, 0, 340, before);
 }
 
 void market_pushes::catch_up(const symbol_info& symbol)

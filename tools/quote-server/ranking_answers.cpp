@@ -1,6 +1,9 @@
 // Block rankings, worked out by the server itself from the generated blocks: today's from the
-// members' walks, an earlier day's from their generated day bars.
+// members' walks, an earlier day's from their generated day bars. Rankings of the market
+// segments, by an item of today's snapshots as the quote module reads it.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -8,7 +11,11 @@
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/block_ranking.h"
 #include "tools/quote-server/local_clock.h"
+#include "quote/module/q_symbol.h"
+#include "quote/series/q_memory.h"
+#include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/segment_ranking.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -41,21 +48,83 @@ member_change changes_on(quote_server::impl& d, const qen::xdate& day)
     };
 }
 
-struct ranked_category {
-    std::vector<generated_category> tree;
-    std::vector<const generated_block*> blocks;
-    std::vector<ranked_block> ranking;
+// The items a segment is ranked by.
+bool segment_item(uint16_t item)
+{
+    static const uint16_t items[] = {202, 341, 250, 196, 251, 216, 203};
+    return std::find(std::begin(items), std::end(items), item) != std::end(items);
+}
+
+// The item of the symbol's snapshot in the module's store, computed items included; nothing
+// when the snapshot does not give it.
+std::optional<double> snapshot_value(quote_server::impl& d, const symbol_info& symbol, uint16_t item)
+{
+    d.pushes->catch_up(symbol);
+    const auto found = d.module.find_symbol(symbol);
+    const auto memory = found ? found->get_memory(false) : nullptr;
+    if (!memory)
+        return std::nullopt;
+    double value = std::numeric_limits<double>::quiet_NaN();
+    qen::rs::field field;
+    field.reset(value);
+    memory->get_item(item, field);
+    if (std::isnan(value) || !field.is_valid())
+        return std::nullopt;
+    return value;
+}
+
+// A ranking, strongest first, with what tells a symbol's place in it.
+struct ranking_result {
+    std::vector<ranked_symbol> ranking;
+    std::function<uint32_t(const symbol_info&)> place;
 };
 
-// The tree is kept with the result: the block pointers point into it.
-std::unique_ptr<ranked_category> rank_category(quote_server::impl& d, const std::string& category, uint16_t item,
-                                               const qen::xdate& day)
+// Today's ranking of a segment's symbols with a value; empty for another day or item.
+ranking_result rank_segment(quote_server::impl& d, const std::string& category, uint16_t item,
+                            const qen::xdate& day)
 {
-    auto ranked = std::make_unique<ranked_category>();
+    auto result = std::make_shared<std::vector<ranked_symbol>>();
+    if (segment_item(item) && (day.isempty() || day == local_date())) {
+        for (const auto& market : server_installation(d.options.data).markets)
+            for (const auto& spec : market.symbols) {
+                const listed_symbol s{{market.id, spec.code}, spec.secid};
+                if (!in_segment(category, s))
+                    continue;
+                if (const auto value = snapshot_value(d, s.symbol, item))
+                    result->push_back({s.symbol, *value});
+            }
+        order_ranking(*result);
+    }
+    return {*result, [result](const symbol_info& symbol) { return place_in(*result, symbol); }};
+}
+
+ranking_result rank_block_category(quote_server::impl& d, const std::string& category, uint16_t item,
+                                   const qen::xdate& day)
+{
+    // The tree is kept with the result: the block pointers point into it.
+    struct ranked_category {
+        std::vector<generated_category> tree;
+        std::vector<const generated_block*> blocks;
+        std::vector<ranked_block> ranking;
+    };
+    auto ranked = std::make_shared<ranked_category>();
     ranked->tree = system_block_tree(stock_codes(server_installation(d.options.data)));
     ranked->blocks = blocks_of_ranking_category(ranked->tree, category);
     ranked->ranking = rank_blocks(ranked->blocks, item, changes_on(d, day));
-    return ranked;
+    ranking_result result;
+    for (const auto& block : ranked->ranking)
+        result.ranking.push_back({{block_index_market, block.index}, block.value});
+    result.place = [ranked](const symbol_info& symbol) {
+        return rank_of_symbol(ranked->blocks, ranked->ranking, symbol);
+    };
+    return result;
+}
+
+ranking_result rank_category(quote_server::impl& d, const std::string& category, uint16_t item,
+                             const qen::xdate& day)
+{
+    return is_segment_code(category) ? rank_segment(d, category, item, day)
+                                     : rank_block_category(d, category, item, day);
 }
 
 }  // namespace
@@ -70,8 +139,7 @@ void quote_server::impl::add_ranking_handlers()
                 resp.date = req.date;
                 resp.count = static_cast<int32_t>(req.count);
                 resp.order = req.order;
-                const auto ranked = rank_category(*this, req.category, req.item, req.date);
-                const auto& ranking = ranked->ranking;
+                const auto ranking = rank_category(*this, req.category, req.item, req.date).ranking;
                 const uint32_t n = std::min<uint32_t>(req.count, static_cast<uint32_t>(ranking.size()));
                 dm_rec_info fields;
                 fields.append({item_market, item_code, item_value, item_rank});
@@ -81,8 +149,8 @@ void quote_server::impl::add_ranking_handlers()
                 for (uint32_t row = 0; row < n; ++row) {
                     const size_t at = req.order ? row : ranking.size() - 1 - row;
                     const int r = static_cast<int>(row);
-                    put_number(resp.rs, r, item_market, block_index_market);
-                    put_text(resp.rs, r, item_code, ranking[at].index);
+                    put_number(resp.rs, r, item_market, ranking[at].symbol.market);
+                    put_text(resp.rs, r, item_code, ranking[at].symbol.code);
                     put_number(resp.rs, r, item_value, ranking[at].value);
                     put_number(resp.rs, r, item_rank, static_cast<double>(at + 1));
                 }
@@ -101,8 +169,8 @@ void quote_server::impl::add_ranking_handlers()
                 for (size_t i = 0; i < req.categories.size(); ++i) {
                     const auto ranked = rank_category(*this, req.categories[i], req.item, req.date);
                     const int r = static_cast<int>(i);
-                    put_number(resp.rs, r, item_rank, rank_of_symbol(ranked->blocks, ranked->ranking, req.sym));
-                    put_number(resp.rs, r, item_total, static_cast<double>(ranked->ranking.size()));
+                    put_number(resp.rs, r, item_rank, ranked.place(req.sym));
+                    put_number(resp.rs, r, item_total, static_cast<double>(ranked.ranking.size()));
                 }
                 return true;
             });

@@ -100,7 +100,7 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         int id;
         std::vector<int> types;
     } buttons[] = {{4401, {3}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
-                   {4419, {23, 24}}, {4420, {27}},      {4423, {32}}};
+                   {4419, {27}},      {4420, {23, 24}}, {4423, {32}}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
