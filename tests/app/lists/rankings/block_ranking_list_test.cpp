@@ -34,6 +34,17 @@ public:
         return false;
     }
 
+    // The answer the store holds for a request from now on.
+    void Store(const BlockRankingAsk& ask, const qen::rs::recordset& records)
+    {
+        for (auto& [stored, held] : answers)
+            if (stored == ask) {
+                held = records;
+                return;
+            }
+        answers.push_back({ask, records});
+    }
+
     bool connected = true;
     std::vector<BlockRankingAsk> asks;
     std::vector<std::pair<BlockRankingAsk, qen::rs::recordset>> answers;
@@ -71,6 +82,7 @@ protected:
     void Choose(UINT category, UINT ranking)
     {
         view->OnCommand(ranking);
+        link->asks.clear();
         view->OnCommand(category);
         Pump();
         frame->Forget();
@@ -81,7 +93,7 @@ protected:
 
     void Answer(const BlockRankingAsk& ask, const Ranked& blocks)
     {
-        link->answers.push_back({ask, RankingRecords(blocks)});
+        link->Store(ask, RankingRecords(blocks));
         auto evt = std::make_shared<dm_evt_block_ranking_top_recovery>();
         evt->category = ask.category;
         evt->item = ask.item;
