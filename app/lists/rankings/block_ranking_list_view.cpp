@@ -17,6 +17,8 @@
 
 #include <boost/serialization/singleton.hpp>
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CBlockRankingListView, CBaseView)
 
 namespace {
@@ -340,8 +342,19 @@ void CBlockRankingListView::RefreshRequests()
     SendRequests(m_grid.StartPass(m_category, m_item, false));
 }
 
+const CBlockRankingListView::BlockCaption& CBlockRankingListView::CaptionOf(const symbol_info& block)
+{
+    auto at = m_captions.find(block);
+    if (at == m_captions.end())
+        at = m_captions.emplace(block, BlockCaption{QuoApi::GetSymbolName(block),
+                                                    BlockApi::GetMemberCount(BlockApi::GetBlockInfoByIndex(block))}).first;
+    return at->second;
+}
+
 void CBlockRankingListView::SendRequests(const std::vector<BlockRankingAsk>& asks)
 {
+    // Names and member counts are read again once per pass.
+    m_captions.clear();
     for (const BlockRankingAsk& ask : asks) m_link->Request(ask.category, ask.item, ask.date, ask.count, ask.top);
     RecalcLayout();
     XMsgSender(this).PostRefresh();
@@ -372,8 +385,8 @@ void CBlockRankingListView::FillColumn(const BlockRankingAsk& answer)
         records.get_field(row, market_at).get(ranked.block.market);
         records.get_field(row, code_at).get(ranked.block.code);
         records.get_field(row, value_at).get(value);
-        ranked.text = BlockRankingCellText(answer.item, QuoApi::GetSymbolName(ranked.block),
-                                           BlockApi::GetMemberCount(BlockApi::GetBlockInfoByIndex(ranked.block)), value);
+        const BlockCaption& caption = CaptionOf(ranked.block);
+        ranked.text = BlockRankingCellText(answer.item, caption.name, caption.members, value);
         blocks.push_back(std::move(ranked));
     }
     for (const BlockRankingCellWrite& write : m_grid.Place(answer, blocks))
@@ -394,18 +407,22 @@ void CBlockRankingListView::FillColumn(const BlockRankingAsk& answer)
 void CBlockRankingListView::HighlightSelected()
 {
     if (!m_grid.HasBlock(m_selected)) return;
-    for (const auto& [row, column] : m_highlighted) {
-        m_sheet.SetItemBkColor(row, column, XGetColor(1));
-        m_sheet.SetItemTextColor(row, column, XGetColor(9));
-    }
-    m_highlighted = m_grid.CellsShowing(m_selected);
-    for (const auto& [row, column] : m_highlighted) {
+    std::vector<BlockRankingGrid::Cell> cells = m_grid.CellsShowing(m_selected);
+    // Only the cells whose state changes are recoloured: each colour change repaints its cell.
+    for (const auto& cell : m_highlighted)
+        if (std::find(cells.begin(), cells.end(), cell) == cells.end()) {
+            m_sheet.SetItemBkColor(cell.first, cell.second, XGetColor(1));
+            m_sheet.SetItemTextColor(cell.first, cell.second, XGetColor(9));
+        }
+    for (const auto& [row, column] : cells) {
         COLORREF background = kHighlight;
         if (m_item == BlockRankingGrid::kLimitUpItem && row >= 5 && row <= 9) background = kLimitUpMiddle;
         if (m_item == BlockRankingGrid::kLimitUpItem && row >= 10 && row <= 14) background = kLimitUpLow;
+        if (m_sheet.GetItemBkColor(row, column) == background) continue;
         m_sheet.SetItemTextColor(row, column, RGB(255, 255, 255));
         m_sheet.SetItemBkColor(row, column, background);
     }
+    m_highlighted = std::move(cells);
 }
 
 void CBlockRankingListView::OnCellClicked(int row, int column)

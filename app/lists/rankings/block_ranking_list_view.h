@@ -14,6 +14,7 @@
 #include "controls/bars/tabbed_panel.h"
 #include "controls/layout/scroll_bar.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,12 @@ private:
     // The same requests again; what is shown stays until the answers overwrite it.
     void RefreshRequests();
     void SendRequests(const std::vector<BlockRankingAsk>& asks);
+    // A block index's name and its block's member count, as shown in its cells.
+    struct BlockCaption {
+        std::string name;
+        int members = 0;
+    };
+    const BlockCaption& CaptionOf(const symbol_info& block);
     void FillColumn(const BlockRankingAsk& answer);
     void SelectBlock(const symbol_info& block);
     void HighlightSelected();
@@ -118,6 +125,7 @@ private:
     uint16_t m_item = BlockRankingGrid::kLimitUpItem;
     symbol_info m_selected;
     std::vector<BlockRankingGrid::Cell> m_highlighted;
+    std::map<symbol_info, BlockCaption> m_captions;  // of the current pass
 };
 
 void RegisterBlockRankingListView();

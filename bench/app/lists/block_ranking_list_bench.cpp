@@ -103,9 +103,7 @@ struct RankingBench {
                 }
                 link->answers[{days[static_cast<size_t>(d)].get_date(), top}] = rs;
             }
-        texts.resize(kPerAnswer);
-        for (int r = 0; r < kPerAnswer; ++r)
-            texts[static_cast<size_t>(r)] = XStr::ASC2UNC("Block " + std::to_string(r + 1) + "(2)=4.70%:1");
+        for (int r = 0; r < kPerAnswer; ++r) texts.push_back("Block " + std::to_string(r + 1) + "(2)=4.70%:1");
 
         parent = new CFrameWnd;
         parent->Create(nullptr, L"bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700));
@@ -124,6 +122,9 @@ struct RankingBench {
     }
     ~RankingBench()
     {
+        // The windows go while the application is still there.
+        if (parent && ::IsWindow(parent->GetSafeHwnd())) parent->DestroyWindow();
+        qen::winui::testing::Pump();
         QuoApi::Uninitialize();
         XPath::SetProgramFileSource(nullptr);
     }
@@ -149,30 +150,30 @@ struct RankingBench {
     CFrameWnd* parent = nullptr;  // deletes itself with its window
     CBlockRankingListView* view = nullptr;
     CRankingSheetWnd sheet;
-    std::vector<CString> texts;
+    std::vector<std::string> texts;  // as answers make them, in code page 936
 };
-
-RankingBench& World()
-{
-    static RankingBench world;
-    return world;
-}
 
 void BM_BlockRankingAnswer(benchmark::State& state)
 {
-    RankingBench& w = World();
-    for (auto _ : state) w.AnswerPass();
+    // Made and taken down by each run: the windows must go before the process's exit.
+    RankingBench w;
+    for (auto _ : state) {
+        w.AnswerPass();
+        state.PauseTiming();
+        qen::winui::testing::Pump();  // the refresh each pass posts to the view
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * kDays * 2);
 }
 BENCHMARK(BM_BlockRankingAnswer);
 
-// The floor: the ten texts of an answer written into their cells and the sheet redrawn.
+// The floor: the ten texts of an answer converted, written into their cells and the sheet redrawn.
 void BM_RankingSheetCellsOfAnAnswer(benchmark::State& state)
 {
-    RankingBench& w = World();
+    RankingBench w;
     int column = 1;
     for (auto _ : state) {
-        for (int r = 0; r < kPerAnswer; ++r) w.sheet.SetItemText(r, column, w.texts[static_cast<size_t>(r)]);
+        for (int r = 0; r < kPerAnswer; ++r) w.sheet.SetItemText(r, column, XStr::ASC2UNC(w.texts[static_cast<size_t>(r)]));
         w.sheet.RedrawClient();
         column = column % kDays + 1;
     }
