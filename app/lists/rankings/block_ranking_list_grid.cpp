@@ -46,17 +46,18 @@ std::vector<BlockRankingAsk> BlockRankingGrid::StartPass(const std::string& cate
         m_blockCells.clear();
     }
     m_nextRow.clear();
-    m_outstanding.clear();
+    std::vector<BlockRankingAsk> asks;
     for (const qen::xdate& day : m_days) {
-        const auto asks = AsksOfDay(category, item, day);
-        m_outstanding.insert(m_outstanding.end(), asks.begin(), asks.end());
+        const auto of_day = AsksOfDay(category, item, day);
+        asks.insert(asks.end(), of_day.begin(), of_day.end());
     }
-    return m_outstanding;
+    m_outstanding = std::set<BlockRankingAsk>(asks.begin(), asks.end());
+    return asks;
 }
 
 bool BlockRankingGrid::IsOutstanding(const BlockRankingAsk& ask) const
 {
-    return std::find(m_outstanding.begin(), m_outstanding.end(), ask) != m_outstanding.end();
+    return m_outstanding.count(ask) != 0;
 }
 
 int BlockRankingGrid::ColumnOf(const qen::xdate& day) const
@@ -69,7 +70,7 @@ std::vector<BlockRankingCellWrite> BlockRankingGrid::Place(const BlockRankingAsk
                                                            const std::vector<RankedBlockCell>& blocks)
 {
     std::vector<BlockRankingCellWrite> writes;
-    const auto ask = std::find(m_outstanding.begin(), m_outstanding.end(), answer);
+    const auto ask = m_outstanding.find(answer);
     const int column = ColumnOf(answer.date);
     if (ask == m_outstanding.end() || blocks.empty() || column == 0) return writes;
     m_outstanding.erase(ask);

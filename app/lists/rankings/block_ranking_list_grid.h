@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct BlockRankingAsk {
     qen::xdate date;
     uint32_t count = 0;
     bool top = false;
+    auto operator<=>(const BlockRankingAsk&) const = default;
     bool operator==(const BlockRankingAsk&) const = default;
 };
 
@@ -82,7 +84,7 @@ private:
 
     std::vector<qen::xdate> m_days;
     uint16_t m_item = kLimitUpItem;
-    std::vector<BlockRankingAsk> m_outstanding;
+    std::set<BlockRankingAsk> m_outstanding;
     std::map<int, int> m_nextRow;  // by column, within the pass
     std::map<Cell, symbol_info> m_cellBlocks;
     std::map<symbol_info, std::vector<Cell>> m_blockCells;

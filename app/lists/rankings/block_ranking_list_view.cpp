@@ -241,9 +241,18 @@ void CBlockRankingListView::RecalcLayout()
     m_quickBar.SetRect(CRect(right - 4 - width, client.top, right - 4, client.top + kBarHeight));
     m_quickBar.Invalidate();
     if (m_tabs.m_hWnd && m_tabs.IsWindowVisible())
-        m_tabs.MoveWindow(client.left, client.top, right - 4 - width - client.left, kBarHeight);
-    if (m_sheet.m_hWnd)
-        m_sheet.MoveWindow(client.left, client.top + kBarHeight, right - client.left, bottom - client.top - kBarHeight);
+        MoveChild(m_tabs, CRect(client.left, client.top, right - 4 - width, client.top + kBarHeight));
+    if (m_sheet.m_hWnd) MoveChild(m_sheet, CRect(client.left, client.top + kBarHeight, right, bottom));
+}
+
+void CBlockRankingListView::MoveChild(CWnd& child, const CRect& rect)
+{
+    // Every request pass lays the view out; a child already in place is not moved (a move
+    // makes the sheet set up its scroll bars again).
+    CRect now;
+    child.GetWindowRect(&now);
+    ScreenToClient(&now);
+    if (!now.EqualRect(&rect)) child.MoveWindow(rect.left, rect.top, rect.Width(), rect.Height());
 }
 
 void CBlockRankingListView::DrawContent(CDC* dc)

@@ -97,6 +97,7 @@ private:
     void AddCategoryTabs();
     void BuildRows();
     void ApplyScrollBarSkin();
+    void MoveChild(CWnd& child, const CRect& rect);
     // New requests for every day; the cells and the selection go.
     void RequestAll();
     // The same requests again; what is shown stays until the answers overwrite it.

@@ -1,7 +1,7 @@
 // The block ranking lists' cost per answer against what it is built on: a pass of 120 answers
 // (the ten strongest and ten weakest blocks of 60 days) placed by the view, its names and member
-// counts looked up, the selection highlighted and the sheet redrawn, against writing the same
-// ten cell texts into a ranking sheet and redrawing it.
+// counts looked up, the selection highlighted and the sheet redrawn, against making the same
+// ten cell texts, writing them into a ranking sheet and redrawing it.
 #include "app/lists/rankings/block_ranking_list_view.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
@@ -103,7 +103,7 @@ struct RankingBench {
                 }
                 link->answers[{days[static_cast<size_t>(d)].get_date(), top}] = rs;
             }
-        for (int r = 0; r < kPerAnswer; ++r) texts.push_back("Block " + std::to_string(r + 1) + "(2)=4.70%:1");
+        for (int r = 0; r < kPerAnswer; ++r) names.push_back("Block " + std::to_string(r + 1));
 
         parent = new CFrameWnd;
         parent->Create(nullptr, L"bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700));
@@ -150,7 +150,7 @@ struct RankingBench {
     CFrameWnd* parent = nullptr;  // deletes itself with its window
     CBlockRankingListView* view = nullptr;
     CRankingSheetWnd sheet;
-    std::vector<std::string> texts;  // as answers make them, in code page 936
+    std::vector<std::string> names;  // of the blocks of an answer
 };
 
 void BM_BlockRankingAnswer(benchmark::State& state)
@@ -167,13 +167,17 @@ void BM_BlockRankingAnswer(benchmark::State& state)
 }
 BENCHMARK(BM_BlockRankingAnswer);
 
-// The floor: the ten texts of an answer converted, written into their cells and the sheet redrawn.
+// The floor: the ten texts of an answer made from its values, converted, written into their
+// cells, and the sheet redrawn.
 void BM_RankingSheetCellsOfAnAnswer(benchmark::State& state)
 {
     RankingBench w;
     int column = 1;
     for (auto _ : state) {
-        for (int r = 0; r < kPerAnswer; ++r) w.sheet.SetItemText(r, column, XStr::ASC2UNC(w.texts[static_cast<size_t>(r)]));
+        for (int r = 0; r < kPerAnswer; ++r) {
+            const std::string text = BlockRankingCellText(202, w.names[static_cast<size_t>(r)], 2, 4.7f - 0.3f * r);
+            w.sheet.SetItemText(r, column, XStr::ASC2UNC(text));
+        }
         w.sheet.RedrawClient();
         column = column % kDays + 1;
     }
