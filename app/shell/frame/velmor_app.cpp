@@ -4,6 +4,7 @@
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
+#include "app/lists/blocks/block_list_views.h"
 #include "app/lists/quote/quote_list_views.h"
 #include "app/lists/welcome_dlg.h"
 #include "app/shell/cmd_ids.h"
@@ -62,6 +63,7 @@ BOOL CVelmorApp::InitInstance()
     velmor::RegisterShippedBitmaps();
     velmor::InstallViewDialogs();
     RegisterQuoteListViews();
+    RegisterBlockListViews();
     CConfig& config = single<CConfig>();
     config.Load();
 
