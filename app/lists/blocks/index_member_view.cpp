@@ -4,24 +4,10 @@
 #include "app/charts/chart_fonts.h"
 #include "app/config/config_xml.h"
 #include "app/lists/blocks/list_tab_style.h"
-#include "app/pages/view_manager.h"
+#include "app/lists/blocks/factory_list.h"
 #include "controls/sheet/sheet_wnd.h"
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/serialization/singleton.hpp>
-
-namespace {
-
-CViewManager& Views() { return boost::serialization::singleton<CViewManager>::get_mutable_instance(); }
-
-template <class List>
-List* MakeList(uint16_t type, CWnd* parent, CWnd* owner)
-{
-    std::string name;
-    return dynamic_cast<List*>(Views().CreateView(name, type, parent, owner, nullptr));
-}
-
-}  // namespace
 
 CIndexMemberView::~CIndexMemberView() = default;
 
@@ -34,16 +20,17 @@ int CIndexMemberView::CreateParts(LPCREATESTRUCT cs, UINT strip_id)
         m_strip.SizeToContent();
         AddTabs();
     }
-    m_indexList = MakeList<CNQuoteListView>(3, this, GetOwnerFrame());
-    m_memberList = MakeList<CBlockMemberListView>(24, this, GetOwnerFrame());
+    m_indexList = MakeFactoryList<CNQuoteListView>(3, this, GetOwnerFrame());
+    m_memberList = MakeFactoryList<CBlockMemberListView>(24, this, GetOwnerFrame());
     return 0;
 }
 
 void CIndexMemberView::OnDestroy()
 {
-    // Unnamed lists are closed by the factory.
-    if (m_indexList) Views().ReleaseView(m_indexList);
-    if (m_memberList) Views().ReleaseView(m_memberList);
+    // The lists are closed with the view (their going takes them off the factory's books). Parked
+    // for reuse instead, they would move under a main frame that may itself be going.
+    if (m_indexList) m_indexList->DestroyWindow();
+    if (m_memberList) m_memberList->DestroyWindow();
     m_indexList = nullptr;
     m_memberList = nullptr;
     CBaseView::OnDestroy();

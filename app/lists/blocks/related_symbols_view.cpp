@@ -3,17 +3,13 @@
 #include "app/charts/chart_color.h"
 #include "app/lists/blocks/list_tab_style.h"
 #include "app/lists/blocks/scroll_bar_skin.h"
-#include "app/pages/view_manager.h"
+#include "app/lists/blocks/factory_list.h"
 #include "base/common/xstr.h"
 #include "controls/sheet/sheet_wnd.h"
-
-#include <boost/serialization/singleton.hpp>
 
 IMPLEMENT_DYNCREATE(CRelatedSymbolsView, CBaseView)
 
 namespace {
-
-CViewManager& Views() { return boost::serialization::singleton<CViewManager>::get_mutable_instance(); }
 
 constexpr int kTextMargin = 6;
 
@@ -30,15 +26,15 @@ int CRelatedSymbolsView::OnCreate(LPCREATESTRUCT cs)
     m_hBar.Create(WS_CHILD | 0x1800, CRect(0, 0, 0, 0), this, kHScrollId);
     m_vBar.Create(WS_CHILD | 0x1801, CRect(0, 0, 0, 0), this, kVScrollId);
     ApplyStyle();
-    std::string name;
-    m_list = dynamic_cast<CNQuoteListView*>(Views().CreateView(name, 3, this, GetOwnerFrame(), nullptr));
+    m_list = MakeFactoryList<CNQuoteListView>(3, this, GetOwnerFrame());
     if (m_list) m_list->SetWorkMode(2);
     return 0;
 }
 
 void CRelatedSymbolsView::OnDestroy()
 {
-    if (m_list) Views().ReleaseView(m_list);
+    // Closed with the view, as the block lists close theirs.
+    if (m_list) m_list->DestroyWindow();
     m_list = nullptr;
     CBaseView::OnDestroy();
 }

@@ -1,5 +1,6 @@
 // The block index list (type 23) and the block member list (type 24): layouts, tabs, picking a
 // block, the Shenwan drop-down, saved settings and the member list alone on a page.
+#include "app/charts/chart_color.h"
 #include "app/lists/blocks/block_index_list_view.h"
 #include "tests/app/lists/blocks/block_lists_world.h"
 
@@ -94,6 +95,28 @@ TEST_F(BlockIndexListTest, APickedIndexShowsItsBlockAndASymbolFromElsewhereChang
     }
 }
 
+TEST_F(BlockIndexListTest, TheTitleBarNamesThePickedBlockOverTheSeparatedLists)
+{
+    auto title_has_text = [&] {
+        view->RedrawWindow();
+        Pump();
+        const CRect title = view->GetTitleRect();
+        for (int y = title.top; y < title.bottom; ++y)
+            for (int x = title.left; x < title.right; ++x)
+                if (qen::winui::testing::BackingPixel(view, x, y) == XGetColor(9)) return true;
+        return false;
+    };
+    EXPECT_FALSE(title_has_text());
+    EXPECT_EQ(qen::winui::testing::BackingPixel(view, 498, 2), XGetColor(74));
+    EXPECT_EQ(qen::winui::testing::BackingPixel(view, 300, 150), XGetColor(4)) << "the line between the lists";
+
+    ASSERT_TRUE(PickRow(view->GetIndexList(), Sh("880002")));
+    view->ChangeSymbol(Sh("880002"));
+    Pump();
+    EXPECT_EQ(view->GetTitleText(), CString(L"Steel"));
+    EXPECT_TRUE(title_has_text());
+}
+
 TEST_F(BlockIndexListTest, AnIndexWithoutABlockStillNamesItselfWithNoMembers)
 {
     ASSERT_TRUE(PickRow(view->GetIndexList(), Sh("880003")));
@@ -181,8 +204,9 @@ TEST_F(BlockIndexListTest, AMemberListAloneListsTheBlockOfABlockIndexAndIgnoresO
         EXPECT_EQ(members->GetCurrentPage(), c.page);
     }
     // Every group's messages reach it.
-    XMessage group_message(3, 0, 9);
-    EXPECT_TRUE(members->AcceptsGroup(&group_message));
+    auto* group_message = new XMessage(3, 0, 9);
+    EXPECT_TRUE(members->AcceptsGroup(group_message));
+    group_message->Release();
 }
 
 }  // namespace

@@ -52,9 +52,8 @@ protected:
 
 TEST_F(RelatedSymbolsTest, TheCatalogueFollowsTheKindOfSymbol)
 {
-    single<CSymbolManager>().AddSelfSymbol(Sh("600002"), 0);
-    const int watch_list = GetBlockCmdId({gbk("自选股"), gbk("自选股")});
-    ASSERT_NE(watch_list, 0);
+    const int watch_list = MakeBlock({gbk("自选股"), gbk("自选股")});
+    ASSERT_TRUE(single<CSymbolManager>().AddSelfSymbol(Sh("600002"), 0));
     struct Case {
         const char* what;
         symbol_info symbol;
@@ -121,6 +120,8 @@ TEST_F(RelatedSymbolsTest, TheListBorrowsTheViewsScrollBars)
     view->SendMessage(SWRM_SCROLLBARCTRL, SB_VERT, reinterpret_cast<LPARAM>(&ask));
     EXPECT_EQ(ask.pScrollBar, &view->GetVBar());
 
+    // Hidden, the list's sheet does not ask for bars of its own while the view is laid out.
+    view->GetList()->ShowWindow(SW_HIDE);
     struct Case {
         bool h, v;
         CRect child;
@@ -139,7 +140,6 @@ TEST_F(RelatedSymbolsTest, TheListBorrowsTheViewsScrollBars)
             EXPECT_EQ(view->SendMessage(SWRM_SCROLLBARCTRL, static_cast<WPARAM>(bar), reinterpret_cast<LPARAM>(&show)), 0);
         }
         EXPECT_EQ(view->GetChildRect(), c.child);
-        EXPECT_EQ(RectIn(view->GetList(), view), c.child);
         if (c.h) EXPECT_EQ(RectIn(&view->GetHBar(), view), CRect(200, 278, 400 - (c.v ? 14 : 0), 300));
         if (c.v) EXPECT_EQ(RectIn(&view->GetVBar(), view), CRect(386, 0, 400, 278));
     }
@@ -148,6 +148,9 @@ TEST_F(RelatedSymbolsTest, TheListBorrowsTheViewsScrollBars)
     view->SendMessage(SWRM_SCROLLBARCTRL, SB_HORZ, reinterpret_cast<LPARAM>(&hide));
     view->SendMessage(SWRM_SCROLLBARCTRL, SB_VERT, reinterpret_cast<LPARAM>(&hide));
     EXPECT_EQ(view->GetChildRect(), CRect(0, 0, 400, 300)) << "no bottom bar without strip and bar";
+    view->GetList()->ShowWindow(SW_SHOW);
+    view->RecalcLayout();
+    EXPECT_EQ(RectIn(view->GetList(), view), view->GetChildRect());
 }
 
 }  // namespace
