@@ -155,3 +155,26 @@ TEST_F(RelatedSymbolsTest, TheListBorrowsTheViewsScrollBars)
 
 }  // namespace
 }  // namespace block_lists_test
+
+namespace block_lists_test {
+namespace {
+
+TEST_F(RelatedSymbolsTest, AWideListScrollsThroughTheViewsBar)
+{
+    // Narrower than the list's columns: the sheet asks for the view's horizontal bar.
+    view->MoveWindow(0, 0, 240, 300);
+    view->ChangeSymbol(Sh("600001"));
+    view->RequestData(false);
+    Pump();
+    ASSERT_TRUE(view->GetHBar().IsWindowVisible()) << "the sheet shows the lent bar";
+    EXPECT_EQ(RectIn(&view->GetHBar(), view).top, 278);
+
+    CVRSheetWnd& sheet = view->GetList()->GetSheet();
+    const int before = sheet.GetHScrollPos();
+    view->SendMessage(WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(view->GetHBar().m_hWnd));
+    Pump();
+    EXPECT_GT(sheet.GetHScrollPos(), before);
+}
+
+}  // namespace
+}  // namespace block_lists_test
