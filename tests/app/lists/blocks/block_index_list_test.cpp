@@ -180,6 +180,38 @@ TEST_F(BlockIndexListTest, AVerticalViewAndBothListsSettingsSurviveSaveAndLoad)
     EXPECT_FALSE(loaded->IsVertical());
 }
 
+// A host that lends scroll bars, recording what its child asks of them.
+class BarHost : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, int>> shows;  // bar, show flag
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
+    {
+        if (message == SWRM_SCROLLBARCTRL) {
+            const auto* request = reinterpret_cast<const tagSCROLLBARREQSTR*>(lp);
+            if (request && request->nOperation == SSBR_SHOW) shows.emplace_back(wp, request->nValue);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wp, lp);
+    }
+};
+
+TEST_F(BlockIndexListTest, ActivationAsksTheHostToHideTheBarsItLends)
+{
+    auto* host = new BarHost;
+    ASSERT_TRUE(host->Create(nullptr, L"host", WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 300), frame, 0x7001));
+    auto* hosted = dynamic_cast<CBlockIndexListView*>(MakeView(23, host, frame));
+    ASSERT_NE(hosted, nullptr);
+    host->shows.clear();
+    hosted->Activate();
+    Pump();
+    EXPECT_EQ(host->shows, (std::vector<std::pair<WPARAM, int>>{{SB_HORZ, 0}, {SB_VERT, 0}}));
+    hosted->DestroyWindow();
+    host->DestroyWindow();
+    delete host;
+}
+
 TEST_F(BlockIndexListTest, AMemberListAloneListsTheBlockOfABlockIndexAndIgnoresOtherSymbols)
 {
     auto* members = Make<CBlockMemberListView>(24, CRect(0, 0, 300, 200));
