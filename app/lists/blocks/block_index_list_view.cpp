@@ -21,7 +21,7 @@ int CBlockIndexListView::OnCreate(LPCREATESTRUCT cs)
 
 void CBlockIndexListView::AddTabs()
 {
-    m_strip.AddButton(static_cast<UINT>(GetSectionCmdId(kBlockIndexSection)), L"全部板块", -1);
+    m_strip.AddButton(static_cast<UINT>(GetSectionCmdId(CBlockMemberListView::kBlockIndexSection)), L"全部板块", -1);
     m_strip.AddButton(1232, L"QEN行业", -1);
     m_strip.AddButtonEx(kShenwanButton, L"申万行业▼", -1, TRUE);
     m_strip.AddButton(1211, L"区域板块", -1);

@@ -12,7 +12,6 @@ public:
     static constexpr UINT kStripId = 256;
     // The drop-down button of the Shenwan classifications and its two levels.
     static constexpr UINT kShenwanButton = 15, kShenwanLevel1 = 1236, kShenwanLevel2 = 1248;
-    static constexpr uint16_t kBlockIndexSection = 523;
 
     uint16_t GetViewType() override { return 23; }
     bool IsVertical() const { return m_vertical; }

@@ -3,8 +3,8 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config_xml.h"
-#include "app/lists/blocks/list_tab_style.h"
 #include "app/lists/blocks/factory_list.h"
+#include "app/lists/blocks/list_tab_style.h"
 #include "controls/sheet/sheet_wnd.h"
 
 #include <boost/property_tree/ptree.hpp>
