@@ -312,8 +312,8 @@ LRESULT CNQuoteListView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
 {
     if (message == SWRM_SCROLLBARCTRL) return OnScrollBarRequest(wp, reinterpret_cast<tagSCROLLBARREQSTR*>(lp));
     if ((message == WM_HSCROLL || message == WM_VSCROLL) && m_sheet.m_hWnd) {
-        const HWND from = reinterpret_cast<HWND>(lp);
-        if (from && (from == m_hBar.m_hWnd || from == m_vBar.m_hWnd)) return m_sheet.SendMessage(message, wp, lp);
+        // Its own bars, or those a container lends to the sheet and passes the scrolls of on.
+        if (reinterpret_cast<HWND>(lp)) return m_sheet.SendMessage(message, wp, lp);
     }
     return CBaseView::WindowProc(message, wp, lp);
 }

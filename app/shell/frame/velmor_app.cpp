@@ -4,6 +4,7 @@
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
+#include "app/lists/blocks/block_list_views.h"
 #include "app/lists/quote/quote_list_views.h"
 #include "app/lists/rankings/ranking_views.h"
 #include "app/lists/welcome_dlg.h"
@@ -64,6 +65,7 @@ BOOL CVelmorApp::InitInstance()
     velmor::InstallViewDialogs();
     RegisterQuoteListViews();
     RegisterRankingViews();
+    RegisterBlockListViews();
     CConfig& config = single<CConfig>();
     config.Load();
 

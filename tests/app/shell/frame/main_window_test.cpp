@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <list>
+#include <set>
 
 using namespace frame_test;
 using namespace qen::winui::testing;
@@ -88,7 +89,8 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
 }
 
 // Every navigation button shows the grid of its shipped page, each cell a plain view until the
-// view of its type is built (the layout file keeps the type). The K-line page is saved as a
+// view of its type is built (the layout file keeps the type): the quote list, the block,
+// composite and related-symbol lists and the rankings are. The K-line page is saved as a
 // picture, to be looked at.
 TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
 {
@@ -100,7 +102,8 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         int id;
         std::vector<int> types;
     } buttons[] = {{4401, {3}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
-                   {4419, {27}},      {4420, {23, 24}}, {4423, {32}}};
+                   {4419, {27}},      {4420, {23, 24, 43, 60}}, {4423, {32}}};
+    const std::set<int> built = {3, 23, 24, 27, 43, 47, 59, 60};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
@@ -114,9 +117,7 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         for (CWnd* v : views) {
             auto* view = dynamic_cast<CBaseView*>(v);
             ASSERT_NE(view, nullptr);
-            // The quote list and the ranking board are built; the other types are plain views yet.
-            const int stored = view->GetStoredViewType();
-            EXPECT_EQ(view->GetViewType(), stored == 3 || stored == 27 ? stored : 1);
+            EXPECT_EQ(view->GetViewType(), built.count(view->GetStoredViewType()) ? view->GetStoredViewType() : 1);
             EXPECT_TRUE(view->IsWindowVisible());
             types.push_back(view->GetStoredViewType());
         }
