@@ -13,6 +13,7 @@
 #include "app/shell/frame/install_files.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/shell_dialogs.h"
+#include "app/shell/frame/study_links.h"
 #include "app/shell/frame/shipped_bitmaps.h"
 #include "app/shell/frame/startup_services.h"
 #include "app/shell/shell_messages.h"
@@ -61,6 +62,7 @@ BOOL CVelmorApp::InitInstance()
     }
     velmor::RegisterShippedBitmaps();
     velmor::InstallViewDialogs();
+    velmor::InstallStudyLinks();
     RegisterQuoteListViews();
     CConfig& config = single<CConfig>();
     config.Load();
