@@ -58,7 +58,8 @@ TEST_F(StudyCross, KeyPlacementClampsIntoTheVisibleBarsAndRestsOnTheClose) {
         EXPECT_DOUBLE_EQ(value, close);
         // The point sits on that bar's close.
         EXPECT_NEAR(PriceAt(*pane, pane->GetMousePoint()), close, 1.5 * PixelPrice(*pane));
-        EXPECT_EQ(pane->IndexFromPoint(&pane->GetMousePoint()), c.index);
+        const POINT mouse = pane->GetMousePoint();
+        EXPECT_EQ(pane->IndexFromPoint(&mouse), c.index);
     }
     // A mouse move drops the key placement: the value is the axis value under the mouse.
     const POINT high = At(*pane, 3, 20.0);

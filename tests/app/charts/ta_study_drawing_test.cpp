@@ -27,7 +27,7 @@ template <class T>
 T& single() { return boost::serialization::singleton<T>::get_mutable_instance(); }
 
 const symbol_info kSymbol{1, "600000"};
-constexpr float kMark1 = 30, kMark2 = 15;
+constexpr float kMark1 = 22, kMark2 = 12;
 
 std::vector<double> Rising(int count) {
     std::vector<double> closes;
@@ -257,16 +257,55 @@ TEST_F(StudyDrawing, MovingADrawingOrOneOfItsHandles) {
     }
 }
 
-TEST_F(StudyDrawing, TextNoteWithTheDialogCancelledIsAddedWithoutText) {
-    qen::winui::testing::OnModalLoop([](CWnd* dialog) { static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL); });
-    auto pane = DayPane();
-    pane->SetDrawTool(kDrawTextNote);
-    host.Drag(At(*pane, 8, 15), At(*pane, 8, 15));
-    qen::winui::testing::OnModalLoop(nullptr);
-    const auto stored = StoredRecords();
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].type, kDrawTextNote);
-    EXPECT_EQ(stored[0].text, "");
+TEST_F(StudyDrawing, TextNoteTakesTheDialogsTextAndColourOrNoneWhenCancelled) {
+    UserDrawStyle common;
+    common.LineColor = 0x00ABCDEF;
+    Defaults().SetStyle(kDrawNone, common);
+    const COLORREF chosen = RGB(1, 2, 3);
+    qen::winui::testing::AnswerColorDialogs([chosen](COLORREF& color) {
+        color = chosen;
+        return true;
+    });
+    const struct {
+        const char* name;
+        bool confirmed;
+        std::string text;
+        int32_t color;
+    } cases[] = {{"cancelled", false, "", 0x00ABCDEF}, {"confirmed", true, "\xd6\xa7\xb3\xc5", static_cast<int32_t>(chosen)}};
+    const std::string file = XPath::GetUserPath() + "/UserDraw.xml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearStore();
+        std::filesystem::remove(file);
+        qen::winui::testing::OnModalLoop([&c](CWnd* dialog) {
+            if (!c.confirmed) {
+                static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+                return;
+            }
+            dialog->SetDlgItemText(1092, L"支撑");
+            dialog->SendMessage(WM_COMMAND, 1093, 0);  // the colour button
+            dialog->SendMessage(WM_COMMAND, 1107, 0);  // OK
+        });
+        auto pane = DayPane();
+        pane->SetDrawTool(kDrawTextNote);
+        host.Drag(At(*pane, 8, 15), At(*pane, 8, 15));
+        qen::winui::testing::OnModalLoop(nullptr);
+        const auto stored = StoredRecords();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].type, kDrawTextNote);
+        EXPECT_EQ(stored[0].text, c.text);
+        std::shared_ptr<XDrawData> set;
+        single<XDrawManager>().GetDrawData(kSymbol, 101, set, "");
+        ASSERT_EQ(set->Styles().size(), 1u);
+        // Without a default of its own the note takes the common one, or the chosen colour.
+        EXPECT_EQ(set->Styles()[0].Clr, c.color);
+        // A confirmed colour becomes the common default and is written.
+        UserDrawStyle saved;
+        ASSERT_TRUE(Defaults().GetStyle(kDrawNone, saved));
+        EXPECT_EQ(saved.LineColor, c.confirmed ? c.color : 0x00ABCDEF);
+        EXPECT_EQ(std::filesystem::exists(file), c.confirmed);
+    }
+    qen::winui::testing::AnswerColorDialogs(nullptr);
 }
 
 TEST_F(StudyDrawing, PerspectiveWindowKeepsItsTimesAscending) {
@@ -345,8 +384,8 @@ TEST_F(StudyDrawing, DraggedMarkLineBecomesTheAlertPriceOnRelease) {
         bool watched;
         float up, down;  // the alert prices after the release
     } cases[] = {
-        {"first mark", kMark1, true, 25, kMark2},
-        {"second mark", kMark2, true, kMark1, 25},
+        {"first mark", kMark1, true, 17, kMark2},
+        {"second mark", kMark2, true, kMark1, 17},
         {"symbol not watched", kMark1, false, 0, 0},
     };
     const std::string alertFile = XPath::GetUserPath() + "/Alert.xml";
@@ -365,7 +404,7 @@ TEST_F(StudyDrawing, DraggedMarkLineBecomesTheAlertPriceOnRelease) {
         auto pane = DayPane();
         pane->SetStopMarks(true, kMark1, kMark2);
         Repaint();
-        const POINT from = At(*pane, 12, c.from), to = At(*pane, 12, 25);
+        const POINT from = At(*pane, 12, c.from), to = At(*pane, 12, 17);
         host.Move(from);
         host.Press(from);
         host.Move(to);

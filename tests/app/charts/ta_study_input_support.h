@@ -11,6 +11,33 @@
 
 namespace ta_study_test {
 
+// The client point of a price over the bar at `offset` from the first visible one.
+inline POINT At(XWTAStudy& pane, int offset, double price) {
+    const RECT plot = *pane.GetAxis()->GetPlotRect();
+    const double w = pane.GetAxis()->GetBarWidth();
+    POINT p{plot.left + static_cast<int>(offset * w + w / 2),
+            pane.GetAxis()->GetValueRect()->YToPixelInt(plot, price, false)};
+    pane.LocalToClient(&p);
+    return p;
+}
+// The client point of a bar's close.
+inline POINT OnClose(XWTAStudy& pane, int offset) {
+    return At(pane, offset, pane.GetKLine()->GetValue(pane.GetFirstIndex() + offset));
+}
+// The price the axis shows at a client point.
+inline double PriceAt(XWTAStudy& pane, POINT client) {
+    pane.ClientToLocal(&client);
+    double value = 0;
+    pane.GetAxis()->ValueFromPoint(&client, &value);
+    return value;
+}
+// The price one pixel spans.
+inline double PixelPrice(XWTAStudy& pane) {
+    const RECT plot = *pane.GetAxis()->GetPlotRect();
+    const XValueRect* range = pane.GetAxis()->GetValueRect();
+    return std::abs(range->top - range->bottom) / std::max<LONG>(1, plot.bottom - plot.top);
+}
+
 class StudyInputTest : public StudyPaneTest {
 protected:
     static constexpr int kPaneLeft = 20, kPaneTop = 10;
@@ -37,33 +64,6 @@ protected:
     void Repaint() {
         host.Invalidate(FALSE);
         host.UpdateWindow();
-    }
-
-    // The client point of a price over the bar at `offset` from the first visible one.
-    static POINT At(XWTAStudy& pane, int offset, double price) {
-        const RECT plot = *pane.GetAxis()->GetPlotRect();
-        const double w = pane.GetAxis()->GetBarWidth();
-        POINT p{plot.left + static_cast<int>(offset * w + w / 2),
-                pane.GetAxis()->GetValueRect()->YToPixelInt(plot, price, false)};
-        pane.LocalToClient(&p);
-        return p;
-    }
-    // The client point of a bar's close.
-    static POINT OnClose(XWTAStudy& pane, int offset) {
-        return At(pane, offset, pane.GetKLine()->GetValue(pane.GetFirstIndex() + offset));
-    }
-    // The price the axis shows at a client point.
-    static double PriceAt(XWTAStudy& pane, POINT client) {
-        pane.ClientToLocal(&client);
-        double value = 0;
-        pane.GetAxis()->ValueFromPoint(&client, &value);
-        return value;
-    }
-    // The price one pixel spans.
-    static double PixelPrice(XWTAStudy& pane) {
-        const RECT plot = *pane.GetAxis()->GetPlotRect();
-        const XValueRect* range = pane.GetAxis()->GetValueRect();
-        return std::abs(range->top - range->bottom) / std::max<LONG>(1, plot.bottom - plot.top);
     }
 
     chart_test::StudyHost host;
