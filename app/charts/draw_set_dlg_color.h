@@ -2,6 +2,7 @@
 // click that opens the colour dialog fully open at that colour.
 #pragma once
 
+#include "platform/winui/winctrl.h"
 #include "platform/winui/winui.h"
 
 void DrawColorButton(const DRAWITEMSTRUCT& item, COLORREF color);

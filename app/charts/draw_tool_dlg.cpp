@@ -67,7 +67,7 @@ bool CDrawToolDlg::ShowTip(CPoint point)
     const int index = m_toolBar.GetToolBarCtrl().HitTest(&hit);
     if (index < 0 || index >= m_toolBar.GetCount()) return false;
     LPCTSTR tip = DrawToolTip(m_toolBar.GetItemID(index));
-    if (!tip) return true;
+    if (!tip || !m_tipWnd->GetSafeHwnd()) return true;
     // Moving along one button keeps the tip where it is, without a redraw.
     if (!m_tipWnd->IsWindowVisible() || m_tipText != tip) {
         CPoint at = point;

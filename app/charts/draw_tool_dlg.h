@@ -41,6 +41,8 @@ public:
     UINT GetCurrentTool() const { return m_currentTool; }
     CToolBar& GetToolBar() { return m_toolBar; }
     CSTipWnd& GetTipWnd() { return *m_tipWnd; }
+    // The text of the tip last shown.
+    const CString& GetTipText() const { return m_tipText; }
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
