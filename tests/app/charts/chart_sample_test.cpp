@@ -7,6 +7,7 @@
 // to that PNG file and the first sample's beside it as "<name>-objects.png" (run under xvfb-run
 // with QT_QPA_PLATFORM=xcb to see them as the screen shows them).
 #include "app/charts/chart_band.h"
+#include "app/charts/chart_board.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_color_stick.h"
 #include "app/charts/chart_curve.h"
