@@ -180,7 +180,9 @@ TEST_F(StudyDrawing, ForwardAdjustedChartStoresUnadjustedPrices) {
     std::shared_ptr<XDrawData> set;
     single<XDrawManager>().GetDrawData(kSymbol, 101, set, "");
     const XDrawRecord stored = set->Records().front();
-    EXPECT_NE(stored.prices[0], shown.prices[0]);
+    // The event lies between the anchors: only the later one is raised on the chart.
+    EXPECT_EQ(stored.prices[0], shown.prices[0]);
+    EXPECT_NE(stored.prices[1], shown.prices[1]);
     std::vector<XDrawRecord> back;
     set->GetRecords(back, XDrawData::kForward, data->m_vDividend);
     ASSERT_EQ(back.size(), 1u);
