@@ -306,7 +306,8 @@ TEST_F(StudySample, DrawingsPlacedByMouseWithCrossHairAndPropertiesDialog) {
     std::filesystem::create_directories(res / "study");
     std::filesystem::create_directories(res / "Bitmap");
     const std::filesystem::path shipped = QEN_SOURCE_DIR "/app/install/Sys/Res";
-    std::filesystem::copy(shipped / "study", res / "study", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(shipped / "study", res / "study",
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(shipped / "Bitmap/152.png", res / "Bitmap/152.png",
                                std::filesystem::copy_options::overwrite_existing);
     velmor::RegisterShippedBitmaps();
