@@ -5,6 +5,7 @@
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
 #include "app/lists/quote/quote_list_views.h"
+#include "app/lists/reports/quote_report_views.h"
 #include "app/lists/welcome_dlg.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
@@ -62,6 +63,7 @@ BOOL CVelmorApp::InitInstance()
     velmor::RegisterShippedBitmaps();
     velmor::InstallViewDialogs();
     RegisterQuoteListViews();
+    RegisterQuoteReportViews();
     CConfig& config = single<CConfig>();
     config.Load();
 
