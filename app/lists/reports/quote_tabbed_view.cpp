@@ -202,9 +202,11 @@ CBaseView* CQuoteTabbedView::GetChildView(uint16_t type)
 
 void CQuoteTabbedView::SelectPage(int page)
 {
-    const int tab = FindTabOfPage(page);
-    if (m_strip.m_hWnd && tab != m_strip.GetSelectedIndex()) m_strip.SetSelectedState(tab);
     CBaseView* child = GetChildView(ChildTypeOfPage(page));
+    // Without a child the page is not shown: the highlight goes back to the shown page's tab
+    // (a click has already moved it in the strip).
+    const int tab = FindTabOfPage(child ? page : m_page);
+    if (m_strip.m_hWnd && tab != m_strip.GetSelectedIndex()) m_strip.SetSelectedState(tab);
     if (!child) return;
     if (child != m_current) {
         if (m_current) {
