@@ -11,6 +11,7 @@
 #include "app/pages/editor/cell_dialogs.h"
 #include "app/pages/main_control_bar.h"
 #include "app/lists/quote/nquote_list_view.h"
+#include "app/lists/reports/quote_report_views.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/event_man.h"
@@ -99,7 +100,7 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
     const struct {
         int id;
         std::vector<int> types;
-    } buttons[] = {{4401, {3}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
+    } buttons[] = {{4401, {4}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
                    {4419, {23, 24}}, {4420, {27}},      {4423, {32}}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
@@ -114,8 +115,9 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         for (CWnd* v : views) {
             auto* view = dynamic_cast<CBaseView*>(v);
             ASSERT_NE(view, nullptr);
-            // The quote list is built; the other types are plain views yet.
-            EXPECT_EQ(view->GetViewType(), view->GetStoredViewType() == 3 ? 3 : 1);
+            // The quote list and the market report are built; the other types are plain views yet.
+            const bool built = view->GetStoredViewType() == 3 || view->GetStoredViewType() == 4;
+            EXPECT_EQ(view->GetViewType(), built ? view->GetStoredViewType() : 1);
             EXPECT_TRUE(view->IsWindowVisible());
             types.push_back(view->GetStoredViewType());
         }
@@ -377,10 +379,10 @@ TEST_F(MainWindow, TypingAFormulaNameListsTheSystemFormulaWithItsDescription)
     EXPECT_TRUE(SaveScreenshot(main->GetKeyWizard(), shot));
 }
 
-// The quote page lists the market's stocks with live values after 沪深A股 (1204, routed to the
-// active view); a click on the header of 涨幅% sorts the list descending. The page is saved as a
-// picture, to be looked at.
-TEST_F(MainWindow, TheQuoteListShowsTheStocksOfAMarketAndSortsOnAHeaderClick)
+// The quote page is the market report, which lists the A shares (沪深A股, 1204) with live values
+// after the login; a click on the header of 涨幅% sorts the list descending. The page is saved
+// as a picture, to be looked at.
+TEST_F(MainWindow, TheMarketReportListsTheASharesAfterTheLoginAndSortsOnAHeaderClick)
 {
     CMainFrame* main = start_online();
     ASSERT_NE(main, nullptr);
@@ -388,13 +390,21 @@ TEST_F(MainWindow, TheQuoteListShowsTheStocksOfAMarketAndSortsOnAHeaderClick)
     std::list<CWnd*> views;
     main->GetPageFrame()->GetViews(views);
     ASSERT_EQ(views.size(), 1u);
-    auto* list = dynamic_cast<CNQuoteListView*>(views.front());
+    auto* report = dynamic_cast<CQuoteReportView*>(views.front());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetCurrentPage(), 1204);
+    const int shown_tab = report->GetStrip().GetSelectedIndex();
+    ASSERT_GE(shown_tab, 0);
+    EXPECT_EQ(report->GetTabs()[static_cast<size_t>(shown_tab)].caption, XStr::UNC2ASC(L"沪深A股"));
+    auto* list = dynamic_cast<CNQuoteListView*>(report->GetCurrentChild());
     ASSERT_NE(list, nullptr);
-
-    main->SendMessage(WM_COMMAND, 1204, 0);
     ASSERT_EQ(list->GetCurrentPage(), 1204);
+    std::vector<symbol_info> a_shares;
+    single<CSymbolManager>().GetSymbolList(1204, a_shares);
+    ASSERT_FALSE(a_shares.empty());
+
     CVRSheetWnd& sheet = list->GetSheet();
-    ASSERT_GT(sheet.GetItemCount(), 1);
+    EXPECT_EQ(sheet.GetItemCount(), static_cast<int>(a_shares.size())) << "every A share is listed";
     const auto cell_text = [&](int row, DWORD item) {
         VRSheetCell cell;
         return list->GetCell(CNQuoteListView::kSheetId, row, 0, item, &cell) ? std::wstring(cell.text.GetString()) : std::wstring();
@@ -416,7 +426,7 @@ TEST_F(MainWindow, TheQuoteListShowsTheStocksOfAMarketAndSortsOnAHeaderClick)
     Pump(1500);
 
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    const std::string shot = dir ? std::string(dir) + "/47-quote-list.png" : tree / "quote-list.png";
+    const std::string shot = dir ? std::string(dir) + "/61-quote-report.png" : tree / "quote-report.png";
     EXPECT_TRUE(SaveScreenshot(main, shot));
 }
 
