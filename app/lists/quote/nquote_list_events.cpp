@@ -313,7 +313,9 @@ LRESULT CNQuoteListView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == SWRM_SCROLLBARCTRL) return OnScrollBarRequest(wp, reinterpret_cast<tagSCROLLBARREQSTR*>(lp));
     if ((message == WM_HSCROLL || message == WM_VSCROLL) && m_sheet.m_hWnd) {
         const HWND from = reinterpret_cast<HWND>(lp);
-        if (from && (from == m_hBar.m_hWnd || from == m_vBar.m_hWnd)) return m_sheet.SendMessage(message, wp, lp);
+        // Its own bars, or the bars a container lends its sheet (the container passes their scrolls on).
+        const bool lent = from && GetParent() && ::GetParent(from) == GetParent()->m_hWnd;
+        if (from && (from == m_hBar.m_hWnd || from == m_vBar.m_hWnd || lent)) return m_sheet.SendMessage(message, wp, lp);
     }
     return CBaseView::WindowProc(message, wp, lp);
 }

@@ -321,6 +321,21 @@ TEST_F(QuoteReportTest, TheChildBorrowsTheContainersBarsAndGetsTheirScrolls)
                                                                      {WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7)}}));
 }
 
+TEST_F(QuoteReportTest, TheQuoteListsSheetScrollsWithTheLentBar)
+{
+    auto* report = MakeReport<CQuoteReportView>(4);
+    ASSERT_NE(report, nullptr);
+    auto* list = dynamic_cast<CNQuoteListView*>(report->GetCurrentChild());
+    ASSERT_NE(list, nullptr);
+    report->SelectPage(SectionPage(0x0102));
+    Pump();
+    ASSERT_GT(list->GetSheet().GetItemCount(), 20) << "more rows than the window shows";
+    EXPECT_TRUE(report->GetVBar().IsWindowVisible()) << "the sheet shows the container's bar";
+    const int before = list->GetSheet().GetVScrollPos();
+    report->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(report->GetVBar().m_hWnd));
+    EXPECT_EQ(list->GetSheet().GetVScrollPos(), before + 1);
+}
+
 TEST_F(QuoteReportTest, PageCommandsSelectThePageAndOtherMessagesGoOnToTheChild)
 {
     auto* report = MakeReport<CQuoteReportView>(4);
