@@ -308,7 +308,7 @@ LRESULT CQuoteTabbedView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
 
 void CQuoteTabbedView::OnMessage(XMessage* msg)
 {
-    if (!msg) return;
+    if (!AcceptsGroup(msg)) return;
     if (msg->GetCode() == 1) {
         if (const auto* p = msg->GetParamAs<XMsgParamULong>(0)) {
             const int page = static_cast<int>(p->GetValue());

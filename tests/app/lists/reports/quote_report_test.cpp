@@ -79,13 +79,19 @@ TEST_F(QuoteReportTest, APageHighlightsTheFirstTabOfThatPageElseTheFirstMenuHold
 {
     const int industry = MakeBlock(block_info(gbk("行业"), gbk("银行")));
     const int watch = MakeBlock(block_info(gbk("自选股"), gbk("自选股")));
+    const int screened = MakeBlock(block_info(gbk("云盯盘筛选"), gbk("云盯盘筛选")));
+    const int house = MakeBlock(block_info(gbk("云策略"), gbk("策略一")));
+    CQuoteTabbedView::SetCloudScreeningCategory(gbk("云策略"));
     auto* report = MakeReport<CQuoteReportView>(4);
+    CQuoteTabbedView::SetCloudScreeningCategory("");
     ASSERT_NE(report, nullptr);
     const struct {
         int page;
         const char* tab;  // empty: none highlighted
     } cases[] = {
         {1231, ""},              // a page no tab holds
+        {house, ""},             // the house cloud-screening category is left out
+        {screened, "分类▼"},     // a user list of the market menu, not of the category menu
         {industry, "板块▼"},     // a block of the category menu
         {1206, "ETF"},
         {1215, "分类▼"},         // only in the market menu
