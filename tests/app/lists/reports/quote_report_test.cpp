@@ -333,13 +333,14 @@ TEST_F(QuoteReportTest, TheQuoteListsSheetScrollsWithTheLentBar)
     ASSERT_NE(report, nullptr);
     auto* list = dynamic_cast<CNQuoteListView*>(report->GetCurrentChild());
     ASSERT_NE(list, nullptr);
+    report->MoveWindow(0, 0, 300, 400);  // narrower than the list's 400 pixels of columns
     report->SelectPage(SectionPage(0x0102));
     Pump();
-    ASSERT_GT(list->GetSheet().GetItemCount(), 20) << "more rows than the window shows";
-    EXPECT_TRUE(report->GetVBar().IsWindowVisible()) << "the sheet shows the container's bar";
-    const int before = list->GetSheet().GetVScrollPos();
-    report->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(report->GetVBar().m_hWnd));
-    EXPECT_EQ(list->GetSheet().GetVScrollPos(), before + 1);
+    EXPECT_TRUE(report->GetHBar().IsWindowVisible()) << "the sheet shows the container's bar";
+    EXPECT_EQ(report->GetChildRect().bottom, 400 - 22);
+    const int before = list->GetSheet().GetHScrollPos();
+    report->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), reinterpret_cast<LPARAM>(report->GetHBar().m_hWnd));
+    EXPECT_EQ(list->GetSheet().GetHScrollPos(), before + 1);
 }
 
 TEST_F(QuoteReportTest, PageCommandsSelectThePageAndOtherMessagesGoOnToTheChild)
