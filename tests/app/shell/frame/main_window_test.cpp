@@ -42,6 +42,11 @@ namespace {
 
 using MainWindow = online_frame_world;
 
+bool one_of_types(uint16_t type, std::initializer_list<uint16_t> types)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
 // Counts the notification-list answers that reach the program (on the dispatcher's thread).
 class AnswerCounter : public CEventReceiver {
 public:
@@ -115,8 +120,8 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         for (CWnd* v : views) {
             auto* view = dynamic_cast<CBaseView*>(v);
             ASSERT_NE(view, nullptr);
-            // The quote list and the market report are built; the other types are plain views yet.
-            const bool built = view->GetStoredViewType() == 3 || view->GetStoredViewType() == 4;
+            // The quote list and the reports are built; the other types are plain views yet.
+            const bool built = one_of_types(view->GetStoredViewType(), {3, 4, 22, 32});
             EXPECT_EQ(view->GetViewType(), built ? view->GetStoredViewType() : 1);
             EXPECT_TRUE(view->IsWindowVisible());
             types.push_back(view->GetStoredViewType());
