@@ -2,12 +2,11 @@
 
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
-#include "app/config/color_scheme.h"
 #include "app/config/config_xml.h"
 #include "app/lists/reports/quote_report_seams.h"
+#include "app/pages/scroll_bar_skins.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/cmd_ids.h"
-#include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "controls/sheet/sheet_wnd.h"
 
@@ -76,16 +75,7 @@ void CQuoteTabbedView::ApplyTabStyle()
     m_strip.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void CQuoteTabbedView::LoadScrollBarImages()
-{
-    const ColorScheme& scheme = single<ColorScheme>();
-    auto skin = [&](CSScrollBar& bar, const char* image) {
-        std::string file;
-        if (bar.m_hWnd && scheme.GetImage(image, file)) bar.SetCtrlBitmap(XStr::ASC2UNC(XPath::GetResPath() + "/" + file), TRUE);
-    };
-    skin(m_hBar, "HScroll");
-    skin(m_vBar, "VScroll");
-}
+void CQuoteTabbedView::LoadScrollBarImages() { ApplyScrollBarSkins(m_hBar, m_vBar); }
 
 void CQuoteTabbedView::Redraw()
 {
