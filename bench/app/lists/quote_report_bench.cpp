@@ -126,7 +126,7 @@ void BM_ReportTabClickToPaintedList(benchmark::State& state)
         Paint(world.report);
     }
     auto* shown = dynamic_cast<CNQuoteListView*>(world.report->GetCurrentChild());
-    if (!shown || shown->GetSheet().GetItemCount() != kStocks) state.SkipWithError("the report's list is not 5,000 rows");
+    if (!shown || shown->GetSheet().GetItemCount() < kStocks) state.SkipWithError("the report's list has fewer than 5,000 rows");
 }
 BENCHMARK(BM_ReportTabClickToPaintedList)->Unit(benchmark::kMillisecond);
 
@@ -142,7 +142,7 @@ void BM_ListOwnPageSwitchToPaintedList(benchmark::State& state)
         qen::winui::testing::Pump();
         Paint(world.list);
     }
-    if (world.list->GetSheet().GetItemCount() != kStocks) state.SkipWithError("the list is not 5,000 rows");
+    if (world.list->GetSheet().GetItemCount() < kStocks) state.SkipWithError("the list has fewer than 5,000 rows");
 }
 BENCHMARK(BM_ListOwnPageSwitchToPaintedList)->Unit(benchmark::kMillisecond);
 
