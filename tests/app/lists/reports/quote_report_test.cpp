@@ -150,6 +150,18 @@ TEST_F(QuoteReportTest, EachPageGoesToTheChildOfItsTypeMadeOncePerType)
     EXPECT_EQ(at, report->GetChildRect());
 }
 
+TEST_F(QuoteReportTest, AClosedReportHandsItsChildrenBackToTheFactory)
+{
+    auto* report = MakeReport<CQuoteReportView>(4);
+    ASSERT_NE(report, nullptr);
+    report->SelectPage(1237);
+    const std::vector<CBaseView*> children = report->GetChildViews();
+    ASSERT_EQ(children.size(), 2u);
+    report->DestroyWindow();
+    Pump();
+    for (CBaseView* child : children) EXPECT_TRUE(single<CViewManager>().IsParked(child));
+}
+
 TEST_F(QuoteReportTest, AChildTheFactoryCannotMakeChangesNothing)
 {
     single<CViewManager>().RegisterViewClass(59, RUNTIME_CLASS(FailingView));
