@@ -131,7 +131,10 @@ BOOL CSTabbedPanel::ScrollButtonIntoView(int index) {
         GetButtonRect(index, r, TRUE);
         if (r.left >= m_rcButtons.left && r.right <= m_rcButtons.right) break;
         if (index == m_nFirstVisible) break;
-        m_nFirstVisible += (r.IsRectEmpty() || r.left < m_rcButtons.left) ? -1 : 1;
+        // A strip with no room yet fits no button: the first visible one stays a button.
+        const int next = m_nFirstVisible + ((r.IsRectEmpty() || r.left < m_rcButtons.left) ? -1 : 1);
+        if (next < 0 || next >= GetButtonCount()) break;
+        m_nFirstVisible = next;
         moved = TRUE;
     }
     return moved;

@@ -312,8 +312,10 @@ LRESULT CNQuoteListView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
 {
     if (message == SWRM_SCROLLBARCTRL) return OnScrollBarRequest(wp, reinterpret_cast<tagSCROLLBARREQSTR*>(lp));
     if ((message == WM_HSCROLL || message == WM_VSCROLL) && m_sheet.m_hWnd) {
-        // Its own bars, or those a container lends to the sheet and passes the scrolls of on.
-        if (reinterpret_cast<HWND>(lp)) return m_sheet.SendMessage(message, wp, lp);
+        const HWND from = reinterpret_cast<HWND>(lp);
+        // Its own bars, or the bars a container lends its sheet (the container passes their scrolls on).
+        const bool lent = from && GetParent() && ::GetParent(from) == GetParent()->m_hWnd;
+        if (from && (from == m_hBar.m_hWnd || from == m_vBar.m_hWnd || lent)) return m_sheet.SendMessage(message, wp, lp);
     }
     return CBaseView::WindowProc(message, wp, lp);
 }

@@ -2,15 +2,14 @@
 
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
-#include "app/config/color_scheme.h"
 #include "app/config/config.h"
 #include "app/lists/quote/quote_list_seams.h"
 #include "app/lists/quote/quote_list_views.h"
 #include "app/lists/quote/quote_single.h"
+#include "app/pages/scroll_bar_skins.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
-#include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "data/item_registry.h"
 #include "dmc/BlockApi.h"
@@ -71,14 +70,7 @@ void CNQuoteListView::Redraw()
     m_sheet.SetBkColor(XGetColor(1));
     m_sheet.SetSelectedBkColor(XGetColor(1));
     m_sheet.UpdateSkin();
-    const ColorScheme& scheme = single<ColorScheme>();
-    auto skin = [&](CSScrollBar& bar, const char* image) {
-        if (!bar.m_hWnd) return;
-        std::string file;
-        if (scheme.GetImage(image, file)) bar.SetCtrlBitmap(XStr::ASC2UNC(XPath::GetResPath() + "/" + file), TRUE);
-    };
-    skin(m_hBar, "HScroll");
-    skin(m_vBar, "VScroll");
+    ApplyScrollBarSkins(m_hBar, m_vBar);
 }
 
 void CNQuoteListView::OnDraw(CDC* dc)

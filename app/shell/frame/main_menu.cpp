@@ -13,20 +13,10 @@
 
 #include <boost/serialization/singleton.hpp>
 
-#include <algorithm>
 
 namespace {
 
 const char kWatchCategory[] = "\xD7\xD4\xD1\xA1\xB9\xC9";  // 自选股
-
-bool block_id_in_range(int id) { return id >= 10001 && id <= 15000; }
-
-// Appends with a column break before every n-th entry (counted from 1).
-void append_in_columns(CMenu* menu, int position, int n, UINT flags, UINT_PTR id, const CString& text)
-{
-    if (position % n == 0) flags |= MF_MENUBARBREAK;
-    menu->AppendMenu(flags, id, text);
-}
 
 }  // namespace
 
@@ -39,61 +29,6 @@ bool AppendMarketClassMenu(CMenu* menu)
     } classes[] = {{1204, L"沪深A股"}, {1205, L"沪深B股"}, {1238, L"沪深京A股"}, {1214, L"沪深指数"},
                    {1215, L"深证A股"}, {1216, L"上证A股"}, {1239, L"北证A股"},   {1240, L"公募REITs"}};
     for (const auto& c : classes) menu->AppendMenu(MF_STRING, c.id, c.text);
-    return true;
-}
-
-bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu)
-{
-    if (!menu) return false;
-    std::vector<block_info> blocks;
-    BlockApi::GetBlockList(category, blocks, false);
-    const int n = std::max(20, static_cast<int>(blocks.size()) / 10);
-    int position = 0;
-    for (const block_info& block : blocks) {
-        if (BlockApi::GetBlockChildrenSize(block) < 1) {
-            const int id = GetBlockCmdId(block);
-            if (!block_id_in_range(id)) continue;
-            append_in_columns(menu, ++position, n, MF_STRING, static_cast<UINT_PTR>(id), XStr::ASC2UNC(block.name));
-            continue;
-        }
-        CMenu popup;
-        popup.CreatePopupMenu();
-        std::vector<block_info> children;
-        if (BlockApi::GetBlockChildren(block, children) == 0) {
-            if (const int own = GetBlockCmdId(block); block_id_in_range(own)) {
-                popup.AppendMenu(MF_STRING, static_cast<UINT_PTR>(own), XStr::ASC2UNC(block.name));
-                popup.AppendMenu(MF_SEPARATOR);
-            }
-            const int m = std::max(20, static_cast<int>(children.size()) / 10);
-            int child_position = 0;
-            for (const block_info& child : children) {
-                const int id = GetBlockCmdId(child);
-                if (!block_id_in_range(id)) continue;
-                append_in_columns(&popup, ++child_position, m, MF_STRING, static_cast<UINT_PTR>(id),
-                                  XStr::ASC2UNC(child.name));
-            }
-        }
-        append_in_columns(menu, ++position, n, MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()),
-                          XStr::ASC2UNC(block.name));
-    }
-    return true;
-}
-
-bool AppendBlockCategoriesMenu(CMenu* menu)
-{
-    if (!menu) return false;
-    static const std::vector<std::string> hidden = {
-        kWatchCategory, "\xD7\xD4\xD1\xA1\xB0\xE5\xBF\xE9", "\xC1\xD9\xCA\xB1\xD1\xA1\xB9\xC9",
-        "\xD4\xC6\xD1\xA1\xB9\xC9", "\xD6\xC3\xB6\xA5\xC9\xCC\xC6\xB7", "BlockRankingTop"};  // 自选板块 临时选股 云选股 置顶商品
-    std::vector<std::string> categories;
-    BlockApi::GetCategoryList(categories);
-    for (const std::string& category : categories) {
-        if (std::find(hidden.begin(), hidden.end(), category) != hidden.end()) continue;
-        CMenu popup;
-        popup.CreatePopupMenu();
-        AppendCategoryBlockMenu(category, &popup);
-        menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), XStr::ASC2UNC(category));
-    }
     return true;
 }
 

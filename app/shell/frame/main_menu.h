@@ -1,12 +1,10 @@
-// Menu builders shared by the frame, the views and the page frame: the market classes, the
-// configured view list and the blocks of the block categories.
+// Menu builders of the frame: the market classes and the configured view list; the block menus
+// come from the shell.
 #pragma once
 
 #include "app/pages/view_list_menu.h"
+#include "app/shell/block_menus.h"
 #include "platform/winui/menu.h"
 
-#include <string>
 
 bool AppendMarketClassMenu(CMenu* menu);
-bool AppendBlockCategoriesMenu(CMenu* menu);
-bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu);

@@ -7,6 +7,7 @@
 #include "app/lists/blocks/block_list_views.h"
 #include "app/lists/quote/quote_list_views.h"
 #include "app/lists/rankings/ranking_views.h"
+#include "app/lists/reports/quote_report_views.h"
 #include "app/lists/welcome_dlg.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
@@ -68,6 +69,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterQuoteListViews();
     RegisterRankingViews();
     RegisterBlockListViews();
+    RegisterQuoteReportViews();
     CConfig& config = single<CConfig>();
     config.Load();
 

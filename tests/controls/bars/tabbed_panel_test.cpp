@@ -154,6 +154,19 @@ TEST_F(TabbedPanelTest, WideningAScrolledRowShowsItFromTheStartAsFarAsTheSelecti
     EXPECT_EQ(panel.RightArrowState(), 2);
 }
 
+TEST_F(TabbedPanelTest, SelectingInAStripWithNoRoomYetKeepsTheFirstVisibleButtonAButton) {
+    ASSERT_TRUE(Make(0, WS_VISIBLE, 0));
+    AddBlankButtons(panel, 5);
+    for (int index : {3, 0, 4}) {
+        panel.SetSelectedState(index);
+        EXPECT_EQ(panel.GetSelectedIndex(), index);
+        EXPECT_GE(panel.FirstVisible(), 0);
+        EXPECT_LT(panel.FirstVisible(), 5);
+    }
+    panel.MoveWindow(0, 0, 400, 24);
+    EXPECT_EQ(panel.FirstVisible(), 0) << "everything fits once there is room";
+}
+
 TEST_F(TabbedPanelTest, APopUpButtonIsSelectedOnlyByTheParentsAnswer) {
     ASSERT_TRUE(Make(300));
     panel.SetHorzPadWidthOfButtonText(20, 20);

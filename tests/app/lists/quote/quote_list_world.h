@@ -34,12 +34,16 @@ protected:
         PageWorld::SetUp();
         auto installation = quote_fixture::three_markets();
         installation.markets[0] = quote_fixture::stock_market(extraStocks);
+        ShapeInstallation(installation);
         quote_fixture::write_installation(tree.path(), installation);
         ASSERT_TRUE(QuoApi::Initialize(tree.path()));
         for (const auto& m : installation.markets) ASSERT_TRUE(QuoApi::AddMarket(m.id));
         WriteCatalogue("");
         WriteColumns(kDefaultColumns);
     }
+
+    // Changes the installation before it is written (a market more, say).
+    virtual void ShapeInstallation(quote_fixture::installation&) {}
 
     void TearDown() override
     {

@@ -11,6 +11,7 @@
 #include "app/pages/editor/cell_dialogs.h"
 #include "app/pages/main_control_bar.h"
 #include "app/lists/quote/nquote_list_view.h"
+#include "app/lists/reports/quote_report_views.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/event_man.h"
@@ -101,9 +102,9 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
     const struct {
         int id;
         std::vector<int> types;
-    } buttons[] = {{4401, {3}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
+    } buttons[] = {{4401, {4}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
                    {4419, {27}},      {4420, {23, 24, 43, 60}}, {4423, {32}}};
-    const std::set<int> built = {3, 23, 24, 27, 43, 47, 59, 60};
+    const std::set<int> built = {3, 4, 22, 23, 24, 27, 32, 43, 47, 59, 60};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
@@ -379,10 +380,10 @@ TEST_F(MainWindow, TypingAFormulaNameListsTheSystemFormulaWithItsDescription)
     EXPECT_TRUE(SaveScreenshot(main->GetKeyWizard(), shot));
 }
 
-// The quote page lists the market's stocks with live values after 沪深A股 (1204, routed to the
-// active view); a click on the header of 涨幅% sorts the list descending. The page is saved as a
-// picture, to be looked at.
-TEST_F(MainWindow, TheQuoteListShowsTheStocksOfAMarketAndSortsOnAHeaderClick)
+// The quote page is the market report, which lists the A shares (沪深A股, 1204) with live values
+// after the login; a click on the header of 涨幅% sorts the list descending. The page is saved
+// as a picture, to be looked at.
+TEST_F(MainWindow, TheMarketReportListsTheASharesAfterTheLoginAndSortsOnAHeaderClick)
 {
     CMainFrame* main = start_online();
     ASSERT_NE(main, nullptr);
@@ -390,13 +391,21 @@ TEST_F(MainWindow, TheQuoteListShowsTheStocksOfAMarketAndSortsOnAHeaderClick)
     std::list<CWnd*> views;
     main->GetPageFrame()->GetViews(views);
     ASSERT_EQ(views.size(), 1u);
-    auto* list = dynamic_cast<CNQuoteListView*>(views.front());
+    auto* report = dynamic_cast<CQuoteReportView*>(views.front());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetCurrentPage(), 1204);
+    const int shown_tab = report->GetStrip().GetSelectedIndex();
+    ASSERT_GE(shown_tab, 0);
+    EXPECT_EQ(report->GetTabs()[static_cast<size_t>(shown_tab)].caption, XStr::UNC2ASC(L"沪深A股"));
+    auto* list = dynamic_cast<CNQuoteListView*>(report->GetCurrentChild());
     ASSERT_NE(list, nullptr);
-
-    main->SendMessage(WM_COMMAND, 1204, 0);
     ASSERT_EQ(list->GetCurrentPage(), 1204);
+    std::vector<symbol_info> a_shares;
+    single<CSymbolManager>().GetSymbolList(1204, a_shares);
+    ASSERT_FALSE(a_shares.empty());
+
     CVRSheetWnd& sheet = list->GetSheet();
-    ASSERT_GT(sheet.GetItemCount(), 1);
+    EXPECT_EQ(sheet.GetItemCount(), static_cast<int>(a_shares.size())) << "every A share is listed";
     const auto cell_text = [&](int row, DWORD item) {
         VRSheetCell cell;
         return list->GetCell(CNQuoteListView::kSheetId, row, 0, item, &cell) ? std::wstring(cell.text.GetString()) : std::wstring();
@@ -418,7 +427,7 @@ TEST_F(MainWindow, TheQuoteListShowsTheStocksOfAMarketAndSortsOnAHeaderClick)
     Pump(1500);
 
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    const std::string shot = dir ? std::string(dir) + "/47-quote-list.png" : tree / "quote-list.png";
+    const std::string shot = dir ? std::string(dir) + "/61-quote-report.png" : tree / "quote-report.png";
     EXPECT_TRUE(SaveScreenshot(main, shot));
 }
 
