@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace ui = qen::winui::testing;
+
 TEST(StaringGroupDlg, ShowsTheNameAndReturnsTheEditOnOkOnly)
 {
     const struct {
@@ -21,6 +23,7 @@ TEST(StaringGroupDlg, ShowsTheNameAndReturnsTheEditOnOkOnly)
         {L"旧组", L" 新组 ", IDOK, L"旧组", L" 新组 "},
         {L"旧组", L"新组", IDCANCEL, L"旧组", L"旧组"},
     };
+    ui::EnsureApplication();
     for (const auto& c : cases) {
         CStaringGroupDlg dlg;
         dlg.SetName(c.given);

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Gbk(const wchar_t* text) { return qen::text::wide_to_gbk(text); }
+std::string StaringGbk(const wchar_t* text) { return qen::text::wide_to_gbk(text); }
 
 StaringFilterCondition Condition(uint16_t sigId, int32_t signal, uint16_t hisType, uint32_t begin = 0,
                                  uint32_t end = 0)
@@ -27,7 +27,7 @@ StaringFilterCondition Condition(uint16_t sigId, int32_t signal, uint16_t hisTyp
     return c;
 }
 
-std::string ReadText(const std::string& path)
+std::string StaringFileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -35,7 +35,7 @@ std::string ReadText(const std::string& path)
     return s.str();
 }
 
-void WriteText(const std::string& path, const std::string& text)
+void PutStaringFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -101,16 +101,16 @@ TEST_F(StaringFile, WritesGroupsInNameOrderWithTheirAttributesInOrder)
 {
     StaringFilterGroups groups;
     StaringFilterCondition c = Condition(3, 12, 4, 94500, 113000);
-    c.S = Gbk(L"均线");
-    c.N = Gbk(L"金叉");
-    groups.AddCondition(Gbk(L"组"), c);
-    groups.SetSwitch(Gbk(L"组"), 1);
+    c.S = StaringGbk(L"均线");
+    c.N = StaringGbk(L"金叉");
+    groups.AddCondition(StaringGbk(L"组"), c);
+    groups.SetSwitch(StaringGbk(L"组"), 1);
     groups.NewGroup("empty");
     groups.SetConditions("empty", {});
     groups.AddCondition("A", Condition(1, 0, 101));
     ASSERT_TRUE(groups.WriteFile(Path()));
 
-    const std::string text = ReadText(Path());
+    const std::string text = StaringFileText(Path());
     EXPECT_NE(text.find("encoding=\"utf-8\""), std::string::npos);
     EXPECT_EQ(text.find("empty"), std::string::npos);
     const size_t a = text.find("<Group N=\"A\" E=\"0\">");
@@ -125,13 +125,13 @@ TEST_F(StaringFile, WritesGroupsInNameOrderWithTheirAttributesInOrder)
 
     StaringFilterGroups back;
     EXPECT_FALSE(back.ReadFile(Path()));
-    EXPECT_EQ(back.ListedNames(), (std::vector<std::string>{"A", Gbk(L"组")}));
-    const StaringFilterCondition& read = back.Find(Gbk(L"组"))->front();
+    EXPECT_EQ(back.ListedNames(), (std::vector<std::string>{"A", StaringGbk(L"组")}));
+    const StaringFilterCondition& read = back.Find(StaringGbk(L"组"))->front();
     EXPECT_EQ(read.Key(), "3-12-4");
-    EXPECT_EQ(read.N, Gbk(L"金叉"));
+    EXPECT_EQ(read.N, StaringGbk(L"金叉"));
     EXPECT_EQ(read.BeginTime.get_time(), 94500u);
     EXPECT_EQ(read.EndTime.get_time(), 113000u);
-    EXPECT_EQ(back.Switch(Gbk(L"组")), 1);
+    EXPECT_EQ(back.Switch(StaringGbk(L"组")), 1);
 }
 
 TEST_F(StaringFile, ReadsFilesAsUsersLeftThem)
@@ -155,7 +155,7 @@ TEST_F(StaringFile, ReadsFilesAsUsersLeftThem)
          {"G:7-8-101"}},
     };
     for (const auto& c : cases) {
-        WriteText(Path(), c.file);
+        PutStaringFile(Path(), c.file);
         StaringFilterGroups groups;
         EXPECT_FALSE(groups.ReadFile(Path())) << c.what;
         std::vector<std::string> keys;
@@ -168,12 +168,12 @@ TEST_F(StaringFile, ReadsFilesAsUsersLeftThem)
 TEST_F(StaringFile, ADamagedFileIsKeptAsideAndSaid)
 {
     const std::string damaged = "<CONFIG_V1><Group N=\"G\"><Study SigID=\"1\"/>";
-    WriteText(Path(), damaged);
+    PutStaringFile(Path(), damaged);
     StaringFilterGroups groups;
     const auto message = groups.ReadFile(Path());
     ASSERT_TRUE(message);
     EXPECT_NE(message->find(Path() + ".bad"), std::string::npos);
-    EXPECT_EQ(ReadText(Path() + ".bad"), damaged);
+    EXPECT_EQ(StaringFileText(Path() + ".bad"), damaged);
 
     StaringFilterGroups none;
     EXPECT_FALSE(none.ReadFile(Path() + ".missing"));
