@@ -310,7 +310,9 @@ void CTAView::OnMouseMove(UINT flags, CPoint point)
         for (XWTAStudy* pane : m_vecShown) {
             if (!pane->IsVisible()) continue;
             pane->OnMouseMove(flags, point.x, point.y);
-            if (m_bCross && client_plot(pane).PtInRect(point)) m_nCross = m_nFirst + pane->IndexFromPoint(&m_ptLastMouse);
+            int kind = 0, value = 0;
+            if (m_bCross && pane->HitTitle(point, kind, value) && kind == 2)
+                m_nCross = m_nFirst + pane->IndexFromPoint(&m_ptLastMouse);
         }
         m_barPeriod->OnMouseMove(flags, point.x, point.y);
         m_barFormula->OnMouseMove(flags, point.x, point.y);
@@ -381,8 +383,9 @@ void CTAView::OnLButtonDblClk(UINT flags, CPoint point)
         return;
     }
     XWTAStudy* first = m_vecShown[0];
-    if (first->HitTest(point)) {
-        if (client_plot(first).PtInRect(point)) {
+    int kind = 0, value = 0;
+    if (first->HitTitle(point, kind, value)) {
+        if (kind == 2) {
             ShowCross(!m_bCross);
             if (m_bCross) m_nCross = m_nFirst + first->IndexFromPoint(&point);
             InvalidateClient();
