@@ -110,6 +110,16 @@ TEST_F(TAViewMessages, WithoutBarsTheCountIsZeroAndTheTimeEmpty)
     EXPECT_TRUE(frame->states.back().time.isempty());
 }
 
+TEST_F(TAViewMessages, ACursorPastTheBarsGivesTheNewestBarsTime)
+{
+    ASSERT_TRUE(MakeView(500, 120));
+    qen::winui::testing::MouseMove(view, CPoint(745, 200));  // over the empty slots
+    Pump();
+    ASSERT_FALSE(frame->states.empty());
+    EXPECT_EQ(frame->states.back().origin, 1);
+    EXPECT_EQ(frame->states.back().time.get_time_t(), data->GetHisDatetime(499).get_time_t());
+}
+
 TEST_F(TAViewMessages, EveryChangeOfTheFirstBarSendsTheVisiblePeriod)
 {
     ASSERT_TRUE(MakeView(500, 120));

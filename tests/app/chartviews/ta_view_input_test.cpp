@@ -164,6 +164,22 @@ TEST_F(TAViewMouse, SmallBoxesDoNotZoom)
     }
 }
 
+TEST_F(TAViewMouse, ABoxOverTheBarsShowsJustThoseBars)
+{
+    ASSERT_TRUE(MakeView(500, 120));
+    POINT from{100, 150}, to{400, 250};
+    const int lo = view->GetPane(0)->IndexFromPoint(&from), hi = view->GetPane(0)->IndexFromPoint(&to);
+    ASSERT_GT(hi - lo, 3);
+    MouseMove(view, from);
+    MouseDown(view, from);
+    MouseMove(view, to);
+    MouseUp(view, to);
+    Pump();
+    EXPECT_EQ(view->GetVisibleCount(), hi - lo + 1);
+    EXPECT_EQ(view->GetFirstIndex(), 383 + lo);
+    EXPECT_EQ(view->GetLastIndex(), 383 + hi);
+}
+
 TEST_F(TAViewMouse, DoubleClickOnAnIndicatorPaneTogglesItAloneUnderTheMainPane)
 {
     ASSERT_TRUE(MakeView(500, 120));
