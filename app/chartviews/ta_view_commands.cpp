@@ -6,6 +6,7 @@
 #include "app/charts/ta_study.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/pages/page_owner.h"
+#include "platform/winui/winctrl.h"
 
 #include <boost/serialization/singleton.hpp>
 

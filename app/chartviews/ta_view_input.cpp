@@ -281,7 +281,7 @@ void CTAView::FollowDrag(CPoint point)
         DrawDragFeedback();
         m_ptDragTo = point;
         DrawDragFeedback();
-    } else if (point != CPoint(m_ptDragTo)) {
+    } else if (point.x != m_ptDragTo.x || point.y != m_ptDragTo.y) {
         m_ptDragTo = point;
         DrawDragFeedback();
     }
@@ -291,7 +291,7 @@ void CTAView::FollowDrag(CPoint point)
 
 void CTAView::OnMouseMove(UINT flags, CPoint point)
 {
-    if (point == CPoint(m_ptLastMouse)) return;
+    if (point.x == m_ptLastMouse.x && point.y == m_ptLastMouse.y) return;
     m_ptLastMouse = point;
     SetTimer(kTipTimer, 350);
     if (m_bDragging && GetCapture() != this) EndDrag(false);

@@ -11,6 +11,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// A new message of the code with the parameters to the window; the builder's reference dropped.
+void PostNew(CWnd* target, int code, int group, const std::vector<std::shared_ptr<XMsgParamBase>>& params)
+{
+    auto* msg = new XMessage(code, 0, group);
+    for (const auto& p : params) msg->AddParam(p);
+    XMsgSender(target).Post(msg);
+    msg->Release();
+}
+
+}  // namespace
+
 void CTAView::SendChartState(int origin)
 {
     if (m_vecShown.empty() || !m_vecShown[0] || !m_vecShown[0]->GetAxis()) return;
@@ -46,16 +59,16 @@ void CTAView::SendChartState(int origin)
     state.barCount = pane->GetVisibleCount();
     state.cross = m_bCross;
     state.origin = origin;
-    if (m_ownerFrame) XMsgSender(m_ownerFrame).PostNew(kChartStateCode, ChartStateParams(state));
+    if (m_ownerFrame) PostNew(m_ownerFrame, kChartStateCode, 0, ChartStateParams(state));
 }
 
 void CTAView::SendPeriodRange()
 {
     qen::xdatetime first, last;
     if (!m_ownerFrame || !m_wndTime->GetDateRange(&first, &last)) return;
-    XMsgSender(m_ownerFrame, 0, GetGroupId())
-        .PostNew(24, {std::make_shared<XMsgParamUShort>("HisType", m_nHisType), std::make_shared<XMsgParamDateTime>("Start", first),
-                      std::make_shared<XMsgParamDateTime>("End", last)});
+    PostNew(m_ownerFrame, 24, GetGroupId(),
+            {std::make_shared<XMsgParamUShort>("HisType", m_nHisType), std::make_shared<XMsgParamDateTime>("Start", first),
+             std::make_shared<XMsgParamDateTime>("End", last)});
 }
 
 void CTAView::OnOtherMessage(XMessage* msg)

@@ -80,7 +80,9 @@ class TAViewMessages : public TAViewWorld {};
 TEST_F(TAViewMessages, ChartStateTellsWhyItWasSent)
 {
     ASSERT_TRUE(MakeView(500, 120));
-    XMsgSender(view).PostNew(19, {});
+    auto* ask = new XMessage(19);
+    XMsgSender(view).Post(ask);
+    ask->Release();
     Pump();
     ASSERT_FALSE(frame->states.empty());
     EXPECT_EQ(frame->states.back().origin, 0);
