@@ -12,6 +12,7 @@
 #include "app/shell/symbol_manager.h"
 #include "data/xtadata.h"
 #include "dmc/QuoApi.h"
+#include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
