@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ta_view_test {
 namespace {
 
@@ -140,13 +142,21 @@ TEST_F(TAViewMouse, TheBorderBandDrawnTwiceRestoresThePixels)
     ASSERT_TRUE(MakeView(500, 120));
     view->UpdateWindow();
     Pump();
-    const COLORREF before = ShownPixel(view, 400, 323), above = ShownPixel(view, 400, 322);
+    // The band is inverted through a checkerboard: half of its pixels change.
+    const auto rows = [this] {
+        std::vector<COLORREF> pixels;
+        for (int y = 321; y <= 324; ++y)
+            for (int x = 390; x < 400; ++x) pixels.push_back(ShownPixel(view, x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> before = rows();
     view->BeginDrag(1);
-    EXPECT_NE(ShownPixel(view, 400, 323), before);
-    EXPECT_NE(ShownPixel(view, 400, 322), above);
+    const std::vector<COLORREF> during = rows();
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i) changed += before[i] != during[i];
+    EXPECT_EQ(changed, 10);  // 2 rows of 10, every other pixel
     view->EndDrag(false);
-    EXPECT_EQ(ShownPixel(view, 400, 323), before);
-    EXPECT_EQ(ShownPixel(view, 400, 322), above);
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_F(TAViewMouse, SmallBoxesDoNotZoom)
