@@ -67,6 +67,7 @@ void CTAView::OpenSymbol(const symbol_info& symbol)
         pane->Clear();
         pane->SetHistoryType(m_nHisType);
     }
+    main->BuildTitle();  // the new symbol's name in the caption
     m_wndTime->Clear();
 
     ResetCross();

@@ -7,6 +7,7 @@
 #include "app/chartviews/ta_view.h"
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
+#include "app/charts/chart_title.h"
 #include "app/charts/ta_study.h"
 #include "app/pages/main_control_bar.h"
 #include "app/shell/symbol_manager.h"
@@ -25,6 +26,13 @@ using namespace qen::winui::testing;
 namespace {
 
 using KLineJourney = online_frame_world;
+
+// The main pane's caption: the symbol's name, period and price adjustment.
+std::wstring Caption(CTAView* view)
+{
+    const auto& items = view->GetPane(0)->GetTitle()->GetItems();
+    return items.empty() ? std::wstring() : std::wstring(items.front().text.GetString());
+}
 
 CTAView* ChartOfPage(CMainFrame* main)
 {
@@ -103,6 +111,8 @@ TEST_F(KLineJourney, DayBarsZoomCrossHairAndSymbolChanges)
     EXPECT_EQ(view->GetPane(2)->GetFormulaName(0), "MACD");
     EXPECT_EQ(view->GetLastIndex(), view->GetDataSize() - 1);
     EXPECT_GT(MarkedPixelsOfNewestBar(view, view->GetPane(0)), 0) << "a candle";
+    const std::wstring firstCaption = Caption(view);
+    EXPECT_NE(firstCaption.find(L"(日线,前复权)"), std::wstring::npos);
     EXPECT_GT(MarkedPixelsOfNewestBar(view, view->GetPane(1)), 0) << "a volume stick";
     Shot(tree, main, "1-page");
 
@@ -142,6 +152,7 @@ TEST_F(KLineJourney, DayBarsZoomCrossHairAndSymbolChanges)
     ASSERT_TRUE(PumpUntil([view] { return view->GetCurrentSymbol().code == "000002" && view->GetDataSize() > 0; }, 20000));
     Pump(300);
     EXPECT_GT(MarkedPixelsOfNewestBar(view, view->GetPane(0)), 0);
+    EXPECT_NE(Caption(view), firstCaption) << "the caption names the new symbol";
     Shot(tree, main, "5-000002");
 }
 
