@@ -124,6 +124,7 @@ void CTAView::Activate()
 
 void CTAView::Deactivate()
 {
+    HideCompanions();
     if (m_bDrawToolShown) HideDrawToolDlg();
     CBaseView::Deactivate();
     KillTimer(kCalcTimer);
@@ -274,6 +275,10 @@ void CTAView::OnTimer(UINT_PTR id)
     }
     if (id == kTipTimer) {
         KillTimer(kTipTimer);
+        POINT cursor;
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        ShowFloatTip(cursor);
         return;
     }
     CBaseView::OnTimer(id);

@@ -75,6 +75,8 @@ public:
     int OnKeyArrowDown() override;
     int OnKeyHome() override;
     int OnKeyEnd() override;
+    int OnKeyDelete() override;
+    int OnKeyCtrlW() override;
 
     // ---- new virtual operations ----
     // The configured visible count, else the main plot width / 8, else 120.
@@ -186,6 +188,15 @@ protected:
     void StepFormula(int step);
     void ShowDrawToolDlg();
     void HideDrawToolDlg();
+    // Interval statistics of the visible bars, go to a date, the ex-rights table, the selected
+    // drawing's properties.
+    void ShowRegionStats();
+    void GotoDate();
+    void ShowXdrDlg();
+    void EditDrawing();
+    // The floating bar tip for a client point; the data window and the tip hidden.
+    void ShowFloatTip(POINT point);
+    void HideCompanions();
     void ClearSymbolDrawings();
     // Cross-hair off, data window hidden, every pane's cross-hair off.
     void ResetCross();

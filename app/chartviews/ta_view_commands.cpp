@@ -62,7 +62,7 @@ int CTAView::OnToolCommand(UINT id)
 
 void CTAView::ClearSymbolDrawings()
 {
-    if (::MessageBox(m_hWnd, L"您要删除当前品种的所有画线吗？", L"删除所有画线", MB_OKCANCEL) != IDOK) return;
+    if (MessageBox(L"您要删除当前品种的所有画线吗？", L"删除所有画线", MB_OKCANCEL) != IDOK) return;
     const std::string formula = m_pActive == m_pStudy[0] ? std::string() : m_pActive->GetFormulaName(0);
     auto& store = single<XDrawManager>();
     std::shared_ptr<XDrawData> set;
@@ -74,17 +74,6 @@ void CTAView::ClearSymbolDrawings()
     m_pActive->Invalidate();
     if (m_hWnd) InvalidateRect(CRect(*m_pActive->GetRect()));
     if (CPageOwner* owner = PageOwnerOf(m_ownerFrame)) owner->BroadcastShowStudy(m_symbol, m_nHisType, formula);
-}
-
-void CTAView::ShowDrawToolDlg()
-{
-    // The drawing-tool palette window replaces this state when it is built; the panes already
-    // take the tools its commands select.
-}
-
-void CTAView::HideDrawToolDlg()
-{
-    m_pStudy[0]->SetDrawTool(0);
 }
 
 void CTAView::StepFormula(int step)
@@ -115,13 +104,11 @@ int CTAView::OnCommandRange(UINT id)
     switch (id) {
         case 6119: ZoomOut(); return 1;
         case 6120: ZoomIn(); return 1;
+        case 6111: ShowRegionStats(); return 1;
+        case 6112: GotoDate(); return 1;
+        case 6197: ShowXdrDlg(); return 1;
+        case 6198: EditDrawing(); return 1;
         case 6199: OnKeyDelete(); return 1;
-        // The statistics (6111), go-to-date (6112), ex-rights table (6197) and drawing editor
-        // (6198) dialogs open here once they are built.
-        case 6111:
-        case 6112:
-        case 6197:
-        case 6198: return 1;
         default: return 0;
     }
 }

@@ -7,6 +7,7 @@
 #include "app/charts/pane_ta_time.h"
 #include "app/charts/ta_study.h"
 #include "app/shell/xmessage.h"
+#include "platform/winui/winctrl.h"
 #include "data/xtadata.h"
 
 #include <algorithm>
@@ -139,6 +140,23 @@ int CTAView::OnKeyEscape()
 int CTAView::OnKeyEnter()
 {
     if (m_pStudy[0]->OnKeyDown(VK_RETURN) == 0) PostViewCommand(4402);
+    return 1;
+}
+
+int CTAView::OnKeyDelete()
+{
+    if (!m_pActive) return 0;
+    if (m_pActive->GetSelectState() != 2) return 1;
+    if (MessageBox(L"您确定要删除选中画线吗？", L"删除画线", MB_OKCANCEL) != IDOK) return 1;
+    m_pActive->DeleteSelected();
+    m_pActive->Invalidate();
+    InvalidateRect(CRect(*m_pActive->GetRect()));
+    return 1;
+}
+
+int CTAView::OnKeyCtrlW()
+{
+    ShowRegionStats();
     return 1;
 }
 
