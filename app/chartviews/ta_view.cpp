@@ -2,6 +2,9 @@
 // drawing and the recalculation timer.
 #include "app/chartviews/ta_view.h"
 
+#include "app/chartviews/ta_data_dlg.h"
+#include "app/chartviews/ta_float_dlg.h"
+
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -79,6 +82,8 @@ CTAView::CTAView()
 
 CTAView::~CTAView()
 {
+    m_pDataDlg.reset();
+    m_pFloatDlg.reset();
     for (XWTAStudy*& pane : m_pStudy) {
         delete pane;
         pane = nullptr;
@@ -215,6 +220,13 @@ void CTAView::Draw(CDC* dc)
             CBrush brush(XGetColor(9));
             dc->FrameRect(box, &brush);
         }
+    }
+    UpdateDataWindow();
+    if (IsFloatTipShown()) {
+        POINT cursor;
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        ShowFloatTip(cursor);
     }
     if (m_bPanel1) {
         const CRect client = GetClientArea();

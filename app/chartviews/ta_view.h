@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class CTADataDlg;
+class CTAFloatDlg;
 class XTAData;
 class XTAMemory;
 class XWTAStudy;
@@ -131,6 +133,10 @@ public:
     void EndDrag(bool apply);
     bool IsDragging() const { return m_bDragging; }
     bool IsDrawToolShown() const { return m_bDrawToolShown; }
+    bool IsDataWindowShown() const;
+    bool IsFloatTipShown() const;
+    CTADataDlg* GetDataWindow() const { return m_pDataDlg.get(); }
+    CTAFloatDlg* GetFloatTip() const { return m_pFloatDlg.get(); }
     bool IsPaneMaximized() const { return static_cast<int>(m_vecShown.size()) < m_nCount; }
 
     // ---- symbol and data ----
@@ -194,8 +200,13 @@ protected:
     void GotoDate();
     void ShowXdrDlg();
     void EditDrawing();
-    // The floating bar tip for a client point; the data window and the tip hidden.
+    // The floating bar tip for a client point (hidden when the point is on no bar).
     void ShowFloatTip(POINT point);
+    void HideFloatTip();
+    void ShowDataWindow();
+    void HideDataWindow();
+    // The data window gets the bar under the cross-hair (on every drawing of the view).
+    void UpdateDataWindow();
     void HideCompanions();
     void ClearSymbolDrawings();
     // Cross-hair off, data window hidden, every pane's cross-hair off.
@@ -233,6 +244,8 @@ protected:
     bool m_bDragging = false;
     POINT m_ptDragFrom{}, m_ptDragTo{};
     int m_nDragHit = 0;
+    std::unique_ptr<CTADataDlg> m_pDataDlg;
+    std::unique_ptr<CTAFloatDlg> m_pFloatDlg;
     bool m_bDrawToolShown = false;
     bool m_bLinkage = false;
     qen::xdatetime m_dtLinkFrom, m_dtLinkTo;

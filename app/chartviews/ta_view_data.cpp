@@ -36,8 +36,10 @@ void CTAView::ChangeSymbol(const symbol_info& symbol) { OpenSymbol(symbol); }
 void CTAView::ResetCross()
 {
     m_bCross = false;
+    HideDataWindow();
     m_nCross = m_nLast;
     for (XWTAStudy* pane : m_pStudy) pane->ShowCross(false);
+    HideFloatTip();
 }
 
 void CTAView::OpenSymbol(const symbol_info& symbol)

@@ -32,13 +32,18 @@ CRect client_plot(XWTAStudy* pane)
 void CTAView::ShowCross(bool on)
 {
     m_bCross = on;
-    if (!on) m_nCross = m_nLast;
+    if (on) {
+        ShowDataWindow();
+    } else {
+        HideDataWindow();
+        m_nCross = m_nLast;
+    }
     for (XWTAStudy* pane : m_pStudy) pane->ShowCross(on);
 }
 
 void CTAView::MoveCross(int delta)
 {
-    if (m_hWnd) KillTimer(kTipTimer);
+    HideFloatTip();
     if (!m_bCross) return;
     m_nCross = std::clamp(m_nCross + delta, m_nFirst, std::max(m_nFirst, m_nLast));
     for (XWTAStudy* pane : m_pStudy)
@@ -312,6 +317,7 @@ void CTAView::OnMouseMove(UINT flags, CPoint point)
     if (point.x == m_ptLastMouse.x && point.y == m_ptLastMouse.y) return;
     m_ptLastMouse = point;
     SetTimer(kTipTimer, 350);
+    HideFloatTip();
     if (m_bDragging && GetCapture() != this) EndDrag(false);
     if (m_bDragging) {
         FollowDrag(point);

@@ -126,6 +126,7 @@ void CTAView::ZoomOut()
 
 bool CTAView::Scroll(int delta)
 {
+    HideFloatTip();
     if (m_bLinkage || GetDataSize() < 1) return false;
     const int before = m_nFirst;
     if (m_nFirst != -1 && m_nLast != -1) {
