@@ -156,6 +156,22 @@ public:
     int OnToolCommand(UINT id);
     int OnCommandRange(UINT id);
 
+    // ---- companion windows ----
+    // Interval statistics of the visible bars, go to a date, the ex-rights table, the selected
+    // drawing's properties.
+    void ShowRegionStats();
+    void GotoDate();
+    void ShowXdrDlg();
+    void EditDrawing();
+    // The floating bar tip for a client point (hidden when the point is on no bar).
+    void ShowFloatTip(POINT point);
+    void HideFloatTip();
+    void ShowDataWindow();
+    void HideDataWindow();
+    // The data window gets the bar under the cross-hair (on every drawing of the view).
+    void UpdateDataWindow();
+    void HideCompanions();
+
     // ---- what the view holds, for its tests and companions ----
     XWTAStudy* GetPane(int n) const { return m_pStudy[static_cast<size_t>(n)]; }
     const std::vector<XWTAStudy*>& GetShownPanes() const { return m_vecShown; }
@@ -194,20 +210,6 @@ protected:
     void StepFormula(int step);
     void ShowDrawToolDlg();
     void HideDrawToolDlg();
-    // Interval statistics of the visible bars, go to a date, the ex-rights table, the selected
-    // drawing's properties.
-    void ShowRegionStats();
-    void GotoDate();
-    void ShowXdrDlg();
-    void EditDrawing();
-    // The floating bar tip for a client point (hidden when the point is on no bar).
-    void ShowFloatTip(POINT point);
-    void HideFloatTip();
-    void ShowDataWindow();
-    void HideDataWindow();
-    // The data window gets the bar under the cross-hair (on every drawing of the view).
-    void UpdateDataWindow();
-    void HideCompanions();
     void ClearSymbolDrawings();
     // Cross-hair off, data window hidden, every pane's cross-hair off.
     void ResetCross();
