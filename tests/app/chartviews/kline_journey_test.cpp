@@ -4,6 +4,7 @@
 // wizard opens another one. Each step is saved as a picture (into $QEN_SCREENSHOT_DIR when set,
 // to be looked at).
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/chartviews/ta_region_dlg.h"
 #include "app/chartviews/ta_view.h"
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
@@ -132,14 +133,28 @@ TEST_F(KLineJourney, DayBarsZoomCrossHairAndSymbolChanges)
     EXPECT_EQ(view->GetCrossIndex(), view->GetDataSize() - 3);
     Press(view, VK_RIGHT);
     EXPECT_EQ(view->GetCrossIndex(), view->GetDataSize() - 2);
+    EXPECT_TRUE(view->IsDataWindowShown());
     Shot(tree, main, "3-cross-hair");
     Press(view, VK_ESCAPE);
     EXPECT_FALSE(view->IsCrossMode());
+    EXPECT_FALSE(view->IsDataWindowShown());
+
+    int statsCount = -1;
+    OnModalLoop([&](CWnd* d) {
+        if (auto* stats = dynamic_cast<CTARegionDlg*>(d)) {
+            statsCount = stats->GetCount();
+            Shot(tree, d, "4-statistics");
+        }
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    Press(view, 'W', VK_CONTROL);
+    OnModalLoop({});
+    EXPECT_EQ(statsCount, view->GetLastIndex() - view->GetFirstIndex() + 1);
 
     Press(view, VK_NEXT);
     ASSERT_TRUE(PumpUntil([view, symbol] { return !(view->GetCurrentSymbol() == symbol) && view->GetDataSize() > 0; }, 20000));
     Pump(300);
-    Shot(tree, main, "4-next-symbol");
+    Shot(tree, main, "5-next-symbol");
 
     view->SetFocus();
     for (wchar_t c : std::wstring(L"000002")) {
@@ -153,7 +168,7 @@ TEST_F(KLineJourney, DayBarsZoomCrossHairAndSymbolChanges)
     Pump(300);
     EXPECT_GT(MarkedPixelsOfNewestBar(view, view->GetPane(0)), 0);
     EXPECT_NE(Caption(view), firstCaption) << "the caption names the new symbol";
-    Shot(tree, main, "5-000002");
+    Shot(tree, main, "6-000002");
 }
 
 }  // namespace
