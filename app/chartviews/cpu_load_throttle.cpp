@@ -1,5 +1,23 @@
 #include "app/chartviews/cpu_load_throttle.h"
 
+#include "platform/winui/system.h"
+
+namespace {
+
+uint64_t ticks(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+
+}  // namespace
+
+CpuLoadThrottle::CpuLoadThrottle() : m_source(&CpuLoadThrottle::ReadSystemTimes) {}
+
+bool CpuLoadThrottle::ReadSystemTimes(SystemTimes& out)
+{
+    FILETIME idle{}, kernel{}, user{};
+    if (!::GetSystemTimes(&idle, &kernel, &user)) return false;
+    out = SystemTimes{ticks(idle), ticks(kernel), ticks(user)};
+    return true;
+}
+
 int CpuLoadThrottle::Divider(double load)
 {
     if (load > 90) return 3;

@@ -17,7 +17,10 @@ public:
     // False when the times cannot be read (the load then counts as 0).
     using TimesSource = std::function<bool(SystemTimes&)>;
 
+    // The system's times (GetSystemTimes) unless another source is set.
+    CpuLoadThrottle();
     void SetSource(TimesSource source) { m_source = std::move(source); }
+    static bool ReadSystemTimes(SystemTimes& out);
     // Reads the times and counts the tick; true when this tick goes on.
     bool Tick();
     int GetTickCount() const { return m_nTimerTick; }

@@ -1,5 +1,7 @@
 #include "app/chartviews/cpu_load_throttle.h"
 
+#include "platform/winui/testing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,7 +57,18 @@ TEST(CpuLoadThrottle, UnreadableTimesLetEveryTickGoOn)
     throttle.SetSource([](SystemTimes&) { return false; });
     EXPECT_EQ(TicksThatGoOn(throttle, 4), "xxxx");
     CpuLoadThrottle none;
+    none.SetSource({});
     EXPECT_EQ(TicksThatGoOn(none, 3), "xxx");
+}
+
+TEST(CpuLoadThrottle, ReadsTheSystemsTimesByDefault)
+{
+    qen::winui::testing::ReplaceProcStat([] { return std::string("cpu  100 0 50 800 0 0 0 0 0 0\n"); });
+    SystemTimes read;
+    ASSERT_TRUE(CpuLoadThrottle::ReadSystemTimes(read));
+    EXPECT_GT(read.kernel, read.idle);  // kernel includes idle
+    EXPECT_GT(read.user, 0u);
+    qen::winui::testing::ReplaceProcStat({});
 }
 
 TEST(CpuLoadThrottle, TakesDifferencesOnTheFull64BitCounters)
