@@ -163,6 +163,50 @@ public:
     void DrawContent(CDC* dc) override;
     void DrawOverlay(CDC* dc) override;
 
+    // ---- Mouse, keys and cross-hair (client coordinates) ----
+    // 2 while the drawing board has a selected drawing, else 0.
+    int GetSelectState() override;
+    // Deletes the selected drawing, then stores and announces the drawings.
+    void DeleteSelected() override;
+    void ShowCross(bool show) override;
+    // The bar under the point from the first visible one, within the bars shown.
+    int IndexFromPoint(const POINT* point) override;
+    // Moves the cross-hair to a bar by key: onto its close when there is a main K-line.
+    void SetCrossIndex(int index) override;
+    // The close at the cross index when it was placed by key, else the axis value at the mouse.
+    bool GetCursorValue(double* value) override;
+    int OnMouseMove(UINT flags, int x, int y) override;
+    int OnLButtonDown(UINT flags, int x, int y) override;
+    int OnLButtonUp(UINT flags, int x, int y) override;
+    int OnLButtonDblClk(UINT flags, int x, int y) override;
+    int OnRButtonUp(UINT flags, int x, int y) override;
+    // Enter opens the day under the cross-hair.
+    int OnKeyDown(UINT key) override;
+    void DrawCross(CDC* dc) override;
+    // Selection marks and preview, the second-period notice, the value label, the ex-rights box.
+    void DrawInfo(CDC* dc) override;
+    // Kind 1 with the title item's user value over the title, kind 2 with the bar over the plot;
+    // false outside the pane.
+    bool HitTitle(POINT point, int& kind, int& value);
+    // On a bar of the main K-line.
+    bool HitKLine(POINT point);
+    // Posts message 16 ("Symbol", "Date") for the day bar at the cross index to the owner; false
+    // unless the mouse rests on a bar of a day K-line.
+    bool OpenDayBar();
+    // The ex-rights record under the mouse (an empty date when none).
+    const XdrData& GetHoveredXdr() const { return m_hoveredXdr; }
+
+    // ---- Placing and editing drawings (client coordinates) ----
+    // The drawing state: 0 idle, 1 placing, 2 moving, 3 and 4 dragging the first or second mark.
+    enum DrawState { kIdle = 0, kPlacing = 1, kMoving = 2, kDraggingMark1 = 3, kDraggingMark2 = 4 };
+    int GetDrawState() const { return m_drawState; }
+    bool BeginDrawing(POINT point);
+    void TrackDrawing(POINT point);
+    void EndDrawing(POINT point);
+    // Stores the drawings without announcing them.
+    void SaveDrawings();
+    XChartBoard* GetPreviewBoard() const { return m_preview.get(); }
+
     // ---- What the pane holds, for its owner ----
     XChartTitle* GetTitle() const { return m_title.get(); }
     XChartKLine* GetKLine() const { return m_kline.get(); }
@@ -200,6 +244,28 @@ protected:
     std::vector<XChartObject*> StudyObjects() const;
     // A study's objects but those the user hid.
     void DrawStudy(CDC* dc, const StudyPtr& study);
+    // The title values of the main and overlay formulas at a bar offset.
+    void ShowTitleValues(int offset);
+    void UpdateHoveredXdr(POINT local);
+    void DrawSecondsNotice(CDC* dc);
+    void DrawValueLabel(CDC* dc);
+    void DrawXdrBox(CDC* dc);
+    CRect ClientPlot() const;
+    // The point moved into the pane rectangle.
+    POINT ClampToPane(POINT point) const;
+    // A record of the type over anchor points through the preview board (at most 10 anchors).
+    XDrawRecord RecordFromPoints(int type, const std::vector<POINT>& points) const;
+    // The anchor's price as the axis shows it, "%.*f" with the axis digits; empty when none.
+    std::string AxisValueText(POINT client) const;
+    XDrawStyle PreviewStyle() const;
+    void ShowPreview(const std::vector<POINT>& points, const XDrawStyle& style);
+    bool BeginSelection(POINT point);
+    bool AddAnchor(POINT point);
+    bool AnchorsDistinct(int type) const;
+    void EndMove(POINT point);
+    void EndMarkDrag();
+    // Puts the board's drawings into the store; announces them when asked.
+    void StoreDrawings(bool announce);
 
     symbol_info m_symbol;
     std::string m_caption;

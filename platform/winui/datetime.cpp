@@ -33,9 +33,10 @@ QString qt_format(const QString& format) {
         const QChar c = format[i];
         if (c == QLatin1Char('\'')) quoted = !quoted;
         if (quoted || c != QLatin1Char('t')) {
-            if (!quoted && c == QLatin1Char('y') && format.mid(i, 3) == QLatin1String("yyy") && format.mid(i, 4) != QLatin1String("yyyy")) {
+            // "yyy" and "yyyy" both give the four-digit year.
+            if (!quoted && c == QLatin1Char('y') && format.mid(i, 3) == QLatin1String("yyy")) {
                 out += QLatin1String("yyyy");
-                i += 2;
+                i += format.mid(i, 4) == QLatin1String("yyyy") ? 3 : 2;
                 continue;
             }
             out += c;

@@ -14,6 +14,15 @@ DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 // The local date and time of the wall clock.
 void GetLocalTime(LPSYSTEMTIME time);
+// A count of 100-nanosecond intervals in two 32-bit halves (the processor times).
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+using LPFILETIME = FILETIME*;
+// Processor time of all processors since start-up, in 100 ns: idle, kernel (which includes the
+// idle time) and user. Any pointer may be null; FALSE when the system's counters cannot be read.
+BOOL GetSystemTimes(LPFILETIME idle, LPFILETIME kernel, LPFILETIME user);
 
 // ---- errors ----
 constexpr DWORD ERROR_SUCCESS = 0, ERROR_FILE_NOT_FOUND = 2, ERROR_ACCESS_DENIED = 5, ERROR_INVALID_HANDLE = 6,

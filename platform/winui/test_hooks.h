@@ -15,6 +15,7 @@ struct TestHooks {
     std::function<bool(const std::wstring& title, std::wstring& folder)> folder_picker;
     std::function<void(const testing::ShellCall&)> shell;
     std::function<void(const testing::SoundCall&)> sound;
+    std::function<std::string()> proc_stat;
 };
 
 TestHooks& test_hooks();

@@ -202,6 +202,7 @@ void AnswerFolderPickers(std::function<bool(const std::wstring&, std::wstring&)>
 }
 void CatchShellCalls(std::function<void(const ShellCall&)> hook) { test_hooks().shell = std::move(hook); }
 void CatchSounds(std::function<void(const SoundCall&)> hook) { test_hooks().sound = std::move(hook); }
+void ReplaceProcStat(std::function<std::string()> read) { test_hooks().proc_stat = std::move(read); }
 void SetScreens(std::vector<ScreenSpec> screens) { set_test_screens(std::move(screens)); }
 void SetLockFolder(const std::wstring& folder) { set_lock_folder(folder); }
 

@@ -93,6 +93,8 @@ void AnswerFolderPickers(std::function<bool(const std::wstring& title, std::wstr
 // Shell "open" requests and sounds are reported to `hook` instead of being carried out.
 void CatchShellCalls(std::function<void(const ShellCall&)> hook);
 void CatchSounds(std::function<void(const SoundCall&)> hook);
+// GetSystemTimes reads the text `read` gives in place of /proc/stat (an empty text: unreadable).
+void ReplaceProcStat(std::function<std::string()> read);
 // Replaces the desktop's monitors until called with an empty list.
 void SetScreens(std::vector<ScreenSpec> screens);
 // The folder in which named instance locks live (default: the user's runtime folder).

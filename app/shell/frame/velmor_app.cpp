@@ -1,6 +1,7 @@
 #include "app/shell/frame/velmor_app.h"
 
 #include "app/account/user_backup.h"
+#include "app/chartviews/ta_view.h"
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
@@ -62,6 +63,7 @@ BOOL CVelmorApp::InitInstance()
     velmor::RegisterShippedBitmaps();
     velmor::InstallViewDialogs();
     RegisterQuoteListViews();
+    RegisterChartViews();
     CConfig& config = single<CConfig>();
     config.Load();
 

@@ -114,8 +114,9 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         for (CWnd* v : views) {
             auto* view = dynamic_cast<CBaseView*>(v);
             ASSERT_NE(view, nullptr);
-            // The quote list is built; the other types are plain views yet.
-            EXPECT_EQ(view->GetViewType(), view->GetStoredViewType() == 3 ? 3 : 1);
+            // The quote list and the K-line view are built; the other types are plain views yet.
+            const uint16_t stored = view->GetStoredViewType();
+            EXPECT_EQ(view->GetViewType(), stored == 3 || stored == 7 ? stored : 1);
             EXPECT_TRUE(view->IsWindowVisible());
             types.push_back(view->GetStoredViewType());
         }
