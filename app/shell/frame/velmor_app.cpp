@@ -1,6 +1,7 @@
 #include "app/shell/frame/velmor_app.h"
 
 #include "app/account/user_backup.h"
+#include "app/chartviews/min_view.h"
 #include "app/chartviews/ta_view.h"
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
@@ -64,6 +65,7 @@ BOOL CVelmorApp::InitInstance()
     velmor::InstallViewDialogs();
     RegisterQuoteListViews();
     RegisterChartViews();
+    RegisterMinView();
     CConfig& config = single<CConfig>();
     config.Load();
 
