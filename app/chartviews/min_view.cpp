@@ -4,6 +4,7 @@
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
+#include "app/charts/chart_min_axis.h"
 #include "app/charts/pane_min_time.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
@@ -81,7 +82,7 @@ void CMinView::ApplyViewColors()
 int CMinView::OnCreate(LPCREATESTRUCT cs)
 {
     if (CBaseView::OnCreate(cs) == -1) return -1;
-    for (XChartAxis* axis : {m_wndMin->GetPriceAxis(), m_wndMin->GetVolumeAxis()}) {
+    for (XChartAxis* axis : {static_cast<XChartAxis*>(m_wndMin->GetPriceAxis()), static_cast<XChartAxis*>(m_wndMin->GetVolumeAxis())}) {
         axis->SetMargins(kAxisMargin, 0, kAxisMargin, 0);
         axis->ModifyStyle(0, kAxisStyle);
     }

@@ -90,6 +90,8 @@ public:
     int GetOverlayCount() const { return m_nOverlays; }
     const symbol_info& GetPinnedSymbol() const { return m_pinned; }
     XMinContext& GetMinContext() { return *m_data; }
+    // Another main context (tests and benchmarks hold their minutes in memory), bound to the panes.
+    void ReplaceMinContext(std::unique_ptr<XMinContext> data);
     XWMin& GetPricePane() { return *m_wndMin; }
     XWMinStudy& GetStatPane() { return *m_wndStat; }
     XWTAStudy& GetIndicatorPane() { return *m_wndIndicator; }

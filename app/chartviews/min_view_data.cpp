@@ -203,6 +203,13 @@ symbol_info CMinView::DeriveOverlay(int slot) const
     }
 }
 
+void CMinView::ReplaceMinContext(std::unique_ptr<XMinContext> data)
+{
+    if (!data) return;
+    m_data = std::move(data);
+    BindMain();
+}
+
 void CMinView::BindMain()
 {
     m_wndMin->SetData(m_data.get());

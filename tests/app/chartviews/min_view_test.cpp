@@ -5,6 +5,7 @@
 
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
+#include "app/charts/xw_min_study.h"
 #include "data/xmincontext.h"
 #include "data/xtadata.h"
 #include "dmc/QuoApi.h"
@@ -121,8 +122,7 @@ TEST_F(MinViewWorld, IndicatorSubPaneTakesEachDayAtItsSlotAndNeverMoreThanADay)
     view->ApplySymbol(kStock);
     const int perDay = view->GetMinutesPerDay();
     // An older day with longer trading hours than today, then a full day, then today's first 30.
-    auto minutes = xw_min_test::Minutes(kStock, perDay, {perDay + 60, perDay, 30});
-    view->GetMinContext() = *minutes;
+    view->ReplaceMinContext(xw_min_test::Minutes(kStock, perDay, {perDay + 60, perDay, 30}));
     view->OnStudyBarCommand(CMinView::kIndicator);
     boost::shared_ptr<XTAData> data = view->GetIndicatorPane().GetTAData();
     ASSERT_TRUE(data);
