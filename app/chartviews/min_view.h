@@ -82,6 +82,12 @@ public:
     void SetDays(int days);
     void ShowAuction(bool on);
 
+    // ---- overlays ----
+    // The main index (kMainIndex) or the industry index (kIndustryIndex) of the main symbol as
+    // the next overlay; at most three, one of each index kind.
+    void AddIndexOverlay(uint8_t kind);
+    void DropOverlays();
+
     // ---- state ----
     int GetDays() const { return m_nDays; }
     int GetMinutesPerDay() const { return m_nMinPerDay; }
@@ -115,6 +121,8 @@ private:
     void BindMain();
     void BindOverlays();
     symbol_info DeriveOverlay(int slot) const;
+    symbol_info ResolveOverlay(uint8_t kind, const symbol_info& chosen) const;
+    void AddOverlay(uint8_t kind, const symbol_info& symbol);
     void RecalcRange();
     bool IsMainSymbol(const symbol_info& symbol) const;
     int OverlaySlotOf(const symbol_info& symbol) const;

@@ -15,6 +15,7 @@
 #include "dmc/BlockApi.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
+#include "platform/winui/winctrl.h"
 #include "quote/module/q_events.h"
 
 #include <boost/serialization/singleton.hpp>
@@ -190,7 +191,12 @@ void CMinView::LoadDays()
 symbol_info CMinView::DeriveOverlay(int slot) const
 {
     const size_t i = static_cast<size_t>(slot);
-    switch (m_overlayKind[i]) {
+    return ResolveOverlay(m_overlayKind[i], m_overlay[i]->m_symbol);
+}
+
+symbol_info CMinView::ResolveOverlay(uint8_t kind, const symbol_info& chosen) const
+{
+    switch (kind) {
     case kMainIndex: return QuoApi::GetSymbolMainIndex(m_symbol);
     case kIndustryIndex: {
         std::vector<symbol_info> indices;
@@ -199,8 +205,50 @@ symbol_info CMinView::DeriveOverlay(int slot) const
             if (BlockApi::GetBlockInfoByIndex(index).category == kIndustryCategory) return index;
         return {};
     }
-    default: return m_overlay[i]->m_symbol;
+    default: return chosen;
     }
+}
+
+// ---- overlays ----
+
+void CMinView::AddIndexOverlay(uint8_t kind)
+{
+    if (m_nOverlays >= kMaxOverlays) {
+        MessageBox(L"已经超过最大叠加品种数量，不能继续添加！", nullptr, MB_OK);
+        return;
+    }
+    for (int i = 0; i < m_nOverlays; ++i)
+        if (m_overlayKind[static_cast<size_t>(i)] == kind) return;
+    const symbol_info symbol = ResolveOverlay(kind, {});
+    if (is_empty(symbol)) {
+        MessageBox(L"没找到相应的叠加品种！", nullptr, MB_OK);
+        return;
+    }
+    // The symbol list is registered again at the next data refresh.
+    AddOverlay(kind, symbol);
+}
+
+void CMinView::AddOverlay(uint8_t kind, const symbol_info& symbol)
+{
+    const size_t slot = static_cast<size_t>(m_nOverlays);
+    std::vector<qen::xdate> dates;
+    m_data->GetMinDateVector(dates);
+    m_overlayKind[slot] = kind;
+    XMinContext& context = *m_overlay[slot];
+    context.ChangeSymbol(symbol, dates);
+    context.UpdateData(false);
+    m_wndMin->SetOverlayData(m_nOverlays, &context);
+    ++m_nOverlays;
+    RecalcRange();
+}
+
+void CMinView::DropOverlays()
+{
+    m_nOverlays = 0;
+    m_overlayKind.fill(kNoOverlay);
+    m_wndMin->ClearOverlays();
+    m_wndMin->BuildTitle();
+    RecalcRange();
 }
 
 void CMinView::ReplaceMinContext(std::unique_ptr<XMinContext> data)

@@ -132,4 +132,13 @@ TEST_F(MinViewWorld, IndicatorSubPaneTakesEachDayAtItsSlotAndNeverMoreThanADay)
     EXPECT_DOUBLE_EQ(data->m_bufClose[2 * perDay + 29], xw_min_test::MinutePrice(10.0, 2, 29));
 }
 
+TEST_F(MinViewWorld, IndustryIndexOverlayWithoutIndustryBlockIsRefusedWithAMessage)
+{
+    view->ApplySymbol(kStock);
+    view->AddIndexOverlay(CMinView::kIndustryIndex);
+    EXPECT_EQ(view->GetOverlayCount(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, L"没找到相应的叠加品种！");
+}
+
 }  // namespace
