@@ -54,6 +54,8 @@ public:
     void ChangeSymbol(const symbol_info& symbol) override;
     void RequestData(bool force) override;
     int OnCommand(UINT id) override;
+    // A quick-bar entry clicked (code 10, "Command").
+    void OnOtherMessage(XMessage* msg) override;
     void OnNewMemoryEvent(const EventPtr& evt) override;
     void OnMemoryRecoveryEvent(const EventPtr& evt) override;
     void OnMinRecoveryEvent(const EventPtr& evt) override;

@@ -9,6 +9,7 @@
 #include "app/charts/xw_min.h"
 #include "app/charts/xw_min_study.h"
 #include "app/shell/symbol_manager.h"
+#include "app/shell/xmessage.h"
 #include "data/xaucdata.h"
 #include "data/xmincontext.h"
 #include "data/xtadata.h"
@@ -120,6 +121,16 @@ void CMinView::OnStudyBarCommand(int id)
     ShowAuction(auction);
     Layout();
     FillStudyPane();
+}
+
+void CMinView::OnOtherMessage(XMessage* msg)
+{
+    if (!msg || msg->GetCode() != XWQuickBar::kCommandMessage) return;
+    const auto* command = msg->GetParamAs<XMsgParamULong>(0);
+    if (!command) return;
+    const int id = static_cast<int>(command->GetValue());
+    // The period and button bars' commands come with the view's commands and menus.
+    if (id >= kVolume && id <= kRelatedQuotes) OnStudyBarCommand(id);
 }
 
 void CMinView::ClearPanes()

@@ -6,6 +6,7 @@
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/xw_min_study.h"
+#include "app/shell/xmessage.h"
 #include "data/xmincontext.h"
 #include "data/xtadata.h"
 #include "dmc/QuoApi.h"
@@ -139,6 +140,17 @@ TEST_F(MinViewWorld, IndustryIndexOverlayWithoutIndustryBlockIsRefusedWithAMessa
     EXPECT_EQ(view->GetOverlayCount(), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front().text, L"没找到相应的叠加品种！");
+}
+
+TEST_F(MinViewWorld, BottomBarClickSelectsTheSubChart)
+{
+    view->ApplySymbol(kStock);
+    auto* click = new XMessage(XWQuickBar::kCommandMessage);
+    click->AddParam(std::make_shared<XMsgParamULong>("Command", 4ul));
+    view->OnOtherMessage(click);
+    click->Release();
+    EXPECT_EQ(view->GetStudyKind(), CMinView::kVolumeRatio);
+    EXPECT_TRUE(view->GetStatPane().IsVisible());
 }
 
 }  // namespace
