@@ -1,6 +1,8 @@
 #include "app/shell/frame/velmor_app.h"
 
 #include "app/account/user_backup.h"
+#include "app/chartviews/min_view.h"
+#include "app/chartviews/ta_view.h"
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
@@ -70,6 +72,8 @@ BOOL CVelmorApp::InitInstance()
     RegisterRankingViews();
     RegisterBlockListViews();
     RegisterQuoteReportViews();
+    RegisterChartViews();
+    RegisterMinView();
     CConfig& config = single<CConfig>();
     config.Load();
 

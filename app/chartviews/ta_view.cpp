@@ -1,0 +1,306 @@
+// The K-line view's structure: the panes and bars it owns, its life cycle, the layout, the
+// drawing and the recalculation timer.
+#include "app/chartviews/ta_view.h"
+
+#include "app/chartviews/ta_data_dlg.h"
+#include "app/chartviews/ta_float_dlg.h"
+
+#include "app/charts/chart_axis.h"
+#include "app/charts/chart_color.h"
+#include "app/charts/chart_fonts.h"
+#include "app/charts/pane_quick_bar.h"
+#include "app/charts/pane_ta_time.h"
+#include "app/charts/ta_study.h"
+#include "app/config/config.h"
+#include "app/pages/view_manager.h"
+#include "app/shell/event_man.h"
+#include "app/shell/shell_messages.h"
+#include "data/xtadata.h"
+#include "data/xtamemory.h"
+
+#include <boost/serialization/singleton.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_DYNCREATE(CTAView, CBaseView)
+
+namespace {
+
+template <class T>
+T& single() { return boost::serialization::singleton<T>::get_mutable_instance(); }
+
+// The formula each pane starts with (the page's settings replace them).
+const char* const kPaneFormulas[CTAView::kMaxPanes] = {
+    "MA", "VOL", "MACD", "CHDL", "\xD6\xF7\xC1\xA6\xB2\xD9\xC5\xCC" /* 主力操盘 */,
+    "\xB6\xE0\xBF\xD5\xB6\xD4\xB1\xC8" /* 多空对比 */, "\xB6\xAF\xC4\xDC\xB9\xEC\xBC\xA3" /* 动能轨迹 */,
+    "MACD1", "MACD2", "MACD3", "KDJ", "KDJ"};
+
+constexpr int kValueAxisStyle = 0x40;
+constexpr int kPriceLabelMargin = 50;
+constexpr int kBarFont = 16;
+
+}  // namespace
+
+void RegisterChartViews()
+{
+    single<CViewManager>().RegisterViewClass(7, RUNTIME_CLASS(CTAView));
+}
+
+CTAView::CTAView()
+    : m_barFormula(std::make_unique<XWQuickBar>(this)),
+      m_barPeriod(std::make_unique<XWQuickBar>(this)),
+      m_barCommand(std::make_unique<XWQuickBar>(this)),
+      m_wndTime(std::make_unique<XWTATime>(this)),
+      m_spData(new XTAData),
+      m_spMemory(new XTAMemory)
+{
+    m_dWeight.fill(1.0);
+    m_dWeight[0] = 2.5;
+    for (int i = 0; i < kMaxPanes; ++i) {
+        auto* pane = new XWTAStudy(this, i == 0);
+        pane->SetFormula(kPaneFormulas[i]);
+        pane->SetBorder(XWindow::kBottomBorder);
+        pane->SetBkColor(XGetColor(1));
+        pane->SetDigits(2);
+        pane->GetAxis()->SetMargins(0, 0, kPriceLabelMargin, 0);
+        pane->GetAxis()->ModifyStyle(0, kValueAxisStyle);
+        m_pStudy[static_cast<size_t>(i)] = pane;
+    }
+    m_pStudy[0]->ShowMaxMinPrice(true);
+    m_pStudy[0]->ShowGaps(true);
+    m_pStudy[0]->SetStopMarks(false, 0, 0);
+    m_vecShown = {m_pStudy[0], m_pStudy[1], m_pStudy[2]};
+    m_pActive = m_pStudy[0];
+    for (XWQuickBar* bar : {m_barFormula.get(), m_barPeriod.get(), m_barCommand.get()}) {
+        bar->SetBkColor(XGetColor(1));
+        bar->SetBorder(XWindow::kBottomBorder);
+    }
+    m_wndTime->SetAxisMargins(0, kPriceLabelMargin);
+    m_wndTime->SetBkColor(XGetColor(1));
+}
+
+CTAView::~CTAView()
+{
+    m_pDataDlg.reset();
+    m_pFloatDlg.reset();
+    for (XWTAStudy*& pane : m_pStudy) {
+        delete pane;
+        pane = nullptr;
+    }
+}
+
+int CTAView::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CBaseView::OnCreate(cs) == -1) return -1;
+    BuildBars();
+    return 0;
+}
+
+void CTAView::BuildBars()
+{
+    // The period and command bars' entries and the formula quick bar's pages come with the
+    // view's menus; until then the bars stay empty strips of their row.
+}
+
+void CTAView::SubscribeEvents()
+{
+    for (const int kind : {105, 1105, 1106, 1107, 1113, 1114, 1116, 1126, 1127, 1129, 1128, 1130, 20003, 3201, 3202, 3203})
+        GetReceiver().Subscribe(kind);
+    single<CEventMan>().AddReceiver(&GetReceiver());
+}
+
+void CTAView::BuildSymbolList()
+{
+    if (m_symbol.market == 0 && m_symbol.code.empty()) return;
+    RegisterSymbols({m_symbol});
+}
+
+void CTAView::Activate()
+{
+    CBaseView::Activate();
+    m_nVisible = GetDefaultVisibleCount();
+    m_nFirst = m_nLast = m_nCross = -1;
+    m_nLastSize = 0;
+    UpdateVisibleRange(2);
+    ResetCross();
+    SetTimer(kCalcTimer, kCalcPeriodMs);
+}
+
+void CTAView::Deactivate()
+{
+    HideCompanions();
+    if (m_bDrawToolShown) HideDrawToolDlg();
+    CBaseView::Deactivate();
+    KillTimer(kCalcTimer);
+    KillTimer(kTipTimer);
+}
+
+void CTAView::SetFullView(bool on)
+{
+    CBaseView::SetFullView(on);
+    // Entry 119 of the command bar ("还原" / "全屏") comes with the command bar's entries.
+}
+
+int CTAView::GetDefaultVisibleCount()
+{
+    const int configured = single<CConfig>().GetTAConfig().ShowKNum;
+    if (configured != 0) return configured;
+    const RECT* plot = m_pStudy[0]->GetAxis()->GetPlotRect();
+    const int width = plot->right - plot->left;
+    if (width / 8 > 0) return width / 8;
+    return 120;
+}
+
+// ---- layout and drawing ----
+
+void CTAView::Layout()
+{
+    if (m_hWnd) GetClientRect(&m_rcClient);
+    CRect r = GetClientArea();
+    const int row = m_bLinkage ? 0 : kRowHeight;
+
+    int commandWidth = 0;
+    if (CFont* font = XGetFont(kBarFont); font && m_hWnd) {
+        CClientDC dc(this);
+        CFont* old = dc.SelectObject(font);
+        for (const XQuickBarItem& item : m_barCommand->GetItems()) commandWidth += dc.GetTextExtent(item.caption).cx + 6;
+        dc.SelectObject(old);
+    }
+    m_rcCommandBar.SetRect(r.right - commandWidth, r.top, r.right, r.top + row);
+    m_barCommand->SetRect(m_rcCommandBar);
+    m_barCommand->Invalidate();
+    m_rcPeriodBar.SetRect(r.left, r.top, m_rcCommandBar.left, r.top + row);
+    m_barPeriod->SetRect(m_rcPeriodBar);
+    m_barPeriod->Invalidate();
+    m_rcFormulaBar.SetRect(r.left, r.bottom - row, r.right, r.bottom);
+    if (m_bPanel1) m_rcFormulaBar.OffsetRect(0, -1);
+    m_barFormula->SetRect(m_rcFormulaBar);
+    m_barFormula->Invalidate();
+    m_rcTimeAxis.SetRect(r.left, m_rcFormulaBar.top - kTimeAxisHeight, r.right, m_rcFormulaBar.top - 1);
+    m_wndTime->SetRect(m_rcTimeAxis);
+    m_wndTime->Invalidate();
+    m_rcChart.SetRect(r.left, m_rcPeriodBar.bottom + 1, r.right, m_rcTimeAxis.top - 1);
+
+    m_vecPaneRect.clear();
+    double total = 0;
+    for (int i = 0; i < std::min(m_nCount, kMaxPanes); ++i) total += m_dWeight[static_cast<size_t>(i)];
+    if (total > 0) {
+        const double height = m_rcChart.Height();
+        int top = m_rcChart.top;
+        for (size_t i = 0; i < m_vecShown.size(); ++i) {
+            CRect pane(m_rcChart.left, top, m_rcChart.right, top + static_cast<int>(height * m_dWeight[i] / total));
+            if (pane.bottom > m_rcChart.bottom || i + 1 == m_vecShown.size()) pane.bottom = m_rcChart.bottom;
+            m_vecPaneRect.push_back(pane);
+            m_vecShown[i]->SetRect(pane);
+            m_vecShown[i]->Invalidate();
+            top = pane.bottom + 1;
+        }
+    }
+    if (m_hWnd) InvalidateClient();
+}
+
+void CTAView::Draw(CDC* dc)
+{
+    const int saved = dc->SaveDC();
+    dc->FillSolidRect(GetClientArea(), XGetColor(1));
+    m_barPeriod->Draw(dc);
+    m_barCommand->Draw(dc);
+    for (XWTAStudy* pane : m_vecShown) pane->Draw(dc);
+    m_barFormula->Draw(dc);
+    m_wndTime->Draw(dc);
+    if (m_bDragging && m_nDragHit >= kHitFirstBox && m_nDragHit < kHitFirstBox + kMaxPanes) {
+        const size_t j = static_cast<size_t>(m_nDragHit - kHitFirstBox);
+        if (j < m_vecShown.size()) {
+            CRect box(m_ptDragFrom, m_ptDragTo);
+            box.NormalizeRect();
+            CRect plot(*m_vecShown[j]->GetAxis()->GetPlotRect());
+            m_vecShown[j]->LocalToClient(&plot);
+            box.IntersectRect(box, plot);
+            CBrush brush(XGetColor(9));
+            dc->FrameRect(box, &brush);
+        }
+    }
+    UpdateDataWindow();
+    if (IsFloatTipShown()) {
+        POINT cursor;
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        ShowFloatTip(cursor);
+    }
+    if (m_bPanel1) {
+        const CRect client = GetClientArea();
+        dc->FillSolidRect(CRect(client.left, client.bottom - 1, client.right, client.bottom), XGetColor(4));
+    }
+    dc->RestoreDC(saved);
+}
+
+void CTAView::Refresh()
+{
+    for (XWTAStudy* pane : m_pStudy) pane->ApplyColors();
+    m_barFormula->ApplyColors();
+    m_barPeriod->ApplyColors();
+    m_barCommand->ApplyColors();
+    m_wndTime->ApplyColors();
+    InvalidatePanes();
+    if (m_hWnd) InvalidateClient();
+}
+
+void CTAView::SetWindowCount(int n)
+{
+    if (n < 1 || n > kMaxPanes || n == m_nCount) return;
+    m_vecShown.assign(m_pStudy.begin(), m_pStudy.begin() + n);
+    for (int i = m_nCount; i < kMaxPanes; ++i) m_bCalcPending[static_cast<size_t>(i)] = true;
+    m_nCount = n;
+    Layout();
+}
+
+// ---- recalculation ----
+
+void CTAView::OnCalcTimer()
+{
+    if (!m_throttle.Tick()) return;
+    const int shown = std::min(m_nCount, kMaxPanes);
+    if (std::any_of(m_bCalcPending.begin(), m_bCalcPending.begin() + shown, [](bool b) { return b; }))
+        ::PostMessage(m_hWnd, QEN_XWM_CALC_TASTUDY, 0, 0);
+}
+
+void CTAView::CalcPendingPanes()
+{
+    for (int i = 0; i < std::min(m_nCount, kMaxPanes); ++i) {
+        if (!m_bCalcPending[static_cast<size_t>(i)]) continue;
+        XWTAStudy* pane = m_pStudy[static_cast<size_t>(i)];
+        pane->Calculate();
+        pane->SetFirstIndex(m_nFirst);
+        pane->Recalc();
+        pane->Invalidate();
+        if (m_hWnd) InvalidateRect(CRect(*pane->GetRect()));
+        m_bCalcPending[static_cast<size_t>(i)] = false;
+    }
+}
+
+void CTAView::OnTimer(UINT_PTR id)
+{
+    if (id == kCalcTimer) {
+        OnCalcTimer();
+        return;
+    }
+    if (id == kTipTimer) {
+        KillTimer(kTipTimer);
+        POINT cursor;
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        ShowFloatTip(cursor);
+        return;
+    }
+    CBaseView::OnTimer(id);
+}
+
+LRESULT CTAView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
+{
+    if (message == QEN_XWM_CALC_TASTUDY) {
+        CalcPendingPanes();
+        return 0;
+    }
+    return CBaseView::WindowProc(message, wp, lp);
+}

@@ -1,0 +1,261 @@
+// CTAView: the K-line (candlestick) view, view type 7. It stacks up to twelve study panes (pane 0
+// the main pane with the K-line, the others one indicator each) over a date axis and a formula
+// bar, under a period bar and a command bar. The panes and bars are not windows: the view gives
+// them rectangles, forwards paint and input to them and keeps one K-line data object for all.
+// Formula changes do not calculate at once: they mark the pane pending and timer 1 calculates,
+// spaced by the machine's CPU load so that the view stays responsive.
+#pragma once
+
+#include "app/chartviews/cpu_load_throttle.h"
+#include "app/pages/base_view.h"
+#include "base/xdate.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CTADataDlg;
+class CTAFloatDlg;
+class XTAData;
+class XTAMemory;
+class XWTAStudy;
+class XWTATime;
+class XWQuickBar;
+
+class CTAView : public CBaseView {
+    DECLARE_DYNCREATE(CTAView)
+
+public:
+    static constexpr int kMaxPanes = 12;
+    static constexpr int kRowHeight = 16;
+    static constexpr int kTimeAxisHeight = 17;
+    // Timer ids: formula recalculation throttle and floating-tip delay.
+    static constexpr UINT_PTR kCalcTimer = 1, kTipTimer = 2000;
+    static constexpr UINT kCalcPeriodMs = 500;
+    // What a drag holds (besides 1 to 11, the border above shown pane n).
+    static constexpr int kHitTimeAxis = 31, kHitFirstBox = 12;
+    // A border cannot leave a pane lower than this.
+    static constexpr int kMinPaneHeight = 20;
+    static constexpr double kZoomInFactor = 0.71, kZoomOutFactor = 1.4;
+
+    CTAView();
+    ~CTAView() override;
+
+    // ---- CBaseView overrides ----
+    uint16_t GetViewType() override { return 7; }
+    void SubscribeEvents() override;
+    void RecalcLayout() override { Layout(); }
+    void DrawContent(CDC* dc) override { Draw(dc); }
+    void Activate() override;
+    void Deactivate() override;
+    void Redraw() override { Refresh(); }
+    void SetFullView(bool on) override;
+    void RegisterViewSymbols() override { BuildSymbolList(); }
+    void ChangeSymbol(const symbol_info& symbol) override;
+    void RequestData(bool force) override;
+    void OnOtherMessage(XMessage* msg) override;
+    int OnCommands6001(UINT id) override { return OnToolCommand(id); }
+    int OnCommands6101(UINT id) override { return OnCommandRange(id); }
+    void OnHistoryRecoveryEvent(const EventPtr& evt) override;
+    void OnNewMemoryEvent(const EventPtr& evt) override;
+    void OnMemoryRecoveryEvent(const EventPtr& evt) override;
+    void OnStaMemoryEvent(const EventPtr& evt) override;
+
+    // ---- keys ----
+    int OnKeyF5() override;
+    int OnKeyF12() override;
+    int OnKeyEscape() override;
+    int OnKeyEnter() override;
+    int OnKeyLeft() override;
+    int OnKeyRight() override;
+    int OnKeyArrowUp() override;
+    int OnKeyArrowDown() override;
+    int OnKeyHome() override;
+    int OnKeyEnd() override;
+    int OnKeyDelete() override;
+    int OnKeyCtrlW() override;
+
+    // ---- new virtual operations ----
+    // The configured visible count, else the main plot width / 8, else 120.
+    virtual int GetDefaultVisibleCount();
+    virtual CRect GetClientArea() { return m_rcClient; }
+
+    // ---- layout and drawing ----
+    void Layout();
+    void Draw(CDC* dc);
+    void Refresh();
+    void SetWindowCount(int n);
+    int GetWindowCount() const { return m_nCount; }
+
+    // ---- visible range ----
+    // 0 keeps the first bar, 1 keeps the last bar, 2 shows the newest bars.
+    void UpdateVisibleRange(int mode);
+    // False when there are no bars.
+    bool Zoom(double factor);
+    void ZoomIn();
+    void ZoomOut();
+    bool Scroll(int delta);
+    void ResetIndexes();
+    void ApplyLinkRange();
+    void SaveIndexTimes();
+    void RestoreIndexTimes();
+    void ApplyVisibleCount();
+    void ApplyFirstIndex();
+    void RecalcPanes();
+    void InvalidatePanes();
+    void ResetPaneOutputs();
+    int GetFirstIndex() const { return m_nFirst; }
+    int GetLastIndex() const { return m_nLast; }
+    int GetCrossIndex() const { return m_nCross; }
+    int GetVisibleCount() const { return m_nVisible; }
+    int GetDataSize() const;
+    bool IsCrossMode() const { return m_bCross; }
+
+    // ---- recalculation ----
+    void CalcPendingPanes();
+    bool IsCalcPending(int pane) const { return m_bCalcPending[static_cast<size_t>(pane)]; }
+    void SetCalcPending(int pane, bool on) { m_bCalcPending[static_cast<size_t>(pane)] = on; }
+    // One tick of timer 1; public so that tests and benchmarks step it.
+    void OnCalcTimer();
+    // The source of the machine's idle, kernel (idle included) and user times.
+    void SetSystemTimesSource(CpuLoadThrottle::TimesSource source) { m_throttle.SetSource(std::move(source)); }
+
+    // ---- cross-hair, drags ----
+    void ShowCross(bool on);
+    void MoveCross(int delta);
+    int HitTestSplitter(POINT point);
+    void BeginDrag(int hit);
+    void EndDrag(bool apply);
+    bool IsDragging() const { return m_bDragging; }
+    bool IsDrawToolShown() const { return m_bDrawToolShown; }
+    bool IsDataWindowShown() const;
+    bool IsFloatTipShown() const;
+    CTADataDlg* GetDataWindow() const { return m_pDataDlg.get(); }
+    CTAFloatDlg* GetFloatTip() const { return m_pFloatDlg.get(); }
+    bool IsPaneMaximized() const { return static_cast<int>(m_vecShown.size()) < m_nCount; }
+
+    // ---- symbol and data ----
+    void OpenSymbol(const symbol_info& symbol);
+    void RefreshData();
+    void OnHistoryData(const symbol_info& symbol, unsigned short type);
+    void OnMemoryData(const symbol_info& symbol);
+
+    // ---- messages ----
+    // Chart state (code 18) to the owner frame; origin 0 answers code 19, 1 follows the cross,
+    // zoom and mouse, 2 follows a data refresh.
+    void SendChartState(int origin);
+    // First and last visible bar times (code 24) to the owner frame.
+    void SendPeriodRange();
+
+    // ---- commands ----
+    int OnToolCommand(UINT id);
+    int OnCommandRange(UINT id);
+
+    // ---- companion windows ----
+    // Interval statistics of the visible bars, go to a date, the ex-rights table, the selected
+    // drawing's properties.
+    void ShowRegionStats();
+    void GotoDate();
+    void ShowXdrDlg();
+    void EditDrawing();
+    // The floating bar tip for a client point (hidden when the point is on no bar).
+    void ShowFloatTip(POINT point);
+    void HideFloatTip();
+    void ShowDataWindow();
+    void HideDataWindow();
+    // The data window gets the bar under the cross-hair (on every drawing of the view).
+    void UpdateDataWindow();
+    void HideCompanions();
+
+    // ---- what the view holds, for its tests and companions ----
+    XWTAStudy* GetPane(int n) const { return m_pStudy[static_cast<size_t>(n)]; }
+    const std::vector<XWTAStudy*>& GetShownPanes() const { return m_vecShown; }
+    const std::vector<RECT>& GetPaneRects() const { return m_vecPaneRect; }
+    XWTAStudy* GetActivePane() const { return m_pActive; }
+    XWTATime* GetTimeAxis() const { return m_wndTime.get(); }
+    const boost::shared_ptr<XTAData>& GetTAData() const { return m_spData; }
+    // A data object of another kind (composite symbols, replayed bars) in place of the plain one.
+    void ReplaceTAData(const boost::shared_ptr<XTAData>& data);
+    const CRect& GetChartRect() const { return m_rcChart; }
+    const CRect& GetTimeAxisRect() const { return m_rcTimeAxis; }
+    double GetWeight(int n) const { return m_dWeight[static_cast<size_t>(n)]; }
+    void SetWeight(int n, double w) { m_dWeight[static_cast<size_t>(n)] = w; }
+    unsigned short GetHistoryType() const { return m_nHisType; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnCancelMode() override;
+    void OnCaptureChanged(CWnd* wnd) override;
+
+    void BuildSymbolList();
+    // Bars read beyond the visible ones ("ExdataNum").
+    static int ExtraBarCount();
+    void BindData();
+    void DrawDragFeedback();
+    void ApplyBorderDrag();
+    void ApplyBoxDrag();
+    void FollowDrag(CPoint point);
+    void StepFormula(int step);
+    void ShowDrawToolDlg();
+    void HideDrawToolDlg();
+    void ClearSymbolDrawings();
+    // Cross-hair off, data window hidden, every pane's cross-hair off.
+    void ResetCross();
+    // After a zoom: range pushed to the panes, cross kept, chart state sent.
+    void AfterZoom();
+    // The main formula's display-scheme buttons and the bars' contents.
+    void BuildBars();
+
+    CRect m_rcChart, m_rcTimeAxis, m_rcFormulaBar, m_rcPeriodBar, m_rcCommandBar, m_rcPanel1, m_rcPanel2;
+    std::array<XWTAStudy*, kMaxPanes> m_pStudy{};
+    int m_nQuickBarPage = 0;
+    std::unique_ptr<XWQuickBar> m_barFormula, m_barPeriod, m_barCommand;
+    std::unique_ptr<XWTATime> m_wndTime;
+    std::string m_strMainStudy;
+    std::vector<XWTAStudy*> m_vecShown;
+    int m_nCount = 3;
+    XWTAStudy* m_pActive = nullptr;
+    std::array<double, kMaxPanes> m_dWeight{};
+    std::vector<RECT> m_vecPaneRect;
+    std::array<bool, kMaxPanes> m_bCalcPending{};
+    unsigned short m_nHisType = 101;
+    unsigned char m_nDivMode = 1;
+    qen::xdate m_dateDiv;
+    boost::shared_ptr<XTAData> m_spData;
+    boost::shared_ptr<XTAMemory> m_spMemory;
+    int m_nFirst = -1, m_nLast = -1, m_nCross = -1;
+    int m_nVisible = 480;
+    int m_nRightSpace = 3;
+    bool m_bFollowNewest = true;
+    int m_nLastSize = 0;
+    bool m_bCross = false;
+    POINT m_ptLastMouse{0, 0};
+    qen::xdatetime m_dtFirst, m_dtLast, m_dtCross;
+    bool m_bDragging = false;
+    POINT m_ptDragFrom{}, m_ptDragTo{};
+    int m_nDragHit = 0;
+    std::unique_ptr<CTADataDlg> m_pDataDlg;
+    std::unique_ptr<CTAFloatDlg> m_pFloatDlg;
+    bool m_bDrawToolShown = false;
+    bool m_bLinkage = false;
+    qen::xdatetime m_dtLinkFrom, m_dtLinkTo;
+    bool m_bPanel1 = false, m_bPanel2 = false;
+    CWnd* m_pPanel1 = nullptr;
+    CWnd* m_pPanel2 = nullptr;
+    CpuLoadThrottle m_throttle;
+};
+
+// Makes the K-line view the view factory's class of view type 7.
+void RegisterChartViews();

@@ -1,0 +1,156 @@
+// The intraday view in the page tests' world over a quote installation of the fixture's stock and
+// futures markets: its bottom bar by symbol class, the layout of its panes, and the sub-pane over
+// the minutes.
+#include "app/chartviews/min_view.h"
+
+#include "app/charts/pane_quick_bar.h"
+#include "app/charts/ta_study.h"
+#include "app/charts/xw_min_study.h"
+#include "app/shell/xmessage.h"
+#include "data/xmincontext.h"
+#include "data/xtadata.h"
+#include "dmc/QuoApi.h"
+#include "dmc/dmc_basemodule.h"
+#include "tests/app/charts/xw_min_fixture.h"
+#include "tests/app/pages/page_world.h"
+#include "tools/quote-fixture/quote_fixture.h"
+
+#include <vector>
+
+namespace {
+
+const symbol_info kStock{1, "000001"}, kIndex{1, "399001"}, kFutures{5, "CU2401"};
+
+class MinViewWorld : public page_test::PageWorld {
+protected:
+    void SetUp() override
+    {
+        PageWorld::SetUp();
+        const auto inst = quote_fixture::three_markets();
+        quote_fixture::write_installation(quotes.path(), inst);
+        ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
+        for (const auto& m : inst.markets) ASSERT_TRUE(QuoApi::AddMarket(m.id));
+        frame = MakeFrame(CSize(800, 600));
+        view = CreateViewOf<CMinView>(frame, CRect(0, 0, 800, 600));
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        PageWorld::TearDown();
+        QuoApi::Uninitialize();
+        dmc_BM::get_mutable_instance().clear();
+    }
+
+    std::vector<int> BarIds() const
+    {
+        std::vector<int> ids;
+        for (const XQuickBarItem& item : view->GetStudyBar().GetItems()) ids.push_back(item.id);
+        return ids;
+    }
+    int Selected() const
+    {
+        for (const XQuickBarItem& item : view->GetStudyBar().GetItems())
+            if (item.state == XWQuickBar::kChecked) return item.id;
+        return 0;
+    }
+
+    temp_folder quotes;
+    page_test::TestFrame* frame = nullptr;
+    CMinView* view = nullptr;
+};
+
+TEST_F(MinViewWorld, BottomBarHoldsTheEntrySetOfTheSymbolClass)
+{
+    struct Case {
+        symbol_info symbol;
+        std::vector<int> entries;
+    };
+    const Case cases[] = {
+        {kFutures, {9, 1, 3}},
+        {kIndex, {9, 2, 3, 7, 8}},
+        {kStock, {9, 1, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        view->ApplySymbol(c.symbol);
+        EXPECT_EQ(BarIds(), c.entries) << c.symbol.code;
+    }
+}
+
+TEST_F(MinViewWorld, SwitchingTheSymbolClassCarriesTheKindOver)
+{
+    struct Case {
+        symbol_info from;
+        int kind;
+        symbol_info to;
+        int kindAfter;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {kStock, CMinView::kVolumeRatio, kFutures, CMinView::kVolumeRatio, 0},  // kept, nothing selected
+        {kStock, CMinView::kVolume, kIndex, CMinView::kAmount, CMinView::kAmount},
+        {kIndex, CMinView::kAmount, kFutures, CMinView::kVolume, CMinView::kVolume},
+    };
+    for (const Case& c : cases) {
+        view->ApplySymbol(c.from);
+        view->OnStudyBarCommand(c.kind);
+        view->ApplySymbol(c.to);
+        EXPECT_EQ(view->GetStudyKind(), c.kindAfter) << c.from.code << " -> " << c.to.code;
+        EXPECT_EQ(Selected(), c.selectedAfter) << c.from.code << " -> " << c.to.code;
+        view->ApplySymbol(kStock);
+        view->OnStudyBarCommand(CMinView::kVolume);
+    }
+}
+
+TEST_F(MinViewWorld, LayoutPlacesTheSubPaneAQuarterAboveTheTimeAxis)
+{
+    view->ApplySymbol(kStock);
+    view->OnStudyBarCommand(CMinView::kVolume);
+    EXPECT_EQ(view->GetPriceRect(), CRect(0, 16, 800, 566));
+    EXPECT_EQ(view->GetTimeRect(), CRect(0, 567, 800, 583));
+    EXPECT_EQ(view->GetSubRect(), view->GetTimeRect());
+
+    for (const int kind : {3, 4, 5}) {
+        view->OnStudyBarCommand(kind);
+        EXPECT_EQ(view->GetSubRect(), CRect(0, 566 - 566 / 4, 800, 566)) << kind;
+        EXPECT_EQ(view->GetPriceRect().bottom, view->GetSubRect().top - 1) << kind;
+        EXPECT_EQ(view->GetIndicatorPane().IsVisible(), kind == 3) << kind;
+        EXPECT_EQ(view->GetStatPane().IsVisible(), kind != 3) << kind;
+    }
+}
+
+TEST_F(MinViewWorld, IndicatorSubPaneTakesEachDayAtItsSlotAndNeverMoreThanADay)
+{
+    view->ApplySymbol(kStock);
+    const int perDay = view->GetMinutesPerDay();
+    // An older day with longer trading hours than today, then a full day, then today's first 30.
+    view->ReplaceMinContext(xw_min_test::Minutes(kStock, perDay, {perDay + 60, perDay, 30}));
+    view->OnStudyBarCommand(CMinView::kIndicator);
+    boost::shared_ptr<XTAData> data = view->GetIndicatorPane().GetTAData();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->GetSize(), 2 * perDay + 30);
+    EXPECT_DOUBLE_EQ(data->m_bufClose[perDay - 1], xw_min_test::MinutePrice(10.0, 0, perDay - 1));
+    EXPECT_DOUBLE_EQ(data->m_bufClose[perDay], xw_min_test::MinutePrice(10.0, 1, 0));
+    EXPECT_DOUBLE_EQ(data->m_bufClose[2 * perDay + 29], xw_min_test::MinutePrice(10.0, 2, 29));
+}
+
+TEST_F(MinViewWorld, IndustryIndexOverlayWithoutIndustryBlockIsRefusedWithAMessage)
+{
+    view->ApplySymbol(kStock);
+    view->AddIndexOverlay(CMinView::kIndustryIndex);
+    EXPECT_EQ(view->GetOverlayCount(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().text, L"没找到相应的叠加品种！");
+}
+
+TEST_F(MinViewWorld, BottomBarClickSelectsTheSubChart)
+{
+    view->ApplySymbol(kStock);
+    auto* click = new XMessage(XWQuickBar::kCommandMessage);
+    click->AddParam(std::make_shared<XMsgParamULong>("Command", 4ul));
+    view->OnOtherMessage(click);
+    click->Release();
+    EXPECT_EQ(view->GetStudyKind(), CMinView::kVolumeRatio);
+    EXPECT_TRUE(view->GetStatPane().IsVisible());
+}
+
+}  // namespace
