@@ -1,15 +1,13 @@
 #include "app/alerts/staring_plate_dlg.h"
 
-#include "app/alerts/periods/period_names.h"
+#include "app/alerts/staring_overview_dlg.h"
 #include "app/alerts/staring_plate_ids.h"
+#include "app/alerts/staring_signal_text.h"
 #include "app/charts/chart_color.h"
-#include "app/config/config.h"
 #include "app/config/signo_config.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
-#include "base/common/xstr.h"
-#include "base/strutil.h"
 #include "data/record_fields.h"
 #include "dmc/BlockApi.h"
 #include "dmc/NetApi.h"
@@ -28,6 +26,7 @@ namespace {
 constexpr UINT_PTR kStartTimer = 1, kFirstRefreshTimer = 2, kRefreshTimer = 3, kPagingTimer = 4;
 constexpr UINT kStartMs = 200, kFirstRefreshMs = 200, kRefreshMs = 3000, kPagingMs = 500;
 constexpr int32_t kPageSize = 100;
+constexpr unsigned long kOpenChartCommand = 5407;
 constexpr DWORD kBorderSelect = 0x8000;
 constexpr int kValueUpColor = 12, kValueDownColor = 13, kBackgroundColor = 1;
 
@@ -57,6 +56,7 @@ CStaringPlateDlg::CStaringPlateDlg(CWnd* owner, CWnd* parent, int screen_index)
 
 CStaringPlateDlg::~CStaringPlateDlg()
 {
+    if (m_overview && m_overview->GetSafeHwnd()) m_overview->DestroyWindow();
     single<CEventMan>().RemoveReceiver(&m_receiver);
     m_receiver.ClearSubscriptions();
     m_receiver.ClearQueue();
@@ -174,20 +174,11 @@ const xtasignal_t* CStaringPlateDlg::GetRow(int row) const
 
 std::wstring CStaringPlateDlg::CellText(int row, int column) const
 {
+    static constexpr StaringField kColumns[] = {StaringField::Time,   StaringField::Name,   StaringField::Indicator,
+                                                StaringField::Signal, StaringField::Period, StaringField::Value};
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     const xtasignal_t* signal = m_signals.Row(row);
-    if (!signal) return {};
-    std::string text;
-    switch (column) {
-        case 0: text = qen::str::format("%02d:%02d ", signal->time.get_hour(), signal->time.get_minute()); break;
-        case 1: text = GetSymbolNameEx(signal->symbol); break;
-        case 2: text = QuoApi::GetTASignalName(signal->item24); break;
-        case 3: text = QuoApi::GetTASignalString(signal->item25); break;
-        case 4: text = GetHisTypeName(signal->item23); break;
-        case 5: text = qen::str::format("%.3f", static_cast<double>(signal->price)); break;
-        default: break;
-    }
-    return std::wstring(XStr::ASC2UNC(text).GetString());
+    return signal && column >= 0 && column < 6 ? StaringSignalText(*signal, kColumns[column]) : std::wstring();
 }
 
 COLORREF CStaringPlateDlg::RowTextColor(int row) const
@@ -199,12 +190,8 @@ COLORREF CStaringPlateDlg::RowTextColor(int row) const
 
 void CStaringPlateDlg::OnGetDispInfo(NMHDR* hdr)
 {
-    LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(hdr)->item;
-    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0 || !GetRow(item.iItem)) return;
-    const std::wstring text = CellText(item.iItem, item.iSubItem);
-    const size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
-    std::wmemcpy(item.pszText, text.data(), n);
-    item.pszText[n] = 0;
+    const LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(hdr)->item;
+    if (GetRow(item.iItem)) FillDisplayText(hdr, CellText(item.iItem, item.iSubItem));
 }
 
 LRESULT CStaringPlateDlg::OnCustomDraw(NMHDR* hdr)
@@ -257,12 +244,9 @@ void CStaringPlateDlg::OpenChart(int row)
 {
     const xtasignal_t* hit = GetRow(row);
     if (!hit) return;
+    // Copied: the post may run code that merges into the held signals.
     const xtasignal_t signal = *hit;
-    const XMsgSender sender(m_owner);
-    sender.PostCommand(5407);
-    sender.PostSymbol(signal.symbol, 0);
-    if (single<CConfig>().GetTAConfig().Ding) sender.PostHistoryType(signal.item23);
-    sender.PostForce(0);
+    PostSignalChart(m_owner, kOpenChartCommand, signal);
 }
 
 void CStaringPlateDlg::OnExport()
@@ -281,7 +265,20 @@ void CStaringPlateDlg::OnExport()
     AddBlockMembers(block, symbols);
 }
 
-void CStaringPlateDlg::OnOverview() {}
+void CStaringPlateDlg::OnOverview()
+{
+    if (m_overview && m_overview->GetSafeHwnd()) {
+        m_overview->ScheduleRebuild();
+        m_overview->ShowWindow(SW_SHOW);
+        return;
+    }
+    // A failed creation leaves the button to try again at the next press.
+    auto overview = std::make_unique<CStaringPlateOverviewDlg>(this);
+    if (!overview->Create()) return;
+    overview->SetTarget(m_owner);
+    overview->ShowWindow(SW_SHOW);
+    m_overview = std::move(overview);
+}
 
 void CStaringPlateDlg::OnSettings() {}
 

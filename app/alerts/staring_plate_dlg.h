@@ -14,6 +14,7 @@
 #include <mutex>
 
 class CListCtrl;
+class CStaringPlateOverviewDlg;
 class CTabCtrl;
 class XMessage;
 
@@ -57,6 +58,8 @@ public:
     COLORREF RowTextColor(int row) const;
     void OpenChart(int row);
     void OnExport();
+    void OnOverview();
+    CStaringPlateOverviewDlg* GetOverview() const { return m_overview.get(); }
 
 protected:
     BOOL OnInitDialog() override;
@@ -74,7 +77,6 @@ private:
     void OnTabChanged();
     void OnGetDispInfo(NMHDR* hdr);
     LRESULT OnCustomDraw(NMHDR* hdr);
-    void OnOverview();
     void OnSettings();
     void StartPaging();
     std::vector<xtasignal_t> AllSignals() const { return m_signalData.m_vSignals; }
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<CTabCtrl> m_tabs;
     std::unique_ptr<CListCtrl> m_list;
     CEventReceiver m_receiver;
+    std::unique_ptr<CStaringPlateOverviewDlg> m_overview;
     XTASignalData m_signalData;
     mutable std::recursive_mutex m_lock;
     StaringSignals m_signals;

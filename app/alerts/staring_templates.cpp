@@ -27,5 +27,24 @@ void RegisterStaringTemplates()
             dlg::PushButton(L"导出", kExport, 330, 240, 60, 14),
         };
         RegisterDialogTemplate(plate);
+
+        DialogTemplate overview;
+        overview.id = kOverviewTemplate;
+        overview.caption = L"盯盘精灵总览";
+        overview.cx = 420;
+        overview.cy = 280;
+        overview.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+        overview.ex_style = WS_EX_TOOLWINDOW;
+        overview.items = {
+            dlg::LText(L"信号指标", -1, 4, 2, 200, 10),
+            dlg::Control(L"", kOverviewSignals, WC_LISTVIEW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+                         4, 14, 200, 240),
+            dlg::LText(L"品种列表", -1, 212, 2, 200, 10),
+            dlg::Control(L"", kOverviewSymbols, WC_LISTVIEW,
+                         LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 212, 14, 204,
+                         240),
+            dlg::PushButton(L"关闭", kClose, 356, 260, 60, 14),
+        };
+        RegisterDialogTemplate(overview);
     });
 }

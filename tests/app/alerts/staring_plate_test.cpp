@@ -1,6 +1,7 @@
 // The signal monitor over the client's real quote module: stored signals newest first, the
 // watched keys and periods, the tabs, pushed signals at the next refresh, page requests while
 // the server reports more, the chart messages of a double click and the export.
+#include "app/alerts/staring_overview_dlg.h"
 #include "app/alerts/staring_plate_dlg.h"
 #include "app/alerts/staring_plate_ids.h"
 #include "app/charts/chart_color.h"
@@ -9,6 +10,7 @@
 #include "app/shell/shell_messages.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
+#include "base/common/xpath.h"
 #include "dmc/dmc_QM.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/testing.h"
@@ -20,7 +22,9 @@
 #include <boost/serialization/singleton.hpp>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -103,7 +107,17 @@ protected:
     {
         local_world::SetUp();
         trading_on(2, 20240315);
+        // A catalogue of three signals in the installation's system folder.
+        std::ofstream(XPath::CombinePath(XPath::GetSysPath(0), "SigNo.xml"))
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?><SIGNO_V1><ITEMS>"
+               "<ITEM SIGID=\"3\" SIGNAL=\"2\" S=\"t\" N=\"m\" C=\"1\"/>"
+               "<ITEM SIGID=\"3\" SIGNAL=\"32769\" S=\"b\" N=\"m\" C=\"1\"/>"
+               "<ITEM SIGID=\"4\" SIGNAL=\"32769\" S=\"b\" N=\"k\" C=\"1\"/></ITEMS>"
+               "<HIS_TYPE><HIS_T H=\"1\" C=\"0\"/><HIS_T H=\"5\" C=\"1\"/><HIS_T H=\"101\" C=\"1\"/></HIS_TYPE>"
+               "<SECTIONS/><SYMBOLS/></SIGNO_V1>";
         CSigNoConfig& config = single<CSigNoConfig>();
+        config = CSigNoConfig();
+        ASSERT_TRUE(config.Load());
         config.SetWatchedSignals({SigNoKey(kMacd, kTop), SigNoKey(kMacd, kBottom)});
         config.SetWatchedPeriods({kDay, kFiveMinutes});
         config.SetAutoRefresh(true);
@@ -352,6 +366,44 @@ TEST_F(StaringPlate, ExportAsksForABlockEvenFromAnEmptyList)
     plate->OnExport();
     EXPECT_EQ(asked, 1);
     CStaringPlateDlg::SetBlockChooser({});
+}
+
+
+TEST_F(StaringPlate, TheOverviewCountsEveryKeyWhateverTheFiltersAndListsOneKeyOldestFirst)
+{
+    for (const signal_spec& s : {signal_spec{"AAA", 93000, kDay, kMacd, kTop}, signal_spec{"BBB", 93100, kOneMinute, kMacd, kTop},
+                                 signal_spec{"CCC", 93200, kDay, kKdj, kBottom}, signal_spec{"DDD", 93300, kDay, kMacd, kTop}})
+        ASSERT_NO_FATAL_FAILURE(store(s));
+    ASSERT_NO_FATAL_FAILURE(open_and_start());  // tab 自选: the monitor's list holds none of them
+    plate->OnOverview();
+    CStaringPlateOverviewDlg* overview = plate->GetOverview();
+    ASSERT_NE(overview, nullptr);
+    advance(200ms);
+
+    CListCtrl& rows = overview->GetSignalList();
+    ASSERT_EQ(rows.GetItemCount(), 3);
+    std::map<int32_t, std::wstring> counts;
+    for (int row = 0; row < rows.GetItemCount(); ++row)
+        counts[static_cast<int32_t>(rows.GetItemData(row))] = rows.GetItemText(row, 2).GetString();
+    const struct {
+        int32_t key;
+        const wchar_t* count;
+    } expected[] = {{SigNoKey(kMacd, kTop), L"3"}, {SigNoKey(kKdj, kBottom), L"1"}, {SigNoKey(kMacd, kBottom), L"0"}};
+    for (const auto& e : expected) EXPECT_EQ(counts[e.key], e.count) << e.key;
+
+    // The symbol list of one key, oldest first, newest focused; a double click opens the chart.
+    overview->SetTarget(&owner);
+    for (int row = 0; row < rows.GetItemCount(); ++row)
+        if (static_cast<int32_t>(rows.GetItemData(row)) == SigNoKey(kMacd, kTop)) overview->SelectSignalRow(row);
+    ASSERT_EQ(overview->GetSymbolList().GetItemCount(), 3);
+    EXPECT_EQ(overview->SymbolCellText(0, 0), L"09:30 ");
+    EXPECT_EQ(overview->SymbolCellText(2, 0), L"09:33 ");
+    EXPECT_EQ(overview->GetSymbolList().GetItemState(2, LVIS_FOCUSED), static_cast<UINT>(LVIS_FOCUSED));
+    overview->OpenChart(3);
+    overview->OpenChart(0);
+    Pump();
+    ASSERT_FALSE(owner.received.empty());
+    EXPECT_EQ(owner.received[0]->GetParamAs<XMsgParamULong>(0)->GetValue(), 4403u);
 }
 
 }  // namespace
