@@ -1,10 +1,11 @@
 #include "app/alerts/staring_plate_signals.h"
+#include "app/config/signo_config.h"
 
 #include <set>
 
 int32_t StaringSignalKey(const xtasignal_t& signal)
 {
-    return static_cast<int32_t>(signal.item24) * 100000 + static_cast<int32_t>(signal.item25);
+    return SigNoKey(signal.item24, signal.item25);
 }
 
 bool IsBottomSignal(const xtasignal_t& signal) { return (signal.item25 & 0x8000) != 0; }
