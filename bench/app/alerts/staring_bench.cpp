@@ -10,6 +10,7 @@
 #include "app/alerts/staring_plate_signals.h"
 
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,4 +109,3 @@ BENCHMARK(BM_StaringOverviewRebuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
