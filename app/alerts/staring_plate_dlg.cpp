@@ -2,6 +2,7 @@
 
 #include "app/alerts/staring_overview_dlg.h"
 #include "app/alerts/staring_plate_ids.h"
+#include "app/alerts/staring_set_dlg.h"
 #include "app/alerts/staring_signal_text.h"
 #include "app/charts/chart_color.h"
 #include "app/config/signo_config.h"
@@ -280,7 +281,18 @@ void CStaringPlateDlg::OnOverview()
     m_overview = std::move(overview);
 }
 
-void CStaringPlateDlg::OnSettings() {}
+void CStaringPlateDlg::OnSettings()
+{
+    CStaringPlateSetDlg settings(this);
+    if (settings.DoModal() != IDOK) return;
+    // The held signals are not filtered again: the new choices apply to what is merged next.
+    if (single<CSigNoConfig>().GetAutoRefresh()) {
+        RefreshList();
+        SetTimer(kRefreshTimer, kRefreshMs, nullptr);
+    } else {
+        KillTimer(kRefreshTimer);
+    }
+}
 
 void CStaringPlateDlg::OnNewSignals(const qen::evt::evtbase& evt)
 {
