@@ -4,6 +4,9 @@
 #include "app/alerts/staring_overview_dlg.h"
 #include "app/alerts/staring_plate_dlg.h"
 #include "app/alerts/staring_plate_ids.h"
+#include "app/alerts/staring_set_dlg.h"
+#include "app/pages/controls/muti_tree_ctrl.h"
+#include "tests/app/alerts/staring_range_source.h"
 #include "app/charts/chart_color.h"
 #include "app/config/config.h"
 #include "app/config/signo_config.h"
@@ -404,6 +407,69 @@ TEST_F(StaringPlate, TheOverviewCountsEveryKeyWhateverTheFiltersAndListsOneKeyOl
     Pump();
     ASSERT_FALSE(owner.received.empty());
     EXPECT_EQ(owner.received[0]->GetParamAs<XMsgParamULong>(0)->GetValue(), 4403u);
+}
+
+
+// Runs the settings over the test's block store; `drive` acts on the open dialog, then OK (1)
+// or Cancel (2) ends it.
+int RunSettings(CWnd* parent, const std::function<void(CStaringPlateSetDlg&)>& drive, int end_with)
+{
+    staring_test::FakeSource source;
+    CStaringPlateSetDlg settings(parent);
+    settings.SetRangeSource(&source);
+    OnModalLoop([&](CWnd*) {
+        drive(settings);
+        settings.SendMessage(WM_COMMAND, static_cast<WPARAM>(end_with), 0);
+    });
+    const auto result = settings.DoModal();
+    OnModalLoop({});
+    return static_cast<int>(result);
+}
+
+int TreeNode(const CStaringPlateSetDlg& settings, const std::string& text)
+{
+    const auto& nodes = settings.GetRangeTree().Nodes();
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].text == text) return static_cast<int>(i);
+    return -1;
+}
+
+TEST_F(StaringPlate, SettingsWriteBackWhatTheyShowOnOkAndNothingOnCancel)
+{
+    CSigNoConfig& config = single<CSigNoConfig>();
+    config.SetSections({{staring_test::kSw + "city", 1}});
+    std::vector<uint16_t> periods_before;
+    config.GetWatchedPeriods(periods_before);
+
+    // OK unchanged: the same signals, periods and range; the stored level-2 block comes back
+    // checked and its parent partly checked.
+    ASSERT_EQ(RunSettings(&owner, [](CStaringPlateSetDlg& s) {
+        const int city = TreeNode(s, "city"), bank = TreeNode(s, "bank");
+        ASSERT_GE(city, 0);
+        EXPECT_EQ(s.GetTree().GetCheckState(s.TreeItemOf(city)), CMutiTreeCtrl::kChecked);
+        EXPECT_EQ(s.GetTree().GetCheckState(s.TreeItemOf(bank)), CMutiTreeCtrl::kPartlyChecked);
+        EXPECT_EQ(s.GetSignalList().GetCount(), 3);
+    }, IDOK), IDOK);
+    EXPECT_TRUE(config.IsSignalWatched(SigNoKey(kMacd, kTop)));
+    EXPECT_TRUE(config.IsSignalWatched(SigNoKey(kMacd, kBottom)));
+    EXPECT_FALSE(config.IsSignalWatched(SigNoKey(kKdj, kBottom)));
+    std::vector<uint16_t> periods_after;
+    config.GetWatchedPeriods(periods_after);
+    EXPECT_EQ(periods_after, periods_before);
+    EXPECT_TRUE(config.GetAutoRefresh());
+    std::map<std::string, int32_t> sections;
+    config.GetSections(sections);
+    EXPECT_EQ(sections.size(), 1u) << "the parent of a checked level-2 block is not recorded";
+    EXPECT_TRUE(config.IsSymbolWatched(staring_test::S("2")));
+    EXPECT_FALSE(config.IsSymbolWatched(staring_test::S("1")));
+
+    // Cancel after checking a whole category: nothing is written.
+    ASSERT_EQ(RunSettings(&owner, [](CStaringPlateSetDlg& s) {
+        s.GetTree().SetCheck(s.TreeItemOf(TreeNode(s, staring_test::kSw)), TRUE);
+        s.CheckDlgButton(staring_ids::kAutoRefresh, BST_UNCHECKED);
+    }, IDCANCEL), IDCANCEL);
+    EXPECT_FALSE(config.IsSymbolWatched(staring_test::S("1")));
+    EXPECT_TRUE(config.GetAutoRefresh());
 }
 
 }  // namespace
