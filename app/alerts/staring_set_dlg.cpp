@@ -87,8 +87,11 @@ void CStaringPlateSetDlg::BuildRangeTree()
         m_tree->SetItemData(item, static_cast<DWORD_PTR>(node.itemNumber));
         m_items.push_back(item);
     }
-    // Children first, so that a parent's own stored check has the last word, as it was saved.
-    for (size_t i = nodes.size(); i-- > 0;) m_tree->SetCheck(m_items[i], m_rangeTree.IsNamed(static_cast<int>(i), m_checkedNames));
+    for (const HTREEITEM item : m_items) m_tree->SetCheck(item, FALSE);
+    // Children first, so that a parent's own stored check has the last word; an unnamed parent
+    // of checked children stays partly checked.
+    for (size_t i = nodes.size(); i-- > 0;)
+        if (m_rangeTree.IsNamed(static_cast<int>(i), m_checkedNames)) m_tree->SetCheck(m_items[i], TRUE);
     for (size_t i = 0; i < nodes.size(); ++i)
         if (nodes[i].expanded) m_tree->Expand(m_items[i], TVE_EXPAND);
     ResolveRange();
