@@ -1,5 +1,6 @@
 #include "tools/quote-server/signal_catalogue.h"
 
+#include "platform/codec/dm_rec_info.h"
 #include "tools/quote-server/record_builder.h"
 
 #include <iterator>

@@ -16,6 +16,7 @@
 #include "base/common/xpath.h"
 #include "dmc/dmc_QM.h"
 #include "platform/winui/listctrl.h"
+#include "platform/winui/stdctrls.h"
 #include "platform/winui/testing.h"
 #include "platform/winui/testing_timers.h"
 #include "quote/module/q_events.h"
