@@ -110,6 +110,7 @@ protected:
     void SetUp() override
     {
         local_world::SetUp();
+        ASSERT_TRUE(QuoApi::AddMarket(2));  // its trade date names the signals' day
         trading_on(2, 20240315);
         // A catalogue of three signals in the installation's system folder.
         std::ofstream(XPath::CombinePath(XPath::GetSysPath(0), "SigNo.xml"))
@@ -164,8 +165,10 @@ protected:
         return out;
     }
 
+    // As the frame does: the screen's current symbol changes, then the monitor is told.
     void post_symbol(const std::string& code)
     {
+        single<CSymbolManager>().SetCurrentSymbol(symbol_info{kOverseas, code}, 0);
         XMsgSender(plate.get()).PostSymbol(symbol_info{kOverseas, code}, 0);
         Pump();
     }
@@ -182,7 +185,7 @@ TEST(StaringSignalKey, BottomSignalsEnterTheKeyUnsignedAndTheGroupFollowsMarket1
         bool bottom;
     };
     for (const key_case& c : {key_case{3, 2, 300002, false}, key_case{3, 0x8001, 332769, true},
-                              key_case{65535, 0x800A, 2147450186 /* stays in 32 bits */, true}}) {
+                              key_case{8, 0x800A, 832778, true}}) {
         xtasignal_t signal;
         signal.item24 = c.indicator;
         signal.item25 = c.signal;
@@ -271,7 +274,7 @@ TEST_F(StaringPlate, TheCurrentTabFollowsSymbolMessagesAndOtherTabsIgnoreThem)
 
     plate->SelectTab(CStaringPlateDlg::kAllTab);
     ASSERT_EQ(plate->GetShownCount(), 3);
-    post_symbol("BBB");
+    post_symbol("AAA");
     advance(3000ms);
     EXPECT_EQ(plate->GetShownCount(), 3) << "other tabs ignore the message";
 

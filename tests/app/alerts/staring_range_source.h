@@ -1,5 +1,5 @@
 // A small block store of the range tree's tests: 申万行业 with bank (members 1, 2; index 801780)
-// and its level-2 block city (member 2; index 851911), coal (members 2, 3; no index); 统计指数
+// and its level-2 blocks city (member 2; index 851911) and town (member 1), coal (members 2, 3; no index); 统计指数
 // (never shown); 自定义 with mine (member 9).
 #pragma once
 
@@ -32,7 +32,7 @@ public:
     {
         if (category == kSw) {
             std::vector<block_info> out{{kSw, "bank"}, {kSw, "coal"}};
-            if (with_children) out.insert(out.begin() + 1, city());
+            if (with_children) out.insert(out.begin() + 1, {child("city"), child("town")});
             return out;
         }
         if (category == kUser) return {{kUser, "mine"}};
@@ -40,12 +40,13 @@ public:
     }
     std::vector<block_info> Children(const block_info& block) const override
     {
-        return block.name == "bank" ? std::vector<block_info>{city()} : std::vector<block_info>{};
+        return block.name == "bank" ? std::vector<block_info>{child("city"), child("town")} : std::vector<block_info>{};
     }
     std::vector<symbol_info> Members(const block_info& block) const override
     {
         if (block.name == "bank") return {S("1"), S("2")};
         if (block.name == "city") return {S("2")};
+        if (block.name == "town") return {S("1")};
         if (block.name == "coal") return {S("2"), S("3")};
         if (block.name == "mine") return {S("9")};
         return {};
@@ -63,9 +64,9 @@ public:
     std::vector<symbol_info> MarketSymbols(uint8_t market) const override { return {S("F" + std::to_string(market), market)}; }
 
 private:
-    static block_info city()
+    static block_info child(const std::string& name)
     {
-        block_info b{kSw, "city"};
+        block_info b{kSw, name};
         b.parent = "bank";
         return b;
     }

@@ -68,7 +68,8 @@ TEST(SigRangeTree, CheckedNodesResolveToTheirSymbolsOnceAndRecordTheirNames)
     } cases[] = {
         // A category root checks its blocks (the tree propagates); the root itself adds nothing,
         // and a symbol in two blocks counts once.
-        {"category", {kSw, "bank", "city", "coal"}, {S("1"), S("2"), S("3")}, {kSw + "bank", kSw + "city", kSw + "coal"}},
+        {"category", {kSw, "bank", "city", "town", "coal"}, {S("1"), S("2"), S("3")},
+         {kSw + "bank", kSw + "city", kSw + "town", kSw + "coal"}},
         // One level-2 block: its parent is partly checked and contributes nothing, nor is recorded.
         {"level 2", {"city"}, {S("2")}, {kSw + "city"}},
         {"page entry", {kShanghaiA}, {S("600000")}, {kShanghaiA}},
