@@ -36,7 +36,7 @@ TEST_F(server_test, the_days_list_answers_pages_of_100_and_pushes_follow_the_cat
     // From the end backwards, as the client asks: each page tells where the next one ends.
     std::vector<int32_t> starts;
     int32_t pos = -1;
-    for (int page = 0; page < 10 && pos != 0; ++page) {
+    for (int page = 0; page < 50 && pos != 0; ++page) {
         ta_signal_request_pkt2 req;
         req.group = 1;
         req.pos = pos;
