@@ -161,7 +161,8 @@ TEST_F(PushedData, SignalsAreReadIncrementallyPerTradeDay)
     const xtasignal_t first = list.m_vSignals[0];
     EXPECT_EQ(first.symbol, a);
     EXPECT_GT(first.price, 0);
-    EXPECT_EQ(first.item23, 1);
+    EXPECT_NE(first.item23, 0);
+    EXPECT_FALSE(QuoApi::GetTASignalName(first.item24).empty()) << "an indicator the module names";
     EXPECT_EQ(first.time, qen::xtime(100000u));
     EXPECT_EQ(list.m_nReadCount, 1);
 

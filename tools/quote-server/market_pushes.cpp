@@ -1,4 +1,5 @@
 #include "tools/quote-server/market_pushes.h"
+#include "tools/quote-server/signal_catalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,20 +247,11 @@ bool market_pushes::next_signal(const symbol_info& symbol, ta_signal_broadcast_p
         return false;
     std::lock_guard guard(m_mutex);
     const walk& w = walk_of(symbol, *found);
-    dm_rec_info fields;
-    fields.append({1, 2, 101, 23, 24, 103, 25});
-    out = ta_signal_broadcast_pkt2();
-    out.sym = symbol;
-    out.date = local_date();
-    out.time = local_time();
-    out.rs = blank_records(fields, 1);
-    put_number(out.rs, 0, 1, symbol.market);
-    put_text(out.rs, 0, 2, symbol.code);
-    put_time(out.rs, 0, 101, out.time);
-    put_number(out.rs, 0, 23, 1);
-    put_number(out.rs, 0, 24, w.price >= w.open ? 1 : 2);  // rising or falling
-    put_number(out.rs, 0, 103, w.price);
-    put_number(out.rs, 0, 25, w.steps % 8);
+    // The walk's steps turn the catalogue's rotation; a falling walk gives the bottom twin.
+    signal_choice choice = nth_signal_choice(w.steps);
+    const bool bottom = w.price < w.open;
+    choice.signal = static_cast<uint16_t>(bottom ? choice.signal | 0x8000 : choice.signal & 0x7FFF);
+    out = signal_packet(symbol, local_date(), local_time(), choice, w.price);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "tools/quote-server/quote_server.h"
+#include "tools/quote-server/signal_catalogue.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr long idle_seconds = 180;  // three missed heartbeat periods of the client
 constexpr uint32_t tick_ms = 5;
+constexpr uint32_t opening_signal_count = 360;  // several pages of 100 per market group
 
 // A port of the address that nobody listens on right now.
 uint16_t free_port(const std::string& host)
@@ -190,6 +192,14 @@ bool quote_server::start()
             d.notifications.push_back(line);
     for (const auto& status : d.pushes->market_statuses())
         d.module.recv_new_market_status(status);
+    // The day's signal lists start long enough for a client to read them page by page.
+    for (const auto& market : installation.markets) {
+        std::vector<symbol_info> symbols;
+        for (const auto& spec : market.symbols)
+            symbols.push_back(symbol_info{market.id, spec.code});
+        for (const auto& signal : opening_signals(symbols, today, opening_signal_count))
+            d.module.recv_new_ta_signal(signal);
+    }
 
     const uint16_t port = o.port ? o.port : free_port(o.host);
     d.manager = std::make_unique<qen::net::wsock_comm_manager>();

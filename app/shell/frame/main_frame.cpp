@@ -2,6 +2,7 @@
 
 #include "app/account/init_market_dlg.h"
 #include "app/account/notify_list_dlg.h"
+#include "app/alerts/staring_plate_dlg.h"
 #include "app/alerts/tas_alerter.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
@@ -356,5 +357,6 @@ void CMainFrame::OnDestroy()
     ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
     if (m_initMarket && m_initMarket->GetSafeHwnd()) m_initMarket->DestroyWindow();
     if (m_notifyList && m_notifyList->GetSafeHwnd()) m_notifyList->DestroyWindow();
+    if (m_staringPlate && m_staringPlate->GetSafeHwnd()) m_staringPlate->DestroyWindow();
     CFrameWnd::OnDestroy();
 }

@@ -20,6 +20,7 @@ class CInitMarketDlg;
 class CKeyWizzardDlg;
 class CMainControlBar;
 class CNotifyListDlg;
+class CStaringPlateDlg;
 class XMessage;
 
 class CMainFrame : public CFrameWnd, public CPageOwner {
@@ -60,6 +61,7 @@ public:
     CInitMarketDlg* GetInitMarketWindow() const { return m_initMarket.get(); }
     // The notification list; null until command 1112 first opened it.
     CNotifyListDlg* GetNotifyListWindow() const { return m_notifyList.get(); }
+    CStaringPlateDlg* GetStaringPlateWindow() const { return m_staringPlate.get(); }
     const std::deque<std::string>& GetPageHistory() const { return m_pageHistory; }
     // The menu of the title bar when it holds the caption, else the window's.
     HMENU GetFrameMenu() const;
@@ -114,6 +116,10 @@ private:
     void ShowNotifyList();
     // New notifications are stored: the list takes them while it is shown.
     void TellNotifyList();
+    // Command 1109: the signal monitor, made once, then restarted and shown (main frame).
+    void ShowStaringPlate();
+    // Symbol and Refresh messages reach the monitor while it is shown.
+    void ForwardToStaringPlate(XMessage* msg);
     // Whether the frame carries the command out (a window it opens or an action it does);
     // commands of windows that are not part of the program yet are answered but not carried out.
     bool IsCommandBuilt(UINT id) const;
@@ -135,6 +141,7 @@ private:
     std::unique_ptr<CInfoControlBar> m_infoBar;
     std::unique_ptr<CInitMarketDlg> m_initMarket;
     std::unique_ptr<CNotifyListDlg> m_notifyList;
+    std::unique_ptr<CStaringPlateDlg> m_staringPlate;
     std::unique_ptr<CKeyWizzardDlg> m_keyWizard;
     std::deque<std::string> m_pageHistory;
     std::unique_ptr<CEventReceiver> m_receiver;

@@ -201,6 +201,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         }
         case 1107: OnPageCommand(4422); return true;
         case 1112: ShowNotifyList(); return true;
+        case 1109: ShowStaringPlate(); return true;
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
             UpdatePageCaption();
@@ -222,7 +223,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
     }
     if (RunSettingsCommand(id)) return true;
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1024, 1101, 1102, 1103, 1104, 1109, 1110, 1111, 1113, 1124, 1125, 1134,
+    return one_of(static_cast<int>(id), {1018, 1024, 1101, 1102, 1103, 1104, 1110, 1111, 1113, 1124, 1125, 1134,
                                          3704, 4003, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
@@ -288,6 +289,7 @@ void CMainFrame::OnXMessage(XMessage* msg)
     if (!msg) return;
     bool pass_on = true;
     const int code = msg->GetCode();
+    if (code == 3 || code == 23) ForwardToStaringPlate(msg);
     if (code == 1) {
         if (const auto* p = msg->GetParamAs<XMsgParamULong>(0)) {
             const auto id = static_cast<UINT>(p->GetValue());

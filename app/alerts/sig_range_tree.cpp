@@ -1,0 +1,214 @@
+#include "app/alerts/sig_range_tree.h"
+
+#include "app/shell/symbol_manager.h"
+#include "dmc/BlockApi.h"
+#include "dmc/QuoApi.h"
+
+#include <boost/serialization/singleton.hpp>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int32_t kPageEntries = 10000, kBlocks = 20000, kFutures = 30000, kBlockIndexes = 40000, kDigital = 50000;
+constexpr uint8_t kStockMarket = 2, kDigitalMarket = 16, kAllStatuses = 15;
+
+// The fixed lists (code page 936).
+const SigRangeEntry kPageList[] = {
+    {"\xC9\xCF\xD6\xA4\x41\xB9\xC9", 1215},          // 上证A股
+    {"\xC9\xEE\xD6\xA4\x41\xB9\xC9", 1216},          // 深证A股
+    {"\xB1\xB1\xD6\xA4\x41\xB9\xC9", 1239},          // 北证A股
+    {"\xBB\xA6\xC9\xEE\x41\xB9\xC9", 1204},          // 沪深A股
+    {"\xBB\xA6\xC9\xEE\xBE\xA9\x41\xB9\xC9", 1238},  // 沪深京A股
+    {"\xBB\xA6\xC9\xEE\xD6\xB8\xCA\xFD", 1214},      // 沪深指数
+    {"\xD6\xD0\xD0\xA1\xB0\xE5", 1209},              // 中小板
+    {"\xB4\xB4\xD2\xB5", 1210},                      // 创业
+    {"\xBF\xC6\xB4\xB4\xB0\xE5", 1208},              // 科创板
+    {"\xB7\xE7\xCF\xD5", 1207},                      // 风险
+};
+const SigRangeEntry kFuturesList[] = {
+    {"\xD6\xD0\xBD\xF0\xCB\xF9\xC6\xDA\xBB\xF5", 8},  // 中金所期货
+    {"\xD6\xA3\xD6\xDD\xC9\xCC\xC6\xB7", 7},          // 郑州商品
+    {"\xB4\xF3\xC1\xAC\xC9\xCC\xC6\xB7", 6},          // 大连商品
+    {"\xC9\xCF\xBA\xA3\xC9\xCC\xC6\xB7", 5},          // 上海商品
+    {"\xC4\xDC\xD4\xB4\xD6\xD0\xD0\xC4", 9},          // 能源中心
+    {"\xB9\xE3\xD6\xDD\xC9\xCC\xC6\xB7", 11},         // 广州商品
+};
+const SigRangeEntry kIndexList[] = {
+    {"QEN\xD0\xD0\xD2\xB5", 1232},          // QEN行业
+    {"\xC9\xEA\xCD\xF2\xD0\xD0\xD2\xB5", 1236},  // 申万行业
+    {"\xC7\xF8\xD3\xF2\xB0\xE5\xBF\xE9", 1211},  // 区域板块
+    {"\xD0\xD0\xD2\xB5\xB0\xE5\xBF\xE9", 1212},  // 行业板块
+    {"\xB8\xC5\xC4\xEE\xB0\xE5\xBF\xE9", 1213},  // 概念板块
+};
+
+const char* const kPageRoot = "\xBB\xA6\xC9\xEE\xB7\xD6\xC0\xE0";   // 沪深分类
+const char* const kIndexRoot = "\xB0\xE5\xBF\xE9\xD6\xB8\xCA\xFD";  // 板块指数
+const char* const kFuturesRoot = "\xD6\xD0\xB9\xFA\xC6\xDA\xBB\xF5";  // 中国期货
+const char* const kDigitalRoot = "\xCA\xFD\xD7\xD6\xBB\xF5\xB1\xD2";  // 数字货币
+// Categories never shown: 统计指数, 置顶商品 and the ranking's own.
+const char* const kHiddenCategories[] = {"\xCD\xB3\xBC\xC6\xD6\xB8\xCA\xFD", "\xD6\xC3\xB6\xA5\xC9\xCC\xC6\xB7",
+                                         "BlockRankingTop"};
+
+template <size_t N> int32_t IndexIn(int32_t item_number, int32_t base, const SigRangeEntry (&)[N])
+{
+    const int32_t index = item_number - base;
+    return index >= 0 && index < static_cast<int32_t>(N) ? index : -1;
+}
+
+}  // namespace
+
+bool SigRangeSource::MarketExist(uint8_t market) const { return QuoApi::MarketExist(market); }
+
+std::vector<std::string> SigRangeSource::Categories() const
+{
+    std::vector<std::string> out;
+    BlockApi::GetCategoryList(out);
+    return out;
+}
+
+std::vector<block_info> SigRangeSource::Blocks(const std::string& category, bool with_children) const
+{
+    std::vector<block_info> out;
+    BlockApi::GetBlockList(category, out, with_children);
+    return out;
+}
+
+std::vector<block_info> SigRangeSource::Children(const block_info& block) const
+{
+    std::vector<block_info> out;
+    BlockApi::GetBlockChildren(block, out);
+    return out;
+}
+
+std::vector<symbol_info> SigRangeSource::Members(const block_info& block) const
+{
+    std::vector<symbol_info> out;
+    BlockApi::GetMemberList(block, out);
+    return out;
+}
+
+symbol_info SigRangeSource::BlockIndex(const block_info& block) const { return BlockApi::GetBlockIndex(block); }
+
+std::vector<symbol_info> SigRangeSource::PageSymbols(int page) const
+{
+    std::vector<symbol_info> out;
+    boost::serialization::singleton<CSymbolManager>::get_mutable_instance().GetSymbolList(page, out);
+    return out;
+}
+
+std::vector<symbol_info> SigRangeSource::MarketSymbols(uint8_t market) const
+{
+    std::vector<symbol_info> out;
+    QuoApi::GetMarketSymbolInfoVector(out, market, kAllStatuses);
+    return out;
+}
+
+bool IsStockBlockCategory(const std::string& category)
+{
+    static const std::set<std::string> stock = {
+        "\xC7\xF8\xD3\xF2\xB0\xE5\xBF\xE9",  // 区域板块
+        "\xD0\xD0\xD2\xB5\xB0\xE5\xBF\xE9",  // 行业板块
+        "\xB8\xC5\xC4\xEE\xB0\xE5\xBF\xE9",  // 概念板块
+        "\xCD\xB3\xBC\xC6\xD6\xB8\xCA\xFD",  // 统计指数
+        "QEN\xD0\xD0\xD2\xB5",               // QEN行业
+        "\xC9\xEA\xCD\xF2\xD0\xD0\xD2\xB5",  // 申万行业
+        "\xD6\xB8\xCA\xFD\xB3\xC9\xB7\xDD",  // 指数成份
+    };
+    return stock.count(category) != 0;
+}
+
+int SigRangeTree::Add(int parent, std::string text, int32_t item_number, std::string range_name)
+{
+    m_nodes.push_back({parent, std::move(text), item_number, std::move(range_name), false});
+    return static_cast<int>(m_nodes.size()) - 1;
+}
+
+void SigRangeTree::Build(const SigRangeSource& source)
+{
+    m_nodes.clear();
+    m_blocks.clear();
+    const bool stocks = source.MarketExist(kStockMarket);
+    if (stocks) {
+        const int root = Add(-1, kPageRoot, 0, "");
+        m_nodes[static_cast<size_t>(root)].expanded = true;
+        for (int32_t i = 0; i < static_cast<int32_t>(std::size(kPageList)); ++i)
+            Add(root, kPageList[i].name, kPageEntries + i, kPageList[i].name);
+    }
+    for (const std::string& category : source.Categories()) {
+        if (std::find(std::begin(kHiddenCategories), std::end(kHiddenCategories), category) !=
+            std::end(kHiddenCategories))
+            continue;
+        if (IsStockBlockCategory(category) && !stocks) continue;
+        const int root = Add(-1, category, 0, "");
+        for (const block_info& block : source.Blocks(category, false)) {
+            m_blocks.push_back(block);
+            const int node = Add(root, block.name, kBlocks + static_cast<int32_t>(m_blocks.size()) - 1,
+                                 category + block.name);
+            for (const block_info& child : source.Children(block)) {
+                m_blocks.push_back(child);
+                Add(node, child.name, kBlocks + static_cast<int32_t>(m_blocks.size()) - 1, category + child.name);
+            }
+        }
+    }
+    if (stocks) {
+        const int root = Add(-1, kIndexRoot, 0, "");
+        for (int32_t i = 0; i < static_cast<int32_t>(std::size(kIndexList)); ++i)
+            Add(root, kIndexList[i].name, kBlockIndexes + i, kIndexList[i].name);
+    }
+    const int futures = Add(-1, kFuturesRoot, 0, "");
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kFuturesList)); ++i)
+        Add(futures, kFuturesList[i].name, kFutures + i, kFuturesList[i].name);
+    if (source.MarketExist(kDigitalMarket)) Add(-1, kDigitalRoot, kDigital, kDigitalRoot);
+}
+
+bool SigRangeTree::IsNamed(int node, const std::map<std::string, int32_t>& names) const
+{
+    const SigRangeNode& n = m_nodes[static_cast<size_t>(node)];
+    return !n.rangeName.empty() && names.count(n.rangeName) != 0;
+}
+
+void SigRangeTree::AddRangeSymbols(const std::vector<symbol_info>& symbols, Resolved& into) const
+{
+    for (const symbol_info& symbol : symbols)
+        if (into.set.insert(symbol).second) into.symbols.push_back(symbol);
+}
+
+SigRangeTree::Resolved SigRangeTree::Resolve(const std::vector<bool>& checked, const SigRangeSource& source) const
+{
+    Resolved out;
+    // The nodes are stored depth first, so their order is the walk's.
+    for (size_t i = 0; i < m_nodes.size() && i < checked.size(); ++i) {
+        const SigRangeNode& node = m_nodes[i];
+        if (!checked[i] || node.itemNumber == 0) continue;
+        const int32_t number = node.itemNumber;
+        int32_t position = -1;
+        if (number >= kDigital) {
+            AddRangeSymbols(source.MarketSymbols(kDigitalMarket), out);
+            position = 0;
+        } else if (number >= kBlockIndexes) {
+            if ((position = IndexIn(number, kBlockIndexes, kIndexList)) < 0) continue;
+            std::vector<symbol_info> indexes;
+            for (const block_info& block : source.Blocks(kIndexList[position].name, true)) {
+                const symbol_info index = source.BlockIndex(block);
+                if (!index.code.empty()) indexes.push_back(index);
+            }
+            AddRangeSymbols(indexes, out);
+        } else if (number >= kFutures) {
+            if ((position = IndexIn(number, kFutures, kFuturesList)) < 0) continue;
+            AddRangeSymbols(source.MarketSymbols(static_cast<uint8_t>(kFuturesList[position].kind)), out);
+        } else if (number >= kBlocks) {
+            position = number - kBlocks;
+            if (position >= static_cast<int32_t>(m_blocks.size())) continue;
+            AddRangeSymbols(source.Members(m_blocks[static_cast<size_t>(position)]), out);
+        } else {
+            if ((position = IndexIn(number, kPageEntries, kPageList)) < 0) continue;
+            AddRangeSymbols(source.PageSymbols(kPageList[position].kind), out);
+        }
+        // A checked level-2 block records its own name only: recording its parent's would bring the
+        // parent back fully checked at the next opening.
+        out.names.emplace(node.rangeName, position);
+    }
+    return out;
+}

@@ -1,0 +1,70 @@
+// The symbol-range tree of the monitor settings: what each node stands for (its item number), its
+// range name, and what the checked nodes resolve to. The nodes are built depth first, a parent
+// before its children, so that a window can mirror them in a tree control. Texts are code page
+// 936.
+#pragma once
+
+#include "base/symbol_info.h"
+#include "modules/block/block_info.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// Where the tree takes its blocks and symbols from.
+class SigRangeSource {
+public:
+    virtual ~SigRangeSource() = default;
+    virtual bool MarketExist(uint8_t market) const;
+    virtual std::vector<std::string> Categories() const;
+    // Level-1 blocks without children, or every block of the category with children.
+    virtual std::vector<block_info> Blocks(const std::string& category, bool with_children) const;
+    virtual std::vector<block_info> Children(const block_info& block) const;
+    virtual std::vector<symbol_info> Members(const block_info& block) const;
+    virtual symbol_info BlockIndex(const block_info& block) const;
+    virtual std::vector<symbol_info> PageSymbols(int page) const;
+    virtual std::vector<symbol_info> MarketSymbols(uint8_t market) const;
+};
+
+struct SigRangeNode {
+    int parent = -1;        // index of the parent node; -1 for a root
+    std::string text;
+    int32_t itemNumber = 0;  // 0 for a root or category node
+    std::string rangeName;  // empty for a node that resolves to nothing
+    bool expanded = false;
+};
+
+struct SigRangeEntry {
+    const char* name;  // code page 936
+    int kind;
+};
+
+// The categories whose blocks are stock blocks (left out without market 2).
+bool IsStockBlockCategory(const std::string& category);
+
+class SigRangeTree {
+public:
+    void Build(const SigRangeSource& source);
+    const std::vector<SigRangeNode>& Nodes() const { return m_nodes; }
+    // Whether a node comes back checked for the stored range names.
+    bool IsNamed(int node, const std::map<std::string, int32_t>& names) const;
+
+    struct Resolved {
+        std::vector<symbol_info> symbols;  // each once, first seen first
+        std::set<symbol_info> set;
+        std::map<std::string, int32_t> names;
+    };
+    // Walks the nodes depth first; each fully checked one adds its symbols and records its name
+    // (the first number recorded for a name stays).
+    Resolved Resolve(const std::vector<bool>& checked, const SigRangeSource& source) const;
+
+private:
+    int Add(int parent, std::string text, int32_t item_number, std::string range_name);
+    void AddRangeSymbols(const std::vector<symbol_info>& symbols, Resolved& into) const;
+
+    std::vector<SigRangeNode> m_nodes;
+    std::vector<block_info> m_blocks;                    // the blocks shown, in order of insertion
+    std::vector<std::string> m_indexCategories;          // the block-index list's categories
+};
