@@ -246,6 +246,12 @@ void CTAView::Refresh()
     if (m_hWnd) InvalidateClient();
 }
 
+void CTAView::RepaintPane(XWTAStudy* pane)
+{
+    pane->Invalidate();
+    if (m_hWnd) InvalidateRect(CRect(*pane->GetRect()));
+}
+
 void CTAView::SetWindowCount(int n)
 {
     if (n < 1 || n > kMaxPanes || n == m_nCount) return;
@@ -273,8 +279,7 @@ void CTAView::CalcPendingPanes()
         pane->Calculate();
         pane->SetFirstIndex(m_nFirst);
         pane->Recalc();
-        pane->Invalidate();
-        if (m_hWnd) InvalidateRect(CRect(*pane->GetRect()));
+        RepaintPane(pane);
         m_bCalcPending[static_cast<size_t>(i)] = false;
     }
 }

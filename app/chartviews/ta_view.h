@@ -200,6 +200,8 @@ protected:
     void OnCaptureChanged(CWnd* wnd) override;
 
     void BuildSymbolList();
+    // The pane's content redrawn and its rectangle repainted.
+    void RepaintPane(XWTAStudy* pane);
     // Bars read beyond the visible ones ("ExdataNum").
     static int ExtraBarCount();
     void BindData();

@@ -40,14 +40,12 @@ int CTAView::OnToolCommand(UINT id)
             // Hiding the drawings needs the palette (its tool buttons follow the state).
             if (!m_bDrawToolShown) return 1;
             m_pStudy[0]->ShowDrawings(!m_pStudy[0]->IsDrawingsShown());
-            m_pStudy[0]->Invalidate();
-            if (m_hWnd) InvalidateRect(CRect(*m_pStudy[0]->GetRect()));
+            RepaintPane(m_pStudy[0]);
             tool = 23;
             break;
         case 6025:
             m_pStudy[0]->SetKeepPen(!m_pStudy[0]->IsKeepPen());
-            m_pStudy[0]->Invalidate();
-            if (m_hWnd) InvalidateRect(CRect(*m_pStudy[0]->GetRect()));
+            RepaintPane(m_pStudy[0]);
             tool = 0;
             break;
         case 6027:
@@ -71,8 +69,7 @@ void CTAView::ClearSymbolDrawings()
     if (store.GetDrawData(m_symbol, set) && set) set->Clear();
     m_pActive->ClearDrawRecords();
     m_pActive->ClearDrawStyles();
-    m_pActive->Invalidate();
-    if (m_hWnd) InvalidateRect(CRect(*m_pActive->GetRect()));
+    RepaintPane(m_pActive);
     if (CPageOwner* owner = PageOwnerOf(m_ownerFrame)) owner->BroadcastShowStudy(m_symbol, m_nHisType, formula);
 }
 
@@ -89,8 +86,7 @@ void CTAView::StepFormula(int step)
     const int next = (static_cast<int>(it - list.begin()) + step + count) % count;
     if (!m_pActive->SetFormula(list[static_cast<size_t>(next)]->name)) return;
     m_pActive->ShowFormula(true);
-    m_pActive->Invalidate();
-    if (m_hWnd) InvalidateRect(CRect(*m_pActive->GetRect()));
+    RepaintPane(m_pActive);
     const auto index = std::find(m_pStudy.begin(), m_pStudy.end(), m_pActive) - m_pStudy.begin();
     m_bCalcPending[static_cast<size_t>(index)] = true;
 }
