@@ -261,6 +261,9 @@ protected:
     void ShowPreview(const std::vector<POINT>& points, const XDrawStyle& style);
     bool BeginSelection(POINT point);
     bool AddAnchor(POINT point);
+    // The drawings changed: the back buffer is redrawn now, so that the board's shapes (which
+    // hit tests and selection use) include them.
+    void RepaintContent();
     bool AnchorsDistinct(int type) const;
     void EndMove(POINT point);
     void EndMarkDrag();

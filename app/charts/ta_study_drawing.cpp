@@ -230,12 +230,20 @@ bool XWTAStudy::AddAnchor(POINT point) {
     }
     OrderWindowTimes(record);
     m_board->SetRecords({record}, true);
+    m_board->SetStyles({style}, true);
+    RepaintContent();
     POINT local = point;
     ClientToLocal(&local);
     m_board->SelectAt(&local);
-    m_board->SetStyles({style}, true);
     StoreDrawings(true);
     return true;
+}
+
+void XWTAStudy::RepaintContent() {
+    Invalidate();
+    if (!m_memDC || !m_bitmap) return;
+    DrawContent(m_memDC.get());
+    m_dirty = false;
 }
 
 void XWTAStudy::EndMove(POINT point) {
@@ -253,6 +261,7 @@ void XWTAStudy::EndMove(POINT point) {
     if (m_drawTool == kDrawPriceLabelLine) record.text = AxisValueText(m_anchors.front()), record.reserved = old.reserved;
     OrderWindowTimes(record);
     m_board->SetRecord(record, m_selectedDrawing);
+    Invalidate();
     StoreDrawings(true);
 }
 

@@ -30,7 +30,9 @@ XDrawManager& Store() { return boost::serialization::singleton<XDrawManager>::ge
 int XWTAStudy::GetSelectState() { return m_board->HasSelection() ? 2 : 0; }
 
 void XWTAStudy::DeleteSelected() {
-    if (GetSelectState() == 2 && m_board->DeleteSelected()) StoreDrawings(true);
+    if (GetSelectState() != 2 || !m_board->DeleteSelected()) return;
+    Invalidate();
+    StoreDrawings(true);
 }
 
 void XWTAStudy::SaveDrawings() { StoreDrawings(false); }

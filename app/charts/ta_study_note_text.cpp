@@ -1,5 +1,11 @@
 #include "app/charts/ta_study_note_text.h"
 
-// Until the note text dialog is part of the program, a new note is placed as with a cancelled
-// dialog: empty text, the default colour.
-bool XAskNoteText(CWnd*, CString&, COLORREF&) { return false; }
+#include "app/charts/draw_text_dlg.h"
+
+bool XAskNoteText(CWnd* parent, CString& text, COLORREF& color) {
+    CDrawTextDlg dialog(parent);
+    if (dialog.DoModal() != IDOK) return false;
+    text = dialog.GetText();
+    color = dialog.GetColor();
+    return true;
+}

@@ -57,6 +57,18 @@ DialogItemTemplate Control(LPCTSTR text, int id, LPCTSTR class_name, DWORD style
                            DWORD ex = 0);
 }  // namespace dlg
 
+// A tool bar resource: the buttons' image size and their command ids in order, ID_SEPARATOR (0)
+// for a gap. Its images are the bitmap resource of the same id, one per button in a row.
+struct ToolBarTemplate {
+    UINT id = 0;
+    int cx = 16, cy = 15;
+    std::vector<UINT> items;
+};
+
+// Replaces any tool bar of the same id.
+void RegisterToolBarTemplate(ToolBarTemplate tmpl);
+const ToolBarTemplate* FindToolBarTemplate(UINT id);
+
 // Bitmaps of the resources: loaded from a picture file when asked for.
 void RegisterBitmapResource(UINT id, const std::wstring& path);
 void RegisterBitmapResource(LPCTSTR name, const std::wstring& path);

@@ -21,6 +21,10 @@ std::map<UINT, DialogTemplate>& dialogs() {
     static std::map<UINT, DialogTemplate> m;
     return m;
 }
+std::map<UINT, ToolBarTemplate>& toolbars() {
+    static std::map<UINT, ToolBarTemplate> m;
+    return m;
+}
 std::map<std::wstring, std::wstring>& bitmaps() {
     static std::map<std::wstring, std::wstring> m;
     return m;
@@ -109,6 +113,18 @@ DialogItemTemplate Control(LPCTSTR text, int id, LPCTSTR class_name, DWORD style
     return item(class_name, text, id, x, y, cx, cy, style, ex);
 }
 }  // namespace dlg
+
+void RegisterToolBarTemplate(ToolBarTemplate tmpl) {
+    std::lock_guard lock(resource_mutex());
+    toolbars()[tmpl.id] = std::move(tmpl);
+}
+
+const ToolBarTemplate* FindToolBarTemplate(UINT id) {
+    std::lock_guard lock(resource_mutex());
+    auto it = toolbars().find(id);
+    // Entries are never removed, only replaced in place: the pointer stays valid.
+    return it == toolbars().end() ? nullptr : &it->second;
+}
 
 void RegisterBitmapResource(UINT id, const std::wstring& path) {
     std::lock_guard lock(resource_mutex());

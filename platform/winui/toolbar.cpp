@@ -2,6 +2,7 @@
 // in its non-client area, so that the control's buttons fill the client area.
 #include "platform/winui/toolbar.h"
 
+#include "platform/winui/resource.h"
 #include "platform/winui/winctrl.h"
 
 #include <algorithm>
@@ -38,7 +39,28 @@ CToolBarCtrl& CToolBar::GetToolBarCtrl() const {
     return m_ctrl;
 }
 
+BOOL CToolBar::LoadToolBar(UINT id) {
+    const ToolBarTemplate* tmpl = FindToolBarTemplate(id);
+    if (!tmpl) return FALSE;
+    const std::vector<UINT> items = tmpl->items;
+    const int cx = tmpl->cx, cy = tmpl->cy;
+    SetSizes(SIZE{cx + 7, cy + 7}, SIZE{cx, cy});
+    if (!SetButtons(items.data(), static_cast<int>(items.size()))) return FALSE;
+    return LoadBitmap(id);
+}
+
+BOOL CToolBar::LoadBitmap(UINT id) {
+    CImageList images;
+    if (!images.Create(id, m_sizeImage.cx, 0, RGB(192, 192, 192))) return FALSE;
+    GetToolBarCtrl().SetImageList(&images);
+    m_images.DeleteImageList();
+    m_images.Attach(images.Detach());
+    Invalidate();
+    return TRUE;
+}
+
 void CToolBar::SetSizes(SIZE button, SIZE image) {
+    m_sizeImage = CSize(image.cx, image.cy);
     GetToolBarCtrl().SetBitmapSize(CSize(image.cx, image.cy));
     GetToolBarCtrl().SetButtonSize(CSize(button.cx, button.cy));
     Invalidate();

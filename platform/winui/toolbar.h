@@ -5,6 +5,7 @@
 
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/frame.h"
+#include "platform/winui/imagelist.h"
 #include "platform/winui/menu.h"
 
 constexpr UINT ID_SEPARATOR = 0;
@@ -27,6 +28,13 @@ public:
     // `ctrl_style`: the tool bar control's TBSTYLE_ bits; `borders`: the bar's margins.
     BOOL CreateEx(CWnd* parent, DWORD ctrl_style = TBSTYLE_FLAT, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                   CRect borders = CRect(0, 0, 0, 0), UINT id = AFX_IDW_TOOLBAR);
+
+    // The buttons, sizes and images of a tool bar resource (resource.h): buttons 7 pixels larger
+    // than their images. False when the resource or its bitmap is missing.
+    BOOL LoadToolBar(UINT id);
+    // The button images from a bitmap resource, one image wide per button in a row; light grey
+    // (the button face of the resource bitmaps) is transparent.
+    BOOL LoadBitmap(UINT id);
 
     void SetSizes(SIZE button, SIZE image);
     void SetHeight(int height) { m_nHeight = height; }
@@ -60,6 +68,8 @@ protected:
 
 private:
     mutable CToolBarCtrl m_ctrl;  // the same window seen as its control; never owns it
+    CImageList m_images;          // the loaded bitmap's images
+    CSize m_sizeImage{16, 15};
     void set_orientation(BOOL horz);
 };
 

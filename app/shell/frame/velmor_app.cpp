@@ -14,6 +14,7 @@
 #include "app/shell/frame/install_files.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/shell_dialogs.h"
+#include "app/shell/frame/study_links.h"
 #include "app/shell/frame/shipped_bitmaps.h"
 #include "app/shell/frame/startup_services.h"
 #include "app/shell/shell_messages.h"
@@ -62,6 +63,7 @@ BOOL CVelmorApp::InitInstance()
     }
     velmor::RegisterShippedBitmaps();
     velmor::InstallViewDialogs();
+    velmor::InstallStudyLinks();
     RegisterQuoteListViews();
     RegisterChartViews();
     CConfig& config = single<CConfig>();

@@ -6,6 +6,7 @@
 // the counters split the time between the formulas and the range.
 #include "app/charts/ta_study.h"
 #include "bench/app/charts/bench_canvas.h"
+#include "bench/app/charts/study_bars.h"
 #include "data/xtadata.h"
 #include "tests/app/charts/ta_study_sample.h"
 
@@ -19,27 +20,6 @@ namespace {
 using namespace chart_bench;
 
 constexpr int kWidth = 1600, kHeight = 900;
-
-// n day bars of the baseline's random walk, with volumes.
-boost::shared_ptr<XTAData> MakeBars(int n) {
-    const auto candles = kline_sample::MakeCandles(n, 7);
-    auto data = boost::make_shared<XTAData>();
-    data->m_symbol = {1, "000001"};
-    data->m_nType = 101;
-    data->Resize(n);
-    int32_t day = 0;
-    qen::xdate::Jul_fromDate(day, qen::xdate(20000103));
-    for (int i = 0; i < n; ++i) {
-        qen::xdate date;
-        qen::xdate::Jul_toDate(day + i, date);
-        data->m_vDatetime[static_cast<size_t>(i)] = qen::xdatetime(date.get_date(), 0);
-        const auto& c = candles[static_cast<size_t>(i)];
-        data->m_bufOpen[i] = c.open, data->m_bufHigh[i] = c.high, data->m_bufLow[i] = c.low, data->m_bufClose[i] = c.close;
-        data->m_bufVolume[i] = 1000 + (i * 7919) % 5000;
-        data->m_bufAmount[i] = data->m_bufVolume[i] * c.close;
-    }
-    return data;
-}
 
 bool FormulasLoaded() {
     static const bool loaded = ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR);
@@ -78,7 +58,7 @@ void BM_StudyPanesRepaintAgainstPlainChart(benchmark::State& state) {
     }
     const int n = 2000;
     Canvas canvas(kWidth, kHeight);
-    const auto data = MakeBars(n);
+    const auto data = MakeStudyBars(n);
     const auto candles = kline_sample::MakeCandles(n, 7);
     ta_study_sample::StudyChart chart;
     chart.Build(&canvas.owner, data, CRect(0, 0, kWidth, kHeight), 0, n);
@@ -115,12 +95,12 @@ void BM_StudyPanesCalculateAfterOneAppendedBar(benchmark::State& state) {
     }
     const int n = static_cast<int>(state.range(0)), visible = 2000;
     Canvas canvas(kWidth, kHeight);
-    const auto bars = MakeBars(n + 1);
+    const auto bars = MakeStudyBars(n + 1);
     ta_study_sample::StudyChart chart;
     double first = 0, appended = 0, calc = 0, recalc = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto data = MakeBars(n);
+        auto data = MakeStudyBars(n);
         chart.Build(&canvas.owner, data, CRect(0, 0, kWidth, kHeight), n - visible, visible);
         state.ResumeTiming();
         // The first calculation over n bars.

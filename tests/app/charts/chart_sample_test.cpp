@@ -7,19 +7,28 @@
 // to that PNG file and the first sample's beside it as "<name>-objects.png" (run under xvfb-run
 // with QT_QPA_PLATFORM=xcb to see them as the screen shows them).
 #include "app/charts/chart_band.h"
+#include "app/charts/chart_board.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_color_stick.h"
 #include "app/charts/chart_curve.h"
 #include "app/charts/chart_kline.h"
 #include "app/charts/chart_title.h"
 #include "app/charts/chart_vol_stick.h"
+#include "app/charts/chart_xdr.h"
+#include "app/charts/draw_icon.h"
+#include "app/charts/draw_set_dlg.h"
+#include "app/charts/draw_tool_dlg.h"
 #include "app/charts/draw_kline_shape.h"
 #include "app/charts/draw_polygon.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/pane_ta_time.h"
+#include "app/shell/frame/shipped_bitmaps.h"
+#include "base/common/xpath.h"
+#include "platform/winui/dialog.h"
 #include "platform/winui/testing.h"
 #include "tests/app/charts/chart_sample.h"
 #include "tests/app/charts/sample_strips.h"
+#include "tests/app/charts/ta_study_input_support.h"
 #include "tests/app/charts/ta_study_sample.h"
 #include "tests/app/formulas/formula_fixture.h"
 #include "tests/data/kline_server_world.h"
@@ -204,29 +213,40 @@ protected:
         kline_server_world::TearDown();
     }
 
+    // The loopback server's day bars of 000001, after the log-in and with the shipped formulas.
+    boost::shared_ptr<XTAData> LoggedInDay() {
+        log_in();
+        EXPECT_TRUE(ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR));
+        auto day = boost::make_shared<XTAData>();
+        made(day.get(), {stock, "000001"}, 101);
+        fetch_history(*day, kStudyBars);
+        EXPECT_TRUE(day->ReadHistoryData(kStudyBars, 0));
+        EXPECT_EQ(day->GetSize(), kStudyBars);
+        return day;
+    }
+    // A date strip under the panes, over the same bars.
+    static void PlaceDates(XWTATime& dates, const boost::shared_ptr<XTAData>& day, const CRect& rect) {
+        dates.ApplyColors();
+        dates.SetTAData(day);
+        dates.SetAxisMargins(0, 64);
+        dates.SetVisibleCount(kShown);
+        dates.SetFirstIndex(kStudyBars - kShown);
+        dates.SetRect(rect);
+    }
+
     temp_folder store_folder;
     SampleWnd wnd;
 };
 
 TEST_F(StudySample, DailyBarsInStudyPanesWithAveragesVolumeAndMacd) {
-    log_in();
-    ASSERT_TRUE(ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR));
-    auto day = boost::make_shared<XTAData>();
-    made(day.get(), {stock, "000001"}, 101);
-    ASSERT_NO_FATAL_FAILURE(fetch_history(*day, kStudyBars));
-    ASSERT_TRUE(day->ReadHistoryData(kStudyBars, 0));
+    const auto day = LoggedInDay();
     ASSERT_EQ(day->GetSize(), kStudyBars);
 
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"chart", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 720, nullptr, nullptr));
     ta_study_sample::StudyChart chart;
     chart.Build(&wnd, day, CRect(0, 0, 1000, 700), kStudyBars - kShown, kShown);
     XWTATime dates(&wnd);
-    dates.ApplyColors();
-    ASSERT_TRUE(dates.SetTAData(day));
-    dates.SetAxisMargins(0, 64);
-    dates.SetVisibleCount(kShown);
-    dates.SetFirstIndex(kStudyBars - kShown);
-    dates.SetRect(CRect(0, 700, 1000, 720));
+    PlaceDates(dates, day, CRect(0, 700, 1000, 720));
     wnd.panes = chart.Panes();
     wnd.panes.push_back(&dates);
     wnd.Invalidate(FALSE);
@@ -272,6 +292,110 @@ TEST_F(StudySample, DailyBarsInStudyPanesWithAveragesVolumeAndMacd) {
         Pump(300);
         EXPECT_TRUE(SaveScreenshot(&wnd, path));
     }
+}
+
+// The palette beside the chart, a segment and a golden-section line placed by scripted mouse
+// (the last one selected), the cross-hair over an ex-rights mark with its value label and box.
+// With QEN_CHART_SCREENSHOT set, this chart is saved as "<name>-drawings.png" and the properties
+// dialog of the selected line as "<name>-properties.png".
+TEST_F(StudySample, DrawingsPlacedByMouseWithCrossHairAndPropertiesDialog) {
+    const auto day = LoggedInDay();
+    ASSERT_EQ(day->GetSize(), kStudyBars);
+    // The shipped pictures: ex-rights marks and the palette's tool strip.
+    const std::filesystem::path res = XPath::GetResPath();
+    std::filesystem::create_directories(res / "study");
+    std::filesystem::create_directories(res / "Bitmap");
+    const std::filesystem::path shipped = QEN_SOURCE_DIR "/app/install/Sys/Res";
+    std::filesystem::copy(shipped / "study", res / "study",
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(shipped / "Bitmap/152.png", res / "Bitmap/152.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    velmor::RegisterShippedBitmaps();
+    // An ex-rights event on a bar of the window, shown by its mark.
+    const int eventBar = kStudyBars - 30;
+    XdrData event{};
+    event.date = day->m_vDatetime[eventBar].get_date();
+    event.cash = 0.3f, event.bonus = 0.2f;
+    day->m_vDividend.push_back(event);
+    std::sort(day->m_vDividend.begin(), day->m_vDividend.end(),
+              [](const XdrData& a, const XdrData& b) { return a.date < b.date; });
+
+    chart_test::StudyHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"chart", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 720, nullptr, nullptr));
+    ta_study_sample::StudyChart chart;
+    chart.Build(&host, day, CRect(0, 0, 1000, 700), kStudyBars - kShown, kShown);
+    XWTATime dates(&host);
+    PlaceDates(dates, day, CRect(0, 700, 1000, 720));
+    host.panes = chart.Panes();
+    host.panes.push_back(&dates);
+    host.Invalidate(FALSE);
+    host.UpdateWindow();
+
+    CDrawToolDlg palette(&host);
+    ASSERT_TRUE(palette.Create(CDrawToolDlg::kTemplate, &host));
+    palette.SetWindowPos(nullptr, 830, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    palette.ShowWindow(SW_SHOWNA);
+
+    XWTAStudy& main = *chart.main;
+    const double* low = day->GetLowBuffer() + (kStudyBars - kShown);
+    const double* high = day->GetHighBuffer() + (kStudyBars - kShown);
+    main.SetDrawTool(kDrawSegment);
+    host.Drag(ta_study_test::At(main, 10, low[10]), ta_study_test::At(main, 60, high[60]));
+    main.SetDrawTool(kDrawGoldenSection);
+    host.Drag(ta_study_test::At(main, 75, high[75]), ta_study_test::At(main, 105, low[105]));
+    std::vector<XDrawRecord> placed;
+    main.GetBoard()->GetRecords(placed);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0].type, kDrawSegment);
+    EXPECT_EQ(placed[1].type, kDrawGoldenSection);
+    XDrawRecord selected;
+    EXPECT_EQ(main.GetSelectedDrawRecord(selected), 1);
+
+    // The cross-hair over the ex-rights mark.
+    for (XWindow* pane : host.panes) pane->ShowCross(true);
+    const auto& icons = main.GetXdrMarks()->GetIcons();
+    ASSERT_EQ(icons.size(), 1u);
+    POINT mark{(icons[0]->box.left + icons[0]->box.right) / 2, (icons[0]->box.top + icons[0]->box.bottom) / 2};
+    main.LocalToClient(&mark);
+    host.Move(mark);
+    EXPECT_EQ(main.GetHoveredXdr().date, event.date);
+    EXPECT_EQ(main.GetCrossIndex(), eventBar - (kStudyBars - kShown));
+    double value = 0;
+    EXPECT_TRUE(main.GetCursorValue(&value));
+
+    const char* path = std::getenv("QEN_CHART_SCREENSHOT");
+    const std::string stem = path ? std::filesystem::path(path).replace_extension().string() : std::string();
+    if (path) {
+        Pump(300);
+        EXPECT_TRUE(SaveScreenshot(&host, stem + "-drawings.png"));
+    }
+
+    // The properties dialog of the selected line, filled as the K-line view fills it.
+    XDrawStyle style;
+    main.GetSelectedDrawStyle(style);
+    bool shown = false;
+    OnModalLoop([&](CWnd* dialog) {
+        shown = true;
+        if (path) {
+            Pump(300);
+            EXPECT_TRUE(SaveScreenshot(dialog, stem + "-properties.png"));
+        }
+        static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+    });
+    CDrawSetDlg properties(&host);
+    properties.SetSymbol(day->m_symbol);
+    properties.SetHistoryType(101);
+    properties.SetRecord(selected);
+    properties.SetStyle(style);
+    properties.SetDividenMode(day->m_divMode);
+    properties.SetTAData(day);
+    properties.SetTextMode(0);
+    EXPECT_EQ(properties.DoModal(), IDCANCEL);
+    OnModalLoop({});
+    EXPECT_TRUE(shown);
+    palette.DestroyWindow();
+    host.panes.clear();
+    host.DestroyWindow();
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ constexpr int kLabelWidth = 64;
 
 TAF_Manager& Store() { return boost::serialization::singleton<TAF_Manager>::get_mutable_instance(); }
 
-std::unique_ptr<XWTAStudy> MakePane(CWnd* owner, bool mainChart, const boost::shared_ptr<XTAData>& data,
-                                    const CRect& rect, const char* formula, int first, int visible) {
-    auto pane = std::make_unique<XWTAStudy>(owner, mainChart);
+std::unique_ptr<XWTAStudy> MakePane(const StudyChart::PaneMaker& make, CWnd* owner, bool mainChart,
+                                    const boost::shared_ptr<XTAData>& data, const CRect& rect, const char* formula,
+                                    int first, int visible) {
+    auto pane = make ? make(owner, mainChart) : std::make_unique<XWTAStudy>(owner, mainChart);
     pane->ApplyColors();
     pane->GetAxis()->SetMargins(0, 0, kLabelWidth, 0);
     pane->SetBorder(mainChart ? 0 : XWindow::kTopBorder);
@@ -51,9 +52,9 @@ bool LoadChartFormulas(const std::string& sourceDir) {
 
 void StudyChart::Build(CWnd* owner, const boost::shared_ptr<XTAData>& data, const CRect& rect, int first, int visible) {
     const int half = rect.top + rect.Height() / 2, quarter = half + rect.Height() / 4;
-    main = MakePane(owner, true, data, CRect(rect.left, rect.top, rect.right, half), "MA", first, visible);
-    volume = MakePane(owner, false, data, CRect(rect.left, half, rect.right, quarter), "VOL", first, visible);
-    macd = MakePane(owner, false, data, CRect(rect.left, quarter, rect.right, rect.bottom), "MACD", first, visible);
+    main = MakePane(make, owner, true, data, CRect(rect.left, rect.top, rect.right, half), "MA", first, visible);
+    volume = MakePane(make, owner, false, data, CRect(rect.left, half, rect.right, quarter), "VOL", first, visible);
+    macd = MakePane(make, owner, false, data, CRect(rect.left, quarter, rect.right, rect.bottom), "MACD", first, visible);
 }
 
 }  // namespace ta_study_sample

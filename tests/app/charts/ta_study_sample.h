@@ -8,6 +8,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ namespace ta_study_sample {
 bool LoadChartFormulas(const std::string& sourceDir);
 
 struct StudyChart {
+    // Makes each pane (owner, main chart); empty: plain K-line panes.
+    using PaneMaker = std::function<std::unique_ptr<XWTAStudy>(CWnd* owner, bool mainChart)>;
+    PaneMaker make;
     std::unique_ptr<XWTAStudy> main, volume, macd;
 
     // The three panes over `rect` (main half of it, the others a quarter each), bound to the bars

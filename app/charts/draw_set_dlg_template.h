@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the properties dialog's template once.
+void RegisterDrawSetTemplate();
