@@ -4,6 +4,7 @@
 
 #include "app/chartviews/ta_data_dlg.h"
 #include "app/chartviews/ta_float_dlg.h"
+#include "app/charts/draw_tool_dlg.h"
 
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
@@ -84,6 +85,7 @@ CTAView::~CTAView()
 {
     m_pDataDlg.reset();
     m_pFloatDlg.reset();
+    m_pDrawToolDlg.reset();
     for (XWTAStudy*& pane : m_pStudy) {
         delete pane;
         pane = nullptr;

@@ -3,6 +3,7 @@
 #include "app/chartviews/ta_view.h"
 
 #include "app/charts/draw_manager.h"
+#include "app/charts/draw_tool_dlg.h"
 #include "app/charts/ta_study.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/pages/page_owner.h"
@@ -38,8 +39,9 @@ int CTAView::OnToolCommand(UINT id)
             break;
         case 6024:
             // Hiding the drawings needs the palette (its tool buttons follow the state).
-            if (!m_bDrawToolShown) return 1;
+            if (!m_pDrawToolDlg || !m_pDrawToolDlg->GetSafeHwnd()) return 1;
             m_pStudy[0]->ShowDrawings(!m_pStudy[0]->IsDrawingsShown());
+            m_pDrawToolDlg->EnableTools(m_pStudy[0]->IsDrawingsShown());
             RepaintPane(m_pStudy[0]);
             tool = 23;
             break;
@@ -50,7 +52,6 @@ int CTAView::OnToolCommand(UINT id)
             break;
         case 6027:
             HideDrawToolDlg();
-            m_bDrawToolShown = false;
             return 1;
         default: break;
     }

@@ -178,7 +178,6 @@ int CTAView::OnKeyF12()
         HideDrawToolDlg();
     else
         ShowDrawToolDlg();
-    m_bDrawToolShown = !m_bDrawToolShown;
     return 1;
 }
 
