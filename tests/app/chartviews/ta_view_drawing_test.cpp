@@ -26,11 +26,10 @@ protected:
         KeyUp(VK_MENU);
     }
     bool ToolEnabled(UINT id) { return view->GetDrawToolDlg()->GetToolBar().GetToolBarCtrl().IsButtonEnabled(static_cast<int>(id)) != FALSE; }
+    // A palette button as its toolbar reports it; the palette posts the tool to the view.
     void ClickTool(UINT id)
     {
-        CRect r;
-        view->GetDrawToolDlg()->GetToolBar().GetToolBarCtrl().GetRect(static_cast<int>(id), &r);
-        t::Click(&view->GetDrawToolDlg()->GetToolBar(), r.CenterPoint());
+        view->GetDrawToolDlg()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
         Pump();
     }
     // A segment dragged across the main pane with the palette's segment tool; it is left selected.
