@@ -4,6 +4,7 @@
 
 #include "app/chartviews/ta_data_dlg.h"
 #include "app/chartviews/ta_float_dlg.h"
+#include "app/charts/draw_tool_dlg.h"
 
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
@@ -84,6 +85,7 @@ CTAView::~CTAView()
 {
     m_pDataDlg.reset();
     m_pFloatDlg.reset();
+    m_pDrawToolDlg.reset();
     for (XWTAStudy*& pane : m_pStudy) {
         delete pane;
         pane = nullptr;
@@ -246,6 +248,12 @@ void CTAView::Refresh()
     if (m_hWnd) InvalidateClient();
 }
 
+void CTAView::RepaintPane(XWTAStudy* pane)
+{
+    pane->Invalidate();
+    if (m_hWnd) InvalidateRect(CRect(*pane->GetRect()));
+}
+
 void CTAView::SetWindowCount(int n)
 {
     if (n < 1 || n > kMaxPanes || n == m_nCount) return;
@@ -273,8 +281,7 @@ void CTAView::CalcPendingPanes()
         pane->Calculate();
         pane->SetFirstIndex(m_nFirst);
         pane->Recalc();
-        pane->Invalidate();
-        if (m_hWnd) InvalidateRect(CRect(*pane->GetRect()));
+        RepaintPane(pane);
         m_bCalcPending[static_cast<size_t>(i)] = false;
     }
 }

@@ -21,6 +21,7 @@
 
 class CTADataDlg;
 class CTAFloatDlg;
+class CDrawToolDlg;
 class XTAData;
 class XTAMemory;
 class XWTAStudy;
@@ -133,6 +134,8 @@ public:
     void EndDrag(bool apply);
     bool IsDragging() const { return m_bDragging; }
     bool IsDrawToolShown() const { return m_bDrawToolShown; }
+    // Null until the palette is first shown.
+    CDrawToolDlg* GetDrawToolDlg() const { return m_pDrawToolDlg.get(); }
     bool IsDataWindowShown() const;
     bool IsFloatTipShown() const;
     CTADataDlg* GetDataWindow() const { return m_pDataDlg.get(); }
@@ -200,6 +203,8 @@ protected:
     void OnCaptureChanged(CWnd* wnd) override;
 
     void BuildSymbolList();
+    // The pane's content redrawn and its rectangle repainted.
+    void RepaintPane(XWTAStudy* pane);
     // Bars read beyond the visible ones ("ExdataNum").
     static int ExtraBarCount();
     void BindData();
@@ -248,6 +253,7 @@ protected:
     int m_nDragHit = 0;
     std::unique_ptr<CTADataDlg> m_pDataDlg;
     std::unique_ptr<CTAFloatDlg> m_pFloatDlg;
+    std::unique_ptr<CDrawToolDlg> m_pDrawToolDlg;
     bool m_bDrawToolShown = false;
     bool m_bLinkage = false;
     qen::xdatetime m_dtLinkFrom, m_dtLinkTo;

@@ -3,6 +3,7 @@
 #include "app/chartviews/ta_view.h"
 
 #include "app/charts/draw_manager.h"
+#include "app/charts/draw_tool_dlg.h"
 #include "app/charts/ta_study.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/pages/page_owner.h"
@@ -38,21 +39,19 @@ int CTAView::OnToolCommand(UINT id)
             break;
         case 6024:
             // Hiding the drawings needs the palette (its tool buttons follow the state).
-            if (!m_bDrawToolShown) return 1;
+            if (!m_pDrawToolDlg || !m_pDrawToolDlg->GetSafeHwnd()) return 1;
             m_pStudy[0]->ShowDrawings(!m_pStudy[0]->IsDrawingsShown());
-            m_pStudy[0]->Invalidate();
-            if (m_hWnd) InvalidateRect(CRect(*m_pStudy[0]->GetRect()));
+            m_pDrawToolDlg->EnableTools(m_pStudy[0]->IsDrawingsShown());
+            RepaintPane(m_pStudy[0]);
             tool = 23;
             break;
         case 6025:
             m_pStudy[0]->SetKeepPen(!m_pStudy[0]->IsKeepPen());
-            m_pStudy[0]->Invalidate();
-            if (m_hWnd) InvalidateRect(CRect(*m_pStudy[0]->GetRect()));
+            RepaintPane(m_pStudy[0]);
             tool = 0;
             break;
         case 6027:
             HideDrawToolDlg();
-            m_bDrawToolShown = false;
             return 1;
         default: break;
     }
@@ -71,8 +70,7 @@ void CTAView::ClearSymbolDrawings()
     if (store.GetDrawData(m_symbol, set) && set) set->Clear();
     m_pActive->ClearDrawRecords();
     m_pActive->ClearDrawStyles();
-    m_pActive->Invalidate();
-    if (m_hWnd) InvalidateRect(CRect(*m_pActive->GetRect()));
+    RepaintPane(m_pActive);
     if (CPageOwner* owner = PageOwnerOf(m_ownerFrame)) owner->BroadcastShowStudy(m_symbol, m_nHisType, formula);
 }
 
@@ -89,8 +87,7 @@ void CTAView::StepFormula(int step)
     const int next = (static_cast<int>(it - list.begin()) + step + count) % count;
     if (!m_pActive->SetFormula(list[static_cast<size_t>(next)]->name)) return;
     m_pActive->ShowFormula(true);
-    m_pActive->Invalidate();
-    if (m_hWnd) InvalidateRect(CRect(*m_pActive->GetRect()));
+    RepaintPane(m_pActive);
     const auto index = std::find(m_pStudy.begin(), m_pStudy.end(), m_pActive) - m_pStudy.begin();
     m_bCalcPending[static_cast<size_t>(index)] = true;
 }

@@ -1,8 +1,6 @@
 // The K-line view's companion windows: the data window that follows the cross-hair, the
-// floating bar tip, and the dialogs of the interval statistics, go-to-date and ex-rights table.
-// The drawing-tool palette `CDrawToolDlg` and the drawing properties `CDrawSetDlg` are opened
-// here too once the view shows them (ShowDrawToolDlg, EditDrawing); until then the palette's
-// commands reach the panes through the view alone.
+// floating bar tip, the drawing-tool palette, the selected drawing's properties and the dialogs
+// of the interval statistics, go-to-date and ex-rights table.
 #include "app/chartviews/ta_view.h"
 
 #include "app/chartviews/goto_date_dlg.h"
@@ -11,23 +9,91 @@
 #include "app/chartviews/ta_float_dlg.h"
 #include "app/chartviews/ta_region_dlg.h"
 #include "app/chartviews/xdr_dlg.h"
+#include "app/charts/draw_set_dlg.h"
+#include "app/charts/draw_tool_dlg.h"
+#include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
+#include "app/pages/page_owner.h"
 #include "base/common/xstr.h"
 #include "data/xtadata.h"
 
 #include <algorithm>
 
+namespace {
+
+// The command bar's entry that stays checked while the palette is shown.
+constexpr int kDrawEntry = 113;
+
+}  // namespace
+
+// ---- drawing-tool palette ----
+
 void CTAView::ShowDrawToolDlg()
 {
-    // The palette window comes here; the panes already take the tools its commands select.
+    // A palette whose window its close button destroyed is built again.
+    if (!m_pDrawToolDlg || !m_pDrawToolDlg->GetSafeHwnd()) {
+        m_pDrawToolDlg.reset();
+        auto palette = std::make_unique<CDrawToolDlg>(this);
+        const RECT& first = *(m_vecShown.empty() ? m_pStudy[0] : m_vecShown[0])->GetRect();
+        palette->SetPosition(first.right - 100, first.top + 40);
+        if (!palette->Create(CDrawToolDlg::kTemplate, this)) return;  // tried again next time
+        m_pDrawToolDlg = std::move(palette);
+    }
+    m_pDrawToolDlg->ShowWindow(SW_SHOW);
+    m_bDrawToolShown = true;
+    SetFocus();
+    m_barCommand->CheckItem(kDrawEntry);
+    m_barCommand->Invalidate();
 }
 
 void CTAView::HideDrawToolDlg()
 {
+    // The palette's own close button may have hidden it already: the tool is reset all the same.
+    if (!m_bDrawToolShown) return;
+    m_bDrawToolShown = false;
     m_pStudy[0]->SetDrawTool(0);
+    if (m_pDrawToolDlg->GetSafeHwnd()) m_pDrawToolDlg->ShowWindow(SW_HIDE);
+    m_barCommand->UncheckItem(kDrawEntry);
+    m_barCommand->Invalidate();
 }
 
-void CTAView::EditDrawing() {}
+// ---- selected drawing's properties ----
+
+void CTAView::EditDrawing()
+{
+    XWTAStudy* pane = m_pActive;
+    if (!pane) return;
+    XDrawRecord record;
+    XDrawStyle style;
+    const int index = pane->GetSelectedDrawRecord(record);
+    if (index == -1 || pane->GetSelectedDrawStyle(style) == -1) return;
+
+    CDrawSetDlg dlg(this);
+    // Type 26 lines belong to every symbol and period, types 27 and 28 to the symbol's every period.
+    if (record.type == 26) {
+        dlg.SetSymbol(symbol_info{});
+        dlg.SetHistoryType(0);
+    } else {
+        dlg.SetSymbol(m_symbol);
+        dlg.SetHistoryType(record.type == 27 || record.type == 28 ? 0 : m_nHisType);
+    }
+    dlg.SetRecord(record);
+    dlg.SetStyle(style);
+    dlg.SetDividenMode(DividenMode{m_nDivMode, m_dateDiv});
+    dlg.SetTAData(m_spData);
+    if (record.type == 21) {
+        dlg.SetText(XStr::ASC2UNC(record.text));
+        dlg.SetTextMode(1);
+    }
+    if (dlg.DoModal() != IDOK) return;
+
+    pane->SetDrawStyle(dlg.GetStyle(), index);
+    pane->SetDrawRecord(dlg.GetRecord(), index);
+    pane->SaveDrawings();
+    RepaintPane(pane);
+    const std::string formula = pane == m_pStudy[0] ? std::string() : pane->GetFormulaName(0);
+    if (CPageOwner* owner = PageOwnerOf(m_ownerFrame)) owner->BroadcastShowStudy(m_symbol, m_nHisType, formula);
+}
 
 // ---- data window ----
 

@@ -154,8 +154,7 @@ int CTAView::OnKeyDelete()
     if (m_pActive->GetSelectState() != 2) return 1;
     if (MessageBox(L"您确定要删除选中画线吗？", L"删除画线", MB_OKCANCEL) != IDOK) return 1;
     m_pActive->DeleteSelected();
-    m_pActive->Invalidate();
-    InvalidateRect(CRect(*m_pActive->GetRect()));
+    RepaintPane(m_pActive);
     return 1;
 }
 
@@ -179,7 +178,6 @@ int CTAView::OnKeyF12()
         HideDrawToolDlg();
     else
         ShowDrawToolDlg();
-    m_bDrawToolShown = !m_bDrawToolShown;
     return 1;
 }
 
