@@ -39,6 +39,12 @@ void XWTAStudy::ShowTitleValues(int offset) {
 
 void XWTAStudy::ShowCross(bool show) {
     XWindow::ShowCross(show);
+    if (!show && m_crossByKey) {
+        // A cross-hair moved by keys leaves no mouse over the plot: its value label goes with it
+        // until the mouse comes back.
+        m_crossByKey = false;
+        m_mouse = POINT{-1, -1};
+    }
     ShowTitleValues(TitleOffset());
 }
 

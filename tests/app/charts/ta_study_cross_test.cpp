@@ -76,6 +76,15 @@ TEST_F(StudyCross, KeyPlacementNeedsBarsOnScreen) {
     EXPECT_EQ(pane.GetCrossIndex(), 0);
 }
 
+TEST_F(StudyCross, EndingAKeyCrossHairTakesItsValueLabelAway) {
+    auto pane = Pane(taf_test::MakeData(ClosingAt(Rising(30))));
+    pane->ShowCross(true);
+    pane->SetCrossIndex(7);
+    EXPECT_EQ(Texts(Info(*pane)).size(), 1u) << "the close of the cross bar";
+    pane->ShowCross(false);
+    EXPECT_TRUE(Texts(Info(*pane)).empty());
+}
+
 TEST_F(StudyCross, PointsBesideThePlotMapToTheFirstAndLastBar) {
     auto pane = Pane(taf_test::MakeData(ClosingAt(Rising(30))));
     const RECT* rect = pane->GetRect();

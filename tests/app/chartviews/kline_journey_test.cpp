@@ -50,20 +50,10 @@ int MarkedPixelsOfNewestBar(CTAView* view, XWTAStudy* pane)
 {
     CRect plot(*pane->GetAxis()->GetPlotRect());
     pane->LocalToClient(&plot);
+    // The middle of the newest bar's slot (points right of the last bar also map to it, so the
+    // slot is found from the bar width rather than by hit-testing).
     const int newest = view->GetLastIndex() - view->GetFirstIndex();
-    int x = -1;
-    for (int px = plot.left; px < plot.right; ++px) {
-        POINT p{px, plot.CenterPoint().y};
-        if (pane->IndexFromPoint(&p) == newest) x = px;  // the slot's last column...
-        else if (x >= 0) break;
-    }
-    if (x < 0) return 0;
-    int first = x;
-    for (; first > plot.left; --first) {
-        POINT p{first - 1, plot.CenterPoint().y};
-        if (pane->IndexFromPoint(&p) != newest) break;
-    }
-    const int middle = (first + x) / 2;  // ...and its middle
+    const int middle = plot.left + static_cast<int>((newest + 0.5) * pane->GetAxis()->GetBarWidth());
     int marked = 0;
     for (int y = plot.top + 1; y < plot.bottom - 1; ++y)
         if (BackingPixel(view, middle, y) != XGetColor(1)) ++marked;

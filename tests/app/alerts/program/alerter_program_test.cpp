@@ -13,6 +13,7 @@
 #include "app/account/login_dialog.h"
 #include "app/account/login_ids.h"
 #include "tests/dmc/client_world.h"
+#include "tests/support/trading_hours_clock.h"
 #include "tools/quote-server/quote_server.h"
 
 #include <filesystem>
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         frame_world::SetUp();
+        previous_clock = qen::clock::install(&session_clock);
         quote_server::server_options options;
         options.data_folder = server_tree.path();
         options.log_folder = server_tree / "Log";
@@ -54,6 +56,7 @@ protected:
         shut_down();
         if (server) server->stop();
         frame_world::TearDown();
+        qen::clock::install(previous_clock);
     }
 
     // The start-up with the login window answered: user and password typed, logged on.
@@ -78,6 +81,9 @@ protected:
 
     static std::string Message(const MessageBoxCall& box) { return XStr::GBK2UTF8(XStr::UNC2ASC(box.text.c_str())); }
 
+    // The market must be trading whatever the hour of the run.
+    trading_hours_clock session_clock;
+    qen::clock* previous_clock = nullptr;
     temp_folder server_tree;
     std::unique_ptr<quote_server::quote_server> server;
 };
