@@ -2,6 +2,7 @@
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/quote/quote_single.h"
 #include "app/lists/symbol_sort.h"
+#include "app/pages/lent_scroll_bars.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
 #include "app/shell/symbol_manager.h"
@@ -290,11 +291,7 @@ void CNQuoteListView::OnTreeToggle(int row)
 int CNQuoteListView::OnScrollBarRequest(WPARAM bar, tagSCROLLBARREQSTR* request)
 {
     if (!request) return 0;
-    if (CWnd* parent = GetParent()) {
-        tagSCROLLBARREQSTR ask{SSBR_GETCONTROL, &m_sheet, nullptr, 0, 0};
-        parent->SendMessage(SWRM_SCROLLBARCTRL, bar, reinterpret_cast<LPARAM>(&ask));
-        if (ask.pScrollBar) return static_cast<int>(parent->SendMessage(SWRM_SCROLLBARCTRL, bar, reinterpret_cast<LPARAM>(request)));
-    }
+    if (int lent = 0; PassToLendingHost(*this, &m_sheet, bar, request, &lent)) return lent;
     CSScrollBar& own = bar == SB_HORZ ? m_hBar : m_vBar;
     switch (request->nOperation) {
         case SSBR_GETCONTROL: request->pScrollBar = &own; return 1;

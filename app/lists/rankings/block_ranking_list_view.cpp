@@ -4,6 +4,7 @@
 #include "app/charts/chart_fonts.h"
 #include "app/charts/chart_selectors.h"
 #include "app/config/color_scheme.h"
+#include "app/pages/lent_scroll_bars.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
@@ -479,11 +480,7 @@ BOOL CBlockRankingListView::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
 int CBlockRankingListView::OnScrollBarMessage(WPARAM bar, tagSCROLLBARREQSTR* request)
 {
     if (!request) return 0;
-    if (CWnd* parent = GetParent()) {
-        tagSCROLLBARREQSTR ask{SSBR_GETCONTROL, &m_sheet, nullptr, 0, 0};
-        parent->SendMessage(SWRM_SCROLLBARCTRL, bar, reinterpret_cast<LPARAM>(&ask));
-        if (ask.pScrollBar) return static_cast<int>(parent->SendMessage(SWRM_SCROLLBARCTRL, bar, reinterpret_cast<LPARAM>(request)));
-    }
+    if (int lent = 0; PassToLendingHost(*this, &m_sheet, bar, request, &lent)) return lent;
     CSScrollBar& own = bar == SB_HORZ ? m_hBar : m_vBar;
     switch (request->nOperation) {
         case SSBR_GETCONTROL: request->pScrollBar = &own; break;
