@@ -169,7 +169,8 @@ bool CNIntegrateSortView::GetCell(UINT sheet_id, int row, int column, DWORD para
         cell->text = CString();
         return true;
     }
-    COLORREF colour = 0;
+    // A value that keeps the row's colour (the ratios) leaves -1: the sheet's own text colour.
+    COLORREF colour = static_cast<COLORREF>(-1);
     if (m_sources[static_cast<size_t>(n)]->GetCellText(row, static_cast<unsigned short>(param), cell->text, colour))
         cell->textColor = static_cast<int>(colour);
     cell->background = -1;

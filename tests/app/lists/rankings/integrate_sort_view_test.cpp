@@ -1,10 +1,13 @@
 // The integrated ranking board: its grid, the rankings it asks for per category, the answers
 // that fill its nine lists, the keyboard walk over them, opening a symbol and the refresh timer.
+#include "app/charts/chart_color.h"
 #include "platform/winui/testing.h"
 #include "tests/app/lists/rankings/ranking_board_world.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 namespace ranking_test {
 namespace {
@@ -114,6 +117,26 @@ TEST_F(RankingBoardWorld, an_answer_fills_the_list_of_its_item_and_order_in_the_
     view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 216, false, reversed));
     EXPECT_EQ(Members(0), board);
     for (const int n : {1, 2, 4, 5, 6, 7, 8}) EXPECT_TRUE(Members(n).empty()) << n;
+}
+
+TEST_F(RankingBoardWorld, every_lists_value_column_shows_a_text_in_a_colour_other_than_the_background)
+{
+    // The shipped catalogue names every shown item; the ratios (委比, 量比) keep the row's colour:
+    // the sheet's text colour, not black on black.
+    std::ifstream shipped(std::string(QEN_SOURCE_DIR) + "/app/install/Sys/ItemNo.xml");
+    WriteFile("Sys/ItemNo.xml", std::string(std::istreambuf_iterator<char>(shipped), {}));
+    ASSERT_TRUE(single<CConfig>().GetItemNoConfig().Load());
+    view->SelectCategory(kShanghaiShenzhenA);
+    std::vector<symbol_info> board = MainBoard();
+    board.resize(3);
+    for (int n = 0; n < 9; ++n) {
+        const ranking_board::BoardList& list = ranking_board::Lists()[static_cast<size_t>(n)];
+        view->OnBlockRankingTopEvent(Answer("SHSZ.AS", list.item, list.order == ranking_board::kOrderDescending, board));
+        VRSheetCell cell;
+        ASSERT_TRUE(view->GetCell(CNIntegrateSortView::kFirstSheetId + n, 0, 3, list.shown, &cell)) << n;
+        EXPECT_FALSE(cell.text.IsEmpty()) << n << ": item " << list.shown << " has an entry in ItemNo.xml";
+        EXPECT_NE(cell.textColor, static_cast<int>(XGetColor(1))) << n;
+    }
 }
 
 TEST_F(RankingBoardWorld, an_unreadable_answer_keeps_the_list)
