@@ -6,6 +6,7 @@
 #include "dmc/dmc_net.h"
 #include "platform/winui/testing.h"
 #include "tests/dmc/client_world.h"
+#include "tests/support/market_configuration.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-server/quote_server.h"
 
@@ -16,25 +17,6 @@
 #include <string>
 
 namespace frame_test {
-
-// The markets' configuration files (names, hours, the fields each record kind stores) belong to
-// the installation that goes with a server: scripts/run copies them from the loopback server's
-// tree, and so does the test. Without them a market stores no snapshot field at all.
-inline void copy_market_configuration(const std::string& server_sys, const std::string& client_sys)
-{
-    namespace fs = std::filesystem;
-    for (const auto& market : fs::directory_iterator(server_sys)) {
-        if (!market.is_directory()) continue;
-        for (const auto& file : fs::directory_iterator(market.path())) {
-            const std::string name = file.path().filename().string();
-            if (!name.starts_with("Config_") && !name.starts_with("SectionConfig_") && !name.starts_with("OthSecTime_"))
-                continue;
-            const fs::path to = fs::path(client_sys) / market.path().filename();
-            fs::create_directories(to);
-            fs::copy_file(file.path(), to / name, fs::copy_options::skip_existing);
-        }
-    }
-}
 
 class loopback_login {
 public:
