@@ -1,0 +1,83 @@
+// The chip-distribution page in the running program: logged in against the loopback server,
+// "筹码分布" shows the K-lines of the current symbol beside the chip view, and moving the mouse
+// over the candles makes the chip view show the distribution of the bar under it. The page is
+// saved as pictures (into $QEN_SCREENSHOT_DIR when set, to be looked at).
+#include "app/chartviews/ta_cost_view.h"
+#include "app/chartviews/ta_view.h"
+#include "app/charts/chart_axis.h"
+#include "app/charts/ta_study.h"
+#include "app/charts/xw_cost.h"
+#include "data/xtadata.h"
+#include "tests/app/shell/frame/online_frame_world.h"
+
+#include <cstdlib>
+#include <list>
+#include <string>
+
+using namespace frame_test;
+using namespace qen::winui::testing;
+
+namespace {
+
+using ChipJourney = online_frame_world;
+
+template <class View>
+View* ViewOfPage(CMainFrame* main)
+{
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    for (CWnd* v : views)
+        if (auto* view = dynamic_cast<View*>(v)) return view;
+    return nullptr;
+}
+
+void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name)
+{
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    const std::string file = "60-chip-" + name + ".png";
+    EXPECT_TRUE(SaveScreenshot(wnd, dir ? std::string(dir) + "/" + file : tree / file));
+}
+
+// The client point of the K-line view over the middle of bar `bar` (from the first visible one)
+// of its main pane.
+CPoint OverBar(CTAView* view, int bar)
+{
+    XWTAStudy* pane = view->GetPane(0);
+    CRect plot(*pane->GetAxis()->GetPlotRect());
+    pane->LocalToClient(&plot);
+    const int x = plot.left + static_cast<int>((bar + 0.5) * pane->GetAxis()->GetBarWidth());
+    return CPoint(x, plot.CenterPoint().y);
+}
+
+TEST_F(ChipJourney, TheHistogramFollowsTheMouseOverTheCandles)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    Pump(500);
+    main->OnPageCommand(4426);
+    Pump(200);
+    auto* chart = ViewOfPage<CTAView>(main);
+    auto* chips = ViewOfPage<CTACostView>(main);
+    ASSERT_NE(chart, nullptr) << "the page's K-line cell";
+    ASSERT_NE(chips, nullptr) << "the page's chip cell";
+    ASSERT_TRUE(PumpUntil([chart] { return chart->GetDataSize() > 0; }, 20000));
+    ASSERT_TRUE(PumpUntil([chips, chart] { return chips->GetCount() == chart->GetDataSize(); }, 20000))
+        << "the chart state reached the chip view";
+    Pump(300);
+    EXPECT_EQ(chips->GetCurrentSymbol(), chart->GetCurrentSymbol());
+    Shot(tree, main, "1-page");
+
+    for (const int bar : {5, 20}) {
+        const int calculations = chips->GetCalculations();
+        MouseMove(chart, OverBar(chart, bar));
+        const qen::xdatetime wanted = chart->GetTAData()->GetHisDatetime(static_cast<unsigned>(chart->GetFirstIndex() + bar));
+        ASSERT_TRUE(PumpUntil([chips, wanted] { return chips->GetBarTime() == wanted; }, 20000)) << bar;
+        EXPECT_GT(chips->GetCalculations(), calculations) << bar;
+        EXPECT_EQ(chips->GetPane().GetDate(), wanted) << bar;
+        EXPECT_GT(chips->GetPane().GetWindowCount(), 0) << bar;
+        Pump(200);
+        Shot(tree, main, "2-bar-" + std::to_string(bar));
+    }
+}
+
+}  // namespace
