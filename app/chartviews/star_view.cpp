@@ -14,7 +14,6 @@
 
 #include <boost/serialization/singleton.hpp>
 
-#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CStarView, CBaseView)
 
@@ -110,21 +109,15 @@ void CStarView::LoadStar(int page, unsigned short x_item, unsigned short y_item,
         m_pane->SetBandActive(false);
     }
     m_data->Clear();
+    m_data->m_vSymbols.clear();
     m_data->SetItemNo(x_item, y_item);
     m_xItem = x_item;
     m_yItem = y_item;
     m_requested = {x_item, y_item};
     if (x_item != kChangeRatioItem && y_item != kChangeRatioItem) m_requested.push_back(kChangeRatioItem);
-    m_wanted.clear();
-    for (const symbol_info& s : symbols) m_wanted[s.market].push_back(s);
+    m_wanted = std::set<symbol_info>(symbols.begin(), symbols.end());
+    m_pointOf.clear();
     NetApi::ReqeustActMemory(symbols, m_requested);
-}
-
-bool CStarView::IsWanted(const symbol_info& symbol) const
-{
-    const auto it = m_wanted.find(symbol.market);
-    return it != m_wanted.end() &&
-           std::any_of(it->second.begin(), it->second.end(), [&](const symbol_info& s) { return s.code == symbol.code; });
 }
 
 void CStarView::OnItemMemoryRecoveryEvent(const EventPtr& evt)
@@ -137,7 +130,7 @@ void CStarView::OnItemMemory(const dm_evt_item_memory_recovery& answer)
     const uint32_t records = answer.records.get_reccount();
     for (size_t d = 0; d < answer.symbols.size() && d < records; ++d) {
         const symbol_info& symbol = answer.symbols[d];
-        if (!IsWanted(symbol)) continue;
+        if (!m_wanted.count(symbol)) continue;
         const qen::rs::record record = answer.records.get_record(static_cast<int>(d));
         xstar_point_t point;
         point.symbol = symbol;
@@ -148,12 +141,12 @@ void CStarView::OnItemMemory(const dm_evt_item_memory_recovery& answer)
         // The same list's answers also come for the sort engine and the lists: a symbol keeps one
         // point, with the newest values.
         auto& points = m_data->m_vPoints;
-        const auto same = std::find_if(points.begin(), points.end(), [&](const xstar_point_t& p) { return p.symbol == symbol; });
-        if (same != points.end()) {
-            *same = point;
-        } else {
+        const auto [at, added] = m_pointOf.emplace(symbol, points.size());
+        if (added) {
             points.push_back(point);
             m_data->m_vSymbols.push_back(symbol);
+        } else {
+            points[at->second] = point;
         }
     }
     m_pane->SetData(m_data.get());

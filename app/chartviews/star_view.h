@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class XStarData;
@@ -63,7 +64,6 @@ protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 
 private:
-    bool IsWanted(const symbol_info& symbol) const;
     void ShowContextMenu(CPoint client);
 
     std::unique_ptr<XWStar> m_pane;
@@ -71,7 +71,9 @@ private:
     bool m_hasData = false;
     unsigned short m_xItem = 103;
     unsigned short m_yItem = 202;
-    std::map<unsigned char, std::vector<symbol_info>> m_wanted;
+    std::set<symbol_info> m_wanted;
+    // Where each symbol's point is in the data's points.
+    std::map<symbol_info, size_t> m_pointOf;
     std::vector<unsigned short> m_requested;
 };
 

@@ -239,7 +239,7 @@ void CTACostView::ApplyChartState(const ChartState& state)
     }
 }
 
-void CTACostView::ClientRows(int& top, int& bottom) const
+void CTACostView::ClientRows(int& top, int& bottom)
 {
     POINT a{0, m_top}, b{0, m_bottom};
     if (m_hWnd) {

@@ -89,7 +89,7 @@ private:
     void OnMemoryOf(const symbol_info& symbol);
     void OnIntradayBars(const symbol_info& symbol, unsigned short type);
     // Top and Bottom (screen rows) as rows of the client.
-    void ClientRows(int& top, int& bottom) const;
+    void ClientRows(int& top, int& bottom);
     void ApplyMapping();
     // The settings dialog comes with the condition and settings dialogs; its OK calls
     // ApplyDialogChoice. Until then the button opens nothing.

@@ -2,11 +2,15 @@
 // "筹码分布" shows the K-lines of the current symbol beside the chip view, and moving the mouse
 // over the candles makes the chip view show the distribution of the bar under it. The page is
 // saved as pictures (into $QEN_SCREENSHOT_DIR when set, to be looked at).
+#include "app/chartviews/hot_spot_star_view.h"
+#include "app/chartviews/star_view.h"
 #include "app/chartviews/ta_cost_view.h"
 #include "app/chartviews/ta_view.h"
 #include "app/charts/chart_axis.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/xw_cost.h"
+#include "app/charts/xw_star.h"
+#include "data/xstardata.h"
 #include "data/xtadata.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
@@ -34,7 +38,7 @@ View* ViewOfPage(CMainFrame* main)
 void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name)
 {
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    const std::string file = "60-chip-" + name + ".png";
+    const std::string file = "60-" + name + ".png";
     EXPECT_TRUE(SaveScreenshot(wnd, dir ? std::string(dir) + "/" + file : tree / file));
 }
 
@@ -65,7 +69,7 @@ TEST_F(ChipJourney, TheHistogramFollowsTheMouseOverTheCandles)
         << "the chart state reached the chip view";
     Pump(300);
     EXPECT_EQ(chips->GetCurrentSymbol(), chart->GetCurrentSymbol());
-    Shot(tree, main, "1-page");
+    Shot(tree, main, "chip-1-page");
 
     for (const int bar : {5, 20}) {
         const int calculations = chips->GetCalculations();
@@ -76,8 +80,36 @@ TEST_F(ChipJourney, TheHistogramFollowsTheMouseOverTheCandles)
         EXPECT_EQ(chips->GetPane().GetDate(), wanted) << bar;
         EXPECT_GT(chips->GetPane().GetWindowCount(), 0) << bar;
         Pump(200);
-        Shot(tree, main, "2-bar-" + std::to_string(bar));
+        Shot(tree, main, "chip-2-bar-" + std::to_string(bar));
     }
+}
+
+TEST_F(ChipJourney, TheHotSpotPageScattersTheServersAnswerAndADragZooms)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    Pump(500);
+    main->OnPageCommand(4463);
+    Pump(200);
+    auto* hotSpot = ViewOfPage<CHotSpotStarView>(main);
+    ASSERT_NE(hotSpot, nullptr) << "the page's hot-spot cell";
+    CStarView* star = hotSpot->GetStar();
+    ASSERT_NE(star, nullptr);
+    ASSERT_TRUE(PumpUntil([star] { return star->GetPane().GetPoints().size() >= 2; }, 20000))
+        << "the server's answer for the market list";
+    Pump(300);
+    Shot(tree, main, "star-1-page");
+
+    // A drag over the middle of the plot zooms into it.
+    const XValueRect full = star->GetPane().GetRange();
+    const CRect plot(star->GetPane().Dots().GetRect());
+    MouseDown(star, CPoint(plot.left + plot.Width() / 4, plot.top + plot.Height() / 4));
+    MouseMove(star, CPoint(plot.CenterPoint()));
+    MouseUp(star, CPoint(plot.right - plot.Width() / 4, plot.bottom - plot.Height() / 4));
+    Pump(200);
+    EXPECT_TRUE(star->GetPane().IsZoomed());
+    EXPECT_LT(star->GetPane().GetRange().right - star->GetPane().GetRange().left, full.right - full.left);
+    Shot(tree, main, "star-2-zoomed");
 }
 
 }  // namespace
