@@ -10,6 +10,7 @@
 #include "dmc/BlockApi.h"
 #include "dmc/NetApi.h"
 #include "platform/winui/menu.h"
+#include "platform/winui/winctrl.h"
 #include "quote/module/q_events.h"
 
 #include <boost/serialization/singleton.hpp>

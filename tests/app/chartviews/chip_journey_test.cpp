@@ -18,10 +18,10 @@
 #include <list>
 #include <string>
 
+namespace chip_journey_test {
+
 using namespace frame_test;
 using namespace qen::winui::testing;
-
-namespace {
 
 using ChipJourney = online_frame_world;
 
@@ -112,4 +112,4 @@ TEST_F(ChipJourney, TheHotSpotPageScattersTheServersAnswerAndADragZooms)
     Shot(tree, main, "star-2-zoomed");
 }
 
-}  // namespace
+}  // namespace chip_journey_test

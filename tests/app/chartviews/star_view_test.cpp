@@ -11,7 +11,6 @@
 #include "app/shell/symbol_manager.h"
 #include "base/common/xstr.h"
 #include "base/recordset.h"
-#include "base/xclock.h"
 #include "data/xstardata.h"
 #include "dmc/BlockApi.h"
 #include "dmc/dmc_basemodule.h"
@@ -25,7 +24,7 @@
 #include <fstream>
 #include <optional>
 
-namespace {
+namespace star_view_test {
 
 using namespace qen::winui::testing;
 
@@ -236,9 +235,9 @@ TEST_F(StarWorld, SavingTheDotsAsABlockAsksBeforeDroppingOldMembers)
     EXPECT_EQ(members, (std::vector<symbol_info>{kC, kD}));
 }
 
-}  // namespace
+}  // namespace star_view_test
 
-namespace {
+namespace star_view_test {
 
 class HotSpotWorld : public StarWorld {
 protected:
@@ -333,6 +332,7 @@ TEST_F(HotSpotWorld, AxisMenuSetsOneAxisByCatalogueEntryWhateverTheItemNumber)
     Catalogue({103, 202, 251, 9500, 60000});
     CHotSpotStarView* view = MakeHotSpot();
     ASSERT_NE(view, nullptr);
+    view->SelectPage(Block("散点", {kA, kB}));
     struct Case {
         bool x;
         unsigned short item;
@@ -416,4 +416,4 @@ TEST_F(HotSpotWorld, MarketMenuOffersTheUserListsOnlyAsBlocks)
     RemoveBlockCmdId(self);
 }
 
-}  // namespace
+}  // namespace star_view_test

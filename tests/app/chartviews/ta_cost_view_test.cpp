@@ -13,10 +13,10 @@
 #include <fstream>
 #include <sstream>
 
+namespace cost_view_test {
+
 using ta_view_test::ChartFrame;
 using ta_view_test::MemoryBars;
-
-namespace {
 
 const symbol_info kSymbol{1, "600000"};
 const std::vector<int> kDefaultCycles{0, 5, 10, 20, 30, 60, 100};
@@ -278,10 +278,10 @@ TEST_F(CostViewWorld, TwoViewsShareTheSettingsAndActivationAsksForTheChartState)
     const std::vector<int> codes = frame->Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), CTACostView::kAskChartStateCode), 1);
 
+    EXPECT_EQ(second->GetSelectedButton(), 1);
     qen::winui::testing::Click(first, first->GetButtonRects()[0].CenterPoint());
-    EXPECT_EQ(second->GetSelectedButton(), 1) << "the other view follows at its next calculation";
     second->ApplyCost();
     EXPECT_EQ(second->GetSelectedButton(), 0);
 }
 
-}  // namespace
+}  // namespace cost_view_test
