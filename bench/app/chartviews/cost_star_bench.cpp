@@ -54,6 +54,8 @@ public:
             m_bufVolume[i] = 100000 + (i * 7919) % 50000;
             m_bufAmount[i] = m_bufVolume[i] * c.close;
         }
+        // The float, so that every bar has a turnover.
+        m_vAllvoData.assign(1, AllvoData{m_vDatetime[0].get_date(), 5e7f});
         return true;
     }
 };
@@ -100,6 +102,8 @@ void BM_ChipRecalculationAgainstRepaint(benchmark::State& state)
         view->ApplyChartState(s);
         view->DrawContent(&canvas.dc);
     });
+    state.counters["levels"] = view->GetPane().GetResult().empty() ? 0.0 : static_cast<double>(view->GetPane().GetResult().begin()->second.size());
+    state.counters["periods"] = static_cast<double>(view->GetPane().GetResult().size());
     state.counters["recalc_ms"] = perMove;
     state.counters["repaint_ms"] = repaint;
     state.counters["ratio"] = perMove / repaint;
