@@ -103,6 +103,10 @@ BOOL XMsgSender::PostFormulaChanged(const std::string& formula) const {
     return PostNew(8, {std::make_shared<XMsgParamString>("TAFormula", formula)});
 }
 
+BOOL XMsgSender::PostStar(const std::pair<unsigned short, unsigned short>& items) const {
+    return PostNew(20, {std::make_shared<XMsgParamItemPair>("Star", items)});
+}
+
 bool IsStockMarket(unsigned int market) {
     switch (market & 0xFF) {
     case 1: case 2: case 3: case 4: case 10: return true;

@@ -125,6 +125,8 @@ public:
     BOOL PostForce(unsigned char force) const;
     BOOL PostBlock(const block_info& block) const;
     BOOL PostFormulaChanged(const std::string& formula) const;
+    // The scatter axes, X item first.
+    BOOL PostStar(const std::pair<unsigned short, unsigned short>& items) const;
 
 private:
     // Posts a new message of the code with the parameters and drops the builder's reference.

@@ -10,7 +10,7 @@ namespace velmor {
 
 void RegisterShippedBitmaps()
 {
-    for (const UINT id : {137u, 152u, 222u})
+    for (const UINT id : {137u, 152u, 175u, 222u})
         RegisterBitmapResource(id, XStr::ASC2UNC(XPath::GetResPath() + "/Bitmap/" + std::to_string(id) + ".png").GetString());
 }
 

@@ -1,7 +1,9 @@
 #include "app/shell/frame/velmor_app.h"
 
 #include "app/account/user_backup.h"
+#include "app/chartviews/hot_spot_star_view.h"
 #include "app/chartviews/min_view.h"
+#include "app/chartviews/ta_cost_view.h"
 #include "app/chartviews/ta_view.h"
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
@@ -74,6 +76,8 @@ BOOL CVelmorApp::InitInstance()
     RegisterQuoteReportViews();
     RegisterChartViews();
     RegisterMinView();
+    RegisterCostView();
+    RegisterStarViews();
     CConfig& config = single<CConfig>();
     config.Load();
 
