@@ -32,6 +32,8 @@ public:
     // The text cell of the current table that shows the item; null when none does.
     XCellString* GetTextCell(uint16_t item) const;
     float GetReferencePrice() const { return m_reference; }
+    // The first record of a snapshot read into the cells of the current table.
+    void Fill(const qen::rs::recordset& rs);
 
     void SubscribeEvents() override;
     int GetPreferredHeight() override;
@@ -71,7 +73,6 @@ protected:
 
 private:
     void BuildTables();
-    void Fill(const qen::rs::recordset& rs);
     void RenameEarnings(unsigned period);
     bool IsCurrent(const symbol_info& symbol) const { return symbol.market == m_symbol.market && symbol.code == m_symbol.code; }
 
