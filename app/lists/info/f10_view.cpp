@@ -97,7 +97,7 @@ void CF10View::LoadText()
     if (QuoApi::GetF10Content(m_symbol, kPage, page) != 0) {
         text = Text("\n\t暂无此产品F10资料!").GetString();
     } else {
-        const std::string bytes(reinterpret_cast<const char*>(page.buffer()), page.len());
+        const std::string bytes = page.to_string();
         text = XStr::ASC2UNC(bytes).GetString();
     }
     m_text.Split(std::move(text));

@@ -119,15 +119,18 @@ TEST_F(F10ViewTest, SectionsAreClickedOnlyWhereTheyAreDrawn)
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(third.x, third.y));
     EXPECT_EQ(view->GetFirstLine(), 20);
 
-    // Narrower: the third title no longer fits, is not drawn and cannot be clicked.
-    view->MoveWindow(0, 0, CRect(sections[1].rect).right + 5 + view->GetQuickBar().ContentWidth(), 260);
+    // One pixel narrower than the third title needs: it is not drawn, and the part of its old
+    // place that is still inside the strip does not answer a click.
+    const CRect was = sections[2].rect;
+    view->MoveWindow(0, 0, was.right - 1 + view->GetQuickBar().ContentWidth(), 260);
     view->RedrawWindow();
     view->UpdateWindow();
+    ASSERT_EQ(view->GetSectionStrip().right, was.right - 1);
     EXPECT_FALSE(CRect(sections[1].rect).IsRectEmpty());
     EXPECT_TRUE(CRect(sections[2].rect).IsRectEmpty());
-    view->SendMessage(WM_KEYDOWN, VK_HOME, 0);
-    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(third.x, third.y));
-    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(third.x, third.y));
+    Key(VK_HOME);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(was.left + 2, was.CenterPoint().y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(was.left + 2, was.CenterPoint().y));
     EXPECT_NE(view->GetFirstLine(), 20);
 }
 
