@@ -117,7 +117,7 @@ struct PanelBench {
         panel->ChangeSymbol({1, "000002"});
 
         dm_rec_info fields;
-        for (const uint16_t item : PanelItems()) fields.append({item});
+        for (const uint16_t item : PanelItems()) fields.append(item);
         record = quote_server::blank_records(fields, 1);
         for (size_t i = 0; i < PanelItems().size(); ++i) quote_server::put_number(record, 0, PanelItems()[i], 12345.678 + i);
     }

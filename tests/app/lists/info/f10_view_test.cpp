@@ -52,7 +52,8 @@ protected:
 
     int Key(UINT key)
     {
-        MSG msg{view->GetSafeHwnd(), WM_KEYDOWN, key, 0};
+        MSG msg{};
+        msg.hwnd = view->GetSafeHwnd(), msg.message = WM_KEYDOWN, msg.wParam = key;
         return view->OnKeyDown(&msg);
     }
 

@@ -122,7 +122,8 @@ TEST_F(InfoAtServer, TheTextPageHasSectionsAndPages)
     view->RequestData(true);
     ASSERT_TRUE(PumpUntil([&] { return view->GetText().sections.size() >= 2; }, 30000));
     EXPECT_GT(static_cast<int>(view->GetText().lines.size()), 2 * view->GetLinesPerPage());
-    MSG end{view->GetSafeHwnd(), WM_KEYDOWN, VK_END, 0};
+    MSG end{};
+    end.hwnd = view->GetSafeHwnd(), end.message = WM_KEYDOWN, end.wParam = VK_END;
     view->OnKeyDown(&end);
     EXPECT_EQ(view->GetFirstLine(), static_cast<int>(view->GetText().lines.size()) - 10 + 1);
 }

@@ -4,6 +4,7 @@
 #include "app/lists/info/quote_info_fill.h"
 #include "base/recordset.h"
 #include "tests/app/pages/row_canvas.h"
+#include "platform/codec/dm_rec_info.h"
 #include "tools/quote-server/record_builder.h"
 
 #include <gtest/gtest.h>

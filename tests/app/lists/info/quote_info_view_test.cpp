@@ -6,6 +6,7 @@
 #include "app/lists/info/quote_info_view.h"
 #include "dmc/BlockApi.h"
 #include "tests/app/lists/info/info_world.h"
+#include "platform/codec/dm_rec_info.h"
 #include "tools/quote-server/record_builder.h"
 
 #include <algorithm>
