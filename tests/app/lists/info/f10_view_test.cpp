@@ -3,6 +3,7 @@
 // rectangles of titles that no longer fit, and the quick bar's mode switch and symbol steps.
 #include "app/config/config.h"
 #include "app/lists/info/f10_view.h"
+#include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
 #include "base/replace_file.h"
 #include "quote/module/q_events.h"
@@ -146,7 +147,11 @@ TEST_F(F10ViewTest, TheQuickBarSwitchesToTheWebPageAndStepsThroughTheList)
     EXPECT_EQ(frame->delivered.back().code, 1);
     EXPECT_EQ(frame->delivered.back().first, "4416");
 
+    // The screen shows the main board of market 1.
+    SectionCmdIds().Add(0x0102);
+    const int page = GetSectionCmdId(0x0102);
     CSymbolManager& symbols = single<CSymbolManager>();
+    symbols.SetCurrentPage(page, 0);
     symbols.SetCurrentSymbol(stock, 0);
     for (const int command : {CF10View::kNextSymbol, CF10View::kPrevSymbol}) {
         symbol_info expected;
@@ -159,6 +164,8 @@ TEST_F(F10ViewTest, TheQuickBarSwitchesToTheWebPageAndStepsThroughTheList)
         for (const page_test::Delivered& d : frame->delivered) seen.push_back(std::to_string(d.code) + " " + d.first);
         EXPECT_EQ(seen, (std::vector<std::string>{"3 " + std::to_string(expected.market) + ":" + expected.code, "9 0"}));
     }
+    symbols.ResetSymbolList(page);
+    SectionCmdIds().Reset(kFirstSectionCmdId);
 }
 
 }  // namespace

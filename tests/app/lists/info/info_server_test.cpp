@@ -24,7 +24,10 @@ protected:
         quote_fixture::write_installation(quotes.path(), quote_server::server_installation(dmc_test::small_data()));
         ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
         ASSERT_TRUE(QuoApi::AddMarket(1));
-        QuoApi::GetMarketSymbolInfoVector(stocks, 1, 15);
+        std::vector<symbol_info> symbols;
+        QuoApi::GetMarketSymbolInfoVector(symbols, 1, 15);
+        for (const symbol_info& s : symbols)
+            if (!QuoApi::SymbolIsIndex(s)) stocks.push_back(s);
         ASSERT_FALSE(stocks.empty());
         RegisterInfoViews();
         ASSERT_TRUE(single<CEventMan>().Start());

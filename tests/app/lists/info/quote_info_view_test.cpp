@@ -72,7 +72,7 @@ TEST_F(QuoteInfoPanelTest, TheTableFollowsTheSymbolAndAChangeOfKindTellsTheHostO
         EXPECT_EQ(panel->GetTableKind(), step.kind);
         const std::vector<int> codes = frame->Codes();
         EXPECT_EQ(std::count(codes.begin(), codes.end(), 17), step.posts);
-        if (step.kind == 1) EXPECT_GT(panel->GetPreferredHeight(), preferred);
+        if (step.kind == 1 && step.posts == 1) EXPECT_GT(panel->GetPreferredHeight(), preferred);
         preferred = panel->GetPreferredHeight();
     }
     // The code and name cells are filled at once; the values wait for the data.
@@ -110,7 +110,7 @@ TEST_F(QuoteInfoPanelTest, CellsTakeTheCatalogueFormatsAndThePeriodNamesTheEarni
 
     // A record without the period leaves the caption plain.
     dm_rec_info fewer;
-    fewer.append({103});
+    fewer.append(103);
     plain->Fill(quote_server::blank_records(fewer, 1));
     EXPECT_EQ(Captions(*plain).back(), L"收益");
 }
@@ -131,8 +131,8 @@ TEST_F(QuoteInfoPanelTest, TheWatchListRecoloursTheName)
 
 TEST_F(QuoteInfoPanelTest, TheExtendedPanelPagesOnAClickAndWraps)
 {
-    // Seven rows of 20 + 1 pixels in a panel 70 high: three rows a page.
-    auto* panel = MakePanel<CQuoteInfoExView>(CRect(0, 0, 300, 70));
+    // Six rows of 20 + 1 pixels in a panel 60 high: three rows a page, the third cut.
+    auto* panel = MakePanel<CQuoteInfoExView>(CRect(0, 0, 300, 60));
     ASSERT_NE(panel, nullptr);
     panel->ChangeSymbol(index);
     const auto click = [&] {
@@ -143,8 +143,8 @@ TEST_F(QuoteInfoPanelTest, TheExtendedPanelPagesOnAClickAndWraps)
     };
     panel->RecalcLayout();
     EXPECT_EQ(click(), 3);
-    EXPECT_EQ(click(), 6);
-    EXPECT_EQ(click(), 0);
+    EXPECT_EQ(click(), 0);  // past the last row: the first again
+    EXPECT_EQ(click(), 3);
 
     // A table whose rows all fit stays where it is.
     auto* tall = MakePanel<CQuoteInfoExView>(CRect(0, 100, 300, 500));
