@@ -48,8 +48,12 @@ std::string company_page_text(const std::string& code, uint8_t page, seeded_rand
     for (const page_section& section : sections) {
         text += "\n" + XStr::UTF82GBK(std::string("☆") + section.title + "☆") + "\n";
         for (int i = 0; i < section.count; ++i) {
+            // Days, ranks and percentages stay small; amounts and counts may be large.
+            const std::string format = section.lines[i];
+            const bool small = format.find("日") != std::string::npos || format.find("%%") != std::string::npos ||
+                               format.find("名") != std::string::npos || format.find("届") != std::string::npos;
             char line[160];
-            std::snprintf(line, sizeof line, section.lines[i], 1 + static_cast<int>(random.below(9000)));
+            std::snprintf(line, sizeof line, section.lines[i], 1 + static_cast<int>(random.below(small ? 28 : 9000)));
             text += "    " + XStr::UTF82GBK(line) + "\n";
         }
     }
