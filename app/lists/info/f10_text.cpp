@@ -1,5 +1,7 @@
 #include "app/lists/info/f10_text.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr wchar_t kStar = L'☆';
@@ -12,6 +14,7 @@ void F10Text::Split(std::wstring page)
     text = std::move(page);
     lines.clear();
     sections.clear();
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')) + 1);
     const auto add = [this](size_t start, int count) {
         lines.push_back({start, count});
         if (start >= text.size() || text[start] != kStar) return;

@@ -111,9 +111,11 @@ struct PanelBench {
         single<CConfig>().GetItemNoConfig().Load();
         single<CConfig>().LoadQuoteInfo();
 
-        frame.Create(nullptr, L"bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 1400));
+        // A frame deletes itself with its window.
+        frame = new CFrameWnd;
+        frame->Create(nullptr, L"bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 1400));
         panel = new CQuoteInfoView;
-        panel->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 1300), &frame, 0xE900);
+        panel->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 1300), frame, 0xE900);
         panel->ChangeSymbol({1, "000002"});
 
         dm_rec_info fields;
@@ -123,7 +125,7 @@ struct PanelBench {
     }
     ~PanelBench()
     {
-        frame.DestroyWindow();
+        frame->DestroyWindow();
         QuoApi::Uninitialize();
         XPath::SetProgramFileSource(nullptr);
     }
@@ -134,7 +136,7 @@ struct PanelBench {
     }
 
     temp_folder tree;
-    CFrameWnd frame;
+    CFrameWnd* frame = nullptr;
     CQuoteInfoView* panel = nullptr;
     qen::rs::recordset record;
 };
