@@ -6,6 +6,7 @@
 #include "base/replace_file.h"
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_F10file.h"
+#include "tools/quote-server/company_pages.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
@@ -149,9 +150,7 @@ bool write_company_pages(server_module& module, const std::vector<std::string>& 
                 continue;
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
-            const std::string text = gbk("公司资料") + " " + code + " page " + std::to_string(page) + "\r\n" +
-                                     gbk("注册资本") + " " + std::to_string(100 + random.below(9000)) + "\r\n";
-            ok = qen::replace_file(file->get_path(), text) && ok;
+            ok = qen::replace_file(file->get_path(), company_page_text(code, page, random)) && ok;
         }
     }
     return ok;

@@ -14,7 +14,9 @@ constexpr int kText = 9, kValue = 11, kWhite = 5, kRed = 6, kGreen = 7, kVolume 
 
 COLORREF ExactCompareColour(double value, double reference) { return XGetCompareColorD(&value, &reference); }
 
-COLORREF RuleColour(uint8_t rule, double value, double reference, unsigned char digits)
+}  // namespace
+
+COLORREF ItemRuleColour(uint8_t rule, double value, double reference, unsigned char digits, double ratio_base)
 {
     switch (rule) {
         case 0: return XGetColor(kText);
@@ -28,21 +30,10 @@ COLORREF RuleColour(uint8_t rule, double value, double reference, unsigned char 
             return XGetCompareColor(&v, &r, digits);
         }
         case 102: return ExactCompareColour(value, 0);
-        case 103: return ExactCompareColour(value, 1);
+        case 103: return ExactCompareColour(value, ratio_base);
         default: return XGetColor(kValue);
     }
 }
-
-template <class T>
-T Scaled(T value, uint8_t div, uint16_t unit)
-{
-    if (unit == 0) return value;
-    if (div == 1) return value / unit;
-    if (div == 2) return value * unit;
-    return value;
-}
-
-}  // namespace
 
 unsigned short ColourReferenceItem(uint8_t market)
 {
@@ -66,11 +57,11 @@ bool FormatItemCell(unsigned short item, const tagITEMCFG& entry, const qen::rs:
             if (entry.EV0 && n == 0) {
                 text = L"--";
             } else {
-                n = Scaled(n, entry.Div, context.volumeUnit);
+                n = ScaleByVolumeUnit(n, entry.Div, context.volumeUnit);
                 format.SetUInt(n);
                 text = format.Format(CString());
             }
-            colour = RuleColour(entry.C, n, 0, 0);
+            colour = ItemRuleColour(entry.C, n, 0, 0);
             return true;
         }
         case qen::rs::RS_FLOAT:
@@ -89,11 +80,11 @@ bool FormatItemCell(unsigned short item, const tagITEMCFG& entry, const qen::rs:
             if (entry.EV0 && x == 0) {
                 text = L"--";
             } else {
-                x = Scaled(x, entry.Div, context.volumeUnit);
+                x = ScaleByVolumeUnit(x, entry.Div, context.volumeUnit);
                 format.SetDouble(x);
                 text = format.Format(CString());
             }
-            colour = RuleColour(entry.C, x, context.reference, context.priceDigits);
+            colour = ItemRuleColour(entry.C, x, context.reference, context.priceDigits);
             return true;
         }
         case qen::rs::RS_TEXT: {

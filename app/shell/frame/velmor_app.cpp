@@ -9,6 +9,7 @@
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
 #include "app/lists/blocks/block_list_views.h"
+#include "app/lists/info/info_views.h"
 #include "app/lists/quote/quote_list_views.h"
 #include "app/lists/rankings/ranking_views.h"
 #include "app/lists/reports/quote_report_views.h"
@@ -72,6 +73,7 @@ BOOL CVelmorApp::InitInstance()
     velmor::InstallStudyLinks();
     RegisterQuoteListViews();
     RegisterRankingViews();
+    RegisterInfoViews();
     RegisterBlockListViews();
     RegisterQuoteReportViews();
     RegisterChartViews();

@@ -91,7 +91,8 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
 
 // Every navigation button shows the grid of its shipped page, each cell a plain view until the
 // view of its type is built (the layout file keeps the type): the quote list, the block,
-// composite and related-symbol lists, the rankings, the K-line and intraday views are. The K-line page is saved as a
+// composite and related-symbol lists, the rankings, the K-line and intraday views, the symbol
+// quote tabs and the text company information are. The K-line page is saved as a
 // picture, to be looked at.
 TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
 {
@@ -102,9 +103,9 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
     const struct {
         int id;
         std::vector<int> types;
-    } buttons[] = {{4401, {4}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
+    } buttons[] = {{4401, {4}},       {4402, {6, 19, 9}}, {4403, {7, 19, 9}}, {4416, {44}},
                    {4419, {27}},      {4420, {23, 24, 43, 60}}, {4423, {32}}};
-    const std::set<int> built = {3, 4, 6, 7, 22, 23, 24, 27, 32, 43, 47, 59, 60};
+    const std::set<int> built = {3, 4, 5, 6, 7, 19, 22, 23, 24, 27, 32, 43, 44, 45, 47, 59, 60};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
