@@ -27,6 +27,8 @@ class XTAMemory;
 class XWTAStudy;
 class XWTATime;
 class XWQuickBar;
+class CMenu;
+struct TAF_Template;
 
 class CTAView : public CBaseView {
     DECLARE_DYNCREATE(CTAView)
@@ -190,6 +192,70 @@ public:
     void SetWeight(int n, double w) { m_dWeight[static_cast<size_t>(n)] = w; }
     unsigned short GetHistoryType() const { return m_nHisType; }
 
+
+    // ==== menus, quick bars, chart commands and key dispatch (ta_view_menus*.cpp,
+    // ta_view_bars*.cpp, ta_view_commands.cpp, ta_view_input.cpp) ====
+    void OnQuickBarCommand(unsigned long id) override;
+    int OnCommands39001(UINT id) override { return OnTemplateTaggingCommand(id); }
+    int OnKeyDown(const MSG* msg) override;
+    int OnKeyF8() override;
+    // The key handling of Tab, Alt+digit, Ctrl+B/V/N/P and F8; 0 leaves the key to the base view.
+    int OnKey(UINT vk);
+
+    // The right-button menu at a client point; the choice goes to the command dispatcher.
+    void ShowContextMenu(CPoint point);
+    // Explanation, parameters and editing of the title's formula (0 main, n overlaid n).
+    void ShowFormulaMenu(int item);
+    // The main formula's display schemes, "全部显示", "显示设置", "方案管理".
+    void ShowSchemeMenu();
+
+    // Period bar: the fixed periods, the user periods, the second periods of settlement markets.
+    void BuildPeriodBar();
+    void BuildCommandBar();
+    void SelectPeriodButton();
+    // At most four scheme buttons before "显示"; true when they were rebuilt.
+    bool UpdateSchemeButtons(bool force);
+    void UpdateSelfSelectButton();
+    void RebuildFormulaBar();
+    XWQuickBar* GetPeriodBar() const { return m_barPeriod.get(); }
+    XWQuickBar* GetCommandBar() const { return m_barCommand.get(); }
+    XWQuickBar* GetFormulaBar() const { return m_barFormula.get(); }
+    int GetQuickBarPage() const { return m_nQuickBarPage; }
+
+    int OnTemplateTaggingCommand(UINT id);
+    // Period commands 6350-6365 and user periods 6400-6499 post "HistoryType" then "Force" 1 to
+    // the view itself unless the period is already shown; 6500 opens the period settings.
+    void OnPeriodCommand(UINT id);
+    void OnUserPeriodCommand(UINT id);
+    // 6193 (or 6196) mode 0, 6194 mode 1, 6195 mode 2.
+    void OnDivModeCommand(UINT id);
+    // Posts "DividenMode" then "Force" 1 to the view itself unless that mode is already shown.
+    void PostDivMode(unsigned char mode);
+    // The operations behind the formula dialogs' OK: the formula put on the active pane, as a
+    // main or overlaid formula; a template of window formulas applied.
+    bool SetActivePaneFormula(const std::string& name);
+    bool AddActivePaneOverlay(const std::string& name);
+    void ApplyTemplate(const TAF_Template& tmpl);
+    // 6102: on the main pane, pane 2 becomes active and at least three windows are shown.
+    void SelectSubStudy();
+    void ToggleMainFormula();
+    void ClearOverlayStudies();
+    void ClearIndicators();
+    void SetAxisType(int type, bool semiLog);
+    void SetKLineShape(UINT command);
+    void ShowAllOutputs();
+    void ApplyScheme(int n);
+    void ShowCycleConfig();
+    void SetLinkage(bool on);
+    bool IsLinkage() const { return m_bLinkage; }
+    void SaveTemplate();
+    void FixCurrentSymbol();
+    void ClearFixedSymbol();
+    const symbol_info& GetFixedSymbol() const { return m_symFixed; }
+    const std::string& GetTemplateName() const { return m_strTemplate; }
+    unsigned char GetDivMode() const { return m_nDivMode; }
+    // ==== end of menus, quick bars, chart commands and key dispatch ====
+
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
@@ -201,6 +267,7 @@ protected:
     void OnRButtonDown(UINT flags, CPoint point) override;
     void OnCancelMode() override;
     void OnCaptureChanged(CWnd* wnd) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
 
     void BuildSymbolList();
     // The pane's content redrawn and its rectangle repainted.
@@ -261,7 +328,59 @@ protected:
     CWnd* m_pPanel1 = nullptr;
     CWnd* m_pPanel2 = nullptr;
     CpuLoadThrottle m_throttle;
+
+    // ==== menus, quick bars, chart commands and key dispatch ====
+    // The pane index of a pane, -1 for none.
+    int PaneIndex(const XWTAStudy* pane) const;
+    // Outputs shown, pane repainted and its calculation queued.
+    void ShowAndQueue(XWTAStudy* pane);
+    // The statistics of a right-button drag in the first pane; false when it is not one.
+    bool RightDragStatistics(CPoint point);
+    std::string m_strTemplate;
+    int m_nAxisType = 0;
+    bool m_bSemiLog = false;
+    symbol_info m_symFixed;
+    void AppendPeriodItems(CMenu& menu);
+    void AppendWindowCountItems(CMenu& menu);
+    void AppendDivModeItems(CMenu& menu);
+    void AppendFixedSymbolItems(CMenu& menu);
+    void AppendTaggingParamMenu(CMenu& menu);
+    void AppendTaggingShowItems(CMenu& menu);
+    void AppendFormulaMenu(CMenu& menu);
+    void AppendMainPaneMenus(CMenu& menu);
+    // The menu at the cursor; the choice goes to the command dispatcher.
+    void PopupAtCursor(CMenu& menu);
+    // The pop-ups of quick-bar entries 1, 2, 112, 117, 120, 121 and 122.
+    void ShowBarPopup(int entry);
+    void OnFormulaBarEntry(int id);
+    void OnFormulaItem(int id);
+    void ToggleSelfSymbol();
+    void RepaintBar(XWQuickBar& bar, const CRect& rect);
+    void SelectMainStudy();
+    void AddOverlayStudy();
+    void ExplainFormula(int item);
+    void SetFormulaParams(int item);
+    void EditFormula(int item);
+    void ApplyHiddenOutputs(const std::vector<int32_t>& lines);
+    void ManageSchemes();
+    void PostPeriod(int type);
+    void SelectFixedSymbol();
+    void FixSymbol(const symbol_info& symbol);
+    void ShowOptions();
+    const std::vector<std::string>& TaggingNames() const;
+    bool TaggingLinesShown() const;
+    bool TaggingTextsShown() const;
+    // TEMPORARY until the taggings and overlays land from the other half of the view.
+    void AddOverlap();
+    void ClearOverlaps();
+    void SelectTagging();
+    void ClearTaggings();
+    void SetShowTaggingLines(bool on);
+    void SetShowTaggingTexts(bool on);
+    std::vector<std::string> m_vecTaggingStudy;
+    bool m_bShowLine = true, m_bShowTxt = true;
+    // ==== end of menus, quick bars, chart commands and key dispatch ====
 };
 
-// Makes the K-line view the view factory's class of view type 7.
+// Makes the K-line views the view factory's classes of view types 7 and 46.
 void RegisterChartViews();

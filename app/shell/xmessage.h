@@ -125,6 +125,10 @@ public:
     BOOL PostForce(unsigned char force) const;
     BOOL PostBlock(const block_info& block) const;
     BOOL PostFormulaChanged(const std::string& formula) const;
+    // "DividenMode" (code 6): the ex-rights mode and its reference date.
+    BOOL PostDividenMode(const DividenMode& mode) const;
+    // Code 7 delivered at once, for a sender that needs the formula placed before it goes on.
+    int SendTAFormula(const std::string& formula, int window) const;
 
 private:
     // Posts a new message of the code with the parameters and drops the builder's reference.
