@@ -7,6 +7,8 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/serialization/singleton.hpp>
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CLAgoTAView, CTAView)
 
 namespace {
@@ -19,6 +21,7 @@ constexpr const char* kYearKey = "<xmlattr>.YEAR";
 CLAgoTAView::CLAgoTAView()
 {
     ReplaceTAData(boost::shared_ptr<XTAData>(new XLAgoTAData));
+    for (auto& overlap : m_spOverlap) overlap.reset(new XLAgoTAData);
 }
 
 int CLAgoTAView::OnCreate(LPCREATESTRUCT cs)
@@ -80,6 +83,16 @@ XLAgoTAData* CLAgoTAView::LAgoData() const { return dynamic_cast<XLAgoTAData*>(m
 void CLAgoTAView::EmptyData()
 {
     if (XLAgoTAData* data = LAgoData()) data->Initialize();
+    for (const auto& overlap : m_spOverlap) overlap->Initialize();
+}
+
+bool CLAgoTAView::ReadYear(XTAData& data) const
+{
+    auto* lago = dynamic_cast<XLAgoTAData*>(&data);
+    if (!lago) return false;
+    lago->m_nLAgoYear = YearOfCommand(m_nYearCommand);
+    lago->Initialize();
+    return lago->ReadHistoryData(kEveryBar, 0);
 }
 
 void CLAgoTAView::RequestData(bool force)
@@ -87,14 +100,17 @@ void CLAgoTAView::RequestData(bool force)
     EmptyData();
     if (!force && !m_dataRequested) return;
     m_dataRequested = false;
-    if (XLAgoTAData* data = LAgoData()) {
-        data->m_nLAgoYear = YearOfCommand(m_nYearCommand);
-        data->Initialize();
-        data->ReadHistoryData(kEveryBar, 0);
-    }
+    ReadYear(*m_spData);
     UpdateVisibleRange(2);
     RefreshData();
     ResetPaneOutputs();
+    // A symbol without long-ago bars leaves the overlays unread.
+    if (m_spData->GetSize() < 1) return;
+    for (int n = 0; n < std::min(GetOverlapCount(), kMaxOverlaps); ++n) {
+        m_spOverlap[static_cast<size_t>(n)]->m_divMode = DividenMode{m_nDivMode, m_dateDiv};
+        m_spOverlap[static_cast<size_t>(n)]->m_nType = m_nHisType;
+        if (ReadYear(*m_spOverlap[static_cast<size_t>(n)])) ApplyOverlapData(n);
+    }
 }
 
 void CLAgoTAView::ChooseYear(int command)

@@ -6,6 +6,7 @@
 #include "app/chartviews/ta_view.h"
 
 class XLAgoTAData;
+class XTAData;
 
 class CLAgoTAView : public CTAView {
     DECLARE_DYNCREATE(CLAgoTAView)
@@ -39,6 +40,8 @@ private:
     void ChooseYear(int command);
     // The view's main data object; null once another kind replaced it.
     XLAgoTAData* LAgoData() const;
+    // The chosen year's bars read afresh into a long-ago data object; false for another kind.
+    bool ReadYear(XTAData& data) const;
 
     int m_nYearCommand = kFirstYearCommand;
 };

@@ -58,6 +58,7 @@ CTAView::CTAView()
       m_spData(new XTAData),
       m_spMemory(new XTAMemory)
 {
+    for (auto& overlap : m_spOverlap) overlap.reset(new XTAData);
     m_dWeight.fill(1.0);
     m_dWeight[0] = 2.5;
     for (int i = 0; i < kMaxPanes; ++i) {
@@ -103,7 +104,7 @@ int CTAView::OnCreate(LPCREATESTRUCT cs)
 
 void CTAView::SubscribeEvents()
 {
-    for (const int kind : {105, 1105, 1106, 1107, 1113, 1114, 1116, 1126, 1127, 1129, 1128, 1130, 20003, 3201, 3202, 3203})
+    for (const int kind : {105, 1105, 1106, 1107, 1113, 1114, 1116, 1123, 1125, 1126, 1127, 1129, 1128, 1130, 20003, 3201, 3202, 3203})
         GetReceiver().Subscribe(kind);
     single<CEventMan>().AddReceiver(&GetReceiver());
 }
@@ -111,7 +112,9 @@ void CTAView::SubscribeEvents()
 void CTAView::BuildSymbolList()
 {
     if (m_symbol.market == 0 && m_symbol.code.empty()) return;
-    RegisterSymbols({m_symbol});
+    std::vector<symbol_info> symbols{m_symbol};
+    for (int k = 0; k < std::min(m_nOverlapCount, kMaxOverlaps); ++k) symbols.push_back(GetOverlapSymbol(k));
+    RegisterSymbols(symbols);
 }
 
 void CTAView::Activate()

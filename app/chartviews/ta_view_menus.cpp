@@ -104,7 +104,7 @@ void CTAView::AppendFixedSymbolItems(CMenu& menu)
 
 void CTAView::AppendTaggingParamMenu(CMenu& menu)
 {
-    const std::vector<std::string>& names = TaggingNames();
+    const std::vector<std::string>& names = GetTaggingStudies();
     if (names.empty()) return;
     CMenu& sub = AppendSubMenu(menu, L"标注指标参数");
     std::vector<std::string> listed;
@@ -117,8 +117,8 @@ void CTAView::AppendTaggingParamMenu(CMenu& menu)
 
 void CTAView::AppendTaggingShowItems(CMenu& menu)
 {
-    AppendMenuItems(menu, {TaggingLinesShown() ? TAMenuItem{39122, L"隐藏标注画线"} : TAMenuItem{39121, L"显示标注画线"},
-                           TaggingTextsShown() ? TAMenuItem{39124, L"隐藏标注文字"} : TAMenuItem{39123, L"显示标注文字"}});
+    AppendMenuItems(menu, {IsShowTaggingLines() ? TAMenuItem{39122, L"隐藏标注画线"} : TAMenuItem{39121, L"显示标注画线"},
+                           IsShowTaggingTexts() ? TAMenuItem{39124, L"隐藏标注文字"} : TAMenuItem{39123, L"显示标注文字"}});
 }
 
 void CTAView::AppendFormulaMenu(CMenu& menu)
