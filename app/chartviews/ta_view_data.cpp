@@ -32,6 +32,7 @@ class XComboStandInData : public XTAData {
 public:
     int XDataType() const override { return 3; }
     bool ReadHistoryData(int, int) override { return false; }
+    using XTAData::ReadHistoryDataByDate;
     bool ReadHistoryDataByDate(const qen::xdate&, int) override { return false; }
     bool ReadMemoryData(int, bool) override { return false; }
     bool ReadTmkData(int, bool) override { return false; }

@@ -2,6 +2,8 @@
 // and the written form is the one saved pages already hold.
 #include "app/charts/ta_study.h"
 #include "app/config/config_xml.h"
+#include "app/pages/page_frame.h"
+#include "controls/layout/splitter.h"
 #include "base/common/xstr.h"
 #include "tests/app/charts/ta_study_sample.h"
 #include "tests/app/chartviews/ta_view_world.h"
@@ -186,6 +188,32 @@ TEST_F(TAViewSettings, ARoundTripRestoresAll)
     std::vector<std::string> overlays;
     loaded.GetPane(1)->GetOverlayFormulaNames(overlays);
     EXPECT_EQ(overlays, (std::vector<std::string>{"MACD", "KDJ"}));
+}
+
+}  // namespace
+}  // namespace ta_view_test
+
+namespace ta_view_test {
+namespace {
+
+// The page reader hears of a chart element without "Windows": the page is not loaded.
+TEST_F(TAViewSettings, APageWhoseChartLacksWindowsIsNotLoaded)
+{
+    RegisterChartViews();
+    CPageFrame* pages = MakePages(MakeFrame());
+    for (const bool withWindows : {false, true}) {
+        SCOPED_TRACE(withWindows);
+        std::string layout = page_test::OneCellLayout(7);
+        const std::string plain = "<VIEW ViewType=\"7\"/>";
+        layout.replace(layout.find(plain), plain.size(),
+                       std::string("<VIEW ViewType=\"7\" HisType=\"102\">") +
+                           (withWindows ? "<Windows Count=\"1\"><Win/></Windows>" : "<Taggings/>") + "</VIEW>");
+        WriteFile("in.xml", layout);
+        CPageFrame::Page page;
+        page.Name = "P";
+        page.root = std::make_unique<CSSplitter>(pages, nullptr);
+        EXPECT_EQ(pages->LoadPageLayout(page, tree / "in.xml"), withWindows);
+    }
 }
 
 }  // namespace

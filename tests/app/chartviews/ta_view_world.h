@@ -41,6 +41,7 @@ public:
         ++tmkReads;
         return true;
     }
+    using XTAData::ReadHistoryDataByDate;
     bool ReadHistoryDataByDate(const qen::xdate& date, int mode) override
     {
         dateReads.emplace_back(date, mode);
