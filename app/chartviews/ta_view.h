@@ -9,6 +9,7 @@
 #include "app/chartviews/cpu_load_throttle.h"
 #include "app/formulas/calc/calc_request.h"
 #include "app/pages/base_view.h"
+#include "platform/winui/winctrl.h"
 #include "base/xdate.h"
 #include "quote/series/q_dividen.h"
 
@@ -216,7 +217,6 @@ public:
     void BuildCommandBar();
 
     XWQuickBar* GetPeriodBar() const { return m_barPeriod.get(); }
-    XWQuickBar* GetCommandBar() const { return m_barCommand.get(); }
     XWQuickBar* GetFormulaBar() const { return m_barFormula.get(); }
     int GetQuickBarPage() const { return m_nQuickBarPage; }
 
