@@ -7,6 +7,7 @@
 #include "quote/module/q_events.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
+#include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
