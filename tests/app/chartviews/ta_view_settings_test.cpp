@@ -134,6 +134,7 @@ TEST_F(TAViewSettings, OddFilesReadSanely)
 TEST_F(TAViewSettings, WithoutWindowsTheReadingFails)
 {
     CTAView view;
+    EXPECT_TRUE(view.LoadSettings(Node{})) << "an empty element holds nothing to read";
     EXPECT_THROW(view.LoadSettings(ViewNode("<Taggings/>", "HisType=\"102\"")), boost::property_tree::ptree_error);
     EXPECT_EQ(view.GetHistoryType(), 102) << "what was read before stays";
 }
