@@ -83,6 +83,19 @@ BOOL XMsgSender::PostTAFormula(const std::string& formula, int window) const {
                        std::make_shared<XMsgParamInt>("Window", window)});
 }
 
+BOOL XMsgSender::PostDividenMode(const DividenMode& mode) const {
+    return PostNew(6, {std::make_shared<XMsgParamDividenMode>("DividenMode", mode)});
+}
+
+int XMsgSender::SendTAFormula(const std::string& formula, int window) const {
+    auto* msg = new XMessage(7, m_tag1, m_tag2);
+    msg->AddParam(std::make_shared<XMsgParamString>("TAFormula", formula));
+    msg->AddParam(std::make_shared<XMsgParamInt>("Window", window));
+    const int result = Send(msg);
+    msg->Release();
+    return result;
+}
+
 BOOL XMsgSender::PostRefresh() const { return PostNew(23, {}); }
 
 BOOL XMsgSender::PostTemplatesChanged() const { return PostNew(26, {}); }
@@ -105,19 +118,6 @@ BOOL XMsgSender::PostFormulaChanged(const std::string& formula) const {
 
 BOOL XMsgSender::PostStar(const std::pair<unsigned short, unsigned short>& items) const {
     return PostNew(20, {std::make_shared<XMsgParamItemPair>("Star", items)});
-}
-
-BOOL XMsgSender::PostDividenMode(const DividenMode& mode) const {
-    return PostNew(6, {std::make_shared<XMsgParamDividenMode>("DividenMode", mode)});
-}
-
-int XMsgSender::SendTAFormula(const std::string& formula, int window) const {
-    auto* msg = new XMessage(7, m_tag1, m_tag2);
-    msg->AddParam(std::make_shared<XMsgParamString>("TAFormula", formula));
-    msg->AddParam(std::make_shared<XMsgParamInt>("Window", window));
-    const int result = Send(msg);
-    msg->Release();
-    return result;
 }
 
 bool IsStockMarket(unsigned int market) {

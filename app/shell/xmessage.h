@@ -119,6 +119,10 @@ public:
     BOOL PostSymbol(const symbol_info& symbol, unsigned char flag) const;
     // Window -1 is the main chart, 1 and up the sub-charts.
     BOOL PostTAFormula(const std::string& formula, int window) const;
+    // Code 6: the ex-rights mode and its date.
+    BOOL PostDividenMode(const DividenMode& mode) const;
+    // Code 7 delivered at once (the target has handled it on return); the window as above.
+    int SendTAFormula(const std::string& formula, int window) const;
     BOOL PostRefresh() const;
     BOOL PostTemplatesChanged() const;
     BOOL PostHistoryType(unsigned short history_type) const;
@@ -127,10 +131,6 @@ public:
     BOOL PostFormulaChanged(const std::string& formula) const;
     // The scatter axes, X item first.
     BOOL PostStar(const std::pair<unsigned short, unsigned short>& items) const;
-    // Code 6: the ex-rights mode and its date.
-    BOOL PostDividenMode(const DividenMode& mode) const;
-    // Code 7 delivered at once (the target has handled it on return); window -1 is the main chart.
-    int SendTAFormula(const std::string& formula, int window) const;
 
 private:
     // Posts a new message of the code with the parameters and drops the builder's reference.
