@@ -16,6 +16,7 @@
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/menu.h"
 #include "platform/winui/richedit.h"
+#include "platform/winui/system.h"
 
 #include <boost/serialization/singleton.hpp>
 

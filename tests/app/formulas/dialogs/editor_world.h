@@ -7,6 +7,7 @@
 #include "app/formulas/dialogs/formula_edit_dlg.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/xmessage.h"
+#include "base/common/xstr.h"
 #include "platform/winui/richedit.h"
 #include "platform/winui/testing.h"
 #include "tests/app/formulas/formula_fixture.h"

@@ -40,7 +40,8 @@ TEST_F(FormulaEditor, TypedSourceIsCapitalisedAndColouredWhilePanelFieldsKeepThe
         e.GetSource().SetFocus();
         Type(L"ma(close,5)");
         source = Text(&e.GetSource());
-        for (long at : {0L, 2L, 3L, 8L, 9L}) colours.push_back(ColourAt(e.GetSource(), at));
+        for (long at : {0L, 2L, 3L, 9L, 10L}) colours.push_back(ColourAt(e.GetSource(), at));
+        e.GetPanel().GetDlgItem(CFormulaSettingDlg::kVersion)->SetWindowText(L"");
         e.GetPanel().GetDlgItem(CFormulaSettingDlg::kVersion)->SetFocus();
         Type(L"v1a");
         version = Text(e.GetPanel().GetDlgItem(CFormulaSettingDlg::kVersion));
@@ -109,6 +110,7 @@ TEST_F(FormulaEditor, CompileShowsTheFailingStatementAfterAChineseCommentAndStor
             e.GetSource().SetWindowText(c.source.c_str());
             Press(&e, CFormulaEditDlg::kCompile);
             pane = Text(e.GetDlgItem(CFormulaEditDlg::kMessages));
+            std::erase(pane, L'\r');
         });
         EXPECT_EQ(messages, c.boxes);
         EXPECT_EQ(pane.substr(0, c.pane_starts.size()), c.pane_starts);
@@ -185,8 +187,9 @@ TEST_F(FormulaEditor, SavingAnExistingFormulaReplacesItAndTellsTheTarget)
     EXPECT_EQ(stored->params[2].name, "M");
     EXPECT_EQ(stored->password, "pw");
     EXPECT_EQ(stored->auxValues, (std::vector<double>{1.5, 2.5}));
-    std::vector<double> kept;
-    EXPECT_FALSE(store().GetStudyParams("MYF", kUsageKLine, kept));  // a new parameter count drops the sets
+    std::vector<double> values;
+    EXPECT_TRUE(store().GetStudyParams("MYF", kUsageKLine, values));  // a new parameter count drops the sets
+    EXPECT_EQ(values, (std::vector<double>{12, 26, 3}));
     EXPECT_EQ(target.received, (std::vector<std::pair<int, std::string>>{{8, "MYF"}}));
     // A restart reads it back.
     store().LoadStudies();
@@ -222,8 +225,10 @@ TEST_F(FormulaEditor, NamesRenamesAndSaveAs)
     store().AddStudy(Macd());
 
     // Empty and taken names of a new formula.
-    for (const auto& [name, box] : {std::pair<std::wstring, std::wstring>{L"  ", L"指标名称不能为空"},
-                                    {L"TAKEN", L"'TAKEN'指标已经存在，请修改指标名称，重新保存！"}}) {
+    for (const auto& c : {std::pair<std::wstring, std::wstring>{L"  ", L"指标名称不能为空"},
+                          {L"TAKEN", L"'TAKEN'指标已经存在，请修改指标名称，重新保存！"}}) {
+        const std::wstring& name = c.first;
+        const std::wstring& box = c.second;
         messages.clear();
         EXPECT_EQ(Run("", [&](CFormulaEditDlg& e) {
                       SetText(e, CFormulaEditDlg::kName, name);

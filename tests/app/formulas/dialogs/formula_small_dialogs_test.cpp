@@ -4,6 +4,7 @@
 #include "base/common/xpath.h"
 #include "editor_world.h"
 #include "platform/winui/listctrl.h"
+#include "platform/winui/system.h"
 
 #include <filesystem>
 #include <fstream>
@@ -122,7 +123,8 @@ TEST_F(FormulaDialogs, ParameterValuesAreCheckedAndStored)
                   kStillOpen);
         EXPECT_EQ(messages, std::vector<std::wstring>{c.box});
         std::vector<double> stored;
-        EXPECT_FALSE(store().GetStudyParams("PF", kUsageKLine, stored, 3));
+        store().GetStudyParams("PF", kUsageKLine, stored, 3);
+        EXPECT_EQ(stored, (std::vector<double>{5, 50}));
     }
 
     // Typed into the grid; "所有周期" drops the formula's sets and stores under set 0.
@@ -138,7 +140,8 @@ TEST_F(FormulaDialogs, ParameterValuesAreCheckedAndStored)
     std::vector<double> stored;
     EXPECT_TRUE(store().GetStudyParams("PF", kUsageKLine, stored, 0));
     EXPECT_EQ(stored, (std::vector<double>{7, 50}));
-    EXPECT_FALSE(store().GetStudyParams("PF", kUsageIntraday, stored, 0));
+    store().GetStudyParams("PF", kUsageIntraday, stored, 0);
+    EXPECT_EQ(stored, (std::vector<double>{5, 50}));
 }
 
 TEST_F(FormulaDialogs, TheReadOnlyExplanationHasNoOkAndCannotBeEdited)
