@@ -125,6 +125,10 @@ public:
     BOOL PostForce(unsigned char force) const;
     BOOL PostBlock(const block_info& block) const;
     BOOL PostFormulaChanged(const std::string& formula) const;
+    // Code 6: the ex-rights mode and its date.
+    BOOL PostDividenMode(const DividenMode& mode) const;
+    // Code 7 delivered at once (the target has handled it on return); window -1 is the main chart.
+    int SendTAFormula(const std::string& formula, int window) const;
 
 private:
     // Posts a new message of the code with the parameters and drops the builder's reference.

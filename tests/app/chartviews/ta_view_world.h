@@ -54,13 +54,33 @@ protected:
 
     // A view at 0,0 800×600 in a ChartFrame, holding `bars` bars, the default visible count
     // configured to `visible` (0: taken from the plot width).
-    CTAView* MakeView(int bars, int visible = 120);
+    CTAView* MakeView(int bars, int visible = 120) { return MakeViewOf<CTAView>(bars, visible); }
+    // The same with a view of a class derived from the K-line view.
+    template <class View>
+    View* MakeViewOf(int bars, int visible = 120)
+    {
+        auto* made = MakeFrameAndView<View>(visible);
+        if (made) FillView(bars);
+        return made;
+    }
 
     ChartFrame* frame = nullptr;
     CTAView* view = nullptr;
     boost::shared_ptr<MemoryBars> data;
 
 private:
+    template <class View>
+    View* MakeFrameAndView(int visible)
+    {
+        if (!MakeChartFrame(visible)) return nullptr;
+        View* made = CreateViewOf<View>(frame, CRect(0, 0, 800, 600));
+        view = made;
+        return made;
+    }
+    bool MakeChartFrame(int visible);
+    // The view's data replaced by `bars` bars in memory, read once.
+    void FillView(int bars);
+
     int m_savedShowKNum = 0;
 };
 
