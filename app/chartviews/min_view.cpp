@@ -12,6 +12,7 @@
 #include "app/charts/xw_min_study.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
+#include "app/shell/xmessage.h"
 #include "data/xaucdata.h"
 #include "data/xmincontext.h"
 
@@ -137,6 +138,7 @@ void CMinView::Redraw()
     m_wndIndicator->SetFormula(formula);
     FillStudyPane();
     if (m_hWnd) InvalidateClient();
+    if (m_bRelatedShown && m_pRelated) XMsgSender(m_pRelated).PostRefresh();
 }
 
 void CMinView::SetFullView(bool on)
