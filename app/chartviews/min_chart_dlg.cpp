@@ -93,9 +93,16 @@ void CMinChartDlg::LoadData()
     Rebind();
 }
 
+void CMinChartDlg::ReplaceContext(std::unique_ptr<XMinContext> data)
+{
+    if (!data) return;
+    m_data = std::move(data);
+    m_pane->SetData(m_data.get());
+}
+
 void CMinChartDlg::FitPriceRange()
 {
-    if (m_data->m_bufPreClose.empty() || m_data->m_bufPreClose[0] <= 0) return;
+    if (m_data->m_bufPreClose.size() == 0 || m_data->m_bufPreClose[0] <= 0) return;
     m_data->m_fPreClose = static_cast<float>(m_data->m_bufPreClose[0]);
     double high = 0, low = 0;
     bool any = false;

@@ -32,6 +32,8 @@ public:
     const qen::xdate& GetDate() const { return m_date; }
     XWMin& GetPane() { return *m_pane; }
     XMinContext& GetContext() { return *m_data; }
+    // Another context (tests hold their minutes in memory), bound to the pane.
+    void ReplaceContext(std::unique_ptr<XMinContext> data);
     CEventReceiver& GetReceiver() { return *m_receiver; }
     const std::vector<symbol_info>& GetRegisteredSymbols() const { return m_registered; }
 
