@@ -95,6 +95,9 @@ public:
     void OnMinData(const symbol_info& symbol, const qen::xdate& date);
     void OnAuctionData(const symbol_info& symbol);
     void OnHistoryData(const symbol_info& symbol, uint16_t type);
+    // What follows a snapshot that changed the range, and a day of minutes read again.
+    void ShowMainSnapshot();
+    void ShowMainMinutes();
     void FillStudyPane();
 
     // ---- sub-chart, days, auction ----

@@ -399,8 +399,7 @@ void CMinView::OnMemoryData(const symbol_info& symbol)
         const float close = m_data->m_fPreClose, high = m_data->m_fHigh, low = m_data->m_fLow;
         if (!m_data->ReadMemoryData()) return;
         if (close == m_data->m_fPreClose && high == m_data->m_fHigh && low == m_data->m_fLow) return;
-        BindMain();
-        RecalcRange();
+        ShowMainSnapshot();
         return;
     }
     const int slot = OverlaySlotOf(symbol);
@@ -416,9 +415,7 @@ void CMinView::OnMinData(const symbol_info& symbol, const qen::xdate& date)
 {
     if (IsMainSymbol(symbol)) {
         if (m_data->GetMinDataPosByDate(date) < 0 || !m_data->ReadMinData(date)) return;
-        BindMain();
-        RecalcRange();
-        FillStudyPane();
+        ShowMainMinutes();
         return;
     }
     const int slot = OverlaySlotOf(symbol);
@@ -427,6 +424,19 @@ void CMinView::OnMinData(const symbol_info& symbol, const qen::xdate& date)
     if (context.GetMinDataPosByDate(date) < 0 || !context.ReadMinData(date)) return;
     m_wndMin->SetOverlayData(slot, &context);
     RecalcRange();
+}
+
+void CMinView::ShowMainSnapshot()
+{
+    BindMain();
+    RecalcRange();
+}
+
+void CMinView::ShowMainMinutes()
+{
+    BindMain();
+    RecalcRange();
+    FillStudyPane();
 }
 
 void CMinView::OnAuctionData(const symbol_info& symbol)
