@@ -25,8 +25,6 @@ namespace {
 constexpr int kBarFont = 16;
 constexpr int kAxisMargin = 52;
 constexpr int kAxisStyle = 48;
-// The indicator sub-pane reads its formula parameters for intraday use, not for the K-line.
-constexpr uint32_t kIntradayParams = 2;
 
 struct BarEntry {
     int id;

@@ -32,6 +32,8 @@ public:
     static constexpr int kMaxDays = 10;
     static constexpr int kMaxOverlays = 3;
     static constexpr int kAuctionLeftWidth = 100, kAuctionRightWidth = 52;
+    // The indicator sub-pane's formula parameters are those for intraday use, not the K-line's.
+    static constexpr uint32_t kIntradayParams = 2;
     // Bottom-bar entries: the sub-chart kinds, and the related-quotes toggle.
     enum Kind {
         kVolume = 1, kAmount = 2, kIndicator = 3, kVolumeRatio = 4, kBidAsk = 5, kAuction = 6,

@@ -22,8 +22,6 @@ namespace {
 template <class T>
 T& single() { return boost::serialization::singleton<T>::get_mutable_instance(); }
 
-// The sub-pane reads its parameters for intraday use.
-constexpr uint32_t kIntradayParams = 2;
 constexpr int kFirstPeriod = 21, kLastPeriod = 32;
 // The history type each period-bar entry 21 to 32 opens.
 constexpr uint16_t kPeriodTypes[] = {1, 2, 3, 4, 5, 6, 101, 102, 103, 104, 106, 105};

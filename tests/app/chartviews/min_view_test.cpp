@@ -108,3 +108,41 @@ TEST_F(MinViewWorld, BottomBarClickSelectsTheSubChart)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MinViewWorld, AuctionShowsOneDayWithItsStripsAndMoreDaysHideThem)
+{
+    struct Case {
+        symbol_info symbol;
+        int entryAfter;
+    };
+    for (const Case& c : {Case{kStock, CMinView::kVolume}, Case{kIndex, CMinView::kAmount}}) {
+        view->ApplySymbol(c.symbol);
+        ASSERT_TRUE(QuoApi::SymbolSupportAuction(c.symbol)) << c.symbol.code;
+        view->SetDays(5);
+        view->OnQuickBarCommand(CMinView::kAuction);
+        EXPECT_EQ(view->GetDays(), 1) << c.symbol.code;
+        EXPECT_TRUE(view->IsAuctionShown()) << c.symbol.code;
+        EXPECT_EQ(view->GetTimeRect(), CRect(100, 567, 748, 583)) << c.symbol.code;
+
+        view->OnCommand(6553);
+        EXPECT_EQ(view->GetDays(), 3) << c.symbol.code;
+        EXPECT_FALSE(view->IsAuctionShown()) << c.symbol.code;
+        EXPECT_EQ(view->GetStudyKind(), c.entryAfter) << c.symbol.code;
+        EXPECT_EQ(Selected(), c.entryAfter) << c.symbol.code;
+        EXPECT_EQ(view->GetTimeRect(), CRect(0, 567, 800, 583)) << c.symbol.code;
+    }
+}
+
+TEST_F(MinViewWorld, ASecondMainIndexOverlayIsSilentlyRefused)
+{
+    view->ApplySymbol(kStock);
+    ASSERT_FALSE(QuoApi::GetSymbolMainIndex(kStock) == symbol_info{});
+    view->AddIndexOverlay(CMinView::kMainIndex);
+    view->AddIndexOverlay(CMinView::kMainIndex);
+    EXPECT_EQ(view->GetOverlayCount(), 1);
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
