@@ -6,6 +6,7 @@
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/xw_min.h"
+#include "app/formulas/dialogs/formula_dialogs.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/symbol_manager.h"
@@ -130,8 +131,7 @@ void CMinView::EditStudyParams()
     std::vector<double> values;
     if (!single<TAF_Manager>().FindStudy(m_wndIndicator->GetFormulaName(0), study) || !study) return;
     single<TAF_Manager>().GetStudyParams(study->name, kIntradayParams, values);
-    // The parameter dialog comes with the formula editor; its OK hands the values to
-    // ApplyStudyParams.
+    if (EditFormulaParamsDialog(study->name, kIntradayParams, 0, false, values, this)) ApplyStudyParams(values);
 }
 
 void CMinView::ApplyStudyParams(const std::vector<double>& values)
