@@ -9,6 +9,7 @@
 #include "app/chartviews/cpu_load_throttle.h"
 #include "app/formulas/calc/calc_request.h"
 #include "app/pages/base_view.h"
+#include "platform/winui/winctrl.h"
 #include "base/xdate.h"
 #include "quote/series/q_dividen.h"
 
@@ -216,7 +217,6 @@ public:
     void BuildCommandBar();
 
     XWQuickBar* GetPeriodBar() const { return m_barPeriod.get(); }
-    XWQuickBar* GetCommandBar() const { return m_barCommand.get(); }
     XWQuickBar* GetFormulaBar() const { return m_barFormula.get(); }
     int GetQuickBarPage() const { return m_nQuickBarPage; }
 
@@ -324,6 +324,8 @@ public:
     int GetOverlapCount() const { return m_nOverlapCount; }
     symbol_info GetOverlapSymbol(int n) const;
     const boost::shared_ptr<XTAData>& GetOverlapData(int n) const { return m_spOverlap[static_cast<size_t>(n)]; }
+    // A data object of another kind in overlay slot n (0 to 2), keeping the slot's symbol.
+    void ReplaceOverlapData(int n, const boost::shared_ptr<XTAData>& data);
 
     // Cross-period taggings. SelectTagging (command 6124) asks the formula picker; AddTagging is
     // what its OK does (false when refused). ClearTaggings is command 6125.
@@ -350,6 +352,7 @@ public:
     bool UpdateSchemeButtons(bool force);
     void RebuildFormulaBar();
     void UpdateSelfSelectButton();
+    XWQuickBar* GetCommandBar() const { return m_barCommand.get(); }
     // ---- end of symbol, period, overlays, taggings and settings ----
 
 protected:

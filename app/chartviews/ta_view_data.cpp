@@ -4,6 +4,7 @@
 #include "app/chartviews/ta_view.h"
 
 #include "app/blocks/combo_blocks.h"
+#include "app/charts/draw_record.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/pane_ta_time.h"
 #include "app/charts/ta_study.h"
@@ -31,6 +32,7 @@ class XComboStandInData : public XTAData {
 public:
     int XDataType() const override { return 3; }
     bool ReadHistoryData(int, int) override { return false; }
+    using XTAData::ReadHistoryDataByDate;
     bool ReadHistoryDataByDate(const qen::xdate&, int) override { return false; }
     bool ReadMemoryData(int, bool) override { return false; }
     bool ReadTmkData(int, bool) override { return false; }
@@ -42,8 +44,6 @@ bool is_combo_symbol(const symbol_info& symbol)
     block_info block;
     return GetComboBlockOfSymbol(symbol, block);
 }
-
-bool is_day_period(unsigned short type) { return (type >= 101 && type <= 106) || (type >= 2000 && type <= 2999); }
 
 }  // namespace
 
@@ -212,7 +212,7 @@ void CTAView::OnMemoryData(const symbol_info& symbol)
         return;
     }
     // An overlay's live bar counts only where one bar is a day or more.
-    if (!is_day_period(m_nHisType)) return;
+    if (!IsDayHistoryType(m_nHisType)) return;
     const int k = OverlapIndexOf(symbol);
     if (k >= 0 && m_spOverlap[static_cast<size_t>(k)]->ReadMemoryData(0, true)) ApplyOverlapData(k);
 }

@@ -3,7 +3,7 @@
 // a market's new trading day, and the refresh command that asks the server again.
 #include "app/chartviews/ta_view.h"
 
-#include "app/config/config.h"
+#include "app/charts/draw_record.h"
 #include "data/xtadata.h"
 #include "dmc/BlockApi.h"
 #include "dmc/NetApi.h"
@@ -16,14 +16,12 @@
 
 namespace {
 
-bool is_minute_type(unsigned short t) { return (t >= 1 && t <= 6) || (t >= 1000 && t <= 1999); }
 bool is_second_type(unsigned short t) { return t >= 201 && t <= 204; }
-bool is_day_type(unsigned short t) { return (t >= 101 && t <= 106) || (t >= 2000 && t <= 2999); }
 
 // Both minute-based or both second-based.
 bool is_same_history_family(unsigned short a, unsigned short b)
 {
-    return (is_minute_type(a) && is_minute_type(b)) || (is_second_type(a) && is_second_type(b));
+    return (IsMinuteHistoryType(a) && IsMinuteHistoryType(b)) || (is_second_type(a) && is_second_type(b));
 }
 
 bool is_empty(const symbol_info& s) { return s.market == 0 && s.code.empty(); }
@@ -49,7 +47,7 @@ void CTAView::OnMarketActionEvent(const EventPtr& evt)
 
 void CTAView::OnTmkEvent(const EventPtr& evt)
 {
-    if (!is_minute_type(m_nHisType) && !is_second_type(m_nHisType)) return;
+    if (!IsMinuteHistoryType(m_nHisType) && !is_second_type(m_nHisType)) return;
     const symbol_info* symbol = nullptr;
     uint16_t type = 0;
     if (const auto* e = dynamic_cast<const dm_evt_new_tmk*>(evt.get())) symbol = &e->symbol, type = e->type;
@@ -82,14 +80,14 @@ void CTAView::OnShrStruRecoveryEvent(const EventPtr& evt)
 
 void CTAView::OnTAMemoryEvent(const EventPtr& evt)
 {
-    if (!is_day_type(m_nHisType)) return;
+    if (!IsDayHistoryType(m_nHisType)) return;
     if (const auto* e = dynamic_cast<const dm_evt_new_ta_memory*>(evt.get())) OnTAData(e->symbol);
     else if (const auto* r = dynamic_cast<const dm_evt_ta_memory_recovery*>(evt.get())) OnTAData(r->symbol);
 }
 
 void CTAView::OnTATmkEvent(const EventPtr& evt)
 {
-    if (!is_minute_type(m_nHisType)) return;
+    if (!IsMinuteHistoryType(m_nHisType)) return;
     if (const auto* e = dynamic_cast<const dm_evt_new_ta_tmk*>(evt.get())) OnTAData(e->symbol);
     else if (const auto* r = dynamic_cast<const dm_evt_ta_tmk_recovery*>(evt.get())) OnTAData(r->symbol);
 }

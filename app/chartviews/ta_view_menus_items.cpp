@@ -1,6 +1,8 @@
 // Pop-up menus built from item lists, shown with the choice returned.
 #include "app/chartviews/ta_view_menus.h"
 
+#include "platform/winui/wnd.h"
+
 #include <memory>
 
 void AppendMenuItems(CMenu& menu, std::initializer_list<TAMenuItem> items)

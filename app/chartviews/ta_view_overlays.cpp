@@ -74,6 +74,13 @@ void CTAView::ClearOverlaps()
     BuildSymbolList();
 }
 
+void CTAView::ReplaceOverlapData(int n, const boost::shared_ptr<XTAData>& data)
+{
+    if (n < 0 || n >= kMaxOverlaps || !data) return;
+    data->m_symbol = m_spOverlap[static_cast<size_t>(n)]->m_symbol;
+    m_spOverlap[static_cast<size_t>(n)] = data;
+}
+
 symbol_info CTAView::GetOverlapSymbol(int n) const
 {
     if (n < 0 || n >= std::min(m_nOverlapCount, kMaxOverlaps)) return {};

@@ -36,6 +36,9 @@ TAF_CalcRequest CTAView::TaggingRequest(unsigned short type, const std::string& 
     request.formula = name;
     request.period = type;
     request.divMode = DividenMode{m_nDivMode, m_dateDiv};
+    // The kind is part of the task's key: a request without it would never find the task to
+    // park, and the old symbol's calculations would run on.
+    request.kind = kCalcTagging;
     return request;
 }
 
@@ -101,9 +104,7 @@ void CTAView::SetShowTaggingTexts(bool on)
 void CTAView::AddTaggingTask(unsigned short type, const std::string& name)
 {
     if (type == 0 || (m_symbol.market == 0 && m_symbol.code.empty())) return;
-    TAF_CalcRequest request = TaggingRequest(type, name);
-    request.kind = kCalcTagging;
-    calculator().AddTask(request);
+    calculator().AddTask(TaggingRequest(type, name));
 }
 
 void CTAView::RemoveTaggingTask(unsigned short type, const std::string& name)
@@ -131,11 +132,10 @@ void CTAView::UpdateTaggingMarks()
         TagResults& tag = tags.emplace_back();
         tag.historyType = m_vecTaggingHisType[i];
         tag.textsShown = m_bShowTxt ? 1 : 0;
-        TAF_CalcRequest request = TaggingRequest(tag.historyType, m_vecTaggingStudy[i]);
-        request.kind = kCalcTagging;
         uint8_t polylines = 0;
         std::vector<TAF_TaggingResult> results;
-        if (!calculator().GetTaggingResult(request, polylines, results)) continue;
+        if (!calculator().GetTaggingResult(TaggingRequest(tag.historyType, m_vecTaggingStudy[i]), polylines, results))
+            continue;
         tag.polylineCount = m_bShowLine ? polylines : 0;
         for (const TAF_TaggingResult& result : results) tag.items.push_back(tag_item_of(result));
     }

@@ -49,9 +49,11 @@ bool CPageFrame::LoadPageLayout(Page& page, const std::string& path)
     if (cx::read_file(path, doc) != cx::read_result::ok) return false;
     const cx::pt::ptree* root = cx::child(doc, "PAGE");
     const cx::pt::ptree* splitter = root ? cx::child(*root, "SPLITTER") : nullptr;
-    // A view whose settings lack a required element fails the whole page.
+    if (!splitter) return false;
+    // A view whose settings lack a required element ends its reading with the tree's error:
+    // the page is then not loaded.
     try {
-        return splitter && LoadSplitter(*splitter, page.root.get());
+        return LoadSplitter(*splitter, page.root.get());
     } catch (const cx::pt::ptree_error&) {
         return false;
     }

@@ -15,6 +15,7 @@
 #include "tests/app/chartviews/ta_view_probe.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 namespace ta_view_test {
@@ -34,6 +35,7 @@ bool has_entry(const XWQuickBar& bar, int id) { return bar.IndexOf(id) >= 0; }
 
 class TAViewDispatch : public TAViewWorld {
 protected:
+    SampleFormulas formulas;
     ProbeView* MakeProbe(int bars = 300)
     {
         ProbeView* made = MakeViewOf<ProbeView>(bars);

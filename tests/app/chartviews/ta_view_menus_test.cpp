@@ -18,6 +18,7 @@ using Texts = std::vector<std::wstring>;
 
 class TAViewMenus : public TAViewWorld {
 protected:
+    SampleFormulas formulas;
     // The context menu of the view for its active pane, recorded and dismissed.
     MenuLines ContextMenu()
     {

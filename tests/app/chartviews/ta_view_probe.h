@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/chartviews/ta_view.h"
+#include "tests/app/formulas/formula_fixture.h"
 
 #include <string>
 #include <utility>
@@ -35,6 +36,32 @@ public:
     void SetTaggings(std::vector<std::string> names) { m_vecTaggingStudy = std::move(names); }
     void SetSymbol(const symbol_info& symbol) { m_symbol = symbol; }
     void SetActivePane(int n) { m_pActive = GetPane(n); }
+};
+
+// The formulas the view's panes and the tests' templates name, put in the store for the test's
+// life (those the store held already stay as they are).
+class SampleFormulas {
+public:
+    SampleFormulas()
+    {
+        const char* const sub[] = {"VOL", "MACD", "KDJ", "RSI", "BOLL", "DMI", "WR", "CCI", "BIAS", "OBV", "PSY", "ROC"};
+        Add("MA", "M1:MA(C,5);", kStudyMainChart | kStudySystem);
+        for (const char* name : sub) Add(name, "X:C;", kStudySubChart | kStudySystem);
+    }
+    ~SampleFormulas()
+    {
+        for (const std::string& name : m_added) formula_test::store().RemoveStudy(name);
+    }
+    SampleFormulas(const SampleFormulas&) = delete;
+    SampleFormulas& operator=(const SampleFormulas&) = delete;
+
+private:
+    void Add(const std::string& name, const std::string& source, uint32_t flags)
+    {
+        if (formula_test::store().HasStudy(name)) return;
+        if (formula_test::store().AddStudy(formula_test::study(name, source, flags))) m_added.push_back(name);
+    }
+    std::vector<std::string> m_added;
 };
 
 }  // namespace ta_view_test

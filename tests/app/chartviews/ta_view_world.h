@@ -31,7 +31,24 @@ public:
     void ReadSymbolInfo() override {}
     bool ReadHistoryData(int count, int mode) override;
     bool IsFinished() override { return false; }
-    bool ReadMemoryData(int, bool) override { return true; }
+    bool ReadMemoryData(int, bool) override
+    {
+        ++memoryReads;
+        return true;
+    }
+    bool ReadTmkData(int, bool) override
+    {
+        ++tmkReads;
+        return true;
+    }
+    using XTAData::ReadHistoryDataByDate;
+    bool ReadHistoryDataByDate(const qen::xdate& date, int mode) override
+    {
+        dateReads.emplace_back(date, mode);
+        return true;
+    }
+    int memoryReads = 0, tmkReads = 0;
+    std::vector<std::pair<qen::xdate, int>> dateReads;
 
     // n bars, the first dated `firstDay` days after 2024-01-01.
     void Fill(int n, int firstDay = 0);
