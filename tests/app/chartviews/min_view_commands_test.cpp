@@ -117,19 +117,30 @@ TEST_F(MinViewCommands, AltAndADigitShowThatManyDaysAndAltZeroTen)
     EXPECT_EQ(view->GetDays(), 1);
 }
 
-TEST_F(MinViewCommands, SlashStepsTheBottomBarAndAFailedRelatedQuotesViewChangesNothing)
+TEST_F(MinViewCommands, SlashStepsTheBottomBarAndWrapsToTheRelatedQuotesToggle)
 {
     view->ApplySymbol(kIndex);
     ASSERT_EQ(BarIds(), (std::vector<int>{9, 2, 3, 7, 8}));
     Press(VK_OEM_2);
     EXPECT_EQ(view->GetStudyKind(), CMinView::kIndicator) << "from 2 to the next entry, 3";
     view->OnQuickBarCommand(CMinView::kAdvanceDecline);
-    // After 8 the bar wraps to entry 9, the related-quotes toggle; no view of type 43 is made
-    // in this world, so the toggle leaves the flag, the bar and the kind as they were.
+    // After 8 the bar wraps to entry 9: the related quotes in the lower quarter, the kind kept.
     Press(VK_OEM_2);
-    EXPECT_FALSE(view->IsRelatedShown());
-    EXPECT_EQ(Checked(), std::vector<int>{CMinView::kAdvanceDecline});
+    ASSERT_TRUE(view->IsRelatedShown());
+    ASSERT_NE(view->GetRelatedView(), nullptr);
+    EXPECT_EQ(Checked(), (std::vector<int>{9, CMinView::kAdvanceDecline}));
     EXPECT_EQ(view->GetStudyKind(), CMinView::kAdvanceDecline);
+    CRect related;
+    view->GetRelatedView()->GetWindowRect(&related);
+    view->ScreenToClient(&related);
+    EXPECT_EQ(related, CRect(0, 450, 800, 600));
+    EXPECT_EQ(view->GetTimeRect().bottom, 450 - 16 - 1 - 1) << "above the bar, moved up by one";
+
+    view->OnQuickBarCommand(CMinView::kRelatedQuotes);
+    EXPECT_FALSE(view->IsRelatedShown());
+    EXPECT_FALSE(view->GetRelatedView()->IsWindowVisible()) << "kept hidden for the next showing";
+    EXPECT_EQ(Checked(), std::vector<int>{CMinView::kAdvanceDecline});
+    EXPECT_EQ(view->GetTimeRect().bottom, 600 - 16 - 1);
 }
 
 TEST_F(MinViewCommands, APinnedSymbolIgnoresTheGroupsSymbolUntilUnpinned)

@@ -1,11 +1,13 @@
 // The intraday view in the page tests' world over a quote installation of the fixture's stock,
-// futures and overseas markets (no minutes on disk: tests that need minutes put them in).
+// futures and overseas markets (no minutes on disk: tests that need minutes put them in), with
+// the shipped formulas in the store.
 #pragma once
 
 #include "app/chartviews/min_view.h"
 #include "app/charts/pane_quick_bar.h"
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_basemodule.h"
+#include "tests/app/charts/ta_study_sample.h"
 #include "tests/app/pages/page_world.h"
 #include "tools/quote-fixture/quote_fixture.h"
 
@@ -20,7 +22,12 @@ protected:
     void SetUp() override
     {
         PageWorld::SetUp();
-        const auto inst = quote_fixture::three_markets();
+        ASSERT_TRUE(ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR));
+        auto inst = quote_fixture::three_markets();
+        // The index section takes part in the call auction too, as the main board does.
+        for (auto& market : inst.markets)
+            for (auto& section : market.sections)
+                if (market.id == 0x01 && section.id == 0x0101) section.auction = 1;
         quote_fixture::write_installation(quotes.path(), inst);
         ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
         for (const auto& m : inst.markets) ASSERT_TRUE(QuoApi::AddMarket(m.id));
