@@ -1,41 +1,28 @@
-// The formula editor in the running program after a login against the loopback server: MACD is
-// opened from the main frame, a compile error and the editor are saved as pictures (into
-// $QEN_SCREENSHOT_DIR when set), and "另存为" MYMACD with a new default compiles, is stored and is
-// found by the keyboard wizard.
+// The formula editor in the running program, as a user reaches it: logged in against the loopback
+// server, the "技术分析" page's MACD sub-pane is right-clicked on its title and "修改指标公式"
+// chosen; in the editor a compile error is shown, then "另存为" MYMACD with a new default compiles
+// and saves, the pane shows MYMACD and the keyboard wizard lists it. The editor and the compile
+// error are saved as pictures (into $QEN_SCREENSHOT_DIR when set, to be looked at).
 #include "app/blocks/input_string_dlg.h"
-#include "app/formulas/dialogs/formula_dialogs.h"
+#include "app/chartviews/ta_view.h"
+#include "app/charts/ta_study.h"
 #include "app/formulas/dialogs/formula_edit_dlg.h"
 #include "app/formulas/store/formula_store.h"
+#include "app/pages/main_control_bar.h"
 #include "app/shell/hot_key.h"
 #include "app/shell/hot_key_items.h"
 #include "platform/winui/richedit.h"
-#include "tests/app/shell/frame/frame_world.h"
-#include "tests/app/shell/frame/loopback_login.h"
+#include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
+#include <list>
 
 using namespace frame_test;
 using namespace qen::winui::testing;
 
 namespace {
 
-class FormulaEditorProgram : public frame_world {
-protected:
-    void TearDown() override
-    {
-        OnModalLoop({});
-        shut_down();
-        login.stop();
-        frame_world::TearDown();
-    }
-    std::string Picture(const char* name)
-    {
-        const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-        return dir ? std::string(dir) + "/" + name : tree / name;
-    }
-
-    loopback_login login;
-};
+using FormulaEditorProgram = online_frame_world;
 
 std::wstring PaneText(CWnd* editor)
 {
@@ -46,17 +33,34 @@ std::wstring PaneText(CWnd* editor)
     return out;
 }
 
-TEST_F(FormulaEditorProgram, MacdSavedAsMyMacdCompilesAndTheWizardFindsIt)
+CTAView* ChartOfPage(CMainFrame* main)
 {
-    std::string failure;
-    ASSERT_TRUE(velmor::PrepareInstallation(tree.path(), failure)) << failure;
-    ASSERT_NO_FATAL_FAILURE(login.start("tester"));
-    velmor::SetLoginRunner([](bool) { return velmor::LoginOutcome{IDOK, LoginOnline}; });
-    app = std::make_unique<CVelmorApp>();
-    ASSERT_TRUE(app->InitInstance());
-    auto* main = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    for (CWnd* v : views)
+        if (auto* chart = dynamic_cast<CTAView*>(v)) return chart;
+    return nullptr;
+}
+
+std::string Picture(const temp_folder& tree, const char* name)
+{
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    return dir ? std::string(dir) + "/" + name : tree / name;
+}
+
+TEST_F(FormulaEditorProgram, MacdSavedAsMyMacdFromTheKLinePane)
+{
+    CMainFrame* main = start_online();
     ASSERT_NE(main, nullptr);
     Pump(500);
+    CMainControlBar* nav = main->GetNavigationBar();
+    Click(nav, nav->FindButton(4403)->rect.CenterPoint());
+    Pump(200);
+    CTAView* view = ChartOfPage(main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->GetDataSize() > 0; }, 20000));
+    XWTAStudy* pane = view->GetPane(2);
+    ASSERT_EQ(pane->GetFormulaName(0), "MACD");
 
     std::wstring error_pane, compiled_pane;
     bool editor_picture = false, error_picture = false;
@@ -69,29 +73,37 @@ TEST_F(FormulaEditorProgram, MacdSavedAsMyMacdCompilesAndTheWizardFindsIt)
         auto* e = dynamic_cast<CFormulaEditDlg*>(d);
         if (!e) return;
         Pump(100);
-        editor_picture = SaveScreenshot(e, Picture("63-formula-editor.png"));
+        editor_picture = SaveScreenshot(e, Picture(tree, "63-formula-editor.png"));
         CString source;
         e->GetSource().GetWindowText(source);
         e->GetSource().SetWindowText(source + L"\r\nBAD:NOSUCH(CLOSE);");
         e->SendMessage(WM_COMMAND, MAKEWPARAM(CFormulaEditDlg::kCompile, BN_CLICKED), 0);
         error_pane = PaneText(e);
         Pump(100);
-        error_picture = SaveScreenshot(e, Picture("63-formula-compile-error.png"));
+        error_picture = SaveScreenshot(e, Picture(tree, "63-formula-compile-error.png"));
         e->GetSource().SetWindowText(source);
-        e->GetGrid().SetItemText(1, 3, L"10");  // a new default for SHORT
+        e->GetGrid().SetItemText(1, 3, L"10");  // a new default for the first parameter
         e->SendMessage(WM_COMMAND, MAKEWPARAM(CFormulaEditDlg::kCompile, BN_CLICKED), 0);
         compiled_pane = PaneText(e);
         e->SendMessage(WM_COMMAND, MAKEWPARAM(CFormulaEditDlg::kSaveAs, BN_CLICKED), 0);
         if (e->m_nModalResult == -1) e->EndDialog(IDCANCEL);
     });
-    std::string saved;
-    EXPECT_TRUE(EditFormulaDialog("MACD", main, main, saved));
-    EXPECT_EQ(saved, "MYMACD");
+    AnswerPopupMenus([](HMENU, UINT, POINT) -> UINT { return 6108; });
+    CRect title(pane->GetTitleRect());
+    pane->LocalToClient(&title);
+    const CPoint at(title.left + 8, title.CenterPoint().y);
+    MouseMove(view, at);
+    MouseDown(view, at, MouseButton::Right);
+    MouseUp(view, at, MouseButton::Right);
+    Pump(200);
+    OnModalLoop({});
+
     EXPECT_TRUE(editor_picture);
     EXPECT_TRUE(error_picture);
-    EXPECT_NE(error_pane.find(L"编译失败!\n语句: BAD:NOSUCH(CLOSE)"), std::wstring::npos) << std::string(error_pane.begin(), error_pane.end());
+    EXPECT_NE(error_pane.find(L"编译失败!\n语句: BAD:NOSUCH(CLOSE)"), std::wstring::npos)
+        << std::string(error_pane.begin(), error_pane.end());
     EXPECT_EQ(compiled_pane, L"编译成功");
-
+    EXPECT_EQ(pane->GetFormulaName(0), "MYMACD");
     TAF_StudyPtr mine, macd;
     ASSERT_TRUE(single<TAF_Manager>().FindStudy("MYMACD", mine));
     ASSERT_TRUE(single<TAF_Manager>().FindStudy("MACD", macd));
@@ -103,6 +115,9 @@ TEST_F(FormulaEditorProgram, MacdSavedAsMyMacdCompilesAndTheWizardFindsIt)
     for (const auto& item : found)
         if (auto* f = dynamic_cast<CHotKeyFormula*>(item.get())) listed |= f->name == "MYMACD";
     EXPECT_TRUE(listed);
+    ASSERT_TRUE(PumpUntil([view] { return !view->IsCalcPending(2); }, 20000));
+    Pump(300);
+    EXPECT_TRUE(SaveScreenshot(main, Picture(tree, "63-kline-mymacd.png")));
 }
 
 }  // namespace
