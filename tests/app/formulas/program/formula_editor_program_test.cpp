@@ -59,6 +59,8 @@ TEST_F(FormulaEditorProgram, MacdSavedAsMyMacdFromTheKLinePane)
     CTAView* view = ChartOfPage(main);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([view] { return view->GetDataSize() > 0; }, 20000));
+    ASSERT_TRUE(PumpUntil([view] { return !view->IsCalcPending(0) && !view->IsCalcPending(2); }, 20000));
+    Pump(300);
     XWTAStudy* pane = view->GetPane(2);
     ASSERT_EQ(pane->GetFormulaName(0), "MACD");
 
@@ -88,16 +90,23 @@ TEST_F(FormulaEditorProgram, MacdSavedAsMyMacdFromTheKLinePane)
         e->SendMessage(WM_COMMAND, MAKEWPARAM(CFormulaEditDlg::kSaveAs, BN_CLICKED), 0);
         if (e->m_nModalResult == -1) e->EndDialog(IDCANCEL);
     });
-    AnswerPopupMenus([](HMENU, UINT, POINT) -> UINT { return 6108; });
+    int menus = 0;
+    AnswerPopupMenus([&menus](HMENU, UINT, POINT) -> UINT {
+        ++menus;
+        return 6108;
+    });
     CRect title(pane->GetTitleRect());
-    pane->LocalToClient(&title);
     const CPoint at(title.left + 8, title.CenterPoint().y);
+    int kind = 0, value = 0;
+    ASSERT_TRUE(pane->HitTitle(at, kind, value)) << title.left << "," << title.top << "," << title.right << "," << title.bottom;
+    ASSERT_EQ(kind, 1);
     MouseMove(view, at);
     MouseDown(view, at, MouseButton::Right);
     MouseUp(view, at, MouseButton::Right);
     Pump(200);
     OnModalLoop({});
 
+    EXPECT_EQ(menus, 1);
     EXPECT_TRUE(editor_picture);
     EXPECT_TRUE(error_picture);
     EXPECT_NE(error_pane.find(L"编译失败!\n语句: BAD:NOSUCH(CLOSE)"), std::wstring::npos)
