@@ -7,6 +7,8 @@
 #include "app/chartviews/ta_view.h"
 #include "app/charts/ta_study.h"
 #include "app/formulas/dialogs/formula_edit_dlg.h"
+#include "app/formulas/dialogs/formula_explain_dlg.h"
+#include "app/formulas/dialogs/formula_param_dlg.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/pages/main_control_bar.h"
 #include "app/shell/hot_key.h"
@@ -127,6 +129,26 @@ TEST_F(FormulaEditorProgram, MacdSavedAsMyMacdFromTheKLinePane)
     ASSERT_TRUE(PumpUntil([view] { return !view->IsCalcPending(2); }, 20000));
     Pump(300);
     EXPECT_TRUE(SaveScreenshot(main, Picture(tree, "63-kline-mymacd.png")));
+
+    // "查看指标说明" and "设置指标参数" of the same title open their dialogs on the pane's formula.
+    std::vector<std::wstring> captions;
+    OnModalLoop([&](CWnd* d) {
+        if (dynamic_cast<CFormulaExplainDlg*>(d) || dynamic_cast<CFormulaParamDlg*>(d)) {
+            CString caption;
+            d->GetWindowText(caption);
+            captions.push_back(caption.GetString());
+        }
+        static_cast<CDialog*>(d)->EndDialog(IDCANCEL);
+    });
+    for (UINT command : {6106u, 6107u}) {
+        AnswerPopupMenus([command](HMENU, UINT, POINT) -> UINT { return command; });
+        MouseMove(view, at);
+        MouseDown(view, at, MouseButton::Right);
+        MouseUp(view, at, MouseButton::Right);
+        Pump(100);
+    }
+    OnModalLoop({});
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"MYMACD - 指标公式说明", L"MYMACD - 修改指标参数"}));
 }
 
 }  // namespace
