@@ -245,6 +245,7 @@ public:
     void ApplyScheme(int n);
     void ShowCycleConfig();
     void SetLinkage(bool on);
+    bool IsLinkage() const { return m_bLinkage; }
     void SaveTemplate();
     void FixCurrentSymbol();
     void ClearFixedSymbol();

@@ -6,6 +6,7 @@
 #include "app/blocks/select_symbol_dlg.h"
 #include "app/charts/ta_study.h"
 #include "data/xtadata.h"
+#include "platform/winui/winctrl.h"
 
 #include <algorithm>
 

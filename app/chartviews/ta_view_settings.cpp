@@ -42,6 +42,7 @@ double read_weight(const Node& win)
 bool CTAView::LoadSettings(const SettingsNode& node)
 {
     if (!CBaseView::LoadSettings(node)) return false;
+    if (node.empty()) return true;  // an element without settings (a new cell) keeps the defaults
     m_nHisType = static_cast<unsigned short>(cx::number_attribute<int64_t>(node, "HisType", 101));
     m_nDivMode = static_cast<unsigned char>(cx::number_attribute<int64_t>(node, "DivMode", 1));
     m_nAxisType = cx::number_attribute<int>(node, "AxisType", 0);

@@ -7,6 +7,7 @@
 #include "app/charts/ta_study.h"
 #include "app/formulas/calc/asyn_calc.h"
 #include "app/pages/view_dialogs.h"
+#include "platform/winui/winctrl.h"
 #include "quote/module/q_events.h"
 
 #include <boost/serialization/singleton.hpp>

@@ -148,6 +148,28 @@ TEST_F(PastYearsJourney, ThePageShowsOneYearOrAllOfTheExportedLongAgoBars)
     Pump();
     EXPECT_EQ(Years(*past), (std::set<int>{2007}));
 
+    // The right-button menu opens the ex-rights table and the go-to-date dialog.
+    for (const wchar_t* item : {L"权息资料", L"跳转到"}) {
+        std::vector<std::wstring> dialogs;
+        OnModalLoop([&](CWnd* wnd) {
+            CString text;
+            wnd->GetWindowText(text);
+            dialogs.push_back(text.GetString());
+            wnd->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        bool chosen = false;
+        WhenMenuShows([&] {
+            if (std::wstring(item) == L"权息资料") Screenshot(main, "context-menu.png");
+            chosen = ChooseShownMenuItem(item);
+        });
+        const CRect plot = past->GetPaneRects().front();
+        Click(past, CPoint(plot.left + 100, plot.top + 120), MouseButton::Right);
+        Pump();
+        OnModalLoop({});
+        EXPECT_TRUE(chosen) << "no item " << XStr::GBK2UTF8(XStr::UNC2ASC(item));
+        EXPECT_EQ(dialogs.size(), 1u) << XStr::GBK2UTF8(XStr::UNC2ASC(item));
+    }
+
     // "导入" opens the frame's import dialog of long-ago history.
     std::wstring title;
     OnModalLoop([&](CWnd* wnd) {

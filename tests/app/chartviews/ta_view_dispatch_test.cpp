@@ -299,8 +299,7 @@ TEST_F(TAViewRightButton, ATitleOpensTheFormulaMenu)
     ASSERT_TRUE(MakeProbe(500));
     MenuProbe menus;
     XWTAStudy* pane = view->GetPane(1);
-    CRect title(pane->GetTitleRect());
-    pane->LocalToClient(&title);
+    const CRect title(pane->GetTitleRect());
     const CPoint at(title.left + 8, title.CenterPoint().y);
     int kind = 0, value = 0;
     ASSERT_TRUE(pane->HitTitle(at, kind, value));

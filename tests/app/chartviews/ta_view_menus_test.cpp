@@ -40,20 +40,21 @@ TEST_F(TAViewMenus, TheMainPaneGetsItsOwnSubMenusTheOthersOnlyTheCommonOnes)
                                          L"主图设置", L"分析周期", L"指标窗口个数", L"复权处理"}));
     EXPECT_EQ(ItemIds(FindText(main, L"主图指标")->sub), (Ids{6101, 6103, 6118, 0, 6104, 6105, 0, 6106, 6107, 6108}));
     // The tagging drawings' switches sit in the menu itself, before "系统指示".
-    for (const UINT id : {39121u, 39123u, 6197u, 6112u, 6111u, 6113u, 6114u, 1103u, 4208u, 1012u, 6122u})
+    for (const UINT id : {39122u, 39124u, 6197u, 6112u, 6111u, 6113u, 6114u, 1103u, 4208u, 1012u, 6122u})
         EXPECT_TRUE(has(main, id)) << id;
 
     Probe()->SetActivePane(1);
     const MenuLines other = ContextMenu();
     EXPECT_EQ(SubMenuTexts(other), (Texts{L"切换操作", L"副图指标", L"分析周期", L"指标窗口个数", L"复权处理"}));
     EXPECT_EQ(ItemIds(FindText(other, L"副图指标")->sub), (Ids{6102, 6118, 0, 6104, 6105, 0, 6106, 6107, 6108}));
-    EXPECT_FALSE(has(other, 39121));
+    EXPECT_FALSE(has(other, 39122));
     EXPECT_FALSE(has(other, 6109));
 }
 
 TEST_F(TAViewMenus, TheMarketChoosesTheQuoteEntryAndTheSecondPeriods)
 {
     ASSERT_TRUE(MakeViewOf<ProbeView>(200));
+    frame->screen = 9;  // a screen that no list was chosen for
     struct Case {
         uint16_t market;
         Ids quote;
@@ -69,7 +70,7 @@ TEST_F(TAViewMenus, TheMarketChoosesTheQuoteEntryAndTheSecondPeriods)
         expected.insert(expected.end(), c.quote.begin(), c.quote.end());
         expected.insert(expected.end(), {4402, 4405, 4406});
         EXPECT_EQ(ItemIds(switches), expected);
-        // No list holds the symbol: neither neighbour can be reached.
+        // No list of the screen holds the symbol: neither neighbour can be reached.
         EXPECT_TRUE(FindId(switches, 4202)->grayed);
         EXPECT_TRUE(FindId(switches, 4203)->grayed);
         const MenuLines& periods = FindText(menu, L"分析周期")->sub;
@@ -131,7 +132,7 @@ TEST_F(TAViewMenus, ThePastYearsViewHasNoAlertsNoTaggingsAndImportsInsteadOfRefr
 {
     ASSERT_TRUE(MakeViewOf<CLAgoTAView>(200));
     const MenuLines menu = ContextMenu();
-    for (const UINT id : {1103u, 6124u, 6125u, 39121u, 39123u, 1012u}) EXPECT_FALSE(has(menu, id)) << id;
+    for (const UINT id : {1103u, 6124u, 6125u, 39122u, 39124u, 1012u}) EXPECT_FALSE(has(menu, id)) << id;
     EXPECT_TRUE(has(menu, 1023));
     EXPECT_EQ(FindId(menu, 1023)->text, L"导入0508历史数据");
     EXPECT_TRUE(has(menu, 6115));

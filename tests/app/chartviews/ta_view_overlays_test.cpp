@@ -83,7 +83,7 @@ TEST_F(TAViewOverlays, AnEditedFormulaLeavesAllOverlaysOfItsPane)
 {
     ASSERT_TRUE(MakeView(200));
     XWTAStudy* pane = view->GetPane(1);
-    for (const char* name : {"MACD", "KDJ", "CHDL"}) pane->AddOverlayFormula(name);
+    for (const char* name : {"MACD", "KDJ", "BOLL"}) pane->AddOverlayFormula(name);
     std::vector<std::string> before;
     pane->GetOverlayFormulaNames(before);
     ASSERT_EQ(before.size(), 3u) << "three formulas overlaid";

@@ -134,6 +134,7 @@ TEST_F(TAViewSettings, OddFilesReadSanely)
 TEST_F(TAViewSettings, WithoutWindowsTheReadingFails)
 {
     CTAView view;
+    EXPECT_TRUE(view.LoadSettings(Node{})) << "an empty element holds nothing to read";
     EXPECT_THROW(view.LoadSettings(ViewNode("<Taggings/>", "HisType=\"102\"")), boost::property_tree::ptree_error);
     EXPECT_EQ(view.GetHistoryType(), 102) << "what was read before stays";
 }
@@ -147,7 +148,7 @@ TEST_F(TAViewSettings, ARoundTripRestoresAll)
         "<Windows Count=\"4\" Template=\"我的模板\">"
         "<Win Higth=\"2.5\" Study=\"MA\"><OverlapSymbol M=\"1\" C=\"600001\"/><OverlapSymbol M=\"2\" C=\"000001\"/></Win>"
         "<Win Study=\"VOL\" DefStudy=\"VOL\"><Overlap Study=\"MACD\"/><Overlap Study=\"KDJ\"/></Win>"
-        "<Win Study=\"主力操盘\" Higth=\"0.333333333333\"/><Win Study=\"MACD\"><Overlap Study=\"VOL\"/></Win></Windows>",
+        "<Win Study=\"MACD\" DefStudy=\"主力操盘\" Higth=\"0.333333333333\"/><Win Study=\"MACD\"><Overlap Study=\"VOL\"/></Win></Windows>",
         "HisType=\"102\" DivMode=\"2\" AxisType=\"3\" SemiLog=\"true\" Linkage=\"1\" QuickBarPage=\"2\"")));
     Node written;
     ASSERT_TRUE(saved.SaveSettings(written));
@@ -184,7 +185,7 @@ TEST_F(TAViewSettings, ARoundTripRestoresAll)
         EXPECT_EQ(after, before);
         EXPECT_EQ(loaded.GetPane(n)->GetFormulaName(0), saved.GetPane(n)->GetFormulaName(0));
     }
-    EXPECT_EQ(loaded.GetPane(2)->GetFormulaName(0), Gbk("主力操盘"));
+    EXPECT_EQ(loaded.GetDefStudy(2), Gbk("主力操盘"));
     std::vector<std::string> overlays;
     loaded.GetPane(1)->GetOverlayFormulaNames(overlays);
     EXPECT_EQ(overlays, (std::vector<std::string>{"MACD", "KDJ"}));

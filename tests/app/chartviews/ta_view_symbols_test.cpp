@@ -7,6 +7,7 @@
 #include "quote/module/q_events.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
+#include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -114,13 +115,16 @@ TEST_F(TAViewSymbols, AnOverlaysSnapshotCountsOnlyOnDayPeriods)
 TEST_F(TAViewSymbols, ServerAnalysisDataOfTheSymbolRefreshes)
 {
     ASSERT_TRUE(MakeView(200));
-    view->OnNewTaMemoryEvent(Symbol<dm_evt_new_ta_memory>(own, 101));
-    EXPECT_EQ(frame->states.size(), 1u);
-    view->OnNewTaMemoryEvent(Symbol<dm_evt_new_ta_memory>(other, 101));
-    EXPECT_EQ(frame->states.size(), 1u) << "neither the symbol nor one of its indexes";
+    const auto refreshes = [this](const symbol_info& symbol) {
+        frame->states.clear();
+        view->OnNewTaMemoryEvent(Symbol<dm_evt_new_ta_memory>(symbol, 101));
+        Pump();
+        return !frame->states.empty();
+    };
+    EXPECT_TRUE(refreshes(own));
+    EXPECT_FALSE(refreshes(other)) << "neither the symbol nor one of its indexes";
     view->OnHistoryType(2);
-    view->OnNewTaMemoryEvent(Symbol<dm_evt_new_ta_memory>(own, 101));
-    EXPECT_EQ(frame->states.size(), 1u) << "day periods only";
+    EXPECT_FALSE(refreshes(own)) << "day periods only";
 }
 
 TEST_F(TAViewSymbols, ANewTradingDayOfTheMarketReopensTheSymbol)
