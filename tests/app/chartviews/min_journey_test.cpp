@@ -9,6 +9,7 @@
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_curve.h"
+#include "app/charts/chart_min_axis.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/xw_min.h"
 #include "app/pages/main_control_bar.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <list>
+#include <vector>
 #include <string>
 
 using namespace frame_test;
@@ -68,18 +70,19 @@ LastMinute LastOf(CMinView* view)
     return {today->m_nCount - 1, today->m_bufPrice[static_cast<size_t>(today->m_nCount - 1)]};
 }
 
-// Pixels of the column through a minute's slot in the price plot that differ from the background.
-int MarkedPixelsOfMinute(CMinView* view, int minute)
+// Whether the price curve is drawn at a minute: a pixel other than the background where the
+// curve puts that minute's price (or one pixel above or below it).
+bool PriceDrawnAt(CMinView* view, int minute)
 {
     XWMin& pane = view->GetPricePane();
-    CRect plot = pane.GetPriceArea();
-    pane.LocalToClient(&plot);
-    const double width = static_cast<double>(plot.Width()) / (pane.GetMinCount() * pane.GetDays());
-    const int x = plot.left + static_cast<int>((minute + 0.5) * width);
-    int marked = 0;
-    for (int y = plot.top + 1; y < plot.bottom - 1; ++y)
-        if (BackingPixel(view, x, y) != XGetColor(1)) ++marked;
-    return marked;
+    std::vector<POINT> points;
+    pane.GetPriceCurve()->GetPoints(points);
+    if (minute < 0 || minute >= static_cast<int>(points.size())) return false;
+    POINT at = points[static_cast<size_t>(minute)];
+    pane.LocalToClient(&at);
+    for (int dy = -1; dy <= 1; ++dy)
+        if (BackingPixel(view, at.x, at.y + dy) != XGetColor(1)) return true;
+    return false;
 }
 
 TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
@@ -98,9 +101,8 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     EXPECT_EQ(view->GetCurrentSymbol(), symbol);
     EXPECT_EQ(view->GetDays(), 1);
     const LastMinute before = LastOf(view);
-    EXPECT_GT(MarkedPixelsOfMinute(view, before.index), 0) << "the price curve reaches the last minute";
+    EXPECT_TRUE(PriceDrawnAt(view, before.index)) << "the price curve reaches the last minute";
     Shot(tree, main, "1-today");
-
     // Pushes until the live price moves the last minute.
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -113,7 +115,7 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     Pump(300);
     const LastMinute after = LastOf(view);
     EXPECT_GE(after.index, before.index);
-    EXPECT_GT(MarkedPixelsOfMinute(view, after.index), 0);
+    EXPECT_TRUE(PriceDrawnAt(view, after.index));
     Shot(tree, main, "2-pushed");
 
     Press(view, '3', VK_MENU);
