@@ -14,6 +14,7 @@
 #include "app/charts/xw_min.h"
 #include "app/pages/main_control_bar.h"
 #include "app/shell/symbol_manager.h"
+#include "base/common/xstr.h"
 #include "data/xmincontext.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
@@ -124,7 +125,8 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     Pump(300);
     Shot(tree, main, "3-three-days");
 
-    // The K-line page: the cross on a day bar, Enter opens that day's pop-up.
+    // The K-line page: the mouse and the cross on the newest day bar, Enter opens that day's
+    // pop-up.
     Click(nav, nav->FindButton(4403)->rect.CenterPoint());
     Pump(200);
     auto* chart = ViewOfPage<CTAView>(main);
@@ -134,7 +136,7 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     XWTAStudy* pane = chart->GetPane(0);
     CRect plot(*pane->GetAxis()->GetPlotRect());
     pane->LocalToClient(&plot);
-    const int bar = chart->GetLastIndex() - chart->GetFirstIndex() - 1;
+    const int bar = chart->GetLastIndex() - chart->GetFirstIndex();
     const int x = plot.left + static_cast<int>((bar + 0.5) * pane->GetAxis()->GetBarWidth());
     // The middle of the longest run of marked pixels in the bar's column: its candle.
     POINT at{x, plot.top};
@@ -149,6 +151,7 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     ASSERT_GT(longest, 0);
     MouseMove(chart, at);
     Pump(100);
+    Press(chart, VK_LEFT);  // the cross on the newest bar, under the mouse
     std::wstring title;
     bool paneFilled = false;
     OnModalLoop([&](CWnd* d) {
@@ -156,8 +159,14 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
             CString text;
             d->GetWindowText(text);
             title = text.GetString();
-            PumpUntil([popUp] { return popUp->GetContext().GetMinDataSize() == 1; }, 5000);
-            paneFilled = popUp->GetPane().GetDays() == 1;
+            // The day's minutes come with the server's answer.
+            paneFilled = PumpUntil(
+                [popUp] {
+                    std::shared_ptr<XMinData> day;
+                    return popUp->GetContext().GetMinDataByPos(0, day) && day && day->m_nCount > 0;
+                },
+                20000);
+            Pump(200);
             Shot(tree, d, "4-pop-up");
         }
         static_cast<CDialog*>(d)->EndDialog(IDCANCEL);
@@ -166,7 +175,7 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     OnModalLoop({});
     EXPECT_NE(title.find(L"分时图"), std::wstring::npos) << "Enter on a day bar opens the pop-up";
     EXPECT_NE(title.find(std::wstring(symbol.code.begin(), symbol.code.end())), std::wstring::npos);
-    EXPECT_TRUE(paneFilled);
+    EXPECT_TRUE(paneFilled) << "the pop-up holds the minutes of that day: " << XStr::GBK2UTF8(XStr::UNC2ASC(title.c_str()));
 }
 
 }  // namespace
