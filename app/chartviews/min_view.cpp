@@ -148,8 +148,9 @@ void CMinView::SetFullView(bool on)
 
 void CMinView::Layout()
 {
-    CRect client;
-    if (m_hWnd) GetClientRect(&client);
+    // The base's client rectangle too: invalidation and the view's buffer go by it.
+    if (m_hWnd) GetClientRect(&m_rcClient);
+    const CRect client = m_rcClient;
     const int L = client.left, T = client.top, R = client.right;
     int B = client.bottom;
     if (m_bRelatedShown) {

@@ -9,15 +9,18 @@
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_curve.h"
+#include "app/charts/chart_min_axis.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/xw_min.h"
 #include "app/pages/main_control_bar.h"
 #include "app/shell/symbol_manager.h"
+#include "base/common/xstr.h"
 #include "data/xmincontext.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
 #include <list>
+#include <vector>
 #include <string>
 
 using namespace frame_test;
@@ -68,18 +71,19 @@ LastMinute LastOf(CMinView* view)
     return {today->m_nCount - 1, today->m_bufPrice[static_cast<size_t>(today->m_nCount - 1)]};
 }
 
-// Pixels of the column through a minute's slot in the price plot that differ from the background.
-int MarkedPixelsOfMinute(CMinView* view, int minute)
+// Whether the price curve is drawn at a minute: a pixel other than the background where the
+// curve puts that minute's price (or one pixel above or below it).
+bool PriceDrawnAt(CMinView* view, int minute)
 {
     XWMin& pane = view->GetPricePane();
-    CRect plot = pane.GetPriceArea();
-    pane.LocalToClient(&plot);
-    const double width = static_cast<double>(plot.Width()) / (pane.GetMinCount() * pane.GetDays());
-    const int x = plot.left + static_cast<int>((minute + 0.5) * width);
-    int marked = 0;
-    for (int y = plot.top + 1; y < plot.bottom - 1; ++y)
-        if (BackingPixel(view, x, y) != XGetColor(1)) ++marked;
-    return marked;
+    std::vector<POINT> points;
+    pane.GetPriceCurve()->GetPoints(points);
+    if (minute < 0 || minute >= static_cast<int>(points.size())) return false;
+    POINT at = points[static_cast<size_t>(minute)];
+    pane.LocalToClient(&at);
+    for (int dy = -1; dy <= 1; ++dy)
+        if (BackingPixel(view, at.x, at.y + dy) != XGetColor(1)) return true;
+    return false;
 }
 
 TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
@@ -98,9 +102,8 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     EXPECT_EQ(view->GetCurrentSymbol(), symbol);
     EXPECT_EQ(view->GetDays(), 1);
     const LastMinute before = LastOf(view);
-    EXPECT_GT(MarkedPixelsOfMinute(view, before.index), 0) << "the price curve reaches the last minute";
+    EXPECT_TRUE(PriceDrawnAt(view, before.index)) << "the price curve reaches the last minute";
     Shot(tree, main, "1-today");
-
     // Pushes until the live price moves the last minute.
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -113,7 +116,7 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     Pump(300);
     const LastMinute after = LastOf(view);
     EXPECT_GE(after.index, before.index);
-    EXPECT_GT(MarkedPixelsOfMinute(view, after.index), 0);
+    EXPECT_TRUE(PriceDrawnAt(view, after.index));
     Shot(tree, main, "2-pushed");
 
     Press(view, '3', VK_MENU);
@@ -122,7 +125,8 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     Pump(300);
     Shot(tree, main, "3-three-days");
 
-    // The K-line page: the cross on a day bar, Enter opens that day's pop-up.
+    // The K-line page: the mouse and the cross on the newest day bar, Enter opens that day's
+    // pop-up.
     Click(nav, nav->FindButton(4403)->rect.CenterPoint());
     Pump(200);
     auto* chart = ViewOfPage<CTAView>(main);
@@ -132,7 +136,7 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     XWTAStudy* pane = chart->GetPane(0);
     CRect plot(*pane->GetAxis()->GetPlotRect());
     pane->LocalToClient(&plot);
-    const int bar = chart->GetLastIndex() - chart->GetFirstIndex() - 1;
+    const int bar = chart->GetLastIndex() - chart->GetFirstIndex();
     const int x = plot.left + static_cast<int>((bar + 0.5) * pane->GetAxis()->GetBarWidth());
     // The middle of the longest run of marked pixels in the bar's column: its candle.
     POINT at{x, plot.top};
@@ -147,6 +151,7 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     ASSERT_GT(longest, 0);
     MouseMove(chart, at);
     Pump(100);
+    Press(chart, VK_LEFT);  // the cross on the newest bar, under the mouse
     std::wstring title;
     bool paneFilled = false;
     OnModalLoop([&](CWnd* d) {
@@ -154,8 +159,14 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
             CString text;
             d->GetWindowText(text);
             title = text.GetString();
-            PumpUntil([popUp] { return popUp->GetContext().GetMinDataSize() == 1; }, 5000);
-            paneFilled = popUp->GetPane().GetDays() == 1;
+            // The day's minutes come with the server's answer.
+            paneFilled = PumpUntil(
+                [popUp] {
+                    std::shared_ptr<XMinData> day;
+                    return popUp->GetContext().GetMinDataByPos(0, day) && day && day->m_nCount > 0;
+                },
+                20000);
+            Pump(200);
             Shot(tree, d, "4-pop-up");
         }
         static_cast<CDialog*>(d)->EndDialog(IDCANCEL);
@@ -164,7 +175,7 @@ TEST_F(MinJourney, TodaysMinutesFollowThePushesThreeDaysAndThePopUpOfADayBar)
     OnModalLoop({});
     EXPECT_NE(title.find(L"分时图"), std::wstring::npos) << "Enter on a day bar opens the pop-up";
     EXPECT_NE(title.find(std::wstring(symbol.code.begin(), symbol.code.end())), std::wstring::npos);
-    EXPECT_TRUE(paneFilled);
+    EXPECT_TRUE(paneFilled) << "the pop-up holds the minutes of that day: " << XStr::GBK2UTF8(XStr::UNC2ASC(title.c_str()));
 }
 
 }  // namespace
