@@ -12,6 +12,7 @@
 #include "app/charts/xw_min_study.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
+#include "app/shell/xmessage.h"
 #include "data/xaucdata.h"
 #include "data/xmincontext.h"
 
@@ -24,8 +25,6 @@ namespace {
 constexpr int kBarFont = 16;
 constexpr int kAxisMargin = 52;
 constexpr int kAxisStyle = 48;
-// The indicator sub-pane reads its formula parameters for intraday use, not for the K-line.
-constexpr uint32_t kIntradayParams = 2;
 
 struct BarEntry {
     int id;
@@ -137,6 +136,7 @@ void CMinView::Redraw()
     m_wndIndicator->SetFormula(formula);
     FillStudyPane();
     if (m_hWnd) InvalidateClient();
+    if (m_bRelatedShown && m_pRelated) XMsgSender(m_pRelated).PostRefresh();
 }
 
 void CMinView::SetFullView(bool on)
@@ -148,8 +148,9 @@ void CMinView::SetFullView(bool on)
 
 void CMinView::Layout()
 {
-    CRect client;
-    if (m_hWnd) GetClientRect(&client);
+    // The base's client rectangle too: invalidation and the view's buffer go by it.
+    if (m_hWnd) GetClientRect(&m_rcClient);
+    const CRect client = m_rcClient;
     const int L = client.left, T = client.top, R = client.right;
     int B = client.bottom;
     if (m_bRelatedShown) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class CMenu;
 class XAucData;
 class XMinContext;
 class XWMin;
@@ -31,6 +32,8 @@ public:
     static constexpr int kMaxDays = 10;
     static constexpr int kMaxOverlays = 3;
     static constexpr int kAuctionLeftWidth = 100, kAuctionRightWidth = 52;
+    // The indicator sub-pane's formula parameters are those for intraday use, not the K-line's.
+    static constexpr uint32_t kIntradayParams = 2;
     // Bottom-bar entries: the sub-chart kinds, and the related-quotes toggle.
     enum Kind {
         kVolume = 1, kAmount = 2, kIndicator = 3, kVolumeRatio = 4, kBidAsk = 5, kAuction = 6,
@@ -38,6 +41,9 @@ public:
     };
     // Overlay kinds: a symbol the user chose, the main index, the industry index of the main symbol.
     enum OverlayKind : uint8_t { kNoOverlay = 0, kChosen = 1, kMainIndex = 2, kIndustryIndex = 3 };
+    // The formulas of the sub-pane's menu, commands 39001 on.
+    static constexpr int kMenuFormulaCount = 15;
+    static const char* const kMenuFormulas[kMenuFormulaCount];
 
     CMinView();
     ~CMinView() override;
@@ -54,8 +60,24 @@ public:
     void ChangeSymbol(const symbol_info& symbol) override;
     void RequestData(bool force) override;
     int OnCommand(UINT id) override;
-    // A quick-bar entry clicked (code 10, "Command").
-    void OnOtherMessage(XMessage* msg) override;
+    bool LoadSettings(const SettingsNode& node) override;
+    bool SaveSettings(SettingsNode& node) override;
+    // A quick-bar entry clicked (code 10, "Command"); 0 changes only the auction state, the
+    // layout and the sub-pane.
+    void OnQuickBarCommand(unsigned long id) override;
+    void OnBlockChanged(const block_info& block) override;
+    int OnKeyDown(const MSG* msg) override;
+    int OnKeyF5() override;
+    int OnKeyEnter() override;
+    int OnKeyEscape() override;
+    int OnKeyLeft() override;
+    int OnKeyRight() override;
+    // 6501 to 6800: parameters, overlays, pin and days.
+    int OnCommands6501(UINT id) override;
+    // 39001 to 39015: the sub-pane's formula chosen from the menu.
+    int OnCommands39001(UINT id) override;
+    // 4204: the current symbol to a user block the user chooses.
+    int AddToSelfSymbols() override;
     void OnNewMemoryEvent(const EventPtr& evt) override;
     void OnMemoryRecoveryEvent(const EventPtr& evt) override;
     void OnMinRecoveryEvent(const EventPtr& evt) override;
@@ -75,11 +97,12 @@ public:
     void OnMinData(const symbol_info& symbol, const qen::xdate& date);
     void OnAuctionData(const symbol_info& symbol);
     void OnHistoryData(const symbol_info& symbol, uint16_t type);
+    // What follows a snapshot that changed the range, and a day of minutes read again.
+    void ShowMainSnapshot();
+    void ShowMainMinutes();
     void FillStudyPane();
 
     // ---- sub-chart, days, auction ----
-    // A bottom-bar entry chosen (0 changes only the auction state, layout and sub-pane).
-    void OnStudyBarCommand(int id);
     void RebuildStudyBar(const symbol_info& symbol);
     void SetDays(int days);
     void ShowAuction(bool on);
@@ -88,7 +111,30 @@ public:
     // The main index (kMainIndex) or the industry index (kIndustryIndex) of the main symbol as
     // the next overlay; at most three, one of each index kind.
     void AddIndexOverlay(uint8_t kind);
+    // A symbol the user chose as the next overlay (kind kChosen).
+    void AddChosenOverlay(const symbol_info& symbol);
     void DropOverlays();
+
+    // ---- commands ----
+    // The K-line chart of the history type through the owner frame.
+    void OpenPeriodChart(uint16_t type);
+    // The docked related-quotes view (type 43) shown or hidden.
+    void ShowRelatedQuotes(bool on);
+    // The symbol pinned (an empty one unpins), applied and refreshed.
+    void PinSymbol(const symbol_info& symbol);
+    void Unpin();
+    // The sub-pane formula's intraday parameters replaced and saved, the sub-pane refilled.
+    void ApplyStudyParams(const std::vector<double>& values);
+    // The context menu at a client point, as offered to the user (the caller tracks it).
+    void BuildContextMenu(CMenu& menu, CPoint point);
+
+    // ---- cross-hair ----
+    void ShowCross(bool on);
+    void MoveCrossTo(int position);
+    bool IsCrossShown() const { return m_bCross; }
+    int GetCrossPosition() const { return m_nCross; }
+    // The minute positions held: (days held - 1) x minutes per day + minutes of the last day.
+    int GetMinutePositions() const;
 
     // ---- state ----
     int GetDays() const { return m_nDays; }
@@ -97,6 +143,8 @@ public:
     bool IsAuctionShown() const { return m_bAuction; }
     int GetOverlayCount() const { return m_nOverlays; }
     const symbol_info& GetPinnedSymbol() const { return m_pinned; }
+    bool IsRelatedShown() const { return m_bRelatedShown; }
+    CBaseView* GetRelatedView() const { return m_pRelated; }
     XMinContext& GetMinContext() { return *m_data; }
     // Another main context (tests and benchmarks hold their minutes in memory), bound to the panes.
     void ReplaceMinContext(std::unique_ptr<XMinContext> data);
@@ -113,6 +161,10 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
 
 private:
     void BuildBars();
@@ -128,6 +180,13 @@ private:
     void RecalcRange();
     bool IsMainSymbol(const symbol_info& symbol) const;
     int OverlaySlotOf(const symbol_info& symbol) const;
+    bool CanAddOverlay();
+    void ChooseOverlay();
+    void ChoosePinnedSymbol();
+    void RefreshPinState();
+    void ToggleSelfSelected();
+    void StepStudyEntry();
+    void EditStudyParams();
 
     CRect m_rcPrice, m_rcSub, m_rcTime, m_rcStudyBar, m_rcPeriodBar, m_rcButtonBar, m_rcRelated;
     std::unique_ptr<XWMin> m_wndMin;
@@ -144,10 +203,11 @@ private:
     std::array<uint8_t, kMaxOverlays> m_overlayKind{};
     std::unique_ptr<XAucData> m_auc;
     bool m_bCross = false;
+    int m_nCross = 0;
     int m_nStudyKind = kVolume;
     symbol_info m_pinned;
     bool m_bRelatedShown = false;
-    CWnd* m_pRelated = nullptr;
+    CBaseView* m_pRelated = nullptr;
     bool m_bAuction = false;
 };
 

@@ -107,30 +107,7 @@ void CMinView::RebuildStudyBar(const symbol_info& symbol)
     else if (set == EntrySet::kSettlement) selected = m_nStudyKind == kAmount ? kVolume : 0;
     else selected = m_nStudyKind == kVolume ? kAmount : 0;
     if (selected != 0) m_barStudy->CheckItem(selected);
-    OnStudyBarCommand(selected);
-}
-
-void CMinView::OnStudyBarCommand(int id)
-{
-    if (id == kRelatedQuotes) return;  // the related-quotes view comes with the list containers
-    if (id != 0) {
-        m_barStudy->CheckItem(id);
-        m_nStudyKind = id;
-    }
-    const bool auction = m_nStudyKind == kAuction && !is_empty(m_symbol) && QuoApi::SymbolSupportAuction(m_symbol);
-    ShowAuction(auction);
-    Layout();
-    FillStudyPane();
-}
-
-void CMinView::OnOtherMessage(XMessage* msg)
-{
-    if (!msg || msg->GetCode() != XWQuickBar::kCommandMessage) return;
-    const auto* command = msg->GetParamAs<XMsgParamULong>(0);
-    if (!command) return;
-    const int id = static_cast<int>(command->GetValue());
-    // The period and button bars' commands come with the view's commands and menus.
-    if (id >= kVolume && id <= kRelatedQuotes) OnStudyBarCommand(id);
+    OnQuickBarCommand(static_cast<unsigned long>(selected));
 }
 
 void CMinView::ClearPanes()
@@ -197,6 +174,7 @@ void CMinView::LoadDays()
     m_wndMin->ShowPinButton(!is_empty(m_pinned));
     m_wndMin->BuildTitle();
     RecalcRange();
+    if (m_bRelatedShown && m_pRelated) XMsgSender(m_pRelated).PostSymbol(m_symbol, 0);
 }
 
 symbol_info CMinView::DeriveOverlay(int slot) const
@@ -328,6 +306,7 @@ void CMinView::RequestData(bool force)
     if (m_bAuction && m_auc->ReadAucData(1)) m_wndMin->SetAucData(m_auc.get());
     RecalcRange();
     FillStudyPane();
+    if (m_bRelatedShown && m_pRelated) XMsgSender(m_pRelated).PostForce(0);
 }
 
 int CMinView::OnCommand(UINT id)
@@ -420,8 +399,7 @@ void CMinView::OnMemoryData(const symbol_info& symbol)
         const float close = m_data->m_fPreClose, high = m_data->m_fHigh, low = m_data->m_fLow;
         if (!m_data->ReadMemoryData()) return;
         if (close == m_data->m_fPreClose && high == m_data->m_fHigh && low == m_data->m_fLow) return;
-        BindMain();
-        RecalcRange();
+        ShowMainSnapshot();
         return;
     }
     const int slot = OverlaySlotOf(symbol);
@@ -437,9 +415,7 @@ void CMinView::OnMinData(const symbol_info& symbol, const qen::xdate& date)
 {
     if (IsMainSymbol(symbol)) {
         if (m_data->GetMinDataPosByDate(date) < 0 || !m_data->ReadMinData(date)) return;
-        BindMain();
-        RecalcRange();
-        FillStudyPane();
+        ShowMainMinutes();
         return;
     }
     const int slot = OverlaySlotOf(symbol);
@@ -448,6 +424,19 @@ void CMinView::OnMinData(const symbol_info& symbol, const qen::xdate& date)
     if (context.GetMinDataPosByDate(date) < 0 || !context.ReadMinData(date)) return;
     m_wndMin->SetOverlayData(slot, &context);
     RecalcRange();
+}
+
+void CMinView::ShowMainSnapshot()
+{
+    BindMain();
+    RecalcRange();
+}
+
+void CMinView::ShowMainMinutes()
+{
+    BindMain();
+    RecalcRange();
+    FillStudyPane();
 }
 
 void CMinView::OnAuctionData(const symbol_info& symbol)

@@ -457,6 +457,8 @@ protected:
     void ExplainFormula(int item);
     void SetFormulaParams(int item);
     void EditFormula(int item);
+    // Command 39111 + n: the parameters of tagging n; their OK queues the taggings of that formula.
+    void EditTaggingParams(size_t n);
     void ApplyHiddenOutputs(const std::vector<int32_t>& lines);
     void ManageSchemes();
     void PostPeriod(int type);

@@ -12,6 +12,7 @@
 #include "app/config/pages/options_pages.h"
 #include "app/config/config.h"
 #include "app/formulas/store/formula_store.h"
+#include "app/formulas/dialogs/formula_dialogs.h"
 #include "app/formulas/dialogs/save_template_dlg.h"
 #include "app/formulas/templates/template_manager.h"
 #include "app/shell/cmd_ids.h"
@@ -304,7 +305,7 @@ int CTAView::OnTemplateTaggingCommand(UINT id)
         TAF_TemplatePtr tmpl;
         if (single<TAF_TemplateManager>().GetTemplateAt(static_cast<int>(id) - 39001, tmpl) && tmpl) ApplyTemplate(*tmpl);
     } else if (id >= 39111 && id <= 39120) {
-        // The tagging parameter dialog comes with the formula editor; its OK queues the taggings.
+        EditTaggingParams(static_cast<size_t>(id - 39111));
     } else if (id == 39121 || id == 39122) {
         SetShowTaggingLines(id == 39121);
     } else if (id == 39123 || id == 39124) {
@@ -314,6 +315,18 @@ int CTAView::OnTemplateTaggingCommand(UINT id)
     }
     if (UpdateSchemeButtons(false)) Layout();
     return 1;
+}
+
+void CTAView::EditTaggingParams(size_t n)
+{
+    if (n >= m_vecTaggingStudy.size() || n >= m_vecTaggingHisType.size()) return;
+    const std::string name = m_vecTaggingStudy[n];
+    const unsigned short type = m_vecTaggingHisType[n];
+    std::vector<double> values;
+    if (!single<TAF_Manager>().GetStudyParams(name, kUsageTagging, values, type)) return;
+    if (!EditFormulaParamsDialog(name, kUsageTagging, type, true, values, this)) return;
+    for (size_t i = n; i < m_vecTaggingStudy.size() && i < m_vecTaggingHisType.size(); ++i)
+        if (m_vecTaggingStudy[i] == name) AddTaggingTask(m_vecTaggingHisType[i], name);
 }
 
 void CTAView::ApplyTemplate(const TAF_Template& tmpl)
@@ -441,9 +454,30 @@ void CTAView::ClearIndicators()
     m_bCalcPending[0] = true;
 }
 
-void CTAView::ExplainFormula(int) {}      // the explanation dialog comes with the formula editor
-void CTAView::SetFormulaParams(int) {}    // the parameter dialog's OK posts the formula's change
-void CTAView::EditFormula(int) {}         // the formula editor's OK saves and shows the formula
+void CTAView::ExplainFormula(int item)
+{
+    if (m_pActive) ShowFormulaExplanation(m_pActive->GetFormulaName(item), this);
+}
+
+void CTAView::SetFormulaParams(int item)
+{
+    if (!m_pActive) return;
+    const std::string name = m_pActive->GetFormulaName(item);
+    std::vector<double> values;
+    if (!single<TAF_Manager>().GetStudyParams(name, kUsageKLine, values, m_nHisType)) return;
+    if (EditFormulaParamsDialog(name, kUsageKLine, m_nHisType, true, values, this)) XMsgSender(m_ownerFrame).PostFormulaChanged(name);
+}
+
+void CTAView::EditFormula(int item)
+{
+    if (!m_pActive) return;
+    XWTAStudy* pane = m_pActive;
+    const std::string name = pane->GetFormulaName(item);
+    std::string saved;
+    if (!EditFormulaDialog(name, m_ownerFrame, this, saved)) return;
+    // A formula saved under another name takes the pane's place of the one it came from.
+    if (saved != name && item == 0 && pane->SetFormula(saved)) ShowAndQueue(pane);
+}
 
 // ---- display schemes ----
 

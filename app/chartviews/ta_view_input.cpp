@@ -502,7 +502,8 @@ void CTAView::OnRButtonUp(UINT flags, CPoint point)
         if (!pane->HitTitle(point, kind, value)) continue;
         m_pActive = pane;
         if (kind == 1) {
-            ShowFormulaMenu(value);
+            // Title items carry 1 for the main formula and 2 on for the overlays.
+            ShowFormulaMenu(value > 0 ? value - 1 : 0);
         } else if (kind == 2) {
             if (pane->GetSelectState() != 0) {
                 CMenu menu;

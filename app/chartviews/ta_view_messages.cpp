@@ -4,6 +4,7 @@
 #include "app/chartviews/ta_view.h"
 
 #include "app/chartviews/chart_state.h"
+#include "app/chartviews/min_chart_dlg.h"
 #include "app/charts/chart_axis.h"
 #include "app/charts/pane_ta_time.h"
 #include "app/charts/ta_study.h"
@@ -74,4 +75,14 @@ void CTAView::SendPeriodRange()
 void CTAView::OnOtherMessage(XMessage* msg)
 {
     if (msg && msg->GetCode() == 19) SendChartState(0);
+    // A day bar opened: the pop-up intraday chart of that symbol and day.
+    if (msg && msg->GetCode() == 16) {
+        const auto* symbol = msg->GetParamAs<XMsgParamSymbol>(0);
+        const auto* date = msg->GetParamAs<XMsgParamDate>(1);
+        if (!symbol || !date) return;
+        CMinChartDlg dlg(this);
+        dlg.SetSymbol(symbol->GetValue());
+        dlg.SetDate(date->GetValue());
+        dlg.DoModal();
+    }
 }

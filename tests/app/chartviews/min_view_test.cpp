@@ -1,63 +1,17 @@
 // The intraday view in the page tests' world over a quote installation of the fixture's stock and
 // futures markets: its bottom bar by symbol class, the layout of its panes, and the sub-pane over
 // the minutes.
-#include "app/chartviews/min_view.h"
-
-#include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/xw_min_study.h"
 #include "app/shell/xmessage.h"
 #include "data/xmincontext.h"
 #include "data/xtadata.h"
-#include "dmc/QuoApi.h"
-#include "dmc/dmc_basemodule.h"
+#include "tests/app/chartviews/min_view_world.h"
 #include "tests/app/charts/xw_min_fixture.h"
-#include "tests/app/pages/page_world.h"
-#include "tools/quote-fixture/quote_fixture.h"
 
-#include <vector>
+using namespace min_view_test;
 
 namespace {
-
-const symbol_info kStock{1, "000001"}, kIndex{1, "399001"}, kFutures{5, "CU2401"};
-
-class MinViewWorld : public page_test::PageWorld {
-protected:
-    void SetUp() override
-    {
-        PageWorld::SetUp();
-        const auto inst = quote_fixture::three_markets();
-        quote_fixture::write_installation(quotes.path(), inst);
-        ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
-        for (const auto& m : inst.markets) ASSERT_TRUE(QuoApi::AddMarket(m.id));
-        frame = MakeFrame(CSize(800, 600));
-        view = CreateViewOf<CMinView>(frame, CRect(0, 0, 800, 600));
-        ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        PageWorld::TearDown();
-        QuoApi::Uninitialize();
-        dmc_BM::get_mutable_instance().clear();
-    }
-
-    std::vector<int> BarIds() const
-    {
-        std::vector<int> ids;
-        for (const XQuickBarItem& item : view->GetStudyBar().GetItems()) ids.push_back(item.id);
-        return ids;
-    }
-    int Selected() const
-    {
-        for (const XQuickBarItem& item : view->GetStudyBar().GetItems())
-            if (item.state == XWQuickBar::kChecked) return item.id;
-        return 0;
-    }
-
-    temp_folder quotes;
-    page_test::TestFrame* frame = nullptr;
-    CMinView* view = nullptr;
-};
 
 TEST_F(MinViewWorld, BottomBarHoldsTheEntrySetOfTheSymbolClass)
 {
@@ -92,25 +46,25 @@ TEST_F(MinViewWorld, SwitchingTheSymbolClassCarriesTheKindOver)
     };
     for (const Case& c : cases) {
         view->ApplySymbol(c.from);
-        view->OnStudyBarCommand(c.kind);
+        view->OnQuickBarCommand(c.kind);
         view->ApplySymbol(c.to);
         EXPECT_EQ(view->GetStudyKind(), c.kindAfter) << c.from.code << " -> " << c.to.code;
         EXPECT_EQ(Selected(), c.selectedAfter) << c.from.code << " -> " << c.to.code;
         view->ApplySymbol(kStock);
-        view->OnStudyBarCommand(CMinView::kVolume);
+        view->OnQuickBarCommand(CMinView::kVolume);
     }
 }
 
 TEST_F(MinViewWorld, LayoutPlacesTheSubPaneAQuarterAboveTheTimeAxis)
 {
     view->ApplySymbol(kStock);
-    view->OnStudyBarCommand(CMinView::kVolume);
+    view->OnQuickBarCommand(CMinView::kVolume);
     EXPECT_EQ(view->GetPriceRect(), CRect(0, 16, 800, 566));
     EXPECT_EQ(view->GetTimeRect(), CRect(0, 567, 800, 583));
     EXPECT_EQ(view->GetSubRect(), view->GetTimeRect());
 
     for (const int kind : {3, 4, 5}) {
-        view->OnStudyBarCommand(kind);
+        view->OnQuickBarCommand(kind);
         EXPECT_EQ(view->GetSubRect(), CRect(0, 566 - 566 / 4, 800, 566)) << kind;
         EXPECT_EQ(view->GetPriceRect().bottom, view->GetSubRect().top - 1) << kind;
         EXPECT_EQ(view->GetIndicatorPane().IsVisible(), kind == 3) << kind;
@@ -124,7 +78,7 @@ TEST_F(MinViewWorld, IndicatorSubPaneTakesEachDayAtItsSlotAndNeverMoreThanADay)
     const int perDay = view->GetMinutesPerDay();
     // An older day with longer trading hours than today, then a full day, then today's first 30.
     view->ReplaceMinContext(xw_min_test::Minutes(kStock, perDay, {perDay + 60, perDay, 30}));
-    view->OnStudyBarCommand(CMinView::kIndicator);
+    view->OnQuickBarCommand(CMinView::kIndicator);
     boost::shared_ptr<XTAData> data = view->GetIndicatorPane().GetTAData();
     ASSERT_TRUE(data);
     ASSERT_EQ(data->GetSize(), 2 * perDay + 30);
@@ -147,10 +101,48 @@ TEST_F(MinViewWorld, BottomBarClickSelectsTheSubChart)
     view->ApplySymbol(kStock);
     auto* click = new XMessage(XWQuickBar::kCommandMessage);
     click->AddParam(std::make_shared<XMsgParamULong>("Command", 4ul));
-    view->OnOtherMessage(click);
+    view->OnMessage(click);
     click->Release();
     EXPECT_EQ(view->GetStudyKind(), CMinView::kVolumeRatio);
     EXPECT_TRUE(view->GetStatPane().IsVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MinViewWorld, AuctionShowsOneDayWithItsStripsAndMoreDaysHideThem)
+{
+    struct Case {
+        symbol_info symbol;
+        int entryAfter;
+    };
+    for (const Case& c : {Case{kStock, CMinView::kVolume}, Case{kIndex, CMinView::kAmount}}) {
+        view->ApplySymbol(c.symbol);
+        ASSERT_TRUE(QuoApi::SymbolSupportAuction(c.symbol)) << c.symbol.code;
+        view->SetDays(5);
+        view->OnQuickBarCommand(CMinView::kAuction);
+        EXPECT_EQ(view->GetDays(), 1) << c.symbol.code;
+        EXPECT_TRUE(view->IsAuctionShown()) << c.symbol.code;
+        EXPECT_EQ(view->GetTimeRect(), CRect(100, 567, 748, 583)) << c.symbol.code;
+
+        view->OnCommand(6553);
+        EXPECT_EQ(view->GetDays(), 3) << c.symbol.code;
+        EXPECT_FALSE(view->IsAuctionShown()) << c.symbol.code;
+        EXPECT_EQ(view->GetStudyKind(), c.entryAfter) << c.symbol.code;
+        EXPECT_EQ(Selected(), c.entryAfter) << c.symbol.code;
+        EXPECT_EQ(view->GetTimeRect(), CRect(0, 567, 800, 583)) << c.symbol.code;
+    }
+}
+
+TEST_F(MinViewWorld, ASecondMainIndexOverlayIsSilentlyRefused)
+{
+    view->ApplySymbol(kStock);
+    ASSERT_FALSE(QuoApi::GetSymbolMainIndex(kStock) == symbol_info{});
+    view->AddIndexOverlay(CMinView::kMainIndex);
+    view->AddIndexOverlay(CMinView::kMainIndex);
+    EXPECT_EQ(view->GetOverlayCount(), 1);
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

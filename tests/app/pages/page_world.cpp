@@ -30,6 +30,7 @@ std::string Describe(const XMessage& msg)
     if (const auto* s = msg.GetParamAs<XMsgParamSymbol>(0)) return symbol_text(s->GetValue());
     if (const auto* c = msg.GetParamAs<XMsgParamULong>(0)) return std::to_string(c->GetValue());
     if (const auto* b = msg.GetParamAs<XMsgParamByte>(0)) return std::to_string(b->GetValue());
+    if (const auto* u = msg.GetParamAs<XMsgParamUShort>(0)) return std::to_string(u->GetValue());
     if (const auto* b = msg.GetParamAs<XMsgParamBlock>(0)) return b->GetValue().name;
     if (const auto* t = msg.GetParamAs<XMsgParamString>(0)) return t->GetValue();
     return {};

@@ -1,0 +1,110 @@
+#include "gui_fixture.h"
+
+#include "platform/winui/gridctrl.h"
+
+#include <string>
+
+using namespace qen::winui::testing;
+
+namespace {
+
+// A grid of 3 × 3 cells of 60 × 18 pixels with one fixed row and column, beside a plain edit.
+class GridTyping : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateTop(top, 0, 0, 400, 200));
+        ASSERT_TRUE(grid.Create(CRect(0, 0, 180, 54), &top, 100));
+        grid.SetColumnCount(3);
+        grid.SetRowCount(3);
+        grid.SetFixedRowCount(1);
+        grid.SetFixedColumnCount(1);
+        for (int r = 0; r < 3; ++r) grid.SetRowHeight(r, 18);
+        for (int c = 0; c < 3; ++c) grid.SetColumnWidth(c, 60);
+        ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(200, 0, 300, 20), &top, 2));
+        Pump();
+    }
+public:
+    CPoint Centre(int row, int column) { return grid.GetCellRect(row, column).CenterPoint(); }
+protected:
+    void Type(const std::wstring& text)
+    {
+        for (wchar_t c : text) KeyPress(c >= L'a' && c <= L'z' ? c - L'a' + 'A' : c, std::wstring(1, c));
+        Pump();
+    }
+    std::wstring Text(int row, int column) { return grid.GetItemText(row, column).GetString(); }
+
+public:
+    RecordingWnd top;
+    CGridCtrl grid;
+    CEdit other;
+};
+
+TEST_F(GridTyping, TypingIntoAClickedCellIsKeptByEnterTabOrAClickElsewhere)
+{
+    struct Case {
+        const char* ending;
+        std::function<void(GridTyping&)> end;
+    };
+    const Case cases[] = {
+        {"enter", [](GridTyping&) { KeyPress(VK_RETURN); }},
+        {"tab", [](GridTyping&) { KeyPress(VK_TAB); }},
+        {"click on another control", [](GridTyping& t) { Click(&t.other, CPoint(5, 5)); }},
+        {"click on another cell", [](GridTyping& t) { Click(&t.grid, t.Centre(2, 2)); }},
+    };
+    for (const Case& c : cases) {
+        grid.SetItemText(1, 1, L"old");
+        Click(&grid, Centre(1, 1));
+        ASSERT_TRUE(grid.IsEditing()) << c.ending;
+        Type(L"12");
+        c.end(*this);
+        Pump();
+        EXPECT_EQ(Text(1, 1), L"12") << c.ending;
+        grid.EndEditing(false);
+        EXPECT_EQ(Text(2, 2), L"") << c.ending;
+    }
+}
+
+TEST_F(GridTyping, EscapeDropsTheTypingAndFixedCellsAreNotEdited)
+{
+    grid.SetItemText(2, 1, L"5");
+    Click(&grid, Centre(2, 1));
+    Type(L"77");
+    KeyPress(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(Text(2, 1), L"5");
+
+    grid.SetItemText(0, 1, L"head");
+    grid.SetItemText(1, 0, L"name");
+    for (CPoint fixed : {Centre(0, 1), Centre(1, 0)}) {
+        Click(&grid, fixed);
+        Type(L"x");
+        EXPECT_FALSE(grid.IsEditing());
+    }
+    EXPECT_EQ(Text(0, 1), L"head");
+    EXPECT_EQ(Text(1, 0), L"name");
+}
+
+TEST_F(GridTyping, CountsKeepTheCellsThatStayAndShowTheBackground)
+{
+    grid.SetItemText(1, 2, L"a");
+    grid.SetItemText(2, 1, L"b");
+    grid.SetColumnCount(4);
+    grid.SetRowCount(5);
+    EXPECT_EQ(Text(1, 2), L"a");
+    EXPECT_EQ(Text(2, 1), L"b");
+    EXPECT_EQ(grid.GetRowCount(), 5);
+    EXPECT_FALSE(grid.SetItemText(5, 0, L"out"));
+    EXPECT_EQ(Text(9, 9), L"");
+    grid.SetRowCount(2);
+    EXPECT_EQ(Text(1, 2), L"a");
+    EXPECT_EQ(Text(2, 1), L"");
+
+    grid.SetGridBkColor(RGB(10, 200, 30));
+    grid.RedrawColumn(3);
+    grid.UpdateWindow();
+    EXPECT_EQ(BackingPixel(&grid, 170, 50), RGB(10, 200, 30));
+}
+
+}  // namespace
