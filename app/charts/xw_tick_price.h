@@ -15,6 +15,8 @@ public:
     explicit XWTickPrice(CWnd* owner);
 
     void ShowAmount(bool show) { m_showAmount = show; }
+    // An index's table: turnover, and no percentage column.
+    bool IsAmountShown() const { return m_showAmount; }
     // None keeps the rows; otherwise the rows are rebuilt from the ticks.
     void SetData(XTickData* data);
 

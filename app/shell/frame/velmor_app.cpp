@@ -2,7 +2,11 @@
 
 #include "app/account/user_backup.h"
 #include "app/chartviews/min_view.h"
+#include "app/chartviews/mini_min_view.h"
+#include "app/chartviews/multi_symbol_min_view.h"
 #include "app/chartviews/ta_view.h"
+#include "app/chartviews/tick_price_view.h"
+#include "app/chartviews/tick_view.h"
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
@@ -74,6 +78,10 @@ BOOL CVelmorApp::InitInstance()
     RegisterQuoteReportViews();
     RegisterChartViews();
     RegisterMinView();
+    RegisterMiniMinViews();
+    RegisterMultiSymbolMinView();
+    RegisterTickViews();
+    RegisterTickPriceViews();
     CConfig& config = single<CConfig>();
     config.Load();
 
