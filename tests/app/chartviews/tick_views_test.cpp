@@ -1,0 +1,135 @@
+// The tick list and price-volume views in the page tests' world over a quote installation of the
+// fixture's markets, with ticks held in memory: how many ticks the list reads for the page shown,
+// the paging keys, the price table of an index, and the volume unit of the tick data.
+#include "app/chartviews/tick_price_view.h"
+#include "app/chartviews/tick_view.h"
+
+#include "app/charts/xw_tick.h"
+#include "app/charts/xw_tick_price.h"
+#include "dmc/QuoApi.h"
+#include "dmc/dmc_basemodule.h"
+#include "tests/app/pages/page_world.h"
+#include "tools/quote-fixture/quote_fixture.h"
+
+using namespace qen::winui::testing;
+
+namespace {
+
+const symbol_info kStock{1, "000001"}, kIndex{1, "399001"};
+
+class TickViewWorld : public page_test::PageWorld {
+protected:
+    void SetUp() override
+    {
+        PageWorld::SetUp();
+        const auto inst = quote_fixture::three_markets();
+        quote_fixture::write_installation(quotes.path(), inst);
+        ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
+        for (const auto& m : inst.markets) ASSERT_TRUE(QuoApi::AddMarket(m.id));
+        frame = MakeFrame(CSize(800, 600));
+    }
+    void TearDown() override
+    {
+        PageWorld::TearDown();
+        QuoApi::Uninitialize();
+        dmc_BM::get_mutable_instance().clear();
+    }
+
+    // `count` ticks of the symbol held by the view and bound to its list.
+    template <class View>
+    static void HoldTicks(View* view, const symbol_info& symbol, int count)
+    {
+        view->ChangeSymbol(symbol);
+        XTickData& data = view->GetTickData();
+        data.m_symbol = symbol;
+        for (int i = 0; i < count; ++i) {
+            xtick_t tick;
+            tick.price = 10.0f + 0.01f * static_cast<float>(i % 7);
+            tick.volume = 100.0f * static_cast<float>(i + 1);
+            data.m_ticks.push_back(tick);
+        }
+    }
+
+    temp_folder quotes;
+    page_test::TestFrame* frame = nullptr;
+};
+
+TEST_F(TickViewWorld, TheListReadsEnoughTicksForThePagesBackToTheOneShown)
+{
+    struct Case {
+        bool single;
+        CSize client;
+        int visible;
+        int page;
+        int read;
+    };
+    const Case cases[] = {
+        // One column of 16-pixel rows: 20 rows; max(40, 20) x 3.
+        {true, CSize(300, 320), 20, 2, 120},
+        // Under the 24-pixel title, three columns of 200 pixels and 30 rows: 90; max(400, 90) x 1.
+        {false, CSize(600, 505), 90, 0, 400},
+    };
+    for (const Case& c : cases) {
+        const CRect rect(CPoint(0, 0), c.client);
+        CTickView* view = c.single ? CreateViewOf<CSingleTickView>(frame, rect) : CreateViewOf<CTickView>(frame, rect);
+        ASSERT_NE(view, nullptr);
+        view->RecalcLayout();
+        HoldTicks(view, kStock, 100);
+        view->GetPane().SetData(&view->GetTickData());
+        EXPECT_EQ(view->GetPane().GetVisibleRowCount(), c.visible) << c.single;
+        ASSERT_TRUE(view->GetPane().SetTopIndex(c.page));
+        EXPECT_EQ(view->GetReadCount(), c.read) << c.single;
+        view->DestroyWindow();
+    }
+}
+
+TEST_F(TickViewWorld, PgDnStopsAtTheNewestPageAndPgUpOnTheOldestStillReads)
+{
+    auto* view = CreateViewOf<CSingleTickView>(frame, CRect(0, 0, 300, 320));
+    ASSERT_NE(view, nullptr);
+    view->RecalcLayout();
+    HoldTicks(view, kStock, 100);  // five pages of twenty
+    view->GetPane().SetData(&view->GetTickData());
+
+    const int reads = view->GetServerReads();
+    view->NextSymbol();
+    EXPECT_EQ(view->GetPane().GetTopIndex(), 0);
+    EXPECT_EQ(view->GetServerReads(), reads) << "PgDn reads nothing";
+
+    ASSERT_TRUE(view->GetPane().SetTopIndex(4));
+    view->PrevSymbol();
+    EXPECT_EQ(view->GetServerReads(), reads + 1) << "PgUp on the oldest page asks again";
+    view->UpdateWindow();
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump(20);
+    EXPECT_EQ(view->GetPane().GetTopIndex(), 4) << "no older ticks came: the oldest page stays";
+}
+
+TEST_F(TickViewWorld, AnIndexPriceTableHasNoPercentageColumnInEitherForm)
+{
+    for (const bool single : {false, true}) {
+        CTickPriceView* view = single ? CreateViewOf<CSingleTickPriceView>(frame, CRect(0, 0, 300, 300))
+                                      : CreateViewOf<CTickPriceView>(frame, CRect(0, 0, 600, 400));
+        ASSERT_NE(view, nullptr);
+        view->ChangeSymbol(kIndex);
+        EXPECT_TRUE(view->GetPane().IsAmountShown()) << single;
+        view->ChangeSymbol(kStock);
+        EXPECT_FALSE(view->GetPane().IsAmountShown()) << single;
+        view->DestroyWindow();
+    }
+}
+
+TEST_F(TickViewWorld, TheTickDataCarriesTheSymbolsVolumeUnit)
+{
+    auto* view = CreateViewOf<CTickView>(frame, CRect(0, 0, 600, 400));
+    ASSERT_NE(view, nullptr);
+    for (const symbol_info& symbol : {kStock, kIndex}) {
+        view->ChangeSymbol(symbol);
+        view->RequestData(true);
+        const uint16_t unit = QuoApi::GetSymbolVolUnit(symbol);
+        EXPECT_EQ(view->GetTickData().m_nVolUnit, unit != 0 ? unit : 100) << symbol.code;
+        EXPECT_EQ(view->GetTickData().m_symbol, symbol);
+    }
+}
+
+}  // namespace
