@@ -10,10 +10,7 @@
 #include "app/config/interface_config.h"
 #include "app/shell/event_man.h"
 #include "app/shell/symbol_manager.h"
-#include "dmc/QuoApi.h"
-#include "dmc/dmc_basemodule.h"
-#include "tests/app/pages/page_world.h"
-#include "tools/quote-fixture/quote_fixture.h"
+#include "tests/app/chartviews/quote_page_world.h"
 
 #include <cstdio>
 #include <vector>
@@ -24,15 +21,11 @@ namespace {
 
 const symbol_info kStock{1, "000001"}, kIndex{1, "399001"};
 
-class MultiSymbolMinWorld : public page_test::PageWorld {
+class MultiSymbolMinWorld : public page_test::QuotePageWorld {
 protected:
     void SetUp() override
     {
-        PageWorld::SetUp();
-        const auto inst = quote_fixture::three_markets();
-        quote_fixture::write_installation(quotes.path(), inst);
-        ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
-        for (const auto& m : inst.markets) ASSERT_TRUE(QuoApi::AddMarket(m.id));
+        QuotePageWorld::SetUp();
         RegisterMiniMinViews();
         RegisterMultiSymbolMinView();
         ui().MinMultiSymbolNum = 2;  // 3 x 3
@@ -50,12 +43,10 @@ protected:
     }
     void TearDown() override
     {
-        PageWorld::TearDown();
+        QuotePageWorld::TearDown();
         page_test::single<CSymbolManager>().ResetSymbolList(CMultiSymbolMinView::kFallbackPage);
         page_test::single<CSymbolManager>().SetCurrentSymbol(kStock);
         ui() = CInterfaceConfig{};
-        QuoApi::Uninitialize();
-        dmc_BM::get_mutable_instance().clear();
     }
 
     static CInterfaceConfig& ui() { return page_test::single<CConfig>().GetInterfaceConfig(); }
@@ -83,7 +74,6 @@ protected:
         return s;
     }
 
-    temp_folder quotes;
     page_test::TestFrame* frame = nullptr;
     std::vector<symbol_info> list;
 };

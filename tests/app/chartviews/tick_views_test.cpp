@@ -6,10 +6,7 @@
 
 #include "app/charts/xw_tick.h"
 #include "app/charts/xw_tick_price.h"
-#include "dmc/QuoApi.h"
-#include "dmc/dmc_basemodule.h"
-#include "tests/app/pages/page_world.h"
-#include "tools/quote-fixture/quote_fixture.h"
+#include "tests/app/chartviews/quote_page_world.h"
 
 using namespace qen::winui::testing;
 
@@ -17,22 +14,12 @@ namespace {
 
 const symbol_info kStock{1, "000001"}, kIndex{1, "399001"};
 
-class TickViewWorld : public page_test::PageWorld {
+class TickViewWorld : public page_test::QuotePageWorld {
 protected:
     void SetUp() override
     {
-        PageWorld::SetUp();
-        const auto inst = quote_fixture::three_markets();
-        quote_fixture::write_installation(quotes.path(), inst);
-        ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
-        for (const auto& m : inst.markets) ASSERT_TRUE(QuoApi::AddMarket(m.id));
+        QuotePageWorld::SetUp();
         frame = MakeFrame(CSize(800, 600));
-    }
-    void TearDown() override
-    {
-        PageWorld::TearDown();
-        QuoApi::Uninitialize();
-        dmc_BM::get_mutable_instance().clear();
     }
 
     // `count` ticks of the symbol held by the view and bound to its list.
@@ -50,7 +37,6 @@ protected:
         }
     }
 
-    temp_folder quotes;
     page_test::TestFrame* frame = nullptr;
 };
 
