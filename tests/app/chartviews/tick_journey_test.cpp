@@ -11,9 +11,9 @@
 #include "app/shell/symbol_manager.h"
 #include "data/xmincontext.h"
 #include "data/xtickdata.h"
+#include "tests/app/chartviews/journey_steps.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
-#include <cstdlib>
 #include <list>
 #include <string>
 
@@ -34,21 +34,9 @@ View* ViewOfPage(CMainFrame* main)
     return nullptr;
 }
 
-void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name)
-{
-    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    const std::string file = "59-tick-" + name + ".png";
-    EXPECT_TRUE(SaveScreenshot(wnd, dir ? std::string(dir) + "/" + file : tree / file));
-}
+void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name) { journey::Shot(tree, wnd, "59-tick-" + name + ".png"); }
 
-void Press(CWnd* view, int vk, int modifier = 0)
-{
-    view->SetFocus();
-    if (modifier) KeyDown(modifier);
-    KeyPress(vk);
-    if (modifier) KeyUp(modifier);
-    Pump(100);
-}
+using journey::Press;
 
 // Pixels of the list's first column, below the title, that differ from the background.
 int MarkedListPixels(CTickView* view)
