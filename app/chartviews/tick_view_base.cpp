@@ -23,6 +23,8 @@ CTickViewBase::CTickViewBase() = default;
 
 CTickViewBase::~CTickViewBase() = default;
 
+void CTickViewBase::SetPane(std::unique_ptr<XWPagedList> pane) { m_pane = std::move(pane); }
+
 void CTickViewBase::SubscribeEvents()
 {
     for (const int kind : {105, 1106, 1107, 1109, 1110, 1123}) GetReceiver().Subscribe(kind);

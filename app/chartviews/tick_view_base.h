@@ -40,7 +40,7 @@ protected:
     CTickViewBase();
 
     // The derived view's pane, made in its constructor (the pane needs the view as its owner).
-    void SetPane(std::unique_ptr<XWPagedList> pane) { m_pane = std::move(pane); }
+    void SetPane(std::unique_ptr<XWPagedList> pane);
     XWPagedList& Pane() { return *m_pane; }
 
     // The ticks read again; the pane takes what it needs from them.
