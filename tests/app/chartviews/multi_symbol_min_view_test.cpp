@@ -17,7 +17,7 @@
 
 using namespace qen::winui::testing;
 
-namespace {
+namespace multi_symbol_min_test {
 
 const symbol_info kStock{1, "000001"}, kIndex{1, "399001"};
 
@@ -179,4 +179,4 @@ TEST_F(MultiSymbolMinWorld, IndexVariantShowsTheMainIndexOfItsSymbol)
     EXPECT_EQ(view->GetCurrentSymbol(), QuoApi::GetSymbolMainIndex(kStock));
 }
 
-}  // namespace
+}  // namespace multi_symbol_min_test

@@ -20,7 +20,7 @@
 using namespace frame_test;
 using namespace qen::winui::testing;
 
-namespace {
+namespace tick_journey_test {
 
 using TickJourney = online_frame_world;
 
@@ -98,4 +98,4 @@ TEST_F(TickJourney, TickRowsGrowWithThePushesAndPgDnMovesToTheNextSymbol)
     Shot(tree, main, "4-multi-symbol");
 }
 
-}  // namespace
+}  // namespace tick_journey_test

@@ -10,7 +10,7 @@
 
 using namespace qen::winui::testing;
 
-namespace {
+namespace tick_views_test {
 
 const symbol_info kStock{1, "000001"}, kIndex{1, "399001"};
 
@@ -118,4 +118,4 @@ TEST_F(TickViewWorld, TheTickDataCarriesTheSymbolsVolumeUnit)
     }
 }
 
-}  // namespace
+}  // namespace tick_views_test
