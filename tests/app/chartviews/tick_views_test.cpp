@@ -69,7 +69,7 @@ TEST_F(TickViewWorld, TheListReadsEnoughTicksForThePagesBackToTheOneShown)
     }
 }
 
-TEST_F(TickViewWorld, PgDnStopsAtTheNewestPageAndPgUpOnTheOldestStillReads)
+TEST_F(TickViewWorld, PgDnStopsAtTheNewestPageAndPgUpReadsOlderTicks)
 {
     auto* view = CreateViewOf<CSingleTickView>(frame, CRect(0, 0, 300, 320));
     ASSERT_NE(view, nullptr);
@@ -82,13 +82,15 @@ TEST_F(TickViewWorld, PgDnStopsAtTheNewestPageAndPgUpOnTheOldestStillReads)
     EXPECT_EQ(view->GetPane().GetTopIndex(), 0);
     EXPECT_EQ(view->GetServerReads(), reads) << "PgDn reads nothing";
 
+    view->PrevSymbol();
+    EXPECT_EQ(view->GetPane().GetTopIndex(), 1) << "PgUp shows the next older page";
+    EXPECT_EQ(view->GetServerReads(), reads + 1) << "and reads further back";
+
+    // The oldest page held: the read still goes to the server for older ticks.
+    HoldTicks(view, kStock, 100);
     ASSERT_TRUE(view->GetPane().SetTopIndex(4));
     view->PrevSymbol();
-    EXPECT_EQ(view->GetServerReads(), reads + 1) << "PgUp on the oldest page asks again";
-    view->UpdateWindow();
-    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Pump(20);
-    EXPECT_EQ(view->GetPane().GetTopIndex(), 4) << "no older ticks came: the oldest page stays";
+    EXPECT_EQ(view->GetServerReads(), reads + 2);
 }
 
 TEST_F(TickViewWorld, AnIndexPriceTableHasNoPercentageColumnInEitherForm)
@@ -107,14 +109,19 @@ TEST_F(TickViewWorld, AnIndexPriceTableHasNoPercentageColumnInEitherForm)
 
 TEST_F(TickViewWorld, TheTickDataCarriesTheSymbolsVolumeUnit)
 {
+    struct Case {
+        symbol_info symbol;
+        uint16_t unit;
+    };
+    // Shares per lot of a stock; contracts of the futures fixture's multiplier.
+    const Case cases[] = {{kStock, 100}, {symbol_info{5, "CU2401"}, 5}};
     auto* view = CreateViewOf<CTickView>(frame, CRect(0, 0, 600, 400));
     ASSERT_NE(view, nullptr);
-    for (const symbol_info& symbol : {kStock, kIndex}) {
-        view->ChangeSymbol(symbol);
+    for (const Case& c : cases) {
+        view->ChangeSymbol(c.symbol);
         view->RequestData(true);
-        const uint16_t unit = QuoApi::GetSymbolVolUnit(symbol);
-        EXPECT_EQ(view->GetTickData().m_nVolUnit, unit != 0 ? unit : 100) << symbol.code;
-        EXPECT_EQ(view->GetTickData().m_symbol, symbol);
+        EXPECT_EQ(view->GetTickData().m_nVolUnit, c.unit) << c.symbol.code;
+        EXPECT_EQ(view->GetTickData().m_symbol, c.symbol);
     }
 }
 
