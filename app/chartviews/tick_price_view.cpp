@@ -32,6 +32,13 @@ CTickPriceView::~CTickPriceView() = default;
 void CTickPriceView::ReadTicks(bool request)
 {
     XTickData& data = GetTickData();
+    // A new tick adds only the ticks after those held into the rows: reading the whole day
+    // again on every tick costs more than a repaint once the day holds many ticks.
+    const size_t held = data.m_ticks.size();
+    if (!request && held > 0 && data.ReadNewTicks()) {
+        m_wndPrice->MergeData(&data, held);
+        return;
+    }
     // A failed read leaves the rows as they were.
     if (data.ReadTickData(kReadAll, request)) m_wndPrice->SetData(&data);
 }

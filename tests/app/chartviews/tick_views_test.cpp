@@ -8,6 +8,8 @@
 #include "app/charts/xw_tick_price.h"
 #include "tests/app/chartviews/quote_page_world.h"
 
+#include <vector>
+
 using namespace qen::winui::testing;
 
 namespace tick_views_test {
@@ -104,6 +106,49 @@ TEST_F(TickViewWorld, AnIndexPriceTableHasNoPercentageColumnInEitherForm)
         view->ChangeSymbol(kStock);
         EXPECT_FALSE(view->GetPane().IsAmountShown()) << single;
         view->DestroyWindow();
+    }
+}
+
+// A new tick adds only itself into the price table: the rows come out as a build from every tick.
+TEST_F(TickViewWorld, NewTicksMergedIntoThePriceTableGiveTheRowsOfAFullBuild)
+{
+    auto tick = [](float price, float volume, uint8_t direction) {
+        xtick_t t;
+        t.price = price, t.volume = volume, t.direction = direction;
+        return t;
+    };
+    const std::vector<xtick_t> first = {tick(10.02f, 100, 1), tick(10.00f, 200, 2), tick(10.05f, 300, 1)};
+    struct Case {
+        const char* what;
+        std::vector<xtick_t> added;
+    };
+    const Case cases[] = {
+        {"known levels", {tick(10.00f, 50, 1), tick(10.05f, 25, 2)}},
+        {"new top, bottom and middle levels", {tick(10.09f, 10, 1), tick(9.95f, 20, 2), tick(10.03f, 30, 1)}},
+        {"a level larger than all", {tick(10.02f, 1000, 2)}},
+    };
+    XTickData data;
+    data.m_symbol = kStock;
+    for (const Case& c : cases) {
+        data.m_ticks = first;
+        std::vector<xtick_price_t> merged;
+        float mergedLargest = 0;
+        data.GetTickPrice(merged, mergedLargest);
+        data.m_ticks.insert(data.m_ticks.end(), c.added.begin(), c.added.end());
+        data.MergeTickPrice(merged, mergedLargest, first.size());
+
+        std::vector<xtick_price_t> built;
+        float builtLargest = 0;
+        data.GetTickPrice(built, builtLargest);
+        EXPECT_EQ(mergedLargest, builtLargest) << c.what;
+        ASSERT_EQ(merged.size(), built.size()) << c.what;
+        for (size_t i = 0; i < built.size(); ++i) {
+            EXPECT_EQ(merged[i].price, built[i].price) << c.what << " " << i;
+            EXPECT_EQ(merged[i].buy_volume, built[i].buy_volume) << c.what << " " << i;
+            EXPECT_EQ(merged[i].sell_volume, built[i].sell_volume) << c.what << " " << i;
+            EXPECT_EQ(merged[i].total_volume, built[i].total_volume) << c.what << " " << i;
+        }
+        for (size_t i = 1; i < merged.size(); ++i) EXPECT_GT(merged[i - 1].price, merged[i].price) << c.what;
     }
 }
 
