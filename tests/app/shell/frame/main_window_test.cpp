@@ -104,7 +104,7 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         std::vector<int> types;
     } buttons[] = {{4401, {4}},       {4402, {6, 5, 9}}, {4403, {7, 5, 9}}, {4416, {44}},
                    {4419, {27}},      {4420, {23, 24, 43, 60}}, {4423, {32}}};
-    const std::set<int> built = {3, 4, 6, 7, 22, 23, 24, 27, 32, 43, 47, 59, 60};
+    const std::set<int> built = {3, 4, 6, 7, 9, 10, 11, 12, 13, 17, 21, 22, 23, 24, 27, 32, 43, 47, 59, 60};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
