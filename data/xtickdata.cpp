@@ -1,7 +1,6 @@
 #include "data/xtickdata.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "data/record_fields.h"
 #include "dmc/NetApi.h"
@@ -53,8 +52,35 @@ bool XTickData::ReadTickData(int count, bool request)
     if (QuoApi::GetTickByPos(records, m_symbol, std::max(n - count, 0), count, false) != 0 ||
         !ketsu::has_records(records))
         return false;
+    return AppendRecords(records);
+}
+
+bool XTickData::ReadNewTicks()
+{
+    int n = 0;
+    if (QuoApi::GetTickCount(n, m_symbol) != 0)
+        return false;
+    const int held = static_cast<int>(m_ticks.size());
+    if (held != m_nTickCount || n < held)
+        return false;
+    if (n == held)
+        return true;
+    qen::rs::recordset records;
+    if (QuoApi::GetTickByPos(records, m_symbol, held, n - held, false) != 0 || !ketsu::has_records(records) ||
+        static_cast<int>(records.get_reccount()) != n - held)
+        return false;
+    if (!AppendRecords(records)) {
+        m_ticks.resize(static_cast<size_t>(held));
+        return false;
+    }
+    m_nTickCount = n;
+    return true;
+}
+
+bool XTickData::AppendRecords(const qen::rs::recordset& records)
+{
     const int total = static_cast<int>(records.get_reccount());
-    m_ticks.reserve(static_cast<size_t>(total));
+    m_ticks.reserve(m_ticks.size() + static_cast<size_t>(total));
     for (int i = 0; i < total; ++i) {
         xtick_t tick;
         if (!ketsu::visit_fields(records.get_record(i),
@@ -84,18 +110,26 @@ bool XTickData::ReadMemoryData()
 void XTickData::GetTickPrice(std::vector<xtick_price_t>& rows, float& largest)
 {
     largest = 0;
+    MergeTickPrice(rows, largest, 0);
+}
+
+void XTickData::MergeTickPrice(std::vector<xtick_price_t>& rows, float& largest, size_t first)
+{
     if (m_symbol.market == 0 && m_symbol.code.empty())
         return;
     const bool index = QuoApi::SymbolIsIndex(m_symbol);
-    std::unordered_map<int32_t, size_t> row_of_level;
-    for (const xtick_t& tick : m_ticks) {
-        const int32_t level = price_to_int(m_nPriceDigit, tick.price);
+    const uint8_t digits = m_nPriceDigit;
+    // Rows run from the highest level down; a row's level is that of its first tick's price.
+    auto above = [digits](const xtick_price_t& row, int32_t level) { return price_to_int(digits, row.price) > level; };
+    for (size_t i = first; i < m_ticks.size(); ++i) {
+        const xtick_t& tick = m_ticks[i];
+        const int32_t level = price_to_int(digits, tick.price);
         if (level <= 0)
             continue;
-        auto [at, added] = row_of_level.try_emplace(level, rows.size());
-        if (added)
-            rows.push_back({tick.price, 0, 0, 0});
-        xtick_price_t& row = rows[at->second];
+        auto at = std::lower_bound(rows.begin(), rows.end(), level, above);
+        if (at == rows.end() || price_to_int(digits, at->price) != level)
+            at = rows.insert(at, {tick.price, 0, 0, 0});
+        xtick_price_t& row = *at;
         if (index) {
             row.total_volume += tick.item227;
         } else {
@@ -104,6 +138,4 @@ void XTickData::GetTickPrice(std::vector<xtick_price_t>& rows, float& largest)
         }
         largest = std::max(largest, row.total_volume);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const xtick_price_t& a, const xtick_price_t& b) { return a.price > b.price; });
 }

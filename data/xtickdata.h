@@ -1,11 +1,16 @@
 // Today's ticks of one symbol, and the distribution of their volume over prices.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "base/symbol_info.h"
 #include "base/xdate.h"
+
+namespace qen::rs {
+class recordset;
+}
 
 // One tick.
 struct xtick_t {
@@ -42,12 +47,17 @@ public:
     // set. When the symbol's tick count has not changed and the ticks held cover the count,
     // nothing is read again.
     bool ReadTickData(int count, bool request);
+    // Appends the ticks that came after those held, when the held ones are all the day's ticks
+    // so far (as a read of every tick leaves them); false when they are not, or the read failed.
+    bool ReadNewTicks();
     // The previous close (the previous settlement on futures markets) and the day's volume
     // from the live record; true, with nothing changed, when there is no live record.
     bool ReadMemoryData();
     // One row per price level, highest price first; `largest` is the largest level total.
     // An index counts item 227 into the totals only.
     void GetTickPrice(std::vector<xtick_price_t>& rows, float& largest);
+    // The ticks from `first` on added into rows built by GetTickPrice; `largest` follows.
+    void MergeTickPrice(std::vector<xtick_price_t>& rows, float& largest, size_t first);
 
     symbol_info m_symbol;
     qen::xdate m_tradeDate;
@@ -57,4 +67,8 @@ public:
     double m_dVolume = 0;
     int m_nTickCount = 0;  // the symbol's tick count at the last read
     std::vector<xtick_t> m_ticks;  // oldest first
+
+private:
+    // The ticks of the records appended; false when a record cannot be read.
+    bool AppendRecords(const qen::rs::recordset& records);
 };

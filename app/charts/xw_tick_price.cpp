@@ -37,6 +37,13 @@ void XWTickPrice::SetData(XTickData* data) {
     data->GetTickPrice(m_rows, m_largest);
 }
 
+void XWTickPrice::MergeData(XTickData* data, size_t first) {
+    if (!data) return;
+    m_reference = static_cast<float>(data->m_dPreClose);
+    m_dayVolume = static_cast<float>(data->m_dVolume);
+    data->MergeTickPrice(m_rows, m_largest, first);
+}
+
 void XWTickPrice::Clear() {
     m_rows.clear();
     m_reference = m_dayVolume = m_largest = 0;

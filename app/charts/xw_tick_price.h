@@ -15,8 +15,12 @@ public:
     explicit XWTickPrice(CWnd* owner);
 
     void ShowAmount(bool show) { m_showAmount = show; }
+    // An index's table: turnover, and no percentage column.
+    bool IsAmountShown() const { return m_showAmount; }
     // None keeps the rows; otherwise the rows are rebuilt from the ticks.
     void SetData(XTickData* data);
+    // The ticks from `first` on added into the rows, which SetData built from the ticks before.
+    void MergeData(XTickData* data, size_t first);
 
     const std::vector<xtick_price_t>& GetRows() const { return m_rows; }
     float GetLargestTotal() const { return m_largest; }

@@ -4,7 +4,11 @@
 #include "app/chartviews/hot_spot_star_view.h"
 #include "app/chartviews/min_view.h"
 #include "app/chartviews/ta_cost_view.h"
+#include "app/chartviews/mini_min_view.h"
+#include "app/chartviews/multi_symbol_min_view.h"
 #include "app/chartviews/ta_view.h"
+#include "app/chartviews/tick_price_view.h"
+#include "app/chartviews/tick_view.h"
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
 #include "app/lists/chrome_browser.h"
@@ -80,6 +84,10 @@ BOOL CVelmorApp::InitInstance()
     RegisterMinView();
     RegisterCostView();
     RegisterStarViews();
+    RegisterMiniMinViews();
+    RegisterMultiSymbolMinView();
+    RegisterTickViews();
+    RegisterTickPriceViews();
     CConfig& config = single<CConfig>();
     config.Load();
 

@@ -15,6 +15,7 @@
 #include "data/xtadata.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/stdctrls.h"
+#include "tests/app/chartviews/journey_steps.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
@@ -60,21 +61,9 @@ int MarkedPixelsOfNewestBar(CTAView* view, XWTAStudy* pane)
     return marked;
 }
 
-void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name)
-{
-    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    const std::string file = "57-kline-" + name + ".png";
-    EXPECT_TRUE(SaveScreenshot(wnd, dir ? std::string(dir) + "/" + file : tree / file));
-}
+void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name) { journey::Shot(tree, wnd, "57-kline-" + name + ".png"); }
 
-void Press(CWnd* view, int vk, int modifier = 0)
-{
-    view->SetFocus();
-    if (modifier) KeyDown(modifier);
-    KeyPress(vk);
-    if (modifier) KeyUp(modifier);
-    Pump(100);
-}
+using journey::Press;
 
 TEST_F(KLineJourney, DayBarsZoomCrossHairAndSymbolChanges)
 {

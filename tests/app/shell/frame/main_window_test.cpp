@@ -105,7 +105,7 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
         std::vector<int> types;
     } buttons[] = {{4401, {4}},       {4402, {6, 19, 9}}, {4403, {7, 19, 9}}, {4416, {44}},
                    {4419, {27}},      {4420, {23, 24, 43, 60}}, {4423, {32}}};
-    const std::set<int> built = {3, 4, 5, 6, 7, 19, 22, 23, 24, 27, 32, 43, 44, 45, 47, 59, 60};
+    const std::set<int> built = {3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 17, 19, 21, 22, 23, 24, 27, 32, 43, 44, 45, 47, 59, 60};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         const CMainControlBar::_BarButton* button = nav->FindButton(b.id);
