@@ -43,7 +43,7 @@ CRequestDlg::CRequestDlg(CWnd* parent)
 
 CRequestDlg::~CRequestDlg() = default;
 
-BOOL CRequestDlg::CreateModeless() { return CDialog::Create(kTemplate, GetParent()); }
+BOOL CRequestDlg::CreateModeless() { return CDialog::Create(kTemplate, m_pParentWnd); }
 
 BOOL CRequestDlg::OnInitDialog()
 {

@@ -143,15 +143,6 @@ TEST(SigRangeTree, TheScreeningShapeLeavesOutRiskAndLevel2Blocks)
 // a selection saved without names (an older file) still goes by number.
 TEST(SigRangeTree, ASavedSelectionComesBackByNameFirst)
 {
-    class GrownSource : public FakeSource {
-    public:
-        std::vector<block_info> Blocks(const std::string& category, bool with_children) const override
-        {
-            std::vector<block_info> out = FakeSource::Blocks(category, with_children);
-            if (category == kSw) out.insert(out.begin(), block_info{kSw, "acid"});
-            return out;
-        }
-    };
     const SigRangeShape shape{false, false};
     FakeSource before;
     SigRangeTree tree;

@@ -328,15 +328,6 @@ TEST_F(StaringSelFilter, ScreeningNeedsATickedGroupConditionsAndARange)
 // front of a checked block; "清空范围" empties the candidates a moment later.
 TEST_F(StaringSelFilter, TheRangeIsSavedWithItsNamesAndRestored)
 {
-    class GrownSource : public FakeSource {
-    public:
-        std::vector<block_info> Blocks(const std::string& category, bool with_children) const override
-        {
-            std::vector<block_info> out = FakeSource::Blocks(category, with_children);
-            if (category == kSw) out.insert(out.begin(), block_info{kSw, "acid"});
-            return out;
-        }
-    };
     Open();
     EXPECT_EQ(NodeOf("city"), -1) << "level-1 blocks only";
     dlg->GetTree().SetCheck(dlg->TreeItemOf(NodeOf("bank")), TRUE);
