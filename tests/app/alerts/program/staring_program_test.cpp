@@ -13,7 +13,7 @@
 #include "app/alerts/staring_set_dlg.h"
 #include "app/pages/controls/muti_tree_ctrl.h"
 #include "platform/winui/stdctrls.h"
-#include "tests/app/alerts/program/program_world.h"
+#include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
 
@@ -23,7 +23,7 @@ namespace {
 
 const std::string kShenzhenShanghaiA = "\xBB\xA6\xC9\xEE\x41\xB9\xC9";  // 沪深A股
 
-class StaringProgram : public alerts_program::program_world {
+class StaringProgram : public frame_test::online_frame_world {
 protected:
     std::string Picture(const std::string& name) const
     {
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(StaringProgram, TheMonitorShowsTheDaysSignalsAndTheScreeningKeepsItsGroupsAndRange)
 {
-    CMainFrame* main = StartProgram();
+    CMainFrame* main = start_online();
     ASSERT_NE(main, nullptr);
     main->SendMessage(WM_COMMAND, 4403, 0);
     Pump();
@@ -133,7 +133,7 @@ TEST_F(StaringProgram, TheMonitorShowsTheDaysSignalsAndTheScreeningKeepsItsGroup
     EXPECT_EQ(groups, (std::vector<std::wstring>{L"趋势"}));
     EXPECT_EQ(conditions.size(), 1u);
     EXPECT_EQ(rangeCheck, CMutiTreeCtrl::kChecked);
-    for (const auto& box : boxes) ADD_FAILURE() << "message: " << Message(box);
+    for (const MessageBoxCall& box : boxes) ADD_FAILURE() << "message: " << XStr::GBK2UTF8(XStr::UNC2ASC(box.text.c_str()));
 }
 
 }  // namespace
