@@ -123,6 +123,7 @@ BOOL CStaringSelFilterDlg::OnInitDialog()
     m_conditionList->SetFont(XGetFont(1));
     FillGroups();
     BuildRangeTree();
+    m_opened = true;
     if (damaged) Say(XStr::ASC2UNC(*damaged));
     return TRUE;
 }
@@ -130,8 +131,11 @@ BOOL CStaringSelFilterDlg::OnInitDialog()
 void CStaringSelFilterDlg::OnDestroy()
 {
     KillTimer(kRangeTimer);
-    m_groups.WriteFile(FilePath());
-    SaveRange();
+    // A window that never opened read nothing: writing would empty the file and the range.
+    if (m_opened) {
+        m_groups.WriteFile(FilePath());
+        SaveRange();
+    }
     CDialog::OnDestroy();
 }
 

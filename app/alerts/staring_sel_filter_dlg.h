@@ -94,4 +94,5 @@ private:
     std::vector<HTREEITEM> m_items;
     std::vector<symbol_info> m_candidates;
     std::set<symbol_info> m_candidateSet;
+    bool m_opened = false;
 };
