@@ -55,13 +55,14 @@ TEST_F(StaringProgram, TheMonitorShowsTheDaysSignalsAndTheScreeningKeepsItsGroup
     main->SendMessage(WM_COMMAND, staring_ids::kOpenMonitorCommand, 0);
     CStaringPlateDlg* plate = main->GetStaringPlateWindow();
     ASSERT_NE(plate, nullptr);
+    plate->SelectTab(CStaringPlateDlg::kAllTab);
     ASSERT_TRUE(PumpUntil(
         [&] {
             server->push_now();
             return plate->GetShownCount() > 0;
         },
         120000))
-        << "the day's signals";
+        << "the day's signals; held " << plate->GetHeldCount() << ", group " << int(plate->GetGroup());
     EXPECT_TRUE(SaveScreenshot(plate, Picture("66-monitor.png")));
 
     plate->OnOverview();
