@@ -38,7 +38,8 @@ void RegisterStaringSelFilterTemplate()
     static std::once_flag once;
     std::call_once(once, [] {
         using D = CStaringSelFilterDlg;
-        const DWORD checkList = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+        // The control draws the rows and their boxes itself.
+        const DWORD checkList = LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
         DialogTemplate t;
         t.id = D::kTemplate;
         t.caption = L"盯盘筛选";

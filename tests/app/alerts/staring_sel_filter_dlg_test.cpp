@@ -211,6 +211,15 @@ TEST_F(StaringSelFilter, GroupsAndConditionsAsTheButtonsEditThem)
     Press(D::kAddCondition);
     EXPECT_EQ(Rows(dlg->GetConditionList()),
               (std::vector<std::wstring>{L"[x] 动力死叉-30分钟", L"[x] 分型笔底-日-09:45-11:30"}));
+    // The rows are drawn: dark text on the light list, no row selected.
+    CCheckListBox& list = dlg->GetConditionList();
+    Pump();
+    CRect area;
+    list.GetClientRect(&area);
+    bool drawn = false;
+    for (int y = 0; y < area.Height() / 2 && !drawn; ++y)
+        for (int x = 0; x < area.Width() && !drawn; ++x) drawn = GetRValue(ShownPixel(&list, x, y)) < 100;
+    EXPECT_TRUE(drawn);
 
     // A group without conditions lives in the list until its next fill.
     NameBox(L"空组");
