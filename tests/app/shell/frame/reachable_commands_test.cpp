@@ -69,6 +69,9 @@ protected:
     void SetUp() override
     {
         frame_world::SetUp();
+        // The screen scripts/run gives the program: the title bar holds the menus, tools and
+        // quick buttons side by side (a narrower window lays the tools under the quick buttons).
+        SetScreens({{{0, 0, 1600, 900}, {0, 0, 1600, 860}}});
         write_sys("Net.xml", std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<HELP URL=\"") + kHelpUrl +
                                  "\"/>\n</NET_V1>\n");
         ASSERT_NO_FATAL_FAILURE(loopback.start("tester"));
@@ -173,7 +176,7 @@ protected:
 TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
 {
     const int menus = ::GetMenuItemCount(frame->GetFrameMenu());
-    ASSERT_EQ(menus, 6);
+    ASSERT_EQ(menus, 7);
     for (int index = 0; index < menus; ++index) {
         const item_states enabled = open_menu(index);
         for (const auto& [id, on] : enabled) {
