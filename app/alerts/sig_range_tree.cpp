@@ -125,7 +125,7 @@ int SigRangeTree::Add(int parent, std::string text, int32_t item_number, std::st
     return static_cast<int>(m_nodes.size()) - 1;
 }
 
-void SigRangeTree::Build(const SigRangeSource& source)
+void SigRangeTree::Build(const SigRangeSource& source, SigRangeShape shape)
 {
     m_nodes.clear();
     m_blocks.clear();
@@ -133,7 +133,9 @@ void SigRangeTree::Build(const SigRangeSource& source)
     if (stocks) {
         const int root = Add(-1, kPageRoot, 0, "");
         m_nodes[static_cast<size_t>(root)].expanded = true;
-        for (int32_t i = 0; i < static_cast<int32_t>(std::size(kPageList)); ++i)
+        // "风险" is the last entry.
+        const auto entries = static_cast<int32_t>(std::size(kPageList)) - (shape.riskEntry ? 0 : 1);
+        for (int32_t i = 0; i < entries; ++i)
             Add(root, kPageList[i].name, kPageEntries + i, kPageList[i].name);
     }
     for (const std::string& category : source.Categories()) {
@@ -146,6 +148,7 @@ void SigRangeTree::Build(const SigRangeSource& source)
             m_blocks.push_back(block);
             const int node = Add(root, block.name, kBlocks + static_cast<int32_t>(m_blocks.size()) - 1,
                                  category + block.name);
+            if (!shape.childBlocks) continue;
             for (const block_info& child : source.Children(block)) {
                 m_blocks.push_back(child);
                 Add(node, child.name, kBlocks + static_cast<int32_t>(m_blocks.size()) - 1, category + child.name);
@@ -211,4 +214,29 @@ SigRangeTree::Resolved SigRangeTree::Resolve(const std::vector<bool>& checked, c
         out.names.emplace(node.rangeName, position);
     }
     return out;
+}
+
+SigRangeSelection SigRangeTree::Save(const std::vector<bool>& checked) const
+{
+    SigRangeSelection saved;
+    for (size_t i = 0; i < m_nodes.size() && i < checked.size(); ++i) {
+        if (!checked[i]) continue;
+        saved.numbers.push_back(m_nodes[i].itemNumber);
+        saved.names.push_back(m_nodes[i].rangeName);
+    }
+    return saved;
+}
+
+std::vector<bool> SigRangeTree::Restore(const SigRangeSelection& saved) const
+{
+    const bool named = saved.names.size() == saved.numbers.size();
+    const std::set<int32_t> numbers(saved.numbers.begin(), saved.numbers.end());
+    const std::set<std::string> names(saved.names.begin(), saved.names.end());
+    std::vector<bool> checked(m_nodes.size(), false);
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const SigRangeNode& node = m_nodes[i];
+        if (node.itemNumber == 0) continue;
+        checked[i] = named ? names.count(node.rangeName) != 0 : numbers.count(node.itemNumber) != 0;
+    }
+    return checked;
 }

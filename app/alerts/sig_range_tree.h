@@ -44,9 +44,23 @@ struct SigRangeEntry {
 // The categories whose blocks are stock blocks (left out without market 2).
 bool IsStockBlockCategory(const std::string& category);
 
+// How a dialog shapes the tree: the monitor's settings show every page entry and the level-2
+// blocks; the screening dialog leaves out "风险" and shows level-1 blocks only.
+struct SigRangeShape {
+    bool riskEntry = true;
+    bool childBlocks = true;
+};
+
+// A checked range as a dialog saves it: each checked node's item number with its range name
+// beside it (empty for a root).
+struct SigRangeSelection {
+    std::vector<int32_t> numbers;
+    std::vector<std::string> names;
+};
+
 class SigRangeTree {
 public:
-    void Build(const SigRangeSource& source);
+    void Build(const SigRangeSource& source, SigRangeShape shape = {});
     const std::vector<SigRangeNode>& Nodes() const { return m_nodes; }
     // Whether a node comes back checked for the stored range names.
     bool IsNamed(int node, const std::map<std::string, int32_t>& names) const;
@@ -59,6 +73,13 @@ public:
     // Walks the nodes depth first; each fully checked one adds its symbols and records its name
     // (the first number recorded for a name stays).
     Resolved Resolve(const std::vector<bool>& checked, const SigRangeSource& source) const;
+
+    // The fully checked nodes, in walk order, roots included.
+    SigRangeSelection Save(const std::vector<bool>& checked) const;
+    // The nodes a saved selection checks: by name where one was saved, so that a grown block
+    // list does not move a check onto another block; by number for a selection saved without
+    // names. Nodes without an item number are never checked this way.
+    std::vector<bool> Restore(const SigRangeSelection& saved) const;
 
 private:
     int Add(int parent, std::string text, int32_t item_number, std::string range_name);

@@ -6,6 +6,7 @@
 #include "app/config/signo_config.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
+#include "platform/winui/imagelist.h"
 #include "platform/winui/listctrl.h"
 
 #include <boost/serialization/singleton.hpp>
@@ -16,12 +17,14 @@ constexpr UINT_PTR kRebuildTimer = 1;
 constexpr UINT kRebuildMs = 200;
 constexpr unsigned long kOpenChartCommand = 4403;
 constexpr int kCountColumn = 2;
+constexpr UINT kSignalImages = 137;
+constexpr int kSignalImageWidth = 16;
 
 }  // namespace
 
 CStaringPlateOverviewDlg::CStaringPlateOverviewDlg(CWnd* parent)
     : CDialog(staring_ids::kOverviewTemplate, parent), m_signals(std::make_unique<CListCtrl>()),
-      m_symbols(std::make_unique<CListCtrl>())
+      m_symbols(std::make_unique<CListCtrl>()), m_signalImages(std::make_unique<CImageList>())
 {
     RegisterStaringTemplates();
 }
@@ -39,6 +42,9 @@ BOOL CStaringPlateOverviewDlg::OnInitDialog()
     m_signals->InsertColumn(2, L"记录数", LVCFMT_LEFT, 100);
     m_signals->InsertColumn(3, L"", LVCFMT_LEFT, 100);
     m_signals->SetExtendedStyle(m_signals->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    // The small pictures give the rows their height; a missing bitmap leaves the list without them.
+    if (m_signalImages->Create(kSignalImages, kSignalImageWidth, 1, RGB(255, 255, 255)))
+        m_signals->SetImageList(m_signalImages.get(), LVSIL_SMALL);
 
     m_symbols->SubclassDlgItem(staring_ids::kOverviewSymbols, this);
     m_symbols->InsertColumn(0, L"时间", LVCFMT_LEFT, 50);

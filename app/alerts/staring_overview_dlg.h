@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CImageList;
 class CListCtrl;
 
 class CStaringPlateOverviewDlg : public CDialog {
@@ -43,6 +44,7 @@ private:
     CWnd* m_target = nullptr;
     std::unique_ptr<CListCtrl> m_signals;
     std::unique_ptr<CListCtrl> m_symbols;
+    std::unique_ptr<CImageList> m_signalImages;
     StaringOverviewCounts m_counts;
     int32_t m_currentKey = -1;
 };

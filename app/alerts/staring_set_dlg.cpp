@@ -1,5 +1,6 @@
 #include "app/alerts/staring_set_dlg.h"
 
+#include "app/alerts/sig_range_tree_view.h"
 #include "app/alerts/staring_plate_ids.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/signo_config.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr UINT kCheckImages = 222;
 constexpr int kItemHeight = 20;
 
 struct period_box {
@@ -68,40 +68,25 @@ BOOL CStaringPlateSetDlg::OnInitDialog()
     catalogue.GetSections(m_checkedNames);
 
     m_tree->SubclassDlgItem(staring_ids::kSetTree, this);
-    // The program's check-box pictures; without them the tree draws its own boxes.
-    if (m_checkImages->Create(kCheckImages, 13, 1, RGB(255, 255, 255))) m_tree->SetImageList(m_checkImages.get(), TVSIL_STATE);
+    SetRangeTreeImages(*m_tree, *m_checkImages);
     BuildRangeTree();
     return TRUE;
 }
 
 void CStaringPlateSetDlg::BuildRangeTree()
 {
-    m_tree->DeleteAllItems();
-    m_items.clear();
     m_rangeTree.Build(*m_source);
-    const auto& nodes = m_rangeTree.Nodes();
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const SigRangeNode& node = nodes[i];
-        const HTREEITEM parent = node.parent < 0 ? TVI_ROOT : m_items[static_cast<size_t>(node.parent)];
-        const HTREEITEM item = m_tree->InsertItem(XStr::ASC2UNC(node.text), parent);
-        m_tree->SetItemData(item, static_cast<DWORD_PTR>(node.itemNumber));
-        m_items.push_back(item);
-    }
-    for (const HTREEITEM item : m_items) m_tree->SetCheck(item, FALSE);
-    // Children first, so that a parent's own stored check has the last word; an unnamed parent
-    // of checked children stays partly checked.
-    for (size_t i = nodes.size(); i-- > 0;)
-        if (m_rangeTree.IsNamed(static_cast<int>(i), m_checkedNames)) m_tree->SetCheck(m_items[i], TRUE);
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (nodes[i].expanded) m_tree->Expand(m_items[i], TVE_EXPAND);
+    m_items = FillRangeTree(*m_tree, m_rangeTree);
+    // An unnamed parent of checked children stays partly checked.
+    std::vector<bool> named(m_items.size());
+    for (size_t i = 0; i < named.size(); ++i) named[i] = m_rangeTree.IsNamed(static_cast<int>(i), m_checkedNames);
+    CheckRangeNodes(*m_tree, m_items, named);
     ResolveRange();
 }
 
 void CStaringPlateSetDlg::ResolveRange()
 {
-    std::vector<bool> checked(m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i) checked[i] = m_tree->GetCheckState(m_items[i]) == CMutiTreeCtrl::kChecked;
-    m_resolved = m_rangeTree.Resolve(checked, *m_source);
+    m_resolved = m_rangeTree.Resolve(CheckedRangeNodes(*m_tree, m_items), *m_source);
 }
 
 void CStaringPlateSetDlg::OnSelectAll()

@@ -59,7 +59,7 @@ void RegisterStaringTemplates()
                          180, 230),
             dlg::LText(L"盯盘指标", -1, 192, 2, 200, 10),
             dlg::Control(L"", kSetSignals, L"LISTBOX",
-                         LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 192, 14, 200, 150),
+                         LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 192, 14, 200, 150),
             dlg::AutoCheckBox(L"全选", kSelectAll, 192, 168, 60, 12),
             dlg::LText(L"时间周期", -1, 192, 184, 200, 10),
             dlg::AutoCheckBox(L"1分", 1132, 192, 196, 40, 12, WS_TABSTOP),

@@ -153,6 +153,9 @@ void read_config(const ptree& config, CInterfaceConfig& c) {
             read_numbers(cx::child(element, "ItemData"), "I", c.YunSelSymbolItems);
         } else if (name == "YunFilter") {
             read_numbers(cx::child(element, "ItemData"), "I", c.YunFilterItems);
+            // Files written before the names were stored have none: their numbers alone count.
+            c.YunFilterNames.clear();
+            read_texts(cx::child(element, "ItemName"), c.YunFilterNames);
         } else if (name == "MultiSymbol") {
             read_texts(cx::child(element, "Study"), c.MultiSymbolStudies);
         } else if (name == "MultiCycle") {
@@ -209,7 +212,9 @@ void write_sections(ptree& config, const CInterfaceConfig& c) {
     write_numbers(cx::add_element(sel, "ItemData"), "I", c.StudySelSymbol.Items);
 
     write_numbers(cx::add_element(cx::add_element(config, "YunSelSymbol"), "ItemData"), "I", c.YunSelSymbolItems);
-    write_numbers(cx::add_element(cx::add_element(config, "YunFilter"), "ItemData"), "I", c.YunFilterItems);
+    ptree& filter = cx::add_element(config, "YunFilter");
+    write_numbers(cx::add_element(filter, "ItemData"), "I", c.YunFilterItems);
+    write_texts(cx::add_element(filter, "ItemName"), c.YunFilterNames);
     write_texts(cx::add_element(cx::add_element(config, "MultiSymbol"), "Study"), c.MultiSymbolStudies);
     ptree& cycle = cx::add_element(config, "MultiCycle");
     write_numbers(cx::add_element(cycle, "HisType"), "Item", c.MultiCycleTypes);

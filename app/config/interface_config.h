@@ -70,6 +70,9 @@ public:
     StudySelSymbolInput StudySelSymbol;
     std::vector<int32_t> YunSelSymbolItems;
     std::vector<int32_t> YunFilterItems;
+    // The range names of YunFilterItems, one beside each number (empty for a root): a block list
+    // that grew moves the numbers, not the names.
+    std::vector<std::string> YunFilterNames;
     int32_t MinMultiSymbolNum = 2;  // index into the five-way layout table
     std::vector<std::string> MultiSymbolStudies;
     int32_t MultiSymbolNum = 2;  // index into the five-way layout table

@@ -118,6 +118,7 @@ private:
     void TellNotifyList();
     // Command 1109: the signal monitor, made once, then restarted and shown (main frame).
     void ShowStaringPlate();
+    void ShowStaringSelFilter();
     // Symbol and Refresh messages reach the monitor while it is shown.
     void ForwardToStaringPlate(XMessage* msg);
     // Whether the frame carries the command out (a window it opens or an action it does);

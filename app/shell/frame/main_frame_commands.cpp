@@ -202,6 +202,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 1107: OnPageCommand(4422); return true;
         case 1112: ShowNotifyList(); return true;
         case 1109: ShowStaringPlate(); return true;
+        case 1124: ShowStaringSelFilter(); return true;
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
             UpdatePageCaption();

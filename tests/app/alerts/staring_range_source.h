@@ -72,4 +72,15 @@ private:
     }
 };
 
+// The same store after a block "acid" came in front of bank: every later block number moves.
+class GrownSource : public FakeSource {
+public:
+    std::vector<block_info> Blocks(const std::string& category, bool with_children) const override
+    {
+        std::vector<block_info> out = FakeSource::Blocks(category, with_children);
+        if (category == kSw) out.insert(out.begin(), block_info{kSw, "acid"});
+        return out;
+    }
+};
+
 }  // namespace staring_test

@@ -116,4 +116,54 @@ TEST(SigRangeTree, AStoredNameTheTreeNoLongerHasRestoresNothingAndIsDroppedAtThe
     EXPECT_EQ(resolved.names, (std::map<std::string, int32_t>{{kUser + "mine", 0}}));
 }
 
+// The screening dialog's shape: no "风险" entry, level-1 blocks only, numbered in their order.
+TEST(SigRangeTree, TheScreeningShapeLeavesOutRiskAndLevel2Blocks)
+{
+    FakeSource source;
+    SigRangeTree full, screening;
+    full.Build(source);
+    screening.Build(source, SigRangeShape{false, false});
+    const auto children = [](const SigRangeTree& tree, const std::string& parent) {
+        std::vector<std::string> out;
+        const int at = NodeOf(tree, parent);
+        for (const SigRangeNode& n : tree.Nodes())
+            if (n.parent == at) out.push_back(n.text);
+        return out;
+    };
+    EXPECT_EQ(children(full, kPageRoot).size(), 10u);
+    const std::vector<std::string> pages = children(screening, kPageRoot);
+    EXPECT_EQ(pages.size(), 9u);
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), "\xB7\xE7\xCF\xD5"), 0) << "风险";
+    EXPECT_EQ(children(screening, kSw), (std::vector<std::string>{"bank", "coal"}));
+    EXPECT_TRUE(children(screening, "bank").empty());
+    EXPECT_EQ(screening.Nodes()[static_cast<size_t>(NodeOf(screening, "coal"))].itemNumber, 20001);
+}
+
+// A block list that grew before a saved block: the name brings the check back to the same block;
+// a selection saved without names (an older file) still goes by number.
+TEST(SigRangeTree, ASavedSelectionComesBackByNameFirst)
+{
+    const SigRangeShape shape{false, false};
+    FakeSource before;
+    SigRangeTree tree;
+    tree.Build(before, shape);
+    std::vector<bool> checked(tree.Nodes().size(), false);
+    for (const std::string& text : {kSw, std::string("bank"), kShanghaiA}) checked[static_cast<size_t>(NodeOf(tree, text))] = true;
+    const SigRangeSelection saved = tree.Save(checked);
+    EXPECT_EQ(saved.numbers, (std::vector<int32_t>{10000, 0, 20000}));
+    EXPECT_EQ(saved.names, (std::vector<std::string>{kShanghaiA, "", kSw + "bank"}));
+
+    GrownSource after;
+    SigRangeTree grown;
+    grown.Build(after, shape);
+    const auto checkedTexts = [&grown](const std::vector<bool>& marks) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (marks[i]) out.push_back(grown.Nodes()[i].text);
+        return out;
+    };
+    EXPECT_EQ(checkedTexts(grown.Restore(saved)), (std::vector<std::string>{kShanghaiA, "bank"}));
+    EXPECT_EQ(checkedTexts(grown.Restore({saved.numbers, {}})), (std::vector<std::string>{kShanghaiA, "acid"}));
+}
+
 }  // namespace

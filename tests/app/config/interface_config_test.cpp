@@ -107,8 +107,9 @@ TEST(InterfaceConfigTest, AbsentElementKeepsTheFieldAnElementWithoutValueTakesTh
          [](const CInterfaceConfig& c) { return c.StudySelSymbol.DrvmodeBackward == 1 && c.StudySelSymbol.NoST == 0; }},
         {"<YunFilter><ItemData><I>4</I><I>x</I><Other>5</Other></ItemData></YunFilter>",
          [](const CInterfaceConfig& c) { return c.YunFilterItems == std::vector<int32_t>{4, 0}; }},
-        {"<YunFilter><ItemData><I>1</I></ItemData></YunFilter><YunFilter><ItemData><I>2</I></ItemData></YunFilter>",
-         [](const CInterfaceConfig& c) { return c.YunFilterItems == std::vector<int32_t>{2}; }},
+        {"<YunFilter><ItemData><I>1</I></ItemData><ItemName><Item>a</Item></ItemName></YunFilter>"
+         "<YunFilter><ItemData><I>2</I></ItemData></YunFilter>",
+         [](const CInterfaceConfig& c) { return c.YunFilterItems == std::vector<int32_t>{2} && c.YunFilterNames.empty(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -175,6 +176,8 @@ TEST(InterfaceConfigTest, SaveWritesEveryFieldThatReadsBackTheSame) {
     config.MultiStudyReview.SimulatedBy1Min = true;
     config.MultiCycleTypes = {};
     config.MultiMonitorTypes = {3, 1};
+    config.YunFilterItems = {0, 20003};
+    config.YunFilterNames = {"", gbk("行业板块银行")};
     config.PendingRestore = "backup-1";
     config.AddToBlockRow[0] = 4;
     config.ExportDialogFlags[1] = 1;
@@ -195,6 +198,8 @@ TEST(InterfaceConfigTest, SaveWritesEveryFieldThatReadsBackTheSame) {
         EXPECT_EQ(back.MultiStudyReview.Symbols, config.MultiStudyReview.Symbols);
         EXPECT_TRUE(back.MultiStudyReview.SimulatedBy1Min);
         EXPECT_EQ(back.MultiMonitorTypes, config.MultiMonitorTypes);
+        EXPECT_EQ(back.YunFilterItems, config.YunFilterItems);
+        EXPECT_EQ(back.YunFilterNames, config.YunFilterNames);
         EXPECT_TRUE(back.PendingRestore.empty());
         EXPECT_EQ(back.AddToBlockRow[0], 0);
         EXPECT_EQ(back.ExportDialogFlags[1], 0);

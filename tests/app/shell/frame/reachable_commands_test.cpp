@@ -39,6 +39,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {1021, L"备份与恢复"},
         {1109, L"盯盘精灵"},
         {1112, L"通知消息"},
+        {1124, L"盯盘筛选"},
         {4401, L"page:分类报价"},
         {4402, L"page:分时走势"},
         {4403, L"page:技术分析"},
@@ -68,6 +69,9 @@ protected:
     void SetUp() override
     {
         frame_world::SetUp();
+        // The screen scripts/run gives the program: the title bar holds the menus, tools and
+        // quick buttons side by side (a narrower window lays the tools under the quick buttons).
+        SetScreens({{{0, 0, 1600, 900}, {0, 0, 1600, 860}}});
         write_sys("Net.xml", std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<HELP URL=\"") + kHelpUrl +
                                  "\"/>\n</NET_V1>\n");
         ASSERT_NO_FATAL_FAILURE(loopback.start("tester"));
@@ -172,7 +176,7 @@ protected:
 TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
 {
     const int menus = ::GetMenuItemCount(frame->GetFrameMenu());
-    ASSERT_EQ(menus, 6);
+    ASSERT_EQ(menus, 7);
     for (int index = 0; index < menus; ++index) {
         const item_states enabled = open_menu(index);
         for (const auto& [id, on] : enabled) {
