@@ -12,6 +12,7 @@
 #include "app/charts/xw_star.h"
 #include "data/xstardata.h"
 #include "data/xtadata.h"
+#include "tests/app/chartviews/journey_steps.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
@@ -25,22 +26,9 @@ using namespace qen::winui::testing;
 
 using ChipJourney = online_frame_world;
 
-template <class View>
-View* ViewOfPage(CMainFrame* main)
-{
-    std::list<CWnd*> views;
-    main->GetPageFrame()->GetViews(views);
-    for (CWnd* v : views)
-        if (auto* view = dynamic_cast<View*>(v)) return view;
-    return nullptr;
-}
+using journey::ViewOfPage;
 
-void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name)
-{
-    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    const std::string file = "60-" + name + ".png";
-    EXPECT_TRUE(SaveScreenshot(wnd, dir ? std::string(dir) + "/" + file : tree / file));
-}
+void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name) { journey::Shot(tree, wnd, "60-" + name + ".png"); }
 
 // The client point of the K-line view over the middle of bar `bar` (from the first visible one)
 // of its main pane.

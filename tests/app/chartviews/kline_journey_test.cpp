@@ -36,14 +36,7 @@ std::wstring Caption(CTAView* view)
     return items.empty() ? std::wstring() : std::wstring(items.front().text.GetString());
 }
 
-CTAView* ChartOfPage(CMainFrame* main)
-{
-    std::list<CWnd*> views;
-    main->GetPageFrame()->GetViews(views);
-    for (CWnd* v : views)
-        if (auto* chart = dynamic_cast<CTAView*>(v)) return chart;
-    return nullptr;
-}
+CTAView* ChartOfPage(CMainFrame* main) { return journey::ViewOfPage<CTAView>(main); }
 
 // Pixels of a column through the middle of the newest visible bar's slot, in a pane's plot, that
 // differ from the background.

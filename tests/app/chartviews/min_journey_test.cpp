@@ -16,6 +16,7 @@
 #include "app/shell/symbol_manager.h"
 #include "base/common/xstr.h"
 #include "data/xmincontext.h"
+#include "tests/app/chartviews/journey_steps.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
@@ -30,31 +31,11 @@ namespace {
 
 using MinJourney = online_frame_world;
 
-template <class View>
-View* ViewOfPage(CMainFrame* main)
-{
-    std::list<CWnd*> views;
-    main->GetPageFrame()->GetViews(views);
-    for (CWnd* v : views)
-        if (auto* view = dynamic_cast<View*>(v)) return view;
-    return nullptr;
-}
+using journey::ViewOfPage;
 
-void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name)
-{
-    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    const std::string file = "59-min-" + name + ".png";
-    EXPECT_TRUE(SaveScreenshot(wnd, dir ? std::string(dir) + "/" + file : tree / file));
-}
+void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name) { journey::Shot(tree, wnd, "59-min-" + name + ".png"); }
 
-void Press(CWnd* view, int vk, int modifier = 0)
-{
-    view->SetFocus();
-    if (modifier) KeyDown(modifier);
-    KeyPress(vk);
-    if (modifier) KeyUp(modifier);
-    Pump(100);
-}
+using journey::Press;
 
 // The last minute held today and its price.
 struct LastMinute {

@@ -24,15 +24,7 @@ namespace tick_journey_test {
 
 using TickJourney = online_frame_world;
 
-template <class View>
-View* ViewOfPage(CMainFrame* main)
-{
-    std::list<CWnd*> views;
-    main->GetPageFrame()->GetViews(views);
-    for (CWnd* v : views)
-        if (auto* view = dynamic_cast<View*>(v)) return view;
-    return nullptr;
-}
+using journey::ViewOfPage;
 
 void Shot(const temp_folder& tree, CWnd* wnd, const std::string& name) { journey::Shot(tree, wnd, "59-tick-" + name + ".png"); }
 

@@ -14,6 +14,7 @@
 #include "app/shell/hot_key.h"
 #include "app/shell/hot_key_items.h"
 #include "platform/winui/richedit.h"
+#include "tests/app/chartviews/journey_steps.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
@@ -35,14 +36,7 @@ std::wstring PaneText(CWnd* editor)
     return out;
 }
 
-CTAView* ChartOfPage(CMainFrame* main)
-{
-    std::list<CWnd*> views;
-    main->GetPageFrame()->GetViews(views);
-    for (CWnd* v : views)
-        if (auto* chart = dynamic_cast<CTAView*>(v)) return chart;
-    return nullptr;
-}
+CTAView* ChartOfPage(CMainFrame* main) { return journey::ViewOfPage<CTAView>(main); }
 
 std::string Picture(const temp_folder& tree, const char* name)
 {
