@@ -10,6 +10,11 @@ namespace ta_view_test {
 namespace {
 
 namespace t = qen::winui::testing;
+using t::KeyDown;
+using t::KeyUp;
+using t::MouseDown;
+using t::MouseMove;
+using t::MouseUp;
 using t::Pump;
 
 class TAViewDrawing : public TAViewWorld {
