@@ -99,7 +99,10 @@ BOOL CVelmorApp::InitInstance()
         return FALSE;
     }
 
-    if (config.GetInterfaceConfig().UseChrome) single<ChromeBrowser>().Load(m_hInstance);
+    if (config.GetInterfaceConfig().UseChrome) {
+        single<ChromeBrowser>().Load();
+        single<ChromeBrowser>().Initialize(m_hInstance);
+    }
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), 0xFF};
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
@@ -150,7 +153,7 @@ BOOL CVelmorApp::InitInstance()
     m_pMainWnd->UpdateWindow();
     single<CFrameManager>().SetMainFrame(m_pMainWnd);
     if (const std::string welcome = config.GetNetConfig().GetWelcomeUrl(); !welcome.empty()) {
-        CWelcomeDlg page(nullptr);
+        CWelcomeDlg page(nullptr, config.GetInterfaceConfig().UseChrome);
         page.SetUrl(welcome);
         page.DoModal();
     }

@@ -39,6 +39,7 @@ protected:
                 // The page arrives on the browser's worker; waiting for it keeps it from outliving the window.
                 PumpUntil([page] { return !page->GetBrowser().GetBusy(); }, 20000);
                 page_text = page->GetBrowser().GetShownText();
+                browser_id = page->GetBrowserId();
             }
             KeyPress(VK_ESCAPE);
         });
@@ -48,9 +49,18 @@ protected:
         return started;
     }
 
+    // The browser option of Interface.xml.
+    void use_chrome(bool on)
+    {
+        std::string iface = ::read_file(XPath::GetSysPath(0) + "/Interface.xml");
+        iface.replace(iface.find("</CONFIG>"), 9, std::string("<Browser UseChrome=\"") + (on ? "1" : "0") + "\"/></CONFIG>");
+        write_sys("Interface.xml", iface);
+    }
+
     std::vector<std::wstring> shown;
     bool main_window_shown = false;
     std::wstring page_text;
+    int browser_id = -1;
 };
 
 TEST_F(Welcome, NoAddressNoWelcomePage)
@@ -71,6 +81,7 @@ TEST_F(Welcome, TheConfiguredPageIsShownModallyOverTheMainWindowAndEscClosesIt)
         std::map<std::string, std::string>{{"/welcome.html", "<html><head><title>欢迎</title></head><body><p>今日提示</p></body></html>"}});
     const std::string url = pages.url("/welcome.html");
     write_net(("<Welcome URL=\"" + url + "\"/>\n").c_str());
+    use_chrome(false);
     ASSERT_TRUE(start()) << "closing the page lets the start-up go on";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], std::wstring(url.begin(), url.end()));
@@ -78,6 +89,16 @@ TEST_F(Welcome, TheConfiguredPageIsShownModallyOverTheMainWindowAndEscClosesIt)
     EXPECT_NE(page_text.find(L"今日提示"), std::wstring::npos);
     ASSERT_NE(app->m_pMainWnd, nullptr);
     EXPECT_TRUE(app->m_pMainWnd->IsWindowVisible());
+}
+
+TEST_F(Welcome, WithTheBrowserOptionOnAndNoBrowserLibraryThePageOpensEmpty)
+{
+    write_net("<Welcome URL=\"http://127.0.0.1:9/welcome.html\"/>\n");
+    use_chrome(true);
+    ASSERT_TRUE(start()) << "closing the empty page lets the start-up go on";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(browser_id, 0) << "no library, no child browser";
+    EXPECT_EQ(page_text, L"") << "nor the control";
 }
 
 }  // namespace

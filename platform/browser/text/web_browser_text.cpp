@@ -74,6 +74,10 @@ bool CWebBrowser2::Navigate(const std::wstring& url) {
     return true;
 }
 
+void CWebBrowser2::Refresh() {
+    if (!m_location.empty()) Navigate(m_location);
+}
+
 void CWebBrowser2::OnLoaded(unsigned generation) {
     if (generation != m_generation || !m_load) return;
     if (m_worker.joinable()) m_worker.join();

@@ -1,0 +1,148 @@
+#include "platform/browser/engine/engine_view.h"
+
+#include "base/common/text_codec.h"
+#include "platform/browser/engine/engine_setup.h"
+#include "platform/browser/html_text.h"
+#include "platform/winui/control_impl.h"
+
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace qen::browser {
+namespace {
+
+bool may_open(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || url.toString() == QLatin1String("about:blank");
+}
+
+// A page that opens only web addresses and no windows of its own.
+class GuardedPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return may_open(url); }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+void refuse_downloads(QWebEngineProfile* profile) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [](QWebEngineDownloadRequest* d) { d->cancel(); });
+}
+
+std::wstring wide(const QString& s) { return s.toStdWString(); }
+
+class EngineState : public qen::winui::EmbeddedControl {
+public:
+    explicit EngineState(HWND h) : EmbeddedControl(h) {}
+    LRESULT proc(UINT message, WPARAM wp, LPARAM lp) {
+        if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && events.key) {
+            const HWND self = hwnd;
+            events.key(message, wp, lp);
+            if (!IsWindow(self)) return 0;
+        }
+        if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return default_proc(message, wp, lp);
+    }
+
+    void load(const std::wstring& url) {
+        if (!view_) return;
+        ++generation_;
+        view_->page()->load(QUrl(QString::fromStdWString(url)));
+    }
+    void reload() {
+        if (view_) view_->page()->triggerAction(QWebEnginePage::Reload);
+    }
+    void stop() {
+        ++generation_;
+        if (view_) view_->page()->triggerAction(QWebEnginePage::Stop);
+    }
+
+    EngineEvents events;
+
+protected:
+    void create(const CREATESTRUCT*) override {
+        prepare_engine();
+        view_ = new QWebEngineView;
+        auto* page = new GuardedPage(view_);
+        refuse_downloads(page->profile());
+        view_->setPage(page);
+        QObject::connect(page, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) { on_loading(info); });
+        embed(view_);
+    }
+    bool takes_focus() const override { return true; }
+    UINT ctl_color_message() const override { return 0; }
+
+private:
+    QWebEngineView* view_ = nullptr;
+    unsigned generation_ = 0;
+
+    void on_loading(const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+        if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus) {
+            // A load replaced by a newer one reports itself stopped: the newer one answers.
+            if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) return;
+            const std::wstring reason = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                                            ? L"HTTP " + std::to_wstring(info.errorCode())
+                                            : wide(info.errorString());
+            if (events.loaded) events.loaded(false, reason, L"");
+            return;
+        }
+        // The text is taken from the page's markup the way the text form shows it, so both forms answer alike.
+        const unsigned generation = generation_;
+        QPointer<QWebEngineView> view(view_);
+        view_->page()->toHtml([this, view, generation](const QString& html) {
+            if (!view || generation != generation_ || !events.loaded) return;
+            const std::string utf8 = html.toStdString();
+            events.loaded(true, qen::text::utf8_to_wide(html_title(utf8)), qen::text::utf8_to_wide(html_to_text(utf8)));
+        });
+    }
+};
+
+EngineState* state(HWND view) { return qen::winui::state_of<EngineState>(view); }
+
+LRESULT engine_proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+    return qen::winui::class_proc<EngineState>(hwnd, message, wp, lp);
+}
+
+}  // namespace
+
+LPCTSTR engine_view_class() {
+    static const wchar_t* name = [] {
+        static const wchar_t kName[] = L"QenWebEngineView";
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+        wc.lpfnWndProc = engine_proc;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kName;
+        RegisterClass(&wc);
+        return kName;
+    }();
+    return name;
+}
+
+void engine_set_events(HWND view, EngineEvents events) {
+    if (EngineState* s = state(view)) s->events = std::move(events);
+}
+
+void engine_load(HWND view, const std::wstring& url) {
+    if (EngineState* s = state(view)) s->load(url);
+}
+
+void engine_reload(HWND view) {
+    if (EngineState* s = state(view)) s->reload();
+}
+
+void engine_stop(HWND view) {
+    if (EngineState* s = state(view)) s->stop();
+}
+
+bool engine_may_open(const std::wstring& url) { return may_open(QUrl(QString::fromStdWString(url))); }
+
+}  // namespace qen::browser
