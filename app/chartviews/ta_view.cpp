@@ -1,6 +1,7 @@
 // The K-line view's structure: the panes and bars it owns, its life cycle, the layout, the
 // drawing and the recalculation timer.
 #include "app/chartviews/ta_view.h"
+#include "app/chartviews/lago_ta_view.h"
 
 #include "app/chartviews/ta_data_dlg.h"
 #include "app/chartviews/ta_float_dlg.h"
@@ -46,6 +47,7 @@ constexpr int kBarFont = 16;
 void RegisterChartViews()
 {
     single<CViewManager>().RegisterViewClass(7, RUNTIME_CLASS(CTAView));
+    single<CViewManager>().RegisterViewClass(46, RUNTIME_CLASS(CLAgoTAView));
 }
 
 CTAView::CTAView()
@@ -56,6 +58,7 @@ CTAView::CTAView()
       m_spData(new XTAData),
       m_spMemory(new XTAMemory)
 {
+    for (auto& overlap : m_spOverlap) overlap.reset(new XTAData);
     m_dWeight.fill(1.0);
     m_dWeight[0] = 2.5;
     for (int i = 0; i < kMaxPanes; ++i) {
@@ -99,15 +102,9 @@ int CTAView::OnCreate(LPCREATESTRUCT cs)
     return 0;
 }
 
-void CTAView::BuildBars()
-{
-    // The period and command bars' entries and the formula quick bar's pages come with the
-    // view's menus; until then the bars stay empty strips of their row.
-}
-
 void CTAView::SubscribeEvents()
 {
-    for (const int kind : {105, 1105, 1106, 1107, 1113, 1114, 1116, 1126, 1127, 1129, 1128, 1130, 20003, 3201, 3202, 3203})
+    for (const int kind : {105, 1105, 1106, 1107, 1113, 1114, 1116, 1123, 1125, 1126, 1127, 1129, 1128, 1130, 20003, 3201, 3202, 3203})
         GetReceiver().Subscribe(kind);
     single<CEventMan>().AddReceiver(&GetReceiver());
 }
@@ -115,12 +112,16 @@ void CTAView::SubscribeEvents()
 void CTAView::BuildSymbolList()
 {
     if (m_symbol.market == 0 && m_symbol.code.empty()) return;
-    RegisterSymbols({m_symbol});
+    std::vector<symbol_info> symbols{m_symbol};
+    for (int k = 0; k < std::min(m_nOverlapCount, kMaxOverlaps); ++k) symbols.push_back(GetOverlapSymbol(k));
+    RegisterSymbols(symbols);
 }
 
 void CTAView::Activate()
 {
     CBaseView::Activate();
+    BuildPeriodBar();
+    UpdateSelfSelectButton();
     m_nVisible = GetDefaultVisibleCount();
     m_nFirst = m_nLast = m_nCross = -1;
     m_nLastSize = 0;
@@ -141,7 +142,8 @@ void CTAView::Deactivate()
 void CTAView::SetFullView(bool on)
 {
     CBaseView::SetFullView(on);
-    // Entry 119 of the command bar ("还原" / "全屏") comes with the command bar's entries.
+    const wchar_t* caption = on ? L"还原" : L"全屏";
+    m_barCommand->SetItemText(119, caption, caption);
 }
 
 int CTAView::GetDefaultVisibleCount()

@@ -7,8 +7,11 @@
 #pragma once
 
 #include "app/chartviews/cpu_load_throttle.h"
+#include "app/formulas/calc/calc_request.h"
 #include "app/pages/base_view.h"
+#include "platform/winui/winctrl.h"
 #include "base/xdate.h"
+#include "quote/series/q_dividen.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -27,6 +30,8 @@ class XTAMemory;
 class XWTAStudy;
 class XWTATime;
 class XWQuickBar;
+class CMenu;
+struct TAF_Template;
 
 class CTAView : public CBaseView {
     DECLARE_DYNCREATE(CTAView)
@@ -190,6 +195,167 @@ public:
     void SetWeight(int n, double w) { m_dWeight[static_cast<size_t>(n)] = w; }
     unsigned short GetHistoryType() const { return m_nHisType; }
 
+
+    // ==== menus, quick bars, chart commands and key dispatch (ta_view_menus*.cpp,
+    // ta_view_bars*.cpp, ta_view_commands.cpp, ta_view_input.cpp) ====
+    void OnQuickBarCommand(unsigned long id) override;
+    int OnCommands39001(UINT id) override { return OnTemplateTaggingCommand(id); }
+    int OnKeyDown(const MSG* msg) override;
+    int OnKeyF8() override;
+    // The key handling of Tab, Alt+digit, Ctrl+B/V/N/P and F8; 0 leaves the key to the base view.
+    int OnKey(UINT vk);
+
+    // The right-button menu at a client point; the choice goes to the command dispatcher.
+    void ShowContextMenu(CPoint point);
+    // Explanation, parameters and editing of the title's formula (0 main, n overlaid n).
+    void ShowFormulaMenu(int item);
+    // The main formula's display schemes, "全部显示", "显示设置", "方案管理".
+    void ShowSchemeMenu();
+
+    // The command bar's entries (the past-years view has its own); the period bar, scheme
+    // buttons, formula bar and self-list button are declared with the symbol's operations.
+    void BuildCommandBar();
+
+    XWQuickBar* GetPeriodBar() const { return m_barPeriod.get(); }
+    XWQuickBar* GetFormulaBar() const { return m_barFormula.get(); }
+    int GetQuickBarPage() const { return m_nQuickBarPage; }
+
+    int OnTemplateTaggingCommand(UINT id);
+    // Period commands 6350-6365 and user periods 6400-6499 post "HistoryType" then "Force" 1 to
+    // the view itself unless the period is already shown; 6500 opens the period settings.
+    void OnPeriodCommand(UINT id);
+    void OnUserPeriodCommand(UINT id);
+    // 6193 (or 6196) mode 0, 6194 mode 1, 6195 mode 2.
+    void OnDivModeCommand(UINT id);
+    // Posts "DividenMode" then "Force" 1 to the view itself unless that mode is already shown.
+    void PostDivMode(unsigned char mode);
+    // The operations behind the formula dialogs' OK: the formula put on the active pane, as a
+    // main or overlaid formula; a template of window formulas applied.
+    bool SetActivePaneFormula(const std::string& name);
+    bool AddActivePaneOverlay(const std::string& name);
+    void ApplyTemplate(const TAF_Template& tmpl);
+    // 6102: on the main pane, pane 2 becomes active and at least three windows are shown.
+    void SelectSubStudy();
+    void ToggleMainFormula();
+    void ClearOverlayStudies();
+    void ClearIndicators();
+    void SetAxisType(int type, bool semiLog);
+    void SetKLineShape(UINT command);
+    void ShowAllOutputs();
+    void ApplyScheme(int n);
+    void ShowCycleConfig();
+    void SetLinkage(bool on);
+    bool IsLinkage() const { return m_bLinkage; }
+    void SaveTemplate();
+    void FixCurrentSymbol();
+    void ClearFixedSymbol();
+    // ==== end of menus, quick bars, chart commands and key dispatch ====
+    // ---- symbol, period, overlays, taggings and settings ----
+    static constexpr int kMaxOverlaps = 3, kMaxTaggings = 5;
+    // The command-bar entry a composite symbol adds first ("刷新").
+    static constexpr int kComboRefreshEntry = 129;
+
+    // In-process messages of the page.
+    void ChangeHistoryType(unsigned short type) override { OnHistoryType(type); }
+    void ChangeDividenMode(const DividenMode& mode) override { OnDividenMode(mode); }
+    void ShowFormula(const std::string& name, int window) override { OnTAFormula(name, window); }
+    void OnFormulaChanged(const std::string& name) override { ReloadFormula(name); }
+    void OnBlockChanged(const block_info& block) override;
+    void ShowInterval(unsigned short type, const qen::xdatetime& from, const qen::xdatetime& to) override
+    {
+        OnLinkRange(type, from, to);
+    }
+    void ShowStudy(const symbol_info& symbol, unsigned short type, const std::string& formula) override
+    {
+        OnDrawingsChanged(symbol, type, formula);
+    }
+    int OnCommand1012(UINT) override
+    {
+        OnRefreshData();
+        return 1;
+    }
+    bool LoadSettings(const SettingsNode& node) override;
+    bool SaveSettings(SettingsNode& node) override;
+
+    // Data events beyond the view's own snapshot and history.
+    void OnMarketActionEvent(const EventPtr& evt) override;
+    void OnNewTmkEvent(const EventPtr& evt) override { OnTmkEvent(evt); }
+    void OnTmkRecoveryEvent(const EventPtr& evt) override { OnTmkEvent(evt); }
+    void OnShrStruRecoveryEvent(const EventPtr& evt) override;
+    void OnNewTaMemoryEvent(const EventPtr& evt) override { OnTAMemoryEvent(evt); }
+    void OnTaMemoryRecoveryEvent(const EventPtr& evt) override { OnTAMemoryEvent(evt); }
+    void OnNewTaTmkEvent(const EventPtr& evt) override { OnTATmkEvent(evt); }
+    void OnTaTmkRecoveryEvent(const EventPtr& evt) override { OnTATmkEvent(evt); }
+    void OnTaHistoryRecoveryEvent(const EventPtr& evt) override;
+    void OnAsynCalcResultEvent(const EventPtr& evt) override;
+    void OnNewCloudItemMinBaseEvent(const EventPtr& evt) override { OnCloudItemEvent(evt); }
+    void OnCloudItemHistoryEvent(const EventPtr& evt) override { OnCloudItemEvent(evt); }
+
+    // Period (code 5), ex-rights mode (code 6), a formula for a window (code 7; -1 the main
+    // chart, 1 to 11 a sub-chart, other values the active pane), an edited formula (code 8),
+    // the page's linked time range (code 24), drawings changed in another frame (code 25).
+    void OnHistoryType(unsigned short type);
+    void OnDividenMode(const DividenMode& mode);
+    void OnTAFormula(const std::string& name, int window);
+    void ReloadFormula(const std::string& name);
+    void OnLinkRange(unsigned short type, const qen::xdatetime& from, const qen::xdatetime& to);
+    void OnDrawingsChanged(const symbol_info& symbol, unsigned short type, const std::string& formula);
+    // Command 1012: the bars asked from the server again, with the reference indexes.
+    void OnRefreshData();
+    void LoadDrawings();
+    void ShowAlertMarks(bool on);
+    unsigned char GetDivMode() const { return m_nDivMode; }
+    const qen::xdate& GetDivDate() const { return m_dateDiv; }
+    // The symbol kept whatever the page group shows; empty when none.
+    const symbol_info& GetFixedSymbol() const { return m_symFixed; }
+    void SetFixedSymbol(const symbol_info& symbol) { m_symFixed = symbol; }
+    int GetAxisType() const { return m_nAxisType; }
+    bool IsSemiLog() const { return m_bSemiLog; }
+    const std::string& GetTemplateName() const { return m_strTemplate; }
+    void SetTemplateName(const std::string& name) { m_strTemplate = name; }
+    const std::string& GetDefStudy(int n) const { return m_strDefStudy[static_cast<size_t>(n)]; }
+    const std::string& GetDefStudy1(int n) const { return m_strDefStudy1[static_cast<size_t>(n)]; }
+
+    // Overlaid symbols. AddOverlap (command 6109) asks the symbol picker; AddOverlapSymbol is
+    // what its OK does (false when refused, after the message box).
+    void AddOverlap();
+    bool AddOverlapSymbol(const symbol_info& symbol);
+    void ApplyOverlapData(int n);
+    void ClearOverlaps();
+    int GetOverlapCount() const { return m_nOverlapCount; }
+    symbol_info GetOverlapSymbol(int n) const;
+    const boost::shared_ptr<XTAData>& GetOverlapData(int n) const { return m_spOverlap[static_cast<size_t>(n)]; }
+    // A data object of another kind in overlay slot n (0 to 2), keeping the slot's symbol.
+    void ReplaceOverlapData(int n, const boost::shared_ptr<XTAData>& data);
+
+    // Cross-period taggings. SelectTagging (command 6124) asks the formula picker; AddTagging is
+    // what its OK does (false when refused). ClearTaggings is command 6125.
+    bool AddTagging(unsigned short type, const std::string& name);
+    void SelectTagging();
+    void ClearTaggings();
+    void SetShowTaggingLines(bool on);
+    void SetShowTaggingTexts(bool on);
+    bool IsShowTaggingLines() const { return m_bShowLine; }
+    bool IsShowTaggingTexts() const { return m_bShowTxt; }
+    const std::vector<unsigned short>& GetTaggingHisTypes() const { return m_vecTaggingHisType; }
+    const std::vector<std::string>& GetTaggingStudies() const { return m_vecTaggingStudy; }
+    void AddTaggingTask(unsigned short type, const std::string& name);
+    void RemoveTaggingTask(unsigned short type, const std::string& name);
+    void AddAllTaggingTasks();
+    void RemoveAllTaggingTasks();
+    void UpdateTaggingMarks();
+
+    // The bars' parts that the symbol, period and settings code calls: the period bar refilled
+    // and its entry of the period checked, the main formula's scheme buttons (true when the
+    // main formula changed), the formula quick bar, the self-list button.
+    void BuildPeriodBar();
+    void SelectPeriodButton();
+    bool UpdateSchemeButtons(bool force);
+    void RebuildFormulaBar();
+    void UpdateSelfSelectButton();
+    XWQuickBar* GetCommandBar() const { return m_barCommand.get(); }
+    // ---- end of symbol, period, overlays, taggings and settings ----
+
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
@@ -201,6 +367,7 @@ protected:
     void OnRButtonDown(UINT flags, CPoint point) override;
     void OnCancelMode() override;
     void OnCaptureChanged(CWnd* wnd) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
 
     void BuildSymbolList();
     // The pane's content redrawn and its rectangle repainted.
@@ -261,7 +428,72 @@ protected:
     CWnd* m_pPanel1 = nullptr;
     CWnd* m_pPanel2 = nullptr;
     CpuLoadThrottle m_throttle;
+
+    // ==== menus, quick bars, chart commands and key dispatch ====
+    // The pane index of a pane, -1 for none.
+    int PaneIndex(const XWTAStudy* pane) const;
+    // Outputs shown, pane repainted and its calculation queued.
+    void ShowAndQueue(XWTAStudy* pane);
+    // The statistics of a right-button drag in the first pane; false when it is not one.
+    bool RightDragStatistics(CPoint point);
+    void AppendPeriodItems(CMenu& menu);
+    void AppendWindowCountItems(CMenu& menu);
+    void AppendDivModeItems(CMenu& menu);
+    void AppendFixedSymbolItems(CMenu& menu);
+    void AppendTaggingParamMenu(CMenu& menu);
+    void AppendTaggingShowItems(CMenu& menu);
+    void AppendFormulaMenu(CMenu& menu);
+    void AppendMainPaneMenus(CMenu& menu);
+    // The menu at the cursor; the choice goes to the command dispatcher.
+    void PopupAtCursor(CMenu& menu);
+    // The pop-ups of quick-bar entries 1, 2, 112, 117, 120, 121 and 122.
+    void ShowBarPopup(int entry);
+    void OnFormulaBarEntry(int id);
+    void OnFormulaItem(int id);
+    void ToggleSelfSymbol();
+    void RepaintBar(XWQuickBar& bar, const CRect& rect);
+    void SelectMainStudy();
+    void AddOverlayStudy();
+    void ExplainFormula(int item);
+    void SetFormulaParams(int item);
+    void EditFormula(int item);
+    void ApplyHiddenOutputs(const std::vector<int32_t>& lines);
+    void ManageSchemes();
+    void PostPeriod(int type);
+    void SelectFixedSymbol();
+    void FixSymbol(const symbol_info& symbol);
+    void ShowOptions();
+    // ==== end of menus, quick bars, chart commands and key dispatch ====
+    // ---- symbol, period, overlays, taggings and settings (members) ----
+    // A composite symbol's data object in place of the plain one, or back, with the bars' entries.
+    void SwitchDataKind(const symbol_info& symbol);
+    void OnTmkEvent(const EventPtr& evt);
+    void OnTAMemoryEvent(const EventPtr& evt);
+    void OnTATmkEvent(const EventPtr& evt);
+    void OnCloudItemEvent(const EventPtr& evt);
+    void OnTmkData(const symbol_info& symbol);
+    // Bars of the view's symbol, its main index or its industry index arrived from the server.
+    void OnTAData(const symbol_info& symbol);
+    // Each overlay reads history from the first bar's date and goes to the main pane again.
+    void ReReadOverlaps(int mode);
+    // The main pane's drawings of the symbol and period in an ex-rights mode, then the shared sets.
+    void LoadMainDrawings(const DividenMode& mode, bool versionStep);
+    void LoadPaneDrawings(int n);
+    void AppendSharedDrawings();
+    int OverlapIndexOf(const symbol_info& symbol) const;
+    // The tagging calculator's request of a tagging for the view's symbol and ex-rights mode.
+    TAF_CalcRequest TaggingRequest(unsigned short type, const std::string& name) const;
+    symbol_info m_symFixed;
+    int m_nAxisType = 0;
+    bool m_bSemiLog = false;
+    std::string m_strTemplate;
+    std::array<std::string, kMaxPanes> m_strDefStudy, m_strDefStudy1;
+    int m_nOverlapCount = 0;
+    std::array<boost::shared_ptr<XTAData>, kMaxOverlaps> m_spOverlap;
+    std::vector<unsigned short> m_vecTaggingHisType;
+    std::vector<std::string> m_vecTaggingStudy;
+    bool m_bShowLine = true, m_bShowTxt = true;
 };
 
-// Makes the K-line view the view factory's class of view type 7.
+// Makes the K-line views the view factory's classes of view types 7 and 46.
 void RegisterChartViews();

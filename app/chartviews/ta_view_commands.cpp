@@ -1,12 +1,24 @@
 // The K-line view's commands: the drawing-tool palette's commands, the view command range it
-// routes to its operations, formula stepping and the messages without a slot of their own.
+// routes to its operations, the quick bars' clicks, the template and tagging commands, and the
+// chart commands that change formulas, axis, shape, period, ex-rights mode and linkage.
 #include "app/chartviews/ta_view.h"
+#include "app/chartviews/ta_view_bars.h"
 
 #include "app/charts/draw_manager.h"
 #include "app/charts/draw_tool_dlg.h"
 #include "app/charts/ta_study.h"
+#include "app/blocks/select_symbol_dlg.h"
+#include "app/charts/pane_quick_bar.h"
+#include "app/config/pages/options_pages.h"
+#include "app/config/config.h"
 #include "app/formulas/store/formula_store.h"
+#include "app/formulas/dialogs/save_template_dlg.h"
+#include "app/formulas/templates/template_manager.h"
+#include "app/shell/cmd_ids.h"
+#include "app/shell/xmessage.h"
 #include "app/pages/page_owner.h"
+#include "base/common/xstr.h"
+#include "platform/winui/propsheet.h"
 #include "platform/winui/winctrl.h"
 
 #include <boost/serialization/singleton.hpp>
@@ -94,18 +106,492 @@ void CTAView::StepFormula(int step)
 
 int CTAView::OnCommandRange(UINT id)
 {
+    if (id >= 6151 && id <= 6156) {
+        SetAxisType(static_cast<int>(id) - 6151, m_bSemiLog);
+        return 1;
+    }
+    if (id >= 6170 && id <= 6176) {
+        SetKLineShape(id);
+        return 1;
+    }
     if (id >= 6181 && id <= 6192) {
         SetWindowCount(static_cast<int>(id) - 6180);
         return 1;
     }
+    if (id >= 6193 && id <= 6196) {
+        OnDivModeCommand(id);
+        return 1;
+    }
+    if (id >= 6223 && id <= 6233) {
+        ApplyScheme(static_cast<int>(id) - 6223);
+        return 1;
+    }
+    if (id >= 6350 && id <= 6365) {
+        OnPeriodCommand(id);
+        return 1;
+    }
+    if (id >= 6400 && id <= 6500) {
+        OnUserPeriodCommand(id);
+        return 1;
+    }
     switch (id) {
-        case 6119: ZoomOut(); return 1;
-        case 6120: ZoomIn(); return 1;
+        case 6101: SelectMainStudy(); return 1;
+        case 6102: SelectSubStudy(); return 1;
+        case 6103: ToggleMainFormula(); return 1;
+        case 6104: AddOverlayStudy(); return 1;
+        case 6105: ClearOverlayStudies(); return 1;
+        case 6106: ExplainFormula(0); return 1;
+        case 6107: SetFormulaParams(0); return 1;
+        case 6108: EditFormula(0); return 1;
+        case 6109: AddOverlap(); return 1;
+        case 6110: ClearOverlaps(); return 1;
         case 6111: ShowRegionStats(); return 1;
         case 6112: GotoDate(); return 1;
+        case 6113: SaveTemplate(); return 1;
+        case 6115:
+        case 6116: return 1;  // the indicator picker's OK puts the formula on (SetTaggingFormula, SetQuantFormula)
+        case 6117: ClearIndicators(); return 1;
+        case 6119: ZoomOut(); return 1;
+        case 6120: ZoomIn(); return 1;
+        case 6121: ShowCycleConfig(); return 1;
+        case 6122: SetLinkage(true); return 1;
+        case 6123: SetLinkage(false); return 1;
+        case 6124: SelectTagging(); return 1;
+        case 6125: ClearTaggings(); return 1;
+        case 6126: ShowOptions(); return 1;
+        case 6128: SelectFixedSymbol(); return 1;
+        case 6129: ClearFixedSymbol(); return 1;
+        case 6130: FixCurrentSymbol(); return 1;
+        case 6157: SetAxisType(m_nAxisType, false); return 1;
+        case 6158: SetAxisType(m_nAxisType, true); return 1;
         case 6197: ShowXdrDlg(); return 1;
         case 6198: EditDrawing(); return 1;
         case 6199: OnKeyDelete(); return 1;
+        case 6221: ShowAllOutputs(); return 1;
+        case 6222: ManageSchemes(); return 1;
         default: return 0;
     }
+}
+
+// ---- quick bars ----
+
+void CTAView::OnQuickBarCommand(unsigned long command)
+{
+    const int id = static_cast<int>(command);
+    if (id <= 20) {
+        OnFormulaBarEntry(id);
+        if (id != 9 && id != 10 && id != 20) RepaintBar(*m_barFormula, m_rcFormulaBar);
+        return;
+    }
+    if (id >= 21 && id <= 35) {
+        if (const int period = PeriodCommandOfBarEntry(id); period > 0) OnPeriodCommand(static_cast<UINT>(period));
+        return;
+    }
+    if (id >= 500 && id <= 600) {
+        OnUserPeriodCommand(m_barPeriod->GetItemData(id));
+        return;
+    }
+    if (id >= 1000 && id <= 3000) {
+        OnFormulaItem(id);
+        return;
+    }
+    if (id >= 6223 && id <= 6233) {
+        ApplyScheme(id - 6223);
+        return;
+    }
+    if (id >= 39001 && id <= 39100) {
+        OnTemplateTaggingCommand(static_cast<UINT>(id));
+        return;
+    }
+    switch (id) {
+        case 36: ShowCycleConfig(); return;
+        case 112:
+        case 117:
+        case 120:
+        case 121:
+        case 122: ShowBarPopup(id); return;
+        case 113: ShowDrawToolDlg(); return;
+        case 114: ToggleSelfSymbol(); return;
+        case 115: PostQuoteListCommand(); return;
+        case 116: ShowSchemeMenu(); return;
+        case 118: OnCommand(1123); return;
+        case 119: RequestFullView(!IsFullView()); return;
+        case 129: XMsgSender(m_ownerFrame).PostCommand(1126); return;
+        default: return;
+    }
+}
+
+void CTAView::OnFormulaBarEntry(int id)
+{
+    XWQuickBar& bar = *m_barFormula;
+    switch (id) {
+        case 1:
+            ShowBarPopup(1);
+            bar.UncheckItem(1);
+            return;
+        case 2:
+            ShowBarPopup(2);
+            bar.UncheckItem(2);
+            return;
+        case 3:
+        case 4:
+        case 11: {
+            const int page = id == 3 ? 1 : id == 4 ? 0 : 2;
+            if (page == m_nQuickBarPage) return;
+            m_nQuickBarPage = page;
+            RebuildFormulaBar();
+            return;
+        }
+        case 5:
+            // Page 0 opens the window-indicator settings, the others the template manager: both
+            // dialogs come with the formula management dialogs.
+            bar.UncheckItem(5);
+            return;
+        case 6:
+            if (m_nQuickBarPage == 0) {
+                if (m_pActive == m_pStudy[0])
+                    SelectMainStudy();
+                else
+                    SelectSubStudy();
+            }
+            bar.UncheckItem(6);
+            return;
+        case 7:
+            if (m_nQuickBarPage != 0) SaveTemplate();
+            bar.UncheckItem(7);
+            return;
+        case 20:
+            SelectPeriodButton();
+            PostViewCommand(4402);
+            return;
+        default: bar.UncheckItem(id); return;
+    }
+}
+
+void CTAView::OnFormulaItem(int id)
+{
+    const std::string name = single<CConfig>().GetQuickBarConfig().FindItemName(id, m_nQuickBarPage);
+    if (name.empty()) return;
+    // The quant-signal formulas, known by their first four characters (two bytes each).
+    static const char* const kSignalFormulas[] = {"\xC0\xA7\xC1\xFA\xB5\xC3\xCB\xAE" /* 困龙得水 */,
+                                                  "\xBD\xD4\xC1\xFA\xB3\xF6\xBA\xA3" /* 蛟龙出海 */,
+                                                  "\xC5\xCC\xC1\xFA\xD4\xD9\xC6\xF0" /* 盘龙再起 */};
+    for (const char* signal : kSignalFormulas)
+        if (name.compare(0, 8, signal) == 0) single<CConfig>().GetTAConfig().LongDefaultStudy = name;
+    XMsgSender(this).SendTAFormula(name, -1);
+}
+
+void CTAView::ToggleSelfSymbol()
+{
+    if (m_barCommand->GetItemText(114) == L"+自选")
+        AddToSelfSymbols();
+    else
+        RemoveFromSelfSymbols();
+    UpdateSelfSelectButton();
+}
+
+void CTAView::RepaintBar(XWQuickBar& bar, const CRect& rect)
+{
+    bar.Invalidate();
+    if (m_hWnd) InvalidateRect(rect);
+}
+
+// ---- templates and taggings ----
+
+int CTAView::OnTemplateTaggingCommand(UINT id)
+{
+    if (id >= 39001 && id <= 39100) {
+        TAF_TemplatePtr tmpl;
+        if (single<TAF_TemplateManager>().GetTemplateAt(static_cast<int>(id) - 39001, tmpl) && tmpl) ApplyTemplate(*tmpl);
+    } else if (id >= 39111 && id <= 39120) {
+        // The tagging parameter dialog comes with the formula editor; its OK queues the taggings.
+    } else if (id == 39121 || id == 39122) {
+        SetShowTaggingLines(id == 39121);
+    } else if (id == 39123 || id == 39124) {
+        SetShowTaggingTexts(id == 39123);
+    } else {
+        return 0;
+    }
+    if (UpdateSchemeButtons(false)) Layout();
+    return 1;
+}
+
+void CTAView::ApplyTemplate(const TAF_Template& tmpl)
+{
+    m_strTemplate = tmpl.name;
+    const int windows = std::min(static_cast<int>(tmpl.windowFormulas.size()), kMaxPanes);
+    for (int i = 0; i < windows; ++i) {
+        XWTAStudy* pane = m_pStudy[static_cast<size_t>(i)];
+        pane->ClearOverlayFormulas();
+        if (pane->SetFormula(tmpl.windowFormulas[static_cast<size_t>(i)])) ShowAndQueue(pane);
+    }
+    SetWindowCount(windows);
+    for (const auto& [window, formula] : tmpl.overlayFormulas) {
+        if (window < 0 || window >= windows) continue;
+        XWTAStudy* pane = m_pStudy[static_cast<size_t>(window)];
+        if (!pane->AddOverlayFormula(formula)) continue;
+        pane->ShowFormula(true);
+        pane->Recalc();
+        RepaintPane(pane);
+    }
+    if (tmpl.hisType != 0) {
+        XMsgSender(this).PostHistoryType(tmpl.hisType);
+        XMsgSender(this).PostForce(0);
+    }
+    if (UpdateSchemeButtons(false)) Layout();
+}
+
+void CTAView::SaveTemplate()
+{
+    // The save dialog gets the period, the windows' formulas and their overlays; its OK names
+    // the template, which the view keeps.
+    CSaveTATemplateDlg dlg(this);
+    dlg.SetHisType(m_nHisType);
+    std::vector<std::string> windows;
+    std::vector<std::pair<int32_t, std::string>> overlays;
+    for (int i = 0; i < std::min(m_nCount, kMaxPanes); ++i) {
+        XWTAStudy* pane = m_pStudy[static_cast<size_t>(i)];
+        windows.push_back(pane->GetFormulaName(0));
+        std::vector<std::string> names;
+        pane->GetOverlayFormulaNames(names);
+        for (const std::string& name : names) overlays.emplace_back(i, name);
+    }
+    dlg.SetWindowStudies(windows);
+    dlg.SetWindowFormulas(overlays);
+    dlg.SetName(XStr::ASC2UNC(m_strTemplate));
+    if (dlg.DoModal() == IDOK) m_strTemplate = XStr::UNC2ASC(dlg.GetName());
+}
+
+// ---- formulas of the panes ----
+
+int CTAView::PaneIndex(const XWTAStudy* pane) const
+{
+    const auto it = std::find(m_pStudy.begin(), m_pStudy.end(), pane);
+    return it == m_pStudy.end() ? -1 : static_cast<int>(it - m_pStudy.begin());
+}
+
+void CTAView::ShowAndQueue(XWTAStudy* pane)
+{
+    pane->ShowFormula(true);
+    RepaintPane(pane);
+    if (const int n = PaneIndex(pane); n >= 0) m_bCalcPending[static_cast<size_t>(n)] = true;
+}
+
+void CTAView::SelectMainStudy()
+{
+    // The indicator picker's OK calls SetActivePaneFormula with the chosen formula.
+    if (UpdateSchemeButtons(false)) Layout();
+}
+
+void CTAView::SelectSubStudy()
+{
+    if (!m_pActive) return;
+    if (m_pActive == m_pStudy[0]) {
+        m_pActive = m_pStudy[2];
+        if (m_nCount < 3) SetWindowCount(3);
+    }
+    // The indicator picker (sub-chart formulas) follows; its OK calls SetActivePaneFormula.
+}
+
+bool CTAView::SetActivePaneFormula(const std::string& name)
+{
+    if (!m_pActive || !m_pActive->SetFormula(name)) return false;
+    ShowAndQueue(m_pActive);
+    if (UpdateSchemeButtons(false)) Layout();
+    return true;
+}
+
+void CTAView::AddOverlayStudy()
+{
+    // The indicator picker's OK calls AddActivePaneOverlay with the chosen formula.
+}
+
+bool CTAView::AddActivePaneOverlay(const std::string& name)
+{
+    if (!m_pActive || !m_pActive->AddOverlayFormula(name)) return false;
+    m_pActive->ShowFormula(true);
+    m_pActive->Recalc();
+    RepaintPane(m_pActive);
+    return true;
+}
+
+void CTAView::ToggleMainFormula()
+{
+    XWTAStudy* main = m_pStudy[0];
+    main->ShowFormula(!main->IsFormulaShown());
+    main->Recalc();
+    RepaintPane(main);
+}
+
+void CTAView::ClearOverlayStudies()
+{
+    if (!m_pActive) return;
+    m_pActive->ClearOverlayFormulas();
+    m_pActive->Recalc();
+    RepaintPane(m_pActive);
+}
+
+void CTAView::ClearIndicators()
+{
+    XWTAStudy* main = m_pStudy[0];
+    if (main->GetTaggingName().empty() && main->GetQuantName().empty()) return;
+    main->ClearTagging();
+    main->ClearQuant();
+    RepaintPane(main);
+    m_bCalcPending[0] = true;
+}
+
+void CTAView::ExplainFormula(int) {}      // the explanation dialog comes with the formula editor
+void CTAView::SetFormulaParams(int) {}    // the parameter dialog's OK posts the formula's change
+void CTAView::EditFormula(int) {}         // the formula editor's OK saves and shows the formula
+
+// ---- display schemes ----
+
+void CTAView::ApplyHiddenOutputs(const std::vector<int32_t>& lines)
+{
+    const std::string name = m_pStudy[0]->GetFormulaName(0);
+    TAF_Manager& store = single<TAF_Manager>();
+    store.SetDrawHide(name, lines);
+    store.SaveDrawHide();
+    m_pStudy[0]->BuildTitle();
+    m_pStudy[0]->Recalc();
+    RepaintPane(m_pStudy[0]);
+}
+
+void CTAView::ShowAllOutputs() { ApplyHiddenOutputs({}); }
+
+void CTAView::ApplyScheme(int n)
+{
+    std::vector<TAF_ShowScheme> schemes;
+    single<TAF_Manager>().GetShowSchemes(m_pStudy[0]->GetFormulaName(0), schemes);
+    if (n < 0 || static_cast<size_t>(n) >= schemes.size()) return;
+    ApplyHiddenOutputs(schemes[static_cast<size_t>(n)].lines);
+}
+
+void CTAView::ManageSchemes()
+{
+    // The scheme dialog's OK stores the schemes; the buttons are then placed again.
+    if (UpdateSchemeButtons(true)) Layout();
+}
+
+// ---- axis, shape ----
+
+void CTAView::SetAxisType(int type, bool semiLog)
+{
+    m_nAxisType = type;
+    m_bSemiLog = semiLog;
+    m_pStudy[0]->SetAxisType(type, semiLog);
+    m_pStudy[0]->Recalc();
+    RepaintPane(m_pStudy[0]);
+}
+
+void CTAView::SetKLineShape(UINT command)
+{
+    int shape = 0;
+    switch (command) {
+        case 6170: shape = 5; break;
+        case 6172: shape = 1; break;
+        case 6173: shape = 2; break;
+        case 6174: shape = 4; break;
+        case 6176: shape = 3; break;
+        default: break;
+    }
+    if (shape == m_pStudy[0]->GetKLineShape()) return;
+    m_pStudy[0]->SetKLineShape(shape);
+    m_pStudy[0]->Recalc();
+    RepaintPane(m_pStudy[0]);
+}
+
+// ---- period and ex-rights mode ----
+
+void CTAView::PostPeriod(int type)
+{
+    if (type == 0 || type == m_nHisType) return;
+    XMsgSender(this).PostHistoryType(static_cast<unsigned short>(type));
+    XMsgSender(this).PostForce(1);
+}
+
+void CTAView::OnPeriodCommand(UINT id) { PostPeriod(HistoryTypeOfPeriodCommand(static_cast<int>(id))); }
+
+void CTAView::OnUserPeriodCommand(UINT id)
+{
+    if (id == 6500) {
+        ShowCycleConfig();
+        return;
+    }
+    const UserCycleKey cycle = GetUserCycleByCmdId(static_cast<int>(id));
+    if (!cycle.name.empty()) PostPeriod(cycle.number);
+}
+
+void CTAView::ShowCycleConfig()
+{
+    // The period settings dialog comes with the settings dialogs; the bar follows its changes.
+    BuildPeriodBar();
+}
+
+void CTAView::OnDivModeCommand(UINT id)
+{
+    PostDivMode(id == 6194 ? 1 : id == 6195 ? 2 : 0);
+}
+
+void CTAView::PostDivMode(unsigned char mode)
+{
+    // The command's date is empty: only a view that shows that mode at no date stays as it is.
+    if (mode == m_nDivMode && m_dateDiv.isempty()) return;
+    DividenMode wanted;
+    wanted.mode = mode;
+    XMsgSender(this).PostDividenMode(wanted);
+    XMsgSender(this).PostForce(1);
+}
+
+// ---- linkage, fixed symbol ----
+
+void CTAView::SetLinkage(bool on)
+{
+    if (on == m_bLinkage) return;
+    const wchar_t* question =
+        on ? L"选择联动模式后，该技术分析页面将由主技术分析视图控制，是否启动联动模式？\n注意：一个页面里只能有一个主技术分析视图，否则会出现闪烁。"
+           : L"取消联动模式后，该技术分析页面将失去主技术分析视图控制功能，是否取消联动模式？";
+    if (MessageBox(question, L"联动模式", MB_OKCANCEL) == IDCANCEL) return;
+    m_bLinkage = on;
+    m_dtLinkFrom = qen::xdatetime();
+    m_dtLinkTo = qen::xdatetime();
+    Layout();
+}
+
+void CTAView::SelectFixedSymbol()
+{
+    CSelectSymbolDlg dlg(this);
+    dlg.SetCaption(L"选择固定品种");
+    if (dlg.DoModal() != IDOK) return;
+    const symbol_info chosen = dlg.GetFirstSelectedSymbol();
+    if (chosen.market == 0 && chosen.code.empty()) return;
+    if (chosen == m_symFixed) return;
+    FixSymbol(chosen);
+}
+
+void CTAView::FixCurrentSymbol() { FixSymbol(m_symbol); }
+
+void CTAView::FixSymbol(const symbol_info& symbol)
+{
+    m_symFixed = symbol;
+    OpenSymbol(symbol);
+    m_pStudy[0]->BuildTitle();
+    RequestData(true);
+}
+
+void CTAView::ClearFixedSymbol()
+{
+    m_symFixed = symbol_info();
+    m_pStudy[0]->BuildTitle();
+    RepaintPane(m_pStudy[0]);
+}
+
+void CTAView::ShowOptions()
+{
+    CPageTA page(this);
+    CPropertySheet sheet(L"选项", this);
+    sheet.AddPage(&page);
+    sheet.DoModal();
+    if (m_hWnd) InvalidateClient();
 }

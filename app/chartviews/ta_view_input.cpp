@@ -1,6 +1,9 @@
 // The K-line view's keys and mouse: the cross-hair and its movement, scrolling and zooming by
 // key, the active pane, and the drags of pane borders, zoom boxes and the date axis.
 #include "app/chartviews/ta_view.h"
+#include "app/chartviews/ta_region_dlg.h"
+#include "app/chartviews/ta_view_bars.h"
+#include "app/chartviews/ta_view_menus.h"
 
 #include "app/charts/chart_axis.h"
 #include "app/charts/pane_quick_bar.h"
@@ -178,6 +181,42 @@ int CTAView::OnKeyF12()
         HideDrawToolDlg();
     else
         ShowDrawToolDlg();
+    return 1;
+}
+
+int CTAView::OnKeyDown(const MSG* msg)
+{
+    if (const int handled = OnKey(static_cast<UINT>(msg->wParam))) return handled;
+    return CBaseView::OnKeyDown(msg);
+}
+
+int CTAView::OnKey(UINT vk)
+{
+    const bool alt = key_down(VK_MENU), ctrl = key_down(VK_CONTROL);
+    if (alt && vk >= '0' && vk <= '9') {
+        SetWindowCount(vk == '0' ? 10 : static_cast<int>(vk - '0'));
+        return 1;
+    }
+    if (ctrl) {
+        switch (vk) {
+            case 'B': PostDivMode(2); return 1;
+            case 'V': PostDivMode(1); return 1;
+            case 'N': OnDivModeCommand(6196); return 1;
+            case 'P': RequestFullView(!IsFullView()); return 1;
+            default: return 0;
+        }
+    }
+    switch (vk) {
+        case VK_TAB: ToggleMainFormula(); return 1;
+        case VK_F8: return OnKeyF8();
+        default: return 0;
+    }
+}
+
+int CTAView::OnKeyF8()
+{
+    if (const int next = NextF8HistoryType(m_nHisType); next != 0)
+        OnPeriodCommand(static_cast<UINT>(PeriodCommandOfHistoryType(next)));
     return 1;
 }
 
@@ -427,6 +466,56 @@ void CTAView::OnLButtonDblClk(UINT flags, CPoint point)
     else
         m_vecShown = {m_pStudy[0], *hit};
     Layout();
+}
+
+bool CTAView::RightDragStatistics(CPoint point)
+{
+    if (m_vecShown.empty() || !m_vecShown[0]->HitTest(point)) return false;
+    if (std::abs(m_ptDragTo.x - m_ptDragFrom.x) <= 3) return false;
+    XWTAStudy* first = m_vecShown[0];
+    const int b = first->IndexFromPoint(&m_ptDragFrom), c = first->IndexFromPoint(&m_ptDragTo);
+    const int start = std::min(b, c) + m_nFirst;
+    const int count = std::min(std::abs(c - b) + 1, GetDataSize() - start);
+    if (count <= 0) return true;
+    CTARegionDlg dlg(this);
+    dlg.SetRange(m_spData, start, count);
+    dlg.DoModal();
+    return true;
+}
+
+void CTAView::OnRButtonUp(UINT flags, CPoint point)
+{
+    if (m_bDragging) {
+        m_bDragging = false;
+        if (GetCapture() == this) ::ReleaseCapture();
+        if (m_hWnd) InvalidateClient();
+        if (RightDragStatistics(point)) return;
+    }
+    m_pStudy[0]->OnRButtonUp(flags, point.x, point.y);
+    RepaintPane(m_pStudy[0]);
+    if (!m_rcChart.PtInRect(point)) {
+        CBaseView::OnRButtonUp(flags, point);
+        return;
+    }
+    for (XWTAStudy* pane : m_vecShown) {
+        int kind = 0, value = 0;
+        if (!pane->HitTitle(point, kind, value)) continue;
+        m_pActive = pane;
+        if (kind == 1) {
+            ShowFormulaMenu(value);
+        } else if (kind == 2) {
+            if (pane->GetSelectState() != 0) {
+                CMenu menu;
+                menu.CreatePopupMenu();
+                AppendMenuItems(menu, {{6198, L"编辑画线"}, {6199, L"删除画线"}});
+                if (const UINT choice = TrackMenuAt(menu, this, point)) OnCommand(choice);
+            } else {
+                ShowContextMenu(point);
+            }
+        }
+        return;
+    }
+    CBaseView::OnRButtonUp(flags, point);
 }
 
 void CTAView::OnCancelMode()

@@ -118,6 +118,7 @@ void CTAView::ZoomOut()
         RestoreIndexTimes();
         Zoom(factor);
         RefreshData();
+        ReReadOverlaps(0);
     } else if (!Zoom(factor)) {
         return;
     }

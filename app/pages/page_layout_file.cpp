@@ -49,7 +49,14 @@ bool CPageFrame::LoadPageLayout(Page& page, const std::string& path)
     if (cx::read_file(path, doc) != cx::read_result::ok) return false;
     const cx::pt::ptree* root = cx::child(doc, "PAGE");
     const cx::pt::ptree* splitter = root ? cx::child(*root, "SPLITTER") : nullptr;
-    return splitter && LoadSplitter(*splitter, page.root.get());
+    if (!splitter) return false;
+    // A view whose settings lack a required element ends its reading with the tree's error:
+    // the page is then not loaded.
+    try {
+        return LoadSplitter(*splitter, page.root.get());
+    } catch (const cx::pt::ptree_error&) {
+        return false;
+    }
 }
 
 bool CPageFrame::LoadSplitter(const LayoutNode& node, CSSplitter* splitter)

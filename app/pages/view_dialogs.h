@@ -3,6 +3,7 @@
 // as a cancelled dialog (nothing chosen, nothing changed). Each dialog's own issue, or the frame
 // at start-up for a dialog that lies above this library, fills its member; tests put answers in.
 //   startAlert             the whole price-alert prompt  ("Condition and settings dialogs, alert windows")
+//   chooseTagging          formula picker for taggings   ("Formula management dialogs")
 //   multiStudyReview       multi-indicator back-test     ("K-line training, multi back-test dialogs, ...")
 //   chooseSelfBlock        user block choice             ("Symbol picker, block choice, user block manager ...")
 //   deleteSelfBlockMember  removal from user blocks      (same issue)
@@ -16,6 +17,7 @@
 #include "platform/win/cstring.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class CBaseView;
@@ -25,6 +27,8 @@ struct ViewDialogs {
     // Edits the current symbol's price alert and (re)starts the alert engine; true when the user
     // confirmed the alert.
     std::function<bool(CBaseView& view, const symbol_info& symbol)> startAlert;
+    // A formula and the period it is calculated in, for a cross-period tagging; true on OK.
+    std::function<bool(CWnd* parent, unsigned short& period, std::string& formula)> chooseTagging;
     std::function<void(CWnd* owner_frame, CWnd* parent)> multiStudyReview;
     // True with the chosen user block.
     std::function<bool(CWnd* parent, block_info& chosen)> chooseSelfBlock;

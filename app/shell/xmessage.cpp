@@ -107,6 +107,19 @@ BOOL XMsgSender::PostStar(const std::pair<unsigned short, unsigned short>& items
     return PostNew(20, {std::make_shared<XMsgParamItemPair>("Star", items)});
 }
 
+BOOL XMsgSender::PostDividenMode(const DividenMode& mode) const {
+    return PostNew(6, {std::make_shared<XMsgParamDividenMode>("DividenMode", mode)});
+}
+
+int XMsgSender::SendTAFormula(const std::string& formula, int window) const {
+    auto* msg = new XMessage(7, m_tag1, m_tag2);
+    msg->AddParam(std::make_shared<XMsgParamString>("TAFormula", formula));
+    msg->AddParam(std::make_shared<XMsgParamInt>("Window", window));
+    const int result = Send(msg);
+    msg->Release();
+    return result;
+}
+
 bool IsStockMarket(unsigned int market) {
     switch (market & 0xFF) {
     case 1: case 2: case 3: case 4: case 10: return true;

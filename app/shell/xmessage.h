@@ -127,6 +127,10 @@ public:
     BOOL PostFormulaChanged(const std::string& formula) const;
     // The scatter axes, X item first.
     BOOL PostStar(const std::pair<unsigned short, unsigned short>& items) const;
+    // Code 6: the ex-rights mode and its date.
+    BOOL PostDividenMode(const DividenMode& mode) const;
+    // Code 7 delivered at once (the target has handled it on return); window -1 is the main chart.
+    int SendTAFormula(const std::string& formula, int window) const;
 
 private:
     // Posts a new message of the code with the parameters and drops the builder's reference.

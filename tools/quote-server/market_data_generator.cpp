@@ -22,6 +22,7 @@
 #include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/company_data.h"
 #include "tools/quote-server/index_analysis.h"
+#include "tools/quote-server/long_ago_exports.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
@@ -515,6 +516,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         }
     }
     ok = write_reference_data(root, module, inst, options.seed, today) && ok;
+    ok = write_long_ago_exports(root, module, inst, options.seed) && ok;
     return ok && qen::replace_file(server_files::stamp(root), stamp_text(options, today));
 }
 

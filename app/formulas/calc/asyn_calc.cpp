@@ -99,10 +99,9 @@ bool TAF_AsynCalc::Start()
 
 void TAF_AsynCalc::Stop()
 {
-    if (m_registered) {
-        EventMan().RemoveReceiver(&m_receiver);
-        m_registered = false;
-    }
+    // At the end of the process the dispatcher may be gone before the calculators.
+    if (m_registered && !boost::serialization::singleton<CEventMan>::is_destroyed()) EventMan().RemoveReceiver(&m_receiver);
+    m_registered = false;
     m_thread.stop();
 }
 

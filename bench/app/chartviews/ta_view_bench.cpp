@@ -6,15 +6,25 @@
 //
 // A mouse move (full invalidation and the chart state posted) with 3 and 12 panes at 20,000
 // visible bars, against a plain fill of the view and a blit; goal: under 16 ms.
+//
+// A live snapshot once a second on the view's symbol (event 1106, the refresh, every shown pane
+// recalculated at the next tick, the repaint) with 3 and 12 panes on 5,000 and 200,000 bars:
+// the share of one core it takes, against a plain repaint; goal: under 10 % for 12 panes at 5,000.
+//
+// The pending calculation of 12 formulas on 200,000 bars against one, and a zoom out from 4,000
+// visible bars against a repaint.
 #include "app/chartviews/ta_view.h"
 #include "app/charts/ta_study.h"
+#include "app/config/config.h"
 #include "app/shell/shell_messages.h"
 #include "bench/app/charts/bench_canvas.h"
 #include "data/xtadata.h"
+#include "quote/module/q_events.h"
 #include "tests/app/charts/ta_study_sample.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
+#include <boost/serialization/singleton.hpp>
 
 #include <chrono>
 #include <map>
@@ -151,5 +161,91 @@ void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state)
     state.counters["ratio"] = perMove / baseline;
 }
 BENCHMARK(BM_MouseMoveAgainstFillAndBlit)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// The view with `panes` panes (pane n showing the n-th pane formula) over `bars` bars, all
+// calculated once.
+void ShowPanes(ViewBench& bench, int panes)
+{
+    bench.view->OnCommand(static_cast<UINT>(6180 + panes));
+    for (int i = 0; i < CTAView::kMaxPanes; ++i) bench.view->SetCalcPending(i, true);
+    bench.view->CalcPendingPanes();
+}
+
+void BM_LiveSnapshotShareOfACore(benchmark::State& state)
+{
+    if (!FormulasLoaded()) {
+        state.SkipWithError("the shipped formulas could not be read");
+        return;
+    }
+    ViewBench bench(static_cast<int>(state.range(1)));
+    ShowPanes(bench, static_cast<int>(state.range(0)));
+    const double repaint = MillisecondsPerCall(10, [&] { bench.Paint(); });
+    auto snapshot = std::make_shared<dm_evt_new_memory>();
+    snapshot->symbol = bench.view->GetCurrentSymbol();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bench.view->OnNewMemoryEvent(snapshot);
+        bench.view->CalcPendingPanes();
+        bench.Paint();
+    }
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const double perSnapshot = spent.count() / static_cast<double>(state.iterations());
+    state.counters["snapshot_ms"] = perSnapshot;
+    state.counters["repaint_ms"] = repaint;
+    // One snapshot a second: milliseconds per second over 1000, in percent.
+    state.counters["core_percent"] = perSnapshot / 10.0;
+}
+BENCHMARK(BM_LiveSnapshotShareOfACore)
+    ->Args({3, 5000})
+    ->Args({12, 5000})
+    ->Args({3, 200000})
+    ->Args({12, 200000})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CalcPendingPanes(benchmark::State& state)
+{
+    if (!FormulasLoaded()) {
+        state.SkipWithError("the shipped formulas could not be read");
+        return;
+    }
+    const int panes = static_cast<int>(state.range(0));
+    ViewBench bench(200000);
+    ShowPanes(bench, panes);
+    for (auto _ : state) {
+        for (int i = 0; i < panes; ++i) bench.view->SetCalcPending(i, true);
+        bench.view->CalcPendingPanes();
+    }
+    state.counters["panes"] = panes;
+}
+BENCHMARK(BM_CalcPendingPanes)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomOutFrom4000AgainstRepaint(benchmark::State& state)
+{
+    if (!FormulasLoaded()) {
+        state.SkipWithError("the shipped formulas could not be read");
+        return;
+    }
+    auto& shown = boost::serialization::singleton<CConfig>::get_mutable_instance().GetTAConfig().ShowKNum;
+    const int saved = shown;
+    shown = 4000;
+    ViewBench bench(20000);
+    ShowPanes(bench, 3);
+    const double repaint = MillisecondsPerCall(10, [&] { bench.Paint(); });
+    int visible = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.view->ResetIndexes();  // 4,000 visible again
+        bench.view->ApplyVisibleCount();
+        bench.view->ApplyFirstIndex();
+        state.ResumeTiming();
+        bench.view->ZoomOut();
+        bench.Paint();
+        visible = bench.view->GetVisibleCount();
+    }
+    shown = saved;
+    state.counters["repaint_ms"] = repaint;
+    state.counters["visible_after"] = visible;
+}
+BENCHMARK(BM_ZoomOutFrom4000AgainstRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

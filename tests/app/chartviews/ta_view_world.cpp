@@ -71,19 +71,22 @@ void TAViewWorld::TearDown()
     PageWorld::TearDown();
 }
 
-CTAView* TAViewWorld::MakeView(int bars, int visible)
+bool TAViewWorld::MakeChartFrame(int visible)
 {
     config().GetTAConfig().ShowKNum = visible;
     frame = new ChartFrame;
     if (!frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE, CRect(20, 20, 820, 620))) {
         delete frame;
         ADD_FAILURE() << "no frame window";
-        return nullptr;
+        return false;
     }
     frames.push_back(frame);
     page_test::single<CViewManager>().SetMainFrame(frame);
-    view = CreateViewOf<CTAView>(frame, CRect(0, 0, 800, 600));
-    if (!view) return nullptr;
+    return true;
+}
+
+void TAViewWorld::FillView(int bars)
+{
     data.reset(new MemoryBars);
     data->available = bars;
     data->m_symbol = symbol_info{1, "600000"};
@@ -96,7 +99,6 @@ CTAView* TAViewWorld::MakeView(int bars, int visible)
     qen::winui::testing::Pump();
     frame->states.clear();
     frame->periods.clear();
-    return view;
 }
 
 }  // namespace ta_view_test

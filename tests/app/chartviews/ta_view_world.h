@@ -31,7 +31,24 @@ public:
     void ReadSymbolInfo() override {}
     bool ReadHistoryData(int count, int mode) override;
     bool IsFinished() override { return false; }
-    bool ReadMemoryData(int, bool) override { return true; }
+    bool ReadMemoryData(int, bool) override
+    {
+        ++memoryReads;
+        return true;
+    }
+    bool ReadTmkData(int, bool) override
+    {
+        ++tmkReads;
+        return true;
+    }
+    using XTAData::ReadHistoryDataByDate;
+    bool ReadHistoryDataByDate(const qen::xdate& date, int mode) override
+    {
+        dateReads.emplace_back(date, mode);
+        return true;
+    }
+    int memoryReads = 0, tmkReads = 0;
+    std::vector<std::pair<qen::xdate, int>> dateReads;
 
     // n bars, the first dated `firstDay` days after 2024-01-01.
     void Fill(int n, int firstDay = 0);
@@ -54,13 +71,33 @@ protected:
 
     // A view at 0,0 800×600 in a ChartFrame, holding `bars` bars, the default visible count
     // configured to `visible` (0: taken from the plot width).
-    CTAView* MakeView(int bars, int visible = 120);
+    CTAView* MakeView(int bars, int visible = 120) { return MakeViewOf<CTAView>(bars, visible); }
+    // The same with a view of a class derived from the K-line view.
+    template <class View>
+    View* MakeViewOf(int bars, int visible = 120)
+    {
+        auto* made = MakeFrameAndView<View>(visible);
+        if (made) FillView(bars);
+        return made;
+    }
 
     ChartFrame* frame = nullptr;
     CTAView* view = nullptr;
     boost::shared_ptr<MemoryBars> data;
 
 private:
+    template <class View>
+    View* MakeFrameAndView(int visible)
+    {
+        if (!MakeChartFrame(visible)) return nullptr;
+        View* made = CreateViewOf<View>(frame, CRect(0, 0, 800, 600));
+        view = made;
+        return made;
+    }
+    bool MakeChartFrame(int visible);
+    // The view's data replaced by `bars` bars in memory, read once.
+    void FillView(int bars);
+
     int m_savedShowKNum = 0;
 };
 

@@ -168,6 +168,10 @@ TEST_F(XMessageTest, BuildersPostTheirCodeAndParametersWithTheSendersTags) {
         {"force", [](const XMsgSender& s) { return s.PostForce(1); }, 9, {{"Force", 2}}},
         {"block", [](const XMsgSender& s) { return s.PostBlock(block_info("行业", "银行")); }, 14, {{"Block", 259}}},
         {"formula changed", [](const XMsgSender& s) { return s.PostFormulaChanged("KDJ"); }, 8, {{"TAFormula", 14}}},
+        {"ex-rights mode", [](const XMsgSender& s) { return s.PostDividenMode(DividenMode{2, qen::xdate(20240105)}); }, 6,
+         {{"DividenMode", 261}}},
+        // Delivered before the call returns.
+        {"formula sent", [](const XMsgSender& s) { return s.SendTAFormula("MACD", 2); }, 7, {{"TAFormula", 14}, {"Window", 5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
