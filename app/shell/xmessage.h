@@ -131,6 +131,8 @@ public:
     BOOL PostDividenMode(const DividenMode& mode) const;
     // Code 7 delivered at once (the target has handled it on return); window -1 is the main chart.
     int SendTAFormula(const std::string& formula, int window) const;
+    // Code 25: the drawings of a symbol, period and formula changed.
+    BOOL PostShowStudy(const symbol_info& symbol, unsigned short period, const std::string& formula) const;
 
 private:
     // Posts a new message of the code with the parameters and drops the builder's reference.

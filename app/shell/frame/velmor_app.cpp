@@ -3,6 +3,7 @@
 #include "app/account/user_backup.h"
 #include "app/chartviews/hot_spot_star_view.h"
 #include "app/chartviews/min_view.h"
+#include "app/chartviews/mini_ta_view.h"
 #include "app/chartviews/ta_cost_view.h"
 #include "app/chartviews/ta_view.h"
 #include "app/config/config.h"
@@ -77,6 +78,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterChartViews();
     RegisterMinView();
     RegisterCostView();
+    RegisterMiniTAViews();
     RegisterStarViews();
     CConfig& config = single<CConfig>();
     config.Load();
