@@ -1,5 +1,6 @@
 #include "app/chartviews/mini_ta_view.h"
 
+#include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/draw_manager.h"
 #include "app/charts/ta_study.h"
@@ -381,7 +382,7 @@ void CMiniTAView::ChangeDividenMode(const DividenMode& mode)
 
 void CMiniTAView::ShowFormula(const std::string& name, int)
 {
-    const TAF_StudyInfo* study = nullptr;
+    TAF_StudyPtr study;
     if (!single<TAF_Manager>().FindStudy(name, study) || !study) return;
     // The formula's kind chooses the pane; the window index does not.
     XWTAStudy* pane = m_panes[(study->flags & kStudyMainChart) ? 0 : 1];
