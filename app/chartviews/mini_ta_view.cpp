@@ -177,7 +177,8 @@ int CMiniTAView::ZoomedInCount(int count) { return std::max(static_cast<int>(cou
 
 int CMiniTAView::ZoomedOutCount(int count)
 {
-    return std::max(static_cast<int>(static_cast<float>(count) * ZoomOutFactor(count)), kMinCount);
+    // The single-precision factor widened to double: 100 x 1.4f is 139.9999976, so 139.
+    return std::max(static_cast<int>(count * static_cast<double>(ZoomOutFactor(count))), kMinCount);
 }
 
 int CMiniTAView::ZoomIn()

@@ -5,6 +5,7 @@
 
 #include "app/charts/ta_study.h"
 #include "dmc/QuoApi.h"
+#include "tests/app/charts/ta_study_sample.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
 namespace mini_ta_view_test {
@@ -15,12 +16,18 @@ const symbol_info kStock{1, "600000"};
 
 class MiniTAViewWorld : public page_test::PageWorld {
 protected:
-    // A 400×300 small chart of kSymbol whose reads hold every one of `bars` bars.
+    void SetUp() override
+    {
+        PageWorld::SetUp();
+        ASSERT_TRUE(ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR));
+    }
+
+    // A 194×300 small chart (48 bar slots) of kSymbol whose reads hold every one of `bars` bars.
     template <class View = CMiniTAView>
     View* MakeMini(int bars, const symbol_info& symbol = kStock)
     {
         frame = MakeFrame(CSize(600, 400));
-        auto* view = CreateViewOf<View>(frame, CRect(0, 0, 400, 300));
+        auto* view = CreateViewOf<View>(frame, CRect(0, 0, 194, 300));
         if (!view) return nullptr;
         data.reset(new MemoryBars);
         data->available = bars;
@@ -71,9 +78,9 @@ TEST_F(MiniTAViewWorld, ZoomingTheViewChangesBothPanesAndReadsMoreWhenShort)
     EXPECT_EQ(view->GetPane(1).GetVisibleCount(), 28);
     EXPECT_EQ(view->GetPane(0).GetFirstIndex(), 104 - 28);
     data->reads.clear();
-    for (int i = 0; i < 4; ++i) view->ZoomOut();  // 28 -> 39 -> 54 -> 75 -> 105: more than 100 + 4
-    EXPECT_EQ(view->GetVisibleCount(), 105);
-    EXPECT_EQ(data->reads, (std::vector<std::pair<int, int>>{{225, 1}}));
+    for (int i = 0; i < 5; ++i) view->ZoomOut();  // 28, 39, 54, 75, 104 (held), then 145: read
+    EXPECT_EQ(view->GetVisibleCount(), 145);
+    EXPECT_EQ(data->reads, (std::vector<std::pair<int, int>>{{265, 1}}));
 }
 
 TEST_F(MiniTAViewWorld, TenRefreshesBeforeTheQueueRunsCostOneCalculation)
