@@ -120,6 +120,11 @@ BOOL XMsgSender::PostStar(const std::pair<unsigned short, unsigned short>& items
     return PostNew(20, {std::make_shared<XMsgParamItemPair>("Star", items)});
 }
 
+BOOL XMsgSender::PostShowStudy(const symbol_info& symbol, unsigned short period, const std::string& formula) const {
+    return PostNew(25, {std::make_shared<XMsgParamSymbol>("Symbol", symbol), std::make_shared<XMsgParamUShort>("HisType", period),
+                        std::make_shared<XMsgParamString>("TA", formula)});
+}
+
 bool IsStockMarket(unsigned int market) {
     switch (market & 0xFF) {
     case 1: case 2: case 3: case 4: case 10: return true;

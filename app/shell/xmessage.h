@@ -131,6 +131,8 @@ public:
     BOOL PostFormulaChanged(const std::string& formula) const;
     // The scatter axes, X item first.
     BOOL PostStar(const std::pair<unsigned short, unsigned short>& items) const;
+    // Code 25: the drawings of a symbol, period and formula changed.
+    BOOL PostShowStudy(const symbol_info& symbol, unsigned short period, const std::string& formula) const;
 
 private:
     // Posts a new message of the code with the parameters and drops the builder's reference.

@@ -4,6 +4,7 @@
 #include "app/chartviews/hot_spot_star_view.h"
 #include "app/chartviews/min_view.h"
 #include "app/chartviews/mini_min_view.h"
+#include "app/chartviews/mini_ta_view.h"
 #include "app/chartviews/multi_symbol_min_view.h"
 #include "app/chartviews/ta_cost_view.h"
 #include "app/chartviews/ta_view.h"
@@ -83,6 +84,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterChartViews();
     RegisterMinView();
     RegisterCostView();
+    RegisterMiniTAViews();
     RegisterStarViews();
     RegisterMiniMinViews();
     RegisterMultiSymbolMinView();
