@@ -11,6 +11,7 @@
 #include "app/formulas/templates/template_manager.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
+#include "dmc/BlockApi.h"
 #include "tests/app/chartviews/menu_probe.h"
 #include "tests/app/chartviews/ta_view_probe.h"
 #include "tests/app/chartviews/ta_view_world.h"
@@ -123,6 +124,9 @@ TEST_F(TAViewDispatch, TheWatchListButtonAddsAndRemovesTheSymbol)
 {
     ASSERT_TRUE(MakeProbe());
     auto& symbols = page_test::single<CSymbolManager>();
+    // The first watch list is a block of the category of the same name; a new installation has it.
+    const std::string watchList = symbols.GetSelfBlockName(0);
+    BlockApi::Create(watchList, watchList);
     const symbol_info symbol{1, "600000"};
     symbols.RemoveSelfSymbol(symbol, 0);
     view->UpdateSelfSelectButton();
