@@ -139,6 +139,22 @@ bool quote_server::impl::send(uint32_t connection, qen::net::pkt::npktbase& pack
     return listener && listener->send_packet(connection, {packet.info.id, seq, 0}, body, true);
 }
 
+namespace {
+
+// The session of the day is replayed from the seed at every start, and with it the snapshots,
+// which no file keeps. The ticks, minutes and bars a previous run of the same day saved would
+// stop that replay (it never adds to a session already held), so they go first.
+void forget_todays_session(const q_module& module, const qen::xdate& today)
+{
+    const std::string day = std::to_string(today.get_date());
+    std::error_code ec;
+    for (const std::string& root : {module.get_tick_path(), module.get_min_path(), module.get_tmk_path()})
+        for (const auto& market : std::filesystem::directory_iterator(root, ec))
+            std::filesystem::remove_all(market.path() / day, ec);
+}
+
+}  // namespace
+
 std::string quote_server::impl::user_folder(const std::string& user) const
 {
     return server_files::user_files(options.data_folder) + "/" + user;
@@ -168,6 +184,7 @@ bool quote_server::start()
         }
     }
     d.module.set_main_path(o.data_folder);
+    forget_todays_session(d.module, today);
     const quote_fixture::installation installation = server_installation(o.data);
     for (const auto& market : installation.markets)
         d.module.add_market(market.id);

@@ -179,6 +179,47 @@ TEST_F(served_data, every_stock_market_index_has_its_session_so_far_at_login)
     }
 }
 
+TEST_F(served_data, a_restart_on_the_same_day_serves_the_session_so_far_again)
+{
+    // What a client asked for (ticks, minutes) the server saves when it stops; a second start
+    // later the same morning must still answer a full snapshot and every minute up to now.
+    const auto ask_session = [&](unsigned minutes_so_far) {
+        for (const symbol_info symbol : {symbol_info{2, "000001"}, symbol_info{1, "000001"}}) {
+            SCOPED_TRACE(std::to_string(symbol.market) + "/" + symbol.code);
+            act_memory_request_pkt2 memory;
+            memory.sym = symbol;
+            const auto snapshot = client->ask<act_memory_response_pkt2>(memory);
+            ASSERT_TRUE(snapshot);
+            const uint16_t price_item = symbol.market == 2 ? 229 : 103;
+            const double price = number_at(snapshot->rs, 0, price_item), previous = number_at(snapshot->rs, 0, 106);
+            EXPECT_GT(previous, 0);
+            EXPECT_NEAR(price, previous, previous * 0.11);
+            EXPECT_GT(number_at(snapshot->rs, 0, 211), 0);
+            tick_request_pkt2 ticks;
+            ticks.sym = symbol;
+            ticks.date = qen::xdate(20240315);
+            ticks.mode = 1;
+            ticks.count = 100;
+            ASSERT_TRUE(client->ask<tick_response_pkt2>(ticks));
+            min_request_pkt2 minutes;
+            minutes.sym = symbol;
+            minutes.date = qen::xdate(20240315);
+            const auto day = client->ask<min_response_pkt2>(minutes);
+            ASSERT_TRUE(day);
+            EXPECT_EQ(day->rs.get_reccount(), minutes_so_far);
+        }
+    };
+    ask_session(30);
+    client.reset();
+    clients.clear();
+    server.reset();
+    clock.set_local(2024, 3, 15, 10, 10, 0);
+    server = std::make_unique<quote_server::quote_server>(options);
+    ASSERT_TRUE(server->start());
+    client = quote_connection();
+    ask_session(40);
+}
+
 TEST_F(served_data, company_pages_share_structure_and_market_files)
 {
     F10_request_pkt2 page;
