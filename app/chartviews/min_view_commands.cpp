@@ -218,7 +218,11 @@ void CMinView::ShowRelatedQuotes(bool on)
         if (!m_pRelated) {
             std::string name;
             m_pRelated = single<CViewManager>().CreateView(name, kRelatedQuotesType, this, m_ownerFrame, nullptr);
-            if (!m_pRelated) return;
+            if (!m_pRelated) {
+                // The bar checked its toggle on the click already.
+                m_barStudy->UncheckItem(kRelatedQuotes);
+                return;
+            }
         }
         m_bRelatedShown = true;
         m_barStudy->CheckItem(kRelatedQuotes);

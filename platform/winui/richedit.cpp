@@ -76,7 +76,9 @@ private:
     void select(int start, int end);
     void hide_selection(bool hide);
     QTextCursor cursor_over(int start, int end) const;
+    QTextCharFormat text_format(const CHARFORMAT* cf) const;
     BOOL set_format(WPARAM scope, const CHARFORMAT* cf);
+    long set_format_runs(const CHARFORMATRUN* runs, int count);
     DWORD get_format(WPARAM scope, CHARFORMAT* cf) const;
     std::vector<VisualLine> lines() const;
     int line_of(const std::vector<VisualLine>& all, int pos) const;
@@ -166,8 +168,7 @@ QTextCursor RichEditState::cursor_over(int start, int end) const {
     return c;
 }
 
-BOOL RichEditState::set_format(WPARAM scope, const CHARFORMAT* cf) {
-    if (!cf) return FALSE;
+QTextCharFormat RichEditState::text_format(const CHARFORMAT* cf) const {
     QTextCharFormat f;
     const DWORD m = cf->dwMask, e = cf->dwEffects;
     if (m & CFM_COLOR)
@@ -183,6 +184,12 @@ BOOL RichEditState::set_format(WPARAM scope, const CHARFORMAT* cf) {
         if (m & CFM_BACKCOLOR) f.setBackground((e & CFE_AUTOBACKCOLOR) ? QBrush() : QBrush(to_qcolor(cf2->crBackColor)));
         if ((m & CFM_WEIGHT) && cf2->wWeight) f.setFontWeight(static_cast<int>(cf2->wWeight));
     }
+    return f;
+}
+
+BOOL RichEditState::set_format(WPARAM scope, const CHARFORMAT* cf) {
+    if (!cf) return FALSE;
+    const QTextCharFormat f = text_format(cf);
     if (scope & SCF_ALL) {
         cursor_over(0, length()).mergeCharFormat(f);
     } else if (scope & SCF_SELECTION) {
@@ -197,6 +204,59 @@ BOOL RichEditState::set_format(WPARAM scope, const CHARFORMAT* cf) {
         edit_->mergeCurrentCharFormat(f);
     }
     return TRUE;
+}
+
+namespace {
+// Whether a fragment's format already has every property a run asks for.
+bool holds(const QTextCharFormat& have, const QTextCharFormat& want) {
+    const auto props = want.properties();
+    for (auto it = props.cbegin(); it != props.cend(); ++it)
+        if (have.property(it.key()) != it.value()) return false;
+    return true;
+}
+}  // namespace
+
+long RichEditState::set_format_runs(const CHARFORMATRUN* runs, int count) {
+    if (!runs || count <= 0) return 0;
+    struct Span {
+        int start, end;
+        QTextCharFormat format;
+    };
+    // The differing spans are gathered first: formatting splits the fragments being walked.
+    std::vector<Span> spans;
+    QTextDocument* doc = edit_->document();
+    const int len = length();
+    for (int i = 0; i < count; ++i) {
+        const CHARRANGE r = runs[i].chrg;
+        const int start = std::clamp<int>(r.cpMin, 0, len);
+        const int end = r.cpMax < 0 ? len : std::clamp<int>(r.cpMax, 0, len);
+        if (end <= start) continue;
+        const QTextCharFormat want = text_format(&runs[i].format);
+        for (QTextBlock b = doc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.position() >= end) break;
+                const int from = std::max(fragment.position(), start);
+                const int to = std::min(fragment.position() + fragment.length(), end);
+                if (from >= to || holds(fragment.charFormat(), want)) continue;
+                if (!spans.empty() && spans.back().end == from && spans.back().format == want) spans.back().end = to;
+                else spans.push_back({from, to, want});
+            }
+        }
+    }
+    if (spans.empty()) return 0;
+    // A cursor of its own leaves the user's caret and the scroll position alone.
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    long changed = 0;
+    for (const Span& s : spans) {
+        c.setPosition(s.start);
+        c.setPosition(s.end, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(s.format);
+        changed += s.end - s.start;
+    }
+    c.endEditBlock();
+    return changed;
 }
 
 DWORD RichEditState::get_format(WPARAM scope, CHARFORMAT* cf) const {
@@ -331,6 +391,8 @@ LRESULT RichEditState::proc(UINT message, WPARAM wp, LPARAM lp) {
         }
         case EM_SETCHARFORMAT: return set_format(wp, reinterpret_cast<const CHARFORMAT*>(lp));
         case EM_GETCHARFORMAT: return get_format(wp, reinterpret_cast<CHARFORMAT*>(lp));
+        case EM_SETCHARFORMATRUNS:
+            return set_format_runs(reinterpret_cast<const CHARFORMATRUN*>(lp), static_cast<int>(wp));
         case EM_SETEVENTMASK: {
             const DWORD old = mask_;
             mask_ = static_cast<DWORD>(lp);

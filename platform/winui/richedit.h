@@ -16,6 +16,8 @@ constexpr UINT EM_CANPASTE = WM_USER + 50, EM_EXGETSEL = WM_USER + 52, EM_EXLIMI
                EM_SELECTIONTYPE = WM_USER + 66, EM_SETBKGNDCOLOR = WM_USER + 67, EM_SETCHARFORMAT = WM_USER + 68,
                EM_SETEVENTMASK = WM_USER + 69, EM_SETTARGETDEVICE = WM_USER + 72, EM_GETTEXTRANGE = WM_USER + 75,
                EM_GETTEXTLENGTHEX = WM_USER + 95;
+// The layer's own message: wParam runs of CHARFORMATRUN at lParam (see SetCharFormatRuns).
+constexpr UINT EM_SETCHARFORMATRUNS = WM_USER + 0x300;
 
 // Event mask (EM_SETEVENTMASK): which notifications the parent gets.
 constexpr DWORD ENM_NONE = 0x0, ENM_CHANGE = 0x1, ENM_UPDATE = 0x2, ENM_SCROLL = 0x4, ENM_KEYEVENTS = 0x10000,
@@ -64,6 +66,11 @@ struct TEXTRANGE {
     CHARRANGE chrg;
     LPTSTR lpstrText;
 };
+// One range of characters and the format it gets.
+struct CHARFORMATRUN {
+    CHARRANGE chrg;
+    CHARFORMAT2 format;
+};
 struct SELCHANGE {
     NMHDR nmhdr;
     CHARRANGE chrg;
@@ -103,6 +110,12 @@ public:
     BOOL SetDefaultCharFormat(CHARFORMAT& cf) { return static_cast<BOOL>(SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf))); }
     BOOL SetDefaultCharFormat(CHARFORMAT2& cf) { return SetDefaultCharFormat(static_cast<CHARFORMAT&>(cf)); }
     BOOL SetWordCharFormat(CHARFORMAT& cf) { return static_cast<BOOL>(SendMessage(EM_SETCHARFORMAT, SCF_WORD | SCF_SELECTION, reinterpret_cast<LPARAM>(&cf))); }
+    // Formats every run in one edit (one undo step), touching only the characters whose format
+    // differs, so that recolouring a whole text after a keystroke costs what changed. Moves neither the
+    // selection nor the first visible line and raises no EN_CHANGE. Returns the characters it changed.
+    long SetCharFormatRuns(const CHARFORMATRUN* runs, int count) {
+        return static_cast<long>(SendMessage(EM_SETCHARFORMATRUNS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(runs)));
+    }
     DWORD GetSelectionCharFormat(CHARFORMAT& cf) const { return static_cast<DWORD>(SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf))); }
     DWORD GetSelectionCharFormat(CHARFORMAT2& cf) const { return GetSelectionCharFormat(static_cast<CHARFORMAT&>(cf)); }
     DWORD GetDefaultCharFormat(CHARFORMAT& cf) const { return static_cast<DWORD>(SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf))); }

@@ -3,6 +3,7 @@
 #include "app/formulas/dialogs/formula_lexer.h"
 #include "platform/winui/richedit.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,23 @@ void SetRichSelectionColor(CRichEditCtrl& edit, COLORREF color)
     edit.SetSelectionCharFormat(format);
 }
 
+namespace {
+CHARFORMATRUN ColourRun(long start, long end, COLORREF color)
+{
+    CHARFORMATRUN run{};
+    run.chrg = CHARRANGE{start, end};
+    run.format.cbSize = sizeof(run.format);
+    run.format.dwMask = CFM_COLOR;
+    run.format.crTextColor = color;
+    return run;
+}
+}  // namespace
+
 void ColorizeFormulaText(CRichEditCtrl& edit, XFormulaLexer& lexer)
 {
     CString window_text;
     edit.GetWindowText(window_text);
     if (window_text.IsEmpty()) return;
-    const int first_line = edit.GetFirstVisibleLine();
-    edit.HideSelection(TRUE);
     // The control counts a line break as one character.
     std::wstring text;
     text.reserve(static_cast<size_t>(window_text.GetLength()));
@@ -46,20 +57,21 @@ void ColorizeFormulaText(CRichEditCtrl& edit, XFormulaLexer& lexer)
         if (raw[i] == L'\r' && i + 1 < raw.size() && raw[i + 1] == L'\n') continue;
         text += raw[i];
     }
-    edit.SendMessage(WM_SETREDRAW, FALSE);
-    long sel_start = 0, sel_end = 0;
-    edit.GetSel(sel_start, sel_end);
-    edit.SetSel(0, -1);
-    SetRichSelectionColor(edit, RGB(0, 0, 0));
+    // The whole text is scanned on every change: a statement's colours depend on what comes before it
+    // (an open comment or string), and the scan costs little beside formatting. The runs cover every
+    // character, so the control formats only what a change left in another colour.
     std::vector<XFormulaToken> tokens;
     lexer.Tokenize(text, tokens);
+    std::vector<CHARFORMATRUN> runs;
+    runs.reserve(tokens.size() * 2 + 1);
+    long covered = 0;
     for (const XFormulaToken& t : tokens) {
-        edit.SetSel(t.start, t.end);
-        SetRichSelectionColor(edit, FormulaTokenColor(t.kind));
+        if (t.end <= covered) continue;
+        const long start = std::max<long>(t.start, covered);
+        if (start > covered) runs.push_back(ColourRun(covered, start, RGB(0, 0, 0)));
+        runs.push_back(ColourRun(start, t.end, FormulaTokenColor(t.kind)));
+        covered = t.end;
     }
-    edit.SetSel(sel_start, sel_end);
-    edit.HideSelection(FALSE);
-    edit.LineScroll(first_line - edit.GetFirstVisibleLine());
-    edit.SendMessage(WM_SETREDRAW, TRUE);
-    edit.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    runs.push_back(ColourRun(covered, -1, RGB(0, 0, 0)));
+    edit.SetCharFormatRuns(runs.data(), static_cast<int>(runs.size()));
 }

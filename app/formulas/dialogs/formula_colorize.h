@@ -1,5 +1,5 @@
-// Colours a rich edit's formula text by the scanner's tokens, keeping the selection and the first
-// visible line, with redrawing off while the colours are set.
+// Colours a rich edit's formula text by the scanner's tokens in one formatting step that keeps the
+// selection and the first visible line.
 #pragma once
 
 #include "platform/winui/wingdi.h"

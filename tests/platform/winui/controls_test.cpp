@@ -238,6 +238,77 @@ TEST_F(ControlsTest, RichEditColourRunsCountLineBreaksAsOneCharacter) {
     EXPECT_TRUE(parent.Codes(WM_COMMAND).empty()) << "without the event mask the parent is not told";
 }
 
+// Recolouring a long text after each keystroke: the runs cover every character but only what is in
+// another colour is formatted, in one undoable step, leaving the user's view and caret alone.
+TEST_F(ControlsTest, RichEditFormatRunsChangeOnlyWhatDiffersAndMoveNothing) {
+    CRichEditCtrl edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, CRect(10, 10, 400, 200), &parent, 51));
+    std::wstring text;
+    for (int i = 0; i < 300; ++i) text += L"MA" + std::to_wstring(1000 + i) + L"\r\n";  // 7 characters a line
+    edit.SetWindowText(text.c_str());
+    edit.SetEventMask(ENM_CHANGE);
+    edit.LineScroll(200);
+    ASSERT_EQ(edit.GetFirstVisibleLine(), 200);
+    edit.SetSel(1410, 1413);
+    Clear();
+
+    auto run = [](long start, long end, COLORREF c) {
+        CHARFORMATRUN r{};
+        r.chrg = CHARRANGE{start, end};
+        r.format.cbSize = sizeof(r.format);
+        r.format.dwMask = CFM_COLOR;
+        r.format.crTextColor = c;
+        return r;
+    };
+    // Each line: "MA" blue, the digits black, the break left out.
+    std::vector<CHARFORMATRUN> runs;
+    for (long line = 0; line < 300; ++line) {
+        runs.push_back(run(line * 7, line * 7 + 2, RGB(0, 0, 255)));
+        runs.push_back(run(line * 7 + 2, line * 7 + 6, RGB(0, 0, 0)));
+    }
+    auto colour_at = [&](long pos) {
+        CHARRANGE keep{};
+        edit.GetSel(keep);
+        edit.SetSel(pos, pos + 1);
+        CHARFORMAT cf{};
+        cf.cbSize = sizeof(cf);
+        edit.GetSelectionCharFormat(cf);
+        edit.SetSel(keep);
+        return (cf.dwEffects & CFE_AUTOCOLOR) ? CLR_DEFAULT : cf.crTextColor;
+    };
+
+    EXPECT_EQ(edit.SetCharFormatRuns(runs.data(), static_cast<int>(runs.size())), 300 * 6);
+    EXPECT_EQ(colour_at(3 * 7 + 1), RGB(0, 0, 255)) << "line 3, after three breaks";
+    EXPECT_EQ(colour_at(3 * 7 + 2), RGB(0, 0, 0));
+    EXPECT_EQ(colour_at(250 * 7), RGB(0, 0, 255));
+    long start = 0, end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 1410);
+    EXPECT_EQ(end, 1413);
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 200);
+    EXPECT_TRUE(parent.Codes(WM_COMMAND).empty()) << "formatting is not a text change";
+
+    edit.SendMessage(EM_EMPTYUNDOBUFFER);
+    EXPECT_EQ(edit.SetCharFormatRuns(runs.data(), static_cast<int>(runs.size())), 0);
+    EXPECT_FALSE(edit.CanUndo()) << "nothing differed, nothing was recorded";
+
+    // Two lines change colour, one reaching past the end of the text: only their characters are formatted.
+    runs[2 * 3] = run(3 * 7, 3 * 7 + 2, RGB(255, 0, 0));
+    runs.push_back(run(299 * 7 + 2, 99999, RGB(0, 128, 0)));
+    EXPECT_EQ(edit.SetCharFormatRuns(runs.data(), static_cast<int>(runs.size())), 2 + 4);
+    EXPECT_EQ(colour_at(3 * 7), RGB(255, 0, 0));
+    EXPECT_EQ(colour_at(299 * 7 + 5), RGB(0, 128, 0));
+    EXPECT_EQ(colour_at(4 * 7), RGB(0, 0, 255));
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 200);
+
+    ASSERT_TRUE(edit.CanUndo());
+    edit.Undo();
+    EXPECT_FALSE(edit.CanUndo()) << "all runs were one step";
+    EXPECT_EQ(colour_at(3 * 7), RGB(0, 0, 255));
+    EXPECT_EQ(colour_at(299 * 7 + 5), RGB(0, 0, 0));
+    EXPECT_TRUE(parent.Codes(WM_COMMAND).empty());
+}
+
 TEST_F(ControlsTest, TrackbarReportsTheUsersMovesWithTheirCodes) {
     CSliderCtrl slider;
     ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS, CRect(10, 10, 230, 50), &parent, 60));
