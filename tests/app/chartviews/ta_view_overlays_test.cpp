@@ -158,6 +158,39 @@ TEST_F(TAViewOverlays, TheTaggingPickerAddsWhatItReturns)
     EXPECT_EQ(view->GetTaggingStudies(), std::vector<std::string>{"KDJ"});
 }
 
+// The parameters of tagging n (39111 + n): their OK queues every tagging of that formula again,
+// each with its own period; Cancel queues nothing.
+TEST_F(TAViewOverlays, TaggingParametersOkQueuesThatFormulasTaggingsAgain)
+{
+    ASSERT_TRUE(MakeView(200));
+    ASSERT_TRUE(view->AddTagging(5, "MACD"));
+    ASSERT_TRUE(view->AddTagging(101, "KDJ"));
+    ASSERT_TRUE(view->AddTagging(2, "MACD"));
+    const struct {
+        UINT command;
+        UINT answer;
+        bool macd, kdj;
+    } cases[] = {
+        {39111, IDOK, true, false},
+        {39112, IDOK, false, true},
+        {39111, IDCANCEL, false, false},
+    };
+    for (const auto& c : cases) {
+        Calculator().RemoveAllTasks();
+        int dialogs = 0;
+        qen::winui::testing::OnModalLoop([&](CWnd* d) {
+            ++dialogs;
+            d->SendMessage(WM_COMMAND, c.answer, 0);
+        });
+        EXPECT_EQ(view->OnCommand(c.command), 1) << c.command;
+        qen::winui::testing::OnModalLoop({});
+        EXPECT_EQ(dialogs, 1) << c.command;
+        EXPECT_EQ(Queued(5, "MACD", 1), c.macd) << c.command << " " << c.answer;
+        EXPECT_EQ(Queued(2, "MACD", 1), c.macd) << c.command << " " << c.answer;
+        EXPECT_EQ(Queued(101, "KDJ", 1), c.kdj) << c.command << " " << c.answer;
+    }
+}
+
 // Drawings announced by another frame: the main pane is reloaded whole, never appended twice.
 TEST_F(TAViewOverlays, AnnouncedDrawingsReplaceTheMainPanesCopies)
 {

@@ -4,6 +4,7 @@
 #include "app/charts/ta_study.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
+#include "dmc/QuoApi.h"
 #include "quote/module/q_events.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
@@ -112,19 +113,41 @@ TEST_F(TAViewSymbols, AnOverlaysSnapshotCountsOnlyOnDayPeriods)
     EXPECT_EQ(overlay->memoryReads, 1) << "a 5-minute chart";
 }
 
-TEST_F(TAViewSymbols, ServerAnalysisDataOfTheSymbolRefreshes)
+TEST_F(TAViewSymbols, ServerAnalysisDataOfTheSymbolOrItsIndexesRefreshes)
 {
     ASSERT_TRUE(MakeView(200));
+    // The symbol's QEN industry block with an index of its own.
+    const block_info industry{XStr::UTF82GBK("QEN行业"), XStr::UTF82GBK("测试行业")};
+    const symbol_info industryIndex{1, "880958"};
+    ASSERT_LT(BlockApi::Create(industry.category, industry.name), 100);
+    ASSERT_TRUE(BlockApi::AddMember(industry, own));
+    ASSERT_LT(BlockApi::SetBlockIndex(industry, industryIndex), 100);
+    ASSERT_EQ(BlockApi::GetSymbolQenHyIndex(own), industryIndex);
+    const symbol_info mainIndex = QuoApi::GetSymbolMainIndex(own);
+    ASSERT_FALSE(mainIndex == symbol_info{});
+    ASSERT_FALSE(mainIndex == own);
+
     const auto refreshes = [this](const symbol_info& symbol) {
         frame->states.clear();
         view->OnNewTaMemoryEvent(Symbol<dm_evt_new_ta_memory>(symbol, 101));
         Pump();
         return !frame->states.empty();
     };
-    EXPECT_TRUE(refreshes(own));
-    EXPECT_FALSE(refreshes(other)) << "neither the symbol nor one of its indexes";
+    const struct {
+        const char* what;
+        symbol_info symbol;
+        bool refreshes;
+    } cases[] = {
+        {"the symbol", own, true},
+        {"its main index", mainIndex, true},
+        {"its QEN industry index", industryIndex, true},
+        {"neither the symbol nor one of its indexes", other, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refreshes(c.symbol), c.refreshes) << c.what;
     view->OnHistoryType(2);
     EXPECT_FALSE(refreshes(own)) << "day periods only";
+    EXPECT_FALSE(refreshes(industryIndex)) << "day periods only";
+    BlockApi::Remove(industry);
 }
 
 TEST_F(TAViewSymbols, ANewTradingDayOfTheMarketReopensTheSymbol)
