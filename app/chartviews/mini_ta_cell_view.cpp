@@ -86,7 +86,7 @@ void CMiniTACellView::ChangeGrid(int index)
     }
     while (m_cells.size() > wanted) RemoveLastCell();
     // The active cell may have gone with the surplus cells.
-    if (!HasActiveCell()) m_activeIndex = 0;
+    if (!HasActiveCell()) SetActiveCell(0);
     PushAfterGridChange();
     RecalcLayout();
 }

@@ -87,8 +87,9 @@ void CMultiCycleTAView::Activate()
     m_symbol = single<CSymbolManager>().GetCurrentSymbol(GetScreenIndex());
     CCellView::Activate();
     // A grid change gives the cells their settings and the symbol itself.
-    if (ApplyConfiguredGrid()) return;
-    PushAfterGridChange();
+    if (!ApplyConfiguredGrid()) PushAfterGridChange();
+    // The active cell is drawn active from the start.
+    SetActiveCell(HasActiveCell() ? m_activeIndex : 0);
 }
 
 void CMultiCycleTAView::PushAfterGridChange()

@@ -38,6 +38,8 @@ protected:
         RegisterMiniTAViews();
         // Every view made copies the whole list into the shared table: each test starts from it.
         ui().MultiCycleTypes = kDefaultPeriods;
+        ui().MultiCycleNum = 1;
+        ui().MultiSymbolNum = 2;
         frame = MakeFrame(CSize(900, 600));
         SetList(30);
         single<CSymbolManager>().SetCurrentSymbol(list[10]);
@@ -276,6 +278,16 @@ TEST_F(TACellWorld, ShortListsLeaveTheLastCellsEmptyAndTheirSymbolIsNeverCurrent
     EXPECT_EQ(Marked(grid)[7], true);
     EXPECT_EQ(single<CSymbolManager>().GetCurrentSymbol(), list[0]) << "an empty cell keeps the current symbol";
     EXPECT_EQ(grid->GetCurrentSymbol(), list[0]);
+
+    // A symbol typed for a cell replaces its list entry; past the end there is none to replace.
+    const symbol_info typed{2, "600100"};
+    grid->ChangeSymbol(typed);
+    EXPECT_EQ(Shown(grid)[7], typed);
+    EXPECT_EQ(grid->GetSymbolList(), list);
+    grid->SetActiveCell(2);
+    grid->ChangeSymbol(typed);
+    EXPECT_EQ(Shown(grid)[2], typed);
+    EXPECT_EQ(grid->GetSymbolList()[2], typed);
 }
 
 TEST_F(TACellWorld, F8StepsThePeriodOfEveryCellThroughTheCycle)
@@ -346,7 +358,7 @@ TEST_F(TACellWorld, APickedFormulaGoesToEveryCellAndIsSavedUnderItsView)
     CInterfaceConfig saved;
     saved.Load();
     EXPECT_EQ(saved.MultiCycleStudies, expected);
-    EXPECT_TRUE(saved.MultiSymbolStudies.empty());
+    EXPECT_NE(saved.MultiSymbolStudies, expected) << "the other view's list";
 
     auto* symbols = MakeGrid<CMultiSymbolTAView>();
     ASSERT_NE(symbols, nullptr);
