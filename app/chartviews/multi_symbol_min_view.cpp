@@ -44,30 +44,8 @@ int CMultiSymbolMinView::OnCreate(LPCREATESTRUCT cs)
     if (CCellView::OnCreate(cs) == -1) return -1;
     const int wanted = m_rows * m_columns;
     for (int i = 0; i < wanted; ++i)
-        if (!AddCell()) break;
+        if (!AddCell(CMiniMinView::kViewType)) break;
     return 0;
-}
-
-bool CMultiSymbolMinView::AddCell()
-{
-    std::string name;
-    CBaseView* cell = single<CViewManager>().CreateView(name, CMiniMinView::kViewType, this, m_ownerFrame, nullptr);
-    if (!cell) return false;
-    m_cells.push_back(cell);
-    return true;
-}
-
-void CMultiSymbolMinView::RemoveLastCell()
-{
-    CBaseView* cell = m_cells.back();
-    m_cells.pop_back();
-    const HWND hwnd = cell ? cell->GetSafeHwnd() : nullptr;
-    if (!hwnd) return;
-    // Off the event dispatcher and the server's push list before the window goes.
-    cell->Deactivate();
-    single<CViewManager>().ReleaseView(cell);
-    // A window that is still there still has its object.
-    if (::IsWindow(hwnd)) cell->DestroyWindow();
 }
 
 symbol_info CMultiSymbolMinView::SymbolOfCell(int cell) const
@@ -135,7 +113,7 @@ void CMultiSymbolMinView::SetLayout(UINT command)
     m_columns = grid.columns;
     const size_t wanted = static_cast<size_t>(m_rows * m_columns);
     while (m_cells.size() < wanted) {
-        if (!AddCell()) break;
+        if (!AddCell(CMiniMinView::kViewType)) break;
         m_cells.back()->Activate();
     }
     while (m_cells.size() > wanted) RemoveLastCell();
@@ -217,15 +195,9 @@ BOOL CMultiSymbolMinView::PreTranslateMessage(MSG* msg)
 
 bool CMultiSymbolMinView::OnPress(const MSG* msg)
 {
-    CWnd* target = CWnd::FromHandle(msg->hwnd);
-    if (!target || IsPageEditMode()) return false;
-    CPoint screen(msg->lParam);
-    target->ClientToScreen(&screen);
-    CPoint point = screen;
-    ScreenToClient(&point);
-    CBaseView* hit = CellFromPoint(point);
-    for (size_t i = 0; hit && i < m_cells.size(); ++i)
-        if (m_cells[i] == hit) SetActiveCell(static_cast<int>(i));
+    if (!CWnd::FromHandle(msg->hwnd) || IsPageEditMode()) return false;
+    CPoint screen;
+    if (const int index = CellIndexOfPress(msg, screen); index >= 0) SetActiveCell(index);
     if (msg->message == WM_RBUTTONDOWN) ShowMenu(screen);
     return true;
 }

@@ -61,10 +61,6 @@ protected:
     int OnCreate(LPCREATESTRUCT cs) override;
 
 private:
-    // A new cell at the end of the list; false when the factory could not make one.
-    bool AddCell();
-    // Deactivated, given back to the view factory, then destroyed.
-    void RemoveLastCell();
     void ShowMenu(CPoint screen);
     // A mouse press anywhere in the container or its cells; true when taken.
     bool OnPress(const MSG* msg);

@@ -70,11 +70,7 @@ void CTAView::AppendPeriodItems(CMenu& menu)
     if (HasSecondPeriods(m_symbol.market)) AppendMenuItems(menu, {{6360, L"5秒"}, {6362, L"15秒"}, {6363, L"30秒"}});
     AppendMenuItems(menu, {{6355, L"日线"}, {6356, L"周线"}, {6357, L"月线"}, {6358, L"季线"}, {6365, L"半年线"},
                            {6359, L"年线"}});
-    for (int command = kFirstUserPeriodCommand; command <= kLastUserPeriodCommand; ++command) {
-        const UserCycleKey cycle = GetUserCycleByCmdId(command);
-        if (!cycle.name.empty()) menu.AppendMenu(MF_STRING, static_cast<UINT>(command), XStr::ASC2UNC(cycle.name));
-        if (!cycle.name.empty() && cycle.number == m_nHisType) TickMenuItem(menu, static_cast<UINT>(command));
-    }
+    AppendUserPeriodItems(menu, m_nHisType);
     AppendMenuItems(menu, {{6500, L"周期设置"}});
     if (const int command = PeriodCommandOfHistoryType(m_nHisType); command > 0 && m_nHisType < kFirstUserHistoryType)
         TickMenuItem(menu, static_cast<UINT>(command));

@@ -14,6 +14,8 @@ struct TAMenuItem {
 void AppendMenuItems(CMenu& menu, std::initializer_list<TAMenuItem> items);
 // A sub-menu of the items under the caption; the menu owns it from then on.
 CMenu& AppendSubMenu(CMenu& menu, const wchar_t* caption, std::initializer_list<TAMenuItem> items = {});
+// One item per user period that has a name (commands 6400 to 6499), the one of `checked_type` ticked.
+void AppendUserPeriodItems(CMenu& menu, int checked_type);
 // The item of `id` ticked, greyed.
 void TickMenuItem(CMenu& menu, UINT id);
 void GreyMenuItem(CMenu& menu, UINT id);

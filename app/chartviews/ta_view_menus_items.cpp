@@ -1,6 +1,9 @@
 // Pop-up menus built from item lists, shown with the choice returned.
 #include "app/chartviews/ta_view_menus.h"
 
+#include "app/chartviews/ta_view_bars.h"
+#include "app/shell/cmd_ids.h"
+#include "base/common/xstr.h"
 #include "platform/winui/wnd.h"
 
 #include <memory>
@@ -24,6 +27,16 @@ CMenu& AppendSubMenu(CMenu& menu, const wchar_t* caption, std::initializer_list<
     // The parent menu destroys the sub-menu's handle; the wrapper is found again by handle.
     CMenu* kept = CMenu::FromHandle(sub->Detach());
     return *kept;
+}
+
+void AppendUserPeriodItems(CMenu& menu, int checked_type)
+{
+    for (int command = kFirstUserPeriodCommand; command <= kLastUserPeriodCommand; ++command) {
+        const UserCycleKey cycle = GetUserCycleByCmdId(command);
+        if (cycle.name.empty()) continue;
+        menu.AppendMenu(MF_STRING, static_cast<UINT>(command), XStr::ASC2UNC(cycle.name));
+        if (cycle.number == checked_type) TickMenuItem(menu, static_cast<UINT>(command));
+    }
 }
 
 void TickMenuItem(CMenu& menu, UINT id) { menu.CheckMenuItem(id, MF_BYCOMMAND | MF_CHECKED); }

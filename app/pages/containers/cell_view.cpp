@@ -1,7 +1,10 @@
 #include "app/pages/containers/cell_view.h"
 
 #include "app/charts/chart_color.h"
+#include "app/pages/view_manager.h"
 #include "app/shell/shell_messages.h"
+
+#include <boost/serialization/singleton.hpp>
 
 #include <cmath>
 
@@ -116,6 +119,45 @@ CBaseView* CCellView::CellFromPoint(CPoint point) const
     for (size_t i = 0; i < m_cellRects.size(); ++i)
         if (m_cellRects[i].PtInRect(point)) return i < m_cells.size() ? m_cells[i] : nullptr;
     return nullptr;
+}
+
+int CCellView::CellIndexOfPress(const MSG* msg, CPoint& screen) const
+{
+    CWnd* target = CWnd::FromHandle(msg->hwnd);
+    screen = CPoint(msg->lParam);
+    if (!target) return -1;
+    target->ClientToScreen(&screen);
+    CPoint point = screen;
+    ScreenToClient(&point);
+    CBaseView* hit = CellFromPoint(point);
+    for (size_t i = 0; hit && i < m_cells.size(); ++i)
+        if (m_cells[i] == hit) return static_cast<int>(i);
+    return -1;
+}
+
+bool CCellView::AddCell(uint16_t view_type)
+{
+    std::string name;
+    CBaseView* cell = boost::serialization::singleton<CViewManager>::get_mutable_instance().CreateView(
+        name, view_type, this, m_ownerFrame, nullptr);
+    if (!cell) return false;
+    m_cells.push_back(cell);
+    return true;
+}
+
+void CCellView::RemoveLastCell()
+{
+    if (m_cells.empty()) return;
+    CBaseView* cell = m_cells.back();
+    m_cells.pop_back();
+    const HWND hwnd = cell ? cell->GetSafeHwnd() : nullptr;
+    if (!hwnd) return;
+    // Off the event dispatcher and the server's push list before the window goes: a destroyed
+    // cell that stayed registered would be handed events and pushes after its end.
+    cell->Deactivate();
+    boost::serialization::singleton<CViewManager>::get_mutable_instance().ReleaseView(cell);
+    // A window that is still there still has its object.
+    if (::IsWindow(hwnd)) cell->DestroyWindow();
 }
 
 void CCellView::OnLButtonDown(UINT flags, CPoint point)

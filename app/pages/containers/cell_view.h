@@ -6,6 +6,8 @@
 
 #include "app/pages/base_view.h"
 
+#include <cstdint>
+
 #include <vector>
 
 class CCellView : public CBaseView {
@@ -28,6 +30,9 @@ public:
 
     // The cell whose rectangle first contains the point (client coordinates); null for none.
     CBaseView* CellFromPoint(CPoint point) const;
+    // The index of the cell under a mouse press sent to this view or to one of its cells; -1
+    // for none. `screen` receives the press's point in screen coordinates.
+    int CellIndexOfPress(const MSG* msg, CPoint& screen) const;
 
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }
@@ -36,6 +41,10 @@ public:
 
 protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
+    // A new cell of the view type at the end of the list; false when the factory could not make one.
+    bool AddCell(uint16_t view_type);
+    // The last cell deactivated, given back to the view factory, then destroyed.
+    void RemoveLastCell();
 
     int m_columns = 0;
     int m_rows = 0;

@@ -5,7 +5,9 @@
 #include "app/chartviews/min_view.h"
 #include "app/chartviews/mini_min_view.h"
 #include "app/chartviews/mini_ta_view.h"
+#include "app/chartviews/multi_cycle_ta_view.h"
 #include "app/chartviews/multi_symbol_min_view.h"
+#include "app/chartviews/multi_symbol_ta_view.h"
 #include "app/chartviews/ta_cost_view.h"
 #include "app/chartviews/ta_view.h"
 #include "app/chartviews/tick_price_view.h"
@@ -85,6 +87,8 @@ BOOL CVelmorApp::InitInstance()
     RegisterMinView();
     RegisterCostView();
     RegisterMiniTAViews();
+    RegisterMultiCycleTAView();
+    RegisterMultiSymbolTAView();
     RegisterStarViews();
     RegisterMiniMinViews();
     RegisterMultiSymbolMinView();
