@@ -1,5 +1,7 @@
 #include "tools/web-server/web_server.h"
 
+#include "tools/web-server/web_pages.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -131,6 +133,7 @@ bool web_server::start()
             m->serve_file(req.matches[1].str() + "/" + req.matches[2].str(), res);
     });
     m_cloud.add_routes(http);
+    add_web_pages(http);
 
     const int port = m->options.port ? (http.bind_to_port(m->options.host.c_str(), m->options.port)
                                             ? m->options.port

@@ -1,7 +1,7 @@
 // The loopback web services on 127.0.0.1: the account service (codes, registration, password
 // reset), the two stock pools, the login pictures and the update program with its signature.
-// Every path can be told to misbehave on request. Runs in-process for the tests and as the
-// web-server program.
+// The pages of the terminal's web views are generated on request (web_pages.h). Every path can
+// be told to misbehave on request. Runs in-process for the tests and as the web-server program.
 #pragma once
 
 #include <cstdint>

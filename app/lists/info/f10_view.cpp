@@ -1,9 +1,10 @@
 #include "app/lists/info/f10_view.h"
 
+#include "app/lists/info/f10_quick_commands.h"
+
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/charts/chart_selectors.h"
-#include "app/config/config.h"
 #include "app/lists/blocks/scroll_bar_skin.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
@@ -359,26 +360,9 @@ void CF10View::OnQuickBarCommand(unsigned long id)
     m_quickBar.UncheckAll();
     InvalidateBar();
     switch (id) {
-        case kWebMode: {
-            CInterfaceConfig& ui = single<CConfig>().GetInterfaceConfig();
-            ui.F10Mode = 0;
-            ui.Save();
-            PostViewCommand(kWebF10Page);
-            break;
-        }
+        case kWebMode: f10_commands::SwitchMode(*this, 0, kWebF10Page); break;
         case kPrevSymbol:
-        case kNextSymbol: {
-            CSymbolManager& symbols = single<CSymbolManager>();
-            const int screen = GetScreenIndex();
-            symbol_info next;
-            const symbol_info current = symbols.GetCurrentSymbol(screen);
-            const bool found = id == kPrevSymbol ? symbols.GetPrevSymbol(current, next, screen)
-                                                 : symbols.GetNextSymbol(current, next, screen);
-            if (!found) break;
-            PostSymbolToGroup(next, 0);
-            PostForceToGroup(0);
-            break;
-        }
+        case kNextSymbol: f10_commands::StepSymbol(*this, id == kNextSymbol); break;
         default: break;
     }
 }

@@ -69,6 +69,10 @@ __attribute__((visibility("default"))) bool Chrome_CreateChildBrowser(HWND paren
         record.lParam = lp;
         browser->callback->OnKeyEvent(&record);
     };
+    // The browser's window text is the title of the page it shows, as a browser's caption would be.
+    events.loaded = [view](bool ok, const std::wstring& title, const std::wstring&) {
+        if (::IsWindow(view)) ::SetWindowText(view, ok ? title.c_str() : L"");
+    };
     qen::browser::engine_set_events(view, std::move(events));
     const std::wstring address = text_of(url);
     if (!address.empty() && qen::browser::engine_may_open(address)) qen::browser::engine_load(view, address);

@@ -1,18 +1,11 @@
 #include "app/lists/chrome_browser.h"
 
+#include "tests/app/lists/browser/recording/recorded.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-struct Recorded {
-    std::vector<std::string> calls;
-    std::wstring companion, data;
-    size_t companion_capacity = 0;
-    int flags = 0;
-    int moved_id = -1;
-    std::wstring url;
-};
 
 namespace {
 

@@ -1,18 +1,6 @@
 // A browser library that records what the binding passes it. Built twice: with every entry, and with only the
 // initialisation (ONLY_INITIALIZE).
-#include "platform/browser/chrome_callback.h"
-
-#include <string>
-#include <vector>
-
-struct Recorded {
-    std::vector<std::string> calls;
-    std::wstring companion, data;
-    size_t companion_capacity = 0;
-    int flags = 0;
-    int moved_id = -1;
-    std::wstring url;
-};
+#include "tests/app/lists/browser/recording/recorded.h"
 
 namespace {
 Recorded recorded;
@@ -40,9 +28,11 @@ EXPORT bool Chrome_Initialize(HINSTANCE, wchar_t* companion, wchar_t* data, int 
 
 #ifndef ONLY_INITIALIZE
 EXPORT void Chrome_Shutdown() { recorded.calls.push_back("Shutdown"); }
-EXPORT bool Chrome_CreateChildBrowser(HWND, wchar_t* url, const RECT*, int* id, ChromeCallback*) {
+EXPORT bool Chrome_CreateChildBrowser(HWND, wchar_t* url, const RECT* rect, int* id, ChromeCallback* callback) {
     recorded.calls.push_back("CreateChildBrowser");
     recorded.url = url;
+    recorded.created = *rect;
+    recorded.callback = callback;
     *id = 7;
     return true;
 }
@@ -50,14 +40,19 @@ EXPORT HWND Chrome_GetBrowserHWnd(int) {
     recorded.calls.push_back("GetBrowserHWnd");
     return nullptr;
 }
-EXPORT BOOL Chrome_MoveWindow(int id, const RECT*) {
+EXPORT BOOL Chrome_MoveWindow(int id, const RECT* rect) {
     recorded.calls.push_back("MoveWindow");
     recorded.moved_id = id;
+    recorded.moved = *rect;
     return TRUE;
 }
 EXPORT void Chrome_LoadBrowserURL(int, wchar_t* url) {
     recorded.calls.push_back("LoadBrowserURL");
     recorded.url = url;
 }
-EXPORT void Chrome_SetCallback(int, ChromeCallback*) { recorded.calls.push_back("SetCallback"); }
+EXPORT void Chrome_SetCallback(int id, ChromeCallback* callback) {
+    recorded.calls.push_back("SetCallback");
+    recorded.callback_id = id;
+    recorded.set_callback = callback;
+}
 #endif

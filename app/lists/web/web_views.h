@@ -1,0 +1,4 @@
+// Registers the web views of this folder with the view factory.
+#pragma once
+
+void RegisterWebViews();

@@ -1,0 +1,107 @@
+// The web company-information view end to end, in embedded mode (the browser library's child browser) and in
+// control mode (the browser control): it shows the page the loopback web server makes for the current symbol,
+// and after PgDn in the page the next symbol's.
+#include "app/lists/web/web_f10_view.h"
+#include "app/shell/symbol_manager.h"
+#include "base/common/text_codec.h"
+#include "platform/browser/web_browser.h"
+#include "tests/app/lists/web/web_world.h"
+#include "tools/web-server/web_pages.h"
+#include "tools/web-server/web_server.h"
+
+namespace web_test {
+namespace {
+
+using qen::winui::testing::Pump;
+using qen::winui::testing::PumpUntil;
+
+constexpr int kLoadWaitMs = 60000;  // the engine starts slowly on a loaded machine
+
+class BothModes : public WebWorld, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        WebWorld::SetUp();
+        ASSERT_TRUE(server.start());
+        SetUpWeb(server.base_url(), ENGINE_LIBRARY_FOLDER);
+        single<CConfig>().GetInterfaceConfig().UseChrome = GetParam();
+        frame = MakeFrame(CSize(800, 600));
+        ASSERT_NE(frame, nullptr);
+    }
+
+    void TearDown() override
+    {
+        ForgetBoard();
+        for (page_test::TestFrame* f : frames) f->DestroyWindow();
+        Pump(50);
+        server.stop();
+        WebWorld::TearDown();
+    }
+
+    // The title of the page the view shows.
+    std::wstring ShownTitle(CWebF10View& view)
+    {
+        if (!GetParam()) {
+            const std::wstring text = view.GetControl().GetShownText();
+            return text.substr(0, text.find(L'\n'));
+        }
+        const HWND browser = single<ChromeBrowser>().GetBrowserHWnd(view.GetBrowserId());
+        if (!browser) return L"";
+        wchar_t title[256] = {};
+        ::GetWindowText(browser, title, 255);
+        return title;
+    }
+
+    bool Shows(CWebF10View& view, const std::string& code)
+    {
+        const std::wstring expected = qen::text::utf8_to_wide(web_server::f10_title(code));
+        return PumpUntil([&] { return ShownTitle(view) == expected; }, kLoadWaitMs);
+    }
+
+    web_server::web_server server{web_server::server_options{}};
+    page_test::TestFrame* frame = nullptr;
+};
+
+TEST_P(BothModes, WebF10EndToEnd)
+{
+    const symbol_info stock{1, "000001"};
+    ShowBoard(stock);
+    symbol_info next;
+    ASSERT_TRUE(single<CSymbolManager>().GetNextSymbol(stock, next, 0));
+
+    auto* view = CreateViewOf<CWebF10View>(frame, CRect(0, 0, 700, 500));
+    ASSERT_NE(view, nullptr);
+    view->ChangeSymbol(stock);
+    view->RequestData(false);
+    ASSERT_TRUE(Shows(*view, stock.code)) << "shown: " << qen::text::wide_to_utf8(ShownTitle(*view));
+    EXPECT_EQ(server.hits("/F10/sz000001/cpbdhome.shtml"), 1);
+
+    // PgDn in the page: the library hands the browser's keys to the view; the control's go through its parent.
+    frame->Forget();
+    if (GetParam()) {
+        MSG key{};
+        key.message = WM_KEYDOWN;
+        key.wParam = VK_NEXT;
+        view->OnKeyEvent(&key);
+    } else {
+        view->GetControl().PostMessage(WM_KEYDOWN, VK_NEXT, 0);
+    }
+    const auto stepped = [&] {
+        for (const page_test::Delivered& d : frame->delivered)
+            if (d.code == 3) return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(stepped, 10000));
+    const auto it = std::find_if(frame->delivered.begin(), frame->delivered.end(), [](const auto& d) { return d.code == 3; });
+    EXPECT_EQ(it->first, "1:" + next.code);
+    // The group hands the symbol to its views, as the page frame does.
+    view->ChangeSymbol(next);
+    view->RequestData(false);
+    EXPECT_TRUE(Shows(*view, next.code)) << "shown: " << qen::text::wide_to_utf8(ShownTitle(*view));
+}
+
+INSTANTIATE_TEST_SUITE_P(WebViews, BothModes, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Embedded" : "Control"; });
+
+}  // namespace
+}  // namespace web_test
