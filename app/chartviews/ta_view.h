@@ -454,6 +454,13 @@ protected:
     void RepaintBar(XWQuickBar& bar, const CRect& rect);
     void SelectMainStudy();
     void AddOverlayStudy();
+    // 6115, 6116: a coloured-K-line formula on the active pane, a quantitative one on the main pane.
+    void SelectTaggingStudy();
+    void SelectQuantStudy();
+    // The indicator picker in `mode`; true with a formula chosen.
+    bool PickStudy(int mode, std::string& name);
+    // The picker's mode for the active pane: main-chart formulas on the main pane, else sub-chart.
+    int ActivePanePickerMode() const;
     void ExplainFormula(int item);
     void SetFormulaParams(int item);
     void EditFormula(int item);

@@ -149,8 +149,8 @@ int CTAView::OnCommandRange(UINT id)
         case 6111: ShowRegionStats(); return 1;
         case 6112: GotoDate(); return 1;
         case 6113: SaveTemplate(); return 1;
-        case 6115:
-        case 6116: return 1;  // the indicator picker's OK puts the formula on (SetTaggingFormula, SetQuantFormula)
+        case 6115: SelectTaggingStudy(); return 1;
+        case 6116: SelectQuantStudy(); return 1;
         case 6117: ClearIndicators(); return 1;
         case 6119: ZoomOut(); return 1;
         case 6120: ZoomIn(); return 1;
@@ -390,9 +390,18 @@ void CTAView::ShowAndQueue(XWTAStudy* pane)
     if (const int n = PaneIndex(pane); n >= 0) m_bCalcPending[static_cast<size_t>(n)] = true;
 }
 
+bool CTAView::PickStudy(int mode, std::string& name)
+{
+    unsigned short period = 0;
+    return ChooseStudyDialog(mode, this, name, period);
+}
+
+int CTAView::ActivePanePickerMode() const { return m_pActive == m_pStudy[0] ? 0 : 1; }
+
 void CTAView::SelectMainStudy()
 {
-    // The indicator picker's OK calls SetActivePaneFormula with the chosen formula.
+    std::string name;
+    if (m_pActive && PickStudy(ActivePanePickerMode(), name) && m_pActive->SetFormula(name)) ShowAndQueue(m_pActive);
     if (UpdateSchemeButtons(false)) Layout();
 }
 
@@ -403,7 +412,8 @@ void CTAView::SelectSubStudy()
         m_pActive = m_pStudy[2];
         if (m_nCount < 3) SetWindowCount(3);
     }
-    // The indicator picker (sub-chart formulas) follows; its OK calls SetActivePaneFormula.
+    std::string name;
+    if (PickStudy(1, name)) SetActivePaneFormula(name);
 }
 
 bool CTAView::SetActivePaneFormula(const std::string& name)
@@ -416,7 +426,20 @@ bool CTAView::SetActivePaneFormula(const std::string& name)
 
 void CTAView::AddOverlayStudy()
 {
-    // The indicator picker's OK calls AddActivePaneOverlay with the chosen formula.
+    std::string name;
+    if (m_pActive && PickStudy(ActivePanePickerMode(), name)) AddActivePaneOverlay(name);
+}
+
+void CTAView::SelectTaggingStudy()
+{
+    std::string name;
+    if (m_pActive && PickStudy(2, name) && m_pActive->SetTaggingFormula(name)) ShowAndQueue(m_pActive);
+}
+
+void CTAView::SelectQuantStudy()
+{
+    std::string name;
+    if (PickStudy(3, name) && m_pStudy[0]->SetQuantFormula(name)) ShowAndQueue(m_pStudy[0]);
 }
 
 bool CTAView::AddActivePaneOverlay(const std::string& name)

@@ -2,7 +2,9 @@
 
 #include "app/formulas/dialogs/formula_edit_dlg.h"
 #include "app/formulas/dialogs/formula_explain_dlg.h"
+#include "app/formulas/dialogs/formula_manager_dlg.h"
 #include "app/formulas/dialogs/formula_param_dlg.h"
+#include "app/formulas/dialogs/select_study_dlg.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/shell/hot_key.h"
 #include "base/common/xstr.h"
@@ -50,4 +52,19 @@ bool EditFormulaParamsDialog(const std::string& name, uint32_t usage, uint16_t s
     if (dlg.DoModal() != IDOK) return false;
     values = dlg.GetParams();
     return true;
+}
+
+bool ChooseStudyDialog(int mode, CWnd* parent, std::string& name, unsigned short& period)
+{
+    CSelectStudyDlg dlg(mode, parent);
+    if (dlg.DoModal() != IDOK || dlg.GetStudyName().empty()) return false;
+    name = XStr::UNC2ASC(CString(dlg.GetStudyName()));
+    period = dlg.GetCycle();
+    return true;
+}
+
+void RunFormulaManager(CWnd* target, CWnd* parent)
+{
+    CFormulaManagerDlg dlg(target, parent);
+    dlg.DoModal();
 }

@@ -19,3 +19,8 @@ bool ShowFormulaExplanation(const std::string& name, CWnd* parent);
 // with `save` the values are stored in the formula store. On OK `values` holds the new values.
 bool EditFormulaParamsDialog(const std::string& name, uint32_t usage, uint16_t set_id, bool save, std::vector<double>& values,
                              CWnd* parent);
+// The indicator picker in one of its modes (CSelectStudyDlg); true on OK with a formula chosen,
+// `name` then holds its name (code page 936) and `period` the chosen period.
+bool ChooseStudyDialog(int mode, CWnd* parent, std::string& name, unsigned short& period);
+// The formula manager, modal; previews and change messages go to `target`.
+void RunFormulaManager(CWnd* target, CWnd* parent);

@@ -3,6 +3,8 @@
 
 #include "app/account/diary_dlg.h"
 #include "app/config/signo_config.h"
+#include "app/formulas/dialogs/formula_dialogs.h"
+#include "app/formulas/dialogs/select_study_dlg.h"
 #include "app/pages/base_view.h"
 #include "app/pages/view_dialogs.h"
 #include "platform/winui/dialog.h"
@@ -51,6 +53,9 @@ int ViewTypeOf(CWnd* view)
 
 void InstallViewDialogs()
 {
+    GetViewDialogs().chooseTagging = [](CWnd* parent, unsigned short& period, std::string& formula) {
+        return ChooseStudyDialog(CSelectStudyDlg::kTagging, parent, formula, period);
+    };
     GetViewDialogs().diary = [](const symbol_info& symbol, CWnd* parent) {
         CDiaryDlg diary(parent);
         diary.SetSymbol(symbol);

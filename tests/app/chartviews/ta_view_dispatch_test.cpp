@@ -7,6 +7,7 @@
 #include "app/charts/chart_axis.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
+#include "app/formulas/dialogs/select_study_dlg.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/formulas/templates/template_manager.h"
 #include "app/shell/cmd_ids.h"
@@ -189,10 +190,24 @@ TEST_F(TAViewDispatch, ASubChartFormulaChosenOnTheMainPaneGoesToPaneTwo)
 {
     ASSERT_TRUE(MakeProbe());
     view->OnCommand(6181);
+    std::wstring title;
+    qen::winui::testing::OnModalLoop([&](CWnd* wnd) {
+        auto* picker = dynamic_cast<CSelectStudyDlg*>(wnd);
+        if (!picker) return;
+        CString caption;
+        picker->GetWindowText(caption);
+        title = caption.GetString();
+        CTreeCtrl& tree = picker->GetTree();
+        for (HTREEITEM group = tree.GetRootItem(); group; group = tree.GetNextSiblingItem(group))
+            for (HTREEITEM item = tree.GetChildItem(group); item; item = tree.GetNextSiblingItem(item))
+                if (tree.GetItemText(item).Find(L"KDJ ") == 0) tree.SelectItem(item);
+        picker->SendMessage(WM_COMMAND, IDOK, 0);
+    });
     view->OnCommand(6102);
+    qen::winui::testing::OnModalLoop({});
+    EXPECT_EQ(title, L"选择副图指标");
     EXPECT_EQ(view->GetActivePane(), view->GetPane(2));
     EXPECT_EQ(view->GetWindowCount(), 3);
-    EXPECT_TRUE(view->SetActivePaneFormula("KDJ"));
     EXPECT_EQ(view->GetPane(2)->GetFormulaName(0), "KDJ");
     EXPECT_TRUE(view->IsCalcPending(2));
 }

@@ -37,6 +37,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {1014, L"选项"},
         {1020, L"外部交易委托程序"},
         {1021, L"备份与恢复"},
+        {1101, L"公式管理器"},
         {1109, L"盯盘精灵"},
         {1112, L"通知消息"},
         {1124, L"盯盘筛选"},
@@ -55,7 +56,7 @@ std::optional<std::wstring> expected_of(UINT id)
     // Greyed by rules of their own here: re-login while connected, the sub-screens on one screen,
     // layout editing on a system page and the view list outside it.
     static const std::map<UINT, int> not_shown = {
-        {1001, 0}, {1024, 0}, {1101, 0}, {1102, 0}, {1103, 0}, {1114, 0},  {1122, 0},
+        {1001, 0}, {1024, 0}, {1102, 0}, {1103, 0}, {1114, 0},  {1122, 0},
         {1125, 0}, {1133, 0}, {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
     };
     if (const auto it = shows.find(id); it != shows.end()) return it->second;
