@@ -388,7 +388,7 @@ void CAddSelStucyDlg::OnOK()
     } else if (const TAF_StudyPtr formula = FormulaOf(item)) {
         built = BuildFormulaCondition(category, *formula);
     }
-    if (built) CDialog::OnOK();
+    if (built) EndDialog(IDOK);
 }
 
 bool CAddSelStucyDlg::BuildFieldCondition(int category, int field)

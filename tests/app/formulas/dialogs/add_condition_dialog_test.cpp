@@ -145,7 +145,7 @@ TEST_F(AddCondition, FormulaConditionTakesKindPeriodWindowAndCheckedParameters)
         {{L"交易指标", L"TRD"}, L"", {}, {}, kCalcTrade},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.value));
+        SCOPED_TRACE(::testing::PrintToString(c.value));
         messages.clear();
         const bool params = c.path.back() == L"BOTH";
         const int result = Run(0x1A0, false, [&](D& d) {
