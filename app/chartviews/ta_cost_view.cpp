@@ -4,6 +4,7 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/charts/xw_cost.h"
+#include "app/formulas/dialogs/cost_set_dlg.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
 #include "base/common/xstr.h"
@@ -152,6 +153,18 @@ void CTACostView::ClickButton(int button)
     LoadCostSettings().costType = button;
     SaveCostSettings();
     ApplyCost();
+}
+
+void CTACostView::OpenSettingsDialog()
+{
+    const CostSettings& settings = LoadCostSettings();
+    CCostSetDlg dlg(this);
+    dlg.SetFarCycles(settings.farCycles);
+    dlg.SetNearCycles(settings.nearCycles);
+    dlg.SetCalcType(settings.calcType);
+    dlg.SetRatio(settings.tradeRateRatio);
+    if (dlg.DoModal() != IDOK) return;
+    ApplyDialogChoice({dlg.GetFarCycles(), dlg.GetNearCycles(), dlg.GetCalcType(), dlg.GetRatio()});
 }
 
 void CTACostView::ApplyDialogChoice(const DialogChoice& choice)

@@ -91,9 +91,8 @@ private:
     // Top and Bottom (screen rows) as rows of the client.
     void ClientRows(int& top, int& bottom);
     void ApplyMapping();
-    // The settings dialog comes with the condition and settings dialogs; its OK calls
-    // ApplyDialogChoice. Until then the button opens nothing.
-    void OpenSettingsDialog() {}
+    // The cost settings dialog on the program's settings; its OK goes to ApplyDialogChoice.
+    void OpenSettingsDialog();
 
     std::unique_ptr<XWTACost> m_pane;
     std::string m_name;

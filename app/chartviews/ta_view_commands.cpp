@@ -12,6 +12,7 @@
 #include "app/config/pages/options_pages.h"
 #include "app/config/config.h"
 #include "app/formulas/store/formula_store.h"
+#include "app/formulas/dialogs/cycle_config_dlg.h"
 #include "app/formulas/dialogs/formula_dialogs.h"
 #include "app/formulas/dialogs/save_template_dlg.h"
 #include "app/formulas/templates/template_manager.h"
@@ -582,7 +583,9 @@ void CTAView::OnUserPeriodCommand(UINT id)
 
 void CTAView::ShowCycleConfig()
 {
-    // The period settings dialog comes with the settings dialogs; the bar follows its changes.
+    CCycleConfigDlg dlg(this);
+    dlg.DoModal();
+    // Periods are stored as they are added or deleted, so even a cancelled dialog changed them.
     BuildPeriodBar();
 }
 

@@ -3,6 +3,8 @@
 #include "app/config/config_xml.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -16,7 +18,11 @@ constexpr const char* kFileName = "SelfPeriod.xml";
 bool CSelfPeriodConfig::Load() {
     m_cycles.clear();
     ptree doc;
-    if (cx::read_file(cx::user_file(kFileName), doc) != cx::read_result::ok) return false;
+    const std::string path = cx::user_file(kFileName);
+    const cx::read_result result = cx::read_file(path, doc);
+    std::error_code ignored;
+    m_unreadable = result == cx::read_result::malformed || (result == cx::read_result::missing && std::filesystem::exists(path, ignored));
+    if (result != cx::read_result::ok) return false;
     for (const auto& [name, cycle] : doc) {
         if (name != "Cycle") continue;
         SelfPeriod period;

@@ -21,6 +21,9 @@ public:
     // malformed file; the periods read before a fault stay.
     bool Load();
     bool Save() const;
+    // Whether the last Load met a file that is there but could not be read or parsed: such a
+    // file is the user's and must not be overwritten by a list that lacks its periods.
+    bool IsUnreadable() const { return m_unreadable; }
 
     void GetCycles(std::vector<SelfPeriod>& cycles) const { cycles = m_cycles; }
     bool FindByName(const std::string& name, SelfPeriod& period) const;
@@ -35,4 +38,5 @@ private:
     SelfPeriod* Find(const std::string& name);
 
     std::vector<SelfPeriod> m_cycles;
+    bool m_unreadable = false;
 };

@@ -1,5 +1,6 @@
 #include "app/formulas/dialogs/formula_dlg_templates.h"
 
+#include "app/formulas/dialogs/dlg_template_parts.h"
 #include "app/formulas/dialogs/formula_edit_dlg.h"
 #include "app/formulas/dialogs/formula_explain_dlg.h"
 #include "app/formulas/dialogs/formula_param_dlg.h"
@@ -13,18 +14,8 @@
 
 namespace {
 
-// A hidden frame that only marks where a panel or grid goes.
-DialogItemTemplate Place(int id, int x, int y, int cx, int cy)
-{
-    DialogItemTemplate item = dlg::Control(L"", id, L"Static", SS_BLACKFRAME, x, y, cx, cy);
-    item.hidden = true;
-    return item;
-}
-
-DialogItemTemplate DropList(int id, int x, int y, int cx)
-{
-    return dlg::ComboBox(id, x, y, cx, 100, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
-}
+using dlg_parts::DropList;
+using dlg_parts::Place;
 
 constexpr DWORD kMultiLine = ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 

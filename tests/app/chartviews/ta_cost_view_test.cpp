@@ -5,6 +5,8 @@
 #include "app/chartviews/ta_cost_view.h"
 
 #include "app/charts/xw_cost.h"
+#include "app/formulas/dialogs/cost_set_dlg.h"
+#include "platform/winui/stdctrls.h"
 #include "base/common/xpath.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
@@ -263,6 +265,48 @@ TEST_F(CostViewWorld, ButtonsChooseTheProgramsCostTypeSaveAndRecalculate)
     EXPECT_EQ(back.nearCycles, (std::vector<int>{0, 7, 9}));
     EXPECT_EQ(back.calcType, 1);
     EXPECT_DOUBLE_EQ(back.tradeRateRatio, 2.0);
+}
+
+TEST_F(CostViewWorld, SettingsButtonEditsTheProgramsSettingsInTheDialog)
+{
+    ChartFrame* frame = MakeChartFrame();
+    ASSERT_NE(frame, nullptr);
+    CTACostView* view = MakeCostView(frame);
+    ASSERT_NE(view, nullptr);
+    auto press = [](CWnd* dlg, int id) {
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dlg->GetDlgItem(id)->GetSafeHwnd()));
+    };
+    int far_rows = -1;
+    qen::winui::testing::OnModalLoop([&](CWnd* d) {
+        auto* dlg = dynamic_cast<CCostSetDlg*>(d);
+        if (!dlg) return;
+        far_rows = dlg->GetFarPage().GetList().GetCount();
+        dlg->GetFarPage().GetList().SetCurSel(0);
+        press(&dlg->GetFarPage(), CCostPageDlg::kDelete);
+        press(dlg, CCostSetDlg::kTriangle);
+        dlg->GetDlgItem(CCostSetDlg::kRatio)->SetWindowText(L"2.5");
+        press(dlg, IDOK);
+    });
+    const int before = view->GetCalculations();
+    qen::winui::testing::Click(view, view->GetButtonRects()[CTACostView::kSettingsButton].CenterPoint());
+    EXPECT_EQ(far_rows, 6) << "the default far list after its leading 0";
+    EXPECT_EQ(ProgramCostSettings().farCycles, (std::vector<int>{0, 10, 20, 30, 60, 100}));
+    EXPECT_EQ(ProgramCostSettings().calcType, 1);
+    EXPECT_DOUBLE_EQ(ProgramCostSettings().tradeRateRatio, 2.5);
+    EXPECT_EQ(view->GetCalculations(), before + 1);
+    EXPECT_EQ(view->GetSelectedButton(), 1) << "the settings button chooses no cost type";
+
+    // Cancel keeps the settings and calculates nothing.
+    qen::winui::testing::OnModalLoop([&](CWnd* d) {
+        if (auto* dlg = dynamic_cast<CCostSetDlg*>(d)) {
+            press(&dlg->GetFarPage(), CCostPageDlg::kAdd);
+            press(dlg, IDCANCEL);
+        }
+    });
+    qen::winui::testing::Click(view, view->GetButtonRects()[CTACostView::kSettingsButton].CenterPoint());
+    qen::winui::testing::OnModalLoop({});
+    EXPECT_EQ(ProgramCostSettings().farCycles, (std::vector<int>{0, 10, 20, 30, 60, 100}));
+    EXPECT_EQ(view->GetCalculations(), before + 1);
 }
 
 TEST_F(CostViewWorld, TwoViewsShareTheSettingsAndActivationAsksForTheChartState)
