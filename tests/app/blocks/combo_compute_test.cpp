@@ -149,6 +149,21 @@ void ExpectSameBars(const std::vector<Bar>& got, const std::vector<Bar>& want)
 
 class ComboCompute : public ComboTaskWorld {
 protected:
+    // The same server over a tree with a longer day history.
+    void SetUp() override
+    {
+        ComboTaskWorld::SetUp();
+        server->stop();
+        quote_server::server_options options;
+        options.data_folder = long_tree.path();
+        options.log_folder = long_tree / "Log";
+        options.push_interval_ms = 0;
+        options.data = dmc_test::small_data();
+        options.data.day_history_days = 260;
+        server = std::make_unique<quote_server::quote_server>(options);
+        ASSERT_TRUE(server->start());
+    }
+
     Member Load(const symbol_info& s)
     {
         Member m;
@@ -172,6 +187,8 @@ protected:
         std::sort(m.shares.begin(), m.shares.end(), [](const Shares& a, const Shares& b) { return a.date < b.date; });
         return m;
     }
+
+    temp_folder long_tree;
 };
 
 TEST_F(ComboCompute, EveryMethodGivesTheBarsOfAPlainRecomputation)
