@@ -1,5 +1,7 @@
 #include "app/blocks/combo_refresh_dlg.h"
 
+#include "app/blocks/combo_task.h"
+#include "base/common/xstr.h"
 #include "platform/winui/stdctrls.h"
 
 #include <mutex>
@@ -39,5 +41,27 @@ BOOL CComboSymbolRefreshDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     static_cast<CEdit*>(GetDlgItem(kLog))->SetLimitText(kLogLimit);
+    if (!CalcComboSymbols({}, m_hWnd)) MessageBox(L"计算失败");
     return TRUE;
+}
+
+LRESULT CComboSymbolRefreshDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
+{
+    if (message == ComboNotifyMessage()) {
+        if (wp == CComboSymbolTask::kNotifyText && lp)
+            AppendLine(reinterpret_cast<const ComboTaskNotify*>(lp)->text);
+        return 0;
+    }
+    return CDialog::WindowProc(message, wp, lp);
+}
+
+void CComboSymbolRefreshDlg::AppendLine(const std::string& gbk_text)
+{
+    auto* log = static_cast<CEdit*>(GetDlgItem(kLog));
+    if (!log) return;
+    const int end = log->GetWindowTextLength();
+    log->SetSel(end, end);
+    const CString line = XStr::ASC2UNC(gbk_text) + L"\r\n";
+    log->ReplaceSel(line);
+    log->LineScroll(log->GetLineCount());
 }

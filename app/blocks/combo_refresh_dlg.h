@@ -1,8 +1,11 @@
-// The composite recalculation window "刷新组合品种行情": a read-only log of the calculation's
-// messages and "确定", which closes it.
+// The composite recalculation window "刷新组合品种行情": opening it computes every composite;
+// a read-only log shows the calculation's lines, and "确定" closes it while the computation goes
+// on without it.
 #pragma once
 
 #include "platform/winui/dialog.h"
+
+#include <string>
 
 class CComboSymbolRefreshDlg : public CDialog {
 public:
@@ -13,4 +16,8 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
+
+private:
+    void AppendLine(const std::string& gbk_text);
 };

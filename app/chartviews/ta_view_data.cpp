@@ -4,6 +4,7 @@
 #include "app/chartviews/ta_view.h"
 
 #include "app/blocks/combo_blocks.h"
+#include "app/blocks/combo_tadata.h"
 #include "app/charts/draw_record.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/pane_ta_time.h"
@@ -26,25 +27,6 @@ bool same_symbol(const symbol_info& a, const symbol_info& b) { return a.market =
 
 bool is_empty(const symbol_info& s) { return s.market == 0 && s.code.empty(); }
 
-// Composite symbols' bars are computed from their members; until that data object exists the
-// view holds one of data type 3 that reads no bars.
-class XComboStandInData : public XTAData {
-public:
-    int XDataType() const override { return 3; }
-    bool ReadHistoryData(int, int) override { return false; }
-    using XTAData::ReadHistoryDataByDate;
-    bool ReadHistoryDataByDate(const qen::xdate&, int) override { return false; }
-    bool ReadMemoryData(int, bool) override { return false; }
-    bool ReadTmkData(int, bool) override { return false; }
-    bool IsFinished() override { return true; }
-};
-
-bool is_combo_symbol(const symbol_info& symbol)
-{
-    block_info block;
-    return GetComboBlockOfSymbol(symbol, block);
-}
-
 }  // namespace
 
 int CTAView::ExtraBarCount() { return std::max(0, config().GetTAConfig().ExdataNum); }
@@ -60,10 +42,10 @@ void CTAView::ChangeSymbol(const symbol_info& symbol) { OpenSymbol(is_empty(m_sy
 
 void CTAView::SwitchDataKind(const symbol_info& symbol)
 {
-    const bool combo = is_combo_symbol(symbol);
+    const bool combo = IsComboSymbol(symbol);
     if (combo == (m_spData->XDataType() == 3)) return;
     if (combo) {
-        m_spData.reset(new XComboStandInData);
+        m_spData.reset(new XComboTAData);
         BuildPeriodBar();
         if (m_nHisType < 101) m_nHisType = 101;
         SelectPeriodButton();

@@ -1,6 +1,6 @@
 // Filling the records of the shown symbols from local data: live snapshots, extended items,
 // formula outputs, cloud values, and the computed history of composite symbols.
-#include "app/lists/quote/quote_list_seams.h"
+#include "app/blocks/combo_blocks.h"
 #include "app/lists/quote/quote_list_source.h"
 #include "data/item_registry.h"
 #include "data/xclouddata.h"

@@ -1,7 +1,5 @@
 // What the quote lists need of issues that are not part of the program yet, behind one seam
 // each. An empty member answers as the missing piece would when it has nothing to offer:
-//   isComboBlock, readComboHistory   composite blocks and their computed history
-//                                    ("Composite symbols, block files, block message")
 //   batchOperate                     batch operation dialog over a list's symbols
 //   moveItemTo                       "移动当前行顺序" dialog: true with the new position
 //   showMarkTip, hideMarkTip         the tip over a marked symbol's name
@@ -23,8 +21,6 @@
 class CWnd;
 
 struct QuoteListSeams {
-    std::function<bool(const block_info& block)> isComboBlock;
-    std::function<bool(const symbol_info& symbol, qen::rs::recordset& bars)> readComboHistory;
     std::function<void(const std::vector<symbol_info>& symbols, int page, CWnd* owner_frame, CWnd* parent)> batchOperate;
     std::function<bool(CWnd* parent, int row, int row_count, int& to)> moveItemTo;
     std::function<void(CWnd* parent, const CString& mark, const CString& note, CPoint at)> showMarkTip;
@@ -33,7 +29,3 @@ struct QuoteListSeams {
 
 // The process's seams (UI thread only).
 QuoteListSeams& GetQuoteListSeams();
-
-bool IsComboBlock(const block_info& block);
-// False when there is no computed history.
-bool ReadComboHistory(const symbol_info& symbol, qen::rs::recordset& bars);

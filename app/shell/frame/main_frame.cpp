@@ -17,6 +17,7 @@
 #include "app/pages/view_manager.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
+#include "app/shell/frame/combo_shell_hooks_install.h"
 #include "app/shell/frame/frame_manager.h"
 #include "app/shell/frame/shell_dialogs.h"
 #include "app/shell/shell_messages.h"
@@ -328,6 +329,8 @@ void CMainFrame::OnClose()
         single<TAF_AsynCalcTagging>().Stop();
         single<TAF_AsynCalcMatrix>().Stop();
         single<CSymbolManager>().StopSort();
+        // Before the windows close: the worker may be waiting in a send to one of them.
+        velmor::StopComboTask();
         if (m_initMarket && m_initMarket->GetSafeHwnd()) m_initMarket->SendMessage(WM_CLOSE);
         velmor::ClosePopups(this);
         single<CFrameManager>().BroadcastMessage(this, WM_CLOSE, 0, 0);

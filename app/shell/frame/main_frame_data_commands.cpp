@@ -77,22 +77,6 @@ protected:
     }
 };
 
-// Members of every composite block, without repeats.
-std::vector<symbol_info> CompositeMembers()
-{
-    std::vector<block_info> blocks;
-    GetComboBlockList(blocks);
-    std::vector<symbol_info> members;
-    for (const block_info& block : blocks) {
-        std::vector<symbol_info> some;
-        BlockApi::GetMemberList(block, some);
-        members.insert(members.end(), some.begin(), some.end());
-    }
-    std::sort(members.begin(), members.end());
-    members.erase(std::unique(members.begin(), members.end()), members.end());
-    return members;
-}
-
 }  // namespace
 
 namespace velmor {
@@ -185,17 +169,13 @@ void CMainFrame::OnCheckUpdate()
 
 void CMainFrame::OnRefreshComposites()
 {
-    std::vector<block_info> blocks;
-    if (!GetComboBlockList(blocks) || blocks.empty())
+    if (GetComboBlockCount() == 0)
         return;
-    const std::vector<symbol_info> members = CompositeMembers();
+    std::vector<symbol_info> symbols;
+    GetComboDataSymbols(symbols);
     if (single<ComboSymbol>().IsRefreshPending() &&
         MessageBox(L"本地日线数据可能不全，本功能需要使用完整的日线数据。\r\n现在是否下载？", L"下载日线数据",
                    MB_YESNO) == IDYES) {
-        std::vector<symbol_info> symbols = members;
-        symbols.push_back({1, "399001"});
-        std::sort(symbols.begin(), symbols.end());
-        symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
         CDownloadDlg download(this);
         download.SetMainMode(false);
         download.SetDataTypes({2, 3, 4});
@@ -204,7 +184,7 @@ void CMainFrame::OnRefreshComposites()
         download.DoModal();
     }
     CDownloadQuoteDlg quotes(this);
-    quotes.SetSymbols(members);
+    quotes.SetSymbols(symbols);
     quotes.DoModal();
     CComboSymbolRefreshDlg refresh(this);
     refresh.DoModal();

@@ -5,6 +5,7 @@
 #include "app/alerts/selector_plan.h"
 #include "app/alerts/tas_alerter.h"
 #include "app/blocks/combo_symbol.h"
+#include "app/blocks/combo_task.h"
 #include "app/charts/draw_manager.h"
 #include "app/config/color_scheme.h"
 #include "app/config/config.h"

@@ -25,6 +25,7 @@
 #include "app/shell/cmd_ids.h"
 #include "app/shell/event_man.h"
 #include "app/shell/hot_key.h"
+#include "app/shell/frame/combo_shell_hooks_install.h"
 #include "app/shell/frame/frame_manager.h"
 #include "app/shell/frame/install_files.h"
 #include "app/shell/frame/main_frame.h"
@@ -79,6 +80,7 @@ BOOL CVelmorApp::InitInstance()
     velmor::RegisterShippedBitmaps();
     velmor::InstallViewDialogs();
     velmor::InstallStudyLinks();
+    velmor::InstallComboShellHooks();
     RegisterQuoteListViews();
     RegisterRankingViews();
     RegisterInfoViews();
@@ -175,6 +177,7 @@ int CVelmorApp::ExitInstance()
         m_instanceMutex = nullptr;
     }
     single<ChromeBrowser>().Shutdown();
+    velmor::StopComboTask();
     RunPendingRestore();
     NetApi::Stop();
     QuoApi::Uninitialize();

@@ -1,0 +1,189 @@
+#include "app/blocks/combo_task.h"
+
+#include "app/blocks/combo_blocks.h"
+#include "app/blocks/combo_shell_hooks.h"
+#include "app/blocks/combo_symbol.h"
+#include "base/common/xstr.h"
+#include "data/xbidata.h"
+#include "platform/winui/winuser.h"
+
+#include <boost/serialization/singleton.hpp>
+
+#include <memory>
+#include <system_error>
+
+namespace {
+
+std::string gbk(const char* utf8) { return XStr::UTF82GBK(utf8); }
+
+// Relays the builder's progress lines to the notification window.
+class ComboTaskSink : public XBISink {
+public:
+    explicit ComboTaskSink(CComboSymbolTask* task) : m_task(task) {}
+    void OnMessage(const std::string& text) override { m_task->Notify(CComboSymbolTask::kNotifyText, text); }
+    void OnFinished() override {}
+
+private:
+    CComboSymbolTask* m_task;
+};
+
+std::unique_ptr<XBIData> make_builder(int method, XBISink* sink)
+{
+    switch (method) {
+    case 0: return std::make_unique<XBIAverageData>(sink);
+    case 1: return std::make_unique<XBITunoverVolData>(sink);
+    case 2: return std::make_unique<XBITotalShareData>(sink);
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+UINT ComboNotifyMessage()
+{
+    static const UINT message = ::RegisterWindowMessage(L"ComboSymbolTask_NOTIFY_MESSAGE");
+    return message;
+}
+
+CComboSymbolTask& TheComboTask()
+{
+    return boost::serialization::singleton<CComboSymbolTask>::get_mutable_instance();
+}
+
+CComboSymbolTask::~CComboSymbolTask()
+{
+    if (!Stop(std::chrono::seconds(5)) && m_worker.joinable()) {
+        // Still inside a long build at process end: it is left to the end of the process
+        // rather than ending the process from a destructor.
+        m_worker.detach();
+    }
+}
+
+bool CComboSymbolTask::AddTask(const ComboTask& task)
+{
+    qen::lock::scoped_lock hold(m_lock);
+    m_tasks.push_back(task);
+    return true;
+}
+
+bool CComboSymbolTask::PopTask(ComboTask& task)
+{
+    qen::lock::scoped_lock hold(m_lock);
+    if (m_tasks.empty()) return false;
+    task = std::move(m_tasks.front());
+    m_tasks.pop_front();
+    return true;
+}
+
+void CComboSymbolTask::ClearTasks()
+{
+    ComboTask dropped;
+    while (PopTask(dropped)) {
+    }
+}
+
+bool CComboSymbolTask::IsRunning() const { return m_worker.joinable() && !m_finished; }
+
+bool CComboSymbolTask::EnsureThread() { return IsRunning() || StartThread(); }
+
+bool CComboSymbolTask::StartThread()
+{
+    if (m_worker.joinable()) m_worker.join();  // it has ended
+    m_stop = false;
+    m_finished = false;
+    try {
+        m_worker = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        m_finished = true;
+        Notify(kNotifyText, gbk("起动失败!"));
+        return false;
+    }
+    return true;
+}
+
+bool CComboSymbolTask::Stop(std::chrono::milliseconds bound)
+{
+    if (!m_worker.joinable()) return true;
+    {
+        std::lock_guard hold(m_wakeMutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!m_finished && std::chrono::steady_clock::now() < deadline) {
+        // Delivers a send the worker may be waiting in (on the GUI thread; elsewhere nothing).
+        MSG ignored;
+        ::PeekMessage(&ignored, nullptr, 0, 0, PM_NOREMOVE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!m_finished) return false;
+    m_worker.join();
+    return true;
+}
+
+void CComboSymbolTask::SetNotifyWindow(HWND window) { m_window = window; }
+
+void CComboSymbolTask::Notify(WPARAM code, const std::string& text)
+{
+    const HWND window = m_window;
+    // While stopping, the window may be closing and its thread waiting for this one.
+    if (m_stop || !window || !::IsWindow(window)) return;
+    ComboTaskNotify record;
+    if (code == kNotifyText) record.text = text;
+    ::SendMessage(window, ComboNotifyMessage(), code, reinterpret_cast<LPARAM>(&record));
+}
+
+void CComboSymbolTask::Run()
+{
+    while (!m_stop) {
+        ComboTask task;
+        if (PopTask(task)) {
+            CalcTask(task);
+            continue;
+        }
+        std::unique_lock hold(m_wakeMutex);
+        m_wake.wait_for(hold, std::chrono::milliseconds(500), [this] { return m_stop.load(); });
+    }
+    m_finished = true;
+}
+
+bool CComboSymbolTask::CalcTask(const ComboTask& task)
+{
+    const auto fail = [this](const char* line) {
+        Notify(kNotifyText, gbk(line));
+        return false;
+    };
+    auto sink = std::make_shared<ComboTaskSink>(this);
+    Notify(kNotifyText, gbk("开始计算:") + task.block.name);
+    std::shared_ptr<XBIData> builder = make_builder(task.method, sink.get());
+    if (!builder) return fail("未定义算法");
+    std::vector<symbol_info> members;
+    if (!GetComboMembers(task.block.name, members) || members.empty()) return fail("无成份股, 无法计算");
+    if (!builder->Initialize(task.begin, members)) return fail("初始化计算对象失败");
+    if (!builder->Calculate()) return fail("计算失败");
+    qen::rs::recordset bars;
+    if (!builder->GetResult(bars)) return fail("取计算结果失败");
+    if (!TheComboSymbols().SetData(task.block, bars)) return fail("保存计算结果失败");
+    Notify(kNotifyText, task.block.name + gbk(" 完成(K线记录数:") + std::to_string(bars.get_reccount()) + ")");
+    if (const auto& broadcast = GetComboShellHooks().broadcastBlock) broadcast(task.block);
+    return true;
+}
+
+bool CalcComboSymbols(const std::vector<block_info>& blocks, HWND window)
+{
+    CComboSymbolTask& task = TheComboTask();
+    if (task.IsRunning())
+        task.ClearTasks();
+    else if (!task.EnsureThread())
+        return false;
+    task.SetNotifyWindow(window);
+    std::vector<block_info> queued = blocks;
+    if (queued.empty() && !GetComboBlockList(queued)) return false;
+    for (const block_info& block : queued) {
+        ComboTask t{block, {}, 0};
+        GetComboBeginDate(block.name, t.begin);
+        GetComboMethod(block.name, t.method);
+        task.AddTask(t);
+    }
+    return true;
+}

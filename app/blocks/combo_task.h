@@ -1,0 +1,84 @@
+// The composite calculation task: one worker thread serving a queue of composites. For each it
+// picks the index builder of the composite's method, relays the builder's progress lines to the
+// notification window (a cross-thread send of ComboSymbolTask_NOTIFY_MESSAGE, code 2, lParam the
+// address of a ComboTaskNotify), stores the bars in ComboSymbol and tells every frame.
+#pragma once
+
+#include "base/lock.h"
+#include "base/xdate.h"
+#include "modules/block/block_info.h"
+#include "platform/win/wintypes.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct ComboTask {
+    block_info block;
+    qen::xdate begin;
+    int method = 0;
+};
+
+// What every notification's lParam points at.
+struct ComboTaskNotify {
+    int reserved = 0;
+    std::string text;  // code page 936
+};
+
+class CComboSymbolTask {
+public:
+    // The only notification code sent: a line of text.
+    static constexpr WPARAM kNotifyText = 2;
+
+    CComboSymbolTask() = default;
+    CComboSymbolTask(const CComboSymbolTask&) = delete;
+    CComboSymbolTask& operator=(const CComboSymbolTask&) = delete;
+    // Stops the worker (bounded) so that no thread outlives the object.
+    ~CComboSymbolTask();
+
+    bool AddTask(const ComboTask& task);
+    bool PopTask(ComboTask& task);
+    void ClearTasks();
+
+    bool IsRunning() const;
+    // Starts the worker unless it runs; false when it cannot be started.
+    bool EnsureThread();
+    bool StartThread();
+    // Asks the worker to stop and waits at most `bound` for it. On the GUI thread the wait keeps
+    // serving the worker's sends, which would otherwise never return. True when it has ended.
+    bool Stop(std::chrono::milliseconds bound);
+
+    void SetNotifyWindow(HWND window);
+    // Sends a line to the notification window and waits until it was handled; nothing when the
+    // window is gone or the worker is stopping.
+    void Notify(WPARAM code, const std::string& text);
+
+private:
+    void Run();
+    bool CalcTask(const ComboTask& task);
+
+    std::deque<ComboTask> m_tasks;
+    qen::lock::spin_lock m_lock;
+    std::thread m_worker;
+    std::atomic<bool> m_finished{true};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    std::atomic<HWND> m_window{nullptr};
+};
+
+CComboSymbolTask& TheComboTask();
+
+// The registered message "ComboSymbolTask_NOTIFY_MESSAGE".
+UINT ComboNotifyMessage();
+
+// Queues the blocks (every composite when empty) for computation, with their begin dates and
+// methods as they are now, and makes the window the notification window. While the worker runs,
+// what is still queued is dropped first. False when the worker cannot start or the composite
+// list cannot be read.
+bool CalcComboSymbols(const std::vector<block_info>& blocks, HWND window);

@@ -1,0 +1,203 @@
+// Ten composites of 50 members over 2,500 trading days, computed end to end (the queue, the
+// builders, one line per day sent into a 320,000-character edit as the refresh window shows it)
+// against the builders' own Calculate of the same composites; and a weekly read of a composite's
+// 2,500 days against the fold alone. The tree is generated once: 500 stocks with their day
+// history and share structures.
+#include <benchmark/benchmark.h>
+
+#include "app/blocks/combo_blocks.h"
+#include "app/blocks/combo_symbol.h"
+#include "app/blocks/combo_tadata.h"
+#include "app/blocks/combo_task.h"
+#include "base/clock.h"
+#include "base/common/xpath.h"
+#include "base/common/xstr.h"
+#include "data/xbidata.h"
+#include "dmc/BlockApi.h"
+#include "dmc/DmcApi.h"
+#include "dmc/QuoApi.h"
+#include "platform/winui/stdctrls.h"
+#include "platform/winui/testing.h"
+#include "tests/support/temp_folder.h"
+#include "tools/quote-server/market_data_generator.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kComposites = 10;
+constexpr int kMembers = 50;
+constexpr int kDays = 2500;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "benchmark set-up failed: %s\n", what);
+    std::abort();
+}
+
+// The refresh window's log: every line appended at the end of a limited edit.
+class LogWindow : public CWnd {
+public:
+    bool Make()
+    {
+        if (!CreateEx(0, nullptr, L"log", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr)) return false;
+        return edit.Create(ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_CHILD, CRect(0, 0, 300, 200), this, 1)
+               && (edit.SetLimitText(320000), true);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
+    {
+        if (message != ComboNotifyMessage()) return CWnd::WindowProc(message, wp, lp);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string& text = reinterpret_cast<const ComboTaskNotify*>(lp)->text;
+        const int end = edit.GetWindowTextLength();
+        edit.SetSel(end, end);
+        edit.ReplaceSel(XStr::ASC2UNC(text) + L"\r\n");
+        edit.LineScroll(edit.GetLineCount());
+        if (text.find(done) != std::string::npos) ++finished;
+        notifyTime += std::chrono::steady_clock::now() - start;
+        return 0;
+    }
+    void Reset()
+    {
+        finished = 0;
+        notifyTime = {};
+        edit.SetWindowText(L"");
+    }
+
+    CEdit edit;
+    int finished = 0;
+    std::chrono::steady_clock::duration notifyTime{};
+    const std::string done = XStr::UTF82GBK(" 完成(K线记录数:");
+};
+
+class Composites {
+public:
+    Composites()
+    {
+        qen::winui::testing::EnsureApplication();
+        clock.set_local(2024, 3, 15, 10, 0, 0);
+        DmcApi::SetLogPath(logs.path() + "/");
+        quote_server::data_options data;
+        data.seed = 5;
+        data.stock_symbols = kComposites * kMembers;
+        data.futures_symbols = 0;
+        data.day_history_days = kDays;
+        data.minute_history_days = 0;
+        if (!quote_server::generate_market_data(tree.path(), data, qen::xdate(20240315u))) fail("generated tree");
+        if (!QuoApi::Initialize(tree.path()) || !QuoApi::AddMarket(1)) fail("client module");
+        const std::string root = tree.path();
+        XPath::SetProgramFileSource([root] { return root + "/qenterm"; });
+        for (int c = 0; c < kComposites; ++c) {
+            std::vector<symbol_info> members;
+            for (int i = 0; i < kMembers; ++i) {
+                char code[16];
+                std::snprintf(code, sizeof code, "%06d", 100000 + c * kMembers + i);
+                members.push_back({1, code});
+            }
+            char name[16], code[16];
+            std::snprintf(name, sizeof name, "C%02d", c);
+            std::snprintf(code, sizeof code, "%06d", 900 + c);
+            if (!CreateCombo(name, code, qen::xdate(19000101u), 1) || !SetComboMembers(name, members))
+                fail("composite");
+            blocks.push_back({ComboCategory(), name});
+            memberLists.push_back(members);
+        }
+        if (!log.Make()) fail("log window");
+    }
+    ~Composites()
+    {
+        TheComboTask().Stop(std::chrono::seconds(60));
+        QuoApi::Uninitialize();
+    }
+
+    qen::manual_clock clock;
+    qen::scoped_clock installed{clock};
+    temp_folder logs, tree;
+    std::vector<block_info> blocks;
+    std::vector<std::vector<symbol_info>> memberLists;
+    LogWindow log;
+};
+
+Composites& world()
+{
+    static auto* held = new Composites;  // left to the process end: the GUI outlives the benchmarks
+    return *held;
+}
+
+void BM_CompositesEndToEnd(benchmark::State& state)
+{
+    Composites& w = world();
+    double notifyShare = 0;
+    for (auto _ : state) {
+        w.log.Reset();
+        const auto start = std::chrono::steady_clock::now();
+        if (!CalcComboSymbols(w.blocks, w.log.GetSafeHwnd())) state.SkipWithError("not started");
+        if (!qen::winui::testing::PumpUntil([&] { return w.log.finished == kComposites; }, 600000))
+            state.SkipWithError("not finished");
+        const auto total = std::chrono::steady_clock::now() - start;
+        notifyShare = std::chrono::duration<double>(w.log.notifyTime).count() / std::chrono::duration<double>(total).count();
+    }
+    state.counters["notify_share"] = notifyShare;
+}
+BENCHMARK(BM_CompositesEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BuildersAlone(benchmark::State& state)
+{
+    Composites& w = world();
+    for (auto _ : state) {
+        for (const auto& members : w.memberLists) {
+            XBITunoverVolData index(nullptr);
+            index.Initialize(qen::xdate(19000101u), members);
+            if (!index.Calculate()) state.SkipWithError("build failed");
+            qen::rs::recordset bars;
+            index.GetResult(bars);
+            benchmark::DoNotOptimize(bars.get_reccount());
+        }
+    }
+}
+BENCHMARK(BM_BuildersAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One composite's day bars, computed once for the reads below.
+const qen::rs::recordset& ComputedDays()
+{
+    static const qen::rs::recordset days = [] {
+        Composites& w = world();
+        XBITunoverVolData index(nullptr);
+        index.Initialize(qen::xdate(19000101u), w.memberLists[0]);
+        qen::rs::recordset bars;
+        if (!index.Calculate() || !index.GetResult(bars) || !TheComboSymbols().SetData(w.blocks[0], bars))
+            fail("composite bars");
+        return bars;
+    }();
+    return days;
+}
+
+void BM_WeeklyCompositeRead(benchmark::State& state)
+{
+    ComputedDays();
+    XComboTAData data;
+    data.m_symbol = GetComboIndexSymbol(world().blocks[0].name);
+    data.m_nType = 102;
+    data.Initialize();
+    for (auto _ : state) {
+        if (!data.ReadHistoryData(100000, 0)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(data.GetSize());
+    }
+}
+BENCHMARK(BM_WeeklyCompositeRead)->Unit(benchmark::kMicrosecond);
+
+void BM_WeeklyFoldAlone(benchmark::State& state)
+{
+    const qen::rs::recordset& days = ComputedDays();
+    for (auto _ : state) {
+        qen::rs::recordset copy = days;
+        XTAData::CombineMultiHistoryRecordset(copy, 102);
+        benchmark::DoNotOptimize(copy.get_reccount());
+    }
+}
+BENCHMARK(BM_WeeklyFoldAlone)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
