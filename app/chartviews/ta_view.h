@@ -468,6 +468,12 @@ protected:
     void EditTaggingParams(size_t n);
     void ApplyHiddenOutputs(const std::vector<int32_t>& lines);
     void ManageSchemes();
+    // 6118: the display settings of the active pane's formula. 6114 (and bar entry 5 off page
+    // 0): the template manager, applying the template opened. Bar entry 5 on page 0: the user's
+    // formula-bar buttons, the bar rebuilt after OK.
+    void SetOutputDisplay();
+    void ApplyTemplate();
+    void ShowStudySetDlg();
     void PostPeriod(int type);
     void SelectFixedSymbol();
     void FixSymbol(const symbol_info& symbol);

@@ -15,6 +15,7 @@
 #include "app/formulas/dialogs/cycle_config_dlg.h"
 #include "app/formulas/dialogs/formula_dialogs.h"
 #include "app/formulas/dialogs/save_template_dlg.h"
+#include "app/formulas/dialogs/study_bar_dialogs.h"
 #include "app/formulas/templates/template_manager.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/xmessage.h"
@@ -150,9 +151,11 @@ int CTAView::OnCommandRange(UINT id)
         case 6111: ShowRegionStats(); return 1;
         case 6112: GotoDate(); return 1;
         case 6113: SaveTemplate(); return 1;
+        case 6114: ApplyTemplate(); return 1;
         case 6115: SelectTaggingStudy(); return 1;
         case 6116: SelectQuantStudy(); return 1;
         case 6117: ClearIndicators(); return 1;
+        case 6118: SetOutputDisplay(); return 1;
         case 6119: ZoomOut(); return 1;
         case 6120: ZoomIn(); return 1;
         case 6121: ShowCycleConfig(); return 1;
@@ -245,8 +248,10 @@ void CTAView::OnFormulaBarEntry(int id)
             return;
         }
         case 5:
-            // Page 0 opens the window-indicator settings, the others the template manager: both
-            // dialogs come with the formula management dialogs.
+            if (m_nQuickBarPage == 0)
+                ShowStudySetDlg();
+            else
+                ApplyTemplate();
             bar.UncheckItem(5);
             return;
         case 6:
@@ -528,8 +533,29 @@ void CTAView::ApplyScheme(int n)
 
 void CTAView::ManageSchemes()
 {
-    // The scheme dialog's OK stores the schemes; the buttons are then placed again.
+    if (!ManageShowSchemes(m_pStudy[0]->GetFormulaName(0), this)) return;
     if (UpdateSchemeButtons(true)) Layout();
+}
+
+void CTAView::SetOutputDisplay()
+{
+    if (!m_pActive) return;
+    XWTAStudy* pane = m_pActive;
+    if (!EditOutputDisplay(pane->GetFormulaName(0), this)) return;
+    pane->BuildTitle();
+    pane->Recalc();
+    RepaintPane(pane);
+}
+
+void CTAView::ApplyTemplate()
+{
+    TAF_TemplatePtr chosen;
+    if (ChooseTemplate(this, chosen)) ApplyTemplate(*chosen);
+}
+
+void CTAView::ShowStudySetDlg()
+{
+    if (EditStudyBarButtons(this)) RebuildFormulaBar();
 }
 
 // ---- axis, shape ----

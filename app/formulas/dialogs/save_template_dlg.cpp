@@ -1,5 +1,6 @@
 #include "app/formulas/dialogs/save_template_dlg.h"
 
+#include "app/formulas/dialogs/templates_changed.h"
 #include "app/formulas/templates/template_manager.h"
 #include "base/common/xstr.h"
 #include "platform/winui/stdctrls.h"
@@ -13,12 +14,6 @@ namespace {
 TAF_TemplateManager& Templates()
 {
     return boost::serialization::singleton<TAF_TemplateManager>::get_mutable_instance();
-}
-
-std::function<void()>& ChangedHandler()
-{
-    static std::function<void()> handler;
-    return handler;
 }
 
 void RegisterSaveTemplateTemplate()
@@ -44,11 +39,6 @@ void RegisterSaveTemplateTemplate()
 }
 
 }  // namespace
-
-void CSaveTATemplateDlg::SetTemplatesChangedHandler(std::function<void()> handler)
-{
-    ChangedHandler() = std::move(handler);
-}
 
 CSaveTATemplateDlg::CSaveTATemplateDlg(CWnd* parent) : CDialog(kTemplate, parent) { RegisterSaveTemplateTemplate(); }
 
@@ -99,7 +89,7 @@ void CSaveTATemplateDlg::OnOK()
     tmpl->hisType = bind ? m_hisType : 0;
     if (!existing) {
         Templates().AddTemplate(tmpl);
-        if (ChangedHandler()) ChangedHandler()();
+        NotifyTemplatesChanged();
     }
     Templates().Save();
     m_name = entered;

@@ -5,7 +5,6 @@
 #include "platform/winui/dialog.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,10 +22,6 @@ public:
     // Preset before the dialog opens; the name saved under after OK.
     void SetName(const CString& name) { m_name = name; }
     const CString& GetName() const { return m_name; }
-
-    // Told once a new template was added, so that every frame reloads its template menus. The
-    // frame sets it at start-up; none is set before.
-    static void SetTemplatesChangedHandler(std::function<void()> handler);
 
 protected:
     BOOL OnInitDialog() override;

@@ -10,7 +10,7 @@
 #include "app/charts/draw_manager.h"
 #include "app/config/color_scheme.h"
 #include "app/config/config.h"
-#include "app/formulas/dialogs/save_template_dlg.h"
+#include "app/formulas/dialogs/templates_changed.h"
 #include "app/formulas/formula_manager.h"
 #include "app/pages/info_control_bar.h"
 #include "app/pages/main_control_bar.h"
@@ -129,7 +129,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
     single<TAF_AsynCalcTagging>().Start();
     single<TAF_AsynCalcMatrix>().Start();
-    CSaveTATemplateDlg::SetTemplatesChangedHandler([] { single<CFrameManager>().BroadcastTemplatesChanged(nullptr); });
+    SetTemplatesChangedHandler([] { single<CFrameManager>().BroadcastTemplatesChanged(nullptr); });
 
     m_receiver = std::make_unique<CEventReceiver>(this);
     for (const int kind : {106, 1102, 1123, 1133, 1137}) m_receiver->Subscribe(kind);

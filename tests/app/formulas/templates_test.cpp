@@ -1,6 +1,7 @@
 // The indicator templates and their file, and the save dialog driven through the GUI layer's
 // hooks.
 #include "app/formulas/dialogs/save_template_dlg.h"
+#include "app/formulas/dialogs/templates_changed.h"
 #include "app/formulas/templates/template_manager.h"
 #include "platform/winui/stdctrls.h"
 #include "platform/winui/testing.h"
@@ -143,11 +144,11 @@ protected:
         Templates::SetUp();
         shared().SetPath(path);
         shared().Load();
-        CSaveTATemplateDlg::SetTemplatesChangedHandler([this] { ++broadcasts; });
+        SetTemplatesChangedHandler([this] { ++broadcasts; });
     }
     void TearDown() override
     {
-        CSaveTATemplateDlg::SetTemplatesChangedHandler(nullptr);
+        SetTemplatesChangedHandler(nullptr);
         ui::ResetHooks();
     }
     static TAF_TemplateManager& shared()
