@@ -2,6 +2,7 @@
 #include "app/shell/frame/main_frame_data_commands.h"
 
 #include "app/account/diary_dlg.h"
+#include "app/alerts/dialogs/alert_prompt.h"
 #include "app/config/signo_config.h"
 #include "app/pages/base_view.h"
 #include "app/pages/view_dialogs.h"
@@ -51,6 +52,7 @@ int ViewTypeOf(CWnd* view)
 
 void InstallViewDialogs()
 {
+    InstallAlertDialogs();
     GetViewDialogs().diary = [](const symbol_info& symbol, CWnd* parent) {
         CDiaryDlg diary(parent);
         diary.SetSymbol(symbol);
