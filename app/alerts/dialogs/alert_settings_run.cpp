@@ -6,6 +6,7 @@
 #include "app/alerts/dialogs/alert_symbol_page.h"
 #include "app/alerts/tas_alerter.h"
 #include "app/shell/xmessage.h"
+#include "platform/winui/app.h"
 
 namespace {
 

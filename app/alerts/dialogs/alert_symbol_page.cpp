@@ -5,6 +5,7 @@
 #include "app/blocks/select_symbol_dlg.h"
 #include "app/pages/page_owner.h"
 #include "base/common/xstr.h"
+#include "platform/winui/app.h"
 #include "platform/winui/listctrl.h"
 
 #include <algorithm>

@@ -44,6 +44,7 @@ protected:
 
     void SetUp() override
     {
+        formula_test::installation();  // the user folder of the engine's files: this process's own
         local_alerter_world::SetUp();
         market_status(2);
         snapshot_of(kStock, {{106, 10.0}, {103, 10.6}});
