@@ -5,7 +5,7 @@
 #include "app/config/config.h"
 #include "app/pages/view_dialogs.h"
 #include "dmc/BlockApi.h"
-#include "dmc/dmc_BM.h"
+#include "dmc/dmc_basemodule.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/system.h"
 #include "tests/app/alerts/dialogs/alert_dialogs_world.h"
