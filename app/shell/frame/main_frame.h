@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class CAlertInfoDlg;
 class CAlertWindowHost;
 class CCustomTitle;
 class CEventReceiver;
@@ -63,6 +64,8 @@ public:
     // The notification list; null until command 1112 first opened it.
     CNotifyListDlg* GetNotifyListWindow() const { return m_notifyList.get(); }
     CStaringPlateDlg* GetStaringPlateWindow() const { return m_staringPlate.get(); }
+    // The alert window; null until command 1104 made it.
+    CAlertInfoDlg* GetAlertWindow() const;
     const std::deque<std::string>& GetPageHistory() const { return m_pageHistory; }
     // The menu of the title bar when it holds the caption, else the window's.
     HMENU GetFrameMenu() const;

@@ -22,3 +22,5 @@ void CMainFrame::ShowAlertWindow()
     if (!m_alertWindow) m_alertWindow = std::make_unique<CAlertWindowHost>(this, Alerter());
     m_alertWindow->Show();
 }
+
+CAlertInfoDlg* CMainFrame::GetAlertWindow() const { return m_alertWindow ? m_alertWindow->GetWindow() : nullptr; }
