@@ -66,6 +66,7 @@ void CAlertSetDlg::OnTest()
 
 void CAlertSetDlg::OnOK()
 {
+    if (!m_setting || !GetSafeHwnd()) return;  // never shown: nothing of it changed
     m_setting->S = IsDlgButtonChecked(kShowWindow) ? 1 : 0;
     m_alerter.SetSetting(m_setting);
     CPropertyPage::OnOK();

@@ -142,7 +142,6 @@ TEST_F(SelDialogs, FormulaValuesAreWholeNumbersWithinTheirRange)
         auto condition = Formula("CROSSK", CSelStudyParam::kDay);
         CSelStudyParam dialog;
         dialog.SetCondition(condition);
-        bool open_after_ok = false;
         Run<CSelStudyParam>(dialog, [&](CSelStudyParam& d) {
             EXPECT_EQ(Text(d, CSelStudyParam::kTitle), L"[指标] CROSSK");
             EXPECT_EQ(d.GetGrid().GetItemText(1, 3), L"12");
@@ -150,7 +149,6 @@ TEST_F(SelDialogs, FormulaValuesAreWholeNumbersWithinTheirRange)
             d.GetGrid().SetItemText(1, 3, c.typed);
             static_cast<CComboBox*>(d.GetDlgItem(CSelStudyParam::kMatch))->SetCurSel(4);
             d.SendMessage(WM_COMMAND, IDOK, 0);
-            open_after_ok = d.IsWindowVisible() && !c.accepted;
             return c.accepted ? 0 : IDCANCEL;
         });
         EXPECT_FLOAT_EQ(condition->GetParams()[0], c.stored);
