@@ -13,6 +13,8 @@
 #include "tests/app/formulas/formula_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 namespace {

@@ -24,6 +24,7 @@
 #include <list>
 
 using namespace qen::winui::testing;
+using frame_test::single;
 
 namespace {
 
