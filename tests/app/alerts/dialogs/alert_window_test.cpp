@@ -2,12 +2,15 @@
 // hit when the setting asks, one sound per quiet spell played in the background, the newest rows
 // only, the chart messages of "分析" and the export of each listed symbol once.
 #include "app/alerts/dialogs/alert_info_dlg.h"
+#include "app/alerts/dialogs/alert_page_ids.h"
 #include "app/config/config.h"
 #include "app/pages/view_dialogs.h"
 #include "dmc/BlockApi.h"
 #include "dmc/dmc_basemodule.h"
 #include "platform/winui/listctrl.h"
+#include "platform/winui/propsheet.h"
 #include "platform/winui/system.h"
+#include "platform/winui/testing_timers.h"
 #include "tests/app/alerts/dialogs/alert_dialogs_world.h"
 
 #include <boost/serialization/singleton.hpp>
@@ -195,6 +198,41 @@ TEST_F(AlertWindow, ExportAddsEachSymbolOnceAndAsksOnlyForABlockWithMembers)
     EXPECT_EQ(asked, (std::vector<std::wstring>{L"选中板块有股票品种，是否删除原有板块股票品种？"}));
     BlockApi::GetMemberList(block, members);
     EXPECT_EQ(members.size(), 3u) << "emptied, then the three listed symbols";
+}
+
+TEST_F(AlertWindow, ItsSettingsSheetKeepsTheEditsOnOkAndReadsTheFilesAgainOnCancel)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(alerter.Save());
+    std::vector<std::wstring> asked;
+    AnswerMessageBoxes([&](const MessageBoxCall& call) {
+        asked.push_back(call.text);
+        return IDCANCEL;
+    });
+    for (const int end : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(end);
+        int pages = 0;
+        int intake_while_open = 1;
+        OnModalLoop([&](CWnd* dialog) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(dialog);
+            if (!sheet) return;
+            pages = sheet->GetPageCount();
+            intake_while_open = TimerPeriod(window.get(), CAlertInfoDlg::kIntakeTimer);
+            sheet->SetActivePage(pages - 1);
+            CPropertyPage& sound = *sheet->GetActivePage();
+            sound.CheckRadioButton(alert_page_ids::kNoSound, alert_page_ids::kSoundFile, alert_page_ids::kSoundFile);
+            sound.SendMessage(WM_COMMAND, MAKEWPARAM(alert_page_ids::kSoundFile, BN_CLICKED), 0);
+            sheet->SendMessage(WM_COMMAND, end, 0);
+        });
+        window->OnSettings();
+        OnModalLoop({});
+        EXPECT_EQ(pages, 3) << "no combinations page";
+        EXPECT_EQ(intake_while_open, 0) << "no hit is taken while the sheet is open";
+        EXPECT_EQ(TimerPeriod(window.get(), CAlertInfoDlg::kIntakeTimer), static_cast<int>(CAlertInfoDlg::kIntakeMs));
+        ASSERT_TRUE(alerter.Load());
+        EXPECT_EQ(alerter.GetSetting()->M, end == IDOK ? 2 : 0) << "saved on OK only";
+    }
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"预警系统还未启动，你是否启动预警系统？"}));
 }
 
 }  // namespace
