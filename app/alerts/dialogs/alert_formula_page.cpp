@@ -80,6 +80,8 @@ BOOL CAlertFormulaDlg::OnInitDialog()
 void CAlertFormulaDlg::AppendRow(const TAS_StudyPtr& condition)
 {
     m_rows.push_back(condition);
+    // A new row's box starts clear: that is no user's change of the condition.
+    m_filling = true;
     const int row = m_list->InsertItem(m_list->GetItemCount(), L"");
     ShowRow(row);
 }
@@ -151,7 +153,9 @@ void CAlertFormulaDlg::OnDeleteConditions()
         if (m_combo.empty()) m_alerter.RemoveFormula(condition);
         else m_alerter.RemoveComboFormula(m_combo, condition);
         m_rows.erase(m_rows.begin() + row);
+        m_filling = true;
         m_list->DeleteItem(row);
+        m_filling = false;
     }
 }
 
@@ -160,5 +164,7 @@ void CAlertFormulaDlg::OnClearConditions()
     if (m_combo.empty()) m_alerter.ClearFormulas();
     else m_alerter.ClearComboFormulas(m_combo);
     m_rows.clear();
+    m_filling = true;
     m_list->DeleteAllItems();
+    m_filling = false;
 }
