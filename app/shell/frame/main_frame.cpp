@@ -2,6 +2,7 @@
 
 #include "app/account/init_market_dlg.h"
 #include "app/account/notify_list_dlg.h"
+#include "app/alerts/dialogs/alert_info_dlg.h"
 #include "app/alerts/staring_plate_dlg.h"
 #include "app/alerts/tas_alerter.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"

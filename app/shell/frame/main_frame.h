@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class CAlertInfoDlg;
+class CAlertWindowHost;
 class CCustomTitle;
 class CEventReceiver;
 class CInfoControlBar;
@@ -62,6 +64,8 @@ public:
     // The notification list; null until command 1112 first opened it.
     CNotifyListDlg* GetNotifyListWindow() const { return m_notifyList.get(); }
     CStaringPlateDlg* GetStaringPlateWindow() const { return m_staringPlate.get(); }
+    // The alert window; null until command 1104 made it.
+    CAlertInfoDlg* GetAlertWindow() const;
     const std::deque<std::string>& GetPageHistory() const { return m_pageHistory; }
     // The menu of the title bar when it holds the caption, else the window's.
     HMENU GetFrameMenu() const;
@@ -121,6 +125,9 @@ private:
     void ShowStaringSelFilter();
     // Symbol and Refresh messages reach the monitor while it is shown.
     void ForwardToStaringPlate(XMessage* msg);
+    // Command 1103: the alert settings sheet; 1104: the alert window, made once (main frame).
+    void RunAlertSettings();
+    void ShowAlertWindow();
     // Whether the frame carries the command out (a window it opens or an action it does);
     // commands of windows that are not part of the program yet are answered but not carried out.
     bool IsCommandBuilt(UINT id) const;
@@ -143,6 +150,7 @@ private:
     std::unique_ptr<CInitMarketDlg> m_initMarket;
     std::unique_ptr<CNotifyListDlg> m_notifyList;
     std::unique_ptr<CStaringPlateDlg> m_staringPlate;
+    std::unique_ptr<CAlertWindowHost> m_alertWindow;
     std::unique_ptr<CKeyWizzardDlg> m_keyWizard;
     std::deque<std::string> m_pageHistory;
     std::unique_ptr<CEventReceiver> m_receiver;

@@ -204,6 +204,8 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 1101: RunFormulaManager(this, this); return true;
         case 1112: ShowNotifyList(); return true;
         case 1109: ShowStaringPlate(); return true;
+        case 1103: RunAlertSettings(); return true;
+        case 1104: ShowAlertWindow(); return true;
         case 1124: ShowStaringSelFilter(); return true;
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
@@ -226,7 +228,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
     }
     if (RunSettingsCommand(id)) return true;
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1103, 1104, 1110, 1111, 1113, 1124, 1125, 1134,
+    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1110, 1111, 1113, 1124, 1125, 1134,
                                          3704, 4003, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }

@@ -2,6 +2,7 @@
 #include "app/shell/frame/main_frame_data_commands.h"
 
 #include "app/account/diary_dlg.h"
+#include "app/alerts/dialogs/alert_prompt.h"
 #include "app/config/signo_config.h"
 #include "app/formulas/dialogs/formula_dialogs.h"
 #include "app/formulas/dialogs/select_study_dlg.h"
@@ -53,6 +54,7 @@ int ViewTypeOf(CWnd* view)
 
 void InstallViewDialogs()
 {
+    InstallAlertDialogs();
     GetViewDialogs().chooseTagging = [](CWnd* parent, unsigned short& period, std::string& formula) {
         return ChooseStudyDialog(CSelectStudyDlg::kTagging, parent, formula, period);
     };
