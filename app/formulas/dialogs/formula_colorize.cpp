@@ -33,7 +33,7 @@ void SetRichSelectionColor(CRichEditCtrl& edit, COLORREF color)
 }
 
 namespace {
-CHARFORMATRUN ColourRun(long start, long end, COLORREF color)
+CHARFORMATRUN ColourRun(LONG start, LONG end, COLORREF color)
 {
     CHARFORMATRUN run{};
     run.chrg = CHARRANGE{start, end};
@@ -64,10 +64,10 @@ void ColorizeFormulaText(CRichEditCtrl& edit, XFormulaLexer& lexer)
     lexer.Tokenize(text, tokens);
     std::vector<CHARFORMATRUN> runs;
     runs.reserve(tokens.size() * 2 + 1);
-    long covered = 0;
+    LONG covered = 0;
     for (const XFormulaToken& t : tokens) {
         if (t.end <= covered) continue;
-        const long start = std::max<long>(t.start, covered);
+        const LONG start = std::max<LONG>(t.start, covered);
         if (start > covered) runs.push_back(ColourRun(covered, start, RGB(0, 0, 0)));
         runs.push_back(ColourRun(start, t.end, FormulaTokenColor(t.kind)));
         covered = t.end;
