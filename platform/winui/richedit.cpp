@@ -234,6 +234,20 @@ long RichEditState::set_format_runs(const CHARFORMATRUN* runs, int count) {
         QTextCharFormat format;
     };
     std::vector<Span> spans;
+    // Each shared format record converted once.
+    struct Wanted {
+        const CHARFORMAT* record;
+        QTextCharFormat format;
+        QMap<int, QVariant> properties;
+    };
+    std::vector<Wanted> converted;
+    auto wanted_of = [&](const CHARFORMAT* record) -> const Wanted& {
+        for (const Wanted& w : converted)
+            if (w.record == record) return w;
+        QTextCharFormat format = text_format(record);
+        QMap<int, QVariant> properties = format.properties();
+        return converted.emplace_back(Wanted{record, std::move(format), std::move(properties)});
+    };
     const QList<QTextFormat> formats = doc->allFormats();
     const int len = length();
     for (int i = 0; i < count; ++i) {
@@ -241,13 +255,14 @@ long RichEditState::set_format_runs(const CHARFORMATRUN* runs, int count) {
         const int start = std::clamp<int>(r.cpMin, 0, len);
         const int end = r.cpMax < 0 ? len : std::clamp<int>(r.cpMax, 0, len);
         if (end <= start) continue;
-        const QTextCharFormat want = text_format(&runs[i].format);
-        const QMap<int, QVariant> wanted = want.properties();
+        if (!runs[i].format) continue;
+        const Wanted& wanted = wanted_of(runs[i].format);
+        const QTextCharFormat& want = wanted.format;
         auto f = std::upper_bound(fragments.begin(), fragments.end(), start,
                                   [](int pos, const Fragment& fragment) { return pos < fragment.end; });
         for (; f != fragments.end() && f->start < end; ++f) {
             const int from = std::max(f->start, start), to = std::min(f->end, end);
-            if (holds(formats.value(f->format), wanted)) continue;
+            if (holds(formats.value(f->format), wanted.properties)) continue;
             if (!spans.empty() && spans.back().end == from && spans.back().format == want) spans.back().end = to;
             else spans.push_back({from, to, want});
         }
