@@ -51,8 +51,9 @@ protected:
         act_memory_response_pkt2 answer;
         answer.sym = kStock;
         dm_rec_info fields;
-        fields.append({102, 103, 106, 107, 108});
+        fields.append({101, 102, 103, 106, 107, 108});
         answer.rs = quote_server::blank_records(fields, 1);
+        quote_server::put_time(answer.rs, 0, 101, qen::xtime(100000u));
         quote_server::put_date(answer.rs, 0, 102, kToday);
         quote_server::put_number(answer.rs, 0, 103, price);
         quote_server::put_number(answer.rs, 0, 106, previousClose);
