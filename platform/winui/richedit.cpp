@@ -208,9 +208,8 @@ BOOL RichEditState::set_format(WPARAM scope, const CHARFORMAT* cf) {
 
 namespace {
 // Whether a fragment's format already has every property a run asks for.
-bool holds(const QTextCharFormat& have, const QTextCharFormat& want) {
-    const auto props = want.properties();
-    for (auto it = props.cbegin(); it != props.cend(); ++it)
+bool holds(const QTextFormat& have, const QMap<int, QVariant>& wanted) {
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
         if (have.property(it.key()) != it.value()) return false;
     return true;
 }
@@ -218,30 +217,54 @@ bool holds(const QTextCharFormat& have, const QTextCharFormat& want) {
 
 long RichEditState::set_format_runs(const CHARFORMATRUN* runs, int count) {
     if (!runs || count <= 0) return 0;
+    // The document's fragments in text order (a paragraph break belongs to none).
+    struct Fragment {
+        int start, end, format;
+    };
+    QTextDocument* doc = edit_->document();
+    std::vector<Fragment> fragments;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            fragments.push_back({f.position(), f.position() + f.length(), f.charFormatIndex()});
+        }
+    // The differing spans are gathered first: formatting splits the fragments being walked.
     struct Span {
         int start, end;
         QTextCharFormat format;
     };
-    // The differing spans are gathered first: formatting splits the fragments being walked.
     std::vector<Span> spans;
-    QTextDocument* doc = edit_->document();
+    // Each shared format record converted once.
+    struct Wanted {
+        const CHARFORMAT* record;
+        QTextCharFormat format;
+        QMap<int, QVariant> properties;
+    };
+    std::vector<Wanted> converted;
+    auto wanted_of = [&](const CHARFORMAT* record) -> const Wanted& {
+        for (const Wanted& w : converted)
+            if (w.record == record) return w;
+        QTextCharFormat format = text_format(record);
+        QMap<int, QVariant> properties = format.properties();
+        return converted.emplace_back(Wanted{record, std::move(format), std::move(properties)});
+    };
+    const QList<QTextFormat> formats = doc->allFormats();
     const int len = length();
     for (int i = 0; i < count; ++i) {
         const CHARRANGE r = runs[i].chrg;
         const int start = std::clamp<int>(r.cpMin, 0, len);
         const int end = r.cpMax < 0 ? len : std::clamp<int>(r.cpMax, 0, len);
         if (end <= start) continue;
-        const QTextCharFormat want = text_format(&runs[i].format);
-        for (QTextBlock b = doc->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                if (fragment.position() >= end) break;
-                const int from = std::max(fragment.position(), start);
-                const int to = std::min(fragment.position() + fragment.length(), end);
-                if (from >= to || holds(fragment.charFormat(), want)) continue;
-                if (!spans.empty() && spans.back().end == from && spans.back().format == want) spans.back().end = to;
-                else spans.push_back({from, to, want});
-            }
+        if (!runs[i].format) continue;
+        const Wanted& wanted = wanted_of(runs[i].format);
+        const QTextCharFormat& want = wanted.format;
+        auto f = std::upper_bound(fragments.begin(), fragments.end(), start,
+                                  [](int pos, const Fragment& fragment) { return pos < fragment.end; });
+        for (; f != fragments.end() && f->start < end; ++f) {
+            const int from = std::max(f->start, start), to = std::min(f->end, end);
+            if (holds(formats.value(f->format), wanted.properties)) continue;
+            if (!spans.empty() && spans.back().end == from && spans.back().format == want) spans.back().end = to;
+            else spans.push_back({from, to, want});
         }
     }
     if (spans.empty()) return 0;

@@ -66,10 +66,11 @@ struct TEXTRANGE {
     CHARRANGE chrg;
     LPTSTR lpstrText;
 };
-// One range of characters and the format it gets.
+// One range of characters and the format it gets; runs of one format share the record, which
+// the control converts once.
 struct CHARFORMATRUN {
     CHARRANGE chrg;
-    CHARFORMAT2 format;
+    const CHARFORMAT* format;
 };
 struct SELCHANGE {
     NMHDR nmhdr;

@@ -4,6 +4,7 @@
 #include "platform/winui/richedit.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,23 @@ void SetRichSelectionColor(CRichEditCtrl& edit, COLORREF color)
 }
 
 namespace {
-CHARFORMATRUN ColourRun(long start, long end, COLORREF color)
-{
-    CHARFORMATRUN run{};
-    run.chrg = CHARRANGE{start, end};
-    run.format.cbSize = sizeof(run.format);
-    run.format.dwMask = CFM_COLOR;
-    run.format.crTextColor = color;
-    return run;
-}
+// The colour formats of one recolouring, one record per colour, shared by the runs.
+class ColourFormats {
+public:
+    const CHARFORMAT* Of(COLORREF color)
+    {
+        for (const CHARFORMAT2& f : m_formats)
+            if (f.crTextColor == color) return &f;
+        CHARFORMAT2& f = m_formats.emplace_back();
+        f.cbSize = sizeof(f);
+        f.dwMask = CFM_COLOR;
+        f.crTextColor = color;
+        return &f;
+    }
+
+private:
+    std::deque<CHARFORMAT2> m_formats;  // the runs keep pointers: records never move
+};
 }  // namespace
 
 void ColorizeFormulaText(CRichEditCtrl& edit, XFormulaLexer& lexer)
@@ -62,16 +71,17 @@ void ColorizeFormulaText(CRichEditCtrl& edit, XFormulaLexer& lexer)
     // character, so the control formats only what a change left in another colour.
     std::vector<XFormulaToken> tokens;
     lexer.Tokenize(text, tokens);
+    ColourFormats formats;
     std::vector<CHARFORMATRUN> runs;
     runs.reserve(tokens.size() * 2 + 1);
-    long covered = 0;
+    LONG covered = 0;
     for (const XFormulaToken& t : tokens) {
         if (t.end <= covered) continue;
-        const long start = std::max<long>(t.start, covered);
-        if (start > covered) runs.push_back(ColourRun(covered, start, RGB(0, 0, 0)));
-        runs.push_back(ColourRun(start, t.end, FormulaTokenColor(t.kind)));
+        const LONG start = std::max<LONG>(t.start, covered);
+        if (start > covered) runs.push_back({{covered, start}, formats.Of(RGB(0, 0, 0))});
+        runs.push_back({{start, t.end}, formats.Of(FormulaTokenColor(t.kind))});
         covered = t.end;
     }
-    runs.push_back(ColourRun(covered, -1, RGB(0, 0, 0)));
+    runs.push_back({{covered, -1}, formats.Of(RGB(0, 0, 0))});
     edit.SetCharFormatRuns(runs.data(), static_cast<int>(runs.size()));
 }

@@ -51,32 +51,38 @@ protected:
         act_memory_response_pkt2 answer;
         answer.sym = kStock;
         dm_rec_info fields;
-        fields.append({102, 103, 106, 107, 108});
+        fields.append({101, 102, 103, 106, 107, 108});
         answer.rs = quote_server::blank_records(fields, 1);
+        quote_server::put_time(answer.rs, 0, 101, qen::xtime(100000u));
         quote_server::put_date(answer.rs, 0, 102, kToday);
         quote_server::put_number(answer.rs, 0, 103, price);
         quote_server::put_number(answer.rs, 0, 106, previousClose);
         quote_server::put_number(answer.rs, 0, 107, high);
         quote_server::put_number(answer.rs, 0, 108, low);
         ASSERT_EQ(dmc_QM::get_mutable_instance().recv_active_memory_recovery(answer), 0);
+        qen::rs::recordset held;
+        ASSERT_EQ(QuoApi::GetMemoryRecordsetByItemno(held, kStock, {102, 103, 106, 107, 108}), 0) << "the snapshot is held";
     }
 
+    // Straight to the handlers: the receiver's queue paces snapshots by the load.
     void Deliver(const std::shared_ptr<qen::evt::evtbase>& e)
     {
-        view->GetReceiver().OnEvent(e);
+        if (std::dynamic_pointer_cast<dm_evt_new_memory>(e)) view->OnNewMemoryEvent(e);
+        else if (std::dynamic_pointer_cast<dm_evt_min_recovery>(e)) view->OnMinRecoveryEvent(e);
         Pump();
     }
 
-    // Marks the day's first minute with a price no binding has copied yet: the pane shows it only
-    // after binding again.
-    static constexpr double kMarker = 77.0;
+    // Marks the day's first minute with a price no binding has copied yet (a new one each time):
+    // the pane shows it only after binding again.
+    double marker = 70.0;
     void MarkFirstMinute()
     {
         std::shared_ptr<XMinData> first;
         ASSERT_TRUE(view->GetMinContext().GetMinDataByPos(0, first));
-        first->m_bufPrice[0] = kMarker;
+        marker += 1.0;
+        first->m_bufPrice[0] = marker;
     }
-    bool BoundAgain() { return view->GetPricePane().GetPriceCurve()->GetValue(0) == kMarker; }
+    bool BoundAgain() { return view->GetPricePane().GetPriceCurve()->GetValue(0) == marker; }
 };
 
 template <class Event>

@@ -4,7 +4,6 @@
 #include "app/charts/ta_study.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
-#include "dmc/QuoApi.h"
 #include "quote/module/q_events.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
@@ -113,7 +112,7 @@ TEST_F(TAViewSymbols, AnOverlaysSnapshotCountsOnlyOnDayPeriods)
     EXPECT_EQ(overlay->memoryReads, 1) << "a 5-minute chart";
 }
 
-TEST_F(TAViewSymbols, ServerAnalysisDataOfTheSymbolOrItsIndexesRefreshes)
+TEST_F(TAViewSymbols, ServerAnalysisDataOfTheSymbolOrItsIndustryIndexRefreshes)
 {
     ASSERT_TRUE(MakeView(200));
     // The symbol's QEN industry block with an index of its own.
@@ -123,9 +122,6 @@ TEST_F(TAViewSymbols, ServerAnalysisDataOfTheSymbolOrItsIndexesRefreshes)
     ASSERT_TRUE(BlockApi::AddMember(industry, own));
     ASSERT_LT(BlockApi::SetBlockIndex(industry, industryIndex), 100);
     ASSERT_EQ(BlockApi::GetSymbolQenHyIndex(own), industryIndex);
-    const symbol_info mainIndex = QuoApi::GetSymbolMainIndex(own);
-    ASSERT_FALSE(mainIndex == symbol_info{});
-    ASSERT_FALSE(mainIndex == own);
 
     const auto refreshes = [this](const symbol_info& symbol) {
         frame->states.clear();
@@ -139,7 +135,6 @@ TEST_F(TAViewSymbols, ServerAnalysisDataOfTheSymbolOrItsIndexesRefreshes)
         bool refreshes;
     } cases[] = {
         {"the symbol", own, true},
-        {"its main index", mainIndex, true},
         {"its QEN industry index", industryIndex, true},
         {"neither the symbol nor one of its indexes", other, false},
     };

@@ -252,19 +252,20 @@ TEST_F(ControlsTest, RichEditFormatRunsChangeOnlyWhatDiffersAndMoveNothing) {
     edit.SetSel(1410, 1413);
     Clear();
 
-    auto run = [](long start, long end, COLORREF c) {
-        CHARFORMATRUN r{};
-        r.chrg = CHARRANGE{start, end};
-        r.format.cbSize = sizeof(r.format);
-        r.format.dwMask = CFM_COLOR;
-        r.format.crTextColor = c;
-        return r;
+    auto format = [](COLORREF c) {
+        CHARFORMAT f{};
+        f.cbSize = sizeof(f);
+        f.dwMask = CFM_COLOR;
+        f.crTextColor = c;
+        return f;
     };
+    const CHARFORMAT blue = format(RGB(0, 0, 255)), black = format(RGB(0, 0, 0)), red = format(RGB(255, 0, 0)),
+                     green = format(RGB(0, 128, 0));
     // Each line: "MA" blue, the digits black, the break left out.
     std::vector<CHARFORMATRUN> runs;
-    for (long line = 0; line < 300; ++line) {
-        runs.push_back(run(line * 7, line * 7 + 2, RGB(0, 0, 255)));
-        runs.push_back(run(line * 7 + 2, line * 7 + 6, RGB(0, 0, 0)));
+    for (LONG line = 0; line < 300; ++line) {
+        runs.push_back({{line * 7, line * 7 + 2}, &blue});
+        runs.push_back({{line * 7 + 2, line * 7 + 6}, &black});
     }
     auto colour_at = [&](long pos) {
         CHARRANGE keep{};
@@ -278,28 +279,32 @@ TEST_F(ControlsTest, RichEditFormatRunsChangeOnlyWhatDiffersAndMoveNothing) {
     };
 
     EXPECT_EQ(edit.SetCharFormatRuns(runs.data(), static_cast<int>(runs.size())), 300 * 6);
-    EXPECT_EQ(colour_at(3 * 7 + 1), RGB(0, 0, 255)) << "line 3, after three breaks";
-    EXPECT_EQ(colour_at(3 * 7 + 2), RGB(0, 0, 0));
-    EXPECT_EQ(colour_at(250 * 7), RGB(0, 0, 255));
+    Pump();
     long start = 0, end = 0;
     edit.GetSel(start, end);
     EXPECT_EQ(start, 1410);
     EXPECT_EQ(end, 1413);
     EXPECT_EQ(edit.GetFirstVisibleLine(), 200);
     EXPECT_TRUE(parent.Codes(WM_COMMAND).empty()) << "formatting is not a text change";
+    EXPECT_EQ(colour_at(3 * 7 + 1), RGB(0, 0, 255)) << "line 3, after three breaks";
+    EXPECT_EQ(colour_at(3 * 7 + 2), RGB(0, 0, 0));
+    EXPECT_EQ(colour_at(250 * 7), RGB(0, 0, 255));
 
     edit.SendMessage(EM_EMPTYUNDOBUFFER);
     EXPECT_EQ(edit.SetCharFormatRuns(runs.data(), static_cast<int>(runs.size())), 0);
     EXPECT_FALSE(edit.CanUndo()) << "nothing differed, nothing was recorded";
 
     // Two lines change colour, one reaching past the end of the text: only their characters are formatted.
-    runs[2 * 3] = run(3 * 7, 3 * 7 + 2, RGB(255, 0, 0));
-    runs.push_back(run(299 * 7 + 2, 99999, RGB(0, 128, 0)));
+    runs[2 * 3].format = &red;
+    runs.push_back({{299 * 7 + 2, 99999}, &green});
+    edit.LineScroll(200 - edit.GetFirstVisibleLine());
+    edit.SetSel(1410, 1413);
     EXPECT_EQ(edit.SetCharFormatRuns(runs.data(), static_cast<int>(runs.size())), 2 + 4);
+    Pump();
+    EXPECT_EQ(edit.GetFirstVisibleLine(), 200);
     EXPECT_EQ(colour_at(3 * 7), RGB(255, 0, 0));
     EXPECT_EQ(colour_at(299 * 7 + 5), RGB(0, 128, 0));
     EXPECT_EQ(colour_at(4 * 7), RGB(0, 0, 255));
-    EXPECT_EQ(edit.GetFirstVisibleLine(), 200);
 
     ASSERT_TRUE(edit.CanUndo());
     edit.Undo();
