@@ -64,6 +64,9 @@ protected:
             std::snprintf(code, sizeof code, "%06d", 600000 + i);
             list.push_back(symbol_info{2, code});
         }
+        // Gathered once first: a page gathered later would replace the list set here.
+        std::vector<symbol_info> gathered;
+        single<CSymbolManager>().GetSymbolList(CMultiSymbolTAView::kFallbackPage, gathered);
         single<CSymbolManager>().SetSymbolList(CMultiSymbolTAView::kFallbackPage, list);
     }
 
