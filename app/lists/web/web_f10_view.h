@@ -6,6 +6,8 @@
 #include "app/lists/info/f10_view.h"
 #include "app/lists/web/web_view.h"
 
+#include <optional>
+
 class CWebF10View : public CWebView {
     DECLARE_DYNCREATE(CWebF10View)
 
