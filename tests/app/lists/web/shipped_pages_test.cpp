@@ -1,7 +1,9 @@
-// The shipped company-information pages: 个股资料 (4416) holds the web view, 文本资料 (4435) the text view, and
-// each view's quick bar opens the other page.
+// The shipped pages of the information views: 个股资料 (4416) holds the web company information, 文本资料 (4435)
+// the text one, and each view's quick bar opens the other page; on 分时走势 and 技术分析 the quote tabs show their
+// six tabs under the information panel.
 #include "app/lists/info/f10_quick_commands.h"
 #include "app/lists/info/f10_view.h"
+#include "app/lists/info/symbol_quote_view.h"
 #include "app/lists/web/web_f10_view.h"
 #include "base/common/xstr.h"
 #include "tests/app/lists/browser/recording/recorded.h"
@@ -32,14 +34,16 @@ protected:
         std::string lines;
         std::istringstream catalogue(Shipped("Pages/pages.xml"));
         for (std::string line; std::getline(catalogue, line);)
-            if (line.find("Cmd=\"4416\"") != std::string::npos || line.find("Cmd=\"4435\"") != std::string::npos) lines += line + "\n";
+            for (const char* command : {"4402", "4403", "4416", "4435"})
+                if (line.find(std::string("Cmd=\"") + command + "\"") != std::string::npos) lines += line + "\n";
         WriteSystemPages(lines);
-        for (const char* page : {"Pages/f10.xml", "Pages/f10text.xml"}) WriteFile(page, Shipped(page));
+        for (const char* page : {"Pages/f10.xml", "Pages/f10text.xml", "Pages/min.xml", "Pages/kline.xml"})
+            WriteFile(page, Shipped(page));
         frame = MakeFrame(CSize(800, 500));
         pages = MakePages(frame);
     }
 
-    // The only view of the page shown.
+    // The first view of the class on the page shown.
     template <class View>
     View* Shown(int command)
     {
@@ -47,7 +51,9 @@ protected:
         Pump();
         std::list<CWnd*> views;
         pages->GetViews(views);
-        return views.size() == 1 ? dynamic_cast<View*>(views.front()) : nullptr;
+        for (CWnd* view : views)
+            if (auto* wanted = dynamic_cast<View*>(view)) return wanted;
+        return nullptr;
     }
 
     // The page command the view posted last.
@@ -75,6 +81,20 @@ TEST_F(ShippedCompanyPages, TheWebAndTheTextPageOpenEachOther)
     text->OnQuickBarCommand(f10_commands::kOtherMode);
     Pump();
     EXPECT_EQ(Posted(), "4416");
+}
+
+TEST_F(ShippedCompanyPages, TheChartPagesShowThePanelAndTheSixQuoteTabs)
+{
+    for (const int command : {4402, 4403}) {
+        SCOPED_TRACE(command);
+        auto* tabs = Shown<CSymbolQuoteView>(command);
+        ASSERT_NE(tabs, nullptr);
+        std::vector<int> ids;
+        for (const SymbolQuoteTab& tab : tabs->GetTabs()) ids.push_back(tab.id);
+        EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 7, 6}));
+        ASSERT_NE(tabs->GetInfoPanel(), nullptr);
+        EXPECT_TRUE(tabs->GetInfoPanel()->IsWindowVisible());
+    }
 }
 
 }  // namespace
