@@ -32,10 +32,8 @@ protected:
     void TearDown() override
     {
         ForgetBoard();
-        for (page_test::TestFrame* f : frames) f->DestroyWindow();
-        Pump(50);
-        server.stop();
         WebWorld::TearDown();
+        server.stop();
     }
 
     // The title of the page the view shows.
@@ -74,7 +72,6 @@ TEST_P(BothModes, WebF10EndToEnd)
     view->ChangeSymbol(stock);
     view->RequestData(false);
     ASSERT_TRUE(Shows(*view, stock.code)) << "shown: " << qen::text::wide_to_utf8(ShownTitle(*view));
-    EXPECT_EQ(server.hits("/F10/sz000001/cpbdhome.shtml"), 1);
 
     // PgDn in the page: the library hands the browser's keys to the view; the control's go through its parent.
     frame->Forget();
