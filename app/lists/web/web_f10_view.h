@@ -39,6 +39,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    // The wheel scrolls the page, not the symbol list.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override { return CView::OnMouseWheel(flags, delta, point); }
 
 private:
     void InvalidateBar();

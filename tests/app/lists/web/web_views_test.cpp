@@ -255,6 +255,15 @@ TEST_F(WebViewsTest, TheWebCompanyPageLoadsNothingOutsideItsMarketsAndSwitchesTo
     EXPECT_EQ(view->GetBrowserArea(), CRect(0, 16, 500, 300));
     EXPECT_EQ(CRect(recorded.moved), CRect(0, 16, 500, 300));
 
+    // The wheel is the page's: it does not step through the symbol list.
+    ShowBoard(stock);
+    frame->Forget();
+    CPoint centre(250, 150);
+    view->ClientToScreen(&centre);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(centre.x, centre.y));
+    Pump();
+    EXPECT_TRUE(frame->delivered.empty());
+
     CInterfaceConfig& ui = single<CConfig>().GetInterfaceConfig();
     ui.F10Mode = 0;
     view->OnQuickBarCommand(f10_commands::kOtherMode);
