@@ -6,6 +6,8 @@
 #include "app/lists/info/f10_view.h"
 #include "app/lists/web/web_view.h"
 
+#include <optional>
+
 class CWebF10View : public CWebView {
     DECLARE_DYNCREATE(CWebF10View)
 
@@ -37,6 +39,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    // The wheel scrolls the page, not the symbol list.
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override { return CView::OnMouseWheel(flags, delta, point); }
 
 private:
     void InvalidateBar();

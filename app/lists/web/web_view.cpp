@@ -29,7 +29,9 @@ ChromeBrowser& CWebView::Chrome() { return boost::serialization::singleton<Chrom
 
 void CWebView::ForgetCallback()
 {
-    if (m_browserId) Chrome().SetCallback(m_browserId, nullptr);
+    if (!m_isCallback || !m_browserId) return;
+    Chrome().SetCallback(m_browserId, nullptr);
+    m_isCallback = false;
 }
 
 int CWebView::OnCreate(LPCREATESTRUCT cs)
@@ -51,6 +53,7 @@ void CWebView::OnDestroy()
 void CWebView::CreateBrowser(const std::wstring& url, const CRect& rect)
 {
     Chrome().CreateChildBrowser(GetSafeHwnd(), url, rect, &m_browserId, this);
+    m_isCallback = m_browserId != 0;
 }
 
 bool CWebView::HasControl() const { return m_control->GetSafeHwnd() != nullptr; }

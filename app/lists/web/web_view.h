@@ -55,6 +55,7 @@ protected:
 private:
     void ForgetCallback();
 
+    bool m_isCallback = false;  // the library holds the view as its browser's callback
     const wchar_t* m_controlText;
     DWORD m_controlStyle;
     bool m_silent;

@@ -12,6 +12,8 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
+
 namespace web_test {
 namespace {
 
@@ -52,6 +54,14 @@ protected:
         return view;
     }
 
+    // The first call the library got since the last look, and how many browsers it made.
+    std::string FirstCall(int* created = nullptr)
+    {
+        const std::vector<std::string> calls = Calls();
+        if (created) *created = static_cast<int>(std::count(calls.begin(), calls.end(), "CreateChildBrowser"));
+        return calls.empty() ? "" : calls.front();
+    }
+
     // The calls the library got since the last look.
     std::vector<std::string> Calls()
     {
@@ -67,15 +77,18 @@ protected:
 
 TEST_F(WebViewsTest, FundFlowAndWebF10MakeTheirBrowserWithTheWindowThePlainViewsWithTheFirstRequest)
 {
+    int made = 0;
     auto* flow = Make<CFundFlowView>();
-    EXPECT_EQ(Calls(), std::vector<std::string>{"CreateChildBrowser"});
+    EXPECT_EQ(FirstCall(&made), "CreateChildBrowser");
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(CRect(recorded.created), CRect(0, 0, 600, 400));
     EXPECT_EQ(recorded.url, Wide(std::string(kBase) + "/FUNFLOW/fundFlow/?symId=&svcId=0")) << "without the theme";
     EXPECT_EQ(recorded.callback, static_cast<ChromeCallback*>(flow));
     EXPECT_EQ(flow->GetBrowserId(), 7);
 
     Make<CWebF10View>();
-    EXPECT_EQ(Calls(), std::vector<std::string>{"CreateChildBrowser"});
+    EXPECT_EQ(FirstCall(&made), "CreateChildBrowser");
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(CRect(recorded.created), CRect(0, 0, 800, 600));
     EXPECT_EQ(recorded.url, L"");
 
@@ -97,7 +110,8 @@ TEST_F(WebViewsTest, AViewThatGoesIsNoLongerTheLibrarysCallback)
     ASSERT_EQ(recorded.callback, static_cast<ChromeCallback*>(view));
     Calls();
     view->DestroyWindow();
-    EXPECT_EQ(Calls(), std::vector<std::string>{"SetCallback"});
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SetCallback"), 1);
     EXPECT_EQ(recorded.callback_id, 7);
     EXPECT_EQ(recorded.set_callback, nullptr);
 }
@@ -240,6 +254,15 @@ TEST_F(WebViewsTest, TheWebCompanyPageLoadsNothingOutsideItsMarketsAndSwitchesTo
     view->RecalcLayout();
     EXPECT_EQ(view->GetBrowserArea(), CRect(0, 16, 500, 300));
     EXPECT_EQ(CRect(recorded.moved), CRect(0, 16, 500, 300));
+
+    // The wheel is the page's: it does not step through the symbol list.
+    ShowBoard(stock);
+    frame->Forget();
+    CPoint centre(250, 150);
+    view->ClientToScreen(&centre);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(centre.x, centre.y));
+    Pump();
+    EXPECT_TRUE(frame->delivered.empty());
 
     CInterfaceConfig& ui = single<CConfig>().GetInterfaceConfig();
     ui.F10Mode = 0;

@@ -5,6 +5,8 @@
 #include "app/config/color_scheme.h"
 #include "app/lists/chrome_browser.h"
 #include "app/lists/web/web_views.h"
+#include "app/shell/cmd_ids.h"
+#include "app/shell/symbol_manager.h"
 #include "tests/app/lists/info/info_world.h"
 
 #include <boost/serialization/singleton.hpp>

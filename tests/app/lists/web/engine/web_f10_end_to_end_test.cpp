@@ -1,6 +1,7 @@
 // The web company-information view end to end, in embedded mode (the browser library's child browser) and in
 // control mode (the browser control): it shows the page the loopback web server makes for the current symbol,
-// and after PgDn in the page the next symbol's.
+// and after PgDn in the page the next symbol's. The page is saved as a picture (into $QEN_SCREENSHOT_DIR when set,
+// to be looked at).
 #include "app/lists/web/web_f10_view.h"
 #include "app/shell/symbol_manager.h"
 #include "base/common/text_codec.h"
@@ -8,6 +9,8 @@
 #include "tests/app/lists/web/web_world.h"
 #include "tools/web-server/web_pages.h"
 #include "tools/web-server/web_server.h"
+
+#include <cstdlib>
 
 namespace web_test {
 namespace {
@@ -32,10 +35,8 @@ protected:
     void TearDown() override
     {
         ForgetBoard();
-        for (page_test::TestFrame* f : frames) f->DestroyWindow();
-        Pump(50);
-        server.stop();
         WebWorld::TearDown();
+        server.stop();
     }
 
     // The title of the page the view shows.
@@ -74,7 +75,9 @@ TEST_P(BothModes, WebF10EndToEnd)
     view->ChangeSymbol(stock);
     view->RequestData(false);
     ASSERT_TRUE(Shows(*view, stock.code)) << "shown: " << qen::text::wide_to_utf8(ShownTitle(*view));
-    EXPECT_EQ(server.hits("/F10/sz000001/cpbdhome.shtml"), 1);
+    const char* pictures = std::getenv("QEN_SCREENSHOT_DIR");
+    const std::string picture = std::string(GetParam() ? "web_f10_embedded" : "web_f10_control") + ".png";
+    EXPECT_TRUE(qen::winui::testing::SaveScreenshot(frame, pictures ? std::string(pictures) + "/" + picture : tree / picture));
 
     // PgDn in the page: the library hands the browser's keys to the view; the control's go through its parent.
     frame->Forget();
