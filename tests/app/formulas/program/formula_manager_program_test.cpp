@@ -115,7 +115,13 @@ TEST_F(FormulaManagerProgram, NewFormulaExportedDeletedImportedAndPreviewed)
     });
     main->SendMessage(WM_COMMAND, 1101, 0);
     OnModalLoop({});
-    ASSERT_TRUE(PumpUntil([view] { return view->GetPane(0)->GetFormulaName(0) == "MINE"; }, 20000));
+    // The preview puts the formula on the pane its kind asks for (a new formula draws in a sub-chart).
+    const auto shown = [view] {
+        for (int i = 0; i < view->GetWindowCount(); ++i)
+            if (view->GetPane(i)->GetFormulaName(0) == "MINE") return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(shown, 20000));
     Pump(300);
     EXPECT_TRUE(SaveScreenshot(main, ManagerPicture(tree, "64-kline-mine.png")));
 
