@@ -157,11 +157,11 @@ public:
         file.ImportStudies(path, studies);
         return formula_test::names(studies);
     }
-    TAF_StudyPtr Add(const std::string& name, uint32_t flags, const char* type_path_utf8, const std::string& description = {})
+    TAF_StudyPtr Add(const std::string& name, uint32_t flags, const char* type_path_utf8, const char* description_utf8 = "")
     {
         auto s = formula_test::study(name, "X:CLOSE;", flags);
         s->typePath = gbk(type_path_utf8);
-        s->description = description;
+        s->description = gbk(description_utf8);
         store().AddStudy(s);
         return s;
     }

@@ -25,18 +25,18 @@ namespace {
 
 using FormulaManagerProgram = online_frame_world;
 
-std::string Picture(const temp_folder& tree, const char* name)
+std::string ManagerPicture(const temp_folder& tree, const char* name)
 {
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     return dir ? std::string(dir) + "/" + name : tree / name;
 }
 
-void Press(CWnd* dialog, int id)
+void PressButton(CWnd* dialog, int id)
 {
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dialog->GetDlgItem(id)->GetSafeHwnd()));
 }
 
-HTREEITEM Child(CTreeCtrl& tree, HTREEITEM parent, const std::wstring& text)
+HTREEITEM ChildNamed(CTreeCtrl& tree, HTREEITEM parent, const std::wstring& text)
 {
     for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
         if (tree.GetItemText(i).GetString() == text) return i;
@@ -73,19 +73,19 @@ TEST_F(FormulaManagerProgram, NewFormulaExportedDeletedImportedAndPreviewed)
         if (auto* e = dynamic_cast<CFormulaEditDlg*>(d)) {
             e->GetDlgItem(CFormulaEditDlg::kName)->SetWindowText(L"MINE");
             e->GetSource().SetWindowText(L"M5:MA(CLOSE,5);");
-            Press(e, IDOK);
+            PressButton(e, IDOK);
             if (e->m_nModalResult == -1) e->EndDialog(IDCANCEL);
             return;
         }
         if (auto* x = dynamic_cast<CFormulaExportDlg*>(d)) {
-            Press(x, CFormulaExportDlg::kSelectAll);
+            PressButton(x, CFormulaExportDlg::kSelectAll);
             CString title;
             x->GetWindowText(title);
             if (title == L"导入指标公式") {
                 Pump(100);
-                import_picture = SaveScreenshot(x, Picture(tree, "64-formula-import.png"));
+                import_picture = SaveScreenshot(x, ManagerPicture(tree, "64-formula-import.png"));
             }
-            Press(x, IDOK);
+            PressButton(x, IDOK);
             return;
         }
         auto* m = dynamic_cast<CFormulaManagerDlg*>(d);
@@ -97,27 +97,33 @@ TEST_F(FormulaManagerProgram, NewFormulaExportedDeletedImportedAndPreviewed)
         m->GetWindowText(text);
         caption = text.GetString();
         Pump(100);
-        manager_picture = SaveScreenshot(m, Picture(tree, "64-formula-manager.png"));
+        manager_picture = SaveScreenshot(m, ManagerPicture(tree, "64-formula-manager.png"));
         CTreeCtrl& t = m->GetTree();
-        t.SelectItem(Child(t, Child(t, nullptr, L"技术指标"), L"趋势型"));
-        Press(m, CFormulaManagerDlg::kNew);
+        t.SelectItem(ChildNamed(t, ChildNamed(t, nullptr, L"技术指标"), L"趋势型"));
+        PressButton(m, CFormulaManagerDlg::kNew);
         selected_after_new = t.GetItemText(t.GetSelectedItem()).GetString();
-        Press(m, CFormulaManagerDlg::kExport);
-        Press(m, CFormulaManagerDlg::kDelete);
+        PressButton(m, CFormulaManagerDlg::kExport);
+        PressButton(m, CFormulaManagerDlg::kDelete);
         TAF_StudyPtr gone;
         deleted = !single<TAF_Manager>().FindStudy("MINE", gone);
-        Press(m, CFormulaManagerDlg::kImport);
-        HTREEITEM back = Child(t, Child(t, Child(t, nullptr, L"技术指标"), L"趋势型"), L"MINE (用户)");
+        PressButton(m, CFormulaManagerDlg::kImport);
+        HTREEITEM back = ChildNamed(t, ChildNamed(t, ChildNamed(t, nullptr, L"技术指标"), L"趋势型"), L"MINE (用户)");
         after_import = back ? t.GetItemText(back).GetString() : L"";
         t.SelectItem(back);
-        Press(m, CFormulaManagerDlg::kPreview);
+        PressButton(m, CFormulaManagerDlg::kPreview);
         m->EndDialog(IDCANCEL);
     });
     main->SendMessage(WM_COMMAND, 1101, 0);
     OnModalLoop({});
-    ASSERT_TRUE(PumpUntil([view] { return view->GetPane(0)->GetFormulaName(0) == "MINE"; }, 20000));
+    // The preview puts the formula on the pane its kind asks for (a new formula draws in a sub-chart).
+    const auto shown = [view] {
+        for (int i = 0; i < view->GetWindowCount(); ++i)
+            if (view->GetPane(i)->GetFormulaName(0) == "MINE") return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(shown, 20000));
     Pump(300);
-    EXPECT_TRUE(SaveScreenshot(main, Picture(tree, "64-kline-mine.png")));
+    EXPECT_TRUE(SaveScreenshot(main, ManagerPicture(tree, "64-kline-mine.png")));
 
     EXPECT_EQ(caption, L"公式管理器");
     EXPECT_TRUE(manager_picture);
