@@ -1,0 +1,107 @@
+// The K-line view's indicator bar dialogs in the running program, as a user reaches them: logged
+// in against the loopback server, on the "技术分析" page the MACD sub-pane's title is
+// right-clicked and "设置副图指标显示输出" chosen: a line hidden there is stored and saved; then
+// "模板管理" opens a template, which the chart takes. Both dialogs are saved as pictures (into
+// $QEN_SCREENSHOT_DIR when set, to be looked at).
+#include "app/chartviews/ta_view.h"
+#include "app/charts/ta_study.h"
+#include "app/formulas/dialogs/ta_showhide_dlg.h"
+#include "app/formulas/dialogs/ta_template_dlg.h"
+#include "app/formulas/store/formula_store.h"
+#include "app/formulas/templates/template_manager.h"
+#include "app/pages/main_control_bar.h"
+#include "platform/winui/listctrl.h"
+#include "tests/app/chartviews/journey_steps.h"
+#include "tests/app/shell/frame/online_frame_world.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstdlib>
+
+using namespace frame_test;
+using namespace qen::winui::testing;
+
+namespace {
+
+using StudyBarDialogsProgram = online_frame_world;
+
+std::string Picture(const temp_folder& tree, const char* name)
+{
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    return dir ? std::string(dir) + "/" + name : tree / name;
+}
+
+// Right-clicks the pane's title and answers its menu with `command`.
+void TitleCommand(CTAView* view, XWTAStudy* pane, UINT command)
+{
+    AnswerPopupMenus([command](HMENU, UINT, POINT) -> UINT { return command; });
+    CRect title(pane->GetTitleRect());
+    const CPoint at(title.left + 8, title.CenterPoint().y);
+    MouseMove(view, at);
+    MouseDown(view, at, MouseButton::Right);
+    MouseUp(view, at, MouseButton::Right);
+    Pump(200);
+}
+
+TEST_F(StudyBarDialogsProgram, OutputDisplayAndTemplateManagerFromTheKLineView)
+{
+    CMainFrame* main = start_online();
+    ASSERT_NE(main, nullptr);
+    Pump(500);
+    CMainControlBar* nav = main->GetNavigationBar();
+    Click(nav, nav->FindButton(4403)->rect.CenterPoint());
+    Pump(200);
+    CTAView* view = journey::ViewOfPage<CTAView>(main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([view] { return view->GetDataSize() > 0; }, 20000));
+    ASSERT_TRUE(PumpUntil([view] { return !view->IsCalcPending(0) && !view->IsCalcPending(2); }, 20000));
+    Pump(300);
+    XWTAStudy* pane = view->GetPane(2);
+    ASSERT_EQ(pane->GetFormulaName(0), "MACD");
+
+    // 6118 on the MACD pane: the first output line unchecked and kept hidden.
+    std::vector<std::wstring> outputs;
+    bool display_picture = false;
+    OnModalLoop([&](CWnd* d) {
+        auto* show = dynamic_cast<CTAShowHideDlg*>(d);
+        if (!show) return;
+        CListCtrl& list = show->GetOutputs();
+        for (int i = 0; i < list.GetItemCount(); ++i) outputs.push_back(list.GetItemText(i, 0).GetString());
+        if (list.GetItemCount() > 0) list.SetCheck(0, FALSE);
+        Pump(100);
+        display_picture = SaveScreenshot(show, Picture(tree, "64-output-display.png"));
+        show->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    TitleCommand(view, pane, 6118);
+    OnModalLoop({});
+    EXPECT_TRUE(display_picture);
+    ASSERT_FALSE(outputs.empty());
+    std::vector<int32_t> hidden;
+    EXPECT_TRUE(single<TAF_Manager>().GetDrawHide("MACD", hidden));
+    EXPECT_EQ(hidden, std::vector<int32_t>{0});
+
+    // 6114: a template opened puts its formulas on the chart's windows.
+    auto tmpl = boost::make_shared<TAF_Template>();
+    tmpl->name = "KDJ+RSI";
+    tmpl->windowFormulas = {view->GetPane(0)->GetFormulaName(0), "KDJ", "RSI"};
+    ASSERT_TRUE(single<TAF_TemplateManager>().AddTemplate(tmpl));
+    bool template_picture = false;
+    OnModalLoop([&](CWnd* d) {
+        auto* manager = dynamic_cast<CTATemplateDlg*>(d);
+        if (!manager) return;
+        CListCtrl& list = manager->GetList();
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (list.GetItemText(i, 0) == L"KDJ+RSI") list.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Pump(100);
+        template_picture = SaveScreenshot(manager, Picture(tree, "64-template-manager.png"));
+        manager->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    TitleCommand(view, pane, 6114);
+    OnModalLoop({});
+    EXPECT_TRUE(template_picture);
+    EXPECT_EQ(view->GetTemplateName(), "KDJ+RSI");
+    EXPECT_EQ(view->GetPane(1)->GetFormulaName(0), "KDJ");
+    EXPECT_EQ(view->GetPane(2)->GetFormulaName(0), "RSI");
+}
+
+}  // namespace
