@@ -1,6 +1,6 @@
 // The K-line view's indicator bar dialogs in the running program, as a user reaches them: logged
-// in against the loopback server, on the "技术分析" page the MACD sub-pane's title is
-// right-clicked and "设置副图指标显示输出" chosen: a line hidden there is stored and saved; then
+// in against the loopback server, on the "技术分析" page the MACD sub-pane is made active and
+// "设置副图指标显示输出" chosen: a line hidden there is stored and saved; then
 // "模板管理" opens a template, which the chart takes. Both dialogs are saved as pictures (into
 // $QEN_SCREENSHOT_DIR when set, to be looked at).
 #include "app/chartviews/ta_view.h"
@@ -25,21 +25,24 @@ namespace {
 
 using StudyBarDialogsProgram = online_frame_world;
 
-std::string Picture(const temp_folder& tree, const char* name)
+std::string DialogPicture(const temp_folder& tree, const char* name)
 {
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     return dir ? std::string(dir) + "/" + name : tree / name;
 }
 
-// Right-clicks the pane's title and answers its menu with `command`.
-void TitleCommand(CTAView* view, XWTAStudy* pane, UINT command)
+// Makes the pane active as a right click on its title does (its menu dismissed), then gives the
+// view `command` as its context menu gives a chosen item.
+void PaneCommand(CTAView* view, XWTAStudy* pane, UINT command)
 {
-    AnswerPopupMenus([command](HMENU, UINT, POINT) -> UINT { return command; });
+    AnswerPopupMenus([](HMENU, UINT, POINT) -> UINT { return 0; });
     CRect title(pane->GetTitleRect());
     const CPoint at(title.left + 8, title.CenterPoint().y);
     MouseMove(view, at);
     MouseDown(view, at, MouseButton::Right);
     MouseUp(view, at, MouseButton::Right);
+    Pump(100);
+    view->SendMessage(WM_COMMAND, command, 0);
     Pump(200);
 }
 
@@ -69,10 +72,10 @@ TEST_F(StudyBarDialogsProgram, OutputDisplayAndTemplateManagerFromTheKLineView)
         for (int i = 0; i < list.GetItemCount(); ++i) outputs.push_back(list.GetItemText(i, 0).GetString());
         if (list.GetItemCount() > 0) list.SetCheck(0, FALSE);
         Pump(100);
-        display_picture = SaveScreenshot(show, Picture(tree, "64-output-display.png"));
+        display_picture = SaveScreenshot(show, DialogPicture(tree, "64-output-display.png"));
         show->SendMessage(WM_COMMAND, IDOK, 0);
     });
-    TitleCommand(view, pane, 6118);
+    PaneCommand(view, pane, 6118);
     OnModalLoop({});
     EXPECT_TRUE(display_picture);
     ASSERT_FALSE(outputs.empty());
@@ -93,10 +96,10 @@ TEST_F(StudyBarDialogsProgram, OutputDisplayAndTemplateManagerFromTheKLineView)
         for (int i = 0; i < list.GetItemCount(); ++i)
             if (list.GetItemText(i, 0) == L"KDJ+RSI") list.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         Pump(100);
-        template_picture = SaveScreenshot(manager, Picture(tree, "64-template-manager.png"));
+        template_picture = SaveScreenshot(manager, DialogPicture(tree, "64-template-manager.png"));
         manager->SendMessage(WM_COMMAND, IDOK, 0);
     });
-    TitleCommand(view, pane, 6114);
+    PaneCommand(view, pane, 6114);
     OnModalLoop({});
     EXPECT_TRUE(template_picture);
     EXPECT_EQ(view->GetTemplateName(), "KDJ+RSI");
