@@ -1,16 +1,23 @@
 // The K-line view's indicator bar dialogs in the running program, as a user reaches them: logged
 // in against the loopback server, on the "技术分析" page the MACD sub-pane is made active and
 // "设置副图指标显示输出" chosen: a line hidden there is stored and saved; then
-// "模板管理" opens a template, which the chart takes. Both dialogs are saved as pictures (into
+// "模板管理" opens a template, which the chart takes; the formula bar's "设置指标" adds a button.
+// The first two dialogs are saved as pictures (into
 // $QEN_SCREENSHOT_DIR when set, to be looked at).
 #include "app/chartviews/ta_view.h"
 #include "app/charts/ta_study.h"
+#include "app/config/config.h"
+#include "app/charts/pane_quick_bar.h"
+#include "app/formulas/dialogs/study_set_dlg.h"
+#include "app/formulas/dialogs/study_tree.h"
 #include "app/formulas/dialogs/ta_showhide_dlg.h"
 #include "app/formulas/dialogs/ta_template_dlg.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/formulas/templates/template_manager.h"
 #include "app/pages/main_control_bar.h"
+#include "base/common/xstr.h"
 #include "platform/winui/listctrl.h"
+#include "platform/winui/treectrl.h"
 #include "tests/app/chartviews/journey_steps.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
@@ -105,6 +112,31 @@ TEST_F(StudyBarDialogsProgram, OutputDisplayAndTemplateManagerFromTheKLineView)
     EXPECT_EQ(view->GetTemplateName(), "KDJ+RSI");
     EXPECT_EQ(view->GetPane(1)->GetFormulaName(0), "KDJ");
     EXPECT_EQ(view->GetPane(2)->GetFormulaName(0), "RSI");
+
+    // Formula-bar entry 5 on page 0: "设置指标"; a formula the bar lacks is added and the rebuilt
+    // bar shows it as the user's button.
+    ASSERT_EQ(view->GetQuickBarPage(), 0);
+    CQuickBarConfig& row = single<CConfig>().GetQuickBarConfig();
+    std::string added;
+    OnModalLoop([&](CWnd* d) {
+        auto* set = dynamic_cast<CStudySetDlg*>(d);
+        if (!set) return;
+        CTreeCtrl& tree = set->GetTree();
+        for (HTREEITEM group = tree.GetRootItem(); group && added.empty(); group = tree.GetNextSiblingItem(group))
+            for (HTREEITEM item = tree.GetChildItem(group); item && added.empty(); item = tree.GetNextSiblingItem(item))
+                if (const TAF_StudyInfo* study = StudyOfTreeItem(tree, item); study && row.FindItemCmd(study->name, 0) == 0) {
+                    added = study->name;
+                    tree.SelectItem(item);
+                }
+        set->SendMessage(WM_COMMAND, MAKEWPARAM(CStudySetDlg::kAdd, BN_CLICKED), 0);
+        set->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    view->OnQuickBarCommand(5);
+    OnModalLoop({});
+    ASSERT_FALSE(added.empty());
+    const int32_t cmd = row.FindItemCmd(added, 0);
+    EXPECT_GE(cmd, 1000);
+    EXPECT_EQ(view->GetFormulaBar()->GetItemText(cmd), XStr::ASC2UNC(added));
 }
 
 }  // namespace
