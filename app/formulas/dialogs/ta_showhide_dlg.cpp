@@ -2,6 +2,7 @@
 
 #include "app/formulas/dialogs/study_bar_templates.h"
 #include "base/common/xstr.h"
+#include "formula/compiler/compile_result.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/stdctrls.h"
 
