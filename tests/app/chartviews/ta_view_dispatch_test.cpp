@@ -7,17 +7,24 @@
 #include "app/charts/chart_axis.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
+#include "app/config/config.h"
+#include "app/formulas/dialogs/cycle_config_dlg.h"
 #include "app/formulas/dialogs/select_study_dlg.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/formulas/templates/template_manager.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
+#include "base/common/xpath.h"
+#include "base/common/xstr.h"
+#include "platform/winui/stdctrls.h"
 #include "dmc/BlockApi.h"
 #include "tests/app/chartviews/menu_probe.h"
 #include "tests/app/chartviews/ta_view_probe.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
 #include <boost/make_shared.hpp>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace ta_view_test {
@@ -80,6 +87,47 @@ TEST_F(TAViewDispatch, ThePeriodBarOffersWhatTheViewAndMarketTrade)
         EXPECT_TRUE(has_entry(bar, 27) && has_entry(bar, 36));
         EXPECT_EQ(bar.GetItems()[static_cast<size_t>(bar.IndexOf(27))].state, XWQuickBar::kChecked) << "the day chart";
     }
+}
+
+TEST_F(TAViewDispatch, PeriodSettingsOpenFromMenuAndBarAndTheBarFollows)
+{
+    ASSERT_TRUE(MakeProbe());
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+        std::wstring name;
+    };
+    const Case cases[] = {
+        {"menu 6121", [&] { view->OnCommand(6121); }, L"7日"},
+        {"period menu 6500", [&] { view->OnCommand(6500); }, L"8日"},
+        {"bar entry 36", [&] { view->OnQuickBarCommand(36); }, L"9日"},
+    };
+    int times = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool opened = false;
+        qen::winui::testing::OnModalLoop([&](CWnd* d) {
+            auto* dlg = dynamic_cast<CCycleConfigDlg*>(d);
+            if (!dlg) return;
+            opened = true;
+            dlg->GetBase().SetCurSel(1);
+            dlg->GetDlgItem(CCycleConfigDlg::kName)->SetWindowText(c.name.c_str());
+            dlg->GetDlgItem(CCycleConfigDlg::kTimes)->SetWindowText(std::to_wstring(times).c_str());
+            dlg->SendMessage(WM_COMMAND, MAKEWPARAM(CCycleConfigDlg::kAdd, BN_CLICKED), 0);
+            dlg->EndDialog(IDCANCEL);  // the period stays: it was stored when added
+        });
+        c.open();
+        qen::winui::testing::OnModalLoop({});
+        EXPECT_TRUE(opened);
+        const UserCycleKey cycle{2000 + times, XStr::UNC2ASC(c.name.c_str())};
+        const int command = GetUserCycleCmdId(cycle);
+        ASSERT_GE(command, 6400);
+        EXPECT_TRUE(has_entry(*view->GetPeriodBar(), command - 5900));
+        RemoveUserCycleCmdId(cycle);
+        ++times;
+    }
+    std::filesystem::remove(XPath::GetUserPath() + "/SelfPeriod.xml");
+    boost::serialization::singleton<CConfig>::get_mutable_instance().GetSelfPeriodConfig().Load();
 }
 
 TEST_F(TAViewDispatch, UserPeriodsGetEntriesFrom500AndPostTheirPeriod)

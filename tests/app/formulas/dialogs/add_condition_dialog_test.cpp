@@ -12,7 +12,7 @@
 namespace editor_test {
 namespace {
 
-using D = CAddSelStucyDlg;
+using AddDlg = CAddSelStucyDlg;
 
 std::vector<std::wstring> Children(CTreeCtrl& tree, HTREEITEM parent)
 {
@@ -59,27 +59,28 @@ protected:
     {
         ConditionWorld::SetUp();
         BuildUserCycleCmdIds({});
-        auto both = formula_test::study("BOTH", "X:N;", kStudyUser | kStudySelect | kStudyAlert, {{"N", 1, 100, 10}});
+        // Each source compiles to the flags given, as building a formula condition compiles it.
+        auto both = formula_test::study("BOTH", "SELECT(C>N);ALERT(C>N,'UP');", kStudyUser | kStudySelect | kStudyAlert, {{"N", 1, 100, 10}});
         both->description = gbk("双用");
         store().AddStudy(both);
-        auto old_chan = formula_test::study("OLDC", "X:1;", kStudyUser | kStudySelect);
+        auto old_chan = formula_test::study("OLDC", "SELECT(C>O);", kStudyUser | kStudySelect);
         old_chan->typePath = gbk("缠论旧版/笔");
         store().AddStudy(old_chan);
-        auto chan = formula_test::study("NEWC", "X:1;", kStudyUser | kStudySelect);
+        auto chan = formula_test::study("NEWC", "SELECT(C>O);", kStudyUser | kStudySelect);
         chan->typePath = gbk("缠论/笔");
         store().AddStudy(chan);
-        store().AddStudy(formula_test::study("TRD", "X:1;", kStudyUser | kStudyTrade));
+        store().AddStudy(formula_test::study("TRD", "BUY(1);SELL(0);", kStudyUser | kStudyTrade));
         store().AddStudy(formula_test::study("PLAIN", "X:1;", kStudyUser));
     }
 
     // Runs the dialog over `groups`; answers the run's end and the condition built.
-    int Run(uint32_t groups, bool fields, const std::function<void(D&)>& drive)
+    int Run(uint32_t groups, bool fields, const std::function<void(AddDlg&)>& drive)
     {
-        D dlg;
+        AddDlg dlg;
         dlg.SetGroups(groups);
         dlg.ShowFinanceFields(fields);
         dlg.ShowQuoteFields(fields);
-        const int result = RunDialog<D>(dlg, drive);
+        const int result = RunDialog<AddDlg>(dlg, drive);
         condition = dlg.GetCondition();
         return result;
     }
@@ -90,7 +91,7 @@ protected:
 TEST_F(AddCondition, TreeOffersTheAskedGroupsAndFields)
 {
     std::vector<std::wstring> roots, alerts, selects, chan, old_chan, technical, trades, periods;
-    Run(0x1A0, false, [&](D& d) {
+    Run(0x1A0, false, [&](AddDlg& d) {
         CTreeCtrl& tree = d.GetTree();
         roots = Children(tree, nullptr);
         alerts = Children(tree, Item(tree, {L"预警指标"}));
@@ -99,7 +100,7 @@ TEST_F(AddCondition, TreeOffersTheAskedGroupsAndFields)
         old_chan = Children(tree, Item(tree, {L"选股指标", L"缠论旧版"}));
         technical = Children(tree, Item(tree, {L"选股指标", L"技术指标"}));
         trades = Children(tree, Item(tree, {L"交易指标"}));
-        periods = Entries(d, D::kPeriod);
+        periods = Entries(d, AddDlg::kPeriod);
     });
     EXPECT_EQ(roots, (std::vector<std::wstring>{L"预警指标", L"选股指标", L"交易指标"}));
     EXPECT_EQ(alerts, std::vector<std::wstring>{L"BOTH 双用"});
@@ -114,11 +115,11 @@ TEST_F(AddCondition, TreeOffersTheAskedGroupsAndFields)
     // Selection formulas with both field kinds; a user period joins the period box.
     BuildUserCycleCmdIds({{"2003", gbk("3日")}});
     std::vector<size_t> counts;
-    Run(0x20, true, [&](D& d) {
+    Run(0x20, true, [&](AddDlg& d) {
         CTreeCtrl& tree = d.GetTree();
         roots = Children(tree, nullptr);
         counts = {Children(tree, Item(tree, {L"财务数据"})).size(), Children(tree, Item(tree, {L"即时行情"})).size()};
-        periods = Entries(d, D::kPeriod);
+        periods = Entries(d, AddDlg::kPeriod);
     });
     EXPECT_EQ(roots, (std::vector<std::wstring>{L"选股指标", L"财务数据", L"即时行情"}));
     EXPECT_EQ(counts, (std::vector<size_t>{10, 11}));
@@ -148,10 +149,10 @@ TEST_F(AddCondition, FormulaConditionTakesKindPeriodWindowAndCheckedParameters)
         SCOPED_TRACE(::testing::PrintToString(c.value));
         messages.clear();
         const bool params = c.path.back() == L"BOTH";
-        const int result = Run(0x1A0, false, [&](D& d) {
+        const int result = Run(0x1A0, false, [&](AddDlg& d) {
             d.GetTree().SelectItem(Item(d.GetTree(), c.path));
-            Choose(d, D::kPeriod, 7);  // 周线
-            Choose(d, D::kMatch, 2);   // 近3周期内
+            Choose(d, AddDlg::kPeriod, 7);  // 周线
+            Choose(d, AddDlg::kMatch, 2);   // 近3周期内
             if (params) d.GetGrid().SetItemText(1, 3, c.value.c_str());
             Press(&d, IDOK);
         });
@@ -177,11 +178,11 @@ TEST_F(AddCondition, FieldConditionComparesTheFieldsItem)
 {
     bool formula_controls_hidden = false;
     ASSERT_EQ(Run(0x20, true,
-                  [&](D& d) {
+                  [&](AddDlg& d) {
                       d.GetTree().SelectItem(Item(d.GetTree(), {L"即时行情", L"换手率(%)"}));
-                      formula_controls_hidden = !d.GetDlgItem(D::kPeriod)->IsWindowVisible() && d.GetDlgItem(D::kValue)->IsWindowVisible();
-                      Choose(d, D::kOperator, 1);
-                      d.GetDlgItem(D::kValue)->SetWindowText(L"5");
+                      formula_controls_hidden = !d.GetDlgItem(AddDlg::kPeriod)->IsWindowVisible() && d.GetDlgItem(AddDlg::kValue)->IsWindowVisible();
+                      Choose(d, AddDlg::kOperator, 1);
+                      d.GetDlgItem(AddDlg::kValue)->SetWindowText(L"5");
                       Press(&d, IDOK);
                   }),
               IDOK);
@@ -195,7 +196,7 @@ TEST_F(AddCondition, FieldConditionComparesTheFieldsItem)
     EXPECT_EQ(built->GetValue(), 5.0);
 
     ASSERT_EQ(Run(0x20, true,
-                  [&](D& d) {
+                  [&](AddDlg& d) {
                       d.GetTree().SelectItem(Item(d.GetTree(), {L"财务数据", L"净资产收益率（%）"}));
                       Press(&d, IDOK);
                   }),
@@ -223,7 +224,7 @@ TEST_F(AddCondition, OkWithoutAFieldOrFormulaBuildsNothing)
     for (const Case& c : cases) {
         messages.clear();
         EXPECT_EQ(Run(0x20, true,
-                      [&](D& d) {
+                      [&](AddDlg& d) {
                           if (!c.path.empty()) d.GetTree().SelectItem(Item(d.GetTree(), c.path));
                           Press(&d, IDOK);
                       }),
@@ -242,13 +243,13 @@ TEST_F(AddCondition, SelectedFormulaShowsTheDefaultThumbnail)
                                    std::filesystem::copy_options::overwrite_existing);
     };
     bool before = true, after = false;
-    Run(0x20, false, [&](D& d) {
+    Run(0x20, false, [&](AddDlg& d) {
         d.GetTree().SelectItem(Item(d.GetTree(), {L"选股指标", L"技术指标", L"BOTH"}));
         before = d.HasThumbnail();  // no table yet
     });
     ship("StudyThumb.xml");
     ship("Res/study_thumb/default.png");
-    Run(0x20, false, [&](D& d) {
+    Run(0x20, false, [&](AddDlg& d) {
         d.GetTree().SelectItem(Item(d.GetTree(), {L"选股指标", L"技术指标", L"BOTH"}));
         after = d.HasThumbnail();
     });
@@ -268,9 +269,9 @@ TEST_F(AddCondition, OpenedFormulaRefillsTheGridItIsCheckedAgainst)
     };
     std::vector<std::wstring> row;
     ASSERT_EQ(Run(0x20, false,
-                  [&](D& d) {
+                  [&](AddDlg& d) {
                       d.GetTree().SelectItem(Item(d.GetTree(), {L"选股指标", L"技术指标", L"BOTH"}));
-                      Press(&d, D::kOpen);
+                      Press(&d, AddDlg::kOpen);
                       for (int c = 0; c < 4; ++c) row.push_back(d.GetGrid().GetItemText(1, c).GetString());
                       d.GetGrid().SetItemText(1, 3, L"300");
                       Press(&d, IDOK);

@@ -16,7 +16,7 @@
 namespace editor_test {
 namespace {
 
-using D = CCycleConfigDlg;
+using CycleDlg = CCycleConfigDlg;
 
 CSelfPeriodConfig& Periods() { return boost::serialization::singleton<CConfig>::get_mutable_instance().GetSelfPeriodConfig(); }
 CHotKey& Wizard() { return boost::serialization::singleton<CHotKey>::get_mutable_instance(); }
@@ -59,26 +59,26 @@ protected:
         ConditionWorld::TearDown();
     }
 
-    int Run(const std::function<void(D&)>& drive)
+    int Run(const std::function<void(CycleDlg&)>& drive)
     {
-        D dlg;
-        return RunDialog<D>(dlg, drive);
+        CycleDlg dlg;
+        return RunDialog<CycleDlg>(dlg, drive);
     }
-    static void Add(D& d, const std::wstring& name, const std::wstring& times, int base = 0)
+    static void Add(CycleDlg& d, const std::wstring& name, const std::wstring& times, int base = 0)
     {
         d.GetBase().SetCurSel(base);
-        d.GetDlgItem(D::kName)->SetWindowText(name.c_str());
-        d.GetDlgItem(D::kTimes)->SetWindowText(times.c_str());
-        Press(&d, D::kAdd);
+        d.GetDlgItem(CycleDlg::kName)->SetWindowText(name.c_str());
+        d.GetDlgItem(CycleDlg::kTimes)->SetWindowText(times.c_str());
+        Press(&d, CycleDlg::kAdd);
     }
-    static void ClickRow(D& d, int row)
+    static void ClickRow(CycleDlg& d, int row)
     {
         NMITEMACTIVATE click{};
-        click.hdr = {d.GetList().GetSafeHwnd(), static_cast<UINT_PTR>(D::kList), static_cast<UINT>(NM_CLICK)};
+        click.hdr = {d.GetList().GetSafeHwnd(), static_cast<UINT_PTR>(CycleDlg::kList), static_cast<UINT>(NM_CLICK)};
         click.iItem = row;
-        d.SendMessage(WM_NOTIFY, D::kList, reinterpret_cast<LPARAM>(&click));
+        d.SendMessage(WM_NOTIFY, CycleDlg::kList, reinterpret_cast<LPARAM>(&click));
     }
-    static std::vector<std::vector<std::wstring>> Rows(D& d)
+    static std::vector<std::vector<std::wstring>> Rows(CycleDlg& d)
     {
         std::vector<std::vector<std::wstring>> out;
         for (int r = 0; r < d.GetList().GetItemCount(); ++r) {
@@ -102,13 +102,13 @@ TEST_F(CycleConfig, AddedPeriodIsStoredRegisteredAndListed)
     std::vector<std::vector<std::wstring>> rows;
     std::wstring name_after, times_after;
     bool list_only = false;
-    ASSERT_EQ(Run([&](D& d) {
+    ASSERT_EQ(Run([&](CycleDlg& d) {
                   list_only = (d.GetBase().GetStyle() & 0x3) == CBS_DROPDOWNLIST;
                   Add(d, L"5分钟线", L"5", 0);
                   Add(d, L"3日", L"3", 1);
                   rows = Rows(d);
-                  name_after = Text(d.GetDlgItem(D::kName));
-                  times_after = Text(d.GetDlgItem(D::kTimes));
+                  name_after = Text(d.GetDlgItem(CycleDlg::kName));
+                  times_after = Text(d.GetDlgItem(CycleDlg::kTimes));
                   Press(&d, IDOK);
               }),
               IDOK);
@@ -156,7 +156,7 @@ TEST_F(CycleConfig, InputIsCheckedBeforeAnythingIsAdded)
         {L"甲", L"7", L"分析周期名称重复!"},
     };
     std::vector<std::wstring> boxes;
-    Run([&](D& d) {
+    Run([&](CycleDlg& d) {
         for (const Case& c : cases) {
             messages.clear();
             Add(d, c.name, c.times, 1);
@@ -169,7 +169,7 @@ TEST_F(CycleConfig, InputIsCheckedBeforeAnythingIsAdded)
 
 TEST_F(CycleConfig, TheHundredAndFirstPeriodIsRefused)
 {
-    for (int i = 0; i < D::kMaxPeriods; ++i) {
+    for (int i = 0; i < CycleDlg::kMaxPeriods; ++i) {
         SelfPeriod p;
         p.Name = "P" + std::to_string(i);
         p.Times = 2 + i;
@@ -178,7 +178,7 @@ TEST_F(CycleConfig, TheHundredAndFirstPeriodIsRefused)
         Periods().AddOrUpdate(p);
     }
     ASSERT_TRUE(Periods().Save());
-    Run([&](D& d) { Add(d, L"多一个", L"5"); });
+    Run([&](CycleDlg& d) { Add(d, L"多一个", L"5"); });
     EXPECT_EQ(messages, std::vector<std::wstring>{L"分析周期超过限制！"});
     std::vector<SelfPeriod> periods;
     Periods().GetCycles(periods);
@@ -189,17 +189,17 @@ TEST_F(CycleConfig, DeletingRenumbersTheCodesOfThoseLeft)
 {
     std::vector<std::wstring> clicked;
     std::vector<std::vector<std::wstring>> rows;
-    Run([&](D& d) {
+    Run([&](CycleDlg& d) {
         Add(d, L"A", L"5");
         Add(d, L"B", L"10", 1);
         Add(d, L"C", L"20");
         ClickRow(d, 1);
-        clicked = {Text(d.GetDlgItem(D::kName)), Text(d.GetDlgItem(D::kTimes)), std::to_wstring(d.GetBase().GetCurSel())};
+        clicked = {Text(d.GetDlgItem(CycleDlg::kName)), Text(d.GetDlgItem(CycleDlg::kTimes)), std::to_wstring(d.GetBase().GetCurSel())};
         ClickRow(d, 0);
-        Press(&d, D::kDelete);
+        Press(&d, CycleDlg::kDelete);
         rows = Rows(d);
-        d.GetDlgItem(D::kName)->SetWindowText(L"nobody");
-        Press(&d, D::kDelete);
+        d.GetDlgItem(CycleDlg::kName)->SetWindowText(L"nobody");
+        Press(&d, CycleDlg::kDelete);
     });
     EXPECT_EQ(clicked, (std::vector<std::wstring>{L"B", L"10", L"1"}));
     EXPECT_EQ(rows, (std::vector<std::vector<std::wstring>>{{L"B", L"日线", L"10", L"911"}, {L"C", L"1分钟线", L"20", L"912"}}));
@@ -218,7 +218,7 @@ TEST_F(CycleConfig, AnUnreadableFileIsKept)
 {
     const std::string broken = "<Cycle Name=\"A\" Times=\"5\"";
     std::ofstream(PeriodFile(), std::ios::binary) << broken;
-    ASSERT_EQ(Run([&](D& d) {
+    ASSERT_EQ(Run([&](CycleDlg& d) {
                   Add(d, L"B", L"5");
                   Press(&d, IDOK);
               }),
