@@ -103,8 +103,10 @@ BOOL CAlertPriceDlg::OnInitDialog()
         auto* box = static_cast<CComboBox*>(GetDlgItem(combo));
         for (const wchar_t* text : {L"无", L"闪电买入", L"闪电卖出"}) box->AddString(text);
     }
+    m_opening = true;
     WritePrice(kUpPrice, m_record->up_price);
     WritePrice(kDownPrice, m_record->down_price);
+    m_opening = false;
     static_cast<CComboBox*>(GetDlgItem(kUpHint))->SetCurSel(HintIndex(m_record->up_hint));
     static_cast<CComboBox*>(GetDlgItem(kDownHint))->SetCurSel(HintIndex(m_record->down_hint));
     GetDlgItem(kTurnover)->SetWindowText(Printf("%.2f", m_record->turnover_limit));
@@ -189,7 +191,7 @@ void CAlertPriceDlg::StepSpin(int spin, int delta)
 
 BOOL CAlertPriceDlg::OnCommand(WPARAM wp, LPARAM lp)
 {
-    if (HIWORD(wp) == EN_CHANGE && m_record) {
+    if (HIWORD(wp) == EN_CHANGE && m_record && !m_opening) {
         if (LOWORD(wp) == kUpPrice) ShowDistance(kUpPrice, kUpDistance);
         else if (LOWORD(wp) == kDownPrice) ShowDistance(kDownPrice, kDownDistance);
     }

@@ -49,4 +49,7 @@ private:
     std::unique_ptr<CStaticEx> m_title;
     CEventReceiver m_receiver;
     bool m_listening = false;
+    // While the opening fills the edits: their changes are no typing, and without a previous
+    // close the distances stay empty.
+    bool m_opening = false;
 };

@@ -84,9 +84,9 @@ void CAlertSymbolDlg::ShowRow(int row)
 
 void CAlertSymbolDlg::ShowCount()
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "共 %d 只", m_list->GetItemCount());
-    GetDlgItem(kSymbolCount)->SetWindowText(XStr::ASC2UNC(text));
+    CString text;
+    text.Format(L"共 %d 只", m_list->GetItemCount());
+    GetDlgItem(kSymbolCount)->SetWindowText(text);
 }
 
 std::vector<int> CAlertSymbolDlg::SelectedRows() const

@@ -307,6 +307,8 @@ void CMainFrame::OnXMessage(XMessage* msg)
             } else if (id == 3731) {
                 if (m_pageFrame && !m_pageFrame->GetEditMode()) ToggleLayoutEdit();
                 RunFixedCommand(3702);
+            } else if (id == 1104) {
+                ShowAlertWindow();
             } else if (id == 1126) {
                 RunDataCommand(1126);
             } else if (id == 6901) {

@@ -82,7 +82,7 @@ TEST_F(AlertSheet, AWatchedSymbolAddsNoRowAndUnwatchedLimitsShowAsDashes)
         EXPECT_EQ(symbols.GetList().GetItemCount(), 2) << "the watched stock twice over adds nothing";
         CString count;
         symbols.GetDlgItem(kSymbolCount)->GetWindowText(count);
-        EXPECT_EQ(count, L"共 2 只");
+        EXPECT_EQ(std::wstring(count.GetString()), L"共 2 只");
         EXPECT_EQ(symbols.GetList().GetItemText(1, 0), L"000001");
         for (int column = 2; column <= 5; ++column) EXPECT_EQ(symbols.GetList().GetItemText(1, column), L"-") << column;
         return IDCANCEL;

@@ -5,6 +5,7 @@
 #include "app/alerts/dialogs/alert_page_ids.h"
 #include "app/config/config.h"
 #include "app/pages/view_dialogs.h"
+#include "base/common/xpath.h"
 #include "dmc/BlockApi.h"
 #include "dmc/dmc_basemodule.h"
 #include "platform/winui/listctrl.h"
@@ -16,6 +17,8 @@
 #include <boost/serialization/singleton.hpp>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -64,6 +67,14 @@ protected:
         return hit;
     }
 
+    // A file the sound player takes: a RIFF header of the WAVE kind.
+    static std::string WaveFile(const std::string& path)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << std::string("RIFF\x24\0\0\0WAVE", 12);
+        return path;
+    }
+
     std::unique_ptr<CAlertInfoDlg> window;
 };
 
@@ -100,6 +111,8 @@ TEST_F(AlertWindow, TheHitsOfOneTickComeTogetherTheLastOnTopAndEachShowsTheWindo
 TEST_F(AlertWindow, ASoundPlaysInTheBackgroundOncePerFiveQuietSeconds)
 {
     ASSERT_NO_FATAL_FAILURE(Limits([](TAS_AlertSymbol& s) { s.up_price = 10.5f; }));
+    WaveFile(XPath::GetResPath() + "/Windows Notify.wav");
+    const std::string own_sound = WaveFile(XPath::GetUserPath() + "/sounds/ding.wav");
     std::vector<SoundCall> sounds;
     CatchSounds([&](const SoundCall& call) { sounds.push_back(call); });
     const struct {
@@ -110,7 +123,7 @@ TEST_F(AlertWindow, ASoundPlaysInTheBackgroundOncePerFiveQuietSeconds)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", gap " << c.gap.count());
         setting->M = c.mode;
-        setting->F = "/sounds/ding.wav";
+        setting->F = own_sound;
         sounds.clear();
         ASSERT_NO_FATAL_FAILURE(Open());
         Answer();
@@ -123,7 +136,7 @@ TEST_F(AlertWindow, ASoundPlaysInTheBackgroundOncePerFiveQuietSeconds)
         for (const SoundCall& sound : sounds) {
             EXPECT_EQ(sound.flags, static_cast<DWORD>(SND_FILENAME | SND_ASYNC)) << "never stalls the window";
             if (c.mode == 1) EXPECT_TRUE(sound.name.ends_with(L"/Windows Notify.wav")) << sound.name;
-            else EXPECT_EQ(sound.name, L"/sounds/ding.wav");
+            else EXPECT_TRUE(sound.name.ends_with(L"/sounds/ding.wav")) << sound.name;
         }
     }
 }
