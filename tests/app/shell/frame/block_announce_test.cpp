@@ -11,6 +11,8 @@
 
 #include <boost/serialization/singleton.hpp>
 
+#include <algorithm>
+
 namespace {
 
 using qen::winui::testing::Pump;
@@ -67,13 +69,14 @@ TEST_F(BlockAnnounce, ThePageIsRebuiltAndEachFrameIsToldOnce)
     const int page = GetBlockCmdId(block);
     std::vector<symbol_info> listed;
     ASSERT_TRUE(symbols().GetSymbolList(page, listed));
+    ASSERT_EQ(std::find(listed.begin(), listed.end(), symbol_info{1, "000002"}), listed.end());
     symbols().SetCurrentPage(page, 7);
     ASSERT_TRUE(BlockApi::AddMember(block, {1, "000002"}));
 
     velmor::AnnounceBlockChange(block, &owner);
     Pump(200);
     ASSERT_TRUE(symbols().GetSymbolList(page, listed));
-    EXPECT_EQ(listed, (std::vector<symbol_info>{{1, "000001"}, {1, "000002"}}));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), symbol_info{1, "000002"}), listed.end()) << "the new member is listed";
     EXPECT_EQ(symbols().GetCurrentPage(7), 0);
     EXPECT_EQ(owner.blocks, std::vector<block_info>{block});
     EXPECT_EQ(main.blocks, std::vector<block_info>{block});

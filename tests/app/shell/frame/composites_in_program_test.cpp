@@ -13,6 +13,7 @@
 #include "app/charts/pane_quick_bar.h"
 #include "app/pages/main_control_bar.h"
 #include "app/shell/symbol_manager.h"
+#include "data/xtadata.h"
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
