@@ -52,11 +52,27 @@ CComboSymbolTask& TheComboTask()
 
 CComboSymbolTask::~CComboSymbolTask()
 {
-    if (!Stop(std::chrono::seconds(5)) && m_worker.joinable()) {
-        // Still inside a long build at process end: it is left to the end of the process
-        // rather than ending the process from a destructor.
+    // At process end the GUI layer may be gone already: wait without serving sends (the worker
+    // sends nothing once stopping).
+    if (!m_worker.joinable()) return;
+    RequestStop();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!m_finished && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Still inside a long build: left to the end of the process rather than ending it here.
+    if (m_finished)
+        m_worker.join();
+    else
         m_worker.detach();
+}
+
+void CComboSymbolTask::RequestStop()
+{
+    {
+        std::lock_guard hold(m_wakeMutex);
+        m_stop = true;
     }
+    m_wake.notify_all();
 }
 
 bool CComboSymbolTask::AddTask(const ComboTask& task)
@@ -104,11 +120,7 @@ bool CComboSymbolTask::StartThread()
 bool CComboSymbolTask::Stop(std::chrono::milliseconds bound)
 {
     if (!m_worker.joinable()) return true;
-    {
-        std::lock_guard hold(m_wakeMutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
+    RequestStop();
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!m_finished && std::chrono::steady_clock::now() < deadline) {
         // Delivers a send the worker may be waiting in (on the GUI thread; elsewhere nothing).

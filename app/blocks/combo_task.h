@@ -59,6 +59,7 @@ public:
     void Notify(WPARAM code, const std::string& text);
 
 private:
+    void RequestStop();
     void Run();
     bool CalcTask(const ComboTask& task);
 

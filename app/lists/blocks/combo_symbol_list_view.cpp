@@ -11,16 +11,6 @@
 
 IMPLEMENT_DYNCREATE(CComboSymbolListView, CBaseView)
 
-namespace {
-
-const std::string& ComboCategory()
-{
-    static const std::string name = XStr::UTF82GBK("自定义组合商品");
-    return name;
-}
-
-}  // namespace
-
 CComboSymbolListView::CComboSymbolListView() : m_quickBar(this) {}
 
 CComboSymbolListView::~CComboSymbolListView() = default;

@@ -94,6 +94,7 @@ TEST_F(DataCommands, CompositeRefreshAnsweredNoSkipsTheDayDataButFetchesTheQuote
 TEST_F(DataCommands, ACommandMessageCarryingTheCompositeRefreshRunsIt)
 {
     ASSERT_NO_FATAL_FAILURE(make_composite_block());
+    single<ComboSymbol>().SetRefreshPending(false);  // it starts set, as after every start-up
     record_refresh_windows();
     ASSERT_TRUE(XMsgSender(frame).PostCommand(1126));
     Pump();
