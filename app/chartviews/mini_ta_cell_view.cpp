@@ -5,6 +5,8 @@
 #include "app/chartviews/mini_ta_view.h"
 #include "app/chartviews/ta_view_bars.h"
 #include "app/config/config.h"
+#include "app/formulas/dialogs/cycle_config_dlg.h"
+#include "app/formulas/dialogs/formula_dialogs.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/xmessage.h"
 #include "base/common/xstr.h"
@@ -198,10 +200,12 @@ int CMiniTACellView::OnCommands6101(UINT id)
     return 1;
 }
 
-void CMiniTACellView::SelectStudy(int)
+void CMiniTACellView::SelectStudy(int window)
 {
-    // The indicator picker (main-chart or sub-chart formulas) comes with the formula management
-    // dialogs; its OK calls ApplyChosenStudy with the chosen name and this window index.
+    // The picker lists main-chart formulas for window 0 and sub-chart formulas for window 1.
+    std::string name;
+    unsigned short period = 0;
+    if (ChooseStudyDialog(window == 0 ? 0 : 1, this, name, period) && !name.empty()) ShowFormula(name, window);
 }
 
 void CMiniTACellView::ApplyChosenStudy(const CString& name, int window)
@@ -211,8 +215,10 @@ void CMiniTACellView::ApplyChosenStudy(const CString& name, int window)
 
 void CMiniTACellView::ShowCycleConfig()
 {
-    // The period settings dialog comes with the settings dialogs; its OK rebuilds the user
-    // periods (BuildUserCycleCmdIds), and the period menu is built anew at every right click.
+    // The dialog stores and registers each period as it is added or deleted; the period menu is
+    // built anew at every right click, so nothing else follows here.
+    CCycleConfigDlg dlg(this);
+    dlg.DoModal();
 }
 
 // ---- presses ----

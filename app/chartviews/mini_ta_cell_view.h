@@ -89,9 +89,9 @@ protected:
     int m_activeIndex = 0;
 
 private:
-    // The formula picker stands in for the dialog: its OK calls ApplyChosenStudy.
+    // The indicator picker; its choice goes where ApplyChosenStudy puts it.
     void SelectStudy(int window);
-    // The period settings dialog: its OK rebuilds the user periods, which the next menu lists.
+    // The period settings dialog; the next menu lists the periods it stored.
     void ShowCycleConfig();
     void ShowMenu(CPoint screen);
     void AppendPeriodMenu(CMenu& menu) const;

@@ -1,7 +1,7 @@
 #include "app/alerts/dialogs/alert_formula_page.h"
 
-#include "app/alerts/dialogs/add_condition.h"
 #include "app/alerts/dialogs/alert_page_ids.h"
+#include "app/formulas/dialogs/add_sel_study_dlg.h"
 #include "app/alerts/periods/period_names.h"
 #include "app/alerts/tas_ta_study.h"
 #include "app/formulas/dialogs/formula_param_dlg.h"
@@ -124,7 +124,9 @@ BOOL CAlertFormulaDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
 
 void CAlertFormulaDlg::OnAddCondition()
 {
-    const TAS_StudyPtr condition = PickAlertCondition(this);
+    // Alert, selection and trade formulas; no financial or quote fields.
+    const TAS_StudyPtr condition =
+        PickCondition(this, kConditionAlertGroup | kConditionSelectGroup | kConditionTradeGroup, false, false);
     if (!condition) return;
     const bool added = m_combo.empty() ? m_alerter.AddFormula(condition) : m_alerter.AddComboFormula(m_combo, condition);
     if (added) AppendRow(condition);
