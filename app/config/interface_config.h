@@ -57,7 +57,7 @@ public:
     int32_t DiaryAutoSave = 0;
     int32_t AutoCloseMarket = 1;
     int32_t MMSymbolSync = 0;
-    int32_t F10Mode = 0;  // non-zero: F10 opens the web view
+    int32_t F10Mode = 0;  // non-zero: F10 opens the text company view (4435), 0 the web view (4416)
     int32_t BackupPrompt = 0;
     std::string PendingRestore;  // backup to restore at exit; never saved
     bool UseChrome = true;
