@@ -1,15 +1,24 @@
 // Composite symbols in the running program: an installation whose composite file holds a
-// composite of five loopback stocks; after the login "组合商品刷新" offers the members' day history
-// (answered Yes), then the quotes, then the refresh window, which starts the calculation and lists
-// its lines. The refresh window is saved as a picture, to be looked at.
+// composite of five loopback stocks; after the login "组合商品刷新" downloads the members' day
+// history (answered Yes), the refresh window lists the calculation's lines, and on the K-line
+// page the composite's code typed into the keyboard wizard shows its day bars, with "刷新" first
+// on the command bar. The refresh window and the K-line page are saved as pictures, to be looked
+// at.
 #include "app/account/download_dlg.h"
 #include "app/account/download_quote_dlg.h"
 #include "app/blocks/combo_blocks.h"
 #include "app/blocks/combo_refresh_dlg.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/chartviews/ta_view.h"
+#include "app/charts/pane_quick_bar.h"
+#include "app/pages/main_control_bar.h"
+#include "app/shell/symbol_manager.h"
+#include "data/xtadata.h"
+#include "platform/winui/treectrl.h"
+#include "data/xtadata.h"
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 using namespace frame_test;
@@ -32,6 +41,10 @@ protected:
         OnModalLoop([this](CWnd* dialog) {
             if (auto* download = dynamic_cast<CDownloadDlg*>(dialog)) {
                 seen.push_back("download");
+                // The user ticks the offered types (daily, weekly, monthly history).
+                auto* types = static_cast<CTreeCtrl*>(download->GetDlgItem(CDownloadDlg::kTypeTree));
+                for (HTREEITEM item = types->GetChildItem(types->GetRootItem()); item; item = types->GetNextSiblingItem(item))
+                    types->SetCheck(item, TRUE);
                 download->SendMessage(WM_COMMAND, CDownloadDlg::kStartStop);
                 PumpUntil([download] { return !download->IsDownloading(); }, 120000);
                 download->SendMessage(WM_COMMAND, IDCANCEL);
@@ -42,11 +55,7 @@ protected:
             } else if (dynamic_cast<CComboSymbolRefreshDlg*>(dialog)) {
                 seen.push_back("refresh");
                 CWnd* log = dialog->GetDlgItem(CComboSymbolRefreshDlg::kLog);
-                // The first line and what the calculation says next.
-                PumpUntil([&] {
-                    const std::wstring text = LogText(log);
-                    return std::count(text.begin(), text.end(), L'\n') >= 2;
-                }, 120000);
+                PumpUntil([&] { return LogText(log).find(L"完成(K线记录数:") != std::wstring::npos; }, 120000);
                 refreshLog = LogText(log);
                 EXPECT_TRUE(SaveScreenshot(dialog, Shot("69-composite-refresh.png", tree / "composite-refresh.png")));
                 dialog->SendMessage(WM_COMMAND, IDOK);
@@ -68,7 +77,7 @@ protected:
     std::wstring refreshLog;
 };
 
-TEST_F(CompositesInProgram, TheRefreshDownloadsThenOpensTheRefreshWindowThatListsTheCalculation)
+TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt)
 {
     write_tree_file(XPath::CombinePath(XPath::GetUserPath(), "ComboSymbol.xml"), R"(<?xml version="1.0" encoding="utf-8"?>
 <Config_V1>
@@ -90,6 +99,49 @@ TEST_F(CompositesInProgram, TheRefreshDownloadsThenOpensTheRefreshWindowThatList
     OnModalLoop({});
     EXPECT_EQ(seen, (std::vector<std::string>{"download", "quotes", "refresh"}));
     EXPECT_EQ(refreshLog.rfind(L"开始计算:五股组合\r\n", 0), 0u) << XStr::UNC2ASC(refreshLog.c_str());
+    for (const auto& b : boxes)
+        if (b.text.find(L"现在是否下载") == std::wstring::npos && b.text != L"盘后数据下载已经完成！")
+            ADD_FAILURE() << "message: " << XStr::GBK2UTF8(XStr::UNC2ASC(b.text.c_str()));
+    EXPECT_NE(refreshLog.find(L"五股组合 完成(K线记录数:"), std::wstring::npos);
+    qen::rs::recordset bars;
+    ASSERT_TRUE(ReadComboHistory({kComboMarket, "000888"}, bars));
+    // How many days depends on how much of the downloaded history is on disk when the calculation
+    // reads it (see the closing note); at least the latest day is there.
+    EXPECT_GT(bars.get_reccount(), 0u);
+
+    CMainControlBar* nav = main->GetNavigationBar();
+    Click(nav, nav->FindButton(4403)->rect.CenterPoint());
+    Pump(500);
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    ASSERT_FALSE(views.empty());
+    views.front()->SetFocus();
+    for (wchar_t c : std::wstring(L"000888")) {
+        KeyPress(c, std::wstring(1, c));
+        Pump();
+    }
+    CKeyWizzardDlg* wizard = main->GetKeyWizard();
+    ASSERT_NE(wizard, nullptr);
+    auto* results = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
+    ASSERT_TRUE(PumpUntil([results] { return results->GetCount() > 0; }, 20000));
+    KeyPress(VK_RETURN, L"\r");
+    ASSERT_TRUE(PumpUntil([] { return single<CSymbolManager>().GetCurrentSymbol(0).code == "000888"; }, 20000));
+
+    CTAView* kline = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        std::list<CWnd*> shown;
+        main->GetPageFrame()->GetViews(shown);
+        for (CWnd* v : shown)
+            if (auto* ta = dynamic_cast<CTAView*>(v); ta && ta->GetTAData()->XDataType() == 3 && ta->GetTAData()->GetSize() > 0)
+                kline = ta;
+        return kline != nullptr;
+    }, 20000));
+    EXPECT_EQ(kline->GetTAData()->GetSize(), static_cast<int>(bars.get_reccount()));
+    ASSERT_GT(kline->GetCommandBar()->GetCount(), 0);
+    EXPECT_EQ(std::wstring(kline->GetCommandBar()->GetItemText(kline->GetCommandBar()->GetItems().front().id).GetString()),
+              L"刷新");
+    Pump(500);
+    EXPECT_TRUE(SaveScreenshot(main, Shot("69-composite-kline.png", tree / "composite-kline.png")));
 }
 
 }  // namespace
