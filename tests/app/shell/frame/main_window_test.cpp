@@ -103,9 +103,10 @@ TEST_F(MainWindow, EveryNavigationButtonShowsTheGridOfItsShippedPage)
     const struct {
         int id;
         std::vector<int> types;
-    } buttons[] = {{4401, {4}},       {4402, {6, 19, 9}}, {4403, {7, 19, 9}}, {4416, {44}},
+    } buttons[] = {{4401, {4}},       {4402, {6, 19, 9}}, {4403, {7, 19, 9}}, {4416, {25}},
                    {4419, {27}},      {4420, {23, 24, 43, 60}}, {4423, {32}}};
-    const std::set<int> built = {3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 17, 19, 21, 22, 23, 24, 27, 32, 43, 44, 45, 47, 59, 60};
+    const std::set<int> built = {3,  4,  5,  6,  7,  9,  10, 11, 12, 13, 16, 17, 18, 19, 21, 22, 23, 24,
+                                  25, 27, 32, 43, 44, 45, 47, 51, 52, 54, 59, 60, 63, 64};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
         const CMainControlBar::_BarButton* button = nav->FindButton(b.id);

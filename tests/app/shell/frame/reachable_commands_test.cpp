@@ -188,6 +188,12 @@ TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
                 EXPECT_TRUE(on) << "disconnecting, tried last";
                 continue;
             }
+            if (id == 1126) {
+                // Composite refresh does nothing while no composite exists, as in this world; the
+                // composites' own program test goes through it with one.
+                EXPECT_TRUE(on);
+                continue;
+            }
             const std::optional<std::wstring> expected = expected_of(id);
             ASSERT_TRUE(expected.has_value()) << "a shipped command the test does not know";
             EXPECT_EQ(on, !expected->empty());
