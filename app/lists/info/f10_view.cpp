@@ -9,6 +9,7 @@
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
 #include "app/shell/symbol_manager.h"
+#include "base/common/text_codec.h"
 #include "base/common/xstr.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
@@ -98,8 +99,10 @@ void CF10View::LoadText()
     if (QuoApi::GetF10Content(m_symbol, kPage, page) != 0) {
         text = Text("\n\t暂无此产品F10资料!").GetString();
     } else {
+        // Converted straight into the text the page keeps (up to a NUL, as every page text):
+        // a megabyte page is not copied again on its way.
         const std::string bytes = page.to_string();
-        text = XStr::ASC2UNC(bytes).GetString();
+        text = qen::text::gbk_to_wide(std::string_view(bytes.c_str()));
     }
     m_text.Split(std::move(text));
     m_first = 0;

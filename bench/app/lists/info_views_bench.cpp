@@ -6,6 +6,7 @@
 #include "app/lists/info/f10_text.h"
 #include "app/lists/info/quote_info_view.h"
 #include "app/pages/format/xformat.h"
+#include "base/common/text_codec.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
@@ -47,7 +48,7 @@ void BM_SplitPage(benchmark::State& state)
     const std::string page = MegabytePage();
     for (auto _ : state) {
         F10Text text;
-        text.Split(XStr::ASC2UNC(page).GetString());
+        text.Split(qen::text::gbk_to_wide(std::string_view(page.c_str())));
         benchmark::DoNotOptimize(text.lines.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
