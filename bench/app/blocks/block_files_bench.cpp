@@ -44,7 +44,7 @@ struct NamesWorld {
             }
         }
         if (lines.size() != kLines) fail("too few names");
-        path = (tree / "names.txt").string();
+        path = (tree / "names.txt");
     }
     temp_folder tree;
     std::vector<std::string> lines;

@@ -2,6 +2,7 @@
 // markets 1, 2, 5, 9, 10, 16 and 44 hold the symbols the lines name.
 #include "app/blocks/block_files.h"
 #include "platform/winui/testing.h"
+#include "platform/winui/winctrl.h"
 #include "tests/app/shell/quote_world.h"
 
 #include <filesystem>
@@ -22,10 +23,11 @@ market_spec Clone(market_spec m, uint8_t id, const std::vector<std::pair<std::st
     m.symbols.clear();
     for (const auto& [code, name] : symbols) m.symbols.push_back(plain_symbol(code, name, secid));
     m.index_count_codes.clear();
+    m.secid_limit = std::to_string(secid);  // the section filter names the renumbered section
     return m;
 }
 
-std::string ReadFile(const std::filesystem::path& path)
+std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -64,7 +66,7 @@ protected:
     std::string Write(const char* name, const std::string& bytes)
     {
         write_file(tree / name, bytes);
-        return (tree / name).string();
+        return (tree / name);
     }
 
     std::vector<std::wstring> messages;
@@ -114,8 +116,8 @@ TEST_F(BlockFiles, ImportedLinesBecomeKnownSymbolsOnceAndTheRestAreReported)
 TEST_F(BlockFiles, AFileThatCannotBeOpenedGivesNothingAndSaysNothing)
 {
     std::vector<symbol_info> got;
-    ImportBlockFile(nullptr, (tree / "missing.rbk").string(), got, BlockFileKind::Rbk);
-    ImportTextFile(nullptr, (tree / "missing.txt").string(), got);
+    ImportBlockFile(nullptr, (tree / "missing.rbk"), got, BlockFileKind::Rbk);
+    ImportTextFile(nullptr, (tree / "missing.txt"), got);
     EXPECT_TRUE(got.empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -141,7 +143,7 @@ TEST_F(BlockFiles, ExportWritesTheFormThePathNames)
         SCOPED_TRACE(c.what);
         messages.clear();
         std::filesystem::remove(tree / c.name);
-        EXPECT_EQ(ExportBlockFile(nullptr, (tree / c.name).string(), c.symbols), c.written);
+        EXPECT_EQ(ExportBlockFile(nullptr, (tree / c.name), c.symbols), c.written);
         EXPECT_EQ(ReadFile(tree / c.name), c.file);
         EXPECT_EQ(messages.size(), c.messages);
     }
@@ -149,11 +151,11 @@ TEST_F(BlockFiles, ExportWritesTheFormThePathNames)
 
 TEST_F(BlockFiles, ExportFaults)
 {
-    EXPECT_TRUE(ExportBlockFile(nullptr, (tree / "empty.rbk").string(), {}));
+    EXPECT_TRUE(ExportBlockFile(nullptr, (tree / "empty.rbk"), {}));
     EXPECT_FALSE(std::filesystem::exists(tree / "empty.rbk"));
     EXPECT_TRUE(messages.empty());
 
-    EXPECT_FALSE(ExportBlockFile(nullptr, (tree / "no such folder" / "out.rbk").string(), {{1, "000002"}}));
+    EXPECT_FALSE(ExportBlockFile(nullptr, (tree / "no such folder/out.rbk"), {{1, "000002"}}));
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -162,9 +164,9 @@ TEST_F(BlockFiles, WhatIsExportedReadsBackAsTheSameList)
     const std::vector<symbol_info> list = {{5, "CU2401"}, {1, "000002"}, {2, "000001"}, {10, "X"}};
     for (const char* name : {"back.rbk", "back.ebk"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(ExportBlockFile(nullptr, (tree / name).string(), list));
+        ASSERT_TRUE(ExportBlockFile(nullptr, (tree / name), list));
         std::vector<symbol_info> got;
-        ImportBlockFile(nullptr, (tree / name).string(), got,
+        ImportBlockFile(nullptr, (tree / name), got,
                         std::string(name).ends_with("ebk") ? BlockFileKind::Ebk : BlockFileKind::Rbk);
         EXPECT_EQ(got, list);
     }
