@@ -10,6 +10,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -49,10 +50,19 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
-void AddOnce(std::vector<symbol_info>& symbols, const symbol_info& symbol)
-{
-    if (std::find(symbols.begin(), symbols.end(), symbol) == symbols.end()) symbols.push_back(symbol);
-}
+// Appends each symbol once; a set keeps a long file from being searched line by line.
+class UniqueAppender {
+public:
+    explicit UniqueAppender(std::vector<symbol_info>& symbols) : m_symbols(symbols), m_seen(symbols.begin(), symbols.end()) {}
+    void Add(const symbol_info& symbol)
+    {
+        if (m_seen.insert(symbol).second) m_symbols.push_back(symbol);
+    }
+
+private:
+    std::vector<symbol_info>& m_symbols;
+    std::set<symbol_info> m_seen;
+};
 
 void ReportUnsupported(CWnd* owner, const char* head_utf8, const std::vector<std::string>& lines)
 {
@@ -120,6 +130,7 @@ void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_in
 {
     std::vector<std::string> lines, unsupported;
     if (!ReadLines(path, lines)) return;
+    UniqueAppender accepted(symbols);
     for (const std::string& line : lines) {
         int number = 0;
         std::string code;
@@ -129,7 +140,7 @@ void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_in
             if (code == "999999") code = "000001";
             const symbol_info symbol{market, code};
             known = !GetSymbolNameEx(symbol).empty();
-            if (known) AddOnce(symbols, symbol);
+            if (known) accepted.Add(symbol);
         }
         if (!known) unsupported.push_back(line);
     }
@@ -141,11 +152,12 @@ void ImportTextFile(CWnd* owner, const std::string& path, std::vector<symbol_inf
     const std::map<std::string, symbol_info> names = BuildNameTable();
     std::vector<std::string> lines, unsupported;
     if (!ReadLines(path, lines)) return;
+    UniqueAppender accepted(symbols);
     for (const std::string& line : lines) {
         std::string name = XStr::UTF82GBK(line);
         const auto found = names.find(name);
         if (found != names.end())
-            AddOnce(symbols, found->second);
+            accepted.Add(found->second);
         else
             unsupported.push_back(std::move(name));
     }
