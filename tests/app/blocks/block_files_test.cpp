@@ -55,6 +55,7 @@ protected:
         QuoteWorld::SetUp();
         qen::winui::testing::AnswerMessageBoxes([this](const qen::winui::testing::MessageBoxCall& call) {
             messages.push_back(call.text);
+            owners.push_back(call.owner);
             return IDOK;
         });
     }
@@ -70,6 +71,7 @@ protected:
     }
 
     std::vector<std::wstring> messages;
+    std::vector<HWND> owners;
 };
 
 TEST_F(BlockFiles, ImportedLinesBecomeKnownSymbolsOnceAndTheRestAreReported)
@@ -155,8 +157,14 @@ TEST_F(BlockFiles, ExportFaults)
     EXPECT_FALSE(std::filesystem::exists(tree / "empty.rbk"));
     EXPECT_TRUE(messages.empty());
 
-    EXPECT_FALSE(ExportBlockFile(nullptr, (tree / "no such folder/out.rbk"), {{1, "000002"}}));
+    // The window that asked owns the message.
+    qen::winui::testing::EnsureApplication();
+    CWnd manager;
+    ASSERT_TRUE(manager.CreateEx(0, nullptr, L"manager", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    EXPECT_FALSE(ExportBlockFile(&manager, (tree / "no such folder/out.rbk"), {{1, "000002"}}));
     EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(owners, std::vector<HWND>{manager.GetSafeHwnd()});
+    manager.DestroyWindow();
 }
 
 TEST_F(BlockFiles, WhatIsExportedReadsBackAsTheSameList)
