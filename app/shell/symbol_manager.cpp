@@ -342,8 +342,3 @@ bool CSymbolManager::GatherPage(int page, std::vector<symbol_info>& s) {
     }
 }
 
-std::string GetSymbolNameEx(const symbol_info& symbol) {
-    block_info block;
-    if (GetComboBlockOfSymbol(symbol, block)) return block.name;
-    return QuoApi::GetSymbolName(symbol);
-}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/lists/symbol_sort.h"
+#include "app/blocks/symbol_names.h"
 #include "app/shell/symbol_list.h"
 #include "base/lock.h"
 #include "modules/block/block_info.h"
@@ -90,6 +91,3 @@ private:
 // Add members to a block, in front of the old ones when the user's option says so.
 bool AddBlockMember(const block_info& block, const symbol_info& symbol);
 bool AddBlockMembers(const block_info& block, const std::vector<symbol_info>& symbols);
-
-// A symbol's display name: the composite block's name for a composite index symbol.
-std::string GetSymbolNameEx(const symbol_info& symbol);

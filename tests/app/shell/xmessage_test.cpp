@@ -199,6 +199,34 @@ TEST_F(XMessageTest, BuildersPostTheirCodeAndParametersWithTheSendersTags) {
     }
 }
 
+TEST_F(XMessageTest, TheBlockMessageCarriesACopyOfTheBlockAndIsFreedWithoutATarget) {
+    // No window to post to: nothing is posted and the message is released at once (a leak shows
+    // under the address sanitizer).
+    CWnd never_created;
+    EXPECT_EQ(XMsgSender(&never_created).PostBlock(block_info("行业", "银行")), 0);
+    EXPECT_EQ(XMsgSender(nullptr).PostBlock(block_info("行业", "银行")), 0);
+
+    MessageWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 50, 50));
+    block_info got;
+    std::uint16_t type = 0;
+    w.handle = [&](XMessage* m) {
+        for (int i = 0; i < m->GetParamCount(); ++i)
+            if (m->GetParam(i)->GetName() == "Block") {
+                type = m->GetParam(i)->GetType();
+                if (const auto* p = m->GetParamAs<XMsgParamBlock>(i)) got = p->GetValue();
+            }
+    };
+    {
+        const block_info posted("自定义", "地区", "华东");
+        ASSERT_TRUE(XMsgSender(&w).PostBlock(posted));
+    }  // the message holds its own copy
+    ASSERT_TRUE(PumpUntil([&] { return w.handled == 1; }, 5000));
+    EXPECT_EQ(type, 259);
+    EXPECT_EQ(got, block_info("自定义", "地区", "华东"));
+    w.DestroyWindow();
+}
+
 TEST_F(XMessageTest, SymbolMessageCarriesTheSymbolAndTheFlag) {
     MessageWnd w;
     ASSERT_TRUE(CreateTop(w, 0, 0, 50, 50));
