@@ -1,7 +1,5 @@
 #include "app/lists/info/f10_text.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr wchar_t kStar = L'☆';
@@ -14,7 +12,8 @@ void F10Text::Split(std::wstring page)
     text = std::move(page);
     lines.clear();
     sections.clear();
-    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')) + 1);
+    // One pass over the text: the lines are not counted first (the vector's growth costs less
+    // than a second scan of a megabyte page).
     const auto add = [this](size_t start, int count) {
         lines.push_back({start, count});
         if (start >= text.size() || text[start] != kStar) return;
