@@ -3,6 +3,7 @@
 #include "app/chartviews/multi_symbol_min_view.h"
 
 #include "app/chartviews/mini_min_view.h"
+#include "app/chartviews/symbol_grid_page.h"
 #include "app/config/config.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/symbol_manager.h"
@@ -85,18 +86,7 @@ void CMultiSymbolMinView::Activate()
         const GridLayout grid = kLayouts[index];
         if (grid.rows != m_rows || grid.columns != m_columns) SetLayout(kFirstLayoutCommand + static_cast<UINT>(index));
     }
-    m_pageStart = 0;
-    CSymbolManager& symbols = single<CSymbolManager>();
-    const int screen = GetScreenIndex();
-    m_symbols.clear();
-    symbols.GetCurrentSymbolList(m_symbols, screen);
-    if (m_symbols.empty()) symbols.GetSymbolList(kFallbackPage, m_symbols);
-    const symbol_info current = symbols.GetCurrentSymbol(screen);
-    for (size_t p = 0; p < m_symbols.size(); ++p)
-        if (m_symbols[p] == current) {
-            if (p >= static_cast<size_t>(kLeadCells)) m_pageStart = static_cast<int>(p) - kLeadCells;
-            break;
-        }
+    m_pageStart = ReadSymbolGridPage(GetScreenIndex(), kFallbackPage, kLeadCells, m_symbols);
     FillCells();
     CCellView::Activate();
 }

@@ -5,6 +5,7 @@
 #include "app/chartviews/mini_ta_view.h"
 #include "app/chartviews/ta_view_bars.h"
 #include "app/chartviews/ta_view_menus.h"
+#include "app/chartviews/symbol_grid_page.h"
 #include "app/config/config.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/symbol_manager.h"
@@ -69,18 +70,7 @@ void CMultiSymbolTAView::Activate()
 {
     CCellView::Activate();
     ApplyConfiguredGrid();
-    m_first = 0;
-    CSymbolManager& symbols = single<CSymbolManager>();
-    const int screen = GetScreenIndex();
-    m_symbols.clear();
-    symbols.GetCurrentSymbolList(m_symbols, screen);
-    if (m_symbols.empty()) symbols.GetSymbolList(kFallbackPage, m_symbols);
-    const symbol_info current = symbols.GetCurrentSymbol(screen);
-    for (size_t p = 0; p < m_symbols.size(); ++p)
-        if (m_symbols[p] == current) {
-            if (p >= static_cast<size_t>(kLeadCells)) m_first = static_cast<int>(p) - kLeadCells;
-            break;
-        }
+    m_first = ReadSymbolGridPage(GetScreenIndex(), kFallbackPage, kLeadCells, m_symbols);
     PushAfterGridChange();
 }
 
