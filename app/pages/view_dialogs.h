@@ -2,8 +2,8 @@
 // dialog that is not part of the program yet is an empty function here: the seam then answers
 // as a cancelled dialog (nothing chosen, nothing changed). Each dialog's own issue, or the frame
 // at start-up for a dialog that lies above this library, fills its member; tests put answers in.
-//   startAlert             the whole price-alert prompt  ("Condition and settings dialogs, alert windows")
-//   chooseTagging          formula picker for taggings   ("Formula management dialogs")
+//   startAlert             the whole price-alert prompt  (set by the frame at start-up)
+//   chooseTagging          formula picker for taggings   (set by the frame at start-up)
 //   multiStudyReview       multi-indicator back-test     ("K-line training, multi back-test dialogs, ...")
 //   chooseSelfBlock        user block choice             ("Symbol picker, block choice, user block manager ...")
 //   deleteSelfBlockMember  removal from user blocks      (same issue)
