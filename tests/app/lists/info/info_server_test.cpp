@@ -9,6 +9,9 @@
 #include "dmc/NetApi.h"
 #include "tests/app/lists/info/info_world.h"
 #include "tests/app/shell/frame/loopback_login.h"
+#include "tests/support/trading_hours_clock.h"
+
+#include <algorithm>
 
 namespace info_test {
 namespace {
@@ -20,6 +23,8 @@ protected:
     void SetUp() override
     {
         PageWorld::SetUp();
+        // The server's day starts in trading hours, so a push moves the prices at any hour of the run.
+        previous_clock = qen::clock::install(&session_clock);
         ASSERT_NO_FATAL_FAILURE(loopback.start("tester"));
         quote_fixture::write_installation(quotes.path(), quote_server::server_installation(dmc_test::small_data()));
         ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
@@ -42,6 +47,17 @@ protected:
         NetApi::Stop();
         QuoApi::Uninitialize();
         loopback.stop();
+        qen::clock::install(previous_clock);
+    }
+
+    // Whether the server has the symbol registered for its pushes on a quote connection.
+    bool RegisteredAtServer(const symbol_info& symbol) const
+    {
+        for (const uint32_t c : loopback.server->connections(quote_server::role::quote)) {
+            const std::vector<symbol_info> registered = loopback.server->registered_symbols(c);
+            if (std::find(registered.begin(), registered.end(), symbol) != registered.end()) return true;
+        }
+        return false;
     }
 
     // The stock that has a snapshot with a price: the first of the market's stocks that has one.
@@ -54,6 +70,8 @@ protected:
         return price > 0;
     }
 
+    trading_hours_clock session_clock;
+    qen::clock* previous_clock = nullptr;
     frame_test::loopback_login loopback;
     temp_folder quotes;
     std::vector<symbol_info> stocks;
@@ -78,7 +96,7 @@ TEST_F(InfoAtServer, PanelCellsAreTheServersSnapshotFormattedAlsoAfterAPush)
     panel->ChangeSymbol(stock);
     panel->SubscribeEvents();
     panel->RequestData(true);  // registers the symbol for the server's pushes
-    ASSERT_TRUE(PumpUntil([&] { return loopback.server->connections(quote_server::role::quote).size() > 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return RegisteredAtServer(stock); }, 60000));
     loopback.server->push_now();
     ASSERT_TRUE(PumpUntil([&] { return HasPrice(stock) && !panel->GetTextCell(103)->GetText().IsEmpty(); }, 30000));
 
