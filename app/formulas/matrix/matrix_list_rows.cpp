@@ -1,0 +1,403 @@
+// The matrix list's rows and cells: the date columns from the reference symbol's bars, the rows of
+// a symbol list, the service requests of the visible rows, the cells read back, and the child rows
+// of expanded indexes.
+#include "app/formulas/matrix/matrix_list_view.h"
+
+#include "app/charts/chart_color.h"
+#include "app/formulas/calc/asyn_calc.h"
+#include "app/formulas/calc/formula_sort.h"
+#include "app/formulas/matrix/matrix_bar_match.h"
+#include "base/common/xstr.h"
+#include "data/xtadata.h"
+#include "dmc/BlockApi.h"
+#include "dmc/QuoApi.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace {
+
+// The reference symbol whose bars give the date columns, by the first symbol's market: the
+// futures markets have a main contract of their own.
+symbol_info ReferenceFor(uint8_t market)
+{
+    switch (market) {
+        case 5: return {5, "AGL9"};
+        case 6: return {6, "AL8"};
+        case 7: return {7, "MAL8"};
+        case 8: return {8, "TL8"};
+        case 9: return {9, "SCL8"};
+        case 11: return {11, "SIL8"};
+        default: return {2, "000001"};
+    }
+}
+
+bool IsEmptyBlock(const block_info& block) { return block.category.empty() && block.name.empty(); }
+
+}  // namespace
+
+CMatrixListView::ItemPtr CMatrixListView::ItemAt(int row) const
+{
+    if (!m_sheet.m_hWnd || !m_sheet.IsValidItem(row)) return {};
+    const auto* data = static_cast<const tagMatrixItemData*>(m_sheet.GetItemData(row));
+    if (!data) return {};
+    for (const ItemPtr& item : m_rowItems)
+        if (item.get() == data) return item;
+    for (const auto& [index, children] : m_childLists)
+        for (const ItemPtr& child : children)
+            if (child.get() == data) return child;
+    return {};
+}
+
+std::vector<int> CMatrixListView::GetVisibleRows() const
+{
+    std::vector<int> rows;
+    if (!m_sheet.m_hWnd || m_sheet.GetItemCount() == 0) return rows;
+    int first = -1, last = -1;
+    m_sheet.GetVisibleItems(first, last);
+    for (int row = std::max(first, 0); row <= last && row < m_sheet.GetItemCount(); ++row) rows.push_back(row);
+    return rows;
+}
+
+// ---- date columns ----
+
+bool CMatrixListView::IsDayPeriod() const { return matrix_match::IsDayPeriod(m_hisType); }
+
+bool CMatrixListView::IsMinutePeriod() const { return matrix_match::IsMinutePeriod(m_hisType); }
+
+bool CMatrixListView::ReadColumnTimes(int read_mode, std::vector<qen::xdatetime>& times) const
+{
+    XTAData bars;
+    bars.m_symbol = m_reference;
+    bars.m_nType = m_hisType;
+    bars.m_divMode = m_divMode;
+    bars.m_bHistoryOnly = HistoryOnly();
+    bars.ReadHistoryData(m_columnCount, read_mode);
+    const qen::xdatetime* buffer = bars.GetDateTimeBuffer();
+    const int size = bars.GetSize();
+    if (!buffer || size <= 0) return true;
+    const int first = std::max(0, size - m_columnCount);
+    times.assign(buffer + first, buffer + size);
+    return true;
+}
+
+void CMatrixListView::RebuildColumns(int read_mode)
+{
+    if (m_sheet.m_hWnd && m_sheet.GetColumnCount() != m_columnCount + kFixedColumns) {
+        m_sheet.DeleteAllColumns(FALSE);
+        m_sheet.InsertColumn(0, L"序号", 0, 2, 60);
+        m_sheet.InsertColumn(1, L"名称", 0, 2, 80);
+        m_sheet.SetColumnStyle(0, 1);
+        m_sheet.SetColumnStyle(1, 1);
+        for (int k = 0; k < m_columnCount; ++k) m_sheet.InsertColumn(kFixedColumns + k, L"", 0, 0, 22);
+        m_sheet.RedrawHeader();
+    }
+    if (m_sheet.m_hWnd) m_sheet.SetDateMode(IsDayPeriod() ? 1 : 2);
+    std::vector<qen::xdatetime> times;
+    ReadColumnTimes(read_mode, times);
+    bool unchanged = times.size() == m_columnTimes.size();
+    for (size_t k = times.size(); unchanged && k-- > 0;) {
+        unchanged = IsDayPeriod() ? times[k].get_date() == m_columnTimes[k].get_date()
+                                  : matrix_match::IsSameBar(m_hisType, m_reference, times[k], m_columnTimes[k]);
+    }
+    if (unchanged) {
+        InvalidateRect(m_rcTitle);
+        return;
+    }
+    m_columnTimes = std::move(times);
+    if (m_sheet.m_hWnd) m_sheet.SetDates(m_columnTimes);
+    SubmitVisibleRows();
+    FillVisibleRows();
+    if (m_sheet.m_hWnd) {
+        m_sheet.RedrawHeader();
+        m_sheet.RedrawClient();
+    }
+    InvalidateRect(m_rcTitle);
+}
+
+// ---- rows of a list ----
+
+void CMatrixListView::SortSymbols(std::vector<symbol_info>& symbols)
+{
+    if (!m_sorting || m_columnTimes.empty()) return;
+    TAF_Sort sort(m_formula, m_hisType, m_divMode);
+    sort.SetParams({});
+    sort.SetHistoryOnly(HistoryOnly() ? 1 : 0);
+    std::vector<symbol_info> sorted;
+    if (sort.Sort(symbols, sorted)) symbols = std::move(sorted);
+}
+
+int CMatrixListView::CountIndexChildren(const symbol_info& symbol)
+{
+    const block_info block = BlockApi::GetBlockInfoByIndex(symbol);
+    return IsEmptyBlock(block) ? 0 : BlockApi::GetBlockChildrenSize(block);
+}
+
+void CMatrixListView::SetSymbols(const std::vector<symbol_info>& symbols)
+{
+    if (symbols.empty() || !m_sheet.m_hWnd) return;
+    const symbol_info reference = ReferenceFor(symbols.front().market);
+    if (!IsReference(reference)) {
+        m_reference = reference;
+        RebuildColumns(1);
+    }
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        const symbol_info& symbol = symbols[i];
+        // A symbol without normal status gets no row but keeps its place in the numbering of
+        // the list (the row index).
+        if ((symbol.market == 0 && symbol.code.empty()) || QuoApi::GetSymbolStatus(symbol) != 1) continue;
+        auto item = boost::make_shared<tagMatrixItemData>();
+        item->symbol = symbol;
+        item->rowIndex = static_cast<int32_t>(i);
+        if (m_expandable && CountIndexChildren(symbol) > 0) item->markKind = 1;
+        m_rowItems.push_back(item);
+        const int row = m_sheet.GetItemCount();
+        CString number;
+        number.Format(L"%d", row + 1);
+        m_sheet.InsertItem(row, number);
+        m_sheet.SetItemData(row, item.get());
+    }
+    m_sheet.SetVScrollBar();
+    RefreshRows();
+    m_sheet.RedrawClient();
+}
+
+void CMatrixListView::ClearRows()
+{
+    if (m_sheet.m_hWnd) m_sheet.DeleteAllItems();
+    m_rowItems.clear();
+    m_childLists.clear();
+    // Only this view's holds: another matrix view showing the same symbols keeps its tasks.
+    Calculator().ReleaseHolder(this);
+    m_heldRows.clear();
+}
+
+// ---- the visible rows ----
+
+void CMatrixListView::RegisterViewSymbols()
+{
+    std::vector<symbol_info> symbols;
+    for (int row : GetVisibleRows()) {
+        const ItemPtr item = ItemAt(row);
+        if (!item) continue;
+        if (item->name.empty()) item->name = QuoApi::GetSymbolName(item->symbol);
+        symbols.push_back(item->symbol);
+    }
+    if (std::find(symbols.begin(), symbols.end(), m_reference) == symbols.end()) symbols.push_back(m_reference);
+    RegisterSymbols(symbols);
+}
+
+bool CMatrixListView::RegisterSymbols(const std::vector<symbol_info>& symbols)
+{
+    // The holds follow the visible rows: the rows that left the screen are let go first. The
+    // reference symbol is held only when it is a row itself (it dates the columns, it has no
+    // cells of its own). The holds are kept apart from the live registration, which may fail.
+    ReleaseHeldRows();
+    for (const symbol_info& symbol : symbols) {
+        const bool is_row = std::any_of(m_rowItems.begin(), m_rowItems.end(), [&](const ItemPtr& i) { return i->symbol == symbol; }) ||
+                            std::any_of(m_childLists.begin(), m_childLists.end(), [&](const auto& list) {
+                                return std::any_of(list.second.begin(), list.second.end(), [&](const ItemPtr& i) { return i->symbol == symbol; });
+                            });
+        if (!is_row && IsReference(symbol)) continue;
+        tagMatrixItemData row;
+        row.symbol = symbol;
+        SubmitRow(row);
+        m_heldRows.push_back(symbol);
+    }
+    return CBaseView::RegisterSymbols(symbols);
+}
+
+void CMatrixListView::ReleaseHeldRows()
+{
+    tagMatrixItemData row;
+    for (const symbol_info& held : m_heldRows) {
+        row.symbol = held;
+        RemoveRowTask(row);
+    }
+    m_heldRows.clear();
+}
+
+void CMatrixListView::UnregisterAll()
+{
+    ReleaseHeldRows();
+    CBaseView::UnregisterAll();
+}
+
+void CMatrixListView::RefreshRows()
+{
+    if (!m_sheet.m_hWnd) return;
+    RegisterViewSymbols();
+    RefreshNameColors();
+    for (int row : GetVisibleRows()) FillRow(row);
+    if (m_sheet.GetSelectedItemCount() == 0) {
+        if (const auto rows = GetVisibleRows(); !rows.empty()) m_sheet.SelectItem(rows.front());
+    }
+    m_sheet.RedrawClient();
+}
+
+void CMatrixListView::RefreshNameColors()
+{
+    if (!m_sheet.m_hWnd) return;
+    const block_info watch_list{XStr::UTF82GBK("自选股"), XStr::UTF82GBK("自选股")};
+    for (int row : GetVisibleRows()) {
+        const ItemPtr item = ItemAt(row);
+        if (!item) continue;
+        m_sheet.SetItemText(row, 1, XStr::ASC2UNC(item->name));
+        m_sheet.SetItemTextColor(row, 1, XGetColor(BlockApi::IsBlockMember(watch_list, item->symbol) ? 17 : 16));
+    }
+    m_sheet.RedrawClient();
+}
+
+// ---- requests and cells ----
+
+TAF_CalcRequest CMatrixListView::MakeRequest(const tagMatrixItemData& item) const
+{
+    TAF_CalcRequest request;
+    request.symbol = item.symbol;
+    request.formula = m_formula;
+    request.kind = kCalcMatrix;
+    request.period = m_hisType;
+    request.divMode = m_divMode;
+    request.historyOnly = HistoryOnly() ? 1 : 0;
+    return request;
+}
+
+void CMatrixListView::SubmitRow(const tagMatrixItemData& item) { Calculator().AddTask(MakeRequest(item), this); }
+
+void CMatrixListView::RemoveRowTask(const tagMatrixItemData& item) { Calculator().RemoveTask(MakeRequest(item), this); }
+
+void CMatrixListView::GetRowResult(const tagMatrixItemData& item, std::vector<TAF_MatrixResult>& cells) const
+{
+    cells.clear();
+    if (!Calculator().GetMatrixResult(MakeRequest(item), cells)) cells.clear();
+}
+
+void CMatrixListView::SubmitVisibleRows()
+{
+    for (int row : GetVisibleRows())
+        if (const ItemPtr item = ItemAt(row)) SubmitRow(*item);
+}
+
+void CMatrixListView::FillVisibleRows()
+{
+    for (int row : GetVisibleRows()) FillRow(row);
+}
+
+void CMatrixListView::FillRow(int row)
+{
+    const ItemPtr item = ItemAt(row);
+    if (!item || m_columnTimes.empty()) return;
+    if (!IsDayPeriod() && !IsMinutePeriod()) return;
+    std::vector<TAF_MatrixResult> cells;
+    GetRowResult(*item, cells);
+    const std::vector<int> matched = matrix_match::MatchColumns(m_hisType, item->symbol, m_columnTimes, cells);
+    for (size_t k = 0; k < matched.size(); ++k) {
+        const int column = kFixedColumns + static_cast<int>(k);
+        if (matched[k] < 0) {
+            m_sheet.SetItemBkColor(row, column, m_sheet.GetBkColor());
+            m_sheet.SetItemText(row, column, L"");
+            m_sheet.SetItemTextColor(row, column, m_sheet.GetTextColor());
+            continue;
+        }
+        const TAF_MatrixResult& cell = cells[static_cast<size_t>(matched[k])];
+        m_sheet.SetItemBkColor(row, column, static_cast<COLORREF>(cell.background));
+        m_sheet.SetItemText(row, column, XStr::ASC2UNC(cell.text));
+        m_sheet.SetItemTextColor(row, column, static_cast<COLORREF>(cell.textColor));
+    }
+}
+
+// ---- second-level categories ----
+
+bool CMatrixListView::ExpandRow(tagMatrixItemData& item, int row)
+{
+    const block_info block = BlockApi::GetBlockInfoByIndex(item.symbol);
+    std::vector<block_info> children;
+    if (IsEmptyBlock(block) || BlockApi::GetBlockChildrenSize(block) <= 0 || BlockApi::GetBlockChildren(block, children) != 0 ||
+        item.pinned != 0)
+        return false;
+    std::vector<ItemPtr>& list = m_childLists[item.rowIndex];
+    int at = row + 1;
+    for (const block_info& child : children) {
+        const symbol_info index = BlockApi::GetBlockIndex(child);
+        if ((index.market == 0 && index.code.empty()) || QuoApi::GetSymbolStatus(index) != 1) continue;
+        auto child_item = boost::make_shared<tagMatrixItemData>();
+        child_item->symbol = index;
+        child_item->pinned = 1;
+        child_item->rowIndex = -1;
+        list.push_back(child_item);
+        m_sheet.InsertItem(at, L"");
+        m_sheet.SetItemData(at, child_item.get());
+        ++at;
+    }
+    return true;
+}
+
+bool CMatrixListView::CollapseRow(tagMatrixItemData& item, int row)
+{
+    bool deleted = false;
+    while (m_sheet.IsValidItem(row + 1)) {
+        const auto* next = static_cast<const tagMatrixItemData*>(m_sheet.GetItemData(row + 1));
+        if (!next || next->pinned == 0) break;
+        m_sheet.DeleteItem(row + 1);
+        deleted = true;
+    }
+    if (item.pinned == 0) ClearChildren(item.rowIndex);
+    return deleted;
+}
+
+void CMatrixListView::ClearChildren(int row_index)
+{
+    if (row_index == -1) m_childLists.clear();
+    else m_childLists.erase(row_index);
+}
+
+void CMatrixListView::ToggleRow(int row)
+{
+    if (!m_expandable) return;
+    const ItemPtr item = ItemAt(row);
+    if (!item || item->pinned != 0 || item->symbol.code.empty()) return;
+    if (item->markKind == 1) {
+        if (ExpandRow(*item, row)) item->markKind = 2;
+    } else if (item->markKind == 2) {
+        if (CollapseRow(*item, row)) item->markKind = 1;
+    } else {
+        return;
+    }
+    m_sheet.SetVScrollBar();
+    RefreshRows();
+}
+
+bool CMatrixListView::ExpandAll()
+{
+    bool changed = false;
+    for (int row = m_sheet.m_hWnd ? m_sheet.GetItemCount() - 1 : -1; row >= 0; --row) {
+        const ItemPtr item = ItemAt(row);
+        if (item && item->pinned == 0 && item->markKind == 1 && ExpandRow(*item, row)) {
+            item->markKind = 2;
+            changed = true;
+        }
+    }
+    if (changed) {
+        m_sheet.SetVScrollBar();
+        RefreshRows();
+    }
+    return changed;
+}
+
+bool CMatrixListView::CollapseAll()
+{
+    bool changed = false;
+    for (int row = m_sheet.m_hWnd ? m_sheet.GetItemCount() - 1 : -1; row >= 0; --row) {
+        const ItemPtr item = ItemAt(row);
+        if (item && item->pinned == 0 && item->markKind == 2 && CollapseRow(*item, row)) {
+            item->markKind = 1;
+            changed = true;
+        }
+    }
+    if (changed) {
+        m_sheet.SetVScrollBar();
+        RefreshRows();
+    }
+    return changed;
+}
