@@ -14,62 +14,23 @@ enum : UINT {
     kChooseStudy = 39002,
     kEditParams = 6107,
     kEditFormula = 6108,
-    kColumns36 = 39003,
     kExpandAll = 4214,
     kCollapseAll = 4215,
 };
-
-struct PeriodEntry {
-    UINT command;
-    const wchar_t* text;
-    uint16_t period;
-};
-constexpr PeriodEntry kPeriods[] = {{6351, L"5分钟", 2},  {6352, L"15分钟", 3}, {6353, L"30分钟", 4}, {6354, L"60分钟", 5},
-                                    {6364, L"120分钟", 6}, {6355, L"日线", 101}, {6356, L"周线", 102}};
-
-struct ModeEntry {
-    UINT command;
-    const wchar_t* text;
-    uint8_t mode;
-};
-constexpr ModeEntry kModes[] = {{6194, L"前复权", 1}, {6193, L"不复权", 0}, {6195, L"后复权", 2}};
-
-constexpr int kColumnChoices[] = {36, 48, 60, 72};
-
-struct PageEntry {
-    UINT command;
-    const wchar_t* text;
-};
-constexpr PageEntry kPages[] = {{4402, L"分时图"}, {4403, L"技术分析"}, {4417, L"个股矩阵"}, {4405, L"多股同列"}, {4406, L"多周期同列"}};
 
 }  // namespace
 
 void CMatrixListView::ShowRowMenu(int row, CPoint point)
 {
-    const ItemPtr item = ItemAt(row);
+    const tagMatrixItemData* item = ItemAt(row);
     if (!item || item->symbol.code.empty()) return;
     m_symbol = item->symbol;
-    CMenu menu, periods, modes, columns;
-    if (!menu.CreatePopupMenu() || !periods.CreatePopupMenu() || !modes.CreatePopupMenu() || !columns.CreatePopupMenu()) return;
+    CMenu menu;
+    if (!menu.CreatePopupMenu()) return;
     menu.AppendMenu(MF_STRING, kChooseStudy, L"选择指标");
     menu.AppendMenu(MF_STRING, kEditParams, L"设置指标参数");
     menu.AppendMenu(MF_STRING, kEditFormula, L"修改指标公式");
-    for (const PeriodEntry& p : kPeriods)
-        periods.AppendMenu(MF_STRING | (p.period == m_hisType ? MF_CHECKED : 0), p.command, p.text);
-    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(periods.Detach()), L"选择周期");
-    for (const ModeEntry& m : kModes) modes.AppendMenu(MF_STRING | (m.mode == m_divMode.mode ? MF_CHECKED : 0), m.command, m.text);
-    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(modes.Detach()), L"复权处理");
-    bool checked = false;
-    for (size_t i = 0; i < std::size(kColumnChoices); ++i) {
-        const bool check = !checked && kColumnChoices[i] >= m_columnCount;
-        checked = checked || check;
-        CString text;
-        text.Format(L"%d列", kColumnChoices[i]);
-        columns.AppendMenu(MF_STRING | (check ? MF_CHECKED : 0), kColumns36 + static_cast<UINT>(i), text);
-    }
-    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(columns.Detach()), L"选择分析列数");
-    menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
-    for (const PageEntry& p : kPages) menu.AppendMenu(MF_STRING, p.command, p.text);
+    AppendChartMenus(menu);
     menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
     ShowSymbolMenu(item->symbol, &menu);
     menu.AppendMenu(MF_SEPARATOR, 0, static_cast<LPCTSTR>(nullptr));
@@ -84,16 +45,11 @@ void CMatrixListView::ShowRowMenu(int row, CPoint point)
 
 void CMatrixListView::RunMenuCommand(UINT command)
 {
-    for (const PeriodEntry& p : kPeriods)
-        if (p.command == command) return SetHisType(p.period);
-    for (const ModeEntry& m : kModes)
-        if (m.command == command) return SetDivMode(m.mode);
-    if (command >= kColumns36 && command < kColumns36 + std::size(kColumnChoices)) return SetColumnCount(kColumnChoices[command - kColumns36]);
-    for (const PageEntry& p : kPages)
-        if (p.command == command) {
-            PostViewCommand(command);
-            return;
-        }
+    if (RunChartMenuCommand(command)) return;
+    if (RunSymbolMenuCommand(command)) {
+        if (command == 4204 || command == 4205) RefreshNameColors();
+        return;
+    }
     switch (command) {
         case kChooseStudy: {
             std::string name;
@@ -103,11 +59,6 @@ void CMatrixListView::RunMenuCommand(UINT command)
         }
         case kEditParams: EditParams(); return;
         case kEditFormula: EditFormula(); return;
-        case 4204: AddToSelfSymbols(); RefreshNameColors(); return;
-        case 4205: RemoveFromSelfSymbols(); RefreshNameColors(); return;
-        case 4206: AddToSelfBlockDlg(); return;
-        case 4207: RemoveFromSelfBlockDlg(); return;
-        case 4210: ShowSymbolBlocks(); return;
         case kExpandAll: ExpandAll(); return;
         case kCollapseAll: CollapseAll(); return;
         default:

@@ -1,14 +1,11 @@
-// The matrix list's rows and cells: the date columns from the reference symbol's bars, the rows of
-// a symbol list, the service requests of the visible rows, the cells read back, and the child rows
-// of expanded indexes.
+// The matrix list's rows: the rows of a symbol list and their reference symbol, the service
+// holds of the visible rows, the name colours, and the child rows of expanded indexes.
 #include "app/formulas/matrix/matrix_list_view.h"
 
 #include "app/charts/chart_color.h"
 #include "app/formulas/calc/asyn_calc.h"
 #include "app/formulas/calc/formula_sort.h"
-#include "app/formulas/matrix/matrix_bar_match.h"
 #include "base/common/xstr.h"
-#include "data/xtadata.h"
 #include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
 
@@ -36,85 +33,6 @@ symbol_info ReferenceFor(uint8_t market)
 bool IsEmptyBlock(const block_info& block) { return block.category.empty() && block.name.empty(); }
 
 }  // namespace
-
-CMatrixListView::ItemPtr CMatrixListView::ItemAt(int row) const
-{
-    if (!m_sheet.m_hWnd || !m_sheet.IsValidItem(row)) return {};
-    const auto* data = static_cast<const tagMatrixItemData*>(m_sheet.GetItemData(row));
-    if (!data) return {};
-    for (const ItemPtr& item : m_rowItems)
-        if (item.get() == data) return item;
-    for (const auto& [index, children] : m_childLists)
-        for (const ItemPtr& child : children)
-            if (child.get() == data) return child;
-    return {};
-}
-
-std::vector<int> CMatrixListView::GetVisibleRows() const
-{
-    std::vector<int> rows;
-    if (!m_sheet.m_hWnd || m_sheet.GetItemCount() == 0) return rows;
-    int first = -1, last = -1;
-    m_sheet.GetVisibleItems(first, last);
-    for (int row = std::max(first, 0); row <= last && row < m_sheet.GetItemCount(); ++row) rows.push_back(row);
-    return rows;
-}
-
-// ---- date columns ----
-
-bool CMatrixListView::IsDayPeriod() const { return matrix_match::IsDayPeriod(m_hisType); }
-
-bool CMatrixListView::IsMinutePeriod() const { return matrix_match::IsMinutePeriod(m_hisType); }
-
-bool CMatrixListView::ReadColumnTimes(int read_mode, std::vector<qen::xdatetime>& times) const
-{
-    XTAData bars;
-    bars.m_symbol = m_reference;
-    bars.m_nType = m_hisType;
-    bars.m_divMode = m_divMode;
-    bars.m_bHistoryOnly = HistoryOnly();
-    bars.ReadHistoryData(m_columnCount, read_mode);
-    const qen::xdatetime* buffer = bars.GetDateTimeBuffer();
-    const int size = bars.GetSize();
-    if (!buffer || size <= 0) return true;
-    const int first = std::max(0, size - m_columnCount);
-    times.assign(buffer + first, buffer + size);
-    return true;
-}
-
-void CMatrixListView::RebuildColumns(int read_mode)
-{
-    if (m_sheet.m_hWnd && m_sheet.GetColumnCount() != m_columnCount + kFixedColumns) {
-        m_sheet.DeleteAllColumns(FALSE);
-        m_sheet.InsertColumn(0, L"序号", 0, 2, 60);
-        m_sheet.InsertColumn(1, L"名称", 0, 2, 80);
-        m_sheet.SetColumnStyle(0, 1);
-        m_sheet.SetColumnStyle(1, 1);
-        for (int k = 0; k < m_columnCount; ++k) m_sheet.InsertColumn(kFixedColumns + k, L"", 0, 0, 22);
-        m_sheet.RedrawHeader();
-    }
-    if (m_sheet.m_hWnd) m_sheet.SetDateMode(IsDayPeriod() ? 1 : 2);
-    std::vector<qen::xdatetime> times;
-    ReadColumnTimes(read_mode, times);
-    bool unchanged = times.size() == m_columnTimes.size();
-    for (size_t k = times.size(); unchanged && k-- > 0;) {
-        unchanged = IsDayPeriod() ? times[k].get_date() == m_columnTimes[k].get_date()
-                                  : matrix_match::IsSameBar(m_hisType, m_reference, times[k], m_columnTimes[k]);
-    }
-    if (unchanged) {
-        InvalidateRect(m_rcTitle);
-        return;
-    }
-    m_columnTimes = std::move(times);
-    if (m_sheet.m_hWnd) m_sheet.SetDates(m_columnTimes);
-    SubmitVisibleRows();
-    FillVisibleRows();
-    if (m_sheet.m_hWnd) {
-        m_sheet.RedrawHeader();
-        m_sheet.RedrawClient();
-    }
-    InvalidateRect(m_rcTitle);
-}
 
 // ---- rows of a list ----
 
@@ -179,7 +97,7 @@ void CMatrixListView::RegisterViewSymbols()
 {
     std::vector<symbol_info> symbols;
     for (int row : GetVisibleRows()) {
-        const ItemPtr item = ItemAt(row);
+        tagMatrixItemData* item = ItemAt(row);
         if (!item) continue;
         if (item->name.empty()) item->name = QuoApi::GetSymbolName(item->symbol);
         symbols.push_back(item->symbol);
@@ -195,17 +113,21 @@ bool CMatrixListView::RegisterSymbols(const std::vector<symbol_info>& symbols)
     // cells of its own). The holds are kept apart from the live registration, which may fail.
     ReleaseHeldRows();
     for (const symbol_info& symbol : symbols) {
-        const bool is_row = std::any_of(m_rowItems.begin(), m_rowItems.end(), [&](const ItemPtr& i) { return i->symbol == symbol; }) ||
-                            std::any_of(m_childLists.begin(), m_childLists.end(), [&](const auto& list) {
-                                return std::any_of(list.second.begin(), list.second.end(), [&](const ItemPtr& i) { return i->symbol == symbol; });
-                            });
-        if (!is_row && IsReference(symbol)) continue;
+        if (IsReference(symbol) && !IsRowSymbol(symbol)) continue;
         tagMatrixItemData row;
         row.symbol = symbol;
         SubmitRow(row);
         m_heldRows.push_back(symbol);
     }
     return CBaseView::RegisterSymbols(symbols);
+}
+
+bool CMatrixListView::IsRowSymbol(const symbol_info& symbol) const
+{
+    auto same = [&](const ItemPtr& item) { return item->symbol == symbol; };
+    if (std::any_of(m_rowItems.begin(), m_rowItems.end(), same)) return true;
+    return std::any_of(m_childLists.begin(), m_childLists.end(),
+                       [&](const auto& list) { return std::any_of(list.second.begin(), list.second.end(), same); });
 }
 
 void CMatrixListView::ReleaseHeldRows()
@@ -241,7 +163,7 @@ void CMatrixListView::RefreshNameColors()
     if (!m_sheet.m_hWnd) return;
     const block_info watch_list{XStr::UTF82GBK("自选股"), XStr::UTF82GBK("自选股")};
     for (int row : GetVisibleRows()) {
-        const ItemPtr item = ItemAt(row);
+        const tagMatrixItemData* item = ItemAt(row);
         if (!item) continue;
         m_sheet.SetItemText(row, 1, XStr::ASC2UNC(item->name));
         m_sheet.SetItemTextColor(row, 1, XGetColor(BlockApi::IsBlockMember(watch_list, item->symbol) ? 17 : 16));
@@ -263,49 +185,7 @@ TAF_CalcRequest CMatrixListView::MakeRequest(const tagMatrixItemData& item) cons
     return request;
 }
 
-void CMatrixListView::SubmitRow(const tagMatrixItemData& item) { Calculator().AddTask(MakeRequest(item), this); }
-
 void CMatrixListView::RemoveRowTask(const tagMatrixItemData& item) { Calculator().RemoveTask(MakeRequest(item), this); }
-
-void CMatrixListView::GetRowResult(const tagMatrixItemData& item, std::vector<TAF_MatrixResult>& cells) const
-{
-    cells.clear();
-    if (!Calculator().GetMatrixResult(MakeRequest(item), cells)) cells.clear();
-}
-
-void CMatrixListView::SubmitVisibleRows()
-{
-    for (int row : GetVisibleRows())
-        if (const ItemPtr item = ItemAt(row)) SubmitRow(*item);
-}
-
-void CMatrixListView::FillVisibleRows()
-{
-    for (int row : GetVisibleRows()) FillRow(row);
-}
-
-void CMatrixListView::FillRow(int row)
-{
-    const ItemPtr item = ItemAt(row);
-    if (!item || m_columnTimes.empty()) return;
-    if (!IsDayPeriod() && !IsMinutePeriod()) return;
-    std::vector<TAF_MatrixResult> cells;
-    GetRowResult(*item, cells);
-    const std::vector<int> matched = matrix_match::MatchColumns(m_hisType, item->symbol, m_columnTimes, cells);
-    for (size_t k = 0; k < matched.size(); ++k) {
-        const int column = kFixedColumns + static_cast<int>(k);
-        if (matched[k] < 0) {
-            m_sheet.SetItemBkColor(row, column, m_sheet.GetBkColor());
-            m_sheet.SetItemText(row, column, L"");
-            m_sheet.SetItemTextColor(row, column, m_sheet.GetTextColor());
-            continue;
-        }
-        const TAF_MatrixResult& cell = cells[static_cast<size_t>(matched[k])];
-        m_sheet.SetItemBkColor(row, column, static_cast<COLORREF>(cell.background));
-        m_sheet.SetItemText(row, column, XStr::ASC2UNC(cell.text));
-        m_sheet.SetItemTextColor(row, column, static_cast<COLORREF>(cell.textColor));
-    }
-}
 
 // ---- second-level categories ----
 
@@ -355,7 +235,7 @@ void CMatrixListView::ClearChildren(int row_index)
 void CMatrixListView::ToggleRow(int row)
 {
     if (!m_expandable) return;
-    const ItemPtr item = ItemAt(row);
+    tagMatrixItemData* item = ItemAt(row);
     if (!item || item->pinned != 0 || item->symbol.code.empty()) return;
     if (item->markKind == 1) {
         if (ExpandRow(*item, row)) item->markKind = 2;
@@ -372,7 +252,7 @@ bool CMatrixListView::ExpandAll()
 {
     bool changed = false;
     for (int row = m_sheet.m_hWnd ? m_sheet.GetItemCount() - 1 : -1; row >= 0; --row) {
-        const ItemPtr item = ItemAt(row);
+        tagMatrixItemData* item = ItemAt(row);
         if (item && item->pinned == 0 && item->markKind == 1 && ExpandRow(*item, row)) {
             item->markKind = 2;
             changed = true;
@@ -389,7 +269,7 @@ bool CMatrixListView::CollapseAll()
 {
     bool changed = false;
     for (int row = m_sheet.m_hWnd ? m_sheet.GetItemCount() - 1 : -1; row >= 0; --row) {
-        const ItemPtr item = ItemAt(row);
+        tagMatrixItemData* item = ItemAt(row);
         if (item && item->pinned == 0 && item->markKind == 2 && CollapseRow(*item, row)) {
             item->markKind = 1;
             changed = true;
