@@ -21,6 +21,7 @@ protected:
         MatrixListWorld::TearDown();
         single<CViewManager>().RegisterViewClass(CMatrixListView::kViewType, nullptr);
         single<CViewManager>().RegisterViewClass(CMatrixTabbedView::kViewType, nullptr);
+        single<CViewManager>().RegisterViewClass(48, nullptr);
     }
 
     CMatrixTabbedView* MakeTabbed(int work_mode)
