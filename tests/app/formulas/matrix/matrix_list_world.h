@@ -26,7 +26,7 @@ protected:
         formula_test::store().SetFolder(storeFolder.path());
         formula_test::store().LoadStudies();
         formula_test::store().AddStudy(formula_test::study(
-            "CM", "M:=MA(C,N);DRAWMATRIX(C>M),COLORRED;DRAWTEXT(CROSS(M,C),C,'X'),COLORGREEN;", kStudyUser, {{"N", 2, 100, 3}}));
+            "CM", "M:=MA(C,N);DRAWMATRIX(C>M),COLORRED;DRAWTEXT(CROSS(M,C),C,'X'),COLORGREEN;", kStudyUser | kStudyDrawMatrix, {{"N", 2, 100, 3}}));
         auto inst = quote_fixture::three_markets();
         inst.markets.push_back(ShMarket());
         quote_fixture::write_installation(quotes.path(), inst);

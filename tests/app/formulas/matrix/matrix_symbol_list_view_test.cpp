@@ -17,10 +17,10 @@ protected:
     void SetUp() override
     {
         MatrixListWorld::SetUp();
-        // Three formulas that draw a matrix (two with parameters) and one that does not.
-        for (const auto& s : {study("M2", "A:=MA(C,N1);B:=MA(C,N2);DRAWMATRIX(A>B),COLORRED;", kStudyUser,
+        // Two more formulas that draw a matrix (the world's "CM" is the first) and one that does not.
+        for (const auto& s : {study("M2", "A:=MA(C,N1);B:=MA(C,N2);DRAWMATRIX(A>B),COLORRED;", kStudyUser | kStudyDrawMatrix,
                                     {{"N1", 1, 100, 3}, {"N2", 1, 100, 7}}),
-                              study("M3", "DRAWMATRIX(C>MA(C,X)+Y-Z),COLORRED;", kStudyUser, {{"X", 1, 100, 4}, {"Y", 0, 10, 0}, {"Z", 0, 10, 0}}),
+                              study("M3", "DRAWMATRIX(C>MA(C,X)+Y-Z),COLORRED;", kStudyUser | kStudyDrawMatrix, {{"X", 1, 100, 4}, {"Y", 0, 10, 0}, {"Z", 0, 10, 0}}),
                               study("LINE", "X:C;")}) {
             ASSERT_TRUE(store().AddStudy(s));
         }
