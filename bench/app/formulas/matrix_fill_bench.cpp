@@ -49,15 +49,10 @@ struct SheetFixture {
     }
 };
 
-SheetFixture& Fixture()
-{
-    static SheetFixture fixture;
-    return fixture;
-}
-
 void BM_RefillRowsFromResults(benchmark::State& state)
 {
-    SheetFixture& f = Fixture();
+    // Made and destroyed within the run, while the GUI layer is alive.
+    SheetFixture f;
     const symbol_info symbol{1, "000001"};
     for (auto _ : state) {
         for (int row = 0; row < kRows; ++row) {
@@ -70,7 +65,7 @@ BENCHMARK(BM_RefillRowsFromResults);
 
 void BM_WriteCellsOnly(benchmark::State& state)
 {
-    SheetFixture& f = Fixture();
+    SheetFixture f;
     const size_t first = f.results.size() - kColumns;
     for (auto _ : state) {
         for (int row = 0; row < kRows; ++row)
