@@ -107,7 +107,7 @@ void keep_index_analysis_history(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 7;
+constexpr int generator_version = 8;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -417,6 +417,13 @@ quote_fixture::installation server_installation(const data_options& options)
     for (const auto& [id, name] : {std::pair<uint8_t, const char*>{0x06, "DL"}, {0x07, "ZZ"}, {0x08, "ZJ"},
                                    {0x09, "NY"}, {0x0B, "GZ"}})
         inst.markets.push_back(copied_market(quote_fixture::futures_market(0), id, name));
+    // The main contract of each futures market, whose bars date the matrix views' columns.
+    for (const auto& [id, code] : {std::pair<uint8_t, const char*>{0x05, "AGL9"}, {0x06, "AL8"}, {0x07, "MAL8"},
+                                   {0x08, "TL8"}, {0x09, "SCL8"}, {0x0B, "SIL8"}})
+        for (auto& market : inst.markets)
+            if (market.id == id)
+                market.symbols.push_back(quote_fixture::plain_symbol(code, std::string("Main contract ") + code,
+                                                                     static_cast<uint16_t>((id << 8) | 0x01)));
     // The third index of the stock market that the program opens by name, and a stock of a
     // growth board and one under special treatment, whose daily limits are 20 % and 5 %.
     auto& stocks = inst.markets[0].symbols;

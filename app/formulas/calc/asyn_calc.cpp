@@ -114,6 +114,7 @@ void TAF_AsynCalc::Clear()
         active.swap(m_active);
         parked.swap(m_parked);
         m_bySymbol.clear();
+        m_holders.clear();
         Lock hold_queue(m_queueLock);
         queued.swap(m_queue);
     }
@@ -174,7 +175,14 @@ void TAF_AsynCalc::UnindexTask(const TAF_CalcTaskPtr& task)
     if (it->second.empty()) m_bySymbol.erase(it);
 }
 
-bool TAF_AsynCalc::AddTask(const TAF_CalcRequest& request)
+size_t TAF_AsynCalc::HolderCount(const TAF_CalcRequest& request)
+{
+    Lock hold(m_mapLock);
+    const auto it = m_holders.find(GetTaskKey(request));
+    return it == m_holders.end() ? 0 : it->second.size();
+}
+
+bool TAF_AsynCalc::AddTask(const TAF_CalcRequest& request, const void* holder)
 {
     if ((request.symbol.market == 0 && request.symbol.code.empty()) || request.formula.empty() ||
         request.period == 0 || (request.kind != kCalcTagging && request.kind != kCalcMatrix))
@@ -192,6 +200,7 @@ bool TAF_AsynCalc::AddTask(const TAF_CalcRequest& request)
             m_active[key] = task;
             IndexTask(task);
         }
+        m_holders[key].insert(holder);
     }
     task->m_fromDate = request.fromDate.get_date();
     task->m_enabled = 1;
@@ -201,16 +210,40 @@ bool TAF_AsynCalc::AddTask(const TAF_CalcRequest& request)
     return true;
 }
 
-void TAF_AsynCalc::RemoveTask(const TAF_CalcRequest& request)
+void TAF_AsynCalc::ParkTask(std::map<std::string, TAF_CalcTaskPtr>::iterator active)
+{
+    active->second->m_enabled = 0;
+    m_parked[active->first] = active->second;
+    UnindexTask(active->second);
+    m_holders.erase(active->first);
+    m_active.erase(active);
+}
+
+void TAF_AsynCalc::RemoveTask(const TAF_CalcRequest& request, const void* holder)
 {
     const std::string key = GetTaskKey(request);
     Lock hold(m_mapLock);
     auto it = m_active.find(key);
     if (it == m_active.end()) return;
-    it->second->m_enabled = 0;
-    m_parked[key] = it->second;
-    UnindexTask(it->second);
-    m_active.erase(it);
+    auto holders = m_holders.find(key);
+    if (holders != m_holders.end()) {
+        holders->second.erase(holder);
+        if (!holders->second.empty()) return;
+    }
+    ParkTask(it);
+}
+
+void TAF_AsynCalc::ReleaseHolder(const void* holder)
+{
+    Lock hold(m_mapLock);
+    for (auto holders = m_holders.begin(); holders != m_holders.end();) {
+        const auto next = std::next(holders);
+        if (holders->second.erase(holder) != 0 && holders->second.empty()) {
+            if (auto it = m_active.find(holders->first); it != m_active.end()) ParkTask(it);
+            else m_holders.erase(holders);
+        }
+        holders = next;
+    }
 }
 
 void TAF_AsynCalc::RemoveAllTasks()
@@ -218,10 +251,11 @@ void TAF_AsynCalc::RemoveAllTasks()
     Lock hold(m_mapLock);
     for (auto& [key, task] : m_active) {
         task->m_enabled = 0;
-        m_parked[GetTaskKey(task->Request())] = task;
+        m_parked[key] = task;
     }
     m_active.clear();
     m_bySymbol.clear();
+    m_holders.clear();
 }
 
 bool TAF_AsynCalc::GetTaggingResult(const TAF_CalcRequest& request, uint8_t& polylines,

@@ -1,7 +1,9 @@
 // The background calculation services: chart taggings (TAF_AsynCalcTagging, one successful
 // calculation per 200 ms pass) and matrix cells (TAF_AsynCalcMatrix, up to ten per 100 ms pass).
-// Views add a request (a task is made, revived or refreshed and queued in front), park it when
-// it leaves the screen, and read the results when event 20003 reaches them. Quote, bar and
+// Views add a request (a task is made, revived or refreshed and queued in front), release their
+// hold when it leaves the screen, and read the results when event 20003 reaches them. A task is
+// shared by every view that asks for the same key: each view holds it under its own holder id,
+// and it parks only when no holder is left, so one view leaving a row never stops another's. Quote, bar and
 // history events of a task's symbol mark it dirty; a task runs at most once every 20 seconds,
 // except after a history recovery.
 //
@@ -18,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +42,13 @@ public:
     virtual void ProcessEvents();
     virtual void RunTasks();
 
-    bool AddTask(const TAF_CalcRequest& request);
-    void RemoveTask(const TAF_CalcRequest& request);
+    // `holder` names who holds the task (a view; null is a holder like any other).
+    bool AddTask(const TAF_CalcRequest& request, const void* holder = nullptr);
+    // Drops the holder's hold; the task parks when no holder is left.
+    void RemoveTask(const TAF_CalcRequest& request, const void* holder = nullptr);
+    // Drops every hold of the holder; the tasks left without a holder park.
+    void ReleaseHolder(const void* holder);
+    // Parks every task, whoever holds it.
     void RemoveAllTasks();
     bool GetTaggingResult(const TAF_CalcRequest& request, uint8_t& polylines, std::vector<TAF_TaggingResult>& out);
     bool GetMatrixResult(const TAF_CalcRequest& request, std::vector<TAF_MatrixResult>& out);
@@ -56,6 +64,8 @@ public:
     size_t QueuedCount();
     size_t ActiveCount();
     size_t ParkedCount();
+    // How many holders the request's active task has (0 when it is not active).
+    size_t HolderCount(const TAF_CalcRequest& request);
 
 private:
     class _ProcThread final : public qen::thread::threadbase {
@@ -78,11 +88,15 @@ private:
     void MarkSymbol(const symbol_info& symbol, Match match, bool run_at_once);
     void IndexTask(const TAF_CalcTaskPtr& task);
     void UnindexTask(const TAF_CalcTaskPtr& task);
+    // Moves an active task to the parked ones; under the map lock.
+    void ParkTask(std::map<std::string, TAF_CalcTaskPtr>::iterator active);
 
     CEventReceiver m_receiver{nullptr};
     qen::lock::spin_lock m_mapLock;
     std::map<std::string, TAF_CalcTaskPtr> m_active;
     std::map<std::string, TAF_CalcTaskPtr> m_parked;
+    // The holders of each active task, by key.
+    std::map<std::string, std::set<const void*>> m_holders;
     // The active tasks by symbol, so that an event finds its tasks without a walk of all.
     std::map<symbol_info, std::vector<TAF_CalcTaskPtr>> m_bySymbol;
     qen::lock::spin_lock m_queueLock;

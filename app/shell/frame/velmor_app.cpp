@@ -14,6 +14,7 @@
 #include "app/chartviews/tick_view.h"
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
+#include "app/formulas/matrix/matrix_views.h"
 #include "app/lists/chrome_browser.h"
 #include "app/lists/blocks/block_list_views.h"
 #include "app/lists/info/info_views.h"
@@ -98,6 +99,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterMultiSymbolMinView();
     RegisterTickViews();
     RegisterTickPriceViews();
+    RegisterMatrixViews();
     CConfig& config = single<CConfig>();
     config.Load();
 

@@ -287,6 +287,41 @@ TEST_F(AsynCalc, TasksAreSharedParkedAndRevived)
     EXPECT_EQ(calc.ParkedCount(), 0u);
 }
 
+TEST_F(AsynCalc, ATaskParksOnlyWhenNoViewHoldsItAnyMore)
+{
+    // Two matrix views: the first shows rows x and y, the second row y only.
+    const int first_view = 0, second_view = 0;
+    const TAF_CalcRequest x = Request(stock_symbol, "CM", kCalcMatrix, 101, {5});
+    const TAF_CalcRequest y = Request(stock_symbol, "CM", kCalcMatrix, 101, {6});
+    ASSERT_TRUE(calc.AddTask(x, &first_view));
+    ASSERT_TRUE(calc.AddTask(y, &first_view));
+    ASSERT_TRUE(calc.AddTask(y, &second_view));
+    ASSERT_TRUE(calc.AddTask(y, &second_view));
+    EXPECT_EQ(calc.HolderCount(y), 2u) << "a view holds a task once";
+
+    // The first view clears its rows: its own task parks, the shared one keeps running.
+    calc.ReleaseHolder(&first_view);
+    EXPECT_EQ(calc.ActiveCount(), 1u);
+    EXPECT_EQ(calc.HolderCount(x), 0u);
+    EXPECT_EQ(calc.HolderCount(y), 1u);
+    calc.OnTimer();
+    std::vector<TAF_MatrixResult> cells;
+    EXPECT_TRUE(calc.GetMatrixResult(y, cells));
+    EXPECT_FALSE(calc.GetMatrixResult(x, cells));
+
+    // A row that one view removes stays while another holds it; a removal by a non-holder is none.
+    calc.RemoveTask(y, &first_view);
+    EXPECT_EQ(calc.HolderCount(y), 1u);
+    calc.RemoveTask(y, &second_view);
+    EXPECT_EQ(calc.ActiveCount(), 0u);
+    EXPECT_EQ(calc.ParkedCount(), 2u);
+
+    // Revived by a new hold.
+    ASSERT_TRUE(calc.AddTask(x, &second_view));
+    EXPECT_EQ(calc.HolderCount(x), 1u);
+    EXPECT_EQ(calc.ActiveCount(), 1u);
+}
+
 TEST_F(AsynCalc, TheIntervalOnTheClockAndTheEventsThatMarkTasks)
 {
     SubscribeAll();

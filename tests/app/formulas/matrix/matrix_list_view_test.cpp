@@ -1,0 +1,255 @@
+// The matrix list (type 36): rows of a symbol list and their reference symbol, date columns that
+// follow the reference bars, the matching of results to columns, result events, member-list mode,
+// page commands, the service's holds and the layout subtree.
+#include "app/formulas/matrix/matrix_bar_match.h"
+#include "base/common/xstr.h"
+#include "tests/app/formulas/matrix/matrix_list_world.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace matrix_test {
+namespace {
+
+class MatrixListTest : public MatrixListWorld {};
+
+TEST_F(MatrixListTest, TheFirstSymbolsMarketChoosesTheReferenceAndUnlistedSymbolsKeepTheirPlace)
+{
+    struct Case {
+        uint8_t market;
+        symbol_info reference;
+    };
+    const Case cases[] = {{5, {5, "AGL9"}},  {6, {6, "AL8"}},   {7, {7, "MAL8"}},   {8, {8, "TL8"}},
+                          {9, {9, "SCL8"}},  {11, {11, "SIL8"}}, {1, {2, "000001"}}, {16, {2, "000001"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.market));
+        CMatrixListView* view = MakeList();
+        ASSERT_NE(view, nullptr);
+        view->SetSymbols({{c.market, "CU2401"}, kStockA});
+        EXPECT_EQ(view->GetReferenceSymbol(), c.reference);
+        view->DestroyWindow();
+    }
+
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    // The bond is not in normal status: no row, but the next symbol keeps its position.
+    view->SetSymbols({kStockA, kBond, kStockB});
+    ASSERT_EQ(view->GetRowItems().size(), 2u);
+    EXPECT_EQ(view->GetRowItems()[0]->rowIndex, 0);
+    EXPECT_EQ(view->GetRowItems()[1]->rowIndex, 2);
+    EXPECT_EQ(view->GetSheet().GetItemText(1, 0), CString(L"2"));
+    EXPECT_EQ(view->GetSheet().GetItemText(1, 1), CString(L"Vanke A"));
+}
+
+TEST_F(MatrixListTest, DateColumnsFollowTheReferenceBarsAndACountChangeRebuildsThem)
+{
+    const auto days = Weekdays(70);
+    GiveDays(kShIndex, days);
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    view->RebuildColumns(0);
+    ASSERT_EQ(view->GetColumnTimes().size(), 48u);
+    EXPECT_EQ(view->GetColumnTimes().front().get_date().get_date(), days[22]) << "oldest first";
+    EXPECT_EQ(view->GetColumnTimes().back().get_date().get_date(), days.back());
+    EXPECT_EQ(view->GetSheet().GetColumnCount(), 50);
+    EXPECT_EQ(view->GetSheet().GetDateMode(), 1);
+    const CString title48 = view->GetTitleText();
+    EXPECT_NE(title48.Find(L"时间范围[2024年"), -1) << title48.GetString();
+
+    view->SetColumnCount(60);
+    EXPECT_EQ(view->GetSheet().GetColumnCount(), 62);
+    ASSERT_EQ(view->GetColumnTimes().size(), 60u);
+    EXPECT_EQ(view->GetColumnTimes().front().get_date().get_date(), days[10]);
+    EXPECT_NE(view->GetTitleText(), title48) << "a wider range";
+
+    // Five-minute bars: the page reloads and the headings go by day.
+    view->SetHisType(2);
+    EXPECT_EQ(view->GetSheet().GetDateMode(), 2);
+    EXPECT_NE(view->GetTitleText().Find(L"5分钟线"), -1);
+}
+
+TEST(MatrixColumnMatch, DayColumnsWithoutABarStayEmptyAndMinutesMatchByTheirSlot)
+{
+    using qen::xdatetime;
+    auto results = [](std::vector<xdatetime> times) {
+        std::vector<TAF_MatrixResult> out;
+        for (const auto& t : times) out.push_back({t, 1, -1, "", 2});
+        return out;
+    };
+    // A day without a result, between two that have one.
+    const std::vector<xdatetime> days = {xdatetime(2024, 6, 24, 0, 0, 0), xdatetime(2024, 6, 25, 0, 0, 0), xdatetime(2024, 6, 26, 0, 0, 0)};
+    EXPECT_EQ(matrix_match::MatchColumns(101, kStockA, days, results({days[0], days[2]})), (std::vector<int>{0, -1, 1}));
+    EXPECT_EQ(matrix_match::MatchColumns(999, kStockA, days, results({days[0]})), (std::vector<int>{-1, -1, -1})) << "not a bar period";
+}
+
+class MatrixMinuteMatch : public MatrixListWorld {};
+
+TEST_F(MatrixMinuteMatch, TheSameMinuteAlwaysAnotherDateNeverAndSlotsOnlyInsideTheSessions)
+{
+    using qen::xdatetime;
+    struct Case {
+        uint16_t period;
+        xdatetime column, result;
+        bool same;
+    };
+    const Case cases[] = {
+        {2, xdatetime(2024, 6, 24, 10, 5, 0), xdatetime(2024, 6, 24, 10, 5, 0), true},
+        {2, xdatetime(2024, 6, 24, 10, 5, 0), xdatetime(2024, 6, 25, 10, 5, 0), false},
+        {4, xdatetime(2024, 6, 24, 9, 45, 0), xdatetime(2024, 6, 24, 9, 50, 0), true},
+        {4, xdatetime(2024, 6, 24, 9, 45, 0), xdatetime(2024, 6, 24, 10, 15, 0), false},
+        {4, xdatetime(2024, 6, 24, 12, 0, 0), xdatetime(2024, 6, 24, 12, 0, 0), true},
+        {4, xdatetime(2024, 6, 24, 12, 0, 0), xdatetime(2024, 6, 24, 12, 5, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.period << " " << int(c.column.get_hour()) << ":" << int(c.column.get_minute()) << " vs "
+                                        << c.result.get_date().get_date() << " " << int(c.result.get_hour()) << ":"
+                                        << int(c.result.get_minute()));
+        EXPECT_EQ(matrix_match::IsSameBar(c.period, kStockA, c.column, c.result), c.same);
+    }
+}
+
+TEST_F(MatrixListTest, AResultOfAnotherPriceModeRefillsNothing)
+{
+    GiveDays(kShIndex, Weekdays(30));
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    view->SetSymbols({kStockA});
+    ASSERT_EQ(view->GetColumnTimes().size(), 30u);
+    view->GetSheet().SetItemText(0, 2, L"old");
+
+    auto event = std::make_shared<app_evt_asyn_calc_result>();
+    event->symbol = kStockA;
+    event->formula = "CM";
+    event->kind = kCalcMatrix;
+    event->period = 101;
+    event->divMode.mode = 0;
+    view->OnAsynCalcResultEvent(event);
+    EXPECT_EQ(view->GetSheet().GetItemText(0, 2), CString(L"old")) << "mode 0 against the view's 1";
+
+    event->divMode.mode = 1;
+    view->OnAsynCalcResultEvent(event);
+    EXPECT_EQ(view->GetSheet().GetItemText(0, 2), CString(L"")) << "refilled: no result yet, the sheet's own look";
+    EXPECT_EQ(view->GetSheet().GetItemBkColor(0, 2), view->GetSheet().GetBkColor());
+}
+
+TEST_F(MatrixListTest, CellsAreTheServicesResultsForTheRowsRequest)
+{
+    const auto days = Weekdays(40);
+    GiveDays(kShIndex, days);
+    GiveDays(kStockA, days);
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    view->SetColumnCount(36);
+    view->SetSymbols({kStockA});
+    ASSERT_EQ(CMatrixListView::Calculator().ActiveCount(), 1u);
+    CMatrixListView::Calculator().OnTimer();
+    std::vector<TAF_MatrixResult> cells;
+    ASSERT_TRUE(CMatrixListView::Calculator().GetMatrixResult(view->MakeRequest(*view->GetRowItems()[0]), cells));
+    ASSERT_FALSE(cells.empty());
+
+    auto event = std::make_shared<app_evt_asyn_calc_result>();
+    event->symbol = kStockA;
+    event->formula = "CM";
+    event->kind = kCalcMatrix;
+    event->period = 101;
+    event->divMode.mode = 1;
+    view->OnAsynCalcResultEvent(event);
+    int coloured = 0;
+    for (size_t k = 0; k < view->GetColumnTimes().size(); ++k) {
+        const auto at = std::find_if(cells.begin(), cells.end(), [&](const TAF_MatrixResult& r) {
+            return r.time.get_date() == view->GetColumnTimes()[k].get_date();
+        });
+        ASSERT_NE(at, cells.end()) << k;
+        const int column = CMatrixListView::kFixedColumns + static_cast<int>(k);
+        EXPECT_EQ(view->GetSheet().GetItemBkColor(0, column), static_cast<COLORREF>(at->background)) << k;
+        EXPECT_EQ(view->GetSheet().GetItemText(0, column), XStr::ASC2UNC(at->text)) << k;
+        coloured += at->background != -1;
+    }
+    EXPECT_GT(coloured, 0) << "the formula marks some bars";
+}
+
+TEST_F(MatrixListTest, ClearingOneViewsRowsLeavesAnotherViewsTasksRunning)
+{
+    GiveDays(kShIndex, Weekdays(30));
+    CMatrixListView* upper = MakeList(CRect(0, 0, 900, 250));
+    CMatrixListView* lower = MakeList(CRect(0, 250, 900, 500));
+    ASSERT_TRUE(upper && lower);
+    upper->SetSymbols({kStockA, kStockB});
+    lower->SetSymbols({kStockA});
+    TAF_AsynCalc& calc = CMatrixListView::Calculator();
+    const TAF_CalcRequest a = upper->MakeRequest(*upper->GetRowItems()[0]);
+    const TAF_CalcRequest b = upper->MakeRequest(*upper->GetRowItems()[1]);
+    EXPECT_EQ(calc.HolderCount(a), 2u);
+    EXPECT_EQ(calc.HolderCount(b), 1u);
+    EXPECT_EQ(calc.ActiveCount(), 2u) << "the visible rows only";
+
+    upper->ClearRows();
+    EXPECT_EQ(calc.HolderCount(a), 1u) << "still shown below";
+    EXPECT_EQ(calc.HolderCount(b), 0u);
+    EXPECT_EQ(calc.ActiveCount(), 1u);
+}
+
+TEST_F(MatrixListTest, MemberModeListsTheSectionsOfAnExchangeIndexAndIgnoresAStock)
+{
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    view->ChangeSymbol(kGrowthIndex);
+    EXPECT_TRUE(view->GetIndexSections().empty()) << "not in member-list mode";
+
+    view->SetMemberMode(true);
+    view->ChangeSymbol(kGrowthIndex);
+    EXPECT_EQ(view->GetIndexSections(), std::vector<uint16_t>{272});
+    EXPECT_EQ(view->GetMemberIndex(), kGrowthIndex);
+    EXPECT_EQ(view->GetPageId(), 0u);
+    EXPECT_TRUE(view->IsDataRequested());
+
+    view->RequestData(true);
+    view->ChangeSymbol(kStockA);
+    EXPECT_EQ(view->GetMemberIndex(), kGrowthIndex);
+    EXPECT_EQ(view->GetIndexSections(), std::vector<uint16_t>{272});
+    EXPECT_FALSE(view->IsDataRequested());
+    EXPECT_NE(view->GetTitleText().Find(L"Growth Index 成份股矩阵"), -1);
+}
+
+TEST_F(MatrixListTest, OnlyListPagesAndBlocksAreLoadedByACommand)
+{
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    view->SetSymbols({kStockA});
+    for (UINT ignored : {4201u, 1200u, 3001u, 10000u, 15001u}) {
+        EXPECT_EQ(view->OnCommand(ignored), 0) << ignored;
+        EXPECT_EQ(view->GetRowItems().size(), 1u) << ignored;
+    }
+    EXPECT_EQ(view->OnCommand(10005), 1);
+    EXPECT_EQ(view->GetPageId(), 10005u);
+    view->SetMemberMode(true);
+    EXPECT_EQ(view->OnCommand(10006), 0) << "the member list follows its index only";
+}
+
+TEST_F(MatrixListTest, TheLayoutSubtreeKeepsTheMatrixAndAMissingPeriodKeepsTheDay)
+{
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    view->SetHisType(102);
+    view->SetDivMode(2);
+    view->SetColumnCount(72);
+    boost::property_tree::ptree saved;
+    ASSERT_TRUE(view->SaveSettings(saved));
+    EXPECT_EQ(saved.get<std::string>("<xmlattr>.Study"), "CM");
+
+    CMatrixListView* loaded = MakeList();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->LoadSettings(saved));
+    EXPECT_EQ(loaded->GetHisType(), 102);
+    EXPECT_EQ(loaded->GetDivMode().mode, 2);
+    EXPECT_EQ(loaded->GetColumnCount(), 72);
+    EXPECT_EQ(loaded->GetStudy(), "CM");
+
+    saved.get_child("<xmlattr>").erase("HisType");
+    CMatrixListView* without = MakeList();
+    ASSERT_TRUE(without->LoadSettings(saved));
+    EXPECT_EQ(without->GetHisType(), 101);
+    EXPECT_EQ(without->GetTitleText().Find(L"未知"), -1);
+}
+
+}  // namespace
+}  // namespace matrix_test
