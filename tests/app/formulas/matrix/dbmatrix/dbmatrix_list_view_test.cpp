@@ -61,12 +61,12 @@ protected:
         if (index < 0 || !rs.get_field(0, index).get(value)) return 0;
         return DBMatrixStateOf(ServedStates(), QuoApi::GetTAMemoryString(base, value));
     }
+    // Every member's stroke state of the three construction periods has arrived.
     bool AllServed() const
     {
-        for (const symbol_info& member : view->GetMembers()) {
-            qen::rs::recordset rs;
-            if (QuoApi::GetTAMemoryRecordset(member, rs, 5) >= 100 || !rs.is_valid() || rs.get_reccount() == 0) return false;
-        }
+        for (const symbol_info& member : view->GetMembers())
+            for (const uint16_t period : {102, 101, 5})
+                if (ServedState(member, period, 6002) == 0) return false;
         return true;
     }
 
