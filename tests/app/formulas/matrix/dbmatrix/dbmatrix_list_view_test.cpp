@@ -17,7 +17,7 @@ namespace {
 namespace ui = qen::winui::testing;
 using page_test::single;
 
-std::string gbk(const char* utf8) { return XStr::UTF82GBK(utf8); }
+std::string ToGbk(const char* utf8) { return XStr::UTF82GBK(utf8); }
 
 // The states the server gives, as the shipped DBMatrix.xml lists them.
 std::vector<MatrixItem> ServedStates()
@@ -25,7 +25,7 @@ std::vector<MatrixItem> ServedStates()
     std::vector<MatrixItem> items;
     const std::pair<int, const char*> states[] = {{-10, "向上"}, {10, "向下"},     {-1, "底"},       {1, "顶"},
                                                   {-3, "底形成"}, {3, "顶形成"}, {-5, "强底形成"}, {5, "强顶形成"}};
-    for (const auto& [value, name] : states) items.push_back({value, gbk(name), gbk(name)});
+    for (const auto& [value, name] : states) items.push_back({value, ToGbk(name), ToGbk(name)});
     return items;
 }
 
@@ -141,7 +141,7 @@ TEST_F(DBMatrixListViewTest, modes_and_settings_rebuild_the_headers_and_keep_the
     EXPECT_EQ(view->GetColumnHeaders().size(), 64u) << "the current mode changes nothing";
     view->SetSignalMode(1);
     ASSERT_EQ(view->GetColumnHeaders().size(), 4u);
-    EXPECT_EQ(view->GetColumnHeaders()[0].name1, gbk("底"));
+    EXPECT_EQ(view->GetColumnHeaders()[0].name1, ToGbk("底"));
     EXPECT_EQ(sheet.GetColumnWidth(1), 77) << "kept across the switch";
     EXPECT_EQ(sheet.GetColumnWidth(3), CDBMatrixListView::kColumnWidth);
 

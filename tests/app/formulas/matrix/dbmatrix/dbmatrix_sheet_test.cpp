@@ -31,9 +31,11 @@ protected:
         for (int i = 0; i < 3; ++i)
             png_writer::write(XPath::GetResPath() + "/" + files[i], kIcon, kIcon, [i](int, int) { return kIconArgb[i]; });
         host.on = [this](UINT m, WPARAM, LPARAM lp, LRESULT&) {
+            // The clicks' own notifications (the base sheet's selection changes aside).
             if (m == WM_NOTIFY) {
                 const auto* n = reinterpret_cast<const tagSHEETNOTIFYSTR*>(lp);
-                notes.push_back({n->hdr.code, n->nValue1, n->nValue2, n->nValue3});
+                if (n->hdr.code != SSN_SELCHANGED && n->hdr.code != SSN_UNSELECTING && n->hdr.code != SSN_UNSELECTED)
+                    notes.push_back({n->hdr.code, n->nValue1, n->nValue2, n->nValue3});
             }
             return false;
         };
@@ -170,10 +172,10 @@ TEST_F(DBMatrixSheetTest, pages_move_by_the_shown_count_and_a_shorter_list_goes_
 
 TEST_F(DBMatrixSheetTest, a_cell_narrower_than_a_slot_shows_only_icons_and_does_not_page)
 {
-    MakeSheet(70, 120);
+    MakeSheet(40, 120);
     SetNames(3);
     EXPECT_TRUE(Drawn().empty());
-    EXPECT_TRUE(IconDrawn(2)) << "the zoom icon";
+    EXPECT_TRUE(IconDrawn(1)) << "the down icon, at the right end (the others fall outside the cell)";
     EXPECT_FALSE(sheet.CellFits(0, 1));
     sheet.PageNames(0, 1, true);
     EXPECT_TRUE(Drawn().empty());
