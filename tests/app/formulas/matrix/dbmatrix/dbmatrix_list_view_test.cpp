@@ -35,6 +35,8 @@ protected:
     {
         PageWorld::SetUp();
         login.start("demo");
+        // The symbol tables arrive after the login.
+        ASSERT_TRUE(ui::PumpUntil([] { return QuoApi::SymbolIsIndex({1, "399006"}); }, 30000));
         CDBMatrixConfig& config = single<CConfig>().GetDBMatrixConfig();
         config.StrokeItems = ServedStates();
         config.FractalItems = {ServedStates()[2], ServedStates()[3]};

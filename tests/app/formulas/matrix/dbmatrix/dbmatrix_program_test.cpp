@@ -16,15 +16,13 @@ namespace {
 
 using DBMatrixProgram = online_frame_world;
 
-// The first cell of the view's matrix whose names are drawn on screen; false when none is.
-bool FirstShownCell(CDBMatrixListView& view, int& row, int& column)
+// The first cell of the view's matrix that holds a member; false when none does.
+bool FirstFilledCell(const CDBMatrixListView& view, int& row, int& column)
 {
     const DBMatrixGrid& grid = view.GetGrid();
     for (row = 0; row < grid.RowCount(); ++row)
-        for (column = 1; column <= grid.ColumnCount(); ++column) {
-            auto* cell = dynamic_cast<tagSSListItemGrid*>(view.GetSheet().GetGridObject(row, column));
-            if (!grid.CellAt(row, column)->members.empty() && cell && !cell->vItemRects.empty()) return true;
-        }
+        for (column = 1; column <= grid.ColumnCount(); ++column)
+            if (!grid.CellAt(row, column)->members.empty()) return true;
     return false;
 }
 
@@ -44,22 +42,27 @@ TEST_F(DBMatrixProgram, the_page_shows_the_indexes_and_a_clicked_index_its_const
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(upper->GetPageId(), 1231u);
     int row = -1, column = -1;
-    ASSERT_TRUE(PumpUntil([&] { return FirstShownCell(*upper, row, column); }, 60000)) << "the states arrive";
+    ASSERT_TRUE(PumpUntil([&] { return FirstFilledCell(*upper, row, column); }, 60000)) << "the states arrive";
+    Pump(2500);
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/68-dbmatrix-indexes.png" : tree / "dbmatrix-indexes.png"));
 
-    // A click on the first name of the cell: the index's constituents below.
-    CDBMatrixSheetWnd& sheet = upper->GetSheet();
-    auto* cell = dynamic_cast<tagSSListItemGrid*>(sheet.GetGridObject(row, column));
-    ASSERT_NE(cell, nullptr);
-    ASSERT_FALSE(cell->vItemRects.empty());
-    Click(&sheet, cell->vItemRects.front().CenterPoint());
+    // A click on the cell's first name (the sheet's notification, wherever the cell lies on
+    // the scrolled sheet): the index's constituents below.
+    tagSHEETNOTIFYSTR click{};
+    click.hdr.idFrom = CDBMatrixListView::kSheetId;
+    click.hdr.code = SSN_LBUTTONDOWN;
+    click.nValue1 = row;
+    click.nValue2 = column;
+    click.nValue3 = 0;
+    upper->SendMessage(WM_NOTIFY, CDBMatrixListView::kSheetId, reinterpret_cast<LPARAM>(&click));
     const symbol_info index = upper->GetGrid().CellAt(row, column)->members.front();
     CDBMatrixListView* lower = tabbed->GetLowerView();
     ASSERT_NE(lower, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return lower->GetMemberIndex() == index; }, 10000));
     Pump(2500);
 
-    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/68-dbmatrix.png" : tree / "dbmatrix.png"));
+    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/68-dbmatrix-constituents.png" : tree / "dbmatrix-constituents.png"));
 }
 
 }  // namespace
