@@ -1,11 +1,13 @@
 // The two-period matrix in the running program: after the login its page (command 4461) shows
-// the important indexes with names in coloured cells and, once an index name is clicked, its
-// constituents below. Pictures go to $QEN_SCREENSHOT_DIR when set.
+// the important indexes, each in the cell its served states select, and, once an index name is
+// clicked, its constituents below. Pictures go to $QEN_SCREENSHOT_DIR when set.
 #include "app/formulas/matrix/dbmatrix/dbmatrix_list_view.h"
 #include "app/formulas/matrix/dbmatrix/dbmatrix_tabbed_view.h"
 #include "app/pages/page_frame.h"
 #include "tests/app/shell/frame/online_frame_world.h"
+#include "dmc/QuoApi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <list>
 
@@ -44,6 +46,37 @@ TEST_F(DBMatrixProgram, the_page_shows_the_indexes_and_a_clicked_index_its_const
     int row = -1, column = -1;
     ASSERT_TRUE(PumpUntil([&] { return FirstFilledCell(*upper, row, column); }, 60000)) << "the states arrive";
     Pump(2500);
+    upper->RefreshStates();
+
+    // Every member sits in the cell its four served states select, and in no other; a member
+    // without states, or whose key no cell has, in none.
+    const std::vector<MatrixItem>& states = upper->StateItems();
+    auto served = [&](const symbol_info& member, uint16_t period) -> int8_t {
+        qen::rs::recordset rs;
+        if (period == 0 || QuoApi::GetTAMemoryRecordset(member, rs, period) >= 100 || !rs.is_valid() || rs.get_reccount() == 0)
+            return 0;
+        const int at = rs.get_fieldinfo_pos(6002);
+        int value = 0;
+        if (at < 0 || !rs.get_field(0, at).get(value)) return 0;
+        return DBMatrixStateOf(states, QuoApi::GetTAMemoryString(6002, value));
+    };
+    const auto& periods = upper->GetPeriods();
+    int placed = 0;
+    for (const symbol_info& member : upper->GetMembers()) {
+        const uint32_t key = DBMatrixGrid::MakeKey(served(member, periods[0]), served(member, periods[1]),
+                                                   served(member, periods[2]), served(member, periods[3]));
+        bool has_cell = false;
+        int found = 0;
+        for (const DBMatrixCell& cell : upper->GetGrid().Cells()) {
+            has_cell = has_cell || (key != 0 && cell.key == key);
+            if (std::find(cell.members.begin(), cell.members.end(), member) == cell.members.end()) continue;
+            ++found;
+            EXPECT_EQ(cell.key, key) << member.code;
+        }
+        EXPECT_EQ(found, has_cell ? 1 : 0) << member.code;
+        placed += found;
+    }
+    EXPECT_GT(placed, 0);
     const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
     EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/68-dbmatrix-indexes.png" : tree / "dbmatrix-indexes.png"));
 
