@@ -49,8 +49,9 @@ bool CQuoteListSource::GetCellText(int row, unsigned short item, CString& text, 
         if (!GetItemField(record, item, field)) return false;
         int value = 0;
         field.get(value);
-        text = XStr::ASC2UNC(QuoApi::GetTAMemoryString(info.sub_id, value));
-        const int dir = GetTAItemNoValueDir(info.sub_id, value);
+        // The analysis item the number stands for (its period is the sub id) names the text.
+        text = XStr::ASC2UNC(QuoApi::GetTAMemoryString(info.id, value));
+        const int dir = GetTAItemNoValueDir(info.id, value);
         colour = XGetColor(dir < 0 ? kDown : (dir > 0 ? kUp : kEqual));
         return true;
     }

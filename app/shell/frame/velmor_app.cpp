@@ -11,6 +11,7 @@
 #include "app/chartviews/ta_cost_view.h"
 #include "app/chartviews/ta_view.h"
 #include "app/chartviews/tick_price_view.h"
+#include "app/formulas/matrix/dbmatrix/dbmatrix_tabbed_view.h"
 #include "app/chartviews/tick_view.h"
 #include "app/config/config.h"
 #include "app/config/pages/settings_sheets.h"
@@ -100,6 +101,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterTickViews();
     RegisterTickPriceViews();
     RegisterMatrixViews();
+    RegisterDBMatrixViews();
     CConfig& config = single<CConfig>();
     config.Load();
 

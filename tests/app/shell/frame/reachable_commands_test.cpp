@@ -47,10 +47,11 @@ std::optional<std::wstring> expected_of(UINT id)
         {4402, L"page:分时走势"},
         {4403, L"page:技术分析"},
         {4416, L"page:个股资料"},
+        {4461, L"page:多周期矩阵"},
         {4420, L"page:板块分析"},
         {4419, L"page:综合排名"},
         {4423, L"page:期货行情"},
-        {4201, L"page:技术分析"},  // back, after the pages above in the menu's order
+        {4201, L"page:个股资料"},  // back, after the pages above in the menu's order
         {57665, L"您确定退出本系统吗？请选择:"},
     };
     // Not part of the program yet: the formula, screening, block-arithmetic,
