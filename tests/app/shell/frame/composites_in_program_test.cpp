@@ -41,11 +41,14 @@ protected:
         OnModalLoop([this](CWnd* dialog) {
             if (auto* download = dynamic_cast<CDownloadDlg*>(dialog)) {
                 seen.push_back("download");
-                // The user ticks the offered types (daily, weekly, monthly history).
+                // The offered types (daily, weekly, monthly history) come ticked: the user starts.
                 auto* types = static_cast<CTreeCtrl*>(download->GetDlgItem(CDownloadDlg::kTypeTree));
+                int ticked = 0;
                 for (HTREEITEM item = types->GetChildItem(types->GetRootItem()); item; item = types->GetNextSiblingItem(item))
-                    types->SetCheck(item, TRUE);
+                    ticked += types->GetCheck(item) ? 1 : 0;
+                EXPECT_EQ(ticked, 3);
                 download->SendMessage(WM_COMMAND, CDownloadDlg::kStartStop);
+                EXPECT_TRUE(download->IsDownloading());
                 PumpUntil([download] { return !download->IsDownloading(); }, 120000);
                 download->SendMessage(WM_COMMAND, IDCANCEL);
             } else if (dynamic_cast<CDownloadQuoteDlg*>(dialog)) {
