@@ -83,6 +83,8 @@ void EditState::create(const CREATESTRUCT* cs) {
         multi_->setVerticalScrollBarPolicy((bars & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         multi_->setHorizontalScrollBarPolicy((bars & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         multi_->setReadOnly(style & ES_READONLY);
+        // Nothing typed into a read-only edit is undone: its program's appends keep no undo steps.
+        multi_->setUndoRedoEnabled(!(style & ES_READONLY));
         multi_->setPlainText(from_platform_text(initial));
         QObject::connect(multi_, &QPlainTextEdit::textChanged, multi_, [this] { changed(); });
         embed(multi_);
@@ -138,8 +140,10 @@ int EditState::multi_length() const {
 
 void EditState::select(int start, int end) {
     if (multi_ && start >= 0 && (end < 0 || end >= start) && start >= multi_length()) {
-        // The caret to the end, as an appending log does before each line.
+        // The caret to the end, as an appending log does before each line (where it mostly is
+        // already: moving it again would lay out and scroll for nothing).
         QTextCursor c = multi_->textCursor();
+        if (c.atEnd() && !c.hasSelection()) return;
         c.movePosition(QTextCursor::End);
         multi_->setTextCursor(c);
         return;
@@ -231,7 +235,10 @@ LRESULT EditState::proc(UINT message, WPARAM wp, LPARAM lp) {
         case EM_REPLACESEL: replace_selection(to_qstring(reinterpret_cast<LPCTSTR>(lp))); return 0;
         case EM_SETREADONLY:
             if (line_) line_->setReadOnly(wp != 0);
-            if (multi_) multi_->setReadOnly(wp != 0);
+            if (multi_) {
+                multi_->setReadOnly(wp != 0);
+                multi_->setUndoRedoEnabled(wp == 0);
+            }
             SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(wp ? (style | ES_READONLY) : (style & ~ES_READONLY)));
             return TRUE;
         case EM_LIMITTEXT: {

@@ -401,3 +401,32 @@ TEST_F(ComboDialogs, RefreshAllGoesStraightToTheQuotesWhenNothingIsPending)
 }
 
 }  // namespace
+
+namespace {
+
+// The refresh window's log: each line the calculation sends ends with CR LF, and the log stops at
+// its 320,000 characters.
+TEST_F(ComboDialogs, TheRefreshWindowAppendsEachLineUpToItsLimit)
+{
+    CComboSymbolRefreshDlg refresh(nullptr);
+    ASSERT_TRUE(refresh.Create(CComboSymbolRefreshDlg::kTemplate, nullptr));
+    auto send = [&](const std::string& text) {
+        ComboTaskNotify record;
+        record.text = text;
+        refresh.SendMessage(ComboNotifyMessage(), CComboSymbolTask::kNotifyText, reinterpret_cast<LPARAM>(&record));
+    };
+    send(gbk("开始计算:甲组合"));
+    send(gbk("正在计算 (20240102) 指数数据"));
+    CWnd* log = refresh.GetDlgItem(CComboSymbolRefreshDlg::kLog);
+    EXPECT_EQ(Text(log), L"开始计算:甲组合\r\n正在计算 (20240102) 指数数据\r\n");
+
+    log->SetWindowText(L"");
+    const std::string line(998, 'x');  // 1,000 characters with its break
+    for (int i = 0; i < 321; ++i) send(line);
+    EXPECT_EQ(log->GetWindowTextLength(), 320000);
+    EXPECT_EQ(Text(log).substr(319998), L"\r\n") << "the last whole line fits, nothing of the next";
+    ui::Pump(300);  // the log is drawn again
+    refresh.DestroyWindow();
+}
+
+}  // namespace
