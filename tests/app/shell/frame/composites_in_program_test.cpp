@@ -10,7 +10,9 @@
 #include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/chartviews/ta_view.h"
+#include "app/charts/chart_title.h"
 #include "app/charts/pane_quick_bar.h"
+#include "app/charts/ta_study.h"
 #include "app/pages/main_control_bar.h"
 #include "app/shell/symbol_manager.h"
 #include "data/xtadata.h"
@@ -60,6 +62,7 @@ protected:
                 CWnd* log = dialog->GetDlgItem(CComboSymbolRefreshDlg::kLog);
                 PumpUntil([&] { return LogText(log).find(L"完成(K线记录数:") != std::wstring::npos; }, 120000);
                 refreshLog = LogText(log);
+                Pump(300);  // the log is drawn again once the lines stop
                 EXPECT_TRUE(SaveScreenshot(dialog, Shot("69-composite-refresh.png", tree / "composite-refresh.png")));
                 dialog->SendMessage(WM_COMMAND, IDOK);
             } else {
@@ -108,8 +111,8 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
     EXPECT_NE(refreshLog.find(L"五股组合 完成(K线记录数:"), std::wstring::npos);
     qen::rs::recordset bars;
     ASSERT_TRUE(ReadComboHistory({kComboMarket, "000888"}, bars));
-    // How many days depends on how much of the downloaded history is on disk when the calculation
-    // reads it (see the closing note); at least the latest day is there.
+    // How many days depends on how much of the downloaded history the calculation finds (see the
+    // closing note: one run in two found a single day); at least the latest day is there.
     EXPECT_GT(bars.get_reccount(), 0u);
 
     CMainControlBar* nav = main->GetNavigationBar();
@@ -140,6 +143,11 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
         return kline != nullptr;
     }, 20000));
     EXPECT_EQ(kline->GetTAData()->GetSize(), static_cast<int>(bars.get_reccount()));
+    // A composite's bars are not adjusted by the view's mode; its volume pane has the volumes.
+    EXPECT_EQ(std::wstring(kline->GetPane(0)->GetTitle()->FindItem(1)->text.GetString()), L"五股组合(日线,不复权)");
+    const double* volumes = kline->GetTAData()->GetVolumeBuffer();
+    ASSERT_NE(volumes, nullptr);
+    EXPECT_GT(volumes[kline->GetTAData()->GetSize() - 1], 0);
     ASSERT_GT(kline->GetCommandBar()->GetCount(), 0);
     EXPECT_EQ(std::wstring(kline->GetCommandBar()->GetItemText(kline->GetCommandBar()->GetItems().front().id).GetString()),
               L"刷新");
