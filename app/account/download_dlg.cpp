@@ -140,6 +140,9 @@ void CDownloadDlg::FillTypeTree()
             continue;
         const HTREEITEM item = m_typeTree.InsertItem(t.text, root);
         m_typeTree.SetItemData(item, t.type);
+        // The types a feature asks for are what it needs downloaded: offered ticked.
+        if (!m_types.empty())
+            m_typeTree.SetCheck(item, TRUE);
     }
     m_typeTree.Expand(root, TVE_EXPAND);
     m_types.clear();

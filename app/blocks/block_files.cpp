@@ -1,6 +1,7 @@
 #include "app/blocks/block_files.h"
 
 #include "app/blocks/symbol_names.h"
+#include "base/common/text_codec.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/wnd.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -37,16 +39,33 @@ void ShowMessage(CWnd* owner, const std::wstring& text)
         ::MessageBox(nullptr, text.c_str(), nullptr, MB_OK);
 }
 
-// Reads the non-empty lines. Written files end lines with CR LF: the CR is not part of the line.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines)
+bool ReadWholeFile(const std::string& path, std::string& text)
 {
     std::ifstream in(FileSystemPath(path), std::ios::binary);
     if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The non-empty lines. Written files end lines with CR LF: the CR is not part of the line.
+void SplitLines(const std::string& text, std::vector<std::string>& lines)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r') --stop;
+        if (stop > start) lines.emplace_back(text, start, stop - start);
+        start = end + 1;
     }
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines)
+{
+    std::string text;
+    if (!ReadWholeFile(path, text)) return false;
+    SplitLines(text, lines);
     return true;
 }
 
@@ -150,11 +169,14 @@ void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_in
 void ImportTextFile(CWnd* owner, const std::string& path, std::vector<symbol_info>& symbols)
 {
     const std::map<std::string, symbol_info> names = BuildNameTable();
+    std::string text;
+    if (!ReadWholeFile(path, text)) return;
+    // The file is UTF-8: converted once as a whole (line breaks are the same in both), not line
+    // by line.
     std::vector<std::string> lines, unsupported;
-    if (!ReadLines(path, lines)) return;
+    SplitLines(qen::text::wide_to_gbk(qen::text::utf8_to_wide(text)), lines);
     UniqueAppender accepted(symbols);
-    for (const std::string& line : lines) {
-        std::string name = XStr::UTF82GBK(line);
+    for (std::string& name : lines) {
         const auto found = names.find(name);
         if (found != names.end())
             accepted.Add(found->second);

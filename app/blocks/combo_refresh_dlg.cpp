@@ -10,6 +10,9 @@ namespace {
 
 // The log holds at most this many characters.
 constexpr UINT kLogLimit = 320000;
+// While lines stream in, the log is drawn again after this pause.
+constexpr UINT_PTR kRedrawTimer = 1;
+constexpr UINT kRedrawMs = 100;
 
 void RegisterComboRefreshTemplate()
 {
@@ -61,7 +64,26 @@ void CComboSymbolRefreshDlg::AppendLine(const std::string& gbk_text)
     if (!log) return;
     const int end = log->GetWindowTextLength();
     log->SetSel(end, end);
+    if (!m_redrawPending) {
+        log->SetRedraw(FALSE);
+        SetTimer(kRedrawTimer, kRedrawMs, nullptr);
+        m_redrawPending = true;
+    }
     const CString line = XStr::ASC2UNC(gbk_text) + L"\r\n";
     log->ReplaceSel(line);
     log->LineScroll(log->GetLineCount());
+}
+
+void CComboSymbolRefreshDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kRedrawTimer) {
+        CDialog::OnTimer(id);
+        return;
+    }
+    KillTimer(kRedrawTimer);
+    m_redrawPending = false;
+    if (CWnd* log = GetDlgItem(kLog)) {
+        log->SetRedraw(TRUE);
+        log->Invalidate();
+    }
 }

@@ -17,7 +17,12 @@ public:
 protected:
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
+    void OnTimer(UINT_PTR id) override;
 
 private:
     void AppendLine(const std::string& gbk_text);
+
+    // The calculation sends a line per day: the log is drawn again a few times a second, not
+    // after every line.
+    bool m_redrawPending = false;
 };

@@ -138,9 +138,12 @@ XChartKLine* XWTAStudy::GetOverlayKLine(int n) const {
 // ---- Data ----
 
 bool XWTAStudy::SetTAData(const boost::shared_ptr<XTAData>& data) {
+    const int kindBefore = m_data ? m_data->XDataType() : -1;
     m_data = data;
     m_barCount = 0;
     if (!data) return false;
+    // The caption's adjustment depends on the kind of data (a composite's has none).
+    if (data->XDataType() != kindBefore) BuildTitle();
     m_symbol = data->m_symbol;
     m_barCount = data->GetSize();
     const double *high = data->GetHighBuffer(), *open = data->GetOpenBuffer(), *low = data->GetLowBuffer(),

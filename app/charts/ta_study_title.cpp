@@ -68,7 +68,9 @@ void XWTAStudy::BuildTitle() {
     if (m_thumbtack) m_title->SetImage(kThumbtackId, Gbk(XPath::GetResPath() + "/thumbtack.png"), 0);
     if (!m_caption.empty()) {
         CString caption = Gbk(m_caption) + L"(" + Gbk(GetHisTypeName(m_historyType)) + L"线";
-        if (m_miniMode != kSmallInCell) caption += CString(L",") + AdjustmentName(m_divMode.mode);
+        // A composite's bars are computed once, whatever the view's mode: none applies to them.
+        const bool composite = m_data && m_data->XDataType() == 3;
+        if (m_miniMode != kSmallInCell) caption += CString(L",") + AdjustmentName(composite ? 0 : m_divMode.mode);
         caption += L")";
         m_title->SetText(kCaptionId, caption, XGetColor(ta_palette::kText), 0);
         if (IsActive()) m_title->SetItemBkColor(kCaptionId, kActiveCaptionBack);

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cwchar>
@@ -48,6 +49,8 @@ private:
     QPlainTextEdit* multi_ = nullptr;
     bool quiet_ = false;  // a change made by a message that must not notify
     bool modified_ = false;
+    int limit_ = 0x7FFFFFFE;  // of a multi-line edit, in the platform's characters
+
 
     void create(const CREATESTRUCT* cs) override;
     QString text() const { return line_ ? line_->text() : multi_ ? multi_->toPlainText() : QString(); }
@@ -57,6 +60,9 @@ private:
     void select(int start, int end);
     void replace_selection(const QString& t);
     int line_count() const;
+    // The platform's length of a multi-line edit's text, without reading the text: a log that
+    // grows line by line asks for it at every append.
+    int multi_length() const;
     int line_index(int line) const;
     int line_from_char(int pos) const;
 };
@@ -77,6 +83,8 @@ void EditState::create(const CREATESTRUCT* cs) {
         multi_->setVerticalScrollBarPolicy((bars & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         multi_->setHorizontalScrollBarPolicy((bars & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         multi_->setReadOnly(style & ES_READONLY);
+        // Nothing typed into a read-only edit is undone: its program's appends keep no undo steps.
+        multi_->setUndoRedoEnabled(!(style & ES_READONLY));
         multi_->setPlainText(from_platform_text(initial));
         QObject::connect(multi_, &QPlainTextEdit::textChanged, multi_, [this] { changed(); });
         embed(multi_);
@@ -124,7 +132,22 @@ std::pair<int, int> EditState::selection() const {
     return {to_platform_pos(t, c.selectionStart()), to_platform_pos(t, c.selectionEnd())};
 }
 
+int EditState::multi_length() const {
+    const QTextDocument* doc = multi_->document();
+    // The document counts one closing separator; every break between blocks is two characters.
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
 void EditState::select(int start, int end) {
+    if (multi_ && start >= 0 && (end < 0 || end >= start) && start >= multi_length()) {
+        // The caret to the end, as an appending log does before each line (where it mostly is
+        // already: moving it again would lay out and scroll for nothing).
+        QTextCursor c = multi_->textCursor();
+        if (c.atEnd() && !c.hasSelection()) return;
+        c.movePosition(QTextCursor::End);
+        multi_->setTextCursor(c);
+        return;
+    }
     const QString t = text();
     const int len = line_ ? static_cast<int>(t.size()) : to_platform_pos(t, static_cast<int>(t.size()));
     if (start < 0) {
@@ -147,8 +170,24 @@ void EditState::select(int start, int end) {
 }
 
 void EditState::replace_selection(const QString& t) {
-    if (line_) line_->insert(t);
-    else if (multi_) multi_->insertPlainText(from_platform_text(t));
+    if (line_) {
+        line_->insert(t);
+        return;
+    }
+    if (!multi_) return;
+    QString fitting = t;
+    if (limit_ < 0x7FFFFFFE) {
+        // The text beyond the limit is dropped, as the platform's edit does; a break is not cut
+        // in halves.
+        const QTextCursor c = multi_->textCursor();
+        const int selected = c.hasSelection() ? selection().second - selection().first : 0;
+        const int room = std::max(0, limit_ - (multi_length() - selected));
+        if (fitting.size() > room) {
+            fitting.truncate(room);
+            if (fitting.endsWith(QLatin1Char('\r'))) fitting.chop(1);
+        }
+    }
+    multi_->insertPlainText(from_platform_text(fitting));
 }
 
 int EditState::line_count() const { return multi_ ? multi_->document()->blockCount() : 1; }
@@ -175,7 +214,7 @@ LRESULT EditState::proc(UINT message, WPARAM wp, LPARAM lp) {
             return r;
         }
         case WM_GETTEXT: return widget() ? copy_text(multi_ ? to_platform_text(text()) : text(), wp, lp) : DefWindowProc(hwnd, message, wp, lp);
-        case WM_GETTEXTLENGTH: return widget() ? (multi_ ? to_platform_text(text()) : text()).size() : DefWindowProc(hwnd, message, wp, lp);
+        case WM_GETTEXTLENGTH: return widget() ? (multi_ ? multi_length() : text().size()) : DefWindowProc(hwnd, message, wp, lp);
         case WM_CHAR:
             if (wp >= 0x20) {
                 // Letters typed into an upper- or lower-case edit change their case.
@@ -196,13 +235,19 @@ LRESULT EditState::proc(UINT message, WPARAM wp, LPARAM lp) {
         case EM_REPLACESEL: replace_selection(to_qstring(reinterpret_cast<LPCTSTR>(lp))); return 0;
         case EM_SETREADONLY:
             if (line_) line_->setReadOnly(wp != 0);
-            if (multi_) multi_->setReadOnly(wp != 0);
+            if (multi_) {
+                multi_->setReadOnly(wp != 0);
+                multi_->setUndoRedoEnabled(wp == 0);
+            }
             SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(wp ? (style | ES_READONLY) : (style & ~ES_READONLY)));
             return TRUE;
-        case EM_LIMITTEXT:
-            if (line_) line_->setMaxLength(wp ? static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 0x7FFFFFFE);
+        case EM_LIMITTEXT: {
+            const int limit = wp ? static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE)) : 0x7FFFFFFE;
+            if (line_) line_->setMaxLength(limit);
+            limit_ = limit;
             return 0;
-        case EM_GETLIMITTEXT: return line_ ? line_->maxLength() : 0x7FFFFFFE;
+        }
+        case EM_GETLIMITTEXT: return line_ ? line_->maxLength() : limit_;
         case EM_SETPASSWORDCHAR:
             if (line_) line_->setEchoMode(wp ? QLineEdit::Password : QLineEdit::Normal);
             return 0;

@@ -2,13 +2,11 @@
 #include "app/shell/frame/main_frame_data_commands.h"
 
 #include "app/account/download_dlg.h"
-#include "app/account/download_quote_dlg.h"
 #include "app/account/export_dlg.h"
 #include "app/account/import_dlg.h"
 #include "app/account/net_dialogs.h"
-#include "app/blocks/combo_blocks.h"
-#include "app/blocks/combo_refresh_dlg.h"
-#include "app/blocks/combo_symbol.h"
+#include "app/blocks/combo_dialogs/combo_manage_dlg.h"
+#include "app/blocks/combo_dialogs/combo_refresh_run.h"
 #include "app/config/config.h"
 #include "app/shell/frame/install_files.h"
 #include "app/shell/shell_messages.h"
@@ -143,6 +141,11 @@ bool CMainFrame::RunDataCommand(UINT id)
         if (m_isMain)
             OnCheckUpdate();
         return true;
+    case 1125: {
+        CComboSymbolManageDlg composites(this);
+        composites.DoModal();
+        return true;
+    }
     case 1126:
         if (m_isMain)
             OnRefreshComposites();
@@ -169,23 +172,5 @@ void CMainFrame::OnCheckUpdate()
 
 void CMainFrame::OnRefreshComposites()
 {
-    if (GetComboBlockCount() == 0)
-        return;
-    std::vector<symbol_info> symbols;
-    GetComboDataSymbols(symbols);
-    if (single<ComboSymbol>().IsRefreshPending() &&
-        MessageBox(L"本地日线数据可能不全，本功能需要使用完整的日线数据。\r\n现在是否下载？", L"下载日线数据",
-                   MB_YESNO) == IDYES) {
-        CDownloadDlg download(this);
-        download.SetMainMode(false);
-        download.SetDataTypes({2, 3, 4});
-        download.SetSymbols(symbols);
-        download.SetTitle(qen::text::wide_to_gbk(L"下载自定义组合商品成份股历史数据"));
-        download.DoModal();
-    }
-    CDownloadQuoteDlg quotes(this);
-    quotes.SetSymbols(symbols);
-    quotes.DoModal();
-    CComboSymbolRefreshDlg refresh(this);
-    refresh.DoModal();
+    RunComboRefresh(this);
 }

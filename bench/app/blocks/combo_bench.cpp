@@ -1,11 +1,12 @@
-// Ten composites of 50 members over 2,500 trading days, computed end to end (the queue, the
-// builders, one line per day sent into a 320,000-character edit as the refresh window shows it)
+// Ten composites of 50 members over 2,500 trading days, computed end to end (the refresh window
+// run modally: the queue, the builders, one line per day sent into its 320,000-character log)
 // against the builders' own Calculate of the same composites; and a weekly read of a composite's
 // 2,500 days against the fold alone. The tree is generated once: 500 stocks with their day
 // history and share structures.
 #include <benchmark/benchmark.h>
 
 #include "app/blocks/combo_blocks.h"
+#include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/blocks/combo_tadata.h"
 #include "app/blocks/combo_task.h"
@@ -16,7 +17,6 @@
 #include "dmc/BlockApi.h"
 #include "dmc/DmcApi.h"
 #include "dmc/QuoApi.h"
-#include "platform/winui/stdctrls.h"
 #include "platform/winui/testing.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-server/market_data_generator.h"
@@ -38,39 +38,32 @@ constexpr int kDays = 2500;
     std::abort();
 }
 
-// The refresh window's log: every line appended at the end of a limited edit.
-class LogWindow : public CWnd {
+// The refresh window itself, run modally as the program runs it: it starts the calculation of
+// every composite, appends each line sent, and here ends itself when the last composite is done.
+// The time spent in its handling of the lines is the notify share.
+class CountingRefreshDlg : public CComboSymbolRefreshDlg {
 public:
-    bool Make()
-    {
-        if (!CreateEx(0, nullptr, L"log", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr)) return false;
-        return edit.Create(ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_CHILD, CRect(0, 0, 300, 200), this, 1)
-               && (edit.SetLimitText(320000), true);
-    }
-    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
-    {
-        if (message != ComboNotifyMessage()) return CWnd::WindowProc(message, wp, lp);
-        const auto start = std::chrono::steady_clock::now();
-        const std::string& text = reinterpret_cast<const ComboTaskNotify*>(lp)->text;
-        const int end = edit.GetWindowTextLength();
-        edit.SetSel(end, end);
-        edit.ReplaceSel(XStr::ASC2UNC(text) + L"\r\n");
-        edit.LineScroll(edit.GetLineCount());
-        if (text.find(done) != std::string::npos) ++finished;
-        notifyTime += std::chrono::steady_clock::now() - start;
-        return 0;
-    }
-    void Reset()
-    {
-        finished = 0;
-        notifyTime = {};
-        edit.SetWindowText(L"");
-    }
+    explicit CountingRefreshDlg(int composites) : m_composites(composites) {}
 
-    CEdit edit;
     int finished = 0;
     std::chrono::steady_clock::duration notifyTime{};
-    const std::string done = XStr::UTF82GBK(" 完成(K线记录数:");
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
+    {
+        if (message != ComboNotifyMessage()) return CComboSymbolRefreshDlg::WindowProc(message, wp, lp);
+        const auto start = std::chrono::steady_clock::now();
+        const LRESULT result = CComboSymbolRefreshDlg::WindowProc(message, wp, lp);
+        notifyTime += std::chrono::steady_clock::now() - start;
+        if (reinterpret_cast<const ComboTaskNotify*>(lp)->text.find(m_done) != std::string::npos &&
+            ++finished == m_composites)
+            EndDialog(IDOK);
+        return result;
+    }
+
+private:
+    const int m_composites;
+    const std::string m_done = XStr::UTF82GBK(" 完成(K线记录数:");
 };
 
 class Composites {
@@ -105,7 +98,6 @@ public:
             blocks.push_back({ComboCategory(), name});
             memberLists.push_back(members);
         }
-        if (!log.Make()) fail("log window");
     }
     ~Composites()
     {
@@ -118,7 +110,6 @@ public:
     temp_folder logs, tree;
     std::vector<block_info> blocks;
     std::vector<std::vector<symbol_info>> memberLists;
-    LogWindow log;
 };
 
 Composites& world()
@@ -129,16 +120,14 @@ Composites& world()
 
 void BM_CompositesEndToEnd(benchmark::State& state)
 {
-    Composites& w = world();
+    world();
     double notifyShare = 0;
     for (auto _ : state) {
-        w.log.Reset();
+        CountingRefreshDlg refresh(kComposites);
         const auto start = std::chrono::steady_clock::now();
-        if (!CalcComboSymbols(w.blocks, w.log.GetSafeHwnd())) state.SkipWithError("not started");
-        if (!qen::winui::testing::PumpUntil([&] { return w.log.finished == kComposites; }, 600000))
-            state.SkipWithError("not finished");
+        if (refresh.DoModal() != IDOK || refresh.finished != kComposites) state.SkipWithError("not finished");
         const auto total = std::chrono::steady_clock::now() - start;
-        notifyShare = std::chrono::duration<double>(w.log.notifyTime).count() / std::chrono::duration<double>(total).count();
+        notifyShare = std::chrono::duration<double>(refresh.notifyTime).count() / std::chrono::duration<double>(total).count();
     }
     state.counters["notify_share"] = notifyShare;
 }

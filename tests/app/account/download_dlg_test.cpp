@@ -165,8 +165,15 @@ TEST_F(DownloadWindow, OneOffModeSavesNothingAndClearsTheCompositeRefreshFlag)
     dlg->GetWindowText(caption);
     EXPECT_EQ(std::wstring(caption.GetString()), L"下载自定义组合商品成份股历史数据");
     EXPECT_EQ(text_of(IDCANCEL), L"退出");
-    EXPECT_EQ(check_all_types(), (std::vector<std::wstring>{L"日线数据", L"周线数据", L"月线数据"}));
+    // The asked-for types are offered ticked: starting alone downloads them.
+    auto* types = static_cast<CTreeCtrl*>(dlg->GetDlgItem(CDownloadDlg::kTypeTree));
+    std::vector<std::wstring> ticked;
+    for (HTREEITEM item = types->GetChildItem(types->GetRootItem()); item; item = types->GetNextSiblingItem(item))
+        if (types->GetCheck(item))
+            ticked.push_back(types->GetItemText(item).GetString());
+    EXPECT_EQ(ticked, (std::vector<std::wstring>{L"日线数据", L"周线数据", L"月线数据"}));
     command(CDownloadDlg::kStartStop);
+    EXPECT_TRUE(dlg->IsDownloading()) << "no type left to tick";
     answer_run();
     EXPECT_TRUE(combos.IsRefreshPending()) << "until the window closes";
     dlg->DestroyWindow();

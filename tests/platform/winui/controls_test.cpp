@@ -175,6 +175,48 @@ TEST_F(ControlsTest, SpinStepsAskTheParentAndShowInTheBuddy) {
     EXPECT_EQ(spin.GetPos32(), 5000) << "the step stops at the end of the range";
 }
 
+// A log edit: every line appended at the end; breaks count two characters and what goes beyond
+// the limit is dropped, never half a break.
+TEST_F(ControlsTest, AMultiLineEditAppendsAtTheEndUpToItsLimit) {
+    CEdit log;
+    ASSERT_TRUE(log.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL, CRect(10, 10, 300, 200), &parent, 52));
+    log.SetLimitText(20);
+    EXPECT_EQ(log.GetLimitText(), 20u);
+    auto append = [&](const wchar_t* line) {
+        const int end = log.GetWindowTextLength();
+        log.SetSel(end, end);
+        int start = -1, stop = -1;
+        log.GetSel(start, stop);
+        EXPECT_EQ(start, end);
+        EXPECT_EQ(stop, end);
+        log.ReplaceSel(line);
+    };
+    auto text = [&] {
+        CString t;
+        log.GetWindowText(t);
+        return std::wstring(t.GetString());
+    };
+    append(L"abc\r\n");
+    append(L"defg\r\n");
+    EXPECT_EQ(log.GetWindowTextLength(), 11);
+    EXPECT_EQ(log.GetLineCount(), 3);
+    // A replaced selection makes room for what replaces it.
+    log.SetSel(1, 2);
+    log.ReplaceSel(L"XY");
+    EXPECT_EQ(text(), L"aXYc\r\ndefg\r\n");
+    append(L"0123456789");
+    EXPECT_EQ(text(), L"aXYc\r\ndefg\r\n01234567");
+    EXPECT_EQ(log.GetWindowTextLength(), 20);
+    append(L"x");
+    EXPECT_EQ(log.GetWindowTextLength(), 20);
+
+    log.SetWindowText(L"");
+    log.SetLimitText(5);
+    append(L"abcd");
+    append(L"\r\nx");
+    EXPECT_EQ(text(), L"abcd") << "one character of room: no lone CR";
+}
+
 TEST_F(ControlsTest, RichEditColourRunsCountLineBreaksAsOneCharacter) {
     CRichEditCtrl edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, CRect(10, 10, 400, 200), &parent, 50));

@@ -10,7 +10,9 @@
 #include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/chartviews/ta_view.h"
+#include "app/charts/chart_title.h"
 #include "app/charts/pane_quick_bar.h"
+#include "app/charts/ta_study.h"
 #include "app/pages/main_control_bar.h"
 #include "app/shell/symbol_manager.h"
 #include "data/xtadata.h"
@@ -41,11 +43,14 @@ protected:
         OnModalLoop([this](CWnd* dialog) {
             if (auto* download = dynamic_cast<CDownloadDlg*>(dialog)) {
                 seen.push_back("download");
-                // The user ticks the offered types (daily, weekly, monthly history).
+                // The offered types (daily, weekly, monthly history) come ticked: the user starts.
                 auto* types = static_cast<CTreeCtrl*>(download->GetDlgItem(CDownloadDlg::kTypeTree));
+                int ticked = 0;
                 for (HTREEITEM item = types->GetChildItem(types->GetRootItem()); item; item = types->GetNextSiblingItem(item))
-                    types->SetCheck(item, TRUE);
+                    ticked += types->GetCheck(item) ? 1 : 0;
+                EXPECT_EQ(ticked, 3);
                 download->SendMessage(WM_COMMAND, CDownloadDlg::kStartStop);
+                EXPECT_TRUE(download->IsDownloading());
                 PumpUntil([download] { return !download->IsDownloading(); }, 120000);
                 download->SendMessage(WM_COMMAND, IDCANCEL);
             } else if (dynamic_cast<CDownloadQuoteDlg*>(dialog)) {
@@ -57,6 +62,7 @@ protected:
                 CWnd* log = dialog->GetDlgItem(CComboSymbolRefreshDlg::kLog);
                 PumpUntil([&] { return LogText(log).find(L"完成(K线记录数:") != std::wstring::npos; }, 120000);
                 refreshLog = LogText(log);
+                Pump(300);  // the log is drawn again once the lines stop
                 EXPECT_TRUE(SaveScreenshot(dialog, Shot("69-composite-refresh.png", tree / "composite-refresh.png")));
                 dialog->SendMessage(WM_COMMAND, IDOK);
             } else {
@@ -105,8 +111,8 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
     EXPECT_NE(refreshLog.find(L"五股组合 完成(K线记录数:"), std::wstring::npos);
     qen::rs::recordset bars;
     ASSERT_TRUE(ReadComboHistory({kComboMarket, "000888"}, bars));
-    // How many days depends on how much of the downloaded history is on disk when the calculation
-    // reads it (see the closing note); at least the latest day is there.
+    // How many days depends on how much of the downloaded history the calculation finds (see the
+    // closing note: one run in two found a single day); at least the latest day is there.
     EXPECT_GT(bars.get_reccount(), 0u);
 
     CMainControlBar* nav = main->GetNavigationBar();
@@ -137,6 +143,11 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
         return kline != nullptr;
     }, 20000));
     EXPECT_EQ(kline->GetTAData()->GetSize(), static_cast<int>(bars.get_reccount()));
+    // A composite's bars are not adjusted by the view's mode; its volume pane has the volumes.
+    EXPECT_EQ(std::wstring(kline->GetPane(0)->GetTitle()->FindItem(1)->text.GetString()), L"五股组合(日线,不复权)");
+    const double* volumes = kline->GetTAData()->GetVolumeBuffer();
+    ASSERT_NE(volumes, nullptr);
+    EXPECT_GT(volumes[kline->GetTAData()->GetSize() - 1], 0);
     ASSERT_GT(kline->GetCommandBar()->GetCount(), 0);
     EXPECT_EQ(std::wstring(kline->GetCommandBar()->GetItemText(kline->GetCommandBar()->GetItems().front().id).GetString()),
               L"刷新");

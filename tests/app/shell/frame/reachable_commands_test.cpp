@@ -43,6 +43,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {1109, L"盯盘精灵"},
         {1112, L"通知消息"},
         {1124, L"盯盘筛选"},
+        {1125, L"自定义组合商品"},
         {4401, L"page:分类报价"},
         {4402, L"page:分时走势"},
         {4403, L"page:技术分析"},
@@ -60,7 +61,7 @@ std::optional<std::wstring> expected_of(UINT id)
     // layout editing on a system page and the view list outside it.
     static const std::map<UINT, int> not_shown = {
         {1001, 0}, {1024, 0}, {1102, 0}, {1114, 0},  {1122, 0},
-        {1125, 0}, {1133, 0}, {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
+        {1133, 0}, {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
     };
     if (const auto it = shows.find(id); it != shows.end()) return it->second;
     if (not_shown.count(id) || (id >= 1201 && id <= 1250) || (id >= 3801 && id <= 4000) || (id >= 10001 && id <= 15000))
