@@ -5,17 +5,11 @@
 #include "app/backtest/review_report_parts.h"
 #include "app/backtest/review_task.h"
 #include "app/backtest/review_texts.h"
-#include "app/backtest/sim_trade_api.h"
-#include "app/backtest/trade_profit.h"
 #include "base/strutil.h"
-#include "data/ta_period.h"
 #include "data/xstudy_review_tadata.h"
-#include "dmc/QuoApi.h"
 #include "platform/winui/winctrl.h"
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
 using review_text::gbk;

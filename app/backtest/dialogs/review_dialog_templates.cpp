@@ -76,8 +76,8 @@ void RegisterCalculator()
     t.id = D::kTemplate;
     t.caption = L"股票仓位计算器";
     t.cx = 300;
-    t.cy = 180;
-    t.items = {dlg::GroupBox(L"开仓计算", IDC_STATIC, 6, 4, 140, 170), dlg::GroupBox(L"减仓计算", IDC_STATIC, 154, 4, 140, 170)};
+    t.cy = 190;
+    t.items = {dlg::GroupBox(L"开仓计算", IDC_STATIC, 6, 4, 140, 180), dlg::GroupBox(L"减仓计算", IDC_STATIC, 154, 4, 140, 180)};
     auto column = [&t](int x, std::initializer_list<Field> fields) {
         int y = 18;
         for (const Field& f : fields) {
@@ -99,10 +99,10 @@ void RegisterCalculator()
                  {L"目标成本(元)", D::kTargetCost, false},
                  {L"减仓价(元)", D::kReducePrice, false},
                  {L"减仓数量(手)", D::kReduceHands, true}});
-    t.items.push_back(dlg::PushButton(L"计算", D::kOpenCalc, 24, 156, 50, 14));
-    t.items.push_back(dlg::PushButton(L"重置", D::kOpenReset, 80, 156, 50, 14));
-    t.items.push_back(dlg::PushButton(L"计算", D::kReduceCalc, 172, 156, 50, 14));
-    t.items.push_back(dlg::PushButton(L"重置", D::kReduceReset, 228, 156, 50, 14));
+    t.items.push_back(dlg::PushButton(L"计算", D::kOpenCalc, 24, 164, 50, 14));
+    t.items.push_back(dlg::PushButton(L"重置", D::kOpenReset, 80, 164, 50, 14));
+    t.items.push_back(dlg::PushButton(L"计算", D::kReduceCalc, 172, 164, 50, 14));
+    t.items.push_back(dlg::PushButton(L"重置", D::kReduceReset, 228, 164, 50, 14));
     RegisterDialogTemplate(t);
 }
 }  // namespace
