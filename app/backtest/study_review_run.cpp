@@ -27,6 +27,9 @@ namespace {
 // How long the worker waits for the progress dialog to show before it gives the run up.
 constexpr auto kDialogWait = std::chrono::seconds(60);
 constexpr auto kPoll = std::chrono::milliseconds(5);
+// The progress is shown at the first bar, the last, and in between at most this often: a send
+// into the dialog's modal loop costs about as much as a bar's calculation.
+constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
 TAF_Manager& formulas() { return boost::serialization::singleton<TAF_Manager>::get_mutable_instance(); }
 CInterfaceConfig& interface_config() { return boost::serialization::singleton<CConfig>::get_mutable_instance().GetInterfaceConfig(); }
@@ -212,10 +215,15 @@ void XStudyReviewRun::ReviewThread(int32_t openingsBefore)
     while (m_progress->Openings() == openingsBefore && qen::clock::mono_now() < deadline)
         std::this_thread::sleep_for(kPoll);
     XStudyReviewTAData& d = *m_data;
+    auto lastShown = qen::clock::mono_now();
     while (!d.PlayOver() && ReplayGoesOn()) {
         d.AddVisibleData(1);
         ++m_steps;
-        SendProgress(CProgressDlg::kSetPosition, m_steps);
+        const auto now = qen::clock::mono_now();
+        if (m_steps == 1 || d.PlayOver() || now - lastShown >= kProgressInterval) {
+            SendProgress(CProgressDlg::kSetPosition, m_steps);
+            lastShown = now;
+        }
         qen::xdatetime when;
         d.GetCurrentDate(when);
         qen::xdate bookDate;

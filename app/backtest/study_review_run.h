@@ -3,6 +3,8 @@
 // dialog shows, lets one formula's trade signals trade a paper account, and keeps an equity point
 // and a trade mark per bar, the fills, the trade statistics and the month and year tables.
 //
+// The progress dialog shows the first bar, the last and, in between, the count every 40 ms.
+//
 // Everything is called on the UI thread. RunReview returns only when the replay has ended and
 // every result is complete (a "停止" included); messages of the run ("委托失败") are shown on the UI
 // thread after it. The view reads the results between runs only.
