@@ -194,6 +194,25 @@ TEST_F(Report, TheFileDialogProposesANameAndItsExtensionPicksTheForm)
     EXPECT_EQ(run.ProposedReportName(), L"回测" + qen::text::gbk_to_wide(symbol.code) + L"-测试[20240228-20240304].txt");
 }
 
+TEST_F(Report, AStopSaleReadsAsASaleWithItsProfit)
+{
+    GiveBars(symbol, {flat(20240311, 12), {20240312, 9.5, 9.8, 9, 9.6}});
+    AddFormula("止损", "REGRESSTEST(C=12,0,10,0);");
+    XStudyReviewRun run;
+    StudyReviewSetting& set = run.Setting();
+    set.adjustMode = 0;
+    set.feeRate = 0;
+    set.initialCapital = 120000;
+    set.symbol = symbol;
+    set.formulaName = gbk("止损");
+    ASSERT_TRUE(run.RunReview(nullptr));
+    ASSERT_EQ(run.GetFills().size(), 2u);
+    EXPECT_EQ(run.GetFills()[1].reason, 1) << "a stop-loss sale";
+    ASSERT_TRUE(run.WriteReport(qen::text::utf8_to_wide(out / "stop.txt"), false, nullptr));
+    const std::string text = XStr::GBK2UTF8(read_bytes(out / "stop.txt"));
+    EXPECT_NE(text.find("2\t1\t卖出\t20240312 000000\t9.50\t10000\t0.00\t-20.83\r\n"), std::string::npos) << text;
+}
+
 TEST_F(Report, AWriteThatFailsSaysSoAndLeavesNothing)
 {
     XStudyReviewRun run;
