@@ -1,5 +1,7 @@
 // The results of one symbol: each formula's fills, equity and valued fund, its trade statistics
 // and its month and year tables.
+#include "app/backtest/review_statistics.h"
+
 #include "app/backtest/review_task.h"
 #include "app/backtest/trade_profit.h"
 #include "data/no_value.h"
@@ -11,16 +13,6 @@
 namespace {
 // Half a second in days: the bar span is rounded to whole days.
 constexpr double kHalfSecondDays = 0.5 / 86400.0;
-
-ReviewPeriod& find_period(std::vector<ReviewPeriod>& table, const qen::xdate& date, char kind)
-{
-    const int32_t key = static_cast<int32_t>(date.get_date() / (kind == 'Y' ? 10000 : 100));
-    for (ReviewPeriod& row : table)
-        if (row.key == key) return row;
-    table.push_back(ReviewPeriod());
-    table.back().key = key;
-    return table.back();
-}
 
 // Days from one bar time to another, with fractions.
 double days_between(const qen::xdatetime& from, const qen::xdatetime& to)
@@ -126,6 +118,16 @@ double market_change(const XStudyReviewTAData& data, int32_t key, char kind)
 }
 }  // namespace
 
+ReviewPeriod& FindReviewPeriod(std::vector<ReviewPeriod>& table, const qen::xdate& date, char kind)
+{
+    const int32_t key = static_cast<int32_t>(date.get_date() / (kind == 'Y' ? 10000 : 100));
+    for (ReviewPeriod& row : table)
+        if (row.key == key) return row;
+    table.push_back(ReviewPeriod());
+    table.back().key = key;
+    return table.back();
+}
+
 void XMultiStudyReviewTask::CollectResults(const boost::shared_ptr<XStudyReviewTAData>& data)
 {
     for (const ReviewStudyItem& item : m_items) {
@@ -138,19 +140,19 @@ void XMultiStudyReviewTask::CollectResults(const boost::shared_ptr<XStudyReviewT
         m_trade.GetFills(item.accountId, 0, r.fills);
         m_trade.GetEquity(item.accountId, r.equity);
         SetPeriodAssets(r);
-        CalcStatistics(r);
+        CalcReviewStatistics(r, m_params.initialCapital);
     }
 }
 
 void XMultiStudyReviewTask::SetPeriodAssets(ReviewResult& r)
 {
     for (const SimEquity& e : r.equity) {
-        find_period(r.years, e.date, 'Y').closingAssets = e.totalAssets;
-        find_period(r.months, e.date, 'M').closingAssets = e.totalAssets;
+        FindReviewPeriod(r.years, e.date, 'Y').closingAssets = e.totalAssets;
+        FindReviewPeriod(r.months, e.date, 'M').closingAssets = e.totalAssets;
     }
 }
 
-void XMultiStudyReviewTask::CalcStatistics(ReviewResult& r)
+void CalcReviewStatistics(ReviewResult& r, double initialCapital)
 {
     std::vector<ReviewPeriod> months = std::move(r.months), years = std::move(r.years);
     const boost::shared_ptr<XStudyReviewTAData> data = r.data;
@@ -180,8 +182,8 @@ void XMultiStudyReviewTask::CalcStatistics(ReviewResult& r)
     for (const SimFill& f : r.fills) {
         if (IsOpeningType(f.type)) ++r.openCount;
         if (IsClosingType(f.type)) ++r.closeCount;
-        ReviewPeriod& year = find_period(r.years, f.time.get_date(), 'Y');
-        ReviewPeriod& month = find_period(r.months, f.time.get_date(), 'M');
+        ReviewPeriod& year = FindReviewPeriod(r.years, f.time.get_date(), 'Y');
+        ReviewPeriod& month = FindReviewPeriod(r.months, f.time.get_date(), 'M');
         // Each side pairs its closings with its own opening: a long and a short may be open together.
         const SimFill** open = nullptr;
         if (f.type == kOrderBuy || f.type == kOrderOpenLong || f.type == kOrderSell || f.type == kOrderCloseLong)
@@ -206,14 +208,14 @@ void XMultiStudyReviewTask::CalcStatistics(ReviewResult& r)
     if (r.lossCount > 0) r.avgLossRate = w.lossRates / r.lossCount;
     if (w.totalProfit > 0) r.maxProfitShare = w.largestProfit / w.totalProfit;
     if (w.totalLoss > 0) r.maxLossShare = w.largestLoss / w.totalLoss;
-    CalcPeriodStats(r, 'Y');
-    CalcPeriodStats(r, 'M');
+    CalcReviewPeriodStats(r, 'Y', initialCapital);
+    CalcReviewPeriodStats(r, 'M', initialCapital);
 }
 
-void XMultiStudyReviewTask::CalcPeriodStats(ReviewResult& r, char kind)
+void CalcReviewPeriodStats(ReviewResult& r, char kind, double initialCapital)
 {
     std::vector<ReviewPeriod>& table = kind == 'Y' ? r.years : r.months;
-    double previous = m_params.initialCapital;
+    double previous = initialCapital;
     for (ReviewPeriod& row : table) {
         row.netProfit = row.closingAssets - previous;
         row.returnRate = previous != 0 ? row.netProfit / previous : 0;

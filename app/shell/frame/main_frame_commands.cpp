@@ -1,4 +1,5 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
+#include "app/backtest/dialogs/position_calc_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -206,6 +207,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 1109: ShowStaringPlate(); return true;
         case 1103: RunAlertSettings(); return true;
         case 1104: ShowAlertWindow(); return true;
+        case 4003: CPositionCalcDlg().DoModal(); return true;
         case 1124: ShowStaringSelFilter(); return true;
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());

@@ -23,17 +23,17 @@ namespace {
 
 constexpr uint32_t kTradeDate = 20240315;
 
-qen::rs::recordset DayBars(int symbol_index)
+qen::rs::recordset DayBars(int symbol_index, int count = kBars)
 {
     dm_rec_info info;
     for (const uint16_t item : {102, 104, 107, 108, 105, 211, 214}) info.append(item);
-    qen::rs::recordset rs(info.fieldinfo_count(), info.get_fieldinfo(), kBars);
-    rs.set_reccount(kBars);
+    qen::rs::recordset rs(info.fieldinfo_count(), info.get_fieldinfo(), count);
+    rs.set_reccount(count);
     int32_t day = 0;
     qen::xdate::Jul_fromDate(day, qen::xdate(kTradeDate));
-    day -= kBars;
+    day -= count;
     double price = 5 + symbol_index % 50;
-    for (int i = 0; i < kBars; ++i) {
+    for (int i = 0; i < count; ++i) {
         qen::xdate date;
         qen::xdate::Jul_toDate(day + i, date);
         // A walk that differs between symbols and bars.
@@ -92,6 +92,11 @@ struct Holder {
 };
 
 }  // namespace
+
+bool GiveDayBars(const symbol_info& symbol, int index, int count)
+{
+    return QuoApi::ImportHistory(symbol, DayBars(index, count), 101) < 100;
+}
 
 BenchMarket& Market()
 {

@@ -20,6 +20,9 @@ struct BenchMarket {
 BenchMarket& Market();
 // Takes every event the client queued.
 void DrainEvents();
+// Gives `symbol` a day history of `count` bars ending before the market's trade date, the walk
+// of the market's symbol `index`; false when the client refuses it.
+bool GiveDayBars(const symbol_info& symbol, int index, int count);
 // Resident memory of the process in MiB.
 double ResidentMiB();
 

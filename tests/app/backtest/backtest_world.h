@@ -12,6 +12,9 @@
 #include "tests/app/formulas/formula_fixture.h"
 #include "tests/data/kline_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,26 @@ struct Bar {
 
 // A flat bar at one price.
 inline Bar flat(uint32_t date, double price) { return {date, price, price, price, price}; }
+
+// A seeded random walk of `count` day bars on the weekdays before 2024-03-15.
+inline std::vector<Bar> random_walk(uint32_t seed, int count)
+{
+    std::mt19937 g(seed);
+    std::normal_distribution<double> step(0, 0.02);
+    std::uniform_real_distribution<double> wick(0, 0.02);
+    std::vector<Bar> bars;
+    double close = 10 + seed % 7;
+    for (const uint32_t day : kline_test::weekdays_before(20240315, count)) {
+        const double open = close * (1 + step(g) / 2);
+        close = std::max(1.0, open * (1 + step(g)));
+        const double high = std::max(open, close) * (1 + wick(g));
+        const double low = std::min(open, close) * (1 - wick(g));
+        // Whole cents, as the history stores them (32-bit floats).
+        auto cents = [](double v) { return static_cast<double>(static_cast<float>(std::round(v * 100) / 100)); };
+        bars.push_back({day, cents(open), cents(high), cents(low), cents(close)});
+    }
+    return bars;
+}
 
 // Records the task's notices as the dialog would get them.
 class NoticeWindow : public CWnd {

@@ -24,26 +24,6 @@ constexpr int kBars = 500;
 constexpr double kCapital = 1000000;
 constexpr double kFeeRate = 0.00015;
 
-// A seeded random walk of day bars on the weekdays before 2024-03-15.
-std::vector<Bar> walk(uint32_t seed)
-{
-    std::mt19937 g(seed);
-    std::normal_distribution<double> step(0, 0.02);
-    std::uniform_real_distribution<double> wick(0, 0.02);
-    std::vector<Bar> bars;
-    double close = 10 + seed % 7;
-    for (const uint32_t day : kline_test::weekdays_before(20240315, kBars)) {
-        const double open = close * (1 + step(g) / 2);
-        close = std::max(1.0, open * (1 + step(g)));
-        const double high = std::max(open, close) * (1 + wick(g));
-        const double low = std::min(open, close) * (1 - wick(g));
-        // Whole cents, as the history stores them (32-bit floats).
-        auto cents = [](double v) { return static_cast<double>(static_cast<float>(std::round(v * 100) / 100)); };
-        bars.push_back({day, cents(open), cents(high), cents(low), cents(close)});
-    }
-    return bars;
-}
-
 struct Series {
     std::vector<double> longSide, shortSide, levelA, levelB;
 };
@@ -387,7 +367,7 @@ TEST_F(CrossCheck, StocksWithAndWithoutStopsAgreeWithTheOracle)
     std::vector<symbol_info> symbols(stocks.begin(), stocks.begin() + 20);
     std::map<std::string, std::vector<Bar>> bars;
     for (size_t i = 0; i < symbols.size(); ++i) {
-        bars[symbols[i].code] = walk(static_cast<uint32_t>(100 + i));
+        bars[symbols[i].code] = random_walk(static_cast<uint32_t>(100 + i), kBars);
         GiveBars(symbols[i], bars[symbols[i].code]);
     }
     AddFormula("均线交叉", "BUY(CROSS(MA(C,5),MA(C,20)));SELL(CROSS(MA(C,20),MA(C,5)));");
@@ -418,7 +398,7 @@ TEST_F(CrossCheck, FuturesInEachModeAgreeWithTheOracle)
     if (futures.size() > 3) futures.resize(3);
     std::map<std::string, std::vector<Bar>> bars;
     for (size_t i = 0; i < futures.size(); ++i) {
-        bars[futures[i].code] = walk(static_cast<uint32_t>(300 + i));
+        bars[futures[i].code] = random_walk(static_cast<uint32_t>(300 + i), kBars);
         GiveBars(futures[i], bars[futures[i].code]);
     }
     AddFormula("多空", "BUY(CROSS(MA(C,5),MA(C,20)));SELL(CROSS(MA(C,20),MA(C,5)));"

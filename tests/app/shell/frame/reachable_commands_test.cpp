@@ -44,6 +44,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {1112, L"通知消息"},
         {1124, L"盯盘筛选"},
         {1125, L"自定义组合商品"},
+        {4003, L"股票仓位计算器"},
         {4401, L"page:分类报价"},
         {4402, L"page:分时走势"},
         {4403, L"page:技术分析"},
@@ -181,7 +182,7 @@ protected:
 TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
 {
     const int menus = ::GetMenuItemCount(frame->GetFrameMenu());
-    ASSERT_EQ(menus, 8);
+    ASSERT_EQ(menus, 9);
     for (int index = 0; index < menus; ++index) {
         const item_states enabled = open_menu(index);
         for (const auto& [id, on] : enabled) {

@@ -1,0 +1,4 @@
+// The resource tables of the back-test windows.
+#pragma once
+
+void RegisterBacktestDialogTemplates();
