@@ -9,6 +9,7 @@
 #include "app/chartviews/multi_symbol_min_view.h"
 #include "app/chartviews/multi_symbol_ta_view.h"
 #include "app/chartviews/ta_cost_view.h"
+#include "app/backtest/drill/drill_ta_view.h"
 #include "app/chartviews/ta_view.h"
 #include "app/chartviews/tick_price_view.h"
 #include "app/chartviews/tick_view.h"
@@ -88,6 +89,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterBlockListViews();
     RegisterQuoteReportViews();
     RegisterChartViews();
+    RegisterDrillViews();
     RegisterMinView();
     RegisterCostView();
     RegisterMiniTAViews();
