@@ -86,6 +86,7 @@ void CDrillTAView::LoadDrillData(bool force) {
 void CDrillTAView::ShowNextBar() {
     if (m_drill->GetLastShown() + 1 >= m_drill->GetTotal()) return;
     m_drill->ShowNext(1);
+    m_revealTo = GetShownDate();
     m_nFirst = m_nLast = -1;
     UpdateVisibleRange(2);
     RefreshData();
@@ -131,9 +132,10 @@ void CDrillTAView::ChangeHistoryType(unsigned short type) {
         CTAView::ChangeHistoryType(type);
         return;
     }
-    // The new period reveals up to the day the old one had reached.
-    const qen::xdate reached = GetShownDate();
-    if (!reached.isempty()) m_revealTo = reached;
+    // The new period reveals up to the day reached. That day is kept as it was reached, not
+    // taken from a longer bar (a week bar is dated at its end), so that going back to days
+    // does not reveal the rest of the week.
+    if (m_revealTo.isempty()) m_revealTo = GetShownDate();
     const symbol_info symbol = m_symbol;
     CTAView::ChangeHistoryType(type);
     ChangeDrillSymbol(symbol);

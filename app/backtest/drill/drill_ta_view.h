@@ -65,6 +65,7 @@ private:
     std::unique_ptr<CDrillCtrlView> m_panel;
     UINT_PTR m_timer = 0;
     int m_count = 0;
+    // The day revealed up to: the start day, then the newest day each next day reached.
     qen::xdate m_first, m_last, m_revealTo;
     bool m_hide = false;
     bool m_reload = false;

@@ -3,6 +3,7 @@
 // view's timer, the hidden symbol, and the failures that must not start a run.
 #include "app/backtest/drill/drill_ctrl_view.h"
 #include "app/backtest/drill/drill_init_dlg.h"
+#include "app/backtest/drill/drill_trade_dlg.h"
 #include "app/backtest/drill/drill_ta_view.h"
 #include "app/backtest/drill_tadata.h"
 #include "app/backtest/sim_trade_api.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace qen::winui::testing;
 
-constexpr int kBars = 12;
+constexpr int kBars = 20;
 
 class DrillView : public BacktestWorld {
 protected:
@@ -219,6 +220,101 @@ TEST_F(DrillView, TheChartTakesMostOfTheWidthAndThePanelTheRest) {
     EXPECT_EQ(rects[0], CRect(780, top, 850, top + 24));
     EXPECT_EQ(rects[2], CRect(940, top, 1010, top + 24));
     EXPECT_EQ(rects[3], CRect(780, top + 34, 850, top + 58));
+}
+
+}  // namespace
+}  // namespace backtest_test
+
+namespace backtest_test {
+namespace {
+
+TEST_F(DrillView, AnotherPeriodAndBackKeepsTheDayReached) {
+    Start(CDrillInitDlg::kRangeCurrent, false, days[2]);
+    for (int i = 0; i < 3; ++i) panel->OnCommand(CDrillCtrlView::kNextDay);
+    ASSERT_EQ(view->GetShownDate(), qen::xdate(days[5]));
+    view->ChangeHistoryType(102);
+    EXPECT_GT(Shown(), 0) << "the same stretch in weeks";
+    EXPECT_GE(view->GetShownDate(), qen::xdate(days[5]));
+    view->ChangeHistoryType(101);
+    EXPECT_EQ(view->GetShownDate(), qen::xdate(days[5]));
+    EXPECT_EQ(Shown(), 4);
+    EXPECT_EQ(view->GetCurrentSymbol(), stock);
+}
+
+}  // namespace
+}  // namespace backtest_test
+
+namespace backtest_test {
+namespace {
+
+// Places an order through the panel's trade dialog with a quick fraction.
+void TradeWithFraction(CDrillCtrlView* panel, UINT command, int fraction) {
+    OnModalLoop([fraction](CWnd* shown) {
+        shown->SendMessage(WM_COMMAND, MAKEWPARAM(fraction, BN_CLICKED), 0);
+        shown->SendMessage(WM_COMMAND, MAKEWPARAM(CDrillTradeDlg::kConfirm, BN_CLICKED), 0);
+    });
+    panel->OnCommand(command);
+    OnModalLoop(nullptr);
+}
+
+TEST_F(DrillView, AScriptedRunMatchesTheBookKeptByHand) {
+    Start(CDrillInitDlg::kRangeCurrent, false, days[0]);
+    const double fee = 0.0003;
+    auto close = [](int bar) { return 10.0 + bar; };  // the flat bars given in SetUp
+    auto revealTo = [&](int bar) {
+        while (Shown() < bar + 1) panel->OnCommand(CDrillCtrlView::kNextDay);
+    };
+    auto largestBuy = [&](double cash, double price) {
+        return static_cast<uint32_t>((1.0 - static_cast<double>(0.0003f)) * cash / static_cast<float>(price)) / 100 * 100;
+    };
+
+    double cash = 1000000;
+    revealTo(3);
+    const uint32_t bought = largestBuy(cash, close(3));
+    TradeWithFraction(panel, CDrillCtrlView::kBuy, CDrillTradeDlg::kWhole);
+    cash -= close(3) * bought * (1 + fee);
+    revealTo(8);
+    TradeWithFraction(panel, CDrillCtrlView::kSell, CDrillTradeDlg::kWhole);
+    cash += close(8) * bought * (1 - fee);
+    revealTo(12);
+    uint32_t half = static_cast<uint32_t>(0.5 * largestBuy(cash, close(12)) + 0.5);
+    half -= half % 100;
+    TradeWithFraction(panel, CDrillCtrlView::kBuy, CDrillTradeDlg::kHalf);
+    cash -= close(12) * half * (1 + fee);
+    EXPECT_TRUE(boxes.empty());
+
+    SimFund fund;
+    ASSERT_EQ(SimTradeApi::GetFund(panel->GetAccount(), fund, true), 0);
+    EXPECT_NEAR(fund.cash, cash, 0.01);
+    std::vector<SimPosition> positions;
+    SimTradeApi::GetPositions(panel->GetAccount(), stock.market, stock.code, positions, true);
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_EQ(positions[0].Current(), half);
+    EXPECT_EQ(positions[0].boughtToday, half);
+    EXPECT_NEAR(positions[0].marketValue, close(12) * half, 0.01);
+
+    std::vector<SimFill> fills;
+    SimTradeApi::GetHistoryFills(panel->GetAccount(), qen::xdate(), qen::xdate(), fills);
+    std::vector<SimFill> today;
+    SimTradeApi::GetFills(panel->GetAccount(), 0, today);
+    fills.insert(fills.end(), today.begin(), today.end());
+    struct Expected {
+        uint8_t type;
+        uint32_t day;
+        double price;
+        uint32_t qty;
+    };
+    const Expected expected[] = {{kOrderBuy, days[3], close(3), bought},
+                                 {kOrderSell, days[8], close(8), bought},
+                                 {kOrderBuy, days[12], close(12), half}};
+    ASSERT_EQ(fills.size(), std::size(expected));
+    for (size_t i = 0; i < fills.size(); ++i) {
+        EXPECT_EQ(fills[i].type, expected[i].type) << i;
+        EXPECT_EQ(fills[i].time.get_date(), qen::xdate(expected[i].day)) << i;
+        EXPECT_EQ(fills[i].price, static_cast<float>(expected[i].price)) << i;
+        EXPECT_EQ(fills[i].quantity, expected[i].qty) << i;
+        EXPECT_NEAR(fills[i].fee, expected[i].price * expected[i].qty * fee, 0.01) << i;
+    }
 }
 
 }  // namespace
