@@ -96,7 +96,10 @@ BOOL CDrillTradeDetail::OnInitDialog() {
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
         m_list.InsertColumn(i, kColumns[i].title, LVCFMT_CENTER, kColumns[i].width);
-    for (int i = 0; i < static_cast<int>(m_fills.size()); ++i) m_list.InsertItem(i, LPSTR_TEXTCALLBACK);
+    for (int i = 0; i < static_cast<int>(m_fills.size()); ++i) {
+        m_list.InsertItem(i, LPSTR_TEXTCALLBACK);
+        for (int c = 1; c < static_cast<int>(std::size(kColumns)); ++c) m_list.SetItemText(i, c, LPSTR_TEXTCALLBACK);
+    }
     return TRUE;
 }
 

@@ -62,8 +62,7 @@ void BM_NextDayAgainstRepaint(benchmark::State& state)
     state.counters["next_day_ms"] = perStep;
     state.counters["repaint_ms"] = repaint;
     state.counters["ratio"] = perStep / repaint;
-    view->DestroyWindow();
-    delete view;
+    view->DestroyWindow();  // frees the view
 }
 BENCHMARK(BM_NextDayAgainstRepaint)->Unit(benchmark::kMillisecond);
 
