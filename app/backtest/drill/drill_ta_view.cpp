@@ -158,6 +158,26 @@ void CDrillTAView::RequestData(bool force) {
     LoadDrillData(false);
 }
 
+void CDrillTAView::OnHistoryRecoveryEvent(const EventPtr& evt) {
+    if (!m_drilling) CTAView::OnHistoryRecoveryEvent(evt);
+}
+
+void CDrillTAView::OnTaHistoryRecoveryEvent(const EventPtr& evt) {
+    if (!m_drilling) CTAView::OnTaHistoryRecoveryEvent(evt);
+}
+
+void CDrillTAView::OnNewMemoryEvent(const EventPtr& evt) {
+    if (!m_drilling) CTAView::OnNewMemoryEvent(evt);
+}
+
+void CDrillTAView::OnMemoryRecoveryEvent(const EventPtr& evt) {
+    if (!m_drilling) CTAView::OnMemoryRecoveryEvent(evt);
+}
+
+void CDrillTAView::OnStaMemoryEvent(const EventPtr& evt) {
+    if (!m_drilling) CTAView::OnStaMemoryEvent(evt);
+}
+
 int CDrillTAView::OnCommands6801(UINT id) {
     if (id < 6801 || id > 6900) return 0;
     m_panel->OnCommand(id);

@@ -51,6 +51,13 @@ public:
     void ChangeSymbol(const symbol_info& symbol) override;
     void RequestData(bool force) override;
     int OnCommands6801(UINT id) override;
+    // While a run has started, the server's bars and snapshots of the symbol would fill the
+    // chart with the bars still hidden: they are left out.
+    void OnHistoryRecoveryEvent(const EventPtr& evt) override;
+    void OnTaHistoryRecoveryEvent(const EventPtr& evt) override;
+    void OnNewMemoryEvent(const EventPtr& evt) override;
+    void OnMemoryRecoveryEvent(const EventPtr& evt) override;
+    void OnStaMemoryEvent(const EventPtr& evt) override;
     int OnKeyDown(const MSG* msg) override;
 
 protected:

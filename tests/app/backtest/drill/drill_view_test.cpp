@@ -10,6 +10,9 @@
 #include "app/charts/ta_study.h"
 #include "app/shell/symbol_manager.h"
 #include "platform/winui/commonctrls.h"
+#include "platform/winui/primitive_log.h"
+#include "quote/module/q_events.h"
+#include "tests/platform/winui/gui_fixture.h"
 #include "tests/app/backtest/backtest_world.h"
 
 #include <boost/serialization/singleton.hpp>
@@ -166,6 +169,31 @@ TEST_F(DrillView, AHiddenRunShowsOnlyTheStandInNameAndKeepsItsSymbol) {
     SimQuote quote;
     ASSERT_EQ(SimTradeApi::GetQuote(stock.market, stock.code, quote), 0);
     EXPECT_EQ(quote.name, gbk("模拟产品")) << "the fill list's name";
+
+    // The panel's texts: the stand-in name as the title, the code nowhere.
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    {
+        MemoryBitmap canvas(&screen, 1000, 600);
+        PrimitiveRecorder log(&canvas.dc);
+        panel->Draw(&canvas.dc);
+        const std::wstring code(XStr::ASC2UNC(stock.code).GetString());
+        std::vector<std::wstring> texts;
+        for (const Primitive& p : log.Of(PrimitiveKind::DrawText)) {
+            texts.push_back(p.text);
+            EXPECT_EQ(p.text.find(code), std::wstring::npos) << p.text;
+        }
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), L"模拟产品");
+    }
+    ::ReleaseDC(nullptr, screen.Detach());
+
+    // The server's history of the symbol arriving meanwhile would show every bar.
+    auto history = std::make_shared<dm_evt_history_recovery>();
+    history->symbol = stock;
+    history->type = 101;
+    view->OnHistoryRecoveryEvent(history);
+    EXPECT_EQ(Shown(), 1);
 
     // Another view's symbol would show the code and the bars to come.
     const symbol_info other = Stocks().at(1);
