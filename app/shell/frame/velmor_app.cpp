@@ -1,6 +1,7 @@
 #include "app/shell/frame/velmor_app.h"
 
 #include "app/account/user_backup.h"
+#include "app/backtest/drill/drill_ta_view.h"
 #include "app/chartviews/hot_spot_star_view.h"
 #include "app/chartviews/min_view.h"
 #include "app/chartviews/mini_min_view.h"
@@ -9,7 +10,6 @@
 #include "app/chartviews/multi_symbol_min_view.h"
 #include "app/chartviews/multi_symbol_ta_view.h"
 #include "app/chartviews/ta_cost_view.h"
-#include "app/backtest/drill/drill_ta_view.h"
 #include "app/chartviews/ta_view.h"
 #include "app/chartviews/tick_price_view.h"
 #include "app/chartviews/tick_view.h"

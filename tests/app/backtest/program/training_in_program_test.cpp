@@ -1,7 +1,6 @@
-// K-line training in the running program: after a login against the loopback server and the day
-// history of one stock downloaded, the page "K线训练" (command 4456) opens the training view; a
+// K-line training in the running program: after a login against the loopback server, with the day
+// history of one stock held locally, the page "K线训练" (command 4456) opens the training view; a
 // run on the current stock reveals a day, buys, reveals the next, sells, and lists the fills.
-#include "app/account/download_dlg.h"
 #include "app/backtest/drill/drill_ctrl_view.h"
 #include "app/backtest/drill/drill_init_dlg.h"
 #include "app/backtest/drill/drill_ta_view.h"
@@ -10,7 +9,7 @@
 #include "app/backtest/drill_tadata.h"
 #include "app/backtest/sim_trade_api.h"
 #include "app/shell/symbol_manager.h"
-#include "platform/winui/treectrl.h"
+#include "tests/data/kline_fixture.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
 #include <filesystem>
@@ -49,20 +48,16 @@ TEST_F(TrainingInProgram, APageOfTrainingRunsOnTheCurrentStock)
         }
     ASSERT_FALSE(stock.code.empty());
 
-    CDownloadDlg download;
-    download.SetMainMode(false);
-    download.SetDataTypes({2});
-    download.SetSymbols({stock});
-    ASSERT_TRUE(download.Create(CDownloadDlg::kTemplate, nullptr));
-    auto* types = static_cast<CTreeCtrl*>(download.GetDlgItem(CDownloadDlg::kTypeTree));
-    for (HTREEITEM item = types->GetChildItem(types->GetRootItem()); item; item = types->GetNextSiblingItem(item))
-        types->SetCheck(item, TRUE);
-    download.SendMessage(WM_COMMAND, MAKEWPARAM(CDownloadDlg::kStartStop, BN_CLICKED), 0);
-    ASSERT_TRUE(PumpUntil([&] { return !download.IsDownloading(); }, 120000));
-    download.DestroyWindow();
-    int held = 0;
-    ASSERT_TRUE(PumpUntil([&] { return QuoApi::GetHistoryCount(held, stock, 101) < 100 && held > 2; }, 60000))
-        << stock.code << " holds " << held;
+    // The stock's day history held locally, as a download leaves it (a download late in the
+    // server's day may bring a single bar, too few for a run).
+    std::vector<std::vector<double>> rows;
+    const std::vector<uint32_t> days = kline_test::weekdays_before(qen::xdate::get_currdate().get_date(), 30);
+    for (size_t i = 0; i < days.size(); ++i) {
+        const double close = 10 + 0.1 * static_cast<double>(i);
+        rows.push_back({static_cast<double>(days[i]), close, close + 0.2, close - 0.2, close, 5e5, 5e5 * close});
+    }
+    ASSERT_LT(QuoApi::ImportHistory(stock, kline_test::records({102, 104, 107, 108, 105, 211, 214}, rows), 101), 100);
+    const int held = static_cast<int>(days.size());
 
     boost::serialization::singleton<CSymbolManager>::get_mutable_instance().SetCurrentSymbol(stock);
     frame->SendMessage(WM_COMMAND, 4456, 0);
@@ -80,7 +75,7 @@ TEST_F(TrainingInProgram, APageOfTrainingRunsOnTheCurrentStock)
     OnModalLoop([&](CWnd* shown) {
         shown->CheckRadioButton(CDrillInitDlg::kRandomStock, CDrillInitDlg::kRandomFutures, CDrillInitDlg::kCurrentSymbol);
         shown->SetDlgItemInt(CDrillInitDlg::kBarCount, static_cast<UINT>(held));
-        // From the picker's day (100 days back, before the held bars): one bar shown at first.
+        // From the picker's day (100 days back, before the 30 weekdays held): one bar shown at first.
         shown->CheckRadioButton(CDrillInitDlg::kAutoRange, CDrillInitDlg::kFromDate, CDrillInitDlg::kFromDate);
         shown->SendMessage(WM_COMMAND, IDOK, 0);
     });
