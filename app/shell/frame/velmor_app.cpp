@@ -1,6 +1,7 @@
 #include "app/shell/frame/velmor_app.h"
 
 #include "app/account/user_backup.h"
+#include "app/backtest/drill/drill_ta_view.h"
 #include "app/chartviews/hot_spot_star_view.h"
 #include "app/chartviews/min_view.h"
 #include "app/chartviews/mini_min_view.h"
@@ -90,6 +91,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterBlockListViews();
     RegisterQuoteReportViews();
     RegisterChartViews();
+    RegisterDrillViews();
     RegisterMinView();
     RegisterCostView();
     RegisterMiniTAViews();

@@ -1,0 +1,69 @@
+// The training view at 1600 x 900 with MA, VOL and MACD over 5,000 revealed day bars: one "next
+// day" (a bar revealed, the panes recalculated, the chart and panel repainted) against a plain
+// repaint of the same chart; goal: a ratio under 2.
+#include "app/backtest/drill/drill_ta_view.h"
+#include "app/backtest/drill_tadata.h"
+#include "app/charts/ta_study.h"
+#include "bench/app/charts/bench_canvas.h"
+#include "tests/app/charts/ta_study_sample.h"
+#include "tests/data/kline_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace chart_bench;
+
+constexpr int kWidth = 1600, kHeight = 900, kShown = 5000, kHidden = 2000;
+
+void BM_NextDayAgainstRepaint(benchmark::State& state)
+{
+    if (!ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR)) {
+        state.SkipWithError("the shipped formulas could not be read");
+        return;
+    }
+    Canvas canvas(kWidth, kHeight);
+    auto* view = new CDrillTAView;
+    view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &canvas.owner, 1);
+    view->SetSystemTimesSource({});
+    const auto candles = kline_sample::MakeCandles(kShown + kHidden, 7);
+    std::vector<std::vector<double>> rows;
+    int32_t day = 0;
+    qen::xdate::Jul_fromDate(day, qen::xdate(19900103));
+    for (size_t i = 0; i < candles.size(); ++i) {
+        qen::xdate date;
+        qen::xdate::Jul_toDate(day + static_cast<int32_t>(i), date);
+        const auto& c = candles[i];
+        rows.push_back({double(date.get_date()), c.open, c.high, c.low, c.close, 1000.0 + double(i % 977), 1e4 * c.close});
+    }
+    XDrillTAData* data = view->GetDrillData();
+    data->LoadDrillRecordset(kline_test::records({102, 104, 107, 108, 105, 211, 214}, rows));
+    data->ShowFirst(kShown);
+    for (int i = 0; i < 20 && view->GetVisibleCount() < kShown; ++i) view->ZoomOut();
+    auto paint = [&] {
+        view->InvalidatePanes();
+        view->DrawContent(&canvas.dc);
+    };
+    for (int i = 0; i < CTAView::kMaxPanes; ++i) view->SetCalcPending(i, false);
+    view->SetCalcPending(0, true), view->SetCalcPending(1, true), view->SetCalcPending(2, true);
+    view->CalcPendingPanes();
+    const double repaint = MillisecondsPerCall(10, paint);
+    const auto start = std::chrono::steady_clock::now();
+    int steps = 0;
+    for (auto _ : state) {
+        if (data->GetLastShown() + 1 >= data->GetTotal()) data->ShowFirst(kShown);
+        view->ShowNextBar();
+        view->CalcPendingPanes();
+        paint();
+        ++steps;
+    }
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const double perStep = spent.count() / static_cast<double>(steps);
+    state.counters["next_day_ms"] = perStep;
+    state.counters["repaint_ms"] = repaint;
+    state.counters["ratio"] = perStep / repaint;
+    view->DestroyWindow();  // frees the view
+}
+BENCHMARK(BM_NextDayAgainstRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

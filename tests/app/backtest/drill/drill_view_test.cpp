@@ -1,0 +1,349 @@
+// A training run in the K-line training view over day bars held locally: the set-up dialog
+// answered by the test, the bars revealed one at a time, trading between bars, autoplay on the
+// view's timer, the hidden symbol, and the failures that must not start a run.
+#include "app/backtest/drill/drill_ctrl_view.h"
+#include "app/backtest/drill/drill_init_dlg.h"
+#include "app/backtest/drill/drill_trade_dlg.h"
+#include "app/backtest/drill/drill_ta_view.h"
+#include "app/backtest/drill_tadata.h"
+#include "app/backtest/sim_trade_api.h"
+#include "app/charts/ta_study.h"
+#include "app/shell/symbol_manager.h"
+#include "platform/winui/commonctrls.h"
+#include "platform/winui/primitive_log.h"
+#include "quote/module/q_events.h"
+#include "tests/platform/winui/gui_fixture.h"
+#include "tests/app/backtest/backtest_world.h"
+
+#include <boost/serialization/singleton.hpp>
+
+namespace backtest_test {
+namespace {
+
+using namespace qen::winui::testing;
+
+constexpr int kBars = 20;
+
+class DrillView : public BacktestWorld {
+protected:
+    void SetUp() override {
+        BacktestWorld::SetUp();
+        AnswerMessageBoxes([this](const MessageBoxCall& call) {
+            boxes.push_back(call.text);
+            return IDOK;
+        });
+        days = kline_test::weekdays_before(20240315, kBars);
+        stock = Stocks().at(0);
+        std::vector<Bar> bars;
+        for (int i = 0; i < kBars; ++i) bars.push_back(flat(days[static_cast<size_t>(i)], 10.0 + i));
+        GiveBars(stock, bars);
+        Symbols().SetCurrentSymbol(stock);
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, L"parent", WS_POPUP, 0, 0, 1000, 600, nullptr, nullptr));
+        view = new CDrillTAView;
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 600), &parent, 0xE801));
+        Pump();
+        panel = view->GetPanel();
+    }
+    void TearDown() override {
+        // A view frees itself with its window.
+        if (view) view->DestroyWindow();
+        parent.DestroyWindow();
+        ResetHooks();
+        BacktestWorld::TearDown();
+    }
+    static CSymbolManager& Symbols() { return boost::serialization::singleton<CSymbolManager>::get_mutable_instance(); }
+
+    // Answers the set-up dialog: the symbol range, the hide flag and, when given, the first day.
+    void Start(int range, bool hide, uint32_t firstDay = 0, int count = kBars) {
+        OnModalLoop([&](CWnd* shown) {
+            auto* dlg = static_cast<CDrillInitDlg*>(shown);
+            dlg->CheckRadioButton(CDrillInitDlg::kRandomStock, CDrillInitDlg::kRandomFutures,
+                                  range == CDrillInitDlg::kRangeStocks    ? CDrillInitDlg::kRandomStock
+                                  : range == CDrillInitDlg::kRangeFutures ? CDrillInitDlg::kRandomFutures
+                                                                          : CDrillInitDlg::kCurrentSymbol);
+            dlg->CheckDlgButton(CDrillInitDlg::kHideName, hide ? BST_CHECKED : BST_UNCHECKED);
+            dlg->SetDlgItemInt(CDrillInitDlg::kBarCount, static_cast<UINT>(count));
+            if (firstDay) {
+                dlg->CheckRadioButton(CDrillInitDlg::kAutoRange, CDrillInitDlg::kFromDate, CDrillInitDlg::kFromDate);
+                const qen::xdate d(firstDay);
+                SYSTEMTIME st{};
+                st.wYear = d.get_year();
+                st.wMonth = d.get_month();
+                st.wDay = d.get_day();
+                st.wHour = 12;
+                static_cast<CDateTimeCtrl*>(dlg->GetDlgItem(CDrillInitDlg::kStartDate))->SetTime(&st);
+            }
+            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        panel->OnCommand(CDrillCtrlView::kStart);
+        OnModalLoop(nullptr);
+    }
+    int Shown() const { return view->GetDrillData()->GetSize(); }
+    qen::xdate EngineDate() const {
+        qen::xdate d;
+        SimTradeApi::GetDate(d);
+        return d;
+    }
+    uint32_t Sellable() const {
+        std::vector<SimPosition> positions;
+        SimTradeApi::GetPositions(panel->GetAccount(), stock.market, stock.code, positions, false);
+        return positions.empty() ? 0 : positions[0].sellable;
+    }
+    std::vector<bool> Enabled() {
+        std::vector<bool> out;
+        for (int id = CDrillCtrlView::kStart; id <= CDrillCtrlView::kDetail; ++id) out.push_back(panel->GetButton(id)->IsEnabled());
+        return out;
+    }
+
+    CWnd parent;
+    CDrillTAView* view = nullptr;
+    CDrillCtrlView* panel = nullptr;
+    symbol_info stock;
+    std::vector<uint32_t> days;
+    std::vector<std::wstring> boxes;
+};
+
+TEST_F(DrillView, AStartFromADateRevealsThatDayAndEachNextDaySettlesTheBook) {
+    EXPECT_EQ(panel->GetButton(CDrillCtrlView::kStart)->GetCaption(), CString(L"开始训练"));
+    EXPECT_EQ(Enabled(), (std::vector<bool>{true, false, false, false, false, false})) << "before the first start";
+
+    Start(CDrillInitDlg::kRangeCurrent, false, days[3]);
+    ASSERT_TRUE(panel->IsStarted());
+    EXPECT_EQ(view->GetCurrentSymbol(), stock);
+    EXPECT_EQ(Shown(), 1) << "the chosen day alone";
+    EXPECT_EQ(view->GetShownDate(), qen::xdate(days[3]));
+    EXPECT_EQ(EngineDate(), qen::xdate(days[3]));
+    EXPECT_EQ(panel->GetCapital(), 1000000.0);
+    EXPECT_FLOAT_EQ(panel->GetFeeRate(), 0.0003f);
+    EXPECT_EQ(panel->GetButton(CDrillCtrlView::kStart)->GetCaption(), CString(L"重新开始"));
+    EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, true, true, true, true}));
+
+    // Bought at one bar, the stock is sold from the next one on.
+    int32_t order = 0;
+    ASSERT_EQ(SimTradeApi::PlaceOrder(panel->GetAccount(), stock.market, stock.code, kOrderBuy, 0, 13.0f, 1000, order), 0);
+    EXPECT_EQ(Sellable(), 0u);
+    panel->OnCommand(CDrillCtrlView::kNextDay);
+    EXPECT_EQ(Shown(), 2);
+    EXPECT_EQ(view->GetShownDate(), qen::xdate(days[4]));
+    EXPECT_EQ(EngineDate(), qen::xdate(days[4]));
+    EXPECT_EQ(Sellable(), 1000u);
+    SimQuote quote;
+    ASSERT_EQ(SimTradeApi::GetQuote(stock.market, stock.code, quote), 0);
+    EXPECT_EQ(quote.close, 14.0) << "the engine trades at the newest revealed close";
+
+    // Past the end: the message and nothing else.
+    for (int i = 5; i < kBars; ++i) panel->OnCommand(CDrillCtrlView::kNextDay);
+    EXPECT_EQ(Shown(), kBars - 3);
+    EXPECT_TRUE(boxes.empty());
+    panel->OnCommand(CDrillCtrlView::kNextDay);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"训练数据已全部显示"});
+    EXPECT_EQ(Shown(), kBars - 3);
+    EXPECT_EQ(EngineDate(), qen::xdate(days.back()));
+}
+
+TEST_F(DrillView, AutoplayRevealsABarPerTickAndStopsAtTheEnd) {
+    Start(CDrillInitDlg::kRangeCurrent, false, days[kBars - 3]);
+    ASSERT_EQ(Shown(), 1);
+    panel->OnCommand(CDrillCtrlView::kAutoPlay);
+    EXPECT_EQ(view->GetAutoPlayTimer(), CDrillTAView::kAutoPlayTimer);
+    EXPECT_EQ(panel->GetButton(CDrillCtrlView::kAutoPlay)->GetCaption(), CString(L"暂停"));
+    EXPECT_EQ(Enabled(), (std::vector<bool>{false, false, true, false, false, false})) << "only the pause";
+    view->SendMessage(WM_TIMER, CDrillTAView::kAutoPlayTimer, 0);
+    EXPECT_EQ(Shown(), 2);
+    view->SendMessage(WM_TIMER, CDrillTAView::kAutoPlayTimer, 0);
+    EXPECT_EQ(Shown(), 3);
+    EXPECT_TRUE(boxes.empty());
+    view->SendMessage(WM_TIMER, CDrillTAView::kAutoPlayTimer, 0);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"训练数据已全部显示, 播放结束"});
+    EXPECT_FALSE(panel->IsAutoPlay());
+    EXPECT_EQ(view->GetAutoPlayTimer(), 0u);
+    EXPECT_EQ(panel->GetButton(CDrillCtrlView::kAutoPlay)->GetCaption(), CString(L"自动播放"));
+    EXPECT_EQ(Shown(), 3);
+}
+
+TEST_F(DrillView, AHiddenRunShowsOnlyTheStandInNameAndKeepsItsSymbol) {
+    Start(CDrillInitDlg::kRangeCurrent, true, days[5]);
+    ASSERT_TRUE(panel->IsStarted());
+    EXPECT_TRUE(panel->IsHidden());
+    EXPECT_EQ(view->GetDrillData()->m_csName, gbk("模拟产品"));
+    SimQuote quote;
+    ASSERT_EQ(SimTradeApi::GetQuote(stock.market, stock.code, quote), 0);
+    EXPECT_EQ(quote.name, gbk("模拟产品")) << "the fill list's name";
+
+    // The panel's texts: the stand-in name as the title, the code nowhere.
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    {
+        MemoryBitmap canvas(&screen, 1000, 600);
+        PrimitiveRecorder log(&canvas.dc);
+        panel->Draw(&canvas.dc);
+        const std::wstring code(XStr::ASC2UNC(stock.code).GetString());
+        std::vector<std::wstring> texts;
+        for (const Primitive& p : log.Of(PrimitiveKind::DrawText)) {
+            texts.push_back(p.text);
+            EXPECT_EQ(p.text.find(code), std::wstring::npos) << p.text;
+        }
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), L"模拟产品");
+    }
+    ::ReleaseDC(nullptr, screen.Detach());
+
+    // The server's history of the symbol arriving meanwhile would show every bar.
+    auto history = std::make_shared<dm_evt_history_recovery>();
+    history->symbol = stock;
+    history->type = 101;
+    view->OnHistoryRecoveryEvent(history);
+    EXPECT_EQ(Shown(), 1);
+
+    // Another view's symbol would show the code and the bars to come.
+    const symbol_info other = Stocks().at(1);
+    view->ChangeSymbol(other);
+    EXPECT_EQ(view->GetCurrentSymbol(), stock);
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_EQ(view->GetDrillData()->m_csName, gbk("模拟产品"));
+}
+
+TEST_F(DrillView, ARunWithoutBarsDoesNotStart) {
+    struct Case {
+        const char* name;
+        int range;
+        symbol_info current;
+    };
+    const Case cases[] = {
+        {"no futures held", CDrillInitDlg::kRangeFutures, stock},
+        {"no stock with enough bars", CDrillInitDlg::kRangeStocks, stock},
+        {"current symbol without history", CDrillInitDlg::kRangeCurrent, Stocks().at(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        Symbols().SetCurrentSymbol(c.current);
+        Start(c.range, false, 0, 500);
+        EXPECT_EQ(boxes, std::vector<std::wstring>{L"没有可用股票， 请先下载历史数据"});
+        EXPECT_FALSE(panel->IsStarted());
+        EXPECT_EQ(Shown(), 0);
+    }
+}
+
+TEST_F(DrillView, TheChartTakesMostOfTheWidthAndThePanelTheRest) {
+    const CRect client(0, 0, 1000, 600);
+    EXPECT_EQ(view->GetClientArea(), CRect(0, 0, 770, 600));
+    EXPECT_EQ(view->GetPanelRect(), CRect(770, 0, 1000, 600));
+    struct Set {
+        bool futures;
+        std::vector<int> ids;
+    };
+    // Before a start: the stock set, two rows of three below the title and account bands.
+    std::vector<int> ids;
+    std::vector<CRect> rects;
+    for (XButton* b : panel->GetShownButtons()) {
+        ids.push_back(b->GetCommandId());
+        rects.emplace_back(*b->GetRect());
+    }
+    EXPECT_EQ(ids, (std::vector<int>{6801, 6802, 6803, 6804, 6805, 6806}));
+    const int top = 150 + 90 + (90 - 58) / 2;
+    ASSERT_EQ(rects.size(), 6u);
+    EXPECT_EQ(rects[0], CRect(780, top, 850, top + 24));
+    EXPECT_EQ(rects[2], CRect(940, top, 1010, top + 24));
+    EXPECT_EQ(rects[3], CRect(780, top + 34, 850, top + 58));
+}
+
+}  // namespace
+}  // namespace backtest_test
+
+namespace backtest_test {
+namespace {
+
+TEST_F(DrillView, AnotherPeriodAndBackKeepsTheDayReached) {
+    Start(CDrillInitDlg::kRangeCurrent, false, days[2]);
+    for (int i = 0; i < 3; ++i) panel->OnCommand(CDrillCtrlView::kNextDay);
+    ASSERT_EQ(view->GetShownDate(), qen::xdate(days[5]));
+    // The test world holds day bars only: the week shows nothing, and the day reached must
+    // survive that too.
+    view->ChangeHistoryType(102);
+    view->ChangeHistoryType(101);
+    EXPECT_EQ(view->GetShownDate(), qen::xdate(days[5])) << view->GetShownDate().get_date() << " first "
+                                                         << view->GetFirstDate().get_date() << " last "
+                                                         << view->GetLastDate().get_date();
+    EXPECT_EQ(Shown(), 4);
+    EXPECT_EQ(view->GetCurrentSymbol(), stock);
+}
+
+}  // namespace
+}  // namespace backtest_test
+
+namespace backtest_test {
+namespace {
+
+// Places an order through the panel's trade dialog with a quick fraction.
+void TradeWithFraction(CDrillCtrlView* panel, UINT command, int fraction) {
+    OnModalLoop([fraction](CWnd* shown) {
+        shown->SendMessage(WM_COMMAND, MAKEWPARAM(fraction, BN_CLICKED), 0);
+        shown->SendMessage(WM_COMMAND, MAKEWPARAM(CDrillTradeDlg::kConfirm, BN_CLICKED), 0);
+    });
+    panel->OnCommand(command);
+    OnModalLoop(nullptr);
+}
+
+TEST_F(DrillView, AScriptedRunMatchesTheBookKeptByHand) {
+    Start(CDrillInitDlg::kRangeCurrent, false, days[0]);
+    const double fee = 0.0003;
+    auto close = [](int bar) { return 10.0 + bar; };  // the flat bars given in SetUp
+    auto revealTo = [&](int bar) {
+        while (Shown() < bar + 1) panel->OnCommand(CDrillCtrlView::kNextDay);
+    };
+    auto largestBuy = [&](double cash, double price) {
+        return static_cast<uint32_t>((1.0 - static_cast<double>(0.0003f)) * cash / static_cast<float>(price)) / 100 * 100;
+    };
+
+    double cash = 1000000;
+    revealTo(3);
+    const uint32_t bought = largestBuy(cash, close(3));
+    TradeWithFraction(panel, CDrillCtrlView::kBuy, CDrillTradeDlg::kWhole);
+    cash -= close(3) * bought * (1 + fee);
+    revealTo(8);
+    TradeWithFraction(panel, CDrillCtrlView::kSell, CDrillTradeDlg::kWhole);
+    cash += close(8) * bought * (1 - fee);
+    revealTo(12);
+    uint32_t half = static_cast<uint32_t>(0.5 * largestBuy(cash, close(12)) + 0.5);
+    half -= half % 100;
+    TradeWithFraction(panel, CDrillCtrlView::kBuy, CDrillTradeDlg::kHalf);
+    cash -= close(12) * half * (1 + fee);
+    EXPECT_TRUE(boxes.empty());
+
+    SimFund fund;
+    ASSERT_EQ(SimTradeApi::GetFund(panel->GetAccount(), fund, true), 0);
+    EXPECT_NEAR(fund.cash, cash, 0.01);
+    std::vector<SimPosition> positions;
+    SimTradeApi::GetPositions(panel->GetAccount(), stock.market, stock.code, positions, true);
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_EQ(positions[0].Current(), half);
+    EXPECT_EQ(positions[0].boughtToday, half);
+    EXPECT_NEAR(positions[0].marketValue, close(12) * half, 0.01);
+
+    std::vector<SimFill> fills;
+    SimTradeApi::GetHistoryFills(panel->GetAccount(), qen::xdate(), qen::xdate(), fills);
+    std::vector<SimFill> today;
+    SimTradeApi::GetFills(panel->GetAccount(), 0, today);
+    fills.insert(fills.end(), today.begin(), today.end());
+    struct Expected {
+        uint8_t type;
+        uint32_t day;
+        double price;
+        uint32_t qty;
+    };
+    const Expected expected[] = {{kOrderBuy, days[3], close(3), bought},
+                                 {kOrderSell, days[8], close(8), bought},
+                                 {kOrderBuy, days[12], close(12), half}};
+    ASSERT_EQ(fills.size(), std::size(expected));
+    for (size_t i = 0; i < fills.size(); ++i) {
+        EXPECT_EQ(fills[i].type, expected[i].type) << i;
+        EXPECT_EQ(fills[i].time.get_date(), qen::xdate(expected[i].day)) << i;
+        EXPECT_EQ(fills[i].price, static_cast<float>(expected[i].price)) << i;
+        EXPECT_EQ(fills[i].quantity, expected[i].qty) << i;
+        EXPECT_NEAR(fills[i].fee, expected[i].price * expected[i].qty * fee, 0.01) << i;
+    }
+}
+
+}  // namespace
+}  // namespace backtest_test
