@@ -216,6 +216,9 @@ bool quote_server::start()
             symbols.push_back(symbol_info{market.id, spec.code});
         for (const auto& signal : opening_signals(symbols, today, opening_signal_count))
             d.module.recv_new_ta_signal(signal);
+        // Every symbol's analysis states are there from the start: the screening selects over all.
+        for (const auto& symbol : symbols)
+            d.store_ta_memory(symbol);
     }
 
     const uint16_t port = o.port ? o.port : free_port(o.host);

@@ -56,6 +56,8 @@ struct quote_server::impl {
     bool send(uint32_t connection, qen::net::pkt::npktbase& packet, uint32_t seq);
     void push_round();
     bool push_market_action(uint8_t market, uint8_t action);
+    // Brings the module's analysis snapshots of the symbol to the clock's day.
+    void store_ta_memory(const symbol_info& symbol);
 
     // Decodes the request as Req; on success runs `fill(req)`. A failed decode is logged.
     template <class Req, class F>
