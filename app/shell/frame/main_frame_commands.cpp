@@ -208,7 +208,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 1103: RunAlertSettings(); return true;
         case 1104: ShowAlertWindow(); return true;
         case 1124: ShowStaringSelFilter(); return true;
-        case 1111: velmor::RunScreeningCommand(this, id); return true;
+        case 1110: case 1111: velmor::RunScreeningCommand(this, id); return true;
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
             UpdatePageCaption();

@@ -1,4 +1,5 @@
-// The screening dialogs the main frame runs modally over itself: 1111 the cloud strategy screening.
+// The screening dialogs the main frame runs modally over itself: 1110 the cloud screening, 1111 the
+// cloud strategy screening.
 #pragma once
 
 #include "platform/winui/wnd.h"

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-StaringFilterCondition Condition(uint16_t sig_id, int32_t signal, uint16_t his_type, int32_t enable = 1)
+StaringFilterCondition SignalCondition(uint16_t sig_id, int32_t signal, uint16_t his_type, int32_t enable = 1)
 {
     StaringFilterCondition c;
     c.SigID = sig_id;
@@ -24,7 +24,7 @@ StaringFilterCondition Condition(uint16_t sig_id, int32_t signal, uint16_t his_t
     return c;
 }
 
-StaringFilterCondition Windowed(StaringFilterCondition c, qen::xtime begin, qen::xtime end)
+StaringFilterCondition WindowedCondition(StaringFilterCondition c, qen::xtime begin, qen::xtime end)
 {
     c.CheckTime = 1;
     c.BeginTime = begin;
@@ -32,7 +32,7 @@ StaringFilterCondition Windowed(StaringFilterCondition c, qen::xtime begin, qen:
     return c;
 }
 
-xtasignal_t Signal(const char* code, uint16_t sig_id, uint16_t signal, uint16_t his_type, qen::xtime time = {10, 0, 0})
+xtasignal_t DaySignal(const char* code, uint16_t sig_id, uint16_t signal, uint16_t his_type, qen::xtime time = {10, 0, 0})
 {
     xtasignal_t s;
     s.symbol = {1, code};
@@ -45,32 +45,32 @@ xtasignal_t Signal(const char* code, uint16_t sig_id, uint16_t signal, uint16_t 
 
 // A: ticked, the day signal 1/5 and the 30-minute signal 2/32769 between 09:30 and 10:00, and a
 // disabled 4/4; B: ticked, the same day signal again; C: not ticked, 3/3.
-StaringFilterGroups Groups()
+StaringFilterGroups SignalGroups()
 {
     StaringFilterGroups groups;
-    groups.AddCondition("A", Condition(1, 5, 101));
-    groups.AddCondition("A", Windowed(Condition(2, 32769, 4), {9, 30, 0}, {10, 0, 0}));
-    groups.AddCondition("A", Condition(4, 4, 101, 0));
+    groups.AddCondition("A", SignalCondition(1, 5, 101));
+    groups.AddCondition("A", WindowedCondition(SignalCondition(2, 32769, 4), {9, 30, 0}, {10, 0, 0}));
+    groups.AddCondition("A", SignalCondition(4, 4, 101, 0));
     groups.SetSwitch("A", 1);
-    groups.AddCondition("B", Condition(1, 5, 101));
+    groups.AddCondition("B", SignalCondition(1, 5, 101));
     groups.SetSwitch("B", 1);
-    groups.AddCondition("C", Condition(3, 3, 101));
+    groups.AddCondition("C", SignalCondition(3, 3, 101));
     groups.SetSwitch("C", 0);
     return groups;
 }
 
 TEST(StaringSignalScreen, ASymbolInRangeNeedsEveryConditionInUseOnce)
 {
-    const StaringSignalScreen screen(Groups());
+    const StaringSignalScreen screen(SignalGroups());
     EXPECT_EQ(screen.ConditionCount(), 2u) << "the shared key counts once; disabled and unticked take no part";
     const std::set<symbol_info> range{{1, "000001"}, {1, "000002"}, {1, "000003"}, {1, "600000"}};
     const std::vector<xtasignal_t> signals{
-        Signal("000001", 1, 5, 101), Signal("000001", 2, 32769, 4, {9, 30, 0}),   // window start
-        Signal("000002", 2, 32769, 4, {10, 0, 0}), Signal("000002", 1, 5, 101),   // window end
-        Signal("600000", 1, 5, 101), Signal("600000", 2, 32769, 4, {10, 0, 1}),   // one second late
-        Signal("000003", 1, 5, 101), Signal("000003", 1, 5, 101), Signal("000003", 3, 3, 101),  // no 2/32769
-        Signal("000009", 1, 5, 101), Signal("000009", 2, 32769, 4, {9, 45, 0}),   // outside the range
-        Signal("600000", 2, 32769, 101), Signal("600000", 2, 5, 4, {9, 45, 0}),   // another period, another value
+        DaySignal("000001", 1, 5, 101), DaySignal("000001", 2, 32769, 4, {9, 30, 0}),   // window start
+        DaySignal("000002", 2, 32769, 4, {10, 0, 0}), DaySignal("000002", 1, 5, 101),   // window end
+        DaySignal("600000", 1, 5, 101), DaySignal("600000", 2, 32769, 4, {10, 0, 1}),   // one second late
+        DaySignal("000003", 1, 5, 101), DaySignal("000003", 1, 5, 101), DaySignal("000003", 3, 3, 101),  // no 2/32769
+        DaySignal("000009", 1, 5, 101), DaySignal("000009", 2, 32769, 4, {9, 45, 0}),   // outside the range
+        DaySignal("600000", 2, 32769, 101), DaySignal("600000", 2, 5, 4, {9, 45, 0}),   // another period, another value
     };
     EXPECT_EQ(screen.Screen(signals, range), (std::vector<symbol_info>{{1, "000001"}, {1, "000002"}}));
 }
@@ -82,15 +82,15 @@ TEST(StaringSignalScreen, ConditionsThatCannotMatchSelectNothing)
         StaringFilterGroups groups;
         size_t neverMatching;
     };
-    StaringFilterGroups too_big = Groups();
-    too_big.AddCondition("B", Condition(1, 70000, 101));
-    StaringFilterGroups none_ticked = Groups();
+    StaringFilterGroups too_big = SignalGroups();
+    too_big.AddCondition("B", SignalCondition(1, 70000, 101));
+    StaringFilterGroups none_ticked = SignalGroups();
     none_ticked.SetSwitch("A", 0);
     none_ticked.SetSwitch("B", 0);
     const std::set<symbol_info> range{{1, "000001"}};
     // No 16-bit signal carries 70000: the condition is reported, and as every condition is needed nothing is selected.
-    const std::vector<xtasignal_t> signals{Signal("000001", 1, 5, 101), Signal("000001", 2, 32769, 4, {9, 40, 0}),
-                                           Signal("000001", 1, static_cast<uint16_t>(70000), 101)};
+    const std::vector<xtasignal_t> signals{DaySignal("000001", 1, 5, 101), DaySignal("000001", 2, 32769, 4, {9, 40, 0}),
+                                           DaySignal("000001", 1, static_cast<uint16_t>(70000), 101)};
     const Case cases[] = {{"a value above 65535", too_big, 1}, {"no ticked group", none_ticked, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +101,7 @@ TEST(StaringSignalScreen, ConditionsThatCannotMatchSelectNothing)
 }
 
 class SignalDownload : public ::testing::Test {
-protected:
+public:
     void SetUp() override { StaringSignalDownload::ForgetDownloaded(); }
     void TearDown() override { StaringSignalDownload::ForgetDownloaded(); }
 
