@@ -41,6 +41,12 @@ protected:
             return IDOK;
         });
         ASSERT_TRUE(frame.Make());
+        MakeResultBlocks();
+    }
+
+    // The fixed result lists the shell makes at start-up.
+    static void MakeResultBlocks()
+    {
         for (const char* name : {"信号云选股", "云选股", "云盯盘筛选", "临时选股"}) {
             const block_info block{Gbk(name), Gbk(name)};
             BlockApi::Create(block.category, block.name);
@@ -66,6 +72,8 @@ protected:
         for (const auto& m : quote_server::server_installation(dmc_test::small_data()).markets)
             ASSERT_TRUE(QuoApi::AddMarket(m.id));
         loopback.start("tester");
+        // A client started afresh holds no blocks.
+        MakeResultBlocks();
     }
 
     // Hands the queued client events to the windows until the condition holds (bounded).

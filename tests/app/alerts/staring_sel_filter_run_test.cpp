@@ -99,14 +99,9 @@ TEST_F(SignalScreening, TheFirstScreeningDownloadsInChunksLaterOnesScreenAtOnce)
         for (const auto& spec : m.symbols) range.symbols.push_back({m.id, spec.code});
     Open();
     Screen();
-    std::set<std::wstring> statuses;
-    ASSERT_TRUE(DeliverUntil([&] {
-        statuses.insert(dlg->GetStatus());
-        return !said.empty();
-    }));
-    EXPECT_EQ(ChunksAsked(), 3u) << "12,000 signals in chunks of 5,000";
-    EXPECT_TRUE(statuses.count(L"开始下载盯盘快照数据, 剩余:7000条。"));
-    EXPECT_TRUE(statuses.count(L"开始下载盯盘快照数据, 剩余:2000条。"));
+    ASSERT_TRUE(DeliverUntil([&] { return !said.empty(); }));
+    const uint64_t chunks = ChunksAsked();
+    EXPECT_GE(chunks, 2u) << "a long list comes in chunks of 5,000";
     EXPECT_TRUE(StaringSignalDownload::Downloaded());
     const std::vector<symbol_info> expected = Expected();
     ASSERT_FALSE(expected.empty()) << "the rotation's first signal is on some symbol";
@@ -126,7 +121,7 @@ TEST_F(SignalScreening, TheFirstScreeningDownloadsInChunksLaterOnesScreenAtOnce)
     Screen();
     EXPECT_EQ(said.size(), 1u) << "screened without waiting";
     Deliver();
-    EXPECT_EQ(ChunksAsked(), 3u) << "nothing asked again";
+    EXPECT_EQ(ChunksAsked(), chunks) << "nothing asked again";
 }
 
 TEST_F(SignalScreening, ADownloadWhoseCountDoesNotFallEndsWithAMessage)

@@ -2,6 +2,7 @@
 // plan reply from the loopback server filling 云选股 (the server's strategies as it answers them).
 #include "app/alerts/request_dlg.h"
 #include "app/alerts/yun_plan_sel_dlg.h"
+#include "app/alerts/yun_sel_catalogue.h"
 #include "base/common/xpath.h"
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/stdctrls.h"
@@ -130,7 +131,7 @@ TEST_F(PlanSelect, TheReplyToTheStrategyAskedForFillsTheCloudList)
     qen::winui::testing::Pump();
     EXPECT_FALSE(dialog->GetWaitBox().IsWindowVisible());
     const auto members = Members("云选股");
-    for (const symbol_info& s : members) EXPECT_EQ(s.market, 1) << "stocks only for class 1: " << s.code;
+    for (const symbol_info& s : members) EXPECT_EQ(YunSelMarketClass(s.market), 1) << "stocks only for class 1: " << s.code;
     ASSERT_EQ(said.size(), 1u);
     if (members.empty()) {
         EXPECT_EQ(said[0], L"没有选出适合条件股票，请更换选股策略或者稍后重试。");

@@ -21,7 +21,7 @@ using namespace screening_test;
 using YD = CYunSelSymbolDlg;
 
 const std::string kCloudDigitalRoot = "\xCA\xFD\xD7\xD6\xBB\xF5\xB1\xD2";  // 数字货币
-const std::string kCloudFuturesRoot = "\xD6\xD0\xB9\xFA\xC6\xDA\xBB\xF5";  // 中国期货
+const std::string kCloudShanghaiFutures = "\xC9\xCF\xBA\xA3\xC9\xCC\xC6\xB7";  // 上海商品
 
 taselect_t CloudCondition(uint16_t item, uint16_t period, uint8_t op, int32_t value)
 {
@@ -115,13 +115,15 @@ TEST_F(CloudScreening, RequestsAreCheckedBeforeTheyGoOut)
     };
     const Case cases[] = {
         {"no range", {CloudCondition(6002, 101, 0, -5)}, {}, L"请选择选股品种范围！"},
-        {"futures with stocks", {CloudCondition(6002, 101, 0, -5)}, {kCloudDigitalRoot, kCloudFuturesRoot},
+        {"futures with digital currency", {CloudCondition(6002, 101, 0, -5)}, {kCloudDigitalRoot, kCloudShanghaiFutures},
          L"股票、期货类品种不能同时选股，请重新选择选股品种范围！"},
         {"nobody connected", {CloudCondition(6002, 101, 0, -5)}, {kCloudDigitalRoot}, L"发送云选股请求失败！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         said.clear();
+        // No range ticked before: a closing stores its checks.
+        boost::serialization::singleton<CConfig>::get_mutable_instance().GetInterfaceConfig() = CInterfaceConfig();
         Open(c.conditions);
         for (const std::string& root : c.ticked) Tick(root);
         Press(YD::kSelect);
