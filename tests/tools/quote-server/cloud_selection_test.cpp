@@ -12,9 +12,11 @@
 namespace server_test {
 namespace {
 
+bool futures_market(uint8_t market) { return (market >= 5 && market <= 9) || market == 11; }
+
 class cloud_selection : public server_test {
 protected:
-    std::shared_ptr<ta_plan_select_response_pkt2> plan(raw_client& c, uint8_t group, const std::string& key,
+    std::optional<ta_plan_select_response_pkt2> plan(raw_client& c, uint8_t group, const std::string& key,
                                                        uint16_t period)
     {
         ta_plan_select_request_pkt2 req;
@@ -46,11 +48,11 @@ TEST_F(cloud_selection, every_shipped_strategy_selects_some_symbols_of_its_class
             ASSERT_TRUE(stocks);
             EXPECT_EQ(stocks->plan, key);
             EXPECT_EQ(stocks->option, period);
-            for (const symbol_info& s : stocks->syms) EXPECT_TRUE(s.market != 5 && s.market != 16) << s.code;
+            for (const symbol_info& s : stocks->syms) EXPECT_TRUE(!futures_market(s.market) && s.market != 16) << s.code;
             any_period.insert(stocks->syms.begin(), stocks->syms.end());
             const auto futures = plan(*c, 2, key, period);
             ASSERT_TRUE(futures);
-            for (const symbol_info& s : futures->syms) EXPECT_EQ(s.market, 5) << s.code;
+            for (const symbol_info& s : futures->syms) EXPECT_TRUE(futures_market(s.market)) << s.code;
         }
         EXPECT_FALSE(any_period.empty()) << "the strategy selects something";
     }
