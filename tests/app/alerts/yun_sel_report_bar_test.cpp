@@ -4,8 +4,11 @@
 #include "app/alerts/yun_sel_report_bar.h"
 #include "platform/winui/stdctrls.h"
 #include "quote/series/q_tamemory.h"
+#include "platform/codec/dm_rec_info.h"
 #include "tests/app/alerts/cloud_world.h"
+#include "tools/quote-server/analysis_states.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -143,10 +146,25 @@ TEST_F(ReportBar, TheReplyFillsTheBarsBlockAndTheFramesAreTold)
     ASSERT_EQ(frame.broadcasts.size(), 1u);
     EXPECT_EQ(frame.broadcasts[0], block);
     EXPECT_EQ(Symbols().GetCurrentPage(frame.screen), GetBlockCmdId(block));
-    const auto count = Members("信号云选股").size();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], count ? L"共选出" + std::to_wstring(count) + L"只股票"
-                             : std::wstring(L"没有选出适合条件股票，请更换选股策略或者稍后重试。"));
+    // Every symbol whose generated 分笔 state of the day is 强势底形成.
+    dm_rec_info fields;
+    fields.append(23);
+    fields.append(6002);
+    std::vector<symbol_info> expected;
+    for (const auto& m : quote_server::server_installation(dmc_test::small_data()).markets)
+        for (const auto& spec : m.symbols) {
+            const symbol_info s{m.id, spec.code};
+            const auto record = quote_server::analysis_record(dmc_test::small_data().seed, s, 101, qen::xdate(20240315u), fields);
+            int32_t state = 0;
+            record.get_field(0, record.get_fieldinfo_pos(6002)).get(state);
+            if (state == -5) expected.push_back(s);
+        }
+    auto members = Members("信号云选股");
+    std::sort(members.begin(), members.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(members, expected);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(said, std::vector<std::wstring>{L"共选出" + std::to_wstring(expected.size()) + L"只股票"});
 }
 
 TEST_F(ReportBar, AReplyPastTheTimeOutIsDroppedAndTheNextRequestIsAnswered)
