@@ -6,6 +6,8 @@
 #include "app/alerts/sig_range_tree_view.h"
 #include "app/alerts/yun_sel_catalogue.h"
 #include "app/alerts/yun_sel_cond_dlg.h"
+#include "app/alerts/yun_sel_plan_dlg.h"
+#include "app/blocks/input_string_dlg.h"
 #include "app/config/config.h"
 #include "app/config/config_xml.h"
 #include "app/pages/controls/muti_tree_ctrl.h"
@@ -70,6 +72,8 @@ void RegisterYunSelTemplate()
             dlg::PushButton(L"添加条件", D::kAddCondition, 180, 222, 54, 14),
             dlg::PushButton(L"删除条件", D::kDeleteCondition, 240, 222, 54, 14),
             dlg::PushButton(L"清空条件", D::kClearConditions, 300, 222, 54, 14),
+            dlg::PushButton(L"保存方案", D::kSavePlan, 360, 222, 56, 14),
+            dlg::PushButton(L"导入方案", D::kLoadPlan, 180, 242, 54, 14),
             dlg::DefPushButton(L"选股", D::kSelect, 300, 242, 54, 14),
             dlg::PushButton(L"关闭", IDCANCEL, 362, 242, 54, 14),
         };
@@ -129,6 +133,8 @@ CYunSelSymbolDlg::CYunSelSymbolDlg(CWnd* owner_frame, CWnd* parent)
     MapCommand(kClearConditions, &CYunSelSymbolDlg::OnClearConditions);
     MapCommand(kClearRange, &CYunSelSymbolDlg::OnClearRange);
     MapCommand(kSelect, &CYunSelSymbolDlg::OnSelect);
+    MapCommand(kSavePlan, &CYunSelSymbolDlg::OnSavePlan);
+    MapCommand(kLoadPlan, &CYunSelSymbolDlg::OnLoadPlan);
     MapControl(LBN_SELCHANGE, kConditions, &CYunSelSymbolDlg::RefreshButtons);
 }
 
@@ -146,6 +152,8 @@ BOOL CYunSelSymbolDlg::OnInitDialog()
     CDialog::OnInitDialog();
     YunSelConditionsFile file = ReadYunSelConditions(FilePath());
     m_conditions = std::move(file.conditions);
+    m_plans.Read(XPath::CombinePath(XPath::GetSysPath(0), YunSelPlans::kFileName), 1);
+    const std::string damaged_plans = m_plans.Read(UserPlanPath(), 0);
     m_waitBox->CreateModeless();
     m_waitBox->ShowWindow(SW_HIDE);
     m_tree->SubclassDlgItem(kTree, this);
@@ -159,6 +167,7 @@ BOOL CYunSelSymbolDlg::OnInitDialog()
     EventMan().AddReceiver(&m_receiver);
     m_opened = true;
     if (!file.damaged.empty()) Say(XStr::ASC2UNC(file.damaged).GetString());
+    if (!damaged_plans.empty()) Say(XStr::ASC2UNC(damaged_plans).GetString());
     return TRUE;
 }
 
@@ -193,6 +202,7 @@ void CYunSelSymbolDlg::RefreshButtons()
     GetDlgItem(kSelect)->EnableWindow(any);
     GetDlgItem(kClearConditions)->EnableWindow(any && idle);
     GetDlgItem(kAddCondition)->EnableWindow(idle);
+    GetDlgItem(kLoadPlan)->EnableWindow(idle);
     GetDlgItem(kDeleteCondition)->EnableWindow(idle && static_cast<CListBox*>(GetDlgItem(kConditions))->GetCurSel() >= 0);
 }
 
@@ -216,6 +226,34 @@ void CYunSelSymbolDlg::OnClearConditions()
 {
     m_conditions.clear();
     Refresh();
+}
+
+std::string CYunSelSymbolDlg::UserPlanPath() const
+{
+    return XPath::CombinePath(XPath::GetUserPath(), YunSelPlans::kFileName);
+}
+
+void CYunSelSymbolDlg::OnSavePlan()
+{
+    CString name;
+    if (InputStringBox(L"保存选股方案", L"方案名称", name, this) != IDOK) return;
+    if (m_plans.Save(XStr::UNC2ASC(name), m_conditions) == YunSelPlans::saved::refused) {
+        Say(L"存在同名系统方案，请换用其它方案名！");
+        return;
+    }
+    if (!m_plans.WriteUser(UserPlanPath())) Say(L"保存云选股方案失败！");
+}
+
+void CYunSelSymbolDlg::OnLoadPlan()
+{
+    const size_t before = m_plans.Entries().size();
+    CYunSelSymbolPlanDlg picker(m_plans, this);
+    if (picker.DoModal() == IDOK)
+        if (const YunSelPlanEntry* plan = m_plans.Find(picker.GetChosen())) {
+            m_conditions = plan->conditions;
+            Refresh();
+        }
+    if (m_plans.Entries().size() < before && !m_plans.WriteUser(UserPlanPath())) Say(L"保存云选股方案失败！");
 }
 
 void CYunSelSymbolDlg::OnClearRange()

@@ -6,6 +6,7 @@
 
 #include "app/alerts/cloud_select_wait.h"
 #include "app/alerts/sig_range_tree.h"
+#include "app/alerts/yun_sel_plans.h"
 #include "app/shell/event_man.h"
 #include "platform/winui/dialog.h"
 #include "quote/series/q_tamemory.h"
@@ -39,6 +40,8 @@ public:
         kDeleteCondition = 1027,
         kClearConditions = 1043,
         kConditions = 1029,
+        kSavePlan = 1171,
+        kLoadPlan = 1107,
         kSelect = 1155,
     };
 
@@ -54,6 +57,7 @@ public:
     CMutiTreeCtrl& GetTree() const { return *m_tree; }
     HTREEITEM TreeItemOf(int node) const { return m_items[static_cast<size_t>(node)]; }
     bool IsWaiting() const { return m_wait.IsWaiting(); }
+    const YunSelPlans& GetPlans() const { return m_plans; }
     void CollectRange();
 
 protected:
@@ -70,6 +74,9 @@ private:
     void OnDeleteCondition();
     void OnClearConditions();
     void OnClearRange();
+    void OnSavePlan();
+    void OnLoadPlan();
+    std::string UserPlanPath() const;
     void OnSelect();
     void OnReply(const dm_evt_ta_select_recovery& reply);
     void Say(const std::wstring& text);
@@ -80,6 +87,7 @@ private:
     std::unique_ptr<CImageList> m_checkImages;
     std::unique_ptr<CRequestDlg> m_waitBox;
     std::vector<taselect_t> m_conditions;
+    YunSelPlans m_plans;
     SigRangeTree m_rangeTree;
     std::vector<HTREEITEM> m_items;
     std::vector<symbol_info> m_range;
