@@ -1,6 +1,7 @@
 // The cloud screening's plans: system and user files, saving under a name, the plan list window
 // (deleting only user plans), and the dialog's "保存方案" and "导入方案".
 #include "app/alerts/yun_sel_catalogue.h"
+#include "app/alerts/yun_sel_cond_dlg.h"
 #include "app/alerts/yun_sel_plan_dlg.h"
 #include "app/alerts/yun_sel_plans.h"
 #include "app/alerts/yun_sel_symbol_dlg.h"
@@ -172,6 +173,33 @@ TEST_F(PlanWindows, SavingUnderASystemNameIsRefusedAUserNameOverwrittenUnasked)
     }
     EXPECT_TRUE(dlg->GetPlans().Find(Gbk("我的"))->conditions.empty()) << "the dialog's (empty) conditions";
     EXPECT_EQ(dlg->GetPlans().Find(Gbk("系统乙"))->system, 1);
+}
+
+TEST_F(PlanWindows, ThePickerAddsEachTickedRowAtThePeriodOnce)
+{
+    std::filesystem::remove(XPath::CombinePath(XPath::GetUserPath(), "YunSelSymbolCfg.xml"));
+    Open();
+    // Each pick: the catalogue rows ticked and the period row (5分钟 is row 0, 日 row 4).
+    const auto pick = [&](std::vector<int> rows, int period_row) {
+        boxes.push_back([rows, period_row](CWnd* box) {
+            auto* picker = static_cast<CYunSelCondDlg*>(box);
+            for (const int row : rows) picker->GetRowList().SetCheck(row, 1);
+            static_cast<CComboBox*>(box->GetDlgItem(CYunSelCondDlg::kPeriods))->SetCurSel(period_row);
+            box->SendMessage(WM_COMMAND, IDOK, 0);
+            if (box->GetSafeHwnd() && rows.empty()) box->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        dlg->SendMessage(WM_COMMAND, CYunSelSymbolDlg::kAddCondition, 0);
+    };
+    pick({}, 4);
+    EXPECT_EQ(said, std::vector<std::wstring>{L"请选择指标"}) << "nothing ticked: the picker stays open";
+    pick({1}, 4);
+    pick({1}, 0);
+    pick({1, 13}, 4);  // 分笔 强势底形成 again, and 分型笔 强势底形成
+    std::vector<std::wstring> texts;
+    for (const taselect_t& c : dlg->GetConditions()) texts.push_back(YunSelConditionText(c));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"分笔 强势底形成 -- 日线", L"分笔 强势底形成 -- 5分钟线",
+                                                L"分型笔 强势底形成 -- 日线"}));
+    EXPECT_TRUE(dlg->GetDlgItem(CYunSelSymbolDlg::kSelect)->IsWindowEnabled());
 }
 
 }  // namespace
