@@ -1,5 +1,6 @@
 #include "app/alerts/sig_range_tree.h"
 
+#include "app/config/config.h"
 #include "app/shell/symbol_manager.h"
 #include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
@@ -61,6 +62,12 @@ template <size_t N> int32_t IndexIn(int32_t item_number, int32_t base, const Sig
 
 bool SigRangeSource::MarketExist(uint8_t market) const { return QuoApi::MarketExist(market); }
 
+bool SigRangeSource::UserListsOnly() const
+{
+    return boost::serialization::singleton<CConfig>::get_mutable_instance().GetSysConfig().Product ==
+           CSysConfig::kProductWithoutStocks;
+}
+
 std::vector<std::string> SigRangeSource::Categories() const
 {
     std::vector<std::string> out;
@@ -105,6 +112,19 @@ std::vector<symbol_info> SigRangeSource::MarketSymbols(uint8_t market) const
     return out;
 }
 
+bool IsUserBlockCategory(const std::string& category)
+{
+    static const std::set<std::string> user = {
+        "\xD7\xD4\xD1\xA1\xB9\xC9",                  // 自选股
+        "\xD7\xD4\xD1\xA1\xB0\xE5\xBF\xE9",        // 自选板块
+        "\xC1\xD9\xCA\xB1\xD1\xA1\xB9\xC9",        // 临时选股
+        "\xD4\xC6\xD1\xA1\xB9\xC9",                  // 云选股
+        "\xD4\xC6\xB6\xA2\xC5\xCC\xC9\xB8\xD1\xA1",  // 云盯盘筛选
+        "\xD7\xD4\xB6\xA8\xD2\xE5\xD7\xE9\xBA\xCF\xC9\xCC\xC6\xB7",  // 自定义组合商品
+    };
+    return user.count(category) != 0;
+}
+
 bool IsStockBlockCategory(const std::string& category)
 {
     static const std::set<std::string> stock = {
@@ -130,6 +150,7 @@ void SigRangeTree::Build(const SigRangeSource& source, SigRangeShape shape)
     m_nodes.clear();
     m_blocks.clear();
     const bool stocks = source.MarketExist(kStockMarket);
+    const bool user_lists_only = source.UserListsOnly();
     if (stocks) {
         const int root = Add(-1, kPageRoot, 0, "");
         m_nodes[static_cast<size_t>(root)].expanded = true;
@@ -143,6 +164,7 @@ void SigRangeTree::Build(const SigRangeSource& source, SigRangeShape shape)
             std::end(kHiddenCategories))
             continue;
         if (IsStockBlockCategory(category) && !stocks) continue;
+        if (user_lists_only && !IsUserBlockCategory(category)) continue;
         const int root = Add(-1, category, 0, "");
         for (const block_info& block : source.Blocks(category, false)) {
             m_blocks.push_back(block);

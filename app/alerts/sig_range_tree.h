@@ -18,6 +18,8 @@ class SigRangeSource {
 public:
     virtual ~SigRangeSource() = default;
     virtual bool MarketExist(uint8_t market) const;
+    // A product without stocks shows the user's own lists only.
+    virtual bool UserListsOnly() const;
     virtual std::vector<std::string> Categories() const;
     // Level-1 blocks without children, or every block of the category with children.
     virtual std::vector<block_info> Blocks(const std::string& category, bool with_children) const;
@@ -43,6 +45,8 @@ struct SigRangeEntry {
 
 // The categories whose blocks are stock blocks (left out without market 2).
 bool IsStockBlockCategory(const std::string& category);
+// The user's own lists: 自选股, 自选板块, 临时选股, 云选股, 云盯盘筛选, 自定义组合商品.
+bool IsUserBlockCategory(const std::string& category);
 
 // How a dialog shapes the tree: the monitor's settings show every page entry and the level-2
 // blocks; the screening dialog leaves out "风险" and shows level-1 blocks only.

@@ -78,7 +78,13 @@ void quote_server::impl::add_data_handlers()
     QS_MODULE_ANSWER(ta_history_request_pkt2, ta_history_response_pkt2, recv_ta_history_request);
     QS_MODULE_ANSWER(ta_download_history_request_pkt2, ta_download_history_response_pkt2,
                      recv_download_ta_history_request);
-    QS_MODULE_ANSWER(ta_signal_request_pkt2, ta_signal_response_pkt2, recv_ta_signal_request);
+    handlers[ta_signal_request_pkt2::ID] = module_answer<ta_signal_request_pkt2, ta_signal_response_pkt2>(
+        *this, [this](server_module& m, auto& req, auto& resp) {
+            const auto result = m.recv_ta_signal_request(req, resp);
+            constexpr int32_t stuck_remaining = 5000;
+            if (signal_remaining_stuck) resp.pos = stuck_remaining;
+            return result;
+        });
     QS_MODULE_ANSWER(F10_request_pkt2, F10_response_pkt2, recv_F10file_request);
     QS_MODULE_ANSWER(F10_qua_fin_request_pkt2, F10_qua_fin_response_pkt2, recv_F10_qua_fin_request);
     QS_MODULE_ANSWER(F10_shareholder_request_pkt2, F10_shareholder_response_pkt2, recv_F10_shareholder_request);

@@ -97,6 +97,7 @@ struct quote_server::impl {
     std::unique_ptr<server_timer> timer;
     client_sessions sessions;
     fault_plan faults;
+    std::atomic<bool> signal_remaining_stuck{false};
     std::map<uint32_t, handler> handlers;
     std::vector<std::string> notifications;
     // The market files the quote module answers from (download files, static snapshots,

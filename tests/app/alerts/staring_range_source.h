@@ -25,8 +25,10 @@ inline symbol_info S(const std::string& code, uint8_t market = 2) { return symbo
 class FakeSource : public SigRangeSource {
 public:
     std::set<uint8_t> markets{2, 5, 16};
+    bool userListsOnly = false;
 
     bool MarketExist(uint8_t market) const override { return markets.count(market) != 0; }
+    bool UserListsOnly() const override { return userListsOnly; }
     std::vector<std::string> Categories() const override { return {kSw, kStats, kUser}; }
     std::vector<block_info> Blocks(const std::string& category, bool with_children) const override
     {

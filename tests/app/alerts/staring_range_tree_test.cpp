@@ -31,18 +31,31 @@ TEST(SigRangeTree, TheRootsFollowTheMarkets)
     const struct {
         std::set<uint8_t> markets;
         std::vector<std::string> roots;
+        bool userListsOnly = false;
     } cases[] = {
         {{2, 5, 16}, {kPageRoot, kSw, kUser, kIndexRoot, kFuturesRoot, kDigitalRoot}},
         {{2, 5}, {kPageRoot, kSw, kUser, kIndexRoot, kFuturesRoot}},
         {{5, 16}, {kUser, kFuturesRoot, kDigitalRoot}},  // no market 2: no stock roots
+        // A product without stocks: no category but the user's own lists (自定义 is none).
+        {{2, 5, 16}, {kPageRoot, kIndexRoot, kFuturesRoot, kDigitalRoot}, true},
     };
     for (const auto& c : cases) {
         FakeSource source;
         source.markets = c.markets;
+        source.userListsOnly = c.userListsOnly;
         SigRangeTree tree;
         tree.Build(source);
         EXPECT_EQ(Roots(tree), c.roots) << c.markets.size();
     }
+    // The user's own lists stay.
+    struct WithWatchList : FakeSource {
+        std::vector<std::string> Categories() const override { return {kSw, "\xD7\xD4\xD1\xA1\xB9\xC9"}; }  // 自选股
+    } watch;
+    watch.userListsOnly = true;
+    SigRangeTree user_lists;
+    user_lists.Build(watch);
+    EXPECT_EQ(Roots(user_lists), (std::vector<std::string>{kPageRoot, "\xD7\xD4\xD1\xA1\xB9\xC9", kIndexRoot, kFuturesRoot,
+                                                           kDigitalRoot}));
     FakeSource source;
     SigRangeTree tree;
     tree.Build(source);
