@@ -1,4 +1,5 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
+#include "app/backtest/phase_stat/phase_stat_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -207,6 +208,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 1103: RunAlertSettings(); return true;
         case 1104: ShowAlertWindow(); return true;
         case 1124: ShowStaringSelFilter(); return true;
+        case 1134: CPhaseStatDlg(this).DoModal(); return true;
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
             UpdatePageCaption();
@@ -228,7 +230,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
     }
     if (RunSettingsCommand(id)) return true;
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1110, 1111, 1113, 1124, 1125, 1134,
+    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1110, 1111, 1113, 1124, 1125,
                                          3704, 4003, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
