@@ -78,7 +78,5 @@ unsigned short GetUserTAItemNo(unsigned short ta_id, const unsigned short& perio
 int GetTAItemNoValueDir(unsigned short ta_id, int value);
 
 // The extended text items: 40001 the symbol's block in "QEN行业", 40002 its level-2 block in
-// "申万行业", an empty text when it has none; 40050 to 40053 the figures of the last phase-statistics
-// run (104, the field blanked, when the run gave the symbol none). 100 for an empty symbol, 103
-// for other items.
+// "申万行业", an empty text when it has none. 100 for an empty symbol, 103 for other items.
 dmresult_t GetXItemNoRecordField(const symbol_info& symbol, unsigned short item, qen::rs::field& out);

@@ -179,9 +179,9 @@ void CTAYunInfoView::RequestData(bool force)
 
 void CTAYunInfoView::Reload(const symbol_info& symbol)
 {
-    std::vector<rs_fieldinfo_t> fields;
+    std::vector<qen::rs::rs_fieldinfo_t> fields;
     const auto append = [&fields](uint16_t item, uint8_t type, uint8_t width) {
-        for (const rs_fieldinfo_t& f : fields)
+        for (const qen::rs::rs_fieldinfo_t& f : fields)
             if (f.itemno == item) return;
         fields.push_back({item, type, 0, width});
     };

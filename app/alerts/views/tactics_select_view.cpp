@@ -9,6 +9,7 @@
 #include "app/shell/xmessage.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
+#include "platform/winui/dialog.h"
 
 #include <boost/serialization/singleton.hpp>
 

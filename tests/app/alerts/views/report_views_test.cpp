@@ -17,6 +17,7 @@ IMPLEMENT_DYNCREATE(BlockIndexStandIn, CBaseView)
 IMPLEMENT_DYNCREATE(FailingView, CBaseView)
 }  // namespace quote_report_test
 
+namespace report_views_test {
 namespace {
 
 using namespace quote_report_test;
@@ -250,3 +251,4 @@ TEST_F(ReportViewsTest, ABlocksSubMenuBreaksIntoColumnsOfATenthOfItsChildrenAtLe
 }
 
 }  // namespace
+}  // namespace report_views_test

@@ -211,7 +211,7 @@ protected:
         PhaseStat::SetUp();
         qen::winui::testing::AnswerMessageBoxes([this](const qen::winui::testing::MessageBoxCall& call) {
             boxes.push_back(XStr::GBK2UTF8(XStr::UNC2ASC(CString(call.text.c_str()))));
-            return IDCANCEL;
+            return answer;
         });
     }
     void TearDown() override
@@ -221,7 +221,19 @@ protected:
     }
     bool Enabled(CPhaseStatDlg& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
     std::vector<std::string> boxes;
+    int answer = IDCANCEL;
 };
+
+TEST_F(PhaseStatDialog, ChoosingToDownloadFirstStartsNoRunOnTheOldData)
+{
+    CPhaseStatDlg dlg;
+    ASSERT_TRUE(dlg.Create(CPhaseStatDlg::kTemplate, nullptr));
+    answer = IDOK;
+    dlg.OnCalculate();
+    EXPECT_EQ(boxes, std::vector<std::string>{"本地数据可能不全，需要先下载数据。是否下载？"});
+    EXPECT_FALSE(dlg.GetTask().IsRunning());
+    dlg.DestroyWindow();
+}
 
 TEST_F(PhaseStatDialog, AStopEndsTheRunWhichCannotBeLeftWhileItRuns)
 {

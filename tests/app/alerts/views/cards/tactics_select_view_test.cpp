@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+namespace tactics_select_test {
 namespace {
 
 using account_test::gbk;
@@ -152,19 +153,23 @@ TEST_F(TacticsSelect, AFailingSelectionShowsWhyAndLeavesItsBlockAlone)
         const char* types;
         int code;          // of the id service; 0 its own
         bool wrongPassword;
+        web_server::fault fault;  // of the selection service
         const wchar_t* message;
     } cases[] = {
-        {"没有这个", "101", 0, false, L"查找选股策略ID失败[param=没有这个]"},
-        {"均线多头排列,放量突破", "101", 0, false, L"执行策略选股失败[param=均线多头排列,放量突破]"},
-        {"均线多头排列", "101", 1, false, L"查找选股策略ID失败[param=均线多头排列]"},
-        {"均线多头排列", "101", 0, true, L"查找选股策略ID失败[param=均线多头排列]"},
-        {"均线多头排列", "", 0, false, L"选股策略配置文件错误[types=]"},
+        {"没有这个", "101", 0, false, web_server::fault::none, L"查找选股策略ID失败[param=没有这个]"},
+        {"均线多头排列,放量突破", "101", 0, false, web_server::fault::none, L"执行策略选股失败[param=均线多头排列,放量突破]"},
+        {"均线多头排列", "101", 1, false, web_server::fault::none, L"查找选股策略ID失败[param=均线多头排列]"},
+        {"均线多头排列", "101", 0, true, web_server::fault::none, L"查找选股策略ID失败[param=均线多头排列]"},
+        {"均线多头排列", "", 0, false, web_server::fault::none, L"选股策略配置文件错误[types=]"},
+        {"均线多头排列", "101", 0, false, web_server::fault::empty, L"执行策略选股失败[param=均线多头排列]"},
+        {"均线多头排列", "101", 0, false, web_server::fault::not_json, L"执行策略选股失败[param=均线多头排列]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.study);
         CCloudHttpCache::Instance().Clear();
         server->cloud().set_code("/select/getId", c.code ? c.code : -1);
         config().GetUserInfo().SetPassword(c.wrongPassword ? "guessed" : "secret");
+        server->set_fault("/select/GetResult", c.fault);
         const block_info block(gbk("云选股"), gbk("战法初选"));
         BlockApi::ClearMember(block);
         BlockApi::AddMembers(block, {kept});
@@ -179,4 +184,29 @@ TEST_F(TacticsSelect, AFailingSelectionShowsWhyAndLeavesItsBlockAlone)
     }
 }
 
+TEST_F(TacticsSelect, AStalledServiceKeepsTheViewLiveAndFurtherClicksWait)
+{
+    CTacticsSelectView* view =
+        MakeView(Cards("<GROUP Name=\"G\"><ROW Height=\"30\">" + Card("卡", Param("战法初选", "均线多头排列", "101")) + "</ROW></GROUP>"));
+    ASSERT_NE(view, nullptr);
+    server->set_fault("/select/getId", web_server::fault::stall);
+    const CPoint at = view->GetHits().at(0).rect.CenterPoint();
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(view->IsRunning());
+    // The UI thread is free: the view paints, and a second click starts nothing.
+    view->Invalidate();
+    view->UpdateWindow();
+    Pump();
+    EXPECT_EQ(view->GetHits().size(), 1u);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(view->IsRunning());
+    // The server lets the stalled request go as it stops: the selection fails once.
+    server->stop();
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsRunning(); }, 120000));
+    Pump();
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"查找选股策略ID失败[param=均线多头排列]"});
+    EXPECT_TRUE(Members("战法初选").empty());
+}
+
 }  // namespace
+}  // namespace tactics_select_test
