@@ -1,6 +1,5 @@
 #include "app/backtest/phase_stat/phase_stat_dlg.h"
 
-#include "app/account/download_quote_dlg.h"
 #include "app/shell/symbol_manager.h"
 #include "base/common/xstr.h"
 #include "dmc/NetApi.h"
@@ -123,16 +122,13 @@ bool CPhaseStatDlg::OfferDownload()
             main->SendMessage(WM_COMMAND, kDownloadCommand, reinterpret_cast<LPARAM>(GetSafeHwnd()));
         return true;
     }
-    if (!m_downloadOffered && NetApi::IsConnected()) {
+    if (!m_downloadOffered && m_download && NetApi::IsConnected()) {
         CSymbolManager& lists = boost::serialization::singleton<CSymbolManager>::get_mutable_instance();
         std::vector<symbol_info> symbols, more;
         lists.GetSymbolList(kShanghaiA, symbols);
         lists.GetSymbolList(kShenzhenA, more);
         symbols.insert(symbols.end(), more.begin(), more.end());
-        CDownloadQuoteDlg download(this);
-        download.SetSymbols(std::move(symbols));
-        download.SetItemNos({101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221});
-        download.DoModal();
+        m_download(this, std::move(symbols), {101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221});
         m_downloadOffered = true;
     }
     return false;

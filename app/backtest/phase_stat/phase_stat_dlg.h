@@ -7,7 +7,10 @@
 #include "platform/winui/dialog.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CDateTimeCtrl;
 class CProgressCtrl;
@@ -23,8 +26,15 @@ public:
     // The main frame's command that opens its data download window.
     static constexpr UINT kDownloadCommand = 1004;
 
+    // Runs the quote download window over the symbols and items, modally.
+    using QuoteDownload = std::function<void(CWnd* parent, std::vector<symbol_info> symbols, std::vector<uint16_t> items)>;
+
     explicit CPhaseStatDlg(CWnd* parent = nullptr);
     ~CPhaseStatDlg() override;
+
+    // The download window lives with the account windows, above this library: the frame hands
+    // it in; without it nothing is offered.
+    void SetQuoteDownload(QuoteDownload download) { m_download = std::move(download); }
 
     CPhaseStatTask& GetTask() { return m_task; }
     CDateTimeCtrl& GetStartPicker() const { return *m_start; }
@@ -51,6 +61,7 @@ private:
     int m_rangeMode = 1;
     std::array<bool, 4> m_figures{true, true, true, true};
     bool m_downloadOffered = false;
+    QuoteDownload m_download;
     std::unique_ptr<CDateTimeCtrl> m_start, m_end;
     std::unique_ptr<CProgressCtrl> m_progress;
     CPhaseStatTask m_task;

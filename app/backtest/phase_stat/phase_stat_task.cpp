@@ -82,7 +82,7 @@ bool CalcUpDays(const XTAData& stock, int first, int last, double& out)
 
 CPhaseStatTask::~CPhaseStatTask()
 {
-    m_stop = true;
+    StopIfRunning();
     if (m_worker.joinable()) m_worker.join();
 }
 

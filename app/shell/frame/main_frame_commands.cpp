@@ -1,4 +1,5 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
+#include "app/account/download_quote_dlg.h"
 #include "app/backtest/phase_stat/phase_stat_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
@@ -208,7 +209,17 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 1103: RunAlertSettings(); return true;
         case 1104: ShowAlertWindow(); return true;
         case 1124: ShowStaringSelFilter(); return true;
-        case 1134: CPhaseStatDlg(this).DoModal(); return true;
+        case 1134: {
+            CPhaseStatDlg phase(this);
+            phase.SetQuoteDownload([](CWnd* parent, std::vector<symbol_info> symbols, std::vector<uint16_t> items) {
+                CDownloadQuoteDlg download(parent);
+                download.SetSymbols(std::move(symbols));
+                download.SetItemNos(std::move(items));
+                download.DoModal();
+            });
+            phase.DoModal();
+            return true;
+        }
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
             UpdatePageCaption();

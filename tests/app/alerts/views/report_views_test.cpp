@@ -35,6 +35,9 @@ protected:
     void SetUp() override
     {
         QuoteReportWorld::SetUp();
+        // The sections of the board tabs get their pages, but the missing one.
+        for (const uint16_t section : {261, 272, 527})
+            if (section != missing) SectionPage(section);
         RegisterAlertViews();
         for (const char* name : {"云选股", "战法初选", "阶段排行"}) MakeBlock(CloudBlock(name));
         MakeBlock(block_info(gbk("云盯盘筛选"), gbk("云盯盘筛选")));
@@ -44,6 +47,7 @@ protected:
         GetViewDialogs().chooseSelfBlock = nullptr;
         QuoteReportWorld::TearDown();
     }
+    uint16_t missing = 0;
 };
 
 class ReportViewsWithoutMarket2Test : public ReportViewsTest {
@@ -55,18 +59,13 @@ protected:
     }
 };
 
-// Market 2 without its star-market section (527).
+// The star-market section (527) has no page.
 class ReportViewsWithoutASectionTest : public ReportViewsTest {
 protected:
-    void ShapeInstallation(quote_fixture::installation& installation) override
+    void SetUp() override
     {
-        ReportViewsTest::ShapeInstallation(installation);
-        quote_fixture::market_spec& market = installation.markets.back();
-        const auto gone = [](uint16_t id) { return id == 0x020F; };
-        std::erase_if(market.sections, [&](const auto& s) { return gone(s.id); });
-        std::erase_if(market.symbols, [&](const auto& s) { return gone(s.secid); });
-        std::erase_if(market.section_config, [&](const auto& s) { return gone(s.id); });
-        std::erase_if(market.other_times, [&](const auto& s) { return gone(s.id); });
+        missing = 527;
+        ReportViewsTest::SetUp();
     }
 };
 
@@ -191,6 +190,7 @@ TEST_F(ReportViewsTest, AddingToASelfBlockCopiesTheShownBlockAndAnnouncesTheChos
     auto* report = MakeReport<CTacticsSelectReport>(57);
     ASSERT_NE(report, nullptr);
     CBaseView::SettingsNode settings;
+    ASSERT_TRUE(report->SaveSettings(settings));
     settings.put("<xmlattr>.Block", "战法初选");
     ASSERT_TRUE(report->LoadSettings(settings));
     report->Invalidate();

@@ -138,18 +138,20 @@ TEST_F(PhaseStat, TheDefaultRunGivesEveryMemberTheFourFiguresOfItsLastHundredBar
             for (uint16_t item = 40050; item <= 40053; ++item) EXPECT_FALSE(Figure(members[m], item, value));
             continue;
         }
-        const size_t first = b.size() - 100, last = b.size() - 1;
+        // The run reads the last 100 bars of each: the first of them is the data's first bar.
+        const std::vector<Bar> w(b.end() - 100, b.end());
+        const std::vector<Bar> iw(indexBars.end() - 100, indexBars.end());
         int up = 0, beat = 0;
-        for (size_t a = first; a <= last; ++a) {
-            up += b[a].close > Ref(b, a);
-            const auto j = std::find_if(indexBars.begin(), indexBars.end(), [&](const Bar& x) { return x.date >= b[a].date; });
-            if (j == indexBars.end()) continue;
-            const size_t at = static_cast<size_t>(j - indexBars.begin());
-            const double q = Ref(indexBars, at), p = Ref(b, a);
-            beat += (indexBars[at].close - q) / q < (b[a].close - p) / p;
+        for (size_t a = 0; a < w.size(); ++a) {
+            up += w[a].close > Ref(w, a);
+            const auto j = std::find_if(iw.begin(), iw.end(), [&](const Bar& x) { return x.date >= w[a].date; });
+            if (j == iw.end()) continue;
+            const size_t at = static_cast<size_t>(j - iw.begin());
+            const double q = Ref(iw, at), p = Ref(w, a);
+            beat += (iw[at].close - q) / q < (w[a].close - p) / p;
         }
         ASSERT_TRUE(Figure(members[m], 40050, value));
-        EXPECT_NEAR(value, (b[last].close - b[first].close) / b[first].close, 1e-6);
+        EXPECT_NEAR(value, (w.back().close - w.front().close) / w.front().close, 1e-6);
         ASSERT_TRUE(Figure(members[m], 40051, value));
         EXPECT_EQ(value, 0) << "no share structure: no turnover";
         ASSERT_TRUE(Figure(members[m], 40052, value));
@@ -197,8 +199,10 @@ TEST_F(PhaseStat, DateRangesEndAtTheLastBarAndStartOnTheDatasFirstBarWithItsOwnO
         ASSERT_EQ(Figure(members[0], 40050, value), c.figures);
         if (!c.figures) continue;
         EXPECT_NEAR(value, (b[c.last].close - b[c.first].close) / b[c.first].close, 1e-6);
+        // Only the range is read: its first bar compares with its own open.
+        const std::vector<Bar> w(b.begin() + static_cast<long>(c.first), b.begin() + static_cast<long>(c.last) + 1);
         int up = 0;
-        for (size_t a = c.first; a <= c.last; ++a) up += b[a].close > Ref(b, a);
+        for (size_t a = 0; a < w.size(); ++a) up += w[a].close > Ref(w, a);
         ASSERT_TRUE(Figure(members[0], 40053, value));
         EXPECT_EQ(value, up);
     }

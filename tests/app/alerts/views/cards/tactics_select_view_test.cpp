@@ -7,6 +7,7 @@
 #include "app/shell/cmd_ids.h"
 #include "dmc/BlockApi.h"
 #include "dmc/dmc_basemodule.h"
+#include "platform/winui/dialog.h"
 #include "tests/app/account/login_world.h"
 
 #include <gtest/gtest.h>
