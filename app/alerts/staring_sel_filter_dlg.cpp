@@ -1,14 +1,19 @@
 #include "app/alerts/staring_sel_filter_dlg.h"
 
+#include "app/alerts/result_block.h"
 #include "app/alerts/sig_range_tree_view.h"
+#include "app/alerts/staring_signal_screen.h"
 #include "app/alerts/staring_con_dlg.h"
 #include "app/alerts/staring_group_dlg.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config.h"
 #include "app/pages/controls/muti_tree_ctrl.h"
+#include "app/shell/shell_messages.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "base/strutil.h"
+#include "dmc/QuoApi.h"
+#include "dmc/dmc_events.h"
 #include "platform/winui/commctrl.h"
 #include "platform/winui/imagelist.h"
 #include "platform/winui/resource.h"
@@ -22,8 +27,24 @@
 namespace {
 
 constexpr UINT_PTR kRangeTimer = 1;
+constexpr UINT_PTR kStatusTimer = 2;
+constexpr UINT kStatusMs = 100;
+constexpr unsigned long kCloudListPage = 4433;
+constexpr int kSignalAnswerKind = dm_evt_ta_signal_recovery::KIND;
 constexpr UINT kRangeDelayMs = 200;
 constexpr int kItemHeight = 20;
+
+CEventMan& EventMan() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
+
+const block_info& ResultBlock()
+{
+    static const std::string name = XStr::UNC2ASC(L"云盯盘筛选");
+    static const block_info block{name, name};
+    return block;
+}
+
+// The signal list of the stock markets, or of every market once market 16 exists.
+uint8_t SignalGroup() { return QuoApi::MarketExist(16) ? 3 : 1; }
 
 CConfig& Config() { return boost::serialization::singleton<CConfig>::get_mutable_instance(); }
 
@@ -88,7 +109,8 @@ CString ConditionText(const StaringFilterCondition& c, const wchar_t* period)
 CStaringSelFilterDlg::CStaringSelFilterDlg(CWnd* owner_frame, CWnd* parent)
     : CDialog(kTemplate, parent), m_ownerFrame(owner_frame), m_source(&LiveSource()),
       m_tree(std::make_unique<CMutiTreeCtrl>()), m_groupList(std::make_unique<CCheckListBox>()),
-      m_conditionList(std::make_unique<CCheckListBox>()), m_checkImages(std::make_unique<CImageList>())
+      m_conditionList(std::make_unique<CCheckListBox>()), m_checkImages(std::make_unique<CImageList>()),
+      m_receiver(this)
 {
     RegisterStaringSelFilterTemplate();
     MapControl(LBN_SELCHANGE, kGroups, &CStaringSelFilterDlg::OnGroupSelected);
@@ -105,7 +127,7 @@ CStaringSelFilterDlg::CStaringSelFilterDlg(CWnd* owner_frame, CWnd* parent)
     MapCommand(kScreen, &CStaringSelFilterDlg::OnScreen);
 }
 
-CStaringSelFilterDlg::~CStaringSelFilterDlg() = default;
+CStaringSelFilterDlg::~CStaringSelFilterDlg() { EventMan().RemoveReceiver(&m_receiver); }
 
 std::string CStaringSelFilterDlg::FilePath() const
 {
@@ -125,6 +147,10 @@ BOOL CStaringSelFilterDlg::OnInitDialog()
     FillGroups();
     BuildRangeTree();
     m_opened = true;
+    if (!StaringSignalDownload::Downloaded()) {
+        m_receiver.Subscribe(kSignalAnswerKind);
+        EventMan().AddReceiver(&m_receiver);
+    }
     if (damaged) Say(XStr::ASC2UNC(*damaged));
     return TRUE;
 }
@@ -132,6 +158,8 @@ BOOL CStaringSelFilterDlg::OnInitDialog()
 void CStaringSelFilterDlg::OnDestroy()
 {
     KillTimer(kRangeTimer);
+    KillTimer(kStatusTimer);
+    EndDownload();
     // A window that never opened read nothing: writing would empty the file and the range.
     if (m_opened) {
         m_groups.WriteFile(FilePath());
@@ -337,6 +365,16 @@ void CStaringSelFilterDlg::OnClearRange()
 
 void CStaringSelFilterDlg::OnTimer(UINT_PTR id)
 {
+    if (id == kStatusTimer) {
+        SetDlgItemText(kStatus, m_status.c_str());
+        if (m_download.Tick() == StaringSignalDownload::step::failed) {
+            KillTimer(kStatusTimer);
+            EndDownload();
+            SetStatus(m_download.Message());
+            Say(m_download.Message());
+        }
+        return;
+    }
     if (id != kRangeTimer) {
         CDialog::OnTimer(id);
         return;
@@ -364,8 +402,92 @@ void CStaringSelFilterDlg::OnScreen()
         Say(L"请选择选股品种范围！");
         return;
     }
-    // The signal download and the matching come with the screening run; until then the button
-    // shows how many symbols the range holds.
-    const std::wstring status = L"选股范围共" + std::to_wstring(m_candidates.size()) + L"只品种";
-    SetDlgItemText(kStatus, status.c_str());
+    ReadSignals();
+    if (StaringSignalDownload::Downloaded()) {
+        if (!m_signals.m_vSignals.empty()) {
+            ScreenSignals();
+            return;
+        }
+        SetStatus(L"目前没有盯盘数据，请稍后再试");
+    } else if (!m_download.IsRunning()) {
+        if (!m_download.Start(SignalGroup())) {
+            Say(m_download.Message());
+            return;
+        }
+    }
+    SetTimer(kStatusTimer, kStatusMs, nullptr);
+}
+
+void CStaringSelFilterDlg::SetStatus(const std::wstring& text) { m_status = text; }
+
+void CStaringSelFilterDlg::ReadSignals()
+{
+    m_signals.m_nGroup = SignalGroup();
+    m_signals.Clear();
+    m_signals.ReadTASignalData();
+}
+
+void CStaringSelFilterDlg::EndDownload()
+{
+    m_download.Stop();
+    EventMan().RemoveReceiver(&m_receiver);
+}
+
+void CStaringSelFilterDlg::OnSignalAnswer(std::uint8_t group, std::int32_t remaining)
+{
+    switch (m_download.OnAnswer(group, remaining)) {
+    case StaringSignalDownload::step::idle: return;
+    case StaringSignalDownload::step::more:
+        SetStatus(L"开始下载盯盘快照数据, 剩余:" + std::to_wstring(remaining) + L"条。");
+        return;
+    case StaringSignalDownload::step::done:
+        EventMan().RemoveReceiver(&m_receiver);
+        SetStatus(L"数据下载完成。");
+        ScreenSignals();
+        return;
+    case StaringSignalDownload::step::failed:
+        KillTimer(kStatusTimer);
+        EndDownload();
+        SetStatus(m_download.Message());
+        SetDlgItemText(kStatus, m_status.c_str());
+        Say(m_download.Message());
+        return;
+    }
+}
+
+void CStaringSelFilterDlg::ScreenSignals()
+{
+    SetStatus(L"下载盯盘快照数据完成。");
+    SetDlgItemText(kStatus, m_status.c_str());
+    KillTimer(kStatusTimer);
+    SetDlgItemText(kStatus, L"开始筛选盯盘条件...");
+    const StaringSignalScreen screen(m_groups);
+    for (const StaringFilterCondition& never : screen.NeverMatching())
+        Say(L"条件" + std::wstring(XStr::ASC2UNC(never.S + never.N).GetString()) + L"的信号值超出范围，不会选出品种。");
+    ReadSignals();
+    const std::vector<symbol_info> result = screen.Screen(m_signals.m_vSignals, m_candidateSet);
+    std::wstring text;
+    if (!result.empty()) {
+        text = L"共选出" + std::to_wstring(result.size()) + L"只股票，已切换到云盯盘筛选页面。";
+        FillResultBlock(ResultBlock(), result);
+        ShowResultBlock(m_ownerFrame, ResultBlock(), ResultShow{kCloudListPage, true});
+    } else {
+        text = L"没有选出适合条件股票，请更换条件或者稍后重试。";
+    }
+    SetDlgItemText(kStatus, L"筛选完成。");
+    SetStatus(text);
+    Say(text);
+}
+
+LRESULT CStaringSelFilterDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
+{
+    if (message == QEN_XWM_RECEIVE_EVENT) {
+        std::shared_ptr<qen::evt::evtbase> evt;
+        if (m_receiver.PopEvent(evt) && evt && evt->kind() == kSignalAnswerKind) {
+            const auto& answer = static_cast<const dm_evt_ta_signal_recovery&>(*evt);
+            OnSignalAnswer(answer.group, answer.position);
+        }
+        return 0;
+    }
+    return CDialog::WindowProc(message, wp, lp);
 }

@@ -1,11 +1,15 @@
 // The signal screening dialog ("盯盘筛选"), run modally by the main frame: named groups of signal
 // conditions with their switches (kept in StaringSelFilterCfg.xml of the user folder) and the
 // symbol range to screen, a tree whose checks are kept in the interface settings. "筛选" gathers
-// the range's symbols as the screening's candidates.
+// the range's symbols, makes sure the day's signal list is here (fetched once per program run) and
+// lists the symbols that show every condition's signal in 云盯盘筛选.
 #pragma once
 
 #include "app/alerts/sig_range_tree.h"
 #include "app/alerts/staring_sel_filter_model.h"
+#include "app/alerts/staring_signal_download.h"
+#include "app/shell/event_man.h"
+#include "data/xtasignaldata.h"
 #include "platform/winui/dialog.h"
 
 #include <memory>
@@ -54,11 +58,14 @@ public:
     HTREEITEM TreeItemOf(int node) const { return m_items[static_cast<size_t>(node)]; }
     // Rebuilds the candidates from the checked range.
     void CollectRange();
+    const std::wstring& GetStatus() const { return m_status; }
+    const StaringSignalDownload& GetDownload() const { return m_download; }
 
 protected:
     BOOL OnInitDialog() override;
     void OnDestroy() override;
     void OnTimer(UINT_PTR id) override;
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
 
 private:
     std::string FilePath() const;
@@ -79,6 +86,12 @@ private:
     void OnClearConditions();
     void OnClearRange();
     void OnScreen();
+    void OnSignalAnswer(std::uint8_t group, std::int32_t remaining);
+    void EndDownload();
+    void ScreenSignals();
+    void ReadSignals();
+    void SetStatus(const std::wstring& text);
+    void Say(const std::wstring& text) { Say(text.c_str()); }
     void Say(const wchar_t* text);
 
     CWnd* m_ownerFrame;
@@ -95,4 +108,8 @@ private:
     std::vector<symbol_info> m_candidates;
     std::set<symbol_info> m_candidateSet;
     bool m_opened = false;
+    CEventReceiver m_receiver;
+    StaringSignalDownload m_download;
+    XTASignalData m_signals;
+    std::wstring m_status = L"筛选";
 };

@@ -1,5 +1,7 @@
 #include "app/alerts/staring_sel_filter_model.h"
 
+#include "app/alerts/damaged_file.h"
+
 #include "app/config/config_xml.h"
 #include "app/shell/program_log.h"
 #include "base/common/text_codec.h"
@@ -168,16 +170,7 @@ std::optional<std::string> StaringFilterGroups::ReadFile(const std::string& path
     const pt::ptree* root = read == config_xml::read_result::ok ? config_xml::child(doc, "CONFIG_V1") : nullptr;
     if (!root) {
         // Closing writes the file from what was read: keep the damaged one for the user first.
-        const std::string copy = path + ".bad";
-        std::error_code error;
-        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
-        velmor::WriteProgramLog("Signal screening: " + path + " is damaged" +
-                                (error ? "; it could not be copied" : "; a copy is " + copy));
-        std::string message = qen::str::format(qen::text::wide_to_gbk(L"盯盘筛选文件 %s 已损坏，未能读取筛选组。").c_str(),
-                                               path.c_str());
-        if (!error)
-            message += qen::str::format(qen::text::wide_to_gbk(L"原文件已另存为 %s。").c_str(), copy.c_str());
-        return message;
+        return KeepDamagedFile(path, L"盯盘筛选文件", L"筛选组");
     }
     for (const auto& [key, element] : *root) {
         if (key != "Group") continue;

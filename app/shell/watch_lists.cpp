@@ -100,6 +100,7 @@ bool CSymbolManager::Load() {
         BlockApi::Create(cloud, cloud);
         BlockApi::Load(UserFile("TmpYunSelSymbol.xml"));
         BlockApi::Create(Gbk("Velmor系统云选股"), Gbk("Velmor系统云选股"));
+        BlockApi::Create(Gbk("信号云选股"), Gbk("信号云选股"));
         for (const char* name : {"战法初选", "策略优选", "阶段排行"}) {
             BlockApi::Create(cloud, Gbk(name));
             BlockApi::ClearMember({cloud, Gbk(name)});

@@ -2,6 +2,9 @@
 // time), the notification list, and the analysis selections.
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/codec/pkt/packets.h"
 #include "quote/series/c_exdatabase.h"
@@ -124,6 +127,42 @@ quote_server::impl::handler history_answer(quote_server::impl& d)
     });
 }
 
+// The request class of a market: 2 futures, 3 market 16, 1 the others.
+uint8_t market_class(uint8_t market)
+{
+    switch (market) {
+    case 5: case 6: case 7: case 8: case 9: case 11: return 2;
+    case 16: return 3;
+    default: return 1;
+    }
+}
+
+// The conditions of a strategy key at the period; none for an unknown key.
+std::vector<taselect_t> plan_conditions(const std::string& key, uint16_t period)
+{
+    struct state {
+        uint16_t item;
+        int32_t value;
+    };
+    static const std::map<std::string, std::vector<state>> plans = {
+        {"YSP_BOTTOM", {{6000, -5}}},             // 分型笔 强底形成
+        {"YSP_TREND", {{6002, 2}}},               // 分笔 向上
+        {"YSP_REBOUND", {{6000, -3}, {6002, -1}}},  // 分型笔 底形成, 分笔 底
+    };
+    std::vector<taselect_t> conditions;
+    const auto it = plans.find(key);
+    if (it == plans.end()) return conditions;
+    for (const state& s : it->second) {
+        taselect_t c;
+        c.item = s.item;
+        c.type = period;
+        c.code = 0;
+        c.value = s.value;
+        conditions.push_back(c);
+    }
+    return conditions;
+}
+
 }  // namespace
 
 void quote_server::impl::add_cloud_handlers()
@@ -158,12 +197,19 @@ void quote_server::impl::add_cloud_handlers()
             module.select_ta_memory(conditions.data(), static_cast<int>(conditions.size()), req.option, resp.syms);
             return true;
         });
-    // The server keeps no selection plans: every plan selects nothing.
+    // The strategies of the shipped YunSelPlan.xml: each a fixed condition set, evaluated at the
+    // period asked for over the markets of the class asked for; other keys select nothing.
     handlers[ta_plan_select_request_pkt2::ID] = answer_with<ta_plan_select_request_pkt2, ta_plan_select_response_pkt2>(
-        *this, [](const auto& req, auto& resp) {
+        *this, [this](const auto& req, auto& resp) {
             resp.group = req.group;
             resp.plan = req.plan;
             resp.option = req.option;
+            std::vector<taselect_t> conditions = plan_conditions(req.plan, req.option);
+            if (conditions.empty()) return true;
+            std::vector<symbol_info> selected;
+            module.select_ta_memory(conditions.data(), static_cast<int>(conditions.size()), 0, selected);
+            for (const symbol_info& symbol : selected)
+                if (market_class(symbol.market) == req.group) resp.syms.push_back(symbol);
             return true;
         });
 }

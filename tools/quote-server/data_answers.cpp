@@ -33,6 +33,14 @@ quote_server::impl::handler module_answer(quote_server::impl& d, Call call)
         return m.member(q, a);                                                                      \
     })
 
+// The analysis snapshots of one symbol: its states of the clock's day are stored before the
+// module answers.
+#define QS_ANALYSIS_ANSWER(req, resp, member)                                                           \
+    handlers[req::ID] = module_answer<req, resp>(*this, [this](server_module& m, req& q, resp& a) { \
+        store_ta_memory(q.sym);                                                                     \
+        return m.member(q, a);                                                                      \
+    })
+
 }  // namespace
 
 void quote_server::impl::add_data_handlers()
@@ -59,13 +67,24 @@ void quote_server::impl::add_data_handlers()
     QS_MODULE_ANSWER(history_request_pkt2, history_response_pkt2, recv_history_request);
     QS_MODULE_ANSWER(download_history_request_pkt2, download_history_response_pkt2, recv_download_history_request);
     QS_MODULE_ANSWER(shr_stru_request_pkt2, shr_stru_response_pkt2, recv_shr_stru_request);
-    QS_MODULE_ANSWER(ta_memory_request_pkt2, ta_memory_response_pkt2, recv_ta_memory_request);
-    QS_MODULE_ANSWER(ta_item_memory_request_pkt2, ta_item_memory_response_pkt2, recv_ta_item_memory_request);
+    QS_ANALYSIS_ANSWER(ta_memory_request_pkt2, ta_memory_response_pkt2, recv_ta_memory_request);
+    handlers[ta_item_memory_request_pkt2::ID] = module_answer<ta_item_memory_request_pkt2, ta_item_memory_response_pkt2>(
+        *this, [this](server_module& m, auto& req, auto& resp) {
+            for (const auto& symbol : req.syms)
+                store_ta_memory(symbol);
+            return m.recv_ta_item_memory_request(req, resp);
+        });
     QS_MODULE_ANSWER(ta_tmk_request_pkt2, ta_tmk_response_pkt2, recv_ta_tmk_request);
     QS_MODULE_ANSWER(ta_history_request_pkt2, ta_history_response_pkt2, recv_ta_history_request);
     QS_MODULE_ANSWER(ta_download_history_request_pkt2, ta_download_history_response_pkt2,
                      recv_download_ta_history_request);
-    QS_MODULE_ANSWER(ta_signal_request_pkt2, ta_signal_response_pkt2, recv_ta_signal_request);
+    handlers[ta_signal_request_pkt2::ID] = module_answer<ta_signal_request_pkt2, ta_signal_response_pkt2>(
+        *this, [this](server_module& m, auto& req, auto& resp) {
+            const auto result = m.recv_ta_signal_request(req, resp);
+            constexpr int32_t stuck_remaining = 5000;
+            if (signal_remaining_stuck) resp.pos = stuck_remaining;
+            return result;
+        });
     QS_MODULE_ANSWER(F10_request_pkt2, F10_response_pkt2, recv_F10file_request);
     QS_MODULE_ANSWER(F10_qua_fin_request_pkt2, F10_qua_fin_response_pkt2, recv_F10_qua_fin_request);
     QS_MODULE_ANSWER(F10_shareholder_request_pkt2, F10_shareholder_response_pkt2, recv_F10_shareholder_request);

@@ -105,9 +105,26 @@ void keep_index_analysis_history(quote_fixture::market_spec& market)
             market.ta_his_symbols.push_back(s.code);
 }
 
+// Indexes and block indexes carry the analysis states of stocks and their breadth counts in
+// their analysis snapshot.
+void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
+{
+    std::string items;
+    for (const auto& [name, list] : market.item_lists)
+        if (name == "TA_MEMORY")
+            items = list;
+    if (items.empty())
+        return;
+    for (int item = 7000; item <= 7024; ++item)
+        items += "," + std::to_string(item);
+    for (auto& [name, list] : market.item_lists)
+        if (name == "TA_MEMORY_I")
+            list = items;
+}
+
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 7;
+constexpr int generator_version = 8;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -430,6 +447,7 @@ quote_fixture::installation server_installation(const data_options& options)
         std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });
         keep_well_formed(market);
         keep_index_analysis_history(market);
+        keep_index_analysis_snapshot(market);
         complete_intraday_lists(market);
         add_futures_items(market);
     }

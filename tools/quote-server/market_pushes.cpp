@@ -10,6 +10,7 @@
 #include "platform/codec/dm_rec_info.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_symbol.h"
+#include "tools/quote-server/analysis_states.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/record_builder.h"
@@ -20,7 +21,6 @@ namespace quote_server {
 namespace {
 
 constexpr uint8_t trading = 2;
-constexpr uint16_t day_ta_type = 101;
 constexpr uint32_t minute_seconds = 60;
 // A push stands for a snapshot of every three seconds: a twentieth of a minute's trading.
 constexpr double push_minutes = 1.0 / 20;
@@ -214,30 +214,28 @@ bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pk
     return true;
 }
 
-bool market_pushes::next_ta_memory(const symbol_info& symbol, ta_memory_broadcast_pkt2& out)
+std::vector<ta_memory_broadcast_pkt2> market_pushes::ta_memory_of(const symbol_info& symbol, ta_memory_mark mark)
 {
+    std::vector<ta_memory_broadcast_pkt2> out;
     const auto found = m_module.find_symbol(symbol);
     const auto fields = found ? found->get_ta_memory_rec_info() : nullptr;
     if (!fields)
-        return false;
+        return out;
+    const qen::xdate today = local_date();
     std::lock_guard guard(m_mutex);
-    const walk& w = walk_of(symbol, *found);
-    out = ta_memory_broadcast_pkt2();
-    out.sym = symbol;
-    out.type = day_ta_type;
-    out.rs = blank_records(*fields, 1);
-    put_time(out.rs, 0, 101, local_time());
-    put_date(out.rs, 0, 102, local_date());
-    // Analysis values that follow the walk: its change in hundredths of a percent, and
-    // scores from it.
-    const double change = w.prev_close > 0 ? (w.price - w.prev_close) / w.prev_close * 10000 : 0;
-    for (int i = 0; i < fields->fieldinfo_count(); ++i) {
-        const uint16_t item = fields->get_fieldinfo()[i].itemno;
-        if (item >= 6000)
-            put_number(out.rs, 0, item, std::round(change) + (item - 6000) * 10);
+    auto& marks = mark == ta_memory_mark::stored ? m_ta_stored : m_ta_pushed;
+    for (const uint16_t period : analysis_periods()) {
+        qen::xdate& last = marks[{symbol, period}];
+        if (last == today)
+            continue;
+        last = today;
+        ta_memory_broadcast_pkt2 pkt;
+        pkt.sym = symbol;
+        pkt.type = period;
+        pkt.rs = analysis_record(m_seed, symbol, period, today, *fields);
+        out.push_back(std::move(pkt));
     }
-    put_number(out.rs, 0, 23, std::round(change));
-    return true;
+    return out;
 }
 
 bool market_pushes::next_signal(const symbol_info& symbol, ta_signal_broadcast_pkt2& out)

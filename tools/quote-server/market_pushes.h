@@ -1,7 +1,7 @@
 // The server's moving market: each symbol follows today's course of the market model from its
 // last generated close, each push a few ticks around it, within the daily limit, with volume
 // and amount only rising through the day, and calls an auction in its market's auction windows;
-// analysis snapshots and signals follow the walk. The packets are built here; the server feeds
+// signals follow the walk; the analysis snapshots change with the day. The packets are built here; the server feeds
 // them to its module and sends them. A symbol met for the first time brings the module's
 // intraday stores up to the clock with the snapshots of its session so far.
 #pragma once
@@ -30,7 +30,11 @@ public:
 
     // False for a symbol the module does not know.
     bool next_snapshot(const symbol_info& symbol, memory_broadcast_pkt2& out);
-    bool next_ta_memory(const symbol_info& symbol, ta_memory_broadcast_pkt2& out);
+    // The analysis snapshots of the symbol's periods whose states changed (a new day) since
+    // they were last stored in the server's module, or last pushed: the states of a period
+    // are fixed by the seed, the symbol, the period and the day (analysis_states.h).
+    enum class ta_memory_mark { stored, pushed };
+    std::vector<ta_memory_broadcast_pkt2> ta_memory_of(const symbol_info& symbol, ta_memory_mark mark);
     bool next_signal(const symbol_info& symbol, ta_signal_broadcast_pkt2& out);
     // Every market trading, at the clock's date and time.
     std::vector<market_status_broadcast_pkt2> market_statuses() const;
@@ -67,6 +71,7 @@ private:
     std::mutex m_mutex;
     seeded_random m_random;
     std::map<symbol_info, walk> m_walks;
+    std::map<std::pair<symbol_info, uint16_t>, qen::xdate> m_ta_stored, m_ta_pushed;
 };
 
 }  // namespace quote_server

@@ -1,6 +1,6 @@
 // One push round: a snapshot of every registered symbol to the quote connections that
 // registered it, after the server's own stores took it in, and every few rounds its analysis
-// snapshot; to every logged-in quote connection every few rounds the market status and a
+// snapshots that changed; to every logged-in quote connection every few rounds the market status and a
 // signal. Market actions go out only when a test asks for one.
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/server_impl.h"
@@ -26,12 +26,10 @@ void quote_server::impl::push_round()
         for (const uint32_t c : connections)
             send(c, snapshot, 0);
         if (round % analysis_every == 0) {
-            ta_memory_broadcast_pkt2 analysis;
-            if (pushes->next_ta_memory(symbol, analysis)) {
-                module.recv_new_ta_memory(analysis);
+            store_ta_memory(symbol);
+            for (auto& analysis : pushes->ta_memory_of(symbol, market_pushes::ta_memory_mark::pushed))
                 for (const uint32_t c : connections)
                     send(c, analysis, 0);
-            }
         }
     }
     // Market-wide pushes go to every logged-in quote connection.
@@ -52,6 +50,12 @@ void quote_server::impl::push_round()
             to_all(signal);
         }
     }
+}
+
+void quote_server::impl::store_ta_memory(const symbol_info& symbol)
+{
+    for (const auto& analysis : pushes->ta_memory_of(symbol, market_pushes::ta_memory_mark::stored))
+        module.recv_new_ta_memory(analysis);
 }
 
 bool quote_server::impl::push_market_action(uint8_t market, uint8_t action)

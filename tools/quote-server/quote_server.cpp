@@ -24,7 +24,6 @@ namespace {
 
 constexpr long idle_seconds = 180;  // three missed heartbeat periods of the client
 constexpr uint32_t tick_ms = 5;
-constexpr uint32_t opening_signal_count = 360;  // several pages of 100 per market group
 
 // A port of the address that nobody listens on right now.
 uint16_t free_port(const std::string& host)
@@ -214,8 +213,11 @@ bool quote_server::start()
         std::vector<symbol_info> symbols;
         for (const auto& spec : market.symbols)
             symbols.push_back(symbol_info{market.id, spec.code});
-        for (const auto& signal : opening_signals(symbols, today, opening_signal_count))
+        for (const auto& signal : opening_signals(symbols, today, o.opening_signals))
             d.module.recv_new_ta_signal(signal);
+        // Every symbol's analysis states are there from the start: the screening selects over all.
+        for (const auto& symbol : symbols)
+            d.store_ta_memory(symbol);
     }
 
     const uint16_t port = o.port ? o.port : free_port(o.host);
@@ -317,7 +319,13 @@ void quote_server::delay_answer(uint32_t packet_id, std::chrono::milliseconds de
 
 void quote_server::never_answer(uint32_t packet_id) { m_impl->faults.never(packet_id); }
 
-void quote_server::clear_faults() { m_impl->faults.clear(); }
+void quote_server::clear_faults()
+{
+    m_impl->faults.clear();
+    m_impl->signal_remaining_stuck = false;
+}
+
+void quote_server::stick_signal_remaining(bool on) { m_impl->signal_remaining_stuck = on; }
 
 bool quote_server::send_garbage(uint32_t connection, const std::string& bytes)
 {

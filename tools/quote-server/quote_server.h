@@ -26,6 +26,7 @@ struct server_options {
     uint32_t push_interval_ms = 300;  // 0: no push thread (push_now drives the pushes)
     std::string log_folder;           // empty: no log file
     bool ask_update = false;          // the version check answers that a newer program is out
+    uint32_t opening_signals = 360;   // signals each market's list starts the day with
     data_options data;
     // Accepted users and their passwords; empty: any non-empty user name is accepted.
     std::vector<std::pair<std::string, std::string>> users;
@@ -77,6 +78,9 @@ public:
     void delay_answer(uint32_t packet_id, std::chrono::milliseconds delay);
     void never_answer(uint32_t packet_id);
     void clear_faults();
+    // Every signal-list answer names the same number of records still to fetch, however many
+    // were fetched (a peer whose download never ends).
+    void stick_signal_remaining(bool on);
     bool send_garbage(uint32_t connection, const std::string& bytes);
 
     struct impl;

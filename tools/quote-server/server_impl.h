@@ -56,6 +56,8 @@ struct quote_server::impl {
     bool send(uint32_t connection, qen::net::pkt::npktbase& packet, uint32_t seq);
     void push_round();
     bool push_market_action(uint8_t market, uint8_t action);
+    // Brings the module's analysis snapshots of the symbol to the clock's day.
+    void store_ta_memory(const symbol_info& symbol);
 
     // Decodes the request as Req; on success runs `fill(req)`. A failed decode is logged.
     template <class Req, class F>
@@ -95,6 +97,7 @@ struct quote_server::impl {
     std::unique_ptr<server_timer> timer;
     client_sessions sessions;
     fault_plan faults;
+    std::atomic<bool> signal_remaining_stuck{false};
     std::map<uint32_t, handler> handlers;
     std::vector<std::string> notifications;
     // The market files the quote module answers from (download files, static snapshots,

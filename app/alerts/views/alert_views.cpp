@@ -13,6 +13,7 @@ void RegisterAlertViews()
     views.RegisterViewClass(39, RUNTIME_CLASS(CTAYunInfoView));
     views.RegisterViewClass(40, RUNTIME_CLASS(CTAYunReportView));
     views.RegisterViewClass(53, RUNTIME_CLASS(CSchoolPoolReportView));
+    views.RegisterViewClass(55, RUNTIME_CLASS(CYunSelReportView));
     views.RegisterViewClass(56, RUNTIME_CLASS(CTacticsSelectView));
     views.RegisterViewClass(57, RUNTIME_CLASS(CTacticsSelectReport));
     views.RegisterViewClass(58, RUNTIME_CLASS(CTacticsSelectRankingReport));

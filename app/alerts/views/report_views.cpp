@@ -1,5 +1,6 @@
 #include "app/alerts/views/report_views.h"
 
+#include "app/alerts/yun_sel_report_bar.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config_xml.h"
@@ -15,6 +16,7 @@
 IMPLEMENT_DYNCREATE(CTAYunReportView, CQuoteTabbedView)
 IMPLEMENT_DYNCREATE(CPhaseStatReport, CQuoteTabbedView)
 IMPLEMENT_DYNCREATE(CTAYunMIndexReportView, CQuoteTabbedView)
+IMPLEMENT_DYNCREATE(CYunSelReportView, CQuoteTabbedView)
 IMPLEMENT_DYNCREATE(CSchoolPoolReportView, CQuoteTabbedView)
 IMPLEMENT_DYNCREATE(CIndustryGiantView, CQuoteTabbedView)
 IMPLEMENT_DYNCREATE(CTacticsSelectReport, CQuoteTabbedView)
@@ -109,6 +111,49 @@ int CTAYunMIndexReportView::OnCreate(LPCREATESTRUCT cs)
     HideStrip(*this);
     SelectPage(kMainIndexesPage);
     return 0;
+}
+
+// ---- the signal cloud screening ----
+
+CYunSelReportView::CYunSelReportView() { SetWorkMode(1); }
+
+CYunSelReportView::~CYunSelReportView() = default;
+
+int CYunSelReportView::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CQuoteTabbedView::OnCreate(cs) == -1) return -1;
+    m_bar = std::make_unique<CYunSelReportBar>(GetOwnerFrame(), this);
+    if (m_bar->CreateBar()) m_bar->ShowWindow(SW_SHOW);
+    HideStrip(*this);
+    SelectPage(BlockPage("信号云选股", "信号云选股"));
+    return 0;
+}
+
+void CYunSelReportView::OnDestroy()
+{
+    if (m_bar && m_bar->m_hWnd) m_bar->DestroyWindow();
+    CQuoteTabbedView::OnDestroy();
+}
+
+int CYunSelReportView::GetHeaderHeight()
+{
+    if (!m_bar || !m_bar->m_hWnd) return 0;
+    CRect bar;
+    m_bar->GetWindowRect(&bar);
+    return bar.Height();
+}
+
+void CYunSelReportView::LayoutHeader(const CRect& band)
+{
+    if (!m_bar || !m_bar->m_hWnd) return;
+    m_bar->MoveWindow(&band);
+    m_bar->Invalidate();
+}
+
+void CYunSelReportView::Redraw()
+{
+    CQuoteTabbedView::Redraw();
+    if (m_bar && m_bar->m_hWnd) m_bar->UpdateColors();
 }
 
 // ---- the fixed blocks ----

@@ -7,7 +7,10 @@
 #include "app/lists/reports/quote_tabbed_view.h"
 #include "modules/block/block_info.h"
 
+#include <memory>
 #include <string>
+
+class CYunSelReportBar;
 
 // 40: the cloud values of the market lists.
 class CTAYunReportView : public CQuoteTabbedView {
@@ -43,6 +46,28 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+};
+
+// 55: the results of the signal cloud screening under its report bar, which runs it.
+class CYunSelReportView : public CQuoteTabbedView {
+    DECLARE_DYNCREATE(CYunSelReportView)
+
+public:
+    CYunSelReportView();
+    ~CYunSelReportView() override;
+    uint16_t GetViewType() override { return 55; }
+    // The bar's window height; none before the bar has a window.
+    int GetHeaderHeight() override;
+    void LayoutHeader(const CRect& band) override;
+    void Redraw() override;
+    CYunSelReportBar* GetBar() const { return m_bar.get(); }
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnDestroy() override;
+
+private:
+    std::unique_ptr<CYunSelReportBar> m_bar;
 };
 
 // A report of one fixed block of the house picks, on a tab of its own.

@@ -10,6 +10,7 @@
 #include "app/pages/main_control_bar.h"
 #include "app/shell/frame/frame_manager.h"
 #include "app/shell/frame/main_frame.h"
+#include "app/shell/frame/screening_commands.h"
 #include "app/shell/frame/shell_dialogs.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/symbol_manager.h"
@@ -209,6 +210,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 1103: RunAlertSettings(); return true;
         case 1104: ShowAlertWindow(); return true;
         case 1124: ShowStaringSelFilter(); return true;
+        case 1110: case 1111: velmor::RunScreeningCommand(this, id); return true;
         case 1134: {
             CPhaseStatDlg phase(this);
             phase.SetQuoteDownload([](CWnd* parent, std::vector<symbol_info> symbols, std::vector<uint16_t> items) {

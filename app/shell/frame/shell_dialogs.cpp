@@ -3,6 +3,9 @@
 
 #include "app/account/diary_dlg.h"
 #include "app/alerts/dialogs/alert_prompt.h"
+#include "app/alerts/result_block.h"
+#include "app/pages/page_owner.h"
+#include "app/shell/frame/frame_manager.h"
 #include "app/config/signo_config.h"
 #include "app/formulas/dialogs/formula_dialogs.h"
 #include "app/formulas/dialogs/select_study_dlg.h"
@@ -55,6 +58,13 @@ int ViewTypeOf(CWnd* view)
 void InstallViewDialogs()
 {
     InstallAlertDialogs();
+    GetResultFrameHooks().screenIndex = [](CWnd* owner) {
+        const CPageOwner* frame = PageOwnerOf(owner);
+        return frame ? frame->GetScreenIndex() : 0;
+    };
+    GetResultFrameHooks().broadcastBlock = [](CWnd* owner, const block_info& block) {
+        boost::serialization::singleton<CFrameManager>::get_mutable_instance().BroadcastBlock(owner, block);
+    };
     GetViewDialogs().chooseTagging = [](CWnd* parent, unsigned short& period, std::string& formula) {
         return ChooseStudyDialog(CSelectStudyDlg::kTagging, parent, formula, period);
     };

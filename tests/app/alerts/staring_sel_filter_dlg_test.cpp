@@ -306,17 +306,19 @@ TEST_F(StaringSelFilter, ScreeningNeedsATickedGroupConditionsAndARange)
         std::function<void(StaringSelFilter&)> set;
         std::wstring said;
         std::wstring status;
+        size_t candidates = 0;
     } cases[] = {
         {"nothing ticked", [](StaringSelFilter& t) { t.Tick(D::kGroups, 0, 0), t.Tick(D::kGroups, 1, 0); },
          L"请勾选筛选组", L"筛选"},
         {"selected group empty", [](StaringSelFilter& t) { t.Press(D::kClearConditions); }, L"请选择盯盘条件！", L"筛选"},
         {"no range", [](StaringSelFilter&) {}, L"请选择选股品种范围！", L"筛选"},
-        // The tree takes a check of 中国期货 down to its six exchanges.
+        // The tree takes a check of 中国期货 down to its six exchanges; the signal list is asked
+        // for next, and nobody is connected.
         {"futures", [&](StaringSelFilter& t) {
              t.dlg->GetTree().SelectItem(t.dlg->TreeItemOf(t.NodeOf(futures)));
              t.dlg->GetTree().SendMessage(WM_KEYDOWN, VK_SPACE, 0);
          },
-         L"", L"选股范围共6只品种"},
+         L"请求盯盘快照数据失败！", L"筛选", 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,6 +331,7 @@ TEST_F(StaringSelFilter, ScreeningNeedsATickedGroupConditionsAndARange)
         CString status;
         dlg->GetDlgItem(D::kStatus)->GetWindowText(status);
         EXPECT_EQ(std::wstring(status.GetString()), c.status);
+        if (c.candidates) EXPECT_EQ(dlg->GetCandidates().size(), c.candidates);
         Close();
     }
 }

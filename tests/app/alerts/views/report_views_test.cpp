@@ -3,6 +3,7 @@
 // activation and "加入自选"; the ranking report reopening its block; the block sub-menu's columns.
 #include "app/alerts/views/alert_views.h"
 #include "app/alerts/views/report_views.h"
+#include "app/alerts/yun_sel_report_bar.h"
 #include "app/pages/view_dialogs.h"
 #include "app/shell/block_menus.h"
 #include "app/shell/cmd_ids.h"
@@ -140,6 +141,27 @@ TEST_F(ReportViewsTest, TheFixedBlockReportsOpenOnTheirBlockAndThePoolShowsItsNo
         EXPECT_EQ(report->GetChildRect().top, c.band);
         report->DestroyWindow();
     }
+}
+
+TEST_F(ReportViewsTest, TheSignalScreeningReportReservesItsBarsHeightOnceTheBarHasAWindow)
+{
+    CYunSelReportView unmade;
+    EXPECT_EQ(unmade.GetHeaderHeight(), 0);
+
+    const int results = MakeBlock(block_info(gbk("信号云选股"), gbk("信号云选股")));
+    auto* report = MakeReport<CYunSelReportView>(55);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(report->GetBar(), nullptr);
+    ASSERT_TRUE(::IsWindow(report->GetBar()->GetSafeHwnd()));
+    CRect bar;
+    report->GetBar()->GetWindowRect(&bar);
+    EXPECT_GT(bar.Height(), 0);
+    EXPECT_EQ(report->GetHeaderRect().Height(), bar.Height());
+    EXPECT_EQ(report->GetChildRect().top, bar.Height());
+    EXPECT_FALSE(report->GetStrip().IsWindowVisible());
+    EXPECT_EQ(report->GetCurrentPage(), results);
+    ASSERT_NE(report->GetCurrentChild(), nullptr);
+    EXPECT_EQ(report->GetCurrentChild()->GetWorkMode(), 1);
 }
 
 TEST_F(ReportViewsTest, TheStrategyReportKeepsItsBlockInTheLayoutAndOpensItAtActivation)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,7 @@ public:
         options.log_folder = server_tree / "Log";
         options.push_interval_ms = 0;
         options.data = dmc_test::small_data();
+        if (adjust) adjust(options);
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
         // A client as a new program has it: the server lists of an earlier test in this process
@@ -61,6 +63,7 @@ public:
 
     temp_folder server_tree;
     std::unique_ptr<quote_server::quote_server> server;
+    std::function<void(quote_server::server_options&)> adjust;  // set before start
 };
 
 }  // namespace frame_test

@@ -1,0 +1,171 @@
+// The report bar's preset screening against the loopback server, and which selection replies a
+// waiting window takes: its own only, a plan reply by class, key and period, none past the time-out.
+#include "app/alerts/cloud_select_wait.h"
+#include "app/alerts/yun_sel_report_bar.h"
+#include "platform/winui/stdctrls.h"
+#include "quote/series/q_tamemory.h"
+#include "tests/app/alerts/cloud_world.h"
+
+#include <chrono>
+
+namespace {
+
+using namespace screening_test;
+using namespace std::chrono_literals;
+
+TEST(CloudSelectWait, TakesOnlyTheReplyToTheOutstandingRequest)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock in_force(clock);
+    struct Case {
+        const char* name;
+        bool plan;  // else a condition selection waits
+        std::uint8_t group;
+        const char* key;
+        std::uint16_t period;
+        bool taken;
+    };
+    // The request waiting is plan (1, "K", 101) or a condition selection; the reply is the row's.
+    const Case cases[] = {
+        {"the plan asked for", true, 1, "K", 101, true},
+        {"another class", true, 2, "K", 101, false},
+        {"another key", true, 1, "J", 101, false},
+        {"another period", true, 1, "K", 5, false},
+        {"a condition reply to a plan wait", true, 0, "", 0, false},
+        {"a condition reply", false, 0, "", 0, true},
+        {"a plan reply to a condition wait", false, 1, "K", 101, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudSelectWait wait;
+        if (c.plan) wait.BeginPlan(1, "K", 101);
+        else wait.BeginSelect();
+        dm_evt_ta_select_recovery reply;
+        reply.group = c.group;
+        reply.plan = c.key;
+        reply.option = c.period;
+        EXPECT_EQ(wait.Take(reply), c.taken);
+        EXPECT_EQ(wait.IsWaiting(), !c.taken);
+        EXPECT_FALSE(wait.Take(reply)) << "nothing is taken twice";
+    }
+}
+
+TEST(CloudSelectWait, TimesOutOnceAfterThirtySecondsAndDropsTheReplyStillOwed)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock in_force(clock);
+    CloudSelectWait wait;
+    const dm_evt_ta_select_recovery condition_reply;
+    wait.BeginSelect();
+    clock.advance(30s);
+    EXPECT_FALSE(wait.TimedOut()) << "thirty seconds are still waited";
+    clock.advance(1ms);
+    EXPECT_TRUE(wait.TimedOut());
+    EXPECT_FALSE(wait.TimedOut()) << "reported once";
+    EXPECT_FALSE(wait.IsWaiting());
+    wait.BeginSelect();
+    EXPECT_FALSE(wait.Take(condition_reply)) << "the reply of the request that timed out";
+    EXPECT_TRUE(wait.Take(condition_reply)) << "the reply of the new request";
+
+    // A plan that timed out owes nothing a later condition request could mistake.
+    wait.BeginPlan(1, "K", 101);
+    clock.advance(31s);
+    EXPECT_TRUE(wait.TimedOut());
+    wait.BeginSelect();
+    EXPECT_TRUE(wait.Take(condition_reply));
+}
+
+class ReportBar : public CloudWorld {
+protected:
+    void MakeBar()
+    {
+        bar = std::make_unique<CYunSelReportBar>(&frame, &frame);
+        ASSERT_TRUE(bar->CreateBar());
+    }
+    void TearDown() override
+    {
+        if (bar && bar->GetSafeHwnd()) bar->DestroyWindow();
+        bar.reset();
+        CloudWorld::TearDown();
+    }
+    void ClickSelect() { bar->SendMessage(WM_COMMAND, CYunSelReportBar::kSelect, 0); }
+    void ChoosePreset(int row)
+    {
+        static_cast<CComboBox*>(bar->GetDlgItem(CYunSelReportBar::kPresets))->SetCurSel(row);
+    }
+
+    std::unique_ptr<CYunSelReportBar> bar;
+};
+
+TEST_F(ReportBar, PresetsAreSingleDailyConditions)
+{
+    MakeBar();
+    struct Row {
+        int row;
+        std::uint16_t item;
+    };
+    for (const Row r : {Row{0, 6000}, Row{1, 6002}}) {
+        ChoosePreset(r.row);
+        taselect_t condition;
+        ASSERT_TRUE(bar->SelectedCondition(condition));
+        EXPECT_EQ(condition.item, r.item);
+        EXPECT_EQ(condition.type, 101);
+        EXPECT_EQ(condition.code, 0);
+        EXPECT_EQ(condition.value, -5);
+    }
+}
+
+TEST_F(ReportBar, WithoutConnectionTheRequestFailsAndNothingWaits)
+{
+    MakeBar();
+    ClickSelect();
+    EXPECT_EQ(said, std::vector<std::wstring>{L"发送云选股请求失败！"});
+    EXPECT_FALSE(bar->IsWaiting());
+}
+
+TEST_F(ReportBar, TheReplyFillsTheBarsBlockAndTheFramesAreTold)
+{
+    LogIn();
+    MakeBar();
+    // A reply nobody asked for (another window's) is not the bar's.
+    Push({{1, "600000"}});
+    Deliver();
+    EXPECT_TRUE(Members("信号云选股").empty());
+    EXPECT_TRUE(frame.posts.empty());
+
+    ChoosePreset(1);
+    ClickSelect();
+    ASSERT_TRUE(bar->IsWaiting());
+    ASSERT_TRUE(DeliverUntil([&] { return !bar->IsWaiting(); }));
+    qen::winui::testing::Pump();
+    const block_info block{Gbk("信号云选股"), Gbk("信号云选股")};
+    EXPECT_EQ(frame.posts, std::vector<std::string>{"block " + block.name}) << "no page command from the bar";
+    ASSERT_EQ(frame.broadcasts.size(), 1u);
+    EXPECT_EQ(frame.broadcasts[0], block);
+    EXPECT_EQ(Symbols().GetCurrentPage(frame.screen), GetBlockCmdId(block));
+    const auto count = Members("信号云选股").size();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], count ? L"共选出" + std::to_wstring(count) + L"只股票"
+                             : std::wstring(L"没有选出适合条件股票，请更换选股策略或者稍后重试。"));
+}
+
+TEST_F(ReportBar, AReplyPastTheTimeOutIsDroppedAndTheNextRequestIsAnswered)
+{
+    LogIn();
+    MakeBar();
+    ClickSelect();
+    ASSERT_TRUE(bar->IsWaiting());
+    clock.advance(30s + 1ms);
+    bar->SendMessage(WM_TIMER, 1, 0);
+    EXPECT_EQ(said, std::vector<std::wstring>{L"云选股请求超时，请重新请求数据！"});
+    // The late reply comes and goes unseen.
+    DeliverUntil([] { return false; }, 2000);
+    EXPECT_TRUE(frame.posts.empty());
+
+    ClickSelect();
+    ASSERT_TRUE(DeliverUntil([&] { return !bar->IsWaiting(); }));
+    qen::winui::testing::Pump();
+    EXPECT_EQ(frame.posts.size(), 1u);
+}
+
+}  // namespace
