@@ -10,7 +10,15 @@
 #include "dmc/BlockApi.h"
 #include "tests/app/lists/reports/quote_report_world.h"
 
+#include "app/alerts/views/ta_yun_info_view.h"
+#include "app/alerts/views/tactics_select_view.h"
+#include "app/pages/page_frame.h"
+
 #include <boost/property_tree/ptree.hpp>
+
+#include <fstream>
+#include <list>
+#include <sstream>
 
 namespace quote_report_test {
 IMPLEMENT_DYNCREATE(ComboStandIn, CBaseView)
@@ -237,6 +245,51 @@ TEST_F(ReportViewsTest, AddingToASelfBlockCopiesTheShownBlockAndAnnouncesTheChos
     BlockApi::GetMemberList(own, got);
     EXPECT_EQ(got, (std::vector<symbol_info>{members[0], members[1]}));
     EXPECT_EQ(frame->broadcasts, std::vector<std::string>{"block " + own.name});
+}
+
+std::string Shipped(const std::string& relative)
+{
+    std::ifstream in(std::string(QEN_SOURCE_DIR) + "/app/install/" + relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(ReportViewsTest, TheShippedPagesHoldTheValueStrategyPhaseAndSignalViews)
+{
+    std::string lines;
+    std::istringstream catalogue(Shipped("Pages/pages.xml"));
+    for (std::string line; std::getline(catalogue, line);)
+        for (const char* command : {"4433", "4458", "4459", "4462"})
+            if (line.find(std::string("Cmd=\"") + command + "\"") != std::string::npos) lines += line + "\n";
+    WriteSystemPages(lines);
+    for (const char* page : {"Pages/yunbi.xml", "Pages/strategy.xml", "Pages/phase.xml", "Pages/signal.xml"})
+        WriteFile(page, Shipped(page));
+    MakeBlock(block_info(gbk("信号云选股"), gbk("信号云选股")));
+    CPageFrame* pages = MakePages(frame);
+    ASSERT_NE(pages, nullptr);
+    const auto types = [&](int command) {
+        std::vector<int> out;
+        if (!pages->ShowPageByCmd(command)) return out;
+        Pump();
+        std::list<CWnd*> views;
+        pages->GetViews(views);
+        for (CWnd* view : views)
+            if (auto* base = dynamic_cast<CBaseView*>(view)) out.push_back(base->GetViewType());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(types(4433), (std::vector<int>{39, 40}));
+    EXPECT_EQ(types(4458), (std::vector<int>{56, 57, 58}));
+    EXPECT_EQ(types(4459), (std::vector<int>{62}));
+    EXPECT_EQ(types(4462), (std::vector<int>{55}));
+    // The strategy page's report shows the cards' first block.
+    pages->ShowPageByCmd(4458);
+    Pump();
+    std::list<CWnd*> views;
+    pages->GetViews(views);
+    for (CWnd* view : views)
+        if (auto* report = dynamic_cast<CTacticsSelectReport*>(view)) EXPECT_EQ(report->GetBlockName(), gbk("战法初选"));
 }
 
 TEST_F(ReportViewsTest, ABlocksSubMenuBreaksIntoColumnsOfATenthOfItsChildrenAtLeastTwenty)
