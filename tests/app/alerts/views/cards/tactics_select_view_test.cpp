@@ -190,6 +190,10 @@ TEST_F(TacticsSelect, AStalledServiceKeepsTheViewLiveAndFurtherClicksWait)
     CTacticsSelectView* view =
         MakeView(Cards("<GROUP Name=\"G\"><ROW Height=\"30\">" + Card("卡", Param("战法初选", "均线多头排列", "101")) + "</ROW></GROUP>"));
     ASSERT_NE(view, nullptr);
+    const symbol_info kept{1, "000001"};
+    const block_info block(gbk("云选股"), gbk("战法初选"));
+    BlockApi::ClearMember(block);
+    BlockApi::AddMembers(block, {kept});
     server->set_fault("/select/getId", web_server::fault::stall);
     const CPoint at = view->GetHits().at(0).rect.CenterPoint();
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
@@ -206,7 +210,7 @@ TEST_F(TacticsSelect, AStalledServiceKeepsTheViewLiveAndFurtherClicksWait)
     ASSERT_TRUE(PumpUntil([&] { return !view->IsRunning(); }, 120000));
     Pump();
     EXPECT_EQ(boxes, std::vector<std::wstring>{L"查找选股策略ID失败[param=均线多头排列]"});
-    EXPECT_TRUE(Members("战法初选").empty());
+    EXPECT_EQ(Members("战法初选"), std::vector<symbol_info>{kept});
 }
 
 }  // namespace
