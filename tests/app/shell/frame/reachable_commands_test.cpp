@@ -43,6 +43,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {1109, L"盯盘精灵"},
         {1112, L"通知消息"},
         {1124, L"盯盘筛选"},
+        {1134, L"阶段统计"},
         {4401, L"page:分类报价"},
         {4402, L"page:分时走势"},
         {4403, L"page:技术分析"},
