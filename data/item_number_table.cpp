@@ -31,6 +31,11 @@ item_number_table::item_number_table(bool with_fixed_items)
     add_fixed(40013, RS_INT8, 1);
     for (uint16_t item = 40015; item <= 40018; ++item)
         add_fixed(item, RS_FLOAT, 4);
+    // The phase statistics: change and turnover, then two day counts.
+    add_fixed(40050, RS_FLOAT, 4);
+    add_fixed(40051, RS_FLOAT, 4);
+    add_fixed(40052, RS_UINT16, 2);
+    add_fixed(40053, RS_UINT16, 2);
     struct ta_family {
         uint16_t first, last;
         uint8_t type, size;

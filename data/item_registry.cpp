@@ -4,6 +4,7 @@
 
 #include "base/rsfield.h"
 #include "data/item_number_table.h"
+#include "data/phase_stat_store.h"
 #include "dmc/BlockApi.h"
 #include "platform/codec/item_catalogue.h"
 
@@ -137,6 +138,15 @@ dmresult_t GetXItemNoRecordField(const symbol_info& symbol, unsigned short item,
 {
     if (symbol.market == 0 && symbol.code.empty())
         return 100;
+    if (phase_stat::IsPhaseStatItem(item)) {
+        double value = 0;
+        if (!phase_stat::Find(symbol, item, value)) {
+            out.set_blank();
+            return 104;
+        }
+        out.set(value);  // converted to the field's type
+        return 0;
+    }
     if (item != item_range::industry_name && item != item_range::industry_name_l2)
         return 103;
     std::string name;

@@ -20,6 +20,25 @@ void append_in_columns(CMenu* menu, int position, int n, UINT flags, UINT_PTR id
 
 }  // namespace
 
+bool AppendBlockChildrenMenu(const block_info& block, CMenu* menu)
+{
+    if (!menu) return false;
+    std::vector<block_info> children;
+    if (BlockApi::GetBlockChildren(block, children) != 0) return false;
+    if (const int own = GetBlockCmdId(block); block_id_in_range(own)) {
+        menu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(own), XStr::ASC2UNC(block.name));
+        menu->AppendMenu(MF_SEPARATOR);
+    }
+    const int n = std::max(20, static_cast<int>(children.size()) / 10);
+    int position = 0;
+    for (const block_info& child : children) {
+        const int id = GetBlockCmdId(child);
+        if (!block_id_in_range(id)) continue;
+        append_in_columns(menu, ++position, n, MF_STRING, static_cast<UINT_PTR>(id), XStr::ASC2UNC(child.name));
+    }
+    return true;
+}
+
 bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu)
 {
     if (!menu) return false;
@@ -36,21 +55,7 @@ bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu)
         }
         CMenu popup;
         popup.CreatePopupMenu();
-        std::vector<block_info> children;
-        if (BlockApi::GetBlockChildren(block, children) == 0) {
-            if (const int own = GetBlockCmdId(block); block_id_in_range(own)) {
-                popup.AppendMenu(MF_STRING, static_cast<UINT_PTR>(own), XStr::ASC2UNC(block.name));
-                popup.AppendMenu(MF_SEPARATOR);
-            }
-            const int m = std::max(20, static_cast<int>(children.size()) / 10);
-            int child_position = 0;
-            for (const block_info& child : children) {
-                const int id = GetBlockCmdId(child);
-                if (!block_id_in_range(id)) continue;
-                append_in_columns(&popup, ++child_position, m, MF_STRING, static_cast<UINT_PTR>(id),
-                                  XStr::ASC2UNC(child.name));
-            }
-        }
+        AppendBlockChildrenMenu(block, &popup);
         append_in_columns(menu, ++position, n, MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()),
                           XStr::ASC2UNC(block.name));
     }

@@ -121,6 +121,9 @@ std::string private_blocks(const std::vector<std::string>& codes)
     std::string xml = document_head;
     xml += category_xml(deal_category({"自选股", {{"自选股", nullptr, {}}}}, watched));
     xml += category_xml(deal_category({"自选板块", {{"我的板块", nullptr, {}}}}, watched));
+    // The house picks: the terminal takes their members from the web server's lists, so they
+    // are listed here empty.
+    xml += category_xml(deal_category({"QEN实战", {{"daze", nullptr, {}}, {"行业龙头", nullptr, {}}}}, {}));
     return xml + document_tail;
 }
 

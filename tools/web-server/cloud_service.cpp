@@ -298,10 +298,12 @@ std::string cloud_service::reply_for(const std::string& path, const std::string&
     throw std::runtime_error("unknown path");
 }
 
-void cloud_service::add_routes(httplib::Server& http)
+void cloud_service::add_routes(httplib::Server& http, std::function<bool(const std::string&, httplib::Response&)> fault)
 {
-    const auto serve = [this](const std::string& path, const char* field) {
-        return [this, path, field](const httplib::Request& req, httplib::Response& res) {
+    const auto serve = [this, fault](const std::string& path, const char* field) {
+        return [this, path, field, fault](const httplib::Request& req, httplib::Response& res) {
+            if (fault && fault(path, res))
+                return;
             std::map<std::string, std::string> headers;
             for (const auto& [name, value] : req.headers) {
                 std::string lower = name;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 namespace web_server {
@@ -65,7 +67,10 @@ public:
     int refused() const;
     std::optional<cloud_request> last_request(const std::string& path) const;
 
-    void add_routes(httplib::Server& http);
+    // The routes; `fault` (when given) answers a request first when the server's fault switch of
+    // the path is on.
+    void add_routes(httplib::Server& http,
+                    std::function<bool(const std::string& path, httplib::Response& res)> fault = {});
 
 private:
     struct answer;

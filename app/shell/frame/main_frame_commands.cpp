@@ -1,5 +1,7 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
 #include "app/backtest/dialogs/position_calc_dlg.h"
+#include "app/account/download_quote_dlg.h"
+#include "app/backtest/phase_stat/phase_stat_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -211,6 +213,17 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 4003: CPositionCalcDlg().DoModal(); return true;
         case 1124: ShowStaringSelFilter(); return true;
         case 1110: case 1111: velmor::RunScreeningCommand(this, id); return true;
+        case 1134: {
+            CPhaseStatDlg phase(this);
+            phase.SetQuoteDownload([](CWnd* parent, std::vector<symbol_info> symbols, std::vector<uint16_t> items) {
+                CDownloadQuoteDlg download(parent);
+                download.SetSymbols(std::move(symbols));
+                download.SetItemNos(std::move(items));
+                download.DoModal();
+            });
+            phase.DoModal();
+            return true;
+        }
         case 1108: {
             if (m_pageFrame) CheckPageButtons(m_pageFrame->GetCurrentPageCmd());
             UpdatePageCaption();
@@ -232,7 +245,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
     }
     if (RunSettingsCommand(id)) return true;
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1110, 1111, 1113, 1124, 1125, 1134,
+    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1110, 1111, 1113, 1124, 1125,
                                          3704, 4003, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }

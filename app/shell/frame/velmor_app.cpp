@@ -23,6 +23,7 @@
 #include "app/lists/quote/quote_list_views.h"
 #include "app/lists/rankings/ranking_views.h"
 #include "app/lists/reports/quote_report_views.h"
+#include "app/alerts/views/alert_views.h"
 #include "app/lists/web/web_views.h"
 #include "app/lists/welcome_dlg.h"
 #include "app/shell/cmd_ids.h"
@@ -88,6 +89,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterRankingViews();
     RegisterInfoViews();
     RegisterWebViews();
+    RegisterAlertViews();
     RegisterBlockListViews();
     RegisterQuoteReportViews();
     RegisterChartViews();

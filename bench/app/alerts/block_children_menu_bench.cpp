@@ -1,0 +1,58 @@
+// The sub-menu of a block with 250 child blocks, against 250 plain AppendMenu calls (the goal:
+// under 2 times).
+#include "app/shell/block_menus.h"
+#include "app/shell/cmd_ids.h"
+#include "dmc/dmc_basemodule.h"
+#include "platform/winui/testing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kChildren = 250;
+
+const block_info& Parent()
+{
+    static const block_info parent = [] {
+        const block_info p("BenchCategory", "Parent");
+        auto& blocks = dmc_BM::get_mutable_instance();
+        blocks.create_block(p.category, p.name);
+        AddBlockCmdId(p);
+        for (int i = 1; i <= kChildren; ++i) {
+            const block_info child(p.category, p.name, "Child" + std::to_string(i));
+            blocks.create_block(child.category, child.parent, child.name);
+            AddBlockCmdId(child);
+        }
+        return p;
+    }();
+    return parent;
+}
+
+void BM_PlainAppendMenu(benchmark::State& state)
+{
+    qen::winui::testing::EnsureApplication();
+    for (auto _ : state) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        for (int i = 1; i <= kChildren; ++i) menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(10000 + i), L"Child");
+        benchmark::DoNotOptimize(menu.m_hMenu);
+    }
+}
+
+void BM_BlockChildrenMenu(benchmark::State& state)
+{
+    qen::winui::testing::EnsureApplication();
+    const block_info& parent = Parent();
+    for (auto _ : state) {
+        CMenu menu;
+        menu.CreatePopupMenu();
+        benchmark::DoNotOptimize(AppendBlockChildrenMenu(parent, &menu));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainAppendMenu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlockChildrenMenu)->Unit(benchmark::kMicrosecond);
