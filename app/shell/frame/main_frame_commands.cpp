@@ -1,6 +1,6 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
-#include "app/backtest/dialogs/position_calc_dlg.h"
 #include "app/account/download_quote_dlg.h"
+#include "app/backtest/dialogs/position_calc_dlg.h"
 #include "app/backtest/phase_stat/phase_stat_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
@@ -245,8 +245,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
     }
     if (RunSettingsCommand(id)) return true;
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1110, 1111, 1113, 1124, 1125,
-                                         3704, 4003, 6901}) ||
+    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1113, 1124, 3704, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 
