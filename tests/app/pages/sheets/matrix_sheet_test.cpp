@@ -125,9 +125,15 @@ TEST_F(MatrixSheetTest, RowIconsComeFromTheRowRecordsAndPinnedRowsShowNone) {
         int kind;
         COLORREF shown;  // at the icon's first pixel; 0: neither icon colour
     };
+    const auto row_of = [](int32_t mark_kind, int32_t pinned) {
+        MatrixRowRecord record;
+        record.markKind = mark_kind;
+        record.pinned = pinned;
+        return record;
+    };
     const Case cases[] = {
-        {{1, 0}, true, 1, kIconExColor}, {{2, 0}, true, 2, kIconUnColor}, {{1, 1}, true, 3, 0},
-        {{2, 7}, true, 3, 0},            {{5, 0}, true, 0, 0},            {{}, false, 0, 0},
+        {row_of(1, 0), true, 1, kIconExColor}, {row_of(2, 0), true, 2, kIconUnColor}, {row_of(1, 1), true, 3, 0},
+        {row_of(2, 7), true, 3, 0},            {row_of(5, 0), true, 0, 0},            {{}, false, 0, 0},
     };
     std::vector<MatrixRowRecord> records;
     records.reserve(std::size(cases));
