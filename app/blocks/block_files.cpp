@@ -1,6 +1,7 @@
 #include "app/blocks/block_files.h"
 
 #include "app/blocks/symbol_names.h"
+#include "base/common/text_codec.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/wnd.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -38,16 +40,23 @@ void ShowMessage(CWnd* owner, const std::wstring& text)
 }
 
 // Reads the non-empty lines. Written files end lines with CR LF: the CR is not part of the line.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines)
+// A file that cannot be read is named to the user: an import that silently adds nothing looks
+// like an empty file.
+bool ReadLines(CWnd* owner, const std::string& path, std::vector<std::string>& lines)
 {
-    std::ifstream in(FileSystemPath(path), std::ios::binary);
-    if (!in) return false;
+    std::error_code error;
+    const bool regular = std::filesystem::is_regular_file(FileSystemPath(path), error);
+    std::ifstream in;
+    if (regular) in.open(FileSystemPath(path), std::ios::binary);
     std::string line;
-    while (std::getline(in, line)) {
+    while (in && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty()) lines.push_back(line);
     }
-    return true;
+    if (in.is_open() && !in.bad()) return true;
+    lines.clear();
+    ShowMessage(owner, L"无法读取文件: " + qen::text::gbk_to_wide(path));
+    return false;
 }
 
 // Appends each symbol once; a set keeps a long file from being searched line by line.
@@ -129,7 +138,7 @@ uint8_t MapEbkMarket(int ebk_number, const std::string& code)
 void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_info>& symbols, BlockFileKind kind)
 {
     std::vector<std::string> lines, unsupported;
-    if (!ReadLines(path, lines)) return;
+    if (!ReadLines(owner, path, lines)) return;
     UniqueAppender accepted(symbols);
     for (const std::string& line : lines) {
         int number = 0;
@@ -151,7 +160,7 @@ void ImportTextFile(CWnd* owner, const std::string& path, std::vector<symbol_inf
 {
     const std::map<std::string, symbol_info> names = BuildNameTable();
     std::vector<std::string> lines, unsupported;
-    if (!ReadLines(path, lines)) return;
+    if (!ReadLines(owner, path, lines)) return;
     UniqueAppender accepted(symbols);
     for (const std::string& line : lines) {
         std::string name = XStr::UTF82GBK(line);
