@@ -1,4 +1,5 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
+#include "app/blocks/dialogs/block_operation_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -227,8 +228,14 @@ bool CMainFrame::RunFixedCommand(UINT id)
         return true;
     }
     if (RunSettingsCommand(id)) return true;
+    if (id == 1024) {
+        // Block arithmetic: no parent window, this frame told about a save.
+        CBlockOperationDlg arithmetic(this, nullptr);
+        arithmetic.DoModal();
+        return true;
+    }
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1110, 1111, 1113, 1124, 1125, 1134,
+    return one_of(static_cast<int>(id), {1018, 1102, 1110, 1111, 1113, 1124, 1125, 1134,
                                          3704, 4003, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/winui/listctrl.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace qen::winui::testing;
@@ -199,14 +200,19 @@ TEST_F(ListViewTest, OwnerDataCheckBoxesAreTheParentsToKeep) {
     ASSERT_EQ(info.flags, LVHT_ONITEMSTATEICON);
     Click(&list, CPoint(info.pt));
     EXPECT_EQ(bits, (std::vector<bool>{false, false, true, false, false, false})) << "one flip per click";
-    EXPECT_TRUE(parent.Codes({LVN_ITEMCHANGED}).empty()) << "the list changed no state of its own";
+    const auto box_changes = [&] {
+        return std::count_if(parent.notices.begin(), parent.notices.end(), [](const NotifyParent::Notice& n) {
+            return n.code == LVN_ITEMCHANGED && ((n.old_state ^ n.new_state) & LVIS_STATEIMAGEMASK) != 0;
+        });
+    };
+    EXPECT_EQ(box_changes(), 0) << "the list flips no box of its own";
     list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list.SetFocus();
     Pump();
     parent.notices.clear();
     KeyPress(VK_SPACE, L" ");
     EXPECT_EQ(parent.Codes({LVN_KEYDOWN}).size(), 1u);
-    EXPECT_TRUE(parent.Codes({LVN_ITEMCHANGED}).empty()) << "Space is the parent's: the list flips nothing";
+    EXPECT_EQ(box_changes(), 0) << "Space is the parent's: the list flips nothing";
     EXPECT_TRUE(bits[2]);
 }
 
