@@ -12,8 +12,9 @@ bool Before(const symbol_info& a, const symbol_info& b)
 
 std::vector<symbol_info> Sorted(const std::vector<symbol_info>& members)
 {
+    // Equal keys are the same symbol, so an unstable sort keeps the order the result needs.
     std::vector<symbol_info> sorted = members;
-    std::stable_sort(sorted.begin(), sorted.end(), Before);
+    std::sort(sorted.begin(), sorted.end(), Before);
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     return sorted;
 }
