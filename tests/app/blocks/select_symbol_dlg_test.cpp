@@ -23,15 +23,15 @@ std::vector<std::string> Gbk(std::initializer_list<const char*> names)
 
 TEST(PickerCategories, RankingCategoriesNeverAndOnlyTheUserListsWithoutStocks)
 {
-    const auto all = Gbk({"自选股", "行业板块", "置顶商品", "自定义组合商品", "云盯盘筛选", "概念板块"});
+    const auto all = Gbk({"自选股", "行业板块", "置顶商品", "申万行业", "自定义组合商品", "云盯盘筛选", "概念板块"});
     std::vector<std::string> store = all;
     store.push_back("BlockRankingTop");
     const struct {
         int product;
         std::vector<std::string> offered;
     } cases[] = {
-        {0, Gbk({"自选股", "行业板块", "自定义组合商品", "云盯盘筛选", "概念板块"})},
-        {3, Gbk({"自选股", "行业板块", "自定义组合商品", "云盯盘筛选", "概念板块"})},
+        {0, Gbk({"自选股", "行业板块", "申万行业", "申万二级行业", "自定义组合商品", "云盯盘筛选", "概念板块"})},
+        {3, Gbk({"自选股", "行业板块", "申万行业", "申万二级行业", "自定义组合商品", "云盯盘筛选", "概念板块"})},
         {2, Gbk({"自选股", "自定义组合商品", "云盯盘筛选"})},
     };
     for (const auto& c : cases)
@@ -208,7 +208,7 @@ TEST_F(SymbolPicker, SelectAllTakesAWholeMarketAndCancelTakesNothing)
     EXPECT_TRUE(none.empty());
 }
 
-TEST_F(SymbolPicker, SingleSelectionKeepsOneSymbolAndHidesSelectAll)
+TEST_F(SymbolPicker, WithoutMultiSelectSelectAllIsHiddenYetCtrlClickKeepsSeveral)
 {
     const auto chosen = Run(false, [&](CWnd* dlg) {
         EXPECT_FALSE(dlg->GetDlgItem(CSelectSymbolDlg::kSelectAll)->IsWindowVisible());
@@ -222,7 +222,7 @@ TEST_F(SymbolPicker, SingleSelectionKeepsOneSymbolAndHidesSelectAll)
     std::vector<symbol_info> section;
     QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
     ASSERT_GE(section.size(), 2u);
-    EXPECT_EQ(chosen, std::vector<symbol_info>{section[1]});
+    EXPECT_EQ(chosen, (std::vector<symbol_info>{section[0], section[1]}));
 }
 
 TEST_F(SymbolPicker, ABlockTabListsTheBlocksAndTheirMembers)
