@@ -1,11 +1,8 @@
 #include "app/blocks/dialogs/add_new_block_dlg.h"
 
 #include "app/blocks/dialogs/user_blocks.h"
-#include "app/shell/hot_key.h"
 #include "platform/winui/resource.h"
 #include "platform/winui/stdctrls.h"
-
-#include <boost/serialization/singleton.hpp>
 
 #include <mutex>
 
@@ -60,15 +57,8 @@ void CAddNewBlockDlg::OnNameChange()
         return;
     GetDlgItemText(kName, m_name);
     m_shortName = CString();
-    if (!m_name.IsEmpty()) {
-        std::vector<std::string> readings;
-        boost::serialization::singleton<CHotKey>::get_mutable_instance().ExpandPinyin(user_blocks::Gbk(m_name),
-                                                                                      readings);
-        std::string initials;
-        for (const std::string& r : readings)
-            initials += r;
-        m_shortName = CString(user_blocks::Wide(initials).c_str());
-    }
+    if (!m_name.IsEmpty())
+        m_shortName = CString(user_blocks::Wide(user_blocks::Initials(user_blocks::Gbk(m_name))).c_str());
     SetDlgItemText(kShortName, m_shortName);
 }
 

@@ -81,13 +81,7 @@ void CSelfBlockManagerDlg::ApplyTab()
 
 void CSelfBlockManagerDlg::FillBlockList()
 {
-    m_blocks.clear();
-    if (m_tab == 0) {
-        for (int i = 0; i <= 10; ++i)
-            m_blocks.emplace_back(CSymbolManager::GetSelfBlockName(0), CSymbolManager::GetSelfBlockName(i));
-    } else {
-        BlockApi::GetBlockList(user_blocks::Category(), m_blocks, false);
-    }
+    m_blocks = user_blocks::TabBlocks(m_tab);
     CListCtrl* list = List(this);
     list->DeleteAllItems();
     for (size_t i = 0; i < m_blocks.size(); ++i) {

@@ -137,13 +137,7 @@ block_info CSelfSelectSymbolDlg::CurrentBlock() const
 
 void CSelfSelectSymbolDlg::FillBlockList(int select)
 {
-    m_blocks.clear();
-    if (m_tab == 0) {
-        for (int i = 0; i <= 10; ++i)
-            m_blocks.emplace_back(CSymbolManager::GetSelfBlockName(0), CSymbolManager::GetSelfBlockName(i));
-    } else {
-        BlockApi::GetBlockList(user_blocks::Category(), m_blocks, false);
-    }
+    m_blocks = user_blocks::TabBlocks(m_tab);
     m_blockRow = -1;
     m_members.clear();
     Members()->DeleteAllItems();

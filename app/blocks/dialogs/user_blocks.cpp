@@ -25,6 +25,28 @@ std::wstring Wide(const std::string& gbk) { return qen::text::gbk_to_wide(gbk); 
 
 std::string Gbk(const CString& text) { return qen::text::wide_to_gbk(text.GetString()); }
 
+std::string Initials(const std::string& name)
+{
+    std::vector<std::string> readings;
+    boost::serialization::singleton<CHotKey>::get_mutable_instance().ExpandPinyin(name, readings);
+    std::string initials;
+    for (const std::string& r : readings)
+        initials += r;
+    return initials;
+}
+
+std::vector<block_info> TabBlocks(int tab)
+{
+    std::vector<block_info> blocks;
+    if (tab == 0) {
+        for (int i = 0; i <= 10; ++i)
+            blocks.emplace_back(CSymbolManager::GetSelfBlockName(0), CSymbolManager::GetSelfBlockName(i));
+    } else {
+        BlockApi::GetBlockList(Category(), blocks, false);
+    }
+    return blocks;
+}
+
 bool CreateUserBlock(const std::string& name, const std::string& short_name)
 {
     const block_info block = Block(name);
@@ -55,14 +77,9 @@ bool AskNewUserBlock(CWnd* parent, std::string& name)
 
 bool AskRenameUserBlock(CWnd* parent, const std::string& old_name, std::string& new_name)
 {
-    std::vector<std::string> readings;
-    boost::serialization::singleton<CHotKey>::get_mutable_instance().ExpandPinyin(old_name, readings);
-    std::string initials;
-    for (const std::string& r : readings)
-        initials += r;
     CAddNewBlockDlg ask(parent);
     ask.SetName(CString(Wide(old_name).c_str()));
-    ask.SetShortName(CString(Wide(initials).c_str()));
+    ask.SetShortName(CString(Wide(Initials(old_name)).c_str()));
     if (ask.DoModal() != IDOK)
         return false;
     new_name = Gbk(ask.GetName());

@@ -8,6 +8,7 @@ class CWnd;
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace user_blocks {
 
@@ -17,6 +18,13 @@ block_info Block(const std::string& name);
 
 std::wstring Wide(const std::string& gbk);
 std::string Gbk(const CString& text);
+
+// The short name proposed for a block name: every pinyin initials string the wizard gives for it,
+// run together.
+std::string Initials(const std::string& name);
+
+// The blocks of a list tab: 0 the eleven watch lists, else the user blocks in store order.
+std::vector<block_info> TabBlocks(int tab);
 
 // Makes the block, gives it a command id and teaches the keyboard wizard its short name (an empty
 // short name: the wizard indexes the display text). Shows the refusal and answers false when the
