@@ -1,5 +1,6 @@
 #include "app/blocks/select_symbol_dlg.h"
 
+#include "app/blocks/key_wizard_hook.h"
 #include "app/config/config.h"
 #include "base/common/text_codec.h"
 #include "base/common/xstr.h"
@@ -191,6 +192,23 @@ BOOL CSelectSymbolDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
             WriteCount();
     }
     return CDialog::OnNotify(wp, lp, result);
+}
+
+BOOL CSelectSymbolDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message != WM_CHAR || !OpensKeyWizard(msg->wParam))
+        return CDialog::PreTranslateMessage(msg);
+    wchar_t key = static_cast<wchar_t>(msg->wParam);
+    if (key >= L'a' && key <= L'z')
+        key = static_cast<wchar_t>(key - L'a' + L'A');
+    if (const KeyWizardOpener& open = GetKeyWizardOpener()) {
+        const symbol_info chosen = open(this, key);
+        if (chosen.market != 0 || !chosen.code.empty()) {
+            m_result.push_back(chosen);
+            OnOK();
+        }
+    }
+    return TRUE;
 }
 
 void CSelectSymbolDlg::OnOK()

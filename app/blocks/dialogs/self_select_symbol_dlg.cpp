@@ -4,6 +4,7 @@
 #include "app/blocks/dialogs/dragged_rows.h"
 #include "app/blocks/dialogs/user_blocks.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/blocks/key_wizard_hook.h"
 #include "app/blocks/select_symbol_dlg.h"
 #include "app/blocks/symbol_names.h"
 #include "app/config/config.h"
@@ -67,17 +68,6 @@ void SelectOnly(CListCtrl* list, int row)
     list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (row >= 0 && row < list->GetItemCount())
         list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-}
-
-// The characters that open the keyboard wizard: digits, letters, '*', '?', '`' and the IME's
-// processing code; '/' (191) only with Shift.
-bool OpensWizard(WPARAM ch)
-{
-    if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))
-        return true;
-    if (ch == 42 || ch == 63 || ch == 96 || ch == 229)
-        return true;
-    return ch == 191 && GetKeyState(VK_SHIFT) < 0;
 }
 
 }  // namespace
@@ -372,8 +362,7 @@ void CSelfSelectSymbolDlg::OnExport()
 
 BOOL CSelfSelectSymbolDlg::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_CHAR && OpensWizard(msg->wParam) && GetKeyState(VK_CONTROL) >= 0 &&
-        GetKeyState(VK_MENU) >= 0) {
+    if (msg->message == WM_CHAR && OpensKeyWizard(msg->wParam)) {
         wchar_t key = static_cast<wchar_t>(msg->wParam);
         if (key >= L'a' && key <= L'z')
             key = static_cast<wchar_t>(key - L'a' + L'A');

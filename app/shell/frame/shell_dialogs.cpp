@@ -12,6 +12,8 @@
 #include "app/blocks/dialogs/self_select_symbol_dlg.h"
 #include "app/blocks/dialogs/symbol_mark_tip.h"
 #include "app/blocks/dialogs/under_block_dlg.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/blocks/key_wizard_hook.h"
 #include "app/alerts/staring_plate_dlg.h"
 #include "app/lists/quote/quote_list_seams.h"
 #include "app/lists/reports/quote_report_seams.h"
@@ -124,6 +126,11 @@ void InstallViewDialogs()
         if (removal.DoModal() != IDOK) return false;
         blocks = removal.GetSelectedBlocks();
         return true;
+    };
+    GetKeyWizardOpener() = [](CWnd* parent, wchar_t first_key) {
+        CKeyWizzardDlg wizard(parent, first_key);
+        wizard.SetPostResult(false);
+        return wizard.DoModal() == IDOK ? wizard.GetResultSymbol() : symbol_info{};
     };
     GetViewDialogs().symbolBlocks = [](CWnd* owner_frame, const symbol_info& symbol, CWnd* parent) {
         CUnderBlockDlg blocks(owner_frame, symbol, parent);
