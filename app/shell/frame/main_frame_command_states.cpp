@@ -12,7 +12,7 @@ bool CMainFrame::IsCommandBuilt(UINT id) const
         case 1004: case 1010: case 1015: case 1022: case 1025: case 1103: case 1104: case 1109: case 1112: case 1126:
             return m_isMain;
         case 1008: case 1011: case 1013: case 1014: case 1016: case 1017: case 1020: case 1021: case 1023:
-        case 1107: case 1108: case 1124: case 4201:
+        case 1024: case 1107: case 1108: case 1124: case 4201:
             return true;
         default:
             return id >= 4401 && id <= 6000 && m_pageFrame;
