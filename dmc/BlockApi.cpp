@@ -65,6 +65,11 @@ bool BlockApi::Load(const std::string& path)
     return bm().load_file(path);
 }
 
+block_file_state BlockApi::LoadFile(const std::string& path)
+{
+    return bm().load_file_state(path);
+}
+
 bool BlockApi::Save(const std::string& path, const std::vector<std::string>& categories)
 {
     return bm().save_file(path, categories);
@@ -120,6 +125,11 @@ void BlockApi::Remove(const block_info& block)
     bm().remove_block(block);
 }
 
+bool BlockApi::Reorder(const std::string& category, const std::vector<std::string>& names)
+{
+    return bm().reorder_blocks(category, names) == 0;
+}
+
 bool BlockApi::Has(const block_info& block)
 {
     return bm().has_block(block);
@@ -163,6 +173,11 @@ void BlockApi::RemoveMember(const block_info& block, const symbol_info& symbol)
 void BlockApi::ClearMember(const block_info& block)
 {
     bm().clear_block_member(block);
+}
+
+bool BlockApi::ReplaceMembers(const block_info& block, const std::vector<symbol_info>& symbols)
+{
+    return bm().replace_block_members(block, symbols);
 }
 
 bool BlockApi::IsBlockMember(const block_info& block, const symbol_info& symbol)

@@ -10,6 +10,7 @@
 #include "base/symbol_info.h"
 #include "base/xdate.h"
 #include "modules/block/block_info.h"
+#include "dmc/block_file_state.h"
 
 class BlockApi {
 public:
@@ -17,6 +18,8 @@ public:
 
     // Block files.
     static bool Load(const std::string& path);
+    // Load, telling why a file did not load.
+    static block_file_state LoadFile(const std::string& path);
     static bool Save(const std::string& path, const std::vector<std::string>& categories);
     static bool LoadPriv(const std::string& xml);
 
@@ -32,6 +35,9 @@ public:
     static dmresult_t GetCategoryList(std::vector<std::string>& categories);
     static dmresult_t Create(const std::string& category, const std::string& name);
     static void Remove(const block_info& block);
+    // Puts the category's level-1 blocks in the order of the names, which name each once, in one
+    // step; false with the order unchanged otherwise.
+    static bool Reorder(const std::string& category, const std::vector<std::string>& names);
     static bool Has(const block_info& block);
     // With children: every level-1 block first, then their children grouped by parent.
     static dmresult_t GetBlockList(const std::string& category, std::vector<block_info>& blocks, bool with_children);
@@ -44,6 +50,8 @@ public:
     static bool AddMembers(const block_info& block, const std::vector<symbol_info>& symbols);
     static void RemoveMember(const block_info& block, const symbol_info& symbol);
     static void ClearMember(const block_info& block);
+    // The symbols become the members in one step; false with the old members kept.
+    static bool ReplaceMembers(const block_info& block, const std::vector<symbol_info>& symbols);
     static bool IsBlockMember(const block_info& block, const symbol_info& symbol);
     static dmresult_t GetMemberList(const block_info& block, std::vector<symbol_info>& members);
     static int GetMemberCount(const block_info& block);

@@ -1,5 +1,6 @@
 #include "dmc/dmc_basemodule.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -28,8 +29,18 @@ void dmc_basemodule::get_section_symbols(std::vector<symbol_info>&, uint16_t) {}
 
 bool dmc_basemodule::load_file(const std::string& path)
 {
+    return load_file_state(path) == block_file_state::loaded;
+}
+
+block_file_state dmc_basemodule::load_file_state(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return error ? block_file_state::unreadable : block_file_state::missing;
     std::string xml;
-    return read_whole_file(path, xml) && load_text(xml);
+    if (!std::filesystem::is_regular_file(path, error) || !read_whole_file(path, xml))
+        return block_file_state::unreadable;
+    return load_text(xml) ? block_file_state::loaded : block_file_state::malformed;
 }
 
 bool dmc_basemodule::read_into(b_module& target, const std::string& text)

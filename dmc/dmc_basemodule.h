@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "dmc/block_file_state.h"
 #include "modules/block/b_module.h"
 
 class dmc_basemodule : public b_module {
 public:
     // False, with the module untouched, for a file that cannot be read or is not well-formed.
     bool load_file(const std::string& path);
+    // The same, telling a missing, an unreadable and a malformed file apart.
+    block_file_state load_file_state(const std::string& path);
     // False, with the module untouched, for an empty text or one that is not well-formed.
     bool load_text(const std::string& text);
     // Writes the named categories that exist; the old file stays whole unless the new one was

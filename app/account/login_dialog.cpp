@@ -279,6 +279,18 @@ void CSimpleLoginDlg::InitAfterLogin()
     symbols.Load();
     for (const int item : {202, 250, 196, 251, 214})
         symbols.RequestSortItem(item);
+    // One message names every user block file that could not be taken.
+    std::vector<std::string> problems = symbols.TakeLoadProblems();
+    const std::string marks =
+        boost::serialization::singleton<CConfig>::get_mutable_instance().GetSymbolMarkConfig().TakeLoadProblem();
+    if (!marks.empty())
+        problems.push_back(marks);
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string& line : problems)
+            text += line + "\n";
+        ShowMessage(qen::text::gbk_to_wide(text));
+    }
 }
 
 void CSimpleLoginDlg::OnCancel()

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -39,12 +40,18 @@ void ShowMessage(CWnd* owner, const std::wstring& text)
         ::MessageBox(nullptr, text.c_str(), nullptr, MB_OK);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text)
+// A file that cannot be read is named to the user: an import that silently adds nothing looks
+// like an empty file.
+bool ReadWholeFile(CWnd* owner, const std::string& path, std::string& text)
 {
-    std::ifstream in(FileSystemPath(path), std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(FileSystemPath(path), error)) in.open(FileSystemPath(path), std::ios::binary);
+    if (in.is_open()) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.is_open() && !in.bad()) return true;
+    text.clear();
+    ShowMessage(owner, L"无法读取文件: " + qen::text::gbk_to_wide(path));
+    return false;
 }
 
 // The non-empty lines. Written files end lines with CR LF: the CR is not part of the line.
@@ -61,10 +68,10 @@ void SplitLines(const std::string& text, std::vector<std::string>& lines)
     }
 }
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines)
+bool ReadLines(CWnd* owner, const std::string& path, std::vector<std::string>& lines)
 {
     std::string text;
-    if (!ReadWholeFile(path, text)) return false;
+    if (!ReadWholeFile(owner, path, text)) return false;
     SplitLines(text, lines);
     return true;
 }
@@ -148,7 +155,7 @@ uint8_t MapEbkMarket(int ebk_number, const std::string& code)
 void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_info>& symbols, BlockFileKind kind)
 {
     std::vector<std::string> lines, unsupported;
-    if (!ReadLines(path, lines)) return;
+    if (!ReadLines(owner, path, lines)) return;
     UniqueAppender accepted(symbols);
     for (const std::string& line : lines) {
         int number = 0;
@@ -170,7 +177,7 @@ void ImportTextFile(CWnd* owner, const std::string& path, std::vector<symbol_inf
 {
     const std::map<std::string, symbol_info> names = BuildNameTable();
     std::string text;
-    if (!ReadWholeFile(path, text)) return;
+    if (!ReadWholeFile(owner, path, text)) return;
     // The file is UTF-8: converted once as a whole (line breaks are the same in both), not line
     // by line.
     std::vector<std::string> lines, unsupported;

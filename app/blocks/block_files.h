@@ -18,8 +18,8 @@ enum class BlockFileKind { Rbk = 0, Ebk = 1 };
 // between 上海商品 (5, when it names a symbol there) and 能源中心 (9).
 uint8_t MapEbkMarket(int ebk_number, const std::string& code);
 
-// The accepted symbols in file order, each once. A file that cannot be opened gives an empty list
-// and no message.
+// The accepted symbols in file order, each once. A file that cannot be read gives an empty list
+// and a message naming it.
 void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_info>& symbols, BlockFileKind kind);
 void ImportTextFile(CWnd* owner, const std::string& path, std::vector<symbol_info>& symbols);
 

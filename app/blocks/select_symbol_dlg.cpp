@@ -1,7 +1,9 @@
 #include "app/blocks/select_symbol_dlg.h"
 
+#include "app/blocks/key_wizard_hook.h"
 #include "app/config/config.h"
 #include "base/common/text_codec.h"
+#include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/commonctrls.h"
@@ -32,8 +34,8 @@ void RegisterSelectSymbolTemplate()
                          LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
                          6, 20, 96, 164),
             dlg::Control(L"", D::kSymbols, WC_LISTVIEW,
-                         LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                             WS_BORDER | WS_TABSTOP,
+                         LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER |
+                             WS_TABSTOP,
                          106, 20, 188, 164),
             dlg::LText(L"", D::kCount, 6, 194, 120, 10),
             dlg::PushButton(L"选择全部", D::kSelectAll, 130, 192, 50, 14),
@@ -62,10 +64,9 @@ BOOL CSelectSymbolDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (!m_caption.empty())
         SetWindowText(m_caption.c_str());
+    // Several symbols can be chosen (Ctrl, Shift) in either mode; only "选择全部" needs the flag.
     CListCtrl* symbols = List(this, kSymbols);
-    if (m_multi)
-        symbols->ModifyStyle(LVS_SINGLESEL, 0);
-    else
+    if (!m_multi)
         GetDlgItem(kSelectAll)->ShowWindow(SW_HIDE);
     List(this, kRanges)->InsertColumn(0, L"", LVCFMT_LEFT, 130);
     symbols->InsertColumn(0, L"", LVCFMT_LEFT, 240);
@@ -94,7 +95,16 @@ void CSelectSymbolDlg::FillRangeList()
         for (size_t i = 0; i < m_ranges.size(); ++i)
             ranges->InsertItem(static_cast<int>(i), qen::text::gbk_to_wide(m_ranges[i].name).c_str());
     } else if (static_cast<size_t>(tab) <= m_categories.size()) {
-        BlockApi::GetBlockList(m_categories[static_cast<size_t>(tab - 1)], m_blocks, false);
+        const std::string& category = m_categories[static_cast<size_t>(tab - 1)];
+        if (category == XStr::UTF82GBK("申万二级行业")) {
+            // Every level-1 industry's children, parents in store order.
+            std::vector<block_info> parents;
+            BlockApi::GetBlockList(XStr::UTF82GBK("申万行业"), parents, false);
+            for (const block_info& parent : parents)
+                BlockApi::GetBlockChildren(parent, m_blocks);
+        } else {
+            BlockApi::GetBlockList(category, m_blocks, false);
+        }
         for (size_t i = 0; i < m_blocks.size(); ++i)
             ranges->InsertItem(static_cast<int>(i), qen::text::gbk_to_wide(m_blocks[i].name).c_str());
     }
@@ -182,6 +192,23 @@ BOOL CSelectSymbolDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
             WriteCount();
     }
     return CDialog::OnNotify(wp, lp, result);
+}
+
+BOOL CSelectSymbolDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message != WM_CHAR || !OpensKeyWizard(msg->wParam))
+        return CDialog::PreTranslateMessage(msg);
+    wchar_t key = static_cast<wchar_t>(msg->wParam);
+    if (key >= L'a' && key <= L'z')
+        key = static_cast<wchar_t>(key - L'a' + L'A');
+    if (const KeyWizardOpener& open = GetKeyWizardOpener()) {
+        const symbol_info chosen = open(this, key);
+        if (chosen.market != 0 || !chosen.code.empty()) {
+            m_result.push_back(chosen);
+            OnOK();
+        }
+    }
+    return TRUE;
 }
 
 void CSelectSymbolDlg::OnOK()

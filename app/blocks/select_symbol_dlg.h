@@ -24,6 +24,9 @@ public:
     // The first chosen symbol; an empty symbol when none was chosen.
     symbol_info GetFirstSelectedSymbol() const { return m_result.empty() ? symbol_info{} : m_result.front(); }
 
+    // Typing a code opens the keyboard wizard; its symbol goes first in the result and OK runs.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;

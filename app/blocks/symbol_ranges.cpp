@@ -29,6 +29,9 @@ std::vector<std::string> PickerCategories(const std::vector<std::string>& catego
             !IsOneOf(c, {"自选股", "自选板块", "临时选股", "云选股", "云盯盘筛选", "自定义组合商品"}))
             continue;
         out.push_back(c);
+        // The level-2 industries, a tab of their own, follow their parents'.
+        if (IsOneOf(c, {"申万行业"}))
+            out.push_back(XStr::UTF82GBK("申万二级行业"));
     }
     return out;
 }

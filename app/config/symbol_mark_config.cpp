@@ -2,8 +2,11 @@
 
 #include "app/config/config_xml.h"
 #include "base/common/xstr.h"
+#include "base/faultlog.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -46,7 +49,12 @@ bool CSymbolMarkConfig::Load() {
         m_markItems.push_back(std::move(item));
     }
     ptree doc;
-    if (cx::read_file(cx::user_file(kFileName), doc) != cx::read_result::ok) return false;
+    const std::string path = cx::user_file(kFileName);
+    const cx::read_result read = cx::read_file(path, doc);
+    if (read != cx::read_result::ok) {
+        NoteUnreadFile(path, read == cx::read_result::malformed);
+        return false;
+    }
     const ptree* config = cx::child(doc, "CONFIG");
     if (!config || config->empty()) return false;
     const ptree* marks = cx::child(*config, "SymbolMark");
@@ -66,6 +74,26 @@ bool CSymbolMarkConfig::Load() {
     }
     return true;
 }
+
+void CSymbolMarkConfig::NoteUnreadFile(const std::string& path, bool malformed) {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(path, error) || error;
+    if (!exists) return;
+    // Only a file that was read and is not XML is moved; anything else that exists is kept.
+    if (malformed && std::filesystem::is_regular_file(path, error)) {
+        std::filesystem::rename(path, path + ".bad", error);
+        if (!error) {
+            m_loadProblem = XStr::UTF82GBK("文件格式错误 SymbolMark.xml，已改名为 SymbolMark.xml.bad");
+            qen::log::fault("malformed mark file %s: moved to .bad", path.c_str());
+            return;
+        }
+    }
+    m_keepFile = true;
+    m_loadProblem = XStr::UTF82GBK("无法读取 SymbolMark.xml，本次运行不会改写它");
+    qen::log::fault("cannot read mark file %s: it is not written this run", path.c_str());
+}
+
+std::string CSymbolMarkConfig::TakeLoadProblem() { return std::exchange(m_loadProblem, {}); }
 
 bool CSymbolMarkConfig::FindMark(const symbol_info& symbol, SymbolMarkItem& item) const {
     const auto found = m_marks.find(symbol);
@@ -97,6 +125,7 @@ void CSymbolMarkConfig::SetMark(const SymbolMarkItem& item, bool remember) {
 }
 
 bool CSymbolMarkConfig::Save() const {
+    if (m_keepFile) return false;
     ptree doc;
     ptree& config = cx::add_element(doc, "CONFIG");
     ptree& marks = cx::add_element(config, "SymbolMark");

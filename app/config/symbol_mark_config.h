@@ -34,11 +34,20 @@ public:
     void SetMark(const SymbolMarkItem& item, bool remember);
     void GetLastMarks(std::vector<SymbolMarkItem>& marks) const { marks = m_lastMarks; }
     void GetMarkItems(std::vector<SymbolMarkItem>& marks) const { marks = m_markItems; }
-    // False when the write fails (the old file kept).
+    // False when the write fails (the old file kept), and for a file that could not be read at
+    // Load: it is never written over in that run.
     bool Save() const;
+    // What went wrong reading the file (empty when nothing did), emptied by the call. A file
+    // that is not XML is moved aside to "SymbolMark.xml.bad".
+    std::string TakeLoadProblem();
 
 private:
+    // A file that exists but did not load: moved aside when malformed, else kept and not written.
+    void NoteUnreadFile(const std::string& path, bool malformed);
+
     std::map<symbol_info, SymbolMarkItem> m_marks;
     std::vector<SymbolMarkItem> m_lastMarks;
     std::vector<SymbolMarkItem> m_markItems;
+    bool m_keepFile = false;
+    std::string m_loadProblem;
 };

@@ -5,10 +5,10 @@
 //   startAlert             the whole price-alert prompt  (set by the frame at start-up)
 //   chooseTagging          formula picker for taggings   (set by the frame at start-up)
 //   multiStudyReview       multi-indicator back-test     ("K-line training, multi back-test dialogs, ...")
-//   chooseSelfBlock        user block choice             ("Symbol picker, block choice, user block manager ...")
-//   deleteSelfBlockMember  removal from user blocks      (same issue)
-//   symbolBlocks           blocks of a symbol            (same issue)
-//   markSymbols            symbol mark dialog            (same issue)
+//   chooseSelfBlock        user block choice             (set by the frame at start-up)
+//   deleteSelfBlockMember  removal from user blocks      (set by the frame at start-up)
+//   symbolBlocks           blocks of a symbol            (set by the frame at start-up)
+//   markSymbols            symbol mark dialog            (set by the frame at start-up)
 //   diary                  investment diary              (set by the frame at start-up)
 #pragma once
 

@@ -11,6 +11,7 @@
 #include "base/symbol_info.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,8 +63,11 @@ public:
     // Empties the page cache; the first call of a run also creates the user's blocks and reads
     // their files. Answers whether the sort engine started.
     bool Load();
-    // Writes the user's block files.
-    void Save();
+    // Writes the user's block files; false when one was not written (an unreadable file of this
+    // run is never written).
+    bool Save();
+    // What went wrong reading the user's block files (one line each), emptied by the call.
+    std::vector<std::string> TakeLoadProblems();
 
     bool RequestSortItem(int item);
     bool SortList(int item, std::vector<symbol_info>& symbols);
@@ -76,6 +80,10 @@ public:
     void RemoveSymbolFromList(int page, const symbol_info& symbol);
 
 private:
+    // A missing file is no fault; an unreadable one is never written this run; a malformed one
+    // is moved aside. Both are logged and named for the message after login.
+    void LoadUserBlockFile(const char* name);
+    bool SaveUserBlockFile(const char* name, const std::vector<std::string>& categories);
     bool GatherPage(int page, std::vector<symbol_info>& symbols);
     bool Neighbour(const symbol_info& symbol, symbol_info& out, int key, bool next);
 
@@ -86,6 +94,8 @@ private:
     std::vector<symbol_info> m_featured;
     std::vector<symbol_info> m_industry_leaders;
     bool m_first_load = true;
+    std::set<std::string> m_unwritable;
+    std::vector<std::string> m_load_problems;
 };
 
 // Add members to a block, in front of the old ones when the user's option says so.

@@ -4,8 +4,12 @@
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
 #include "base/common/xpath.h"
+#include "base/faultlog.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
+
+#include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -29,24 +33,52 @@ bool AddFrontOption() {
 
 std::string UserFile(const char* name) { return XPath::CombinePath(XPath::GetUserPath(), name); }
 
-template <class AddNew>
-bool AddMembersFront(const block_info& block, AddNew add_new) {
-    if (!AddFrontOption()) return add_new();
+// With the option, the new symbols go in front of the old members in one step, so that a failure
+// keeps the old members.
+bool AddMembersFront(const block_info& block, const std::vector<symbol_info>& symbols) {
+    std::vector<symbol_info> members = symbols;
     std::vector<symbol_info> old;
     BlockApi::GetMemberList(block, old);
-    BlockApi::ClearMember(block);
-    add_new();
-    return BlockApi::AddMembers(block, old);
+    members.insert(members.end(), old.begin(), old.end());
+    return BlockApi::ReplaceMembers(block, members);
 }
 
 }  // namespace
 
 bool AddBlockMember(const block_info& block, const symbol_info& symbol) {
-    return AddMembersFront(block, [&] { return BlockApi::AddMember(block, symbol); });
+    return AddFrontOption() ? AddMembersFront(block, {symbol}) : BlockApi::AddMember(block, symbol);
 }
 
 bool AddBlockMembers(const block_info& block, const std::vector<symbol_info>& symbols) {
-    return AddMembersFront(block, [&] { return BlockApi::AddMembers(block, symbols); });
+    return AddFrontOption() ? AddMembersFront(block, symbols) : BlockApi::AddMembers(block, symbols);
+}
+
+void CSymbolManager::LoadUserBlockFile(const char* name) {
+    const std::string path = UserFile(name);
+    const block_file_state state = BlockApi::LoadFile(path);
+    if (state == block_file_state::loaded || state == block_file_state::missing) return;
+    if (state == block_file_state::unreadable) {
+        m_unwritable.insert(path);
+        m_load_problems.push_back(Gbk("无法读取 ") + name + Gbk("，本次运行不会改写它"));
+        qen::log::fault("cannot read block file %s: it is not written this run", path.c_str());
+        return;
+    }
+    // A malformed file is kept aside for the user, never written over by the empty lists.
+    std::error_code error;
+    std::filesystem::rename(path, path + ".bad", error);
+    if (error) m_unwritable.insert(path);
+    m_load_problems.push_back(Gbk("文件格式错误 ") + name + (error ? Gbk("，本次运行不会改写它") : Gbk("，已改名为 ") + name + ".bad"));
+    qen::log::fault("malformed block file %s: %s", path.c_str(), error ? "kept, not written this run" : "moved to .bad");
+}
+
+bool CSymbolManager::SaveUserBlockFile(const char* name, const std::vector<std::string>& categories) {
+    const std::string path = UserFile(name);
+    if (m_unwritable.contains(path)) return false;
+    return BlockApi::Save(path, categories);
+}
+
+std::vector<std::string> CSymbolManager::TakeLoadProblems() {
+    return std::exchange(m_load_problems, {});
 }
 
 std::string CSymbolManager::GetSelfBlockName(int index) {
@@ -93,12 +125,12 @@ bool CSymbolManager::Load() {
     if (m_first_load) {
         const std::string watch = WatchListNames()[0];
         for (const std::string& name : WatchListNames()) BlockApi::Create(watch, name);
-        BlockApi::Load(UserFile("SelfSymbol.xml"));
+        LoadUserBlockFile("SelfSymbol.xml");
         BlockApi::Create(Gbk("临时选股"), Gbk("临时选股"));
-        BlockApi::Load(UserFile("TmpSelSymbol.xml"));
+        LoadUserBlockFile("TmpSelSymbol.xml");
         const std::string cloud = Gbk("云选股");
         BlockApi::Create(cloud, cloud);
-        BlockApi::Load(UserFile("TmpYunSelSymbol.xml"));
+        LoadUserBlockFile("TmpYunSelSymbol.xml");
         BlockApi::Create(Gbk("Velmor系统云选股"), Gbk("Velmor系统云选股"));
         BlockApi::Create(Gbk("信号云选股"), Gbk("信号云选股"));
         for (const char* name : {"战法初选", "策略优选", "阶段排行"}) {
@@ -106,7 +138,7 @@ bool CSymbolManager::Load() {
             BlockApi::ClearMember({cloud, Gbk(name)});
         }
         BlockApi::Create(Gbk("云盯盘筛选"), Gbk("云盯盘筛选"));
-        BlockApi::Load(UserFile("TmpYunSignalSelSymbol.xml"));
+        LoadUserBlockFile("TmpYunSignalSelSymbol.xml");
         BlockApi::Create(Gbk("置顶商品"), Gbk("置顶商品"));
         BlockApi::Load(XPath::CombinePath(XPath::GetSysPath(0), "TopSymbol.xml"));
         LoadComboSymbolFile();
@@ -116,9 +148,9 @@ bool CSymbolManager::Load() {
     return m_sort.Start();
 }
 
-void CSymbolManager::Save() {
-    BlockApi::Save(UserFile("SelfSymbol.xml"), {WatchListNames()[0], Gbk("自选板块")});
-    BlockApi::Save(UserFile("TmpSelSymbol.xml"), {Gbk("临时选股")});
-    BlockApi::Save(UserFile("TmpYunSelSymbol.xml"), {Gbk("云选股")});
-    BlockApi::Save(UserFile("TmpYunSignalSelSymbol.xml"), {Gbk("云盯盘筛选")});
+bool CSymbolManager::Save() {
+    bool saved = SaveUserBlockFile("SelfSymbol.xml", {WatchListNames()[0], Gbk("自选板块")});
+    saved = SaveUserBlockFile("TmpSelSymbol.xml", {Gbk("临时选股")}) && saved;
+    saved = SaveUserBlockFile("TmpYunSelSymbol.xml", {Gbk("云选股")}) && saved;
+    return SaveUserBlockFile("TmpYunSignalSelSymbol.xml", {Gbk("云盯盘筛选")}) && saved;
 }

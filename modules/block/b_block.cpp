@@ -58,6 +58,24 @@ void b_block::clear_members()
     m_member_set.clear();
 }
 
+bool b_block::replace_members(const std::vector<symbol_info>& symbols)
+{
+    try {
+        std::vector<symbol_info> list;
+        std::set<symbol_info> set;
+        list.reserve(symbols.size());
+        for (const auto& symbol : symbols) {
+            if (set.insert(symbol).second)
+                list.push_back(symbol);
+        }
+        m_member_list.swap(list);
+        m_member_set.swap(set);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool b_block::add_child(const std::string& name)
 {
     std::shared_ptr<b_block> existing;

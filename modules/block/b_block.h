@@ -15,6 +15,9 @@
 
 class b_category;
 
+// The next value of the process-wide creation counter shared by categories and blocks.
+uint64_t next_creation_stamp();
+
 class b_block {
 public:
     // A level-1 block of the category.
@@ -33,6 +36,8 @@ public:
     bool is_level1() const { return m_parent_name.empty(); }
     // Increases with every block made in the process: gives creation order within a category.
     uint64_t creation_stamp() const { return m_stamp; }
+    // Gives the block the next creation stamp, so that it lists after every block stamped before.
+    void restamp() { m_stamp = next_creation_stamp(); }
 
     const symbol_info& get_index_symbol() const { return m_index_symbol; }
     void set_index_symbol(const symbol_info& symbol) { m_index_symbol = symbol; }
@@ -47,6 +52,9 @@ public:
     // Later members keep their order.
     void remove_member(const symbol_info& symbol);
     void clear_members();
+    // Takes the symbols, without repeats, in place of the members; the old members stay when
+    // the new list cannot be built.
+    bool replace_members(const std::vector<symbol_info>& symbols);
     const std::vector<symbol_info>& get_members() const { return m_member_list; }
 
     // True also when a child of that name exists already.
@@ -70,6 +78,3 @@ private:
     std::vector<std::shared_ptr<b_block>> m_children;
     uint64_t m_stamp;
 };
-
-// The next value of the process-wide creation counter shared by categories and blocks.
-uint64_t next_creation_stamp();

@@ -51,6 +51,29 @@ void b_category::clear_blocks()
     m_block_index.clear();
 }
 
+bool b_category::reorder_blocks(const std::vector<std::string>& names)
+{
+    if (names.size() != m_blocks.size())
+        return false;
+    std::vector<std::shared_ptr<b_block>> ordered;
+    try {
+        ordered.reserve(names.size());
+        for (const auto& name : names) {
+            std::shared_ptr<b_block> block;
+            if (!find_block(name, block) ||
+                std::find(ordered.begin(), ordered.end(), block) != ordered.end())
+                return false;
+            ordered.push_back(std::move(block));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_blocks.swap(ordered);
+    for (const auto& block : m_blocks)
+        block->restamp();
+    return true;
+}
+
 void b_category::get_block_list(std::vector<block_info>& out) const
 {
     for (const auto& b : m_blocks)

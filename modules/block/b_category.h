@@ -28,6 +28,9 @@ public:
     bool find_block(const std::string& name, std::shared_ptr<b_block>& block) const;
     void remove_block(const std::string& name);
     void clear_blocks();
+    // Puts the level-1 blocks in the order of the names, which must name each of them once;
+    // false, with the order unchanged, otherwise. Restamps them in their new order.
+    bool reorder_blocks(const std::vector<std::string>& names);
     void get_block_list(std::vector<block_info>& out) const;
     const std::vector<std::shared_ptr<b_block>>& blocks() const { return m_blocks; }
 

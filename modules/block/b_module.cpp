@@ -148,6 +148,23 @@ void b_module::clear_category_block(const std::string& name)
     category->clear_blocks();
 }
 
+dmresult_t b_module::reorder_blocks(const std::string& category_name, const std::vector<std::string>& names)
+{
+    write_guard guard(m_lock.wlocker());
+    std::shared_ptr<b_category> category;
+    if (!get_category(category_name, category))
+        return result_not_found;
+    // The member index lists a symbol's blocks by creation stamp: take the category's members
+    // out, restamp in the new order, and put them back.
+    forget_members(*category);
+    const bool reordered = category->reorder_blocks(names);
+    for (const auto& block : category->blocks()) {
+        for (const auto& symbol : block->get_members())
+            m_member_index.add(symbol, block.get());
+    }
+    return reordered ? result_done : result_not_found;
+}
+
 dmresult_t b_module::create_block(const std::string& category_name, const std::string& name)
 {
     if (category_name.empty() || name.empty())
@@ -314,6 +331,22 @@ void b_module::clear_block_member(const block_info& key)
             m_member_index.remove_block(block);
         block.clear_members();
     });
+}
+
+bool b_module::replace_block_members(const block_info& key, const std::vector<symbol_info>& symbols)
+{
+    bool replaced = false;
+    change_block(key, [&](b_block& block) {
+        if (!block.is_level1()) {
+            replaced = block.replace_members(symbols);
+            return;
+        }
+        m_member_index.remove_block(block);
+        replaced = block.replace_members(symbols);
+        for (const auto& symbol : block.get_members())
+            m_member_index.add(symbol, &block);
+    });
+    return replaced;
 }
 
 dmresult_t b_module::get_block_list_of_symbol(const symbol_info& symbol, std::vector<block_info>& blocks,

@@ -34,6 +34,9 @@ public:
     dmresult_t get_category_list(std::vector<std::string>& names) const;
     bool has_category(const std::string& name) const;
     void clear_category_block(const std::string& name);
+    // Puts the category's level-1 blocks in the order of the names (each of them once) in one
+    // step, members, children and attributes kept; 104 with the order unchanged otherwise.
+    dmresult_t reorder_blocks(const std::string& category, const std::vector<std::string>& names);
 
     // Blocks.
     dmresult_t create_block(const std::string& category, const std::string& name);
@@ -62,6 +65,9 @@ public:
     bool add_block_members(const block_info& key, const std::vector<symbol_info>& symbols);
     void remove_block_member(const block_info& key, const symbol_info& symbol);
     void clear_block_member(const block_info& key);
+    // The symbols (without repeats) become the members in one step; false, with the old members
+    // kept, when the block does not exist or the new list cannot be built.
+    bool replace_block_members(const block_info& key, const std::vector<symbol_info>& symbols);
 
     // Symbol queries.
     dmresult_t get_block_list_of_symbol(const symbol_info& symbol, std::vector<block_info>& blocks,

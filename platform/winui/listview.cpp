@@ -86,6 +86,16 @@ std::wstring ListViewState::dispinfo_text(int row, int column) {
     return text;
 }
 
+UINT ListViewState::dispinfo_state_image(int row) {
+    NMLVDISPINFO info{};
+    info.item.mask = LVIF_STATE;
+    info.item.iItem = row;
+    info.item.stateMask = LVIS_STATEIMAGEMASK;
+    info.item.state = owner_states_[static_cast<size_t>(row)] & LVIS_STATEIMAGEMASK;
+    notify_parent(hwnd, LVN_GETDISPINFO, &info.hdr);
+    return info.item.state & LVIS_STATEIMAGEMASK;
+}
+
 std::wstring ListViewState::cell_text(int row, int column) {
     if (!valid_row(row)) return std::wstring();
     if (owner_data()) return dispinfo_text(row, column);
@@ -320,7 +330,9 @@ void ListViewState::click_notify(UINT code, QPoint client) {
 }
 
 void ListViewState::toggle_check(int row) {
-    if (!valid_row(row)) return;
+    // An owner-data list keeps no boxes of its own: the parent flips its bit on NM_CLICK (on the
+    // state icon) or LVN_KEYDOWN (Space) and redraws the row.
+    if (!valid_row(row) || owner_data()) return;
     const UINT before = state_of(row);
     const UINT image = (before & LVIS_STATEIMAGEMASK) >> 12;
     set_state(row, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);

@@ -62,6 +62,8 @@ public:
     void begin_paint();
     LRESULT custom_draw(DWORD stage, int row, int column, const QRect& rect, COLORREF* text, COLORREF* back);
     void toggle_check(int row);
+    // The state image (check box) of an owner-data row, as the parent answers it.
+    UINT dispinfo_state_image(int row);
     void begin_drag(int row, QPoint client);
     void column_clicked(int column);
     void view_changed();  // selection or focus moved in the view

@@ -43,7 +43,10 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::CheckStateRole:
             if (column != 0 || !state_->checkboxes()) return QVariant();
-            return ((state_->state_of(row) & LVIS_STATEIMAGEMASK) >> 12) == 2 ? Qt::Checked : Qt::Unchecked;
+            return (((state_->owner_data() ? state_->dispinfo_state_image(row) : state_->state_of(row)) &
+                     LVIS_STATEIMAGEMASK) >> 12) == 2
+                       ? Qt::Checked
+                       : Qt::Unchecked;
         case Qt::TextAlignmentRole: {
             const ListColumn* c = state_->column(column);
             const int fmt = c ? (c->fmt & LVCFMT_JUSTIFYMASK) : LVCFMT_LEFT;

@@ -3,7 +3,11 @@
 #include "tests/support/temp_folder.h"
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <random>
 
 #include <filesystem>
 #include <fstream>
@@ -272,6 +276,43 @@ TEST(BlockFile, AFailedSaveKeepsTheOldFile)
     EXPECT_FALSE(m.save_file((folder / "missing/SelfSymbol.xml"), {"K"}));
     EXPECT_TRUE(m.save_file(path, {"K"}));
     EXPECT_NE(read_file(path).find("<BLK N=\"new\"/>"), std::string::npos);
+}
+
+// A process killed at any moment while it saves leaves a file that loads whole: the old one or
+// the new one, never a torn one.
+TEST(BlockFile, AKilledSaverLeavesAWholeFile)
+{
+    temp_folder folder;
+    const std::string path = (folder / "SelfSymbol.xml");
+    const block_info list{"W", "W"};
+    std::mt19937 random(20);
+    for (int round = 0; round < 10; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves 20,000 members in a loop until it is killed, the members changing each time.
+            dmc_basemodule m;
+            m.create_block("W", "W");
+            for (uint32_t generation = 0;; ++generation) {
+                std::vector<symbol_info> members;
+                for (int i = 0; i < 20000; ++i)
+                    members.push_back(symbol_info{1, std::to_string(100000 + (i + generation) % 20000)});
+                m.replace_block_members(list, members);
+                m.save_file(path, {"W"});
+            }
+        }
+        // Bounded: the first round waits for the first file, then each kill lands at random.
+        for (int waited = 0; waited < 1000 && !fs::exists(path); ++waited)
+            usleep(10000);
+        usleep(std::uniform_int_distribution<useconds_t>(1000, 1000000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(fs::exists(path)) << "round " << round;
+        dmc_basemodule loaded;
+        ASSERT_TRUE(loaded.load_file(path)) << "round " << round;
+        EXPECT_EQ(loaded.get_block_member_count(list), 20000) << "round " << round;
+    }
 }
 
 // The servers' private-block text is taken over whole, or not at all.

@@ -2,6 +2,7 @@
 #include "app/account/download_quote_dlg.h"
 #include "app/backtest/dialogs/position_calc_dlg.h"
 #include "app/backtest/phase_stat/phase_stat_dlg.h"
+#include "app/blocks/dialogs/block_operation_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -244,8 +245,16 @@ bool CMainFrame::RunFixedCommand(UINT id)
         return true;
     }
     if (RunSettingsCommand(id)) return true;
+    if (id == 1024) {
+        // Block arithmetic: no parent window, this frame told about a save.
+        CBlockOperationDlg arithmetic(this, nullptr);
+        arithmetic.DoModal();
+        return true;
+    }
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
     return one_of(static_cast<int>(id), {1018, 1024, 1102, 1113, 1124, 3704, 6901}) ||
+    return one_of(static_cast<int>(id), {1018, 1102, 1110, 1111, 1113, 1124, 1125, 1134,
+                                         3704, 4003, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 

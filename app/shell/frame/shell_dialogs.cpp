@@ -1,4 +1,5 @@
 #include "app/shell/frame/shell_dialogs.h"
+#include "app/shell/frame/frame_manager.h"
 #include "app/shell/frame/main_frame_data_commands.h"
 
 #include "app/account/diary_dlg.h"
@@ -6,6 +7,20 @@
 #include "app/alerts/result_block.h"
 #include "app/pages/page_owner.h"
 #include "app/shell/frame/frame_manager.h"
+#include "app/blocks/dialogs/add_symbol_mark_dlg.h"
+#include "app/blocks/dialogs/batch_operate_dlg.h"
+#include "app/blocks/dialogs/delete_self_block_member_dlg.h"
+#include "app/blocks/dialogs/move_item_to_dlg.h"
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
+#include "app/blocks/dialogs/self_select_symbol_dlg.h"
+#include "app/blocks/dialogs/symbol_mark_tip.h"
+#include "app/blocks/dialogs/under_block_dlg.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/blocks/key_wizard_hook.h"
+#include "app/alerts/staring_plate_dlg.h"
+#include "app/lists/quote/quote_list_seams.h"
+#include "app/lists/reports/quote_report_seams.h"
+#include "app/blocks/dialogs/user_blocks.h"
 #include "app/config/signo_config.h"
 #include "app/formulas/dialogs/formula_dialogs.h"
 #include "app/formulas/dialogs/select_study_dlg.h"
@@ -15,6 +30,8 @@
 
 #include <boost/serialization/singleton.hpp>
 
+#include <memory>
+
 namespace velmor {
 
 namespace {
@@ -23,6 +40,40 @@ LoginRunner& login_runner()
     static LoginRunner runner;
     return runner;
 }
+
+// The mark tip of the quote lists: one for the process, made for the list that shows it and
+// made again when another list asks.
+struct MarkTipHolder {
+    std::unique_ptr<CSymbolMarkTip> tip;
+    CWnd* owner = nullptr;
+};
+
+MarkTipHolder& mark_tip()
+{
+    static MarkTipHolder holder;
+    return holder;
+}
+
+void ShowMarkTip(CWnd* owner, const CString& mark, const CString& note, CPoint at)
+{
+    MarkTipHolder& holder = mark_tip();
+    if (!holder.tip || !holder.tip->GetSafeHwnd() || holder.owner != owner) {
+        if (holder.tip && holder.tip->GetSafeHwnd()) holder.tip->DestroyWindow();
+        holder.tip = std::make_unique<CSymbolMarkTip>(owner);
+        holder.owner = owner;
+        if (!holder.tip->Create(owner)) return;
+    }
+    holder.tip->SetMark(mark, note);
+    owner->ClientToScreen(&at);
+    holder.tip->SetWindowPos(&CWnd::wndTop, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void HideMarkTip()
+{
+    MarkTipHolder& holder = mark_tip();
+    if (holder.tip && holder.tip->GetSafeHwnd()) holder.tip->ShowWindow(SW_HIDE);
+}
+
 }  // namespace
 
 void SetLoginRunner(LoginRunner runner) { login_runner() = std::move(runner); }
@@ -45,7 +96,12 @@ int AskExit(CWnd* frame)
     return answer == IDOK ? 1 : 2;
 }
 
-void ClosePopups(CWnd*) { CloseDownloadWindow(); }
+void ClosePopups(CWnd*)
+{
+    CloseDownloadWindow();
+    mark_tip().tip.reset();
+    mark_tip().owner = nullptr;
+}
 
 void SaveSignalSettings() { boost::serialization::singleton<CSigNoConfig>::get_mutable_instance().Save(); }
 
@@ -68,6 +124,61 @@ void InstallViewDialogs()
     GetViewDialogs().chooseTagging = [](CWnd* parent, unsigned short& period, std::string& formula) {
         return ChooseStudyDialog(CSelectStudyDlg::kTagging, parent, formula, period);
     };
+    GetViewDialogs().chooseSelfBlock = [](CWnd* parent, block_info& chosen) {
+        CSelfBlockManagerDlg choice(parent);
+        if (choice.DoModal() != IDOK) return false;
+        chosen = choice.GetSelectedBlock();
+        return true;
+    };
+    GetViewDialogs().deleteSelfBlockMember = [](const symbol_info& symbol, CWnd* parent,
+                                                std::vector<block_info>& blocks) {
+        CDeleteSelfBlockMemberDlg removal(symbol, parent);
+        if (removal.DoModal() != IDOK) return false;
+        blocks = removal.GetSelectedBlocks();
+        return true;
+    };
+    GetKeyWizardOpener() = [](CWnd* parent, wchar_t first_key) {
+        CKeyWizzardDlg wizard(parent, first_key);
+        wizard.SetPostResult(false);
+        return wizard.DoModal() == IDOK ? wizard.GetResultSymbol() : symbol_info{};
+    };
+    GetViewDialogs().symbolBlocks = [](CWnd* owner_frame, const symbol_info& symbol, CWnd* parent) {
+        CUnderBlockDlg blocks(owner_frame, symbol, parent);
+        blocks.SetSymbolBroadcast([owner_frame](const symbol_info& shown, unsigned char flag) {
+            auto& frames = boost::serialization::singleton<CFrameManager>::get_mutable_instance();
+            frames.BroadcastSymbol(owner_frame, shown, flag);
+            frames.BroadcastForce(owner_frame, 0);
+        });
+        blocks.DoModal();
+    };
+    GetViewDialogs().markSymbols = [](const std::vector<symbol_info>& symbols, CWnd* parent) {
+        CAddSymbolMarkDlg mark(parent);
+        mark.SetSymbols(symbols);
+        mark.DoModal();
+    };
+    UserBlockManagerSeam() = [](CWnd* owner_frame, CWnd* parent) {
+        CSelfSelectSymbolDlg manager(owner_frame, parent);
+        manager.DoModal();
+    };
+    GetQuoteListSeams().batchOperate = [](const std::vector<symbol_info>& symbols, int page, CWnd* owner_frame,
+                                          CWnd* parent) {
+        CBatchOperateDlg batch(owner_frame, parent);
+        batch.SetSymbols(symbols, static_cast<unsigned>(page));
+        batch.DoModal();
+    };
+    GetQuoteListSeams().showMarkTip = ShowMarkTip;
+    GetQuoteListSeams().hideMarkTip = HideMarkTip;
+    GetQuoteListSeams().moveItemTo = [](CWnd* parent, int, int, int& to) {
+        CMoveItemToDlg ask(parent);
+        if (ask.DoModal() != IDOK) return false;
+        to = ask.m_nRow;
+        return true;
+    };
+    CStaringPlateDlg::SetBlockChooser(GetViewDialogs().chooseSelfBlock);
+    // The block dialogs' own changes (new, renamed, removed blocks) reach every frame.
+    user_blocks::SetBroadcaster([](CWnd* skip, const block_info& block) {
+        boost::serialization::singleton<CFrameManager>::get_mutable_instance().BroadcastBlock(skip, block);
+    });
     GetViewDialogs().diary = [](const symbol_info& symbol, CWnd* parent) {
         CDiaryDlg diary(parent);
         diary.SetSymbol(symbol);

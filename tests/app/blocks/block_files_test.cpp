@@ -115,13 +115,17 @@ TEST_F(BlockFiles, ImportedLinesBecomeKnownSymbolsOnceAndTheRestAreReported)
     }
 }
 
-TEST_F(BlockFiles, AFileThatCannotBeOpenedGivesNothingAndSaysNothing)
+TEST_F(BlockFiles, AFileThatCannotBeReadGivesNothingAndSaysSo)
 {
     std::vector<symbol_info> got;
     ImportBlockFile(nullptr, (tree / "missing.rbk"), got, BlockFileKind::Rbk);
-    ImportTextFile(nullptr, (tree / "missing.txt"), got);
+    std::filesystem::create_directories(tree.path() + "/folder.txt");
+    ImportTextFile(nullptr, (tree / "folder.txt"), got);
     EXPECT_TRUE(got.empty());
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find(L"无法读取文件"), std::wstring::npos);
+    EXPECT_NE(messages[0].find(L"missing.rbk"), std::wstring::npos);
+    EXPECT_NE(messages[1].find(L"folder.txt"), std::wstring::npos);
 }
 
 TEST_F(BlockFiles, ExportWritesTheFormThePathNames)

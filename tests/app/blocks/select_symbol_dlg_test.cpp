@@ -1,3 +1,4 @@
+#include "app/blocks/key_wizard_hook.h"
 #include "app/blocks/select_symbol_dlg.h"
 #include "app/config/config.h"
 #include "platform/winui/commonctrls.h"
@@ -23,15 +24,15 @@ std::vector<std::string> Gbk(std::initializer_list<const char*> names)
 
 TEST(PickerCategories, RankingCategoriesNeverAndOnlyTheUserListsWithoutStocks)
 {
-    const auto all = Gbk({"自选股", "行业板块", "置顶商品", "自定义组合商品", "云盯盘筛选", "概念板块"});
+    const auto all = Gbk({"自选股", "行业板块", "置顶商品", "申万行业", "自定义组合商品", "云盯盘筛选", "概念板块"});
     std::vector<std::string> store = all;
     store.push_back("BlockRankingTop");
     const struct {
         int product;
         std::vector<std::string> offered;
     } cases[] = {
-        {0, Gbk({"自选股", "行业板块", "自定义组合商品", "云盯盘筛选", "概念板块"})},
-        {3, Gbk({"自选股", "行业板块", "自定义组合商品", "云盯盘筛选", "概念板块"})},
+        {0, Gbk({"自选股", "行业板块", "申万行业", "申万二级行业", "自定义组合商品", "云盯盘筛选", "概念板块"})},
+        {3, Gbk({"自选股", "行业板块", "申万行业", "申万二级行业", "自定义组合商品", "云盯盘筛选", "概念板块"})},
         {2, Gbk({"自选股", "自定义组合商品", "云盯盘筛选"})},
     };
     for (const auto& c : cases)
@@ -208,7 +209,7 @@ TEST_F(SymbolPicker, SelectAllTakesAWholeMarketAndCancelTakesNothing)
     EXPECT_TRUE(none.empty());
 }
 
-TEST_F(SymbolPicker, SingleSelectionKeepsOneSymbolAndHidesSelectAll)
+TEST_F(SymbolPicker, WithoutMultiSelectSelectAllIsHiddenYetCtrlClickKeepsSeveral)
 {
     const auto chosen = Run(false, [&](CWnd* dlg) {
         EXPECT_FALSE(dlg->GetDlgItem(CSelectSymbolDlg::kSelectAll)->IsWindowVisible());
@@ -222,7 +223,37 @@ TEST_F(SymbolPicker, SingleSelectionKeepsOneSymbolAndHidesSelectAll)
     std::vector<symbol_info> section;
     QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
     ASSERT_GE(section.size(), 2u);
-    EXPECT_EQ(chosen, std::vector<symbol_info>{section[1]});
+    EXPECT_EQ(chosen, (std::vector<symbol_info>{section[0], section[1]}));
+}
+
+TEST_F(SymbolPicker, TypingACodeTakesTheWizardsSymbolFirstButNotWithCtrl)
+{
+    std::vector<wchar_t> opened;
+    GetKeyWizardOpener() = [&](CWnd*, wchar_t key) {
+        opened.push_back(key);
+        return symbol_info{2, "600000"};
+    };
+    bool still_open = false;
+    const auto chosen = Run(false, [&](CWnd* dlg) {
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"Index");
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, 0);
+        ui::KeyDown(VK_CONTROL);
+        ui::KeyPress('6', L"6");
+        ui::KeyUp(VK_CONTROL);
+        ui::Pump();
+        still_open = dlg->GetSafeHwnd() && dlg->IsWindowVisible();
+        ui::KeyPress('A', L"a");
+        ui::Pump();
+        if (dlg->GetSafeHwnd() && dlg->IsWindowVisible())
+            ClickButton(dlg, IDCANCEL);
+    });
+    GetKeyWizardOpener() = nullptr;
+    EXPECT_TRUE(still_open) << "Ctrl with a digit opens nothing";
+    EXPECT_EQ(opened, std::vector<wchar_t>{L'A'}) << "upper case";
+    std::vector<symbol_info> section;
+    QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
+    ASSERT_FALSE(section.empty());
+    EXPECT_EQ(chosen, (std::vector<symbol_info>{{2, "600000"}, section[0]}));
 }
 
 TEST_F(SymbolPicker, ABlockTabListsTheBlocksAndTheirMembers)

@@ -3,6 +3,8 @@
 
 #include "tests/app/config/config_fixture.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 
@@ -108,6 +110,39 @@ TEST(SymbolMarkConfigTest, FilesAndTheirDefects) {
             config.SetMark(mark("new"), true);
             EXPECT_EQ(last_texts(config), (std::vector<std::string>{"new", "m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8"}));
         }
+    }
+}
+
+TEST(SymbolMarkConfigTest, AFileThatDidNotLoadIsNeverWrittenOver) {
+    // Not XML: moved aside, then written afresh. Unreadable (a folder here): kept, never written.
+    const std::string broken = fixture_docs::truncated(marks_doc("<SymbolMark/><LastMark/>"));
+    {
+        config_fixture tree;
+        tree.write_user("SymbolMark.xml", broken);
+        CSymbolMarkConfig config;
+        EXPECT_FALSE(config.Load());
+        EXPECT_NE(config.TakeLoadProblem(), "");
+        EXPECT_EQ(config.TakeLoadProblem(), "");
+        EXPECT_EQ(read_text(tree.user_path("SymbolMark.xml.bad")), broken);
+        config.SetMark(mark("m"), true);
+        EXPECT_TRUE(config.Save());
+    }
+    {
+        config_fixture tree;
+        std::filesystem::create_directories(tree.user_path("SymbolMark.xml"));
+        CSymbolMarkConfig config;
+        EXPECT_FALSE(config.Load());
+        EXPECT_NE(config.TakeLoadProblem(), "");
+        config.SetMark(mark("m"), true);
+        EXPECT_FALSE(config.Save());
+        EXPECT_TRUE(std::filesystem::is_directory(tree.user_path("SymbolMark.xml")));
+    }
+    {
+        config_fixture tree;  // missing: no fault
+        CSymbolMarkConfig config;
+        EXPECT_FALSE(config.Load());
+        EXPECT_EQ(config.TakeLoadProblem(), "");
+        EXPECT_TRUE(config.Save());
     }
 }
 

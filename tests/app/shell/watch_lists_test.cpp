@@ -107,6 +107,29 @@ TEST_F(WatchListWorld, AddingHonoursTheAddFrontOption) {
     EXPECT_FALSE(manager.IsSelfSymbol(a, 0));
 }
 
+TEST_F(WatchListWorld, FilesThatDoNotLoadAreNeverWrittenOver) {
+    // A malformed file is moved aside; an unreadable one (a folder here) is kept and not written;
+    // a missing one is no fault. One line each for the message after login.
+    const std::string bad = "<Config_V1><CATEGORY N=";
+    std::filesystem::create_directories(User("TmpSelSymbol.xml"));
+    write_file(User("SelfSymbol.xml"), bad);
+    ASSERT_TRUE(manager.Load());
+
+    EXPECT_EQ(read_file(User("SelfSymbol.xml.bad")), bad);
+    EXPECT_TRUE(std::filesystem::is_directory(User("TmpSelSymbol.xml")));
+    const std::vector<std::string> problems = manager.TakeLoadProblems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("SelfSymbol.xml"), std::string::npos);
+    EXPECT_NE(problems[1].find("TmpSelSymbol.xml"), std::string::npos);
+    EXPECT_TRUE(manager.TakeLoadProblems().empty());
+
+    ASSERT_TRUE(manager.AddSelfSymbol({1, "000001"}, 0));
+    EXPECT_FALSE(manager.Save()) << "the unreadable file is not written";
+    EXPECT_TRUE(std::filesystem::is_directory(User("TmpSelSymbol.xml")));
+    EXPECT_NE(read_file(User("SelfSymbol.xml")).find("000001"), std::string::npos);
+    EXPECT_EQ(read_file(User("SelfSymbol.xml.bad")), bad);
+}
+
 TEST(WatchListNamesTest, ElevenNamesByIndex) {
     EXPECT_EQ(CSymbolManager::GetSelfBlockName(0), gbk("自选股"));
     EXPECT_EQ(CSymbolManager::GetSelfBlockName(10), gbk("自选股10"));

@@ -222,4 +222,75 @@ TEST(BlockModule, MembersKeepTheOrderTheyWereAddedIn)
     EXPECT_EQ(m.get_block_member_count({"X", "none"}), 0);
 }
 
+TEST(BlockModule, ReorderTakesEffectInOneStepOrNotAtAll)
+{
+    const names abc{"A", "B", "C"};
+    const struct {
+        const char* what;
+        names order;
+        dmresult_t result;
+        names after;
+    } cases[] = {
+        {"a permutation", {"C", "A", "B"}, 0, {"C", "A", "B"}},
+        {"a missing name", {"C", "A"}, 104, abc},
+        {"a repeated name", {"C", "A", "A"}, 104, abc},
+        {"an unknown name", {"C", "A", "D"}, 104, abc},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        b_module m;
+        for (const auto& n : abc)
+            m.create_block("X", n);
+        m.create_block("Y", "Z");
+        m.create_block("X", "A", "child");
+        m.add_block_members({"X", "A"}, {sym(1, "1"), sym(1, "2")});
+        m.add_block_member({"X", "C"}, sym(1, "1"));
+        m.set_block_index({"X", "B"}, sym(1, "999"));
+
+        EXPECT_EQ(m.reorder_blocks("X", k.order), k.result);
+        std::vector<block_info> listed;
+        m.get_block_list("X", listed);
+        names got;
+        for (const auto& b : listed)
+            got.push_back(b.name);
+        EXPECT_EQ(got, k.after);
+        // Members, children and attributes stay with their blocks.
+        EXPECT_EQ(members(m, {"X", "A"}), (symbols{sym(1, "1"), sym(1, "2")}));
+        EXPECT_EQ(m.get_block_children_size({"X", "A"}), 1);
+        symbol_info index;
+        EXPECT_EQ(m.get_block_index({"X", "B"}, index), 0);
+        // A symbol's blocks follow the new listing order.
+        std::vector<block_info> holders;
+        m.get_block_list_of_symbol(sym(1, "1"), holders, false);
+        ASSERT_EQ(holders.size(), 2u);
+        EXPECT_EQ(holders[0].name, k.after[0] == "C" ? "C" : "A");
+    }
+    b_module m;
+    EXPECT_EQ(m.reorder_blocks("none", {}), 104);
+}
+
+TEST(BlockModule, ReplacingMembersIsOneStepWithoutRepeats)
+{
+    b_module m;
+    const block_info a{"X", "A"};
+    EXPECT_FALSE(m.replace_block_members(a, {sym(1, "1")}));
+    m.create_block("X", "A");
+    m.create_block("X", "B");
+    m.add_block_members(a, {sym(1, "1"), sym(1, "2")});
+    m.add_block_member({"X", "B"}, sym(1, "3"));
+
+    EXPECT_TRUE(m.replace_block_members(a, {sym(1, "3"), sym(1, "1"), sym(1, "3")}));
+    EXPECT_EQ(members(m, a), (symbols{sym(1, "3"), sym(1, "1")}));
+    // The symbol index follows: "2" is in no block, "3" in both in listing order.
+    std::vector<block_info> holders;
+    m.get_block_list_of_symbol(sym(1, "2"), holders, false);
+    EXPECT_TRUE(holders.empty());
+    m.get_block_list_of_symbol(sym(1, "3"), holders, false);
+    EXPECT_EQ(holders, (keys{{"X", "A"}, {"X", "B"}}));
+
+    m.create_block("X", "A", "child");
+    EXPECT_TRUE(m.replace_block_members({"X", "A", "child"}, {sym(1, "7")}));
+    EXPECT_EQ(members(m, {"X", "A", "child"}), (symbols{sym(1, "7")}));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/winui/listctrl.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace qen::winui::testing;
@@ -168,6 +169,51 @@ TEST_F(ListViewTest, CheckBoxesToggleWithoutMovingTheSelection) {
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
     Click(&list, CPoint(info.pt));
     EXPECT_FALSE(list.GetCheck(3));
+}
+
+TEST_F(ListViewTest, OwnerDataCheckBoxesAreTheParentsToKeep) {
+    // The parent answers the boxes from bits of its own and flips them on a click on the box or on
+    // Space; the list neither flips nor keeps them.
+    std::vector<bool> bits(6, false);
+    parent.answer = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == LVN_GETDISPINFO) {
+            auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
+            if (info->item.mask & LVIF_TEXT)
+                swprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), L"%d", info->item.iItem);
+            if (info->item.mask & LVIF_STATE)
+                info->item.state = INDEXTOSTATEIMAGEMASK(bits[static_cast<size_t>(info->item.iItem)] ? 2 : 1);
+        } else if (hdr->code == NM_CLICK) {
+            const int row = reinterpret_cast<NMITEMACTIVATE*>(hdr)->iItem;
+            if (row >= 0) bits[static_cast<size_t>(row)] = !bits[static_cast<size_t>(row)];
+            list.RedrawItems(row, row);
+        }
+        return 0;
+    };
+    Make(LVS_OWNERDATA | LVS_SHOWSELALWAYS, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    list.SetItemCountEx(6);
+    Pump();
+    LVHITTESTINFO info{};
+    CRect r;
+    list.GetItemRect(2, &r, LVIR_BOUNDS);
+    for (info.pt = CPoint(r.left + 1, (r.top + r.bottom) / 2); info.pt.x < r.left + 30; ++info.pt.x)
+        if (list.HitTest(&info) == 2 && info.flags == LVHT_ONITEMSTATEICON) break;
+    ASSERT_EQ(info.flags, LVHT_ONITEMSTATEICON);
+    Click(&list, CPoint(info.pt));
+    EXPECT_EQ(bits, (std::vector<bool>{false, false, true, false, false, false})) << "one flip per click";
+    const auto box_changes = [&] {
+        return std::count_if(parent.notices.begin(), parent.notices.end(), [](const NotifyParent::Notice& n) {
+            return n.code == LVN_ITEMCHANGED && ((n.old_state ^ n.new_state) & LVIS_STATEIMAGEMASK) != 0;
+        });
+    };
+    EXPECT_EQ(box_changes(), 0) << "the list flips no box of its own";
+    list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetFocus();
+    Pump();
+    parent.notices.clear();
+    KeyPress(VK_SPACE, L" ");
+    EXPECT_EQ(parent.Codes({LVN_KEYDOWN}).size(), 1u);
+    EXPECT_EQ(box_changes(), 0) << "Space is the parent's: the list flips nothing";
+    EXPECT_TRUE(bits[2]);
 }
 
 TEST_F(ListViewTest, CustomAndOwnerDrawingColourTheRows) {

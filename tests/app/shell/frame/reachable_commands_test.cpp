@@ -37,6 +37,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {1014, L"选项"},
         {1020, L"外部交易委托程序"},
         {1021, L"备份与恢复"},
+        {1024, L"板块运算"},
         {1101, L"公式管理器"},
         {1103, L"条件预警设置"},
         {1104, L"条件预警"},
@@ -59,13 +60,15 @@ std::optional<std::wstring> expected_of(UINT id)
         {4201, L"page:个股资料"},  // back, after the pages above in the menu's order
         {57665, L"您确定退出本系统吗？请选择:"},
     };
-    // Not part of the program yet: the formula, screening, block-arithmetic,
+    // Not part of the program yet: the formula, screening,
     // composite and about windows, custom pages, the quote lists of the market classes and blocks.
     // Greyed by rules of their own here: re-login while connected, the sub-screens on one screen,
     // layout editing on a system page and the view list outside it.
     static const std::map<UINT, int> not_shown = {
         {1001, 0}, {1024, 0}, {1102, 0}, {1114, 0},  {1122, 0},
         {1133, 0}, {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
+        {1001, 0}, {1102, 0}, {1114, 0},  {1122, 0},
+        {1125, 0}, {1133, 0}, {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
     };
     if (const auto it = shows.find(id); it != shows.end()) return it->second;
     if (not_shown.count(id) || (id >= 1201 && id <= 1250) || (id >= 3801 && id <= 4000) || (id >= 10001 && id <= 15000))
