@@ -252,9 +252,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         return true;
     }
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1024, 1102, 1113, 1124, 3704, 6901}) ||
-    return one_of(static_cast<int>(id), {1018, 1102, 1110, 1111, 1113, 1124, 1125, 1134,
-                                         3704, 4003, 6901}) ||
+    return one_of(static_cast<int>(id), {1018, 1102, 1113, 1124, 3704, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 

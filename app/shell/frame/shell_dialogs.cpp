@@ -1,5 +1,4 @@
 #include "app/shell/frame/shell_dialogs.h"
-#include "app/shell/frame/frame_manager.h"
 #include "app/shell/frame/main_frame_data_commands.h"
 
 #include "app/account/diary_dlg.h"
