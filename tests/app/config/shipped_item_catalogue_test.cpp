@@ -1,5 +1,6 @@
 #include "app/config/itemno_config.h"
 #include "app/config/quote_list_config.h"
+#include "data/item_registry.h"
 
 #include "tests/app/config/config_fixture.h"
 
@@ -21,9 +22,13 @@ TEST(ShippedItemCatalogueTest, EveryShippedColumnAndCategoryItemHasACatalogueEnt
     ASSERT_TRUE(columns.Load());
     for (int type : {ColumnSetQuoteList, ColumnSetTAYun, ColumnSetPhaseStat})
         for (int list = 0; list < ColumnListCount; ++list)
-            for (const QuoteColumn& column : columns.GetList(type, QuoteColumnListKind(list)))
+            for (const QuoteColumn& column : columns.GetList(type, QuoteColumnListKind(list))) {
+                // Analysis and cloud columns are numbered at load from the file's own attributes:
+                // their texts come from the item, not from the catalogue.
+                if (!ItemNoIsDefault(column.ItemNo)) continue;
                 EXPECT_NE(items.FindItem(column.ItemNo), nullptr)
                     << "item " << column.ItemNo << " of list " << list << " of column set " << type;
+            }
 
     CItemNoConfig::CategoryMap categories;
     items.GetCategories(categories);

@@ -73,7 +73,7 @@ TEST_F(FreshStart, TheProgramStartsFromAFolderItFilledItself)
     ASSERT_NE(main, nullptr);
     const HMENU menu = main->GetFrameMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(::GetMenuItemCount(menu), 8) << "system, pages, market classes, view list, blocks, screening, alerts, help";
+    EXPECT_EQ(::GetMenuItemCount(menu), 10) << "system, pages, market classes, view list, blocks, screening, training, alerts, tools, help";
     main->DestroyWindow();
     app->ExitInstance();
     app.reset();

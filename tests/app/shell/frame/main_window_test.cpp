@@ -69,7 +69,7 @@ TEST_F(MainWindow, LogsInAndShowsTheMaximisedFrameWithItsBars)
     CMainControlBar* nav = main->GetNavigationBar();
     ASSERT_EQ(nav->FindButton(4401)->state, 2) << "the quote list's button is checked";
     EXPECT_EQ(main->GetTitleBar()->GetToolButtonCount(), 7);
-    EXPECT_EQ(::GetMenuItemCount(main->GetFrameMenu()), 9);
+    EXPECT_EQ(::GetMenuItemCount(main->GetFrameMenu()), 10);
 
     // Pixel probes: the navigation bar's background below its buttons, its head strip, the
     // ticker line's background, the page's view away from its centred text.

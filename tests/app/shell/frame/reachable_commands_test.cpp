@@ -53,11 +53,14 @@ std::optional<std::wstring> expected_of(UINT id)
         {4402, L"page:分时走势"},
         {4403, L"page:技术分析"},
         {4416, L"page:个股资料"},
+        {4417, L"page:个股矩阵"},
+        {4460, L"page:多股矩阵"},
         {4461, L"page:多周期矩阵"},
+        {4456, L"page:K线训练"},
         {4420, L"page:板块分析"},
         {4419, L"page:综合排名"},
         {4423, L"page:期货行情"},
-        {4201, L"page:个股资料"},  // back, after the pages above in the menu's order
+        {4201, L"page:多股矩阵"},  // back, after the pages above in the menu's order
         {57665, L"您确定退出本系统吗？请选择:"},
     };
     // Not part of the program yet: the formula, screening,
@@ -65,10 +68,8 @@ std::optional<std::wstring> expected_of(UINT id)
     // Greyed by rules of their own here: re-login while connected, the sub-screens on one screen,
     // layout editing on a system page and the view list outside it.
     static const std::map<UINT, int> not_shown = {
-        {1001, 0}, {1024, 0}, {1102, 0}, {1114, 0},  {1122, 0},
-        {1133, 0}, {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
-        {1001, 0}, {1102, 0}, {1114, 0},  {1122, 0},
-        {1125, 0}, {1133, 0}, {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
+        {1001, 0}, {1102, 0}, {1114, 0}, {1122, 0}, {1133, 0},
+        {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
     };
     if (const auto it = shows.find(id); it != shows.end()) return it->second;
     if (not_shown.count(id) || (id >= 1201 && id <= 1250) || (id >= 3801 && id <= 4000) || (id >= 10001 && id <= 15000))
@@ -188,7 +189,7 @@ protected:
 TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
 {
     const int menus = ::GetMenuItemCount(frame->GetFrameMenu());
-    ASSERT_EQ(menus, 9);
+    ASSERT_EQ(menus, 10);
     for (int index = 0; index < menus; ++index) {
         const item_states enabled = open_menu(index);
         for (const auto& [id, on] : enabled) {
