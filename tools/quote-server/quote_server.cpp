@@ -220,18 +220,25 @@ bool quote_server::start()
             d.store_ta_memory(symbol);
     }
 
-    const uint16_t port = o.port ? o.port : free_port(o.host);
-    d.manager = std::make_unique<qen::net::wsock_comm_manager>();
-    d.listener = std::make_shared<server_listener>(d.manager.get(), d);
-    d.listener->set_address(o.host, port);
-    d.listener->set_timeoutsec(idle_seconds);
-    std::shared_ptr<qen::net::comm_service> service = d.listener;
-    if (port == 0 || !d.manager->add_service(service) || !d.manager->start_all() || !d.listener->is_started()) {
+    // A port found free may be taken by another process before the listener binds it: without a
+    // port of its own the server tries a few others before it gives up.
+    constexpr int attempts_without_port = 10;
+    uint16_t port = 0;
+    for (int attempt = 0;; ++attempt) {
+        port = o.port ? o.port : free_port(o.host);
+        d.manager = std::make_unique<qen::net::wsock_comm_manager>();
+        d.listener = std::make_shared<server_listener>(d.manager.get(), d);
+        d.listener->set_address(o.host, port);
+        d.listener->set_timeoutsec(idle_seconds);
+        std::shared_ptr<qen::net::comm_service> service = d.listener;
+        if (port != 0 && d.manager->add_service(service) && d.manager->start_all() && d.listener->is_started())
+            break;
         d.log_error("cannot listen on %s:%u", o.host.c_str(), port);
         d.manager->stop_all();
         d.manager.reset();
         d.listener.reset();
-        return false;
+        if (o.port || attempt + 1 == attempts_without_port)
+            return false;
     }
     d.bound_port = port;
     d.last_push_ms = qen::clock::mono_ms();
