@@ -298,6 +298,7 @@ HWND SetActiveWindow(HWND hwnd) {
         bring_to_front(n);
         if (n->widget && n->widget->isVisible() && desktop_windows()) {
             n->widget->raise();
+            raise_owned_widgets(n);
             n->widget->activateWindow();
         }
         send_local(n, WM_NCACTIVATE, TRUE, 0);

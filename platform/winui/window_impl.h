@@ -88,7 +88,11 @@ void unregister_window(HWND hwnd);  // also drops the window's posted messages
 WndImpl* impl_of(HWND hwnd);       // GUI thread only
 inline WndImpl* impl_of(const CWnd* wnd) { return wnd ? impl_of(wnd->m_hWnd) : nullptr; }
 std::vector<WndImpl*> top_level_windows();  // front to back
-void bring_to_front(WndImpl* impl);
+void bring_to_front(WndImpl* impl);  // the windows it owns stay in front of it
+// The top-level windows that `owner` owns, directly or through another owned window, front first.
+std::vector<WndImpl*> owned_windows(WndImpl* owner);
+// Raises the widgets of the windows `impl` owns above it, as the system keeps owned windows in front.
+void raise_owned_widgets(WndImpl* impl);
 std::shared_ptr<const WindowClass> find_class(const std::wstring& name);
 // Registers one of the layer's classes, with the object its windows get (see WindowClass).
 BOOL register_layer_class(const WNDCLASS& wc, CWnd* (*make_object)());

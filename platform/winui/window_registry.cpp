@@ -76,13 +76,38 @@ std::vector<WndImpl*> top_level_windows() {
     return out;
 }
 
+namespace {
+bool owned_by(const WndImpl* w, const WndImpl* owner) {
+    for (const WndImpl* o = w->parent; o; o = o->parent)
+        if (o == owner) return true;
+    return false;
+}
+}  // namespace
+
 void bring_to_front(WndImpl* impl) {
     std::lock_guard lock(registry_mutex());
     auto& z = z_order();
     auto it = std::find(z.begin(), z.end(), impl);
     if (it == z.end()) return;
     z.erase(it);
-    z.insert(z.begin(), impl);
+    // Windows it owns (a modal dialog over the frame) stay in front of it, in their own order.
+    auto owned_end = std::stable_partition(z.begin(), z.end(), [impl](WndImpl* w) { return owned_by(w, impl); });
+    z.insert(owned_end, impl);
+}
+
+std::vector<WndImpl*> owned_windows(WndImpl* owner) {
+    std::lock_guard lock(registry_mutex());
+    std::vector<WndImpl*> out;
+    for (WndImpl* w : z_order())
+        if (owned_by(w, owner)) out.push_back(w);
+    return out;
+}
+
+void raise_owned_widgets(WndImpl* impl) {
+    const std::vector<WndImpl*> owned = owned_windows(impl);
+    // Back to front, so that the front one ends on top.
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        if ((*it)->widget && (*it)->widget->isVisible()) (*it)->widget->raise();
 }
 
 std::shared_ptr<const WindowClass> find_class(const std::wstring& name) {

@@ -127,7 +127,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
         } else if (wp.hwndInsertAfter == HWND_TOP || wp.hwndInsertAfter == HWND_TOPMOST ||
                    wp.hwndInsertAfter == HWND_NOTOPMOST) {
             if (stack_widget) impl->widget->raise();
-            if (!impl->is_child()) bring_to_front(impl);
+            if (!impl->is_child()) {
+                bring_to_front(impl);
+                if (stack_widget) raise_owned_widgets(impl);
+            }
             if (impl->is_child() && impl->parent) {
                 auto& sib = impl->parent->children;
                 sib.erase(std::remove(sib.begin(), sib.end(), impl), sib.end());

@@ -3,6 +3,8 @@
 #include "platform/winui/richedit.h"
 #include "platform/winui/stdctrls.h"
 
+#include <string>
+
 using namespace qen::winui::testing;
 
 namespace {
@@ -378,6 +380,32 @@ TEST_F(GuiTest, AWindowCanDrawAndHitTestItsOwnFrame) {
     w.log.clear();
     w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
     EXPECT_EQ(w.Only({WM_NCPAINT, WM_PAINT}), (std::vector<UINT>{WM_NCPAINT, WM_PAINT}));
+}
+
+// A dialog the frame owns stays in front of the frame when the frame is activated or brought to
+// the top again (a menu closing gives the activation back to the frame): else a modal dialog
+// hides behind its disabled owner and the program seems to hang.
+TEST_F(GuiTest, OwnedWindowsStayInFrontOfTheirOwner) {
+    RecordingWnd frame, view, dialog, other;
+    ASSERT_TRUE(CreateTop(frame, 0, 0, 400, 300));
+    ASSERT_TRUE(CreateChild(view, frame, RECT{0, 0, 400, 300}, 1));
+    // Owned through one of the frame's child windows, as a view's dialog is.
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, L"dialog", WS_POPUP | WS_VISIBLE, 100, 100, 100, 80, view.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(CreateTop(other, 150, 150, 100, 80));
+    const CPoint inside_all(160, 160);
+    EXPECT_EQ(CWnd::WindowFromPoint(inside_all), &other);
+    for (const char* how : {"activated", "brought to the top"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "activated") frame.SetActiveWindow();
+        else frame.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Pump();
+        EXPECT_EQ(CWnd::WindowFromPoint(inside_all), &dialog);
+        EXPECT_EQ(CWnd::WindowFromPoint(CPoint(110, 110)), &dialog);
+        EXPECT_EQ(CWnd::WindowFromPoint(CPoint(300, 50)), &view);
+    }
+    // A window the frame does not own stays behind once the frame is in front.
+    other.SetActiveWindow();
+    EXPECT_EQ(CWnd::WindowFromPoint(inside_all), &other);
 }
 
 TEST_F(GuiTest, APopUpThatDoesNotActivateLeavesTheActiveWindow) {
