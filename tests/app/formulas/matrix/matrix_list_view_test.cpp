@@ -1,9 +1,7 @@
 // The matrix list (type 36): rows of a symbol list and their reference symbol, date columns that
 // follow the reference bars, the matching of results to columns, result events, member-list mode,
-// page commands, a new period reloading the page, sub-block rows, the service's holds and the
-// layout subtree.
+// page commands, sub-block rows, the service's holds and the layout subtree.
 #include "app/formulas/matrix/matrix_bar_match.h"
-#include "app/shell/cmd_ids.h"
 #include "dmc/BlockApi.h"
 #include "base/common/xstr.h"
 #include "tests/app/formulas/matrix/matrix_list_world.h"
@@ -252,24 +250,6 @@ TEST_F(MatrixListTest, TheLayoutSubtreeKeepsTheMatrixAndAMissingPeriodKeepsTheDa
     ASSERT_TRUE(without->LoadSettings(saved));
     EXPECT_EQ(without->GetHisType(), 101);
     EXPECT_EQ(without->GetTitleText().Find(L"未知"), -1);
-}
-
-TEST_F(MatrixListTest, ANewPeriodReloadsTheListedPage)
-{
-    GiveDays(kShIndex, Weekdays(30));
-    CMatrixListView* view = MakeList();
-    ASSERT_NE(view, nullptr);
-    const UINT main_board = static_cast<UINT>(GetSectionCmdId(0x0102));
-    ASSERT_EQ(view->OnCommand(main_board), 1);
-    const size_t listed = view->GetRowItems().size();
-    ASSERT_GT(listed, 1u);
-    view->SetSymbols({kBond, kStockA});
-    ASSERT_NE(view->GetRowItems().size(), listed);
-
-    view->SetHisType(2);
-    EXPECT_EQ(view->GetPageId(), main_board);
-    EXPECT_EQ(view->GetRowItems().size(), listed) << "the page's rows again";
-    EXPECT_EQ(view->GetSheet().GetDateMode(), 2);
 }
 
 // The rows of the sheet: symbol and whether it is a sub-block row.

@@ -37,12 +37,19 @@ protected:
         return view;
     }
     qen::xdatetime Day(size_t i) const { return qen::xdatetime(qen::xdate(days.at(i)), qen::xtime()); }
-    // Runs every queued calculation; how many there were.
-    static size_t RunQueued()
+    // How many calculations the action asked for (the service is not running: nothing leaves
+    // its queue meanwhile).
+    template <class Action>
+    static size_t Asked(Action act)
     {
-        const size_t queued = Service().QueuedCount();
-        for (size_t n = 0; n < queued + 4 && Service().QueuedCount() > 0; ++n) Service().OnTimer();
-        return queued;
+        const size_t before = Service().QueuedCount();
+        act();
+        return Service().QueuedCount() - before;
+    }
+    // Runs the queued calculations once each.
+    static void RunQueued()
+    {
+        for (size_t n = Service().QueuedCount(); n > 0; --n) Service().OnTimer();
     }
     static qen::xdatetime FirstBar(CMatrixTAView* view)
     {
@@ -63,7 +70,7 @@ TEST_F(MatrixTAViewTest, AnEarlierStartResubmitsEveryPeriodALaterOneOnlyReloads)
 {
     CMatrixTAView* view = MakeView();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(RunQueued(), 0u) << "no interval yet: nothing asked";
+    EXPECT_EQ(Service().QueuedCount(), 0u) << "no interval yet: nothing asked";
     const size_t periods = view->GetPeriods().size();
     struct Step {
         const char* what;
@@ -81,8 +88,7 @@ TEST_F(MatrixTAViewTest, AnEarlierStartResubmitsEveryPeriodALaterOneOnlyReloads)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        view->ShowInterval(s.type, Day(s.start), Day(s.end));
-        EXPECT_EQ(RunQueued(), s.submitted);
+        EXPECT_EQ(Asked([&] { view->ShowInterval(s.type, Day(s.start), Day(s.end)); }), s.submitted);
         EXPECT_EQ(view->GetIntervalStart(), Day(s.kept_start));
         EXPECT_EQ(FirstBar(view).get_date(), Day(s.kept_start).get_date()) << "the bars are read from the start";
     }
@@ -130,13 +136,14 @@ TEST_F(MatrixTAViewTest, TheChartStateOfTheOwnSymbolCarriesTheBarCountAndTheCros
         ChartState state;
         state.symbol = c.symbol;
         state.historyType = 101;
-        state.time = Day(30);
+        state.time = Day(20);  // among the 20 bars shown from the start
         state.barCount = c.bars;
         state.cross = true;
         state.origin = c.origin;
         XMessage* msg = ChartStateMessage(state);
         view->OnMessage(msg);
         msg->Release();
+        qen::winui::testing::Pump(50);
         EXPECT_EQ(view->GetVisibleCount(), c.count);
         EXPECT_EQ(view->GetPane().IsCrossShown(), c.cross);
         const POINT now = view->GetPane().GetMousePoint();
@@ -160,8 +167,7 @@ TEST_F(MatrixTAViewTest, TheLayoutGivesAtMostEightRowsAndAMissingPeriodListKeeps
     EXPECT_EQ(view->GetDivMode().mode, 0);
     EXPECT_EQ(view->GetPane().GetName(), "CM") << "a layout naming no formula keeps the view's";
 
-    view->ShowInterval(101, qen::xdatetime(qen::xdate(days[10]), qen::xtime()), qen::xdatetime(qen::xdate(days[30]), qen::xtime()));
-    EXPECT_EQ(RunQueued(), 10u) << "every period holds a task";
+    EXPECT_EQ(Asked([&] { view->ShowInterval(101, Day(10), Day(30)); }), 10u) << "every period holds a task";
 
     boost::property_tree::ptree without_history;
     without_history.put("<xmlattr>.ViewType", 35);
@@ -187,10 +193,7 @@ TEST_F(MatrixTAViewTest, ChoosingTheCurrentPriceAdjustmentAsksNothing)
     const size_t periods = view->GetPeriods().size();
     const std::pair<UINT, size_t> choices[] = {
         {CMatrixTAView::kUnadjusted, periods}, {CMatrixTAView::kUnadjusted, 0}, {CMatrixTAView::kBackward, periods}};
-    for (const auto& [command, asked] : choices) {
-        view->RunMenuCommand(command);
-        EXPECT_EQ(RunQueued(), asked) << command;
-    }
+    for (const auto& [command, asked] : choices) EXPECT_EQ(Asked([&, c = command] { view->RunMenuCommand(c); }), asked) << command;
     EXPECT_EQ(view->GetDivMode().mode, 2);
     EXPECT_EQ(view->GetPane().GetDividenMode().mode, 2);
 }
@@ -202,6 +205,7 @@ TEST_F(MatrixTAViewTest, EditedParametersAreSavedUnderTheBasePeriodTheyWereReadF
     ASSERT_NE(view, nullptr);
     view->ShowInterval(102, Day(0), Day(39));
     ASSERT_EQ(view->GetBasePeriod(), 102);
+    RunQueued();
     std::wstring shown;
     qen::winui::testing::OnModalLoop([&](CWnd* d) {
         auto* dialog = dynamic_cast<CFormulaParamDlg*>(d);
@@ -210,13 +214,13 @@ TEST_F(MatrixTAViewTest, EditedParametersAreSavedUnderTheBasePeriodTheyWereReadF
         dialog->GetGrid().SetItemText(1, 3, L"9");
         dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
-    view->RunMenuCommand(CMatrixTAView::kEditParams);
+    const size_t asked = Asked([&] { view->RunMenuCommand(CMatrixTAView::kEditParams); });
     qen::winui::testing::OnModalLoop({});
     EXPECT_EQ(shown, L"5") << "the dialog starts from the base period's values";
     std::vector<double> stored;
     store().GetStudyParams("CM", kUsageKLine, stored, 102);
     EXPECT_EQ(stored, std::vector<double>{9});
-    EXPECT_EQ(RunQueued(), view->GetPeriods().size()) << "asked again with the new values";
+    EXPECT_EQ(asked, view->GetPeriods().size()) << "asked again with the new values";
 }
 
 }  // namespace

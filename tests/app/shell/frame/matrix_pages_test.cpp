@@ -4,6 +4,7 @@
 // $QEN_SCREENSHOT_DIR when set), to be looked at.
 #include "app/formulas/matrix/matrix_list_view.h"
 #include "app/formulas/matrix/matrix_symbol_list_view.h"
+#include "app/formulas/matrix/matrix_ta_view.h"
 #include "app/formulas/matrix/matrix_tabbed_view.h"
 #include "app/shell/frame/shell_dialogs.h"
 #include "base/common/xstr.h"
@@ -67,7 +68,10 @@ TEST_F(MatrixPages, TheSymbolsMatrixShowsTheImportantIndexesWithTheCellsOfTheShi
     Pump(300);
     std::list<CWnd*> views;
     pages->GetViews(views);
+    // Every view of the page: its layout was read whole (a K-line view without its windows'
+    // settings ends the read and leaves the page half made).
     ASSERT_EQ(views.size(), 3u);
+    EXPECT_TRUE(boxes.empty());
     for (CWnd* view : views) {
         CRect client;
         view->GetClientRect(&client);
@@ -79,6 +83,10 @@ TEST_F(MatrixPages, TheSymbolsMatrixShowsTheImportantIndexesWithTheCellsOfTheShi
     auto* studies = FirstShown<CMatrixSymbolListView>(pages);
     ASSERT_NE(studies, nullptr);
     EXPECT_EQ(studies->GetCurrentSymbol(), clicked);
+    // The K-line matrix follows the K-line view beside it: its visible range and bar count.
+    auto* kline_matrix = FirstShown<CMatrixTAView>(pages);
+    ASSERT_NE(kline_matrix, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return !kline_matrix->GetIntervalStart().isempty() && kline_matrix->GetVisibleCount() > 0; }, 30000));
     EXPECT_TRUE(SaveScreenshot(main, screenshot("single-matrix.png")));
 }
 
