@@ -2,5 +2,5 @@
 #pragma once
 
 // Types 35 (K-line matrix), 36 (matrix list), 37 (matrix tabbed view) and 48 (multi-indicator
-// matrix), as far as they are built.
+// matrix).
 void RegisterMatrixViews();

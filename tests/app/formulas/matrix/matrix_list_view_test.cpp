@@ -1,7 +1,8 @@
 // The matrix list (type 36): rows of a symbol list and their reference symbol, date columns that
 // follow the reference bars, the matching of results to columns, result events, member-list mode,
-// page commands, the service's holds and the layout subtree.
+// page commands, sub-block rows, the service's holds and the layout subtree.
 #include "app/formulas/matrix/matrix_bar_match.h"
+#include "dmc/BlockApi.h"
 #include "base/common/xstr.h"
 #include "tests/app/formulas/matrix/matrix_list_world.h"
 
@@ -249,6 +250,59 @@ TEST_F(MatrixListTest, TheLayoutSubtreeKeepsTheMatrixAndAMissingPeriodKeepsTheDa
     ASSERT_TRUE(without->LoadSettings(saved));
     EXPECT_EQ(without->GetHisType(), 101);
     EXPECT_EQ(without->GetTitleText().Find(L"未知"), -1);
+}
+
+// The rows of the sheet: symbol and whether it is a sub-block row.
+std::vector<std::pair<symbol_info, bool>> ShownRows(CMatrixListView* view)
+{
+    std::vector<std::pair<symbol_info, bool>> rows;
+    for (int row = 0; row < view->GetSheet().GetItemCount(); ++row)
+        if (const auto* item = static_cast<const tagMatrixItemData*>(view->GetSheet().GetItemData(row)))
+            rows.emplace_back(item->symbol, item->pinned != 0);
+    return rows;
+}
+
+TEST_F(MatrixListTest, AnIndexWithSubBlocksExpandsToOneRowPerSubBlockIndexAndBack)
+{
+    // Block P (index 399006) has three sub-blocks, block Q (index 000001) one.
+    auto& blocks = dmc_BM::get_mutable_instance();
+    const symbol_info kComponent{1, "399001"}, kShBank{2, "600000"};
+    const std::pair<const char*, symbol_info> children[] = {{"C1", kStockB}, {"C2", kComponent}, {"C3", kShIndex}};
+    ASSERT_LT(blocks.create_block("X", "P"), 100);
+    ASSERT_LT(blocks.set_block_index({"X", "P"}, kGrowthIndex), 100);
+    for (const auto& [name, index] : children) {
+        ASSERT_LT(blocks.create_block("X", "P", name), 100);
+        ASSERT_LT(blocks.set_block_index({"X", "P", name}, index), 100);
+    }
+    ASSERT_LT(blocks.create_block("X", "Q"), 100);
+    ASSERT_LT(blocks.set_block_index({"X", "Q"}, kStockA), 100);
+    ASSERT_LT(blocks.create_block("X", "Q", "D1"), 100);
+    ASSERT_LT(blocks.set_block_index({"X", "Q", "D1"}, kShBank), 100);
+
+    GiveDays(kStockA, Weekdays(30));
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    view->SetExpandable(true);
+    view->SetSymbols({kGrowthIndex, kStockA});
+    using Rows = std::vector<std::pair<symbol_info, bool>>;
+    const Rows top = {{kGrowthIndex, false}, {kStockA, false}};
+    const Rows first_expanded = {{kGrowthIndex, false}, {kStockB, true}, {kComponent, true}, {kShIndex, true}, {kStockA, false}};
+    ASSERT_EQ(ShownRows(view), top);
+
+    view->ToggleRow(0);
+    EXPECT_EQ(ShownRows(view), first_expanded);
+    view->ToggleRow(1);
+    EXPECT_EQ(ShownRows(view), first_expanded) << "a sub-block row does not expand";
+    view->ToggleRow(0);
+    EXPECT_EQ(ShownRows(view), top);
+
+    // From the last row up, so that the rows inserted never move a row still to be expanded.
+    EXPECT_TRUE(view->ExpandAll());
+    Rows all = first_expanded;
+    all.push_back({kShBank, true});
+    EXPECT_EQ(ShownRows(view), all);
+    EXPECT_TRUE(view->CollapseAll());
+    EXPECT_EQ(ShownRows(view), top);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The matrix pages in the running program: after the login the page "多股矩阵" shows the important
-// indexes with the cells of the shipped matrix formula, the member list below. It is saved as a
-// picture (into $QEN_SCREENSHOT_DIR when set), to be looked at.
+// indexes with the cells of the shipped matrix formula, the member list below; a double click on a
+// row opens "个股矩阵" for that row, its views shown and painted. Both are saved as pictures (into
+// $QEN_SCREENSHOT_DIR when set), to be looked at.
 #include "app/formulas/matrix/matrix_list_view.h"
+#include "app/formulas/matrix/matrix_symbol_list_view.h"
+#include "app/formulas/matrix/matrix_ta_view.h"
 #include "app/formulas/matrix/matrix_tabbed_view.h"
+#include "app/shell/frame/shell_dialogs.h"
 #include "base/common/xstr.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
@@ -36,6 +40,8 @@ bool HasColouredCell(CMatrixListView* list)
 
 TEST_F(MatrixPages, TheSymbolsMatrixShowsTheImportantIndexesWithTheCellsOfTheShippedFormula)
 {
+    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
+    const auto screenshot = [&](const std::string& name) { return dir ? std::string(dir) + "/67-" + name : tree / name; };
     CMainFrame* main = start_online();
     ASSERT_NE(main, nullptr);
     CPageFrame* pages = main->GetPageFrame();
@@ -50,8 +56,38 @@ TEST_F(MatrixPages, TheSymbolsMatrixShowsTheImportantIndexesWithTheCellsOfTheShi
     EXPECT_TRUE(tabbed->IsLowerShown());
     EXPECT_TRUE(PumpUntil([&] { return list->GetSheet().GetItemCount() > 0 && HasColouredCell(list); }, 120000))
         << list->GetSheet().GetItemCount() << " rows";
-    const char* dir = std::getenv("QEN_SCREENSHOT_DIR");
-    EXPECT_TRUE(SaveScreenshot(main, dir ? std::string(dir) + "/67-symbols-matrix.png" : tree / "symbols-matrix.png"));
+    EXPECT_TRUE(SaveScreenshot(main, screenshot("symbols-matrix.png")));
+
+    // A double click on the first row opens the single-symbol matrix of that row.
+    CMatrixSheetWnd& sheet = list->GetSheet();
+    CRect row;
+    ASSERT_TRUE(sheet.GetItemVisibleRect(0, row));
+    const symbol_info clicked = list->GetRowItems().at(0)->symbol;
+    DoubleClick(&sheet, CPoint(row.left + 20, row.CenterPoint().y));
+    ASSERT_TRUE(PumpUntil([&] { return pages->GetCurrentPageCmd() == 4417; }, 30000));
+    Pump(300);
+    std::list<CWnd*> views;
+    pages->GetViews(views);
+    // Every view of the page: its layout was read whole (a K-line view without its windows'
+    // settings ends the read and leaves the page half made).
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_TRUE(boxes.empty());
+    for (CWnd* view : views) {
+        CRect client;
+        view->GetClientRect(&client);
+        EXPECT_TRUE(view->IsWindowVisible() && view->IsWindowEnabled()) << velmor::ViewTypeOf(view);
+        EXPECT_GT(client.Height(), 20) << velmor::ViewTypeOf(view);
+        // An unpainted view shows white; every view of the page paints the dark background.
+        EXPECT_NE(ShownPixel(view, client.Width() / 2, client.Height() - 3), RGB(255, 255, 255)) << velmor::ViewTypeOf(view);
+    }
+    auto* studies = FirstShown<CMatrixSymbolListView>(pages);
+    ASSERT_NE(studies, nullptr);
+    EXPECT_EQ(studies->GetCurrentSymbol(), clicked);
+    // The K-line matrix follows the K-line view beside it: its visible range and bar count.
+    auto* kline_matrix = FirstShown<CMatrixTAView>(pages);
+    ASSERT_NE(kline_matrix, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return !kline_matrix->GetIntervalStart().isempty() && kline_matrix->GetVisibleCount() > 0; }, 30000));
+    EXPECT_TRUE(SaveScreenshot(main, screenshot("single-matrix.png")));
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// The matrix views over the bench market (5,000 stocks of 1,000 day bars):
+// - a tick of the symbol that dates the columns, the columns unchanged, against reading the bars of
+//   the columns alone (goal: at most 1.5 times);
+// - a tab click of the matrix list over the 5,000 stocks, sorted by the formula on the UI thread
+//   against the same click unsorted (reported; above 1 s the sort belongs on a worker).
+#include "app/formulas/matrix/matrix_list_view.h"
+#include "app/formulas/matrix/matrix_symbol_list_view.h"
+#include "bench/app/formulas/bench_market.h"
+#include "data/xtadata.h"
+#include "dmc/QuoApi.h"
+#include "platform/winui/testing.h"
+#include "quote/module/q_events.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using formula_bench::Market;
+
+constexpr int kColumns = CMatrixGridView::kDefaultColumns;
+
+// A view of the class in a top-level window of its own, made and destroyed within a run.
+template <class View>
+struct ViewFixture {
+    CWnd parent;
+    View* view = new View;
+
+    ViewFixture()
+    {
+        qen::winui::testing::EnsureApplication();
+        parent.CreateEx(0, nullptr, L"bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800), nullptr, 0);
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), &parent, 0xE900, nullptr);
+    }
+    ~ViewFixture()
+    {
+        if (view->m_hWnd) view->DestroyWindow();
+        parent.DestroyWindow();
+    }
+};
+
+void BM_ColumnSymbolTick(benchmark::State& state)
+{
+    if (!Market().ready) return state.SkipWithError("no bench market");
+    const symbol_info symbol = Market().symbols.front();
+    ViewFixture<CMatrixSymbolListView> f;
+    f.view->ChangeSymbol(symbol);
+    f.view->RequestData(true);
+    auto tick = std::make_shared<dm_evt_new_memory>();
+    tick->symbol = symbol;
+    for (auto _ : state) f.view->OnNewMemoryEvent(tick);
+    benchmark::DoNotOptimize(f.view->GetColumnTimes().size());
+}
+BENCHMARK(BM_ColumnSymbolTick);
+
+void BM_ReadColumnBarsOnly(benchmark::State& state)
+{
+    if (!Market().ready) return state.SkipWithError("no bench market");
+    const symbol_info symbol = Market().symbols.front();
+    for (auto _ : state) {
+        XTAData bars;
+        bars.m_symbol = symbol;
+        bars.m_nType = CMatrixGridView::kDefaultHisType;
+        bars.m_divMode.mode = 1;
+        bars.ReadHistoryData(kColumns, 0);
+        benchmark::DoNotOptimize(bars.GetSize());
+    }
+}
+BENCHMARK(BM_ReadColumnBarsOnly);
+
+// Argument 1: sorted by the formula, 0: unsorted. The list's reference index (market 2) gets bars
+// of its own so that the columns are dated and the sort runs.
+void BM_TabClickOverAllStocks(benchmark::State& state)
+{
+    if (!Market().ready) return state.SkipWithError("no bench market");
+    static const bool reference = QuoApi::AddMarket(2) && formula_bench::GiveDayBars({2, "000001"}, 0, formula_bench::kBars);
+    if (!reference) return state.SkipWithError("no reference index");
+    ViewFixture<CMatrixListView> f;
+    f.view->SetStudy("MA");
+    f.view->SetSorting(state.range(0) != 0);
+    f.view->SetSymbols({Market().symbols.front()});
+    for (auto _ : state) {
+        f.view->ClearRows();
+        std::vector<symbol_info> symbols = Market().symbols;
+        f.view->SortSymbols(symbols);
+        f.view->SetSymbols(symbols);
+    }
+    state.counters["rows"] = static_cast<double>(f.view->GetRowItems().size());
+}
+BENCHMARK(BM_TabClickOverAllStocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
