@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/codec/dm_rec_info.h"
 #include "tools/quote-server/record_builder.h"
@@ -36,6 +37,20 @@ const std::map<uint16_t, std::vector<int32_t>>& state_tables()
     return tables;
 }
 
+// The figure that qualifies a formed state (6001 the rise of the fractal's bottom or top with
+// 6000, 6003 the stroke's relay count with 6002): the screening asks for a formed state together
+// with |figure| = 1 or >= 3, so a formed state draws its figure from values that meet either.
+constexpr std::pair<uint16_t, uint16_t> qualified_states[] = {{6001, 6000}, {6003, 6002}};
+const std::vector<int32_t> formed_figures = {1, 3, 5};
+
+bool formed(int32_t state) { return state == 3 || state == -3; }
+
+int32_t draw_value(uint64_t seed, const std::string& name, uint16_t item, const std::vector<int32_t>& from)
+{
+    seeded_random draw(seed, name + std::to_string(item));
+    return from[draw.below(static_cast<uint32_t>(from.size()))];
+}
+
 }  // namespace
 
 const std::vector<uint16_t>& analysis_periods()
@@ -62,11 +77,17 @@ qen::rs::recordset analysis_record(uint64_t seed, const symbol_info& symbol, uin
     // A generator per item: adding an item to a market's list changes no other item's value.
     for (int i = 0; i < fields.fieldinfo_count(); ++i) {
         const uint16_t item = fields.get_fieldinfo()[i].itemno;
-        seeded_random draw(seed, name + std::to_string(item));
-        if (const auto& allowed = allowed_analysis_values(item); !allowed.empty())
-            put_number(rs, 0, item, allowed[draw.below(static_cast<uint32_t>(allowed.size()))]);
-        else if (item >= first_breadth_item && item <= last_breadth_item)
+        const auto& allowed = allowed_analysis_values(item);
+        if (!allowed.empty()) {
+            const std::vector<int32_t>* from = &allowed;
+            for (const auto& [figure, state] : qualified_states)
+                if (item == figure && formed(draw_value(seed, name, state, allowed_analysis_values(state))))
+                    from = &formed_figures;
+            put_number(rs, 0, item, draw_value(seed, name, item, *from));
+        } else if (item >= first_breadth_item && item <= last_breadth_item) {
+            seeded_random draw(seed, name + std::to_string(item));
             put_number(rs, 0, item, draw.below(breadth_ceiling));
+        }
     }
     return rs;
 }

@@ -191,13 +191,22 @@ void CDBMatixDetailDlg::OnRowDoubleClicked(int row)
 {
     auto* view = dynamic_cast<CBaseView*>(m_owner);
     if (!view || row < 0 || row >= static_cast<int>(m_members.size())) return;
-    auto& symbols = boost::serialization::singleton<CSymbolManager>::get_mutable_instance();
-    const int screen = view->GetScreenIndex();
-    symbols.SetCurrentPage(static_cast<int>(m_page), screen);
-    symbols.SetSymbolList(static_cast<int>(m_page), m_members);
-    symbols.SetCurrentSymbol(m_members[static_cast<size_t>(row)], screen);
-    view->PostViewCommand(kChartCommand);
+    OpenMembersChart(*view, static_cast<int>(m_page), m_members, m_members[static_cast<size_t>(row)]);
     EndDialog(IDOK);
+}
+
+void OpenMembersChart(CBaseView& view, int page, const std::vector<symbol_info>& members, const symbol_info& chosen)
+{
+    auto& symbols = boost::serialization::singleton<CSymbolManager>::get_mutable_instance();
+    const int screen = view.GetScreenIndex();
+    symbols.SetCurrentPage(page, screen);
+    // The manager replaces only a list it holds: a page never shown (the chart's 1241) is built
+    // first, or the chart would get it empty.
+    std::vector<symbol_info> held;
+    symbols.GetSymbolList(page, held);
+    symbols.SetSymbolList(page, members);
+    symbols.SetCurrentSymbol(chosen, screen);
+    view.PostViewCommand(kChartCommand);
 }
 
 void CDBMatixDetailDlg::OnTimer(UINT_PTR id)

@@ -12,8 +12,14 @@
 class CComboBox;
 class CListCtrl;
 
+class CBaseView;
+
 // Registers the two dialog resources.
 void RegisterDBMatrixDialogTemplates();
+
+// Sends the view to the chart of `chosen` with `members` as the list of `page`, the current page
+// of the view's screen, so that the chart pages through them.
+void OpenMembersChart(CBaseView& view, int page, const std::vector<symbol_info>& members, const symbol_info& chosen);
 
 class CDBMatixSetDlg : public CDialog {
 public:

@@ -3,17 +3,13 @@
 #include "app/formulas/matrix/dbmatrix/dbmatrix_dialogs.h"
 #include "app/formulas/matrix/dbmatrix/dbmatrix_list_view.h"
 #include "app/pages/lent_scroll_bars.h"
-#include "app/shell/symbol_manager.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/menu.h"
 
-#include <boost/serialization/singleton.hpp>
-
 namespace {
 
 constexpr UINT kSelfBlockCommand = 4206;
-constexpr UINT kChartCommand = 4403;
 constexpr int kChartPage = 1241;
 constexpr int kPopupOffset = 5;
 constexpr int kZoomHeaderHeight = 20;
@@ -99,13 +95,8 @@ void CDBMatrixListView::OnNameDoubleClicked(const tagSHEETNOTIFYSTR& note)
     const int name = note.nValue3;
     if (!cell || name < 0 || name >= static_cast<int>(cell->members.size())) return;
     if (m_workMode == 2) return OnNameClicked(note);
-    auto& symbols = boost::serialization::singleton<CSymbolManager>::get_mutable_instance();
-    const int screen = GetScreenIndex();
-    symbols.SetCurrentPage(kChartPage, screen);
-    symbols.SetSymbolList(kChartPage, cell->members);
-    symbols.SetCurrentSymbol(cell->members[static_cast<size_t>(name)], screen);
     m_popupSuppressed = true;
-    PostViewCommand(kChartCommand);
+    OpenMembersChart(*this, kChartPage, cell->members, cell->members[static_cast<size_t>(name)]);
 }
 
 void CDBMatrixListView::OnHover(const tagSHEETNOTIFYSTR& note)

@@ -1,4 +1,5 @@
 #include "app/formulas/matrix/dbmatrix/dbmatrix_list_view.h"
+#include "app/formulas/matrix/dbmatrix/dbmatrix_states.h"
 
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
@@ -219,23 +220,7 @@ void CDBMatrixListView::RequestStates(bool open_only)
 void CDBMatrixListView::RefreshStates()
 {
     if (!m_source) m_source = std::make_unique<CQuoteListSource>();
-    std::vector<unsigned short> items;
-    for (const uint16_t item : m_items)
-        if (item != 0) items.push_back(item);
-    m_source->UpdateRecordset(m_members, items, false);
-    m_grid.ClearMembers();
-    const auto& states = StateItems();
-    for (size_t row = 0; row < m_members.size(); ++row) {
-        int8_t codes[4] = {0, 0, 0, 0};
-        for (size_t k = 0; k < m_items.size(); ++k) {
-            if (m_items[k] == 0) continue;
-            CString text;
-            COLORREF colour = 0;
-            if (m_source->GetCellText(static_cast<int>(row), m_items[k], text, colour))
-                codes[k] = DBMatrixStateOf(states, XStr::UNC2ASC(text));
-        }
-        m_grid.Place(m_members[row], DBMatrixGrid::MakeKey(codes[0], codes[1], codes[2], codes[3]));
-    }
+    PlaceMembersByStates(*m_source, m_members, m_items, StateItems(), m_grid);
     FillSheet();
 }
 

@@ -40,7 +40,7 @@ TEST_F(DBMatrixProgram, the_page_shows_the_indexes_and_a_clicked_index_its_const
     ASSERT_EQ(views.size(), 1u);
     auto* tabbed = dynamic_cast<CDBMatrixTabbedView*>(views.front());
     ASSERT_NE(tabbed, nullptr);
-    CDBMatrixListView* upper = tabbed->GetUpperView();
+    CDBMatrixListView* upper = tabbed->GetMatrixList();
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(upper->GetPageId(), 1231u);
     int row = -1, column = -1;
@@ -90,7 +90,7 @@ TEST_F(DBMatrixProgram, the_page_shows_the_indexes_and_a_clicked_index_its_const
     click.nValue3 = 0;
     upper->SendMessage(WM_NOTIFY, CDBMatrixListView::kSheetId, reinterpret_cast<LPARAM>(&click));
     const symbol_info index = upper->GetGrid().CellAt(row, column)->members.front();
-    CDBMatrixListView* lower = tabbed->GetLowerView();
+    CDBMatrixListView* lower = tabbed->GetMemberList();
     ASSERT_NE(lower, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return lower->GetMemberIndex() == index; }, 10000));
     Pump(2500);

@@ -39,19 +39,19 @@ protected:
         PageWorld::TearDown();
         QuoApi::Uninitialize();
     }
-    void ChooseTab(int id)
+    void ChooseTab(UINT id)
     {
-        view->GetTabs().SetSelectedIndex(view->GetTabs().FindButtonIndex(static_cast<UINT>(id)));
+        view->GetStrip().SetSelectedIndex(view->GetStrip().FindButtonIndex(static_cast<UINT>(id)));
         ui::Pump();
     }
-    void DropDown(int id)
+    void DropDown(UINT id)
     {
         tagTPPOPUPNOTIFY note{};
-        note.hdr.idFrom = CDBMatrixTabbedView::kTabsId;
+        note.hdr.idFrom = CDBMatrixTabbedView::kStripId;
         note.hdr.code = TPN_POPUP;
-        note.nIndex = view->GetTabs().FindButtonIndex(static_cast<UINT>(id));
+        note.nIndex = view->GetStrip().FindButtonIndex(static_cast<UINT>(id));
         note.info = MakeTabInfo(static_cast<UINT>(id), L"");
-        view->SendMessage(WM_NOTIFY, CDBMatrixTabbedView::kTabsId, reinterpret_cast<LPARAM>(&note));
+        view->SendMessage(WM_NOTIFY, CDBMatrixTabbedView::kStripId, reinterpret_cast<LPARAM>(&note));
         ui::Pump();
     }
 
@@ -61,16 +61,16 @@ protected:
 
 TEST_F(DBMatrixTabbedTest, tabs_choose_the_upper_page_and_whether_the_constituents_show)
 {
-    ASSERT_NE(view->GetUpperView(), nullptr);
-    ASSERT_NE(view->GetLowerView(), nullptr);
-    EXPECT_TRUE(view->GetLowerView()->IsMemberListMode());
-    EXPECT_EQ(view->GetCurrentTab(), 1);
-    EXPECT_EQ(view->GetUpperView()->GetPageId(), 1231u);
+    ASSERT_NE(view->GetMatrixList(), nullptr);
+    ASSERT_NE(view->GetMemberList(), nullptr);
+    EXPECT_TRUE(view->GetMemberList()->IsMemberListMode());
+    EXPECT_EQ(view->GetCurrentTab(), 1u);
+    EXPECT_EQ(view->GetMatrixList()->GetPageId(), 1231u);
     EXPECT_TRUE(view->IsLowerShown());
-    EXPECT_TRUE(view->GetLowerView()->IsWindowVisible());
+    EXPECT_TRUE(view->GetMemberList()->IsWindowVisible());
 
     struct Step {
-        int tab;
+        UINT tab;
         uint32_t page;
         bool lower;
     };
@@ -78,10 +78,10 @@ TEST_F(DBMatrixTabbedTest, tabs_choose_the_upper_page_and_whether_the_constituen
     for (const Step& s : steps) {
         ChooseTab(s.tab);
         EXPECT_EQ(view->GetCurrentTab(), s.tab);
-        EXPECT_EQ(view->GetUpperView()->GetPageId(), s.page) << s.tab;
+        EXPECT_EQ(view->GetMatrixList()->GetPageId(), s.page) << s.tab;
         EXPECT_EQ(view->IsLowerShown(), s.lower) << s.tab;
-        EXPECT_EQ(view->GetLowerView()->IsWindowVisible() != FALSE, s.lower) << s.tab;
-        EXPECT_EQ(view->GetLowerView()->GetPageId(), 0u) << "the constituents view ignores commands";
+        EXPECT_EQ(view->GetMemberList()->IsWindowVisible() != FALSE, s.lower) << s.tab;
+        EXPECT_EQ(view->GetMemberList()->GetPageId(), 0u) << "the constituents view ignores commands";
     }
 
     // The futures menu: a closed menu changes nothing, a choice selects the tab.
@@ -89,13 +89,19 @@ TEST_F(DBMatrixTabbedTest, tabs_choose_the_upper_page_and_whether_the_constituen
     ui::AnswerPopupMenus([&](HMENU, UINT, POINT) { return answer; });
     ChooseTab(8);
     DropDown(12);
-    EXPECT_EQ(view->GetCurrentTab(), 8);
+    EXPECT_EQ(view->GetCurrentTab(), 8u);
     EXPECT_TRUE(view->IsLowerShown());
     answer = 1222;
     DropDown(12);
-    EXPECT_EQ(view->GetCurrentTab(), 12);
+    EXPECT_EQ(view->GetCurrentTab(), 12u);
     EXPECT_FALSE(view->IsLowerShown());
-    EXPECT_EQ(view->GetUpperView()->GetPageId(), 1222u);
+    EXPECT_EQ(view->GetMatrixList()->GetPageId(), 1222u);
+    // The industry menu lists indexes: its choice brings the constituents back.
+    answer = 1248;
+    DropDown(CDBMatrixTabbedView::kIndustryTab);
+    EXPECT_EQ(view->GetCurrentTab(), CDBMatrixTabbedView::kIndustryTab);
+    EXPECT_TRUE(view->IsLowerShown());
+    EXPECT_EQ(view->GetMatrixList()->GetPageId(), 1248u);
 }
 
 TEST_F(DBMatrixTabbedTest, the_split_keeps_ratios_between_a_tenth_and_nine_tenths)
@@ -132,7 +138,7 @@ TEST_F(DBMatrixTabbedTest, settings_need_their_own_view_type_and_default_the_rat
     plain.put("MatrixListView.<xmlattr>.RowCycle1", 5);
     ASSERT_TRUE(view->LoadSettings(plain));
     EXPECT_DOUBLE_EQ(view->GetSplitRatio(), 0.25);
-    EXPECT_EQ(view->GetUpperView()->GetPeriods()[1], 0);
+    EXPECT_EQ(view->GetMatrixList()->GetPeriods()[1], 0);
     boost::property_tree::ptree saved;
     ASSERT_TRUE(view->SaveSettings(saved));
     EXPECT_EQ(saved.get<int>("<xmlattr>.ViewType"), 50);
