@@ -18,6 +18,7 @@
 #include <filesystem>
 
 namespace backtest_test {
+namespace multi_review {
 namespace {
 
 namespace testing_ui = qen::winui::testing;
@@ -515,4 +516,5 @@ TEST_F(MultiReviewRun, DuringARunTheResultsAndClosingWaitAndASecondClickStops)
 }
 
 }  // namespace
+}  // namespace multi_review
 }  // namespace backtest_test
