@@ -17,6 +17,7 @@
 using namespace frame_test;
 using namespace qen::winui::testing;
 
+namespace multi_review_program {
 namespace {
 
 using MultiReviewInProgram = online_frame_world;
@@ -131,3 +132,4 @@ TEST_F(MultiReviewInProgram, TheMenuOpensTheBackTestWhichRunsAndShowsItsResults)
 }
 
 }  // namespace
+}  // namespace multi_review_program
