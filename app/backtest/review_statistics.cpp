@@ -224,3 +224,27 @@ void CalcReviewPeriodStats(ReviewResult& r, char kind, double initialCapital)
         previous = row.closingAssets;
     }
 }
+
+namespace {
+template <class Range, class Value>
+double max_drawdown(const Range& series, Value value)
+{
+    double peak = 0, largest = 0;
+    for (const auto& point : series) {
+        const double v = value(point);
+        peak = std::max(peak, v);
+        if (peak > 0) largest = std::max(largest, (peak - v) / peak);
+    }
+    return largest;
+}
+}  // namespace
+
+double ReviewMaxDrawdown(const std::vector<double>& assets)
+{
+    return max_drawdown(assets, [](double v) { return v; });
+}
+
+double ReviewMaxDrawdown(const std::vector<SimEquity>& equity)
+{
+    return max_drawdown(equity, [](const SimEquity& e) { return e.totalAssets; });
+}

@@ -12,3 +12,7 @@ ReviewPeriod& FindReviewPeriod(std::vector<ReviewPeriod>& table, const qen::xdat
 void CalcReviewStatistics(ReviewResult& result, double initialCapital);
 // Net profit, return, win ratio and market change of each row of the year ('Y') or month table.
 void CalcReviewPeriodStats(ReviewResult& result, char kind, double initialCapital);
+// The largest fall of an equity series from an earlier peak, as a positive fraction of that peak;
+// 0 for a series that never falls (or whose peaks are not above 0).
+double ReviewMaxDrawdown(const std::vector<double>& assets);
+double ReviewMaxDrawdown(const std::vector<SimEquity>& equity);

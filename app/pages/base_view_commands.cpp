@@ -60,14 +60,12 @@ int CBaseView::OnCommand(UINT id)
     int result = 0;
     switch (id) {
         case 1012: result = OnCommand1012(id); break;
-        case 1023:
-            if (m_ownerFrame && m_ownerFrame->GetSafeHwnd())
-                result = static_cast<int>(m_ownerFrame->SendMessage(WM_COMMAND, 1023, reinterpret_cast<LPARAM>(m_hWnd)));
-            break;
         case 1103: result = PromptStartAlert(); break;
+        case 1023:
         case 1113:
-            if (const auto& review = GetViewDialogs().multiStudyReview) review(m_ownerFrame, this);
-            result = 1;
+            // The owner frame opens these windows (1113 with the frame as the target of its changes).
+            if (m_ownerFrame && m_ownerFrame->GetSafeHwnd())
+                result = static_cast<int>(m_ownerFrame->SendMessage(WM_COMMAND, id, reinterpret_cast<LPARAM>(m_hWnd)));
             break;
         case 3605:
             if (const auto& diary = GetViewDialogs().diary) diary(GetCurrentSymbol(), this);

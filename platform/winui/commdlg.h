@@ -89,6 +89,10 @@ using PIDLIST_ABSOLUTE = LPITEMIDLIST;
 using BFFCALLBACK = int (*)(HWND, UINT, LPARAM, LPARAM);
 constexpr UINT BIF_RETURNONLYFSDIRS = 0x1, BIF_DONTGOBELOWDOMAIN = 0x2, BIF_EDITBOX = 0x10, BIF_NEWDIALOGSTYLE = 0x40,
                BIF_USENEWUI = BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+// The callback's events, and the messages it may send to the chooser's window meanwhile. With
+// BFFM_SETSELECTION, wParam TRUE: lParam is a path; FALSE: a chosen-folder block.
+constexpr UINT BFFM_INITIALIZED = 1, BFFM_SELCHANGED = 2;
+constexpr UINT BFFM_ENABLEOK = WM_USER + 101, BFFM_SETSELECTION = WM_USER + 103, BFFM_SETSTATUSTEXT = WM_USER + 104;
 struct BROWSEINFO {
     HWND hwndOwner;
     LPCITEMIDLIST pidlRoot;
@@ -99,7 +103,8 @@ struct BROWSEINFO {
     LPARAM lParam;
     int iImage;
 };
-// The chosen folder, or null when the user cancelled.
+// The chosen folder, or null when the user cancelled. `lpfn`, when given, hears BFFM_INITIALIZED
+// before the chooser shows; the folder it selects then is the one the chooser starts in.
 LPITEMIDLIST SHBrowseForFolder(BROWSEINFO* info);
 // Copies the folder's path (MAX_PATH characters at most).
 BOOL SHGetPathFromIDList(LPCITEMIDLIST pidl, LPTSTR path);

@@ -89,6 +89,7 @@ bool ChooseShownMenuItem(const std::wstring& text);
 // File, colour and folder choosers: true with the answer filled in, false for a cancel.
 void AnswerFileDialogs(std::function<bool(FileDialogCall&)> hook);
 void AnswerColorDialogs(std::function<bool(COLORREF& color)> hook);
+// A folder picker's hook finds in `folder` the folder the chooser starts in (empty for none).
 void AnswerFolderPickers(std::function<bool(const std::wstring& title, std::wstring& folder)> hook);
 // Shell "open" requests and sounds are reported to `hook` instead of being carried out.
 void CatchShellCalls(std::function<void(const ShellCall&)> hook);

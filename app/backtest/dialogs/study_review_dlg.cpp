@@ -1,5 +1,6 @@
 #include "app/backtest/dialogs/study_review_dlg.h"
 
+#include "app/backtest/dialogs/review_choices.h"
 #include "app/backtest/dialogs/review_dialog_templates.h"
 #include "app/blocks/select_symbol_dlg.h"
 #include "app/blocks/symbol_names.h"
@@ -15,56 +16,9 @@
 #include <boost/serialization/singleton.hpp>
 
 #include <algorithm>
-#include <span>
 
 namespace {
 TAF_Manager& formulas() { return boost::serialization::singleton<TAF_Manager>::get_mutable_instance(); }
-
-struct Entry {
-    const wchar_t* text;
-    int data;
-};
-constexpr Entry kPeriods[] = {{L"1分钟", 1}, {L"5分钟", 2},  {L"15分钟", 3}, {L"30分钟", 4}, {L"60分钟", 5},
-                              {L"120分钟", 6}, {L"日", 101}, {L"周", 102},   {L"月", 103},   {L"季", 104},
-                              {L"半年", 106}, {L"年", 105}};
-constexpr Entry kAdjusts[] = {{L"不复权", 0}, {L"前复权", 1}, {L"后复权", 2}};
-constexpr const wchar_t* kFuturesModes[] = {L"仅做多", L"仅做空", L"做多及做空"};
-
-// Fills a list with its entries and selects the one whose item data is `selected`.
-void fill_list(CComboBox& list, std::span<const Entry> entries, int selected)
-{
-    list.ResetContent();
-    for (const Entry& e : entries) {
-        const int at = list.AddString(e.text);
-        list.SetItemData(at, static_cast<DWORD_PTR>(e.data));
-        if (e.data == selected) list.SetCurSel(at);
-    }
-}
-
-int selected_data(const CComboBox& list, int fallback)
-{
-    const int at = list.GetCurSel();
-    return at < 0 ? fallback : static_cast<int>(list.GetItemData(at));
-}
-
-SYSTEMTIME system_time(const qen::xdate& date)
-{
-    SYSTEMTIME t{};
-    uint16_t y = 0;
-    uint8_t m = 0, d = 0;
-    date.get_date(y, m, d);
-    t.wYear = y;
-    t.wMonth = m;
-    t.wDay = d;
-    return t;
-}
-
-qen::xdate picked_date(const CDateTimeCtrl& picker)
-{
-    SYSTEMTIME t{};
-    if (picker.GetTime(&t) != GDT_VALID) return qen::xdate();
-    return qen::xdate(t.wYear, static_cast<uint8_t>(t.wMonth), static_cast<uint8_t>(t.wDay));
-}
 }  // namespace
 
 CStudyReviewDlg::CStudyReviewDlg(CWnd* parent) : CDialog(kTemplate, parent)
@@ -96,8 +50,8 @@ void CStudyReviewDlg::DoDataExchange(CDataExchange* dx)
 BOOL CStudyReviewDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    fill_list(m_adjusts, kAdjusts, m_setting.adjustMode);
-    fill_list(m_periods, kPeriods, m_setting.period);
+    FillReviewChoices(m_adjusts, ReviewAdjustChoices(), m_setting.adjustMode);
+    FillReviewChoices(m_periods, ReviewPeriodChoices(), m_setting.period);
     m_symbol = m_setting.symbol;
     ShowSymbol();
     m_formulaName = m_setting.formulaName;
@@ -106,19 +60,13 @@ BOOL CStudyReviewDlg::OnInitDialog()
     m_barCount = static_cast<UINT>(std::max(0, m_setting.barCount));
     m_rangeMode = m_setting.barCount != 0 ? kRangeCount : kRangeDates;
     if (m_rangeMode == kRangeDates) {
-        if (!m_setting.startDate.isempty()) {
-            const SYSTEMTIME t = system_time(m_setting.startDate);
-            m_startDate.SetTime(&t);
-        }
-        if (!m_setting.endDate.isempty()) {
-            const SYSTEMTIME t = system_time(m_setting.endDate);
-            m_endDate.SetTime(&t);
-        }
+        ShowReviewDate(m_startDate, m_setting.startDate);
+        ShowReviewDate(m_endDate, m_setting.endDate);
     }
     m_capital = m_setting.initialCapital / 10000;
     m_fee = m_setting.feeRate * 1000;
     m_futuresModes.ResetContent();
-    for (const wchar_t* mode : kFuturesModes) m_futuresModes.AddString(mode);
+    for (const wchar_t* mode : ReviewFuturesModeTexts()) m_futuresModes.AddString(mode);
     m_futuresModes.SetCurSel(m_setting.futuresMode - 1);
     UpdateData(FALSE);
     UpdateControls();
@@ -259,15 +207,15 @@ void CStudyReviewDlg::OnOK()
 void CStudyReviewDlg::StoreSetting()
 {
     StudyReviewSetting& s = m_setting;
-    s.period = static_cast<uint16_t>(selected_data(m_periods, s.period));
-    s.adjustMode = static_cast<uint8_t>(selected_data(m_adjusts, s.adjustMode));
+    s.period = static_cast<uint16_t>(SelectedReviewChoice(m_periods, s.period));
+    s.adjustMode = static_cast<uint8_t>(SelectedReviewChoice(m_adjusts, s.adjustMode));
     if (m_rangeMode == kRangeCount) {
         s.startDate = s.endDate = qen::xdate();
         s.barCount = static_cast<int32_t>(m_barCount);
     } else {
         s.barCount = 0;
-        s.startDate = picked_date(m_startDate);
-        s.endDate = picked_date(m_endDate);
+        s.startDate = PickedReviewDate(m_startDate);
+        s.endDate = PickedReviewDate(m_endDate);
     }
     s.initialCapital = m_capital * 10000;
     s.feeRate = m_fee / 1000;

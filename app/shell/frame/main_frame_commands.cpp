@@ -1,5 +1,6 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
 #include "app/account/download_quote_dlg.h"
+#include "app/backtest/dialogs/multi_review_dlg.h"
 #include "app/backtest/dialogs/position_calc_dlg.h"
 #include "app/backtest/phase_stat/phase_stat_dlg.h"
 #include "app/blocks/dialogs/block_operation_dlg.h"
@@ -212,6 +213,13 @@ bool CMainFrame::RunFixedCommand(UINT id)
         case 1103: RunAlertSettings(); return true;
         case 1104: ShowAlertWindow(); return true;
         case 4003: CPositionCalcDlg().DoModal(); return true;
+        case 1113: {
+            // Also reached from the views, which hand the command to their owner frame.
+            CMultiStudyReviewDlg review(this);
+            review.SetOwnerFrame(this);
+            review.DoModal();
+            return true;
+        }
         case 1124: ShowStaringSelFilter(); return true;
         case 1110: case 1111: velmor::RunScreeningCommand(this, id); return true;
         case 1134: {
@@ -252,7 +260,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         return true;
     }
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1102, 1113, 1124, 3704, 6901}) ||
+    return one_of(static_cast<int>(id), {1018, 1102, 1124, 3704, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 

@@ -125,6 +125,20 @@ TEST_F(BaseViewTest, TheFoldButtonFollowsTypeAndWidthAndAClickAsksTheFrame)
     }
 }
 
+// The frame's windows that views offer (long-ago data import, the multi-indicator back-test) are
+// opened by the owner frame, which the view hands the command to.
+TEST_F(BaseViewTest, TheFramesWindowsAreHandedToTheOwnerFrame)
+{
+    ProbeView* view = Probe(CRect(0, 0, 200, 100));
+    ASSERT_NE(view, nullptr);
+    for (const UINT id : {1023u, 1113u}) {
+        frame->Forget();
+        view->SendMessage(WM_COMMAND, id, 0);
+        EXPECT_EQ(frame->commands, std::vector<UINT>{id}) << id;
+    }
+    view->DestroyWindow();
+}
+
 TEST_F(BaseViewTest, AViewWithoutGroupTakesAndKeepsTheGroupOfTheViewAroundIt)
 {
     ProbeView* container = Probe(CRect(0, 0, 300, 200));

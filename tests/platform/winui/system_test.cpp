@@ -5,6 +5,7 @@
 #include "platform/winui/commdlg.h"
 #include "platform/winui/system.h"
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -207,6 +208,62 @@ TEST_F(SystemTest, CommonDialogsAnswerThroughTheirHooks) {
     CoTaskMemFree(pidl);
     AnswerFolderPickers([](const std::wstring&, std::wstring&) { return false; });
     EXPECT_EQ(SHBrowseForFolder(&info), nullptr);
+}
+
+// The caller's callback selects the folder the chooser starts in, as a path or as a chosen-folder
+// block; without a callback, or when it selects nothing, the chooser starts nowhere in particular.
+TEST_F(SystemTest, TheFolderPickerStartsInTheFolderTheCallbackSelects) {
+    struct Seen {
+        std::vector<UINT> events;
+        HWND window = nullptr;
+        bool byPath = true;
+        const wchar_t* path = L"";
+    } seen;
+    const BFFCALLBACK callback = [](HWND hwnd, UINT event, LPARAM, LPARAM data) {
+        auto* s = reinterpret_cast<Seen*>(data);
+        s->events.push_back(event);
+        s->window = hwnd;
+        if (event == BFFM_INITIALIZED && *s->path) {
+            if (s->byPath) {
+                ::SendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(s->path));
+            } else {
+                auto* block = static_cast<wchar_t*>(CoTaskMemAlloc((std::wcslen(s->path) + 1) * sizeof(wchar_t)));
+                std::wcscpy(block, s->path);
+                ::SendMessage(hwnd, BFFM_SETSELECTION, FALSE, reinterpret_cast<LPARAM>(block));
+                CoTaskMemFree(block);
+            }
+        }
+        return 0;
+    };
+    std::wstring offered;
+    AnswerFolderPickers([&](const std::wstring&, std::wstring& folder) {
+        offered = folder;
+        return false;
+    });
+    struct Case {
+        bool withCallback;
+        bool byPath;
+        const wchar_t* path;
+        const wchar_t* offered;
+    };
+    const Case cases[] = {
+        {true, true, L"/home/user/报告", L"/home/user/报告"},
+        {true, false, L"/tmp/导出", L"/tmp/导出"},
+        {true, true, L"", L""},
+        {false, true, L"/home/user/报告", L""},
+    };
+    for (const Case& c : cases) {
+        seen = Seen{};
+        seen.byPath = c.byPath;
+        seen.path = c.path;
+        offered = L"unset";
+        BROWSEINFO info{nullptr, nullptr, nullptr, L"请选择文件导出位置", BIF_RETURNONLYFSDIRS | BIF_USENEWUI,
+                        c.withCallback ? callback : nullptr, reinterpret_cast<LPARAM>(&seen), 0};
+        EXPECT_EQ(SHBrowseForFolder(&info), nullptr);
+        EXPECT_EQ(offered, c.offered) << c.path << (c.withCallback ? " with" : " without") << " a callback";
+        EXPECT_EQ(seen.events, c.withCallback ? std::vector<UINT>{BFFM_INITIALIZED} : std::vector<UINT>{});
+        if (c.withCallback) EXPECT_FALSE(::IsWindow(seen.window)) << "the stand-in window is gone afterwards";
+    }
 }
 
 TEST_F(SystemTest, TestScreensReplaceTheDesktopsMonitors) {
