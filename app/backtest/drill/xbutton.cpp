@@ -16,6 +16,7 @@ constexpr int kDisabledColor = 73;
 XButton::XButton(CWnd* owner) : XWindow(owner) { ApplyColors(); }
 
 void XButton::ApplyColors() {
+    XWindow::ApplyColors();
     m_normalColor = XGetColor(kNormalColor);
     m_pressedColor = XGetColor(kPressedColor);
     m_hoverColor = XGetColor(kHoverColor);

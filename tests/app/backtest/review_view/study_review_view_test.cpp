@@ -24,7 +24,8 @@ protected:
             boxes.push_back(call.text);
             return IDOK;
         });
-        AddFormula("MA", "MA1:MA(C,5);");
+        // The pane's main-chart formula.
+        ASSERT_TRUE(formula_test::store().AddStudy(formula_test::study("MA", "MA1:MA(C,5);", kStudyUser | kStudyMainChart)));
         stock = Stocks().at(0);
         ASSERT_TRUE(parent.CreateEx(0, nullptr, L"parent", WS_POPUP, 0, 0, 1200, 700, nullptr, nullptr));
         view = new CStudyReviewView;
@@ -185,8 +186,9 @@ TEST_F(ReviewView, ARunFillsThePanelTheSheetAndThePane)
     pane->OnCommand(CStudyReviewTAView::kClearIndications);
     EXPECT_EQ(pane->GetPane(0)->GetQuantName(), "");
     EXPECT_EQ(pane->GetPane(1)->GetFormulaName(0), gbk("收益曲线"));
-    pane->ShowFormula("MA", 1);
-    EXPECT_EQ(pane->GetPane(1)->GetFormulaName(0), "MA");
+    AddFormula("成交", "VV:V;");
+    pane->ShowFormula(gbk("成交"), 1);
+    EXPECT_EQ(pane->GetPane(1)->GetFormulaName(0), gbk("成交"));
     pane->OnCommand(CStudyReviewTAView::kEquityCurveBack);
     EXPECT_EQ(pane->GetPane(1)->GetFormulaName(0), gbk("收益曲线"));
 }
@@ -213,6 +215,7 @@ TEST_F(ReviewView, WithADateRangeThePaneStartsAtTheStartDate)
     StudyReviewSetting& set = view->GetRun().Setting();
     set.startDate = qen::xdate(days[30]);
     set.endDate = qen::xdate(days[39]);
+    set.barCount = 0;
     ASSERT_EQ(Activate(true), 1);
     const boost::shared_ptr<XTAData>& shown = view->GetShownData();
     ASSERT_NE(shown, view->GetRun().GetData());
@@ -241,7 +244,7 @@ TEST_F(ReviewView, AStartThatFailsLeavesTheShownRun)
     const Case cases[] = {
         {"the deposit refused (a damaged stored capital)", [](StudyReviewSetting& s) { s.initialCapital = -1; },
          L"存保证金失败"},
-        {"a symbol without history", [this](StudyReviewSetting& s) { s.symbol = Stocks().at(3); }, L"请先下载历史数据"},
+        {"a symbol without history", [](StudyReviewSetting& s) { s.symbol = Stocks().at(3); }, L"请先下载历史数据"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
