@@ -70,7 +70,7 @@ bool XStudyReviewRun::WriteReport(const std::wstring& path, bool csv, CWnd* owne
 {
     SimFund fund;
     // No run yet: nothing to report.
-    if (m_account == 0 || m_trade.GetFund(m_account, fund, true) != 0) return false;
+    if (m_account == 0 || m_trade->GetFund(m_account, fund, true) != 0) return false;
     const XBarCellFormat cells(m_data.get());
     auto amount = [&](double v) {
         CString text;

@@ -74,7 +74,9 @@ TAF_StudyPtr chart_study(const wchar_t* name, const wchar_t* source)
 }  // namespace
 
 XStudyReviewRun::XStudyReviewRun()
-    : m_minuteReplay(read_minute_replay()), m_data(boost::make_shared<XStudyReviewTAData>())
+    : m_minuteReplay(read_minute_replay()),
+      m_data(boost::make_shared<XStudyReviewTAData>()),
+      m_trade(std::make_unique<XSimTrade>())
 {
     LoadSetting();
 }
@@ -103,15 +105,25 @@ bool XStudyReviewRun::RunReview(CWnd* parent)
     // A worker still finishing a stopped run owns the book and the data until it ends.
     JoinWorker();
     m_owner = parent;
+    // A start that fails leaves the previous run whole (data, book, results): the view still
+    // shows it. Its data and book are replaced only once the new ones are ready.
+    if (!LoadStudy()) return false;
+    boost::shared_ptr<XStudyReviewTAData> data = LoadData();
+    if (!data) return false;
+    const bool futures = ta_period::is_futures_market(m_setting.symbol.market);
+    int32_t account = 0;
+    std::unique_ptr<XSimTrade> trade = OpenAccount(futures, account);
+    if (!trade) return false;
+    m_data = std::move(data);
+    m_trade = std::move(trade);
+    m_account = account;
+    m_futures = futures;
     m_lastLong = m_lastShort = 0;
     m_buyCount = m_sellCount = 0;
     m_equity.clear();
     m_marks.clear();
     m_stopLoss = m_stopProfit = 0;
     m_failedOrders = 0;
-    if (!LoadStudy() || !LoadData()) return false;
-    m_futures = ta_period::is_futures_market(m_setting.symbol.market);
-    if (!OpenAccount()) return false;
     if (!m_progress) m_progress = std::make_unique<CProgressDlg>(parent);
     m_result.months.clear();
     m_result.years.clear();
@@ -159,9 +171,10 @@ bool XStudyReviewRun::LoadStudy()
     return true;
 }
 
-bool XStudyReviewRun::LoadData()
+boost::shared_ptr<XStudyReviewTAData> XStudyReviewRun::LoadData() const
 {
-    XStudyReviewTAData& d = *m_data;
+    auto data = boost::make_shared<XStudyReviewTAData>();
+    XStudyReviewTAData& d = *data;
     d.m_symbol = m_setting.symbol;
     d.m_nType = m_setting.period;
     d.m_divMode.mode = m_setting.adjustMode;
@@ -170,33 +183,33 @@ bool XStudyReviewRun::LoadData()
     d.ReadAllHistoryData(m_setting.barCount, m_setting.startDate, m_setting.endDate, m_minuteReplay, 0);
     if (d.AllDataCount() == 0) {
         show_message(m_owner, L"请先下载历史数据");
-        return false;
+        return nullptr;
     }
     // Room for every bar at once: revealing then never moves the columns.
     d.Resize(d.AllDataCount());
     d.InitVisibleData(0);
-    return true;
+    return data;
 }
 
-bool XStudyReviewRun::OpenAccount()
+std::unique_ptr<XSimTrade> XStudyReviewRun::OpenAccount(bool futures, int32_t& accountId) const
 {
-    CWnd* owner = m_owner;
-    if (m_trade.Init(m_futures ? 1 : 0) != 0) {
-        show_message(owner, L"初始化交易失败");
-        return false;
+    auto trade = std::make_unique<XSimTrade>();
+    if (trade->Init(futures ? 1 : 0) != 0) {
+        show_message(m_owner, L"初始化交易失败");
+        return nullptr;
     }
     SimAccount account;
     account.feeRate = static_cast<float>(m_setting.feeRate);
-    if (m_trade.OpenAccount(account) != 0) {
-        show_message(owner, L"开户失败");
-        return false;
+    if (trade->OpenAccount(account) != 0) {
+        show_message(m_owner, L"开户失败");
+        return nullptr;
     }
-    m_account = account.id;
-    if (m_trade.Transfer(m_account, 1, m_setting.initialCapital) != 0) {
-        show_message(owner, L"存保证金失败");
-        return false;
+    accountId = account.id;
+    if (trade->Transfer(accountId, 1, m_setting.initialCapital) != 0) {
+        show_message(m_owner, L"存保证金失败");
+        return nullptr;
     }
-    return true;
+    return trade;
 }
 
 bool XStudyReviewRun::ReplayGoesOn() const { return m_progress->LiveWindow() != nullptr; }
@@ -227,10 +240,10 @@ void XStudyReviewRun::ReviewThread(int32_t openingsBefore)
         qen::xdatetime when;
         d.GetCurrentDate(when);
         qen::xdate bookDate;
-        m_trade.GetDate(bookDate);
+        m_trade->GetDate(bookDate);
         if (bookDate < when.get_date()) {
-            m_trade.Settle();
-            m_trade.SetDate(when.get_date());
+            m_trade->Settle();
+            m_trade->SetDate(when.get_date());
         }
         FeedBar();
         const int32_t buys = m_buyCount, sells = m_sellCount;
@@ -264,7 +277,7 @@ void XStudyReviewRun::FeedBar()
     quote.high = m_data->GetHisData(last, 107);
     quote.low = m_data->GetHisData(last, 108);
     quote.close = m_data->GetHisData(last, 105);
-    m_trade.UpdateQuote(quote);
+    m_trade->UpdateQuote(quote);
 }
 
 bool XStudyReviewRun::CalcSignals(Signals& out)
@@ -319,7 +332,7 @@ void XStudyReviewRun::StepFutures()
 bool XStudyReviewRun::CheckStops()
 {
     SimQuote q;
-    if (m_trade.GetQuote(m_setting.symbol.market, m_setting.symbol.code, q) != 0 || q.close == 0 || q.high == 0 ||
+    if (m_trade->GetQuote(m_setting.symbol.market, m_setting.symbol.code, q) != 0 || q.close == 0 || q.high == 0 ||
         q.low == 0)
         return false;
     if (m_stopLoss != 0 && q.low < m_stopLoss) {
@@ -339,13 +352,13 @@ bool XStudyReviewRun::SubmitOrder(uint8_t type, uint8_t reason, double price)
     const symbol_info& symbol = m_setting.symbol;
     if (price == 0) {
         SimQuote q;
-        if (m_trade.GetQuote(symbol.market, symbol.code, q) == 0) price = static_cast<float>(q.close);
+        if (m_trade->GetQuote(symbol.market, symbol.code, q) == 0) price = static_cast<float>(q.close);
         if (price == 0) return false;
     }
     const float orderPrice = static_cast<float>(price);
     uint32_t qty = 0;
     if (IsOpeningType(type)) {
-        if (m_trade.GetMaxQty(m_account, symbol.market, symbol.code, orderPrice, qty) != 0) qty = 0;
+        if (m_trade->GetMaxQty(m_account, symbol.market, symbol.code, orderPrice, qty) != 0) qty = 0;
     } else if (IsClosingType(type)) {
         qty = GetSellableQty(type);
     } else {
@@ -353,7 +366,7 @@ bool XStudyReviewRun::SubmitOrder(uint8_t type, uint8_t reason, double price)
     }
     if (qty == 0) return false;
     int32_t orderId = 0;
-    if (m_trade.PlaceOrder(m_account, symbol.market, symbol.code, type, reason, orderPrice, qty, orderId) != 0) {
+    if (m_trade->PlaceOrder(m_account, symbol.market, symbol.code, type, reason, orderPrice, qty, orderId) != 0) {
         // Told on the UI thread once the replay is over: a box from this thread would stand
         // outside the modal loop that the user is in.
         ++m_failedOrders;
@@ -368,7 +381,7 @@ uint32_t XStudyReviewRun::GetSellableQty(uint8_t type) const
 {
     const uint8_t direction = SimTradeApi::DirectionOf(type);
     std::vector<SimPosition> positions;
-    m_trade.GetPositions(m_account, m_setting.symbol.market, m_setting.symbol.code, positions, false);
+    m_trade->GetPositions(m_account, m_setting.symbol.market, m_setting.symbol.code, positions, false);
     for (const SimPosition& p : positions)
         if (p.direction == direction) return direction == kDirStock ? p.sellable : p.Current();
     return 0;
@@ -377,7 +390,7 @@ uint32_t XStudyReviewRun::GetSellableQty(uint8_t type) const
 void XStudyReviewRun::AddEquityPoint(const qen::xdatetime& when)
 {
     SimFund fund;
-    m_trade.GetFund(m_account, fund, true);
+    m_trade->GetFund(m_account, fund, true);
     const double point = fund.profitRatio * 100;
     if (m_equity.size() < static_cast<size_t>(m_data->GetSize()))
         m_equity.push_back(point);
@@ -399,8 +412,8 @@ void XStudyReviewRun::AddMark(bool bought, bool sold)
 void XStudyReviewRun::LoadFills()
 {
     m_result.fills.clear();
-    m_trade.GetHistoryFills(m_account, qen::xdate(), qen::xdate(), m_result.fills);
-    m_trade.GetFills(m_account, 0, m_result.fills);
+    m_trade->GetHistoryFills(m_account, qen::xdate(), qen::xdate(), m_result.fills);
+    m_trade->GetFills(m_account, 0, m_result.fills);
 }
 
 void XStudyReviewRun::FinishReview()
@@ -414,7 +427,7 @@ void XStudyReviewRun::FinishReview()
     m_result = std::move(fresh);
     LoadFills();
     // Without a valued fund the statistics stay 0.
-    if (m_data->GetSize() > 0 && m_trade.GetFund(m_account, m_result.fund, true) == 0)
+    if (m_data->GetSize() > 0 && m_trade->GetFund(m_account, m_result.fund, true) == 0)
         CalcReviewStatistics(m_result, m_setting.initialCapital);
     m_data->m_vAuxDouble.assign(m_equity.begin(), m_equity.end());
     m_data->m_vAuxInt.assign(m_marks.begin(), m_marks.end());

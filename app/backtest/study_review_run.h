@@ -49,7 +49,8 @@ public:
 
     // Prepares a run, starts the replay and shows the progress dialog modally over `parent` (the
     // view; null in tests). Returns when the replay has ended and the results are complete; false
-    // when the run did not start (its message was shown, or the formula was not found).
+    // when the run did not start (its message was shown, or the formula was not found): then the
+    // previous run's data, book and results are kept.
     bool RunReview(CWnd* parent);
     // Called on the UI thread by RunReview once the results of a started run are complete.
     void SetFinishedHandler(std::function<void()> handler) { m_finished = std::move(handler); }
@@ -57,8 +58,8 @@ public:
     // Whether a formula was loaded by a run: the view opens the settings until one has.
     bool HasStudy() const { return m_study != nullptr; }
     bool IsMinuteReplay() const { return m_minuteReplay; }
-    // The replay data object, reused by every run; its inner series 0 and 1 hold the equity curve
-    // and the trade marks after a run.
+    // The replay data object of the last run (a new one each run); its inner series 0 and 1 hold
+    // the equity curve and the trade marks after a run.
     const boost::shared_ptr<XStudyReviewTAData>& GetData() const { return m_data; }
     CProgressDlg& GetProgressDialog() { return *m_progress; }
 
@@ -90,8 +91,9 @@ private:
     };
 
     bool LoadStudy();
-    bool LoadData();
-    bool OpenAccount();
+    // The new run's bars and book, made aside so that a failed start keeps the previous run.
+    boost::shared_ptr<XStudyReviewTAData> LoadData() const;
+    std::unique_ptr<XSimTrade> OpenAccount(bool futures, int32_t& accountId) const;
     void JoinWorker();
     // `openingsBefore`: the progress dialog's openings before this run's.
     void ReviewThread(int32_t openingsBefore);
@@ -117,7 +119,7 @@ private:
     std::shared_ptr<TAF_StudyInfo> m_study;
     boost::shared_ptr<TAF_CompileResult> m_compiled;
     std::vector<double> m_params;
-    XSimTrade m_trade;
+    std::unique_ptr<XSimTrade> m_trade;
     int32_t m_account = 0;
     bool m_futures = false;
     int32_t m_lastLong = 0;

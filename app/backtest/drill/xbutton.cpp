@@ -13,12 +13,14 @@ constexpr int kHoverColor = 72;
 constexpr int kDisabledColor = 73;
 }  // namespace
 
-XButton::XButton(CWnd* owner)
-    : XWindow(owner),
-      m_normalColor(XGetColor(kNormalColor)),
-      m_pressedColor(XGetColor(kPressedColor)),
-      m_hoverColor(XGetColor(kHoverColor)),
-      m_disabledColor(XGetColor(kDisabledColor)) {
+XButton::XButton(CWnd* owner) : XWindow(owner) { ApplyColors(); }
+
+void XButton::ApplyColors() {
+    XWindow::ApplyColors();
+    m_normalColor = XGetColor(kNormalColor);
+    m_pressedColor = XGetColor(kPressedColor);
+    m_hoverColor = XGetColor(kHoverColor);
+    m_disabledColor = XGetColor(kDisabledColor);
     m_borderColor = m_normalColor;
 }
 

@@ -18,6 +18,8 @@ public:
     void SetButtonRect(const RECT& rect) { m_rect = rect; }
     void SetCaption(const CString& caption) { m_caption = caption; }
     void SetEnabled(bool enabled) { m_state = enabled ? kNormal : kDisabled; }
+    // Takes the scheme's text and border colours again (after a skin change).
+    void ApplyColors() override;
 
     const CString& GetCaption() const { return m_caption; }
     int32_t GetCommandId() const { return m_commandId; }

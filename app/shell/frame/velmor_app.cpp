@@ -2,6 +2,7 @@
 
 #include "app/account/user_backup.h"
 #include "app/backtest/drill/drill_ta_view.h"
+#include "app/backtest/review_view/study_review_view.h"
 #include "app/chartviews/hot_spot_star_view.h"
 #include "app/chartviews/min_view.h"
 #include "app/chartviews/mini_min_view.h"
@@ -94,6 +95,7 @@ BOOL CVelmorApp::InitInstance()
     RegisterQuoteReportViews();
     RegisterChartViews();
     RegisterDrillViews();
+    RegisterStudyReviewViews();
     RegisterMinView();
     RegisterCostView();
     RegisterMiniTAViews();

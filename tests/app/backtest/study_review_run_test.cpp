@@ -10,6 +10,8 @@
 #include "app/formulas/store/formula_store.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
+#include "platform/codec/dm_rec_info.h"
+#include "tools/quote-server/record_builder.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -320,6 +322,65 @@ TEST_F(Run, TheChartFormulasAreAddedOnce)
     EXPECT_EQ(curve->source, gbk("收益率:__INNER(0);"));
     TAF_CompileResultPtr compiled;
     EXPECT_TRUE(formula_test::store().GetCompileResult(gbk("标记回测买卖点"), compiled));
+}
+
+struct MinuteBar {
+    uint32_t date, time;
+    double close;
+};
+
+// Five-minute bars (flat at their close) stored as the symbol's history of that period.
+void GiveFiveMinuteBars(const symbol_info& symbol, const std::vector<MinuteBar>& bars)
+{
+    dm_rec_info fields;
+    fields.append({102, 101, 104, 107, 108, 105, 211, 214});
+    qen::rs::recordset rs = quote_server::blank_records(fields, static_cast<uint32_t>(bars.size()));
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const MinuteBar& b = bars[i];
+        quote_server::put_date(rs, row, 102, qen::xdate(b.date));
+        quote_server::put_time(rs, row, 101, qen::xtime(b.time));
+        quote_server::put_bar(rs, row, {b.close, b.close, b.close, b.close, 1000, 1000 * b.close});
+    }
+    ASSERT_LT(QuoApi::ImportHistory(symbol, rs, 2), 100) << symbol.code;
+}
+
+TEST_F(Run, AMinuteRunSellsOnlyAfterTheBuyingDayAndAShortRunCountsAsOneDay)
+{
+    AddFormula("测试", "BUY(C>=12);SELL(C<=9);");
+    struct row {
+        const char* what;
+        std::vector<MinuteBar> bars;
+        std::vector<Fill> fills;
+    };
+    // A sell signal later on the buying day places no order; the next day's first bar sells.
+    const std::vector<row> rows = {
+        {"two days",
+         {{20240314, 93500, 12}, {20240314, 94000, 9}, {20240314, 94500, 9}, {20240315, 93500, 9}},
+         {{20240314, kOrderBuy, 0, 12, 10000}, {20240315, kOrderSell, 0, 9, 10000}}},
+        {"one morning", {{20240315, 93500, 12}, {20240315, 94000, 9}, {20240315, 94500, 12.6}},
+         {{20240315, kOrderBuy, 0, 12, 10000}}},
+    };
+    const std::vector<symbol_info> stocks = Stocks();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const row& r = rows[i];
+        SCOPED_TRACE(r.what);
+        GiveFiveMinuteBars(stocks.at(i), r.bars);
+        XStudyReviewRun run;
+        Prepare(run, stocks.at(i), "测试");
+        run.Setting().period = 2;
+        ASSERT_TRUE(run.RunReview(nullptr));
+        EXPECT_EQ(fills_of(run.GetFills()), r.fills);
+        EXPECT_TRUE(boxes.empty()) << "no order was even placed on the buying day";
+    }
+    // The morning ends 5 % up, an hour's span: annualised over one day, not over none.
+    XStudyReviewRun run;
+    Prepare(run, stocks.at(1), "测试");
+    run.Setting().period = 2;
+    ASSERT_TRUE(run.RunReview(nullptr));
+    const double ratio = run.GetResult().fund.profitRatio;
+    EXPECT_NEAR(ratio, 0.05, 1e-6);
+    EXPECT_NEAR(run.GetResult().annualReturn, std::pow(1 + ratio, 365) - 1, 1e-9 * std::pow(1 + ratio, 365));
 }
 
 }  // namespace

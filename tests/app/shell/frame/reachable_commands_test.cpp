@@ -58,6 +58,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {4460, L"page:多股矩阵"},
         {4461, L"page:多周期矩阵"},
         {4456, L"page:K线训练"},
+        {4457, L"page:指标评测"},
         {4420, L"page:板块分析"},
         {4419, L"page:综合排名"},
         {4423, L"page:期货行情"},
