@@ -1,4 +1,5 @@
 #include "app/alerts/dialogs/alert_info_dlg.h"
+#include "app/alerts/dialogs/block_export.h"
 
 #include "app/alerts/dialogs/alert_settings_run.h"
 #include "app/charts/chart_color.h"
@@ -209,15 +210,7 @@ void CAlertInfoDlg::OnExport()
     for (const TAS_AlertInfoPtr& hit : m_hits)
         if (seen.insert(hit->symbol).second) symbols.push_back(hit->symbol);
     block_info block;
-    const auto& choose = GetViewDialogs().chooseSelfBlock;
-    if (!choose || !choose(this, block)) return;
-    if (block.category.empty() && block.name.empty()) return;
-    std::vector<symbol_info> members;
-    BlockApi::GetMemberList(block, members);
-    if (!members.empty() &&
-        MessageBox(L"选中板块有股票品种，是否删除原有板块股票品种？", L"删除板块股票品种", MB_OKCANCEL) == IDOK)
-        BlockApi::ClearMember(block);
-    AddBlockMembers(block, symbols);
+    ExportToChosenBlock(this, symbols, block);
 }
 
 BOOL CAlertInfoDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
