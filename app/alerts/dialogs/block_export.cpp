@@ -3,6 +3,7 @@
 #include "app/pages/view_dialogs.h"
 #include "app/shell/symbol_manager.h"
 #include "dmc/BlockApi.h"
+#include "platform/winui/winctrl.h"
 #include "platform/winui/wnd.h"
 
 bool ExportToChosenBlock(CWnd* parent, const std::vector<symbol_info>& symbols, block_info& chosen)

@@ -60,8 +60,8 @@ public:
     std::vector<symbol_info> MarketSymbols(uint8_t) const override { return {}; }
 };
 
-// Passes every symbol; from the gate's index on it holds each evaluation until the gate opens or
-// the test calls the run off, after which it passes nothing.
+// Passes the symbols before the gate's index; from there on it holds each evaluation until the
+// test calls the run off, and passes nothing.
 class GatedStudy : public TAS_Study {
 public:
     struct Gate {
@@ -106,6 +106,7 @@ protected:
     }
     void TearDown() override
     {
+        gate->off = true;  // a run a failed test left held
         if (dlg && dlg->GetSafeHwnd()) dlg->DestroyWindow();
         dlg.reset();
         ResetHooks();
@@ -183,7 +184,17 @@ protected:
         }
         return rows;
     }
-    bool RunEnds() { return PumpUntil([&] { return !dlg->IsRunning(); }, 120000); }
+    // Pumps with the clock moving on by the run's timer period, so that its timer ticks.
+    bool PumpTicking(const std::function<bool()>& done)
+    {
+        return PumpUntil(
+            [&] {
+                clock.advance(std::chrono::milliseconds(200));
+                return done();
+            },
+            120000);
+    }
+    bool RunEnds() { return PumpTicking([&] { return !dlg->IsRunning(); }); }
 
     // The first n stocks of the loopback server.
     static std::vector<symbol_info> Stocks(size_t n)
@@ -202,6 +213,7 @@ protected:
     std::unique_ptr<SD> dlg;
     std::vector<std::wstring> said;
     int box_answer = IDOK;
+    std::shared_ptr<GatedStudy::Gate> gate = std::make_shared<GatedStudy::Gate>();
     std::vector<std::vector<symbol_info>> downloads;
     std::vector<uint16_t> download_items;
 };
@@ -269,7 +281,6 @@ TEST_F(ConditionScreening, StopPublishesThePartialResultAndTheConditionsStayOutO
     // Enough candidates that the run cannot end on its own before 停止 (2 ms a step of 8).
     ListSource source;
     for (int i = 0; i < 4000; ++i) source.members.push_back({stock, "X" + std::to_string(i)});
-    auto gate = std::make_shared<GatedStudy::Gate>();
     gate->order = source.members;
     gate->from = 8;
     DefaultPlan({std::make_shared<GatedStudy>(gate)});
@@ -277,7 +288,7 @@ TEST_F(ConditionScreening, StopPublishesThePartialResultAndTheConditionsStayOutO
     Tick("mine");
     static_cast<CListBox*>(dlg->GetDlgItem(SD::kConditions))->SetCurSel(0);
     Press(SD::kRun);
-    ASSERT_TRUE(PumpUntil([&] { return Progress() >= 8; }, 60000));
+    ASSERT_TRUE(PumpTicking([&] { return Progress() >= 8; }));
     EXPECT_EQ(Text(SD::kRun), L"停止");
     for (const int id : {SD::kAddCondition, SD::kDeleteCondition, SD::kEditCondition, SD::kImportPlan})
         EXPECT_FALSE(Enabled(id)) << id;
@@ -302,7 +313,7 @@ TEST_F(ConditionScreening, StopPublishesThePartialResultAndTheConditionsStayOutO
     gate->off = false;
     frame.posts.clear();
     Press(SD::kRun);
-    ASSERT_TRUE(PumpUntil([&] { return Progress() >= 8; }, 60000));
+    ASSERT_TRUE(PumpTicking([&] { return Progress() >= 8; }));
     gate->off = true;
     dlg->DestroyWindow();
     Pump();
@@ -329,6 +340,7 @@ TEST_F(ConditionScreening, TheQuestionBeforeARunAndItsRefusals)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         said.clear();
+        Config().GetInterfaceConfig() = CInterfaceConfig();  // no range kept from the case before
         auto quote = std::make_shared<TAS_Memory>(gbk("现价"), kStudyKindQuote);
         DefaultPlan(c.condition ? std::vector<TAS_StudyPtr>{quote} : std::vector<TAS_StudyPtr>{});
         Open(source);
