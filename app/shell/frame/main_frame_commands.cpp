@@ -1,5 +1,4 @@
 // The frame's commands, page navigation, in-process messages and keyboard pre-translation.
-#include "app/account/download_quote_dlg.h"
 #include "app/backtest/dialogs/position_calc_dlg.h"
 #include "app/backtest/phase_stat/phase_stat_dlg.h"
 #include "app/blocks/dialogs/block_operation_dlg.h"
