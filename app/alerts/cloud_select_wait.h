@@ -1,38 +1,52 @@
 // The one cloud selection a window waits for. Every window that asked receives every selection
 // reply, and a reply names no request: a plan reply is taken only when its class, key and period
-// are those asked for; a condition reply (it carries none of them) only while a condition request
-// waits. Replies still owed to requests that timed out are dropped as they come, in order.
+// are those asked for. A condition reply carries none of them, so only one window in the process
+// may wait for one at a time (another is refused until it is answered, times out or closes); the
+// replies still owed to requests that timed out, or whose window closed, are dropped as they come,
+// in order. The first window to look at a condition reply decides for all of them.
 #pragma once
 
 #include "dmc/dmc_events.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CloudSelectWait {
 public:
     static constexpr std::int64_t kTimeoutMs = 30'000;
 
-    // A condition selection (NetApi::RequestTASelect) was sent.
-    void BeginSelect();
+    CloudSelectWait() = default;
+    CloudSelectWait(const CloudSelectWait&) = delete;
+    CloudSelectWait& operator=(const CloudSelectWait&) = delete;
+    // A condition request still waiting leaves its reply owed.
+    ~CloudSelectWait();
+
+    // Before a condition selection (NetApi::RequestTASelect) is sent; false, and nothing waits,
+    // while another window's condition selection waits.
+    bool BeginSelect();
     // A plan selection (NetApi::RequestTAPlanSelect) was sent.
     void BeginPlan(std::uint8_t group, const std::string& key, std::uint16_t period);
 
     bool IsWaiting() const { return m_waiting != kind::none; }
     // True when the reply answers the outstanding request, which then no longer waits.
-    bool Take(const dm_evt_ta_select_recovery& reply);
+    bool Take(const std::shared_ptr<const dm_evt_ta_select_recovery>& reply);
     // True once, on the first look after the time-out; the request no longer waits.
     bool TimedOut();
     // Stops waiting without a reply owed (the request was given up before it went out).
-    void Cancel() { m_waiting = kind::none; }
+    void Cancel();
 
 private:
     enum class kind { none, select, plan };
+
+    void GiveUpSelect();
 
     kind m_waiting = kind::none;
     std::uint8_t m_group = 0;
     std::string m_key;
     std::uint16_t m_period = 0;
     std::int64_t m_startMs = 0;
-    int m_owedSelects = 0;  // condition replies still to come for timed-out requests
 };
+
+// The message of a window refused because another waits for its condition selection.
+inline constexpr const wchar_t* kCloudSelectBusy = L"其他窗口正在等待云选股结果，请稍后再试！";

@@ -18,6 +18,15 @@ struct ResultFrameHooks {
     std::function<void(CWnd* owner_frame, const block_info& block)> broadcastBlock;
 };
 
+// The fixed result lists the shell makes at start-up: each is the block of that category and name.
+enum class ResultList {
+    kTemporary,     // 临时选股, the condition screening's
+    kCloud,         // 云选股
+    kSignalCloud,   // 信号云选股, the report bar's
+    kCloudStaring,  // 云盯盘筛选, the signal screening's
+};
+const block_info& GetResultBlock(ResultList list);
+
 // The process's hooks (UI thread only).
 ResultFrameHooks& GetResultFrameHooks();
 
@@ -28,9 +37,10 @@ int FillResultBlock(const block_info& block, const std::vector<symbol_info>& sym
 struct ResultShow {
     unsigned long pageCommand = 0;  // the page that lists the block; 0: none
     bool postListCommand = false;   // the block's own command, which makes the page list it
+    bool makeCurrent = true;        // the block's list becomes current on the owner's screen
 };
 
-// The symbol list of the block is rebuilt and made current on the owner's screen; the owner is
+// The symbol list of the block is rebuilt and (unless asked not to) made current on the owner's screen; the owner is
 // posted the page command, the block's command and the block, in that order; the other frames get
 // the block.
 void ShowResultBlock(CWnd* owner_frame, const block_info& block, const ResultShow& show);

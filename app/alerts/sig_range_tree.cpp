@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr int32_t kPageEntries = 10000, kBlocks = 20000, kFutures = 30000, kBloc
 constexpr uint8_t kStockMarket = 2, kDigitalMarket = 16, kAllStatuses = 15;
 
 // The fixed lists (code page 936).
+// The section list of the monitor's and the signal screening's trees.
 const SigRangeEntry kPageList[] = {
     {"\xC9\xCF\xD6\xA4\x41\xB9\xC9", 1215},          // 上证A股
     {"\xC9\xEE\xD6\xA4\x41\xB9\xC9", 1216},          // 深证A股
@@ -28,6 +30,24 @@ const SigRangeEntry kPageList[] = {
     {"\xBF\xC6\xB4\xB4\xB0\xE5", 1208},              // 科创板
     {"\xB7\xE7\xCF\xD5", 1207},                      // 风险
 };
+// The condition screening's sections: the B shares too.
+const SigRangeEntry kFullPageList[] = {
+    {"\xC9\xCF\xD6\xA4\x41\xB9\xC9", 1215},          // 上证A股
+    {"\xC9\xCF\xD6\xA4\x42\xB9\xC9", 1217},          // 上证B股
+    {"\xC9\xEE\xD6\xA4\x41\xB9\xC9", 1216},          // 深证A股
+    {"\xC9\xEE\xD6\xA4\x42\xB9\xC9", 1218},          // 深证B股
+    {"\xB1\xB1\xD6\xA4\x41\xB9\xC9", 1239},          // 北证A股
+    {"\xBB\xA6\xC9\xEE\x41\xB9\xC9", 1204},          // 沪深A股
+    {"\xBB\xA6\xC9\xEE\x42\xB9\xC9", 1205},          // 沪深B股
+    {"\xBB\xA6\xC9\xEE\xBE\xA9\x41\xB9\xC9", 1238},  // 沪深京A股
+    {"\xBB\xA6\xC9\xEE\xD6\xB8\xCA\xFD", 1214},      // 沪深指数
+    {"\xD6\xD0\xD0\xA1\xB0\xE5", 1209},              // 中小板
+    {"\xB4\xB4\xD2\xB5", 1210},                      // 创业
+    {"\xBF\xC6\xB4\xB4\xB0\xE5", 1208},              // 科创板
+    {"\xB7\xE7\xCF\xD5", 1207},                      // 风险
+};
+// The sections "默认范围" ticks: 上证A股, 深证A股, 中小板, 创业.
+constexpr int kDefaultPages[] = {1215, 1216, 1209, 1210};
 const SigRangeEntry kFuturesList[] = {
     {"\xD6\xD0\xBD\xF0\xCB\xF9\xC6\xDA\xBB\xF5", 8},  // 中金所期货
     {"\xD6\xA3\xD6\xDD\xC9\xCC\xC6\xB7", 7},          // 郑州商品
@@ -52,10 +72,10 @@ const char* const kDigitalRoot = "\xCA\xFD\xD7\xD6\xBB\xF5\xB1\xD2";  // 数字�
 const char* const kHiddenCategories[] = {"\xCD\xB3\xBC\xC6\xD6\xB8\xCA\xFD", "\xD6\xC3\xB6\xA5\xC9\xCC\xC6\xB7",
                                          "BlockRankingTop"};
 
-template <size_t N> int32_t IndexIn(int32_t item_number, int32_t base, const SigRangeEntry (&)[N])
+int32_t IndexIn(int32_t item_number, int32_t base, std::span<const SigRangeEntry> list)
 {
     const int32_t index = item_number - base;
-    return index >= 0 && index < static_cast<int32_t>(N) ? index : -1;
+    return index >= 0 && index < static_cast<int32_t>(list.size()) ? index : -1;
 }
 
 }  // namespace
@@ -149,15 +169,16 @@ void SigRangeTree::Build(const SigRangeSource& source, SigRangeShape shape)
 {
     m_nodes.clear();
     m_blocks.clear();
+    m_pages = shape.classBShares ? std::span<const SigRangeEntry>(kFullPageList) : std::span<const SigRangeEntry>(kPageList);
+    // "风险" is the last entry of both lists.
+    if (!shape.riskEntry) m_pages = m_pages.first(m_pages.size() - 1);
     const bool stocks = source.MarketExist(kStockMarket);
     const bool user_lists_only = source.UserListsOnly();
     if (stocks) {
         const int root = Add(-1, kPageRoot, 0, "");
         m_nodes[static_cast<size_t>(root)].expanded = true;
-        // "风险" is the last entry.
-        const auto entries = static_cast<int32_t>(std::size(kPageList)) - (shape.riskEntry ? 0 : 1);
-        for (int32_t i = 0; i < entries; ++i)
-            Add(root, kPageList[i].name, kPageEntries + i, kPageList[i].name);
+        for (int32_t i = 0; i < static_cast<int32_t>(m_pages.size()); ++i)
+            Add(root, m_pages[i].name, kPageEntries + i, m_pages[i].name);
     }
     for (const std::string& category : source.Categories()) {
         if (std::find(std::begin(kHiddenCategories), std::end(kHiddenCategories), category) !=
@@ -194,15 +215,18 @@ bool SigRangeTree::IsNamed(int node, const std::map<std::string, int32_t>& names
     return !n.rangeName.empty() && names.count(n.rangeName) != 0;
 }
 
-void SigRangeTree::AddRangeSymbols(const std::vector<symbol_info>& symbols, Resolved& into) const
+void SigRangeTree::AddRangeSymbols(std::vector<symbol_info>&& symbols, Collecting& into) const
 {
-    for (const symbol_info& symbol : symbols)
-        if (into.set.insert(symbol).second) into.symbols.push_back(symbol);
+    // Most symbols of a wide range come again and again (a stock is in its sections and in many
+    // blocks): the repeats cost one hashed look-up each, the new ones are moved, not copied.
+    for (symbol_info& symbol : symbols)
+        if (into.seen.insert(symbol).second) into.resolved.symbols.push_back(std::move(symbol));
 }
 
 SigRangeTree::Resolved SigRangeTree::Resolve(const std::vector<bool>& checked, const SigRangeSource& source) const
 {
-    Resolved out;
+    Collecting collecting;
+    Resolved& out = collecting.resolved;
     // The nodes are stored depth first, so their order is the walk's.
     for (size_t i = 0; i < m_nodes.size() && i < checked.size(); ++i) {
         const SigRangeNode& node = m_nodes[i];
@@ -210,7 +234,7 @@ SigRangeTree::Resolved SigRangeTree::Resolve(const std::vector<bool>& checked, c
         const int32_t number = node.itemNumber;
         int32_t position = -1;
         if (number >= kDigital) {
-            AddRangeSymbols(source.MarketSymbols(kDigitalMarket), out);
+            AddRangeSymbols(source.MarketSymbols(kDigitalMarket), collecting);
             position = 0;
         } else if (number >= kBlockIndexes) {
             if ((position = IndexIn(number, kBlockIndexes, kIndexList)) < 0) continue;
@@ -219,23 +243,35 @@ SigRangeTree::Resolved SigRangeTree::Resolve(const std::vector<bool>& checked, c
                 const symbol_info index = source.BlockIndex(block);
                 if (!index.code.empty()) indexes.push_back(index);
             }
-            AddRangeSymbols(indexes, out);
+            AddRangeSymbols(std::move(indexes), collecting);
         } else if (number >= kFutures) {
             if ((position = IndexIn(number, kFutures, kFuturesList)) < 0) continue;
-            AddRangeSymbols(source.MarketSymbols(static_cast<uint8_t>(kFuturesList[position].kind)), out);
+            AddRangeSymbols(source.MarketSymbols(static_cast<uint8_t>(kFuturesList[position].kind)), collecting);
         } else if (number >= kBlocks) {
             position = number - kBlocks;
             if (position >= static_cast<int32_t>(m_blocks.size())) continue;
-            AddRangeSymbols(source.Members(m_blocks[static_cast<size_t>(position)]), out);
+            AddRangeSymbols(source.Members(m_blocks[static_cast<size_t>(position)]), collecting);
         } else {
-            if ((position = IndexIn(number, kPageEntries, kPageList)) < 0) continue;
-            AddRangeSymbols(source.PageSymbols(kPageList[position].kind), out);
+            if ((position = IndexIn(number, kPageEntries, m_pages)) < 0) continue;
+            AddRangeSymbols(source.PageSymbols(m_pages[static_cast<size_t>(position)].kind), collecting);
         }
         // A checked level-2 block records its own name only: recording its parent's would bring the
         // parent back fully checked at the next opening.
         out.names.emplace(node.rangeName, position);
     }
-    return out;
+    out.set.insert(out.symbols.begin(), out.symbols.end());
+    return std::move(out);
+}
+
+std::vector<bool> SigRangeTree::DefaultRange() const
+{
+    std::vector<bool> marked(m_nodes.size(), false);
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const int32_t position = IndexIn(m_nodes[i].itemNumber, kPageEntries, m_pages);
+        marked[i] = position >= 0 && std::find(std::begin(kDefaultPages), std::end(kDefaultPages),
+                                               m_pages[static_cast<size_t>(position)].kind) != std::end(kDefaultPages);
+    }
+    return marked;
 }
 
 SigRangeSelection SigRangeTree::Save(const std::vector<bool>& checked) const

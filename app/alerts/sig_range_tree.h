@@ -5,12 +5,15 @@
 #pragma once
 
 #include "base/symbol_info.h"
+#include "base/symbol_info_hash.h"
 #include "modules/block/block_info.h"
 
 #include <cstdint>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // Where the tree takes its blocks and symbols from.
@@ -49,10 +52,12 @@ bool IsStockBlockCategory(const std::string& category);
 bool IsUserBlockCategory(const std::string& category);
 
 // How a dialog shapes the tree: the monitor's settings show every page entry and the level-2
-// blocks; the screening dialog leaves out "风险" and shows level-1 blocks only.
+// blocks; the signal screening dialog leaves out "风险" and shows level-1 blocks only; the
+// condition screening dialog offers the B-share sections too.
 struct SigRangeShape {
     bool riskEntry = true;
     bool childBlocks = true;
+    bool classBShares = false;
 };
 
 // A checked range as a dialog saves it: each checked node's item number with its range name
@@ -78,6 +83,9 @@ public:
     // (the first number recorded for a name stays).
     Resolved Resolve(const std::vector<bool>& checked, const SigRangeSource& source) const;
 
+    // The nodes "默认范围" ticks: the sections 上证A股, 深证A股, 中小板 and 创业 (none without market 2).
+    std::vector<bool> DefaultRange() const;
+
     // The fully checked nodes, in walk order, roots included.
     SigRangeSelection Save(const std::vector<bool>& checked) const;
     // The nodes a saved selection checks: by name where one was saved, so that a grown block
@@ -87,9 +95,14 @@ public:
 
 private:
     int Add(int parent, std::string text, int32_t item_number, std::string range_name);
-    void AddRangeSymbols(const std::vector<symbol_info>& symbols, Resolved& into) const;
+    struct Collecting {
+        Resolved resolved;
+        std::unordered_set<symbol_info, symbol_info_hash> seen;
+    };
+    void AddRangeSymbols(std::vector<symbol_info>&& symbols, Collecting& into) const;
 
     std::vector<SigRangeNode> m_nodes;
+    std::span<const SigRangeEntry> m_pages;              // the section list of the last Build
     std::vector<block_info> m_blocks;                    // the blocks shown, in order of insertion
     std::vector<std::string> m_indexCategories;          // the block-index list's categories
 };

@@ -1,5 +1,6 @@
 #include "app/alerts/staring_sel_filter_dlg.h"
 
+#include "app/alerts/event_dispatcher.h"
 #include "app/alerts/result_block.h"
 #include "app/alerts/sig_range_tree_view.h"
 #include "app/alerts/staring_signal_screen.h"
@@ -33,15 +34,6 @@ constexpr unsigned long kCloudListPage = 4433;
 constexpr int kSignalAnswerKind = dm_evt_ta_signal_recovery::KIND;
 constexpr UINT kRangeDelayMs = 200;
 constexpr int kItemHeight = 20;
-
-CEventMan& EventMan() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
-
-const block_info& ResultBlock()
-{
-    static const std::string name = XStr::UNC2ASC(L"云盯盘筛选");
-    static const block_info block{name, name};
-    return block;
-}
 
 // The signal list of the stock markets, or of every market once market 16 exists.
 uint8_t SignalGroup() { return QuoApi::MarketExist(16) ? 3 : 1; }
@@ -469,8 +461,8 @@ void CStaringSelFilterDlg::ScreenSignals()
     std::wstring text;
     if (!result.empty()) {
         text = L"共选出" + std::to_wstring(result.size()) + L"只股票，已切换到云盯盘筛选页面。";
-        FillResultBlock(ResultBlock(), result);
-        ShowResultBlock(m_ownerFrame, ResultBlock(), ResultShow{kCloudListPage, true});
+        FillResultBlock(GetResultBlock(ResultList::kCloudStaring), result);
+        ShowResultBlock(m_ownerFrame, GetResultBlock(ResultList::kCloudStaring), ResultShow{kCloudListPage, true});
     } else {
         text = L"没有选出适合条件股票，请更换条件或者稍后重试。";
     }

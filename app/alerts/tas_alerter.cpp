@@ -1,5 +1,6 @@
 #include "app/alerts/tas_alerter.h"
 
+#include "app/alerts/event_dispatcher.h"
 #include "app/alerts/tas_memory.h"
 #include "base/common/text_codec.h"
 #include "dmc/QuoApi.h"
@@ -13,7 +14,6 @@ namespace {
 
 using guard = qen::lock::scoped_lock;
 
-CEventMan& EventMan() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
 
 std::shared_ptr<TAS_Memory> QuoteCondition(const wchar_t* caption, uint16_t item)
 {

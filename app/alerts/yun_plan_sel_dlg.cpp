@@ -1,6 +1,7 @@
 #include "app/alerts/yun_plan_sel_dlg.h"
 
 #include "app/alerts/request_dlg.h"
+#include "app/alerts/event_dispatcher.h"
 #include "app/alerts/result_block.h"
 #include "app/config/config_xml.h"
 #include "app/shell/shell_messages.h"
@@ -32,15 +33,6 @@ constexpr std::array<Period, 5> kPeriodTable{{
     {L"5分钟", 2}, {L"15分钟", 3}, {L"30分钟", 4}, {L"60分钟", 5}, {L"日线", 101},
 }};
 constexpr int kDailyRow = 4;
-
-CEventMan& EventMan() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
-
-const block_info& ResultBlock()
-{
-    static const std::string name = XStr::UNC2ASC(L"云选股");
-    static const block_info block{name, name};
-    return block;
-}
 
 void RegisterPlanSelTemplate()
 {
@@ -167,17 +159,18 @@ void CYunPlanSelDlg::OnTimer(UINT_PTR id)
     CDialog::OnTimer(id);
 }
 
-void CYunPlanSelDlg::OnReply(const dm_evt_ta_select_recovery& reply)
+void CYunPlanSelDlg::OnReply(const std::shared_ptr<const dm_evt_ta_select_recovery>& evt)
 {
     // Replies to other windows' requests, and to a request given up, are not this dialog's.
-    if (!m_wait.Take(reply)) return;
+    if (!m_wait.Take(evt)) return;
+    const dm_evt_ta_select_recovery& reply = *evt;
     StopWaiting();
-    const int count = FillResultBlock(ResultBlock(), reply.symbols);
+    const int count = FillResultBlock(GetResultBlock(ResultList::kCloud), reply.symbols);
     if (count < 1) {
         Say(L"没有选出适合条件股票，请更换选股策略或者稍后重试。");
         return;
     }
-    ShowResultBlock(m_ownerFrame, ResultBlock(), ResultShow{kCloudListPage, true});
+    ShowResultBlock(m_ownerFrame, GetResultBlock(ResultList::kCloud), ResultShow{kCloudListPage, true});
     const std::wstring text = L"共选出" + std::to_wstring(count) + L"只股票，已为您切换到云选股页面查看具体品种。";
     Say(text.c_str());
 }
@@ -187,7 +180,7 @@ LRESULT CYunPlanSelDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == QEN_XWM_RECEIVE_EVENT) {
         std::shared_ptr<qen::evt::evtbase> evt;
         if (m_receiver.PopEvent(evt) && evt && evt->kind() == kSelectKind)
-            OnReply(static_cast<const dm_evt_ta_select_recovery&>(*evt));
+            OnReply(std::static_pointer_cast<const dm_evt_ta_select_recovery>(evt));
         return 0;
     }
     return CDialog::WindowProc(message, wp, lp);

@@ -46,7 +46,7 @@ protected:
 
 private:
     void OnSelect();
-    void OnReply(const dm_evt_ta_select_recovery& reply);
+    void OnReply(const std::shared_ptr<const dm_evt_ta_select_recovery>& reply);
     void StopWaiting();
     void Say(const wchar_t* text);
 

@@ -1,5 +1,6 @@
 #include "app/alerts/yun_sel_report_bar.h"
 
+#include "app/alerts/event_dispatcher.h"
 #include "app/alerts/result_block.h"
 #include "app/charts/chart_color.h"
 #include "app/shell/shell_messages.h"
@@ -34,15 +35,6 @@ constexpr std::array<Preset, 2> kPresetTable{{
     {L"分笔 强势底形成", 6002, 0, -5},
 }};
 constexpr uint16_t kDaily = 101;
-
-CEventMan& EventMan() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
-
-const block_info& ResultBlock()
-{
-    static const std::string name = XStr::UNC2ASC(L"信号云选股");
-    static const block_info block{name, name};
-    return block;
-}
 
 void RegisterReportBarTemplate()
 {
@@ -119,12 +111,16 @@ void CYunSelReportBar::OnSelect()
 {
     taselect_t condition;
     if (!SelectedCondition(condition)) return;
+    // Only the reply to a request of the bar's own counts, and not for ever.
+    if (!m_wait.BeginSelect()) {
+        MessageBox(kCloudSelectBusy, L"", MB_OK);
+        return;
+    }
     if (!NetApi::RequestTASelect(1, {condition}, 0)) {
+        m_wait.Cancel();
         MessageBox(L"发送云选股请求失败！", L"", MB_OK);
         return;
     }
-    // Only the reply to a request of the bar's own counts, and not for ever.
-    m_wait.BeginSelect();
     SetTimer(kWaitTimer, kWaitTimerMs, nullptr);
 }
 
@@ -140,12 +136,13 @@ void CYunSelReportBar::OnTimer(UINT_PTR id)
     CDialog::OnTimer(id);
 }
 
-void CYunSelReportBar::OnReply(const dm_evt_ta_select_recovery& reply)
+void CYunSelReportBar::OnReply(const std::shared_ptr<const dm_evt_ta_select_recovery>& evt)
 {
-    if (!m_wait.Take(reply)) return;
+    if (!m_wait.Take(evt)) return;
+    const dm_evt_ta_select_recovery& reply = *evt;
     StopWaiting();
-    const int count = FillResultBlock(ResultBlock(), reply.symbols);
-    ShowResultBlock(m_ownerFrame, ResultBlock(), ResultShow{});
+    const int count = FillResultBlock(GetResultBlock(ResultList::kSignalCloud), reply.symbols);
+    ShowResultBlock(m_ownerFrame, GetResultBlock(ResultList::kSignalCloud), ResultShow{});
     if (count < 1) {
         MessageBox(L"没有选出适合条件股票，请更换选股策略或者稍后重试。", L"", MB_OK);
         return;
@@ -158,7 +155,7 @@ LRESULT CYunSelReportBar::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == QEN_XWM_RECEIVE_EVENT) {
         std::shared_ptr<qen::evt::evtbase> evt;
         if (m_receiver.PopEvent(evt) && evt && evt->kind() == kSelectKind)
-            OnReply(static_cast<const dm_evt_ta_select_recovery&>(*evt));
+            OnReply(std::static_pointer_cast<const dm_evt_ta_select_recovery>(evt));
         return 0;
     }
     return CDialog::WindowProc(message, wp, lp);

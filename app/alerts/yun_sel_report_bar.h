@@ -39,7 +39,7 @@ protected:
 
 private:
     void OnSelect();
-    void OnReply(const dm_evt_ta_select_recovery& reply);
+    void OnReply(const std::shared_ptr<const dm_evt_ta_select_recovery>& reply);
     void StopWaiting();
 
     CWnd* m_ownerFrame;

@@ -2,6 +2,7 @@
 
 #include "app/alerts/damaged_file.h"
 #include "app/alerts/request_dlg.h"
+#include "app/alerts/event_dispatcher.h"
 #include "app/alerts/result_block.h"
 #include "app/alerts/sig_range_tree_view.h"
 #include "app/alerts/yun_sel_catalogue.h"
@@ -35,20 +36,12 @@ constexpr UINT kWaitTimerMs = 200;
 constexpr unsigned long kCloudListPage = 4433;
 constexpr int kSelectKind = dm_evt_ta_select_recovery::KIND;
 
-CEventMan& EventMan() { return boost::serialization::singleton<CEventMan>::get_mutable_instance(); }
 CConfig& Config() { return boost::serialization::singleton<CConfig>::get_mutable_instance(); }
 
 const SigRangeSource& LiveSource()
 {
     static const SigRangeSource live;
     return live;
-}
-
-const block_info& ResultBlock()
-{
-    static const std::string name = XStr::UNC2ASC(L"云选股");
-    static const block_info block{name, name};
-    return block;
 }
 
 void RegisterYunSelTemplate()
@@ -161,7 +154,7 @@ BOOL CYunSelSymbolDlg::OnInitDialog()
     m_rangeTree.Build(*m_source, SigRangeShape{false, true});
     m_items = FillRangeTree(*m_tree, m_rangeTree);
     const CInterfaceConfig& ui = Config().GetInterfaceConfig();
-    CheckRangeNodes(*m_tree, m_items, m_rangeTree.Restore({ui.YunSelSymbolItems, {}}));
+    CheckRangeNodes(*m_tree, m_items, m_rangeTree.Restore({ui.YunSelSymbolItems, ui.YunSelSymbolNames}));
     Refresh();
     m_receiver.Subscribe(kSelectKind);
     EventMan().AddReceiver(&m_receiver);
@@ -178,7 +171,9 @@ void CYunSelSymbolDlg::OnDestroy()
     if (m_opened) {
         WriteYunSelConditions(FilePath(), m_conditions);
         CInterfaceConfig& ui = Config().GetInterfaceConfig();
-        ui.YunSelSymbolItems = m_rangeTree.Save(CheckedRangeNodes(*m_tree, m_items)).numbers;
+        SigRangeSelection saved = m_rangeTree.Save(CheckedRangeNodes(*m_tree, m_items));
+        ui.YunSelSymbolItems = std::move(saved.numbers);
+        ui.YunSelSymbolNames = std::move(saved.names);
         ui.Save();
     }
     CDialog::OnDestroy();
@@ -284,11 +279,15 @@ void CYunSelSymbolDlg::OnSelect()
         Say(L"股票、期货类品种不能同时选股，请重新选择选股品种范围！");
         return;
     }
+    if (!m_wait.BeginSelect()) {
+        Say(kCloudSelectBusy);
+        return;
+    }
     if (!NetApi::RequestTASelect(static_cast<uint8_t>(request_class), m_conditions, 1)) {
+        m_wait.Cancel();
         Say(L"发送云选股请求失败！");
         return;
     }
-    m_wait.BeginSelect();
     m_waitBox->SetText(L"正在请求云选股数据，请耐心等待...");
     m_waitBox->ShowWindow(SW_SHOW);
     SetTimer(kWaitTimer, kWaitTimerMs, nullptr);
@@ -308,21 +307,22 @@ void CYunSelSymbolDlg::OnTimer(UINT_PTR id)
     Say(L"云选股请求超时，请重新请求数据！");
 }
 
-void CYunSelSymbolDlg::OnReply(const dm_evt_ta_select_recovery& reply)
+void CYunSelSymbolDlg::OnReply(const std::shared_ptr<const dm_evt_ta_select_recovery>& evt)
 {
-    if (!m_wait.Take(reply)) return;
+    if (!m_wait.Take(evt)) return;
+    const dm_evt_ta_select_recovery& reply = *evt;
     m_waitBox->ShowWindow(SW_HIDE);
     KillTimer(kWaitTimer);
     RefreshButtons();
     std::vector<symbol_info> in_range;
     for (const symbol_info& s : reply.symbols)
         if (m_rangeSet.count(s)) in_range.push_back(s);
-    const int count = FillResultBlock(ResultBlock(), in_range);
+    const int count = FillResultBlock(GetResultBlock(ResultList::kCloud), in_range);
     if (count < 1) {
         Say(L"没有选出适合条件股票，请更换选股条件或者稍后重试。");
         return;
     }
-    ShowResultBlock(m_ownerFrame, ResultBlock(), ResultShow{kCloudListPage, true});
+    ShowResultBlock(m_ownerFrame, GetResultBlock(ResultList::kCloud), ResultShow{kCloudListPage, true});
     Say(L"共选出" + std::to_wstring(count) + L"只股票，已为您切换到云选股页面查看具体品种。");
 }
 
@@ -331,7 +331,7 @@ LRESULT CYunSelSymbolDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == QEN_XWM_RECEIVE_EVENT) {
         std::shared_ptr<qen::evt::evtbase> evt;
         if (m_receiver.PopEvent(evt) && evt && evt->kind() == kSelectKind)
-            OnReply(static_cast<const dm_evt_ta_select_recovery&>(*evt));
+            OnReply(std::static_pointer_cast<const dm_evt_ta_select_recovery>(evt));
         return 0;
     }
     return CDialog::WindowProc(message, wp, lp);

@@ -78,7 +78,7 @@ private:
     void OnLoadPlan();
     std::string UserPlanPath() const;
     void OnSelect();
-    void OnReply(const dm_evt_ta_select_recovery& reply);
+    void OnReply(const std::shared_ptr<const dm_evt_ta_select_recovery>& reply);
     void Say(const std::wstring& text);
 
     CWnd* m_ownerFrame;

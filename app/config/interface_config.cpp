@@ -133,6 +133,8 @@ void read_study_sel_symbol(const ptree& group, StudySelSymbolInput& s) {
     s.DrvmodeBackward = child_number<int32_t>(group, "DrvmodeBackward", 1);
     s.NoSuspension = child_number<int32_t>(group, "NoSuspension", 0);
     read_numbers(cx::child(group, "ItemData"), "I", s.Items);
+    s.Names.clear();
+    read_texts(cx::child(group, "ItemName"), s.Names);
 }
 
 void read_config(const ptree& config, CInterfaceConfig& c) {
@@ -151,6 +153,8 @@ void read_config(const ptree& config, CInterfaceConfig& c) {
             read_study_sel_symbol(element, c.StudySelSymbol);
         } else if (name == "YunSelSymbol") {
             read_numbers(cx::child(element, "ItemData"), "I", c.YunSelSymbolItems);
+            c.YunSelSymbolNames.clear();
+            read_texts(cx::child(element, "ItemName"), c.YunSelSymbolNames);
         } else if (name == "YunFilter") {
             read_numbers(cx::child(element, "ItemData"), "I", c.YunFilterItems);
             // Files written before the names were stored have none: their numbers alone count.
@@ -210,8 +214,11 @@ void write_sections(ptree& config, const CInterfaceConfig& c) {
     cx::add_value(sel, "DrvmodeBackward", cx::format_int(c.StudySelSymbol.DrvmodeBackward));
     cx::add_value(sel, "NoSuspension", cx::format_int(c.StudySelSymbol.NoSuspension));
     write_numbers(cx::add_element(sel, "ItemData"), "I", c.StudySelSymbol.Items);
+    write_texts(cx::add_element(sel, "ItemName"), c.StudySelSymbol.Names);
 
-    write_numbers(cx::add_element(cx::add_element(config, "YunSelSymbol"), "ItemData"), "I", c.YunSelSymbolItems);
+    ptree& cloud = cx::add_element(config, "YunSelSymbol");
+    write_numbers(cx::add_element(cloud, "ItemData"), "I", c.YunSelSymbolItems);
+    write_texts(cx::add_element(cloud, "ItemName"), c.YunSelSymbolNames);
     ptree& filter = cx::add_element(config, "YunFilter");
     write_numbers(cx::add_element(filter, "ItemData"), "I", c.YunFilterItems);
     write_texts(cx::add_element(filter, "ItemName"), c.YunFilterNames);

@@ -44,6 +44,7 @@ struct StudySelSymbolInput {
     int32_t NoST = 0;
     int32_t DrvmodeBackward = 1;
     std::vector<int32_t> Items;
+    std::vector<std::string> Names;  // the range name beside each of Items (see YunFilterNames)
 };
 
 class CInterfaceConfig {
@@ -69,6 +70,7 @@ public:
     MultiStudyReviewInput MultiStudyReview;
     StudySelSymbolInput StudySelSymbol;
     std::vector<int32_t> YunSelSymbolItems;
+    std::vector<std::string> YunSelSymbolNames;  // the range name beside each of YunSelSymbolItems
     std::vector<int32_t> YunFilterItems;
     // The range names of YunFilterItems, one beside each number (empty for a root): a block list
     // that grew moves the numbers, not the names.

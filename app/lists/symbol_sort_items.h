@@ -5,6 +5,7 @@
 #include "base/lock.h"
 #include "base/recordset.h"
 #include "base/symbol_info.h"
+#include "base/symbol_info_hash.h"
 #include "base/xdate.h"
 
 #include <atomic>
@@ -16,12 +17,6 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-
-struct symbol_info_hash {
-    std::size_t operator()(const symbol_info& s) const noexcept {
-        return std::hash<std::string>()(s.code) * 31u + s.market;
-    }
-};
 
 // A record set that holds at least one record and one field.
 inline bool RecordsetHasData(const qen::rs::recordset& records) {

@@ -221,15 +221,10 @@ bool CMainFrame::RunFixedCommand(UINT id)
             return true;
         }
         case 1124: ShowStaringSelFilter(); return true;
-        case 1110: case 1111: velmor::RunScreeningCommand(this, id); return true;
+        case 1102: case 1110: case 1111: velmor::RunScreeningCommand(this, id); return true;
         case 1134: {
             CPhaseStatDlg phase(this);
-            phase.SetQuoteDownload([](CWnd* parent, std::vector<symbol_info> symbols, std::vector<uint16_t> items) {
-                CDownloadQuoteDlg download(parent);
-                download.SetSymbols(std::move(symbols));
-                download.SetItemNos(std::move(items));
-                download.DoModal();
-            });
+            phase.SetQuoteDownload(velmor::RunQuoteDownload);
             phase.DoModal();
             return true;
         }
@@ -260,7 +255,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         return true;
     }
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1102, 1124, 3704, 6901}) ||
+    return one_of(static_cast<int>(id), {1018, 1102, 1124, 3704, 6901}) || 1113,
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 

@@ -8,6 +8,7 @@
 #include "app/alerts/sig_range_tree.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,12 +36,11 @@ public:
         return out;
     }
     std::vector<block_info> Children(const block_info&) const override { return {}; }
+    // A copy of the stored member list, as the block store hands it out.
     std::vector<symbol_info> Members(const block_info& block) const override
     {
-        const int seed = static_cast<int>(std::hash<std::string>{}(block.name) % kSymbols);
-        std::vector<symbol_info> out;
-        for (int m = 0; m < kMembers; ++m) out.push_back(stock(seed + m * 97));
-        return out;
+        const auto it = members.find(block.name);
+        return it == members.end() ? std::vector<symbol_info>{} : it->second;
     }
     symbol_info BlockIndex(const block_info&) const override { return {}; }
     std::vector<symbol_info> PageSymbols(int) const override { return all; }
@@ -49,6 +49,15 @@ public:
     std::vector<symbol_info> all = [] {
         std::vector<symbol_info> out;
         for (int i = 0; i < kSymbols; ++i) out.push_back(stock(i));
+        return out;
+    }();
+    std::map<std::string, std::vector<symbol_info>> members = [this] {
+        std::map<std::string, std::vector<symbol_info>> out;
+        for (const std::string& category : Categories())
+            for (const block_info& block : Blocks(category, false)) {
+                const int seed = static_cast<int>(std::hash<std::string>{}(block.name) % kSymbols);
+                for (int m = 0; m < kMembers; ++m) out[block.name].push_back(stock(seed + m * 97));
+            }
         return out;
     }();
 };

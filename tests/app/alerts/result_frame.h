@@ -16,6 +16,7 @@ class ResultFrame : public CWnd {
 public:
     std::vector<std::string> posts;
     std::vector<block_info> broadcasts;
+    std::vector<UINT> sentCommands;  // WM_COMMAND sent to it
     int screen = 3;
 
     bool Make()
@@ -31,6 +32,10 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
     {
+        if (message == WM_COMMAND) {
+            sentCommands.push_back(LOWORD(wp));
+            return 0;
+        }
         if (message != QEN_XWM_XMESSAGE) return CWnd::WindowProc(message, wp, lp);
         auto* msg = reinterpret_cast<XMessage*>(lp);
         if (const auto* c = msg->FindParam<XMsgParamULong>(); msg->GetCode() == 1 && c)

@@ -43,10 +43,10 @@ TEST(CloudSelectWait, TakesOnlyTheReplyToTheOutstandingRequest)
         CloudSelectWait wait;
         if (c.plan) wait.BeginPlan(1, "K", 101);
         else wait.BeginSelect();
-        dm_evt_ta_select_recovery reply;
-        reply.group = c.group;
-        reply.plan = c.key;
-        reply.option = c.period;
+        auto reply = std::make_shared<dm_evt_ta_select_recovery>();
+        reply->group = c.group;
+        reply->plan = c.key;
+        reply->option = c.period;
         EXPECT_EQ(wait.Take(reply), c.taken);
         EXPECT_EQ(wait.IsWaiting(), !c.taken);
         EXPECT_FALSE(wait.Take(reply)) << "nothing is taken twice";
@@ -58,24 +58,61 @@ TEST(CloudSelectWait, TimesOutOnceAfterThirtySecondsAndDropsTheReplyStillOwed)
     qen::manual_clock clock;
     qen::scoped_clock in_force(clock);
     CloudSelectWait wait;
-    const dm_evt_ta_select_recovery condition_reply;
-    wait.BeginSelect();
+    const auto condition_reply = [] { return std::make_shared<const dm_evt_ta_select_recovery>(); };
+    ASSERT_TRUE(wait.BeginSelect());
     clock.advance(30s);
     EXPECT_FALSE(wait.TimedOut()) << "thirty seconds are still waited";
     clock.advance(1ms);
     EXPECT_TRUE(wait.TimedOut());
     EXPECT_FALSE(wait.TimedOut()) << "reported once";
     EXPECT_FALSE(wait.IsWaiting());
-    wait.BeginSelect();
-    EXPECT_FALSE(wait.Take(condition_reply)) << "the reply of the request that timed out";
-    EXPECT_TRUE(wait.Take(condition_reply)) << "the reply of the new request";
+    ASSERT_TRUE(wait.BeginSelect());
+    EXPECT_FALSE(wait.Take(condition_reply())) << "the reply of the request that timed out";
+    EXPECT_TRUE(wait.Take(condition_reply())) << "the reply of the new request";
 
     // A plan that timed out owes nothing a later condition request could mistake.
     wait.BeginPlan(1, "K", 101);
     clock.advance(31s);
     EXPECT_TRUE(wait.TimedOut());
-    wait.BeginSelect();
-    EXPECT_TRUE(wait.Take(condition_reply));
+    ASSERT_TRUE(wait.BeginSelect());
+    EXPECT_TRUE(wait.Take(condition_reply()));
+}
+
+TEST(CloudSelectWait, OneWindowAtATimeWaitsForAConditionReplyAndAReplyOwedGoesToNobody)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock in_force(clock);
+    const auto reply = [] { return std::make_shared<const dm_evt_ta_select_recovery>(); };
+    // Every window sees every reply, in either order: the late reply of the window that gave up
+    // is nobody's, the next one is the new waiter's alone.
+    for (const bool giver_looks_first : {true, false}) {
+        SCOPED_TRACE(giver_looks_first ? "the window that gave up looks first" : "the new waiter looks first");
+        CloudSelectWait gave_up, waiter;
+        ASSERT_TRUE(gave_up.BeginSelect());
+        EXPECT_FALSE(waiter.BeginSelect()) << "another window waits";
+        EXPECT_FALSE(waiter.IsWaiting());
+        clock.advance(31s);
+        ASSERT_TRUE(gave_up.TimedOut());
+        ASSERT_TRUE(waiter.BeginSelect());
+        const auto late = reply(), answer = reply();
+        CloudSelectWait* first = giver_looks_first ? &gave_up : &waiter;
+        CloudSelectWait* second = giver_looks_first ? &waiter : &gave_up;
+        for (const auto& r : {late, answer}) {
+            const bool first_took = first->Take(r), second_took = second->Take(r);
+            EXPECT_EQ(first_took || second_took, r == answer);
+            EXPECT_EQ(waiter.IsWaiting(), r == late);
+        }
+        EXPECT_FALSE(gave_up.IsWaiting());
+    }
+    // A window closed while it waited: its reply goes to nobody.
+    {
+        CloudSelectWait closed;
+        ASSERT_TRUE(closed.BeginSelect());
+    }
+    CloudSelectWait next;
+    ASSERT_TRUE(next.BeginSelect());
+    EXPECT_FALSE(next.Take(reply()));
+    EXPECT_TRUE(next.Take(reply()));
 }
 
 class ReportBar : public CloudWorld {
@@ -165,6 +202,27 @@ TEST_F(ReportBar, TheReplyFillsTheBarsBlockAndTheFramesAreTold)
     EXPECT_EQ(members, expected);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(said, std::vector<std::wstring>{L"共选出" + std::to_wstring(expected.size()) + L"只股票"});
+}
+
+TEST_F(ReportBar, WhileOneBarWaitsAnotherIsRefusedAndTheReplyIsPublishedOnce)
+{
+    LogIn();
+    MakeBar();
+    auto other = std::make_unique<CYunSelReportBar>(&frame, &frame);
+    ASSERT_TRUE(other->CreateBar());
+    ClickSelect();
+    ASSERT_TRUE(bar->IsWaiting());
+    other->SendMessage(WM_COMMAND, CYunSelReportBar::kSelect, 0);
+    EXPECT_FALSE(other->IsWaiting());
+    EXPECT_EQ(said, std::vector<std::wstring>{kCloudSelectBusy});
+    ASSERT_TRUE(DeliverUntil([&] { return !bar->IsWaiting(); }));
+    qen::winui::testing::Pump();
+    EXPECT_EQ(frame.posts.size(), 1u) << "the one reply went to one bar";
+
+    other->SendMessage(WM_COMMAND, CYunSelReportBar::kSelect, 0);
+    EXPECT_TRUE(other->IsWaiting()) << "the first bar's wait is over";
+    ASSERT_TRUE(DeliverUntil([&] { return !other->IsWaiting(); }));
+    other->DestroyWindow();
 }
 
 TEST_F(ReportBar, AReplyPastTheTimeOutIsDroppedAndTheNextRequestIsAnswered)

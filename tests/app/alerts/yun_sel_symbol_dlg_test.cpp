@@ -9,6 +9,7 @@
 #include "platform/codec/dm_rec_info.h"
 #include "platform/winui/stdctrls.h"
 #include "tests/app/alerts/cloud_world.h"
+#include "tests/app/alerts/staring_range_source.h"
 #include "tools/quote-server/analysis_states.h"
 
 #include <algorithm>
@@ -148,6 +149,46 @@ TEST_F(CloudScreening, AnUnknownConditionHasItsRowSoDeletingHitsTheSelectedOne)
     Press(YD::kDeleteCondition);
     ASSERT_EQ(dlg->GetConditions().size(), 2u);
     EXPECT_EQ(dlg->GetConditions()[1].value, 99) << "the selected row's condition went";
+}
+
+// The store without coal.
+class ShrunkSource : public staring_test::FakeSource {
+public:
+    std::vector<block_info> Blocks(const std::string& category, bool with_children) const override
+    {
+        std::vector<block_info> out = FakeSource::Blocks(category, with_children);
+        std::erase_if(out, [](const block_info& b) { return b.name == "coal"; });
+        return out;
+    }
+};
+
+TEST_F(CloudScreening, TheTickedRangeComesBackByNameWhenBlocksCameOrWent)
+{
+    const auto reopen = [&](const SigRangeSource& source) {
+        if (dlg && dlg->GetSafeHwnd()) dlg->DestroyWindow();
+        dlg = std::make_unique<YD>(&frame, nullptr);
+        dlg->SetRangeSource(&source);
+        ASSERT_TRUE(dlg->Create(YD::kTemplate, nullptr));
+    };
+    const auto ticked = [&] {
+        std::vector<std::string> out;
+        const auto& nodes = dlg->GetRangeTree().Nodes();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (dlg->GetTree().GetCheckState(dlg->TreeItemOf(static_cast<int>(i))) == CMutiTreeCtrl::kChecked)
+                out.push_back(nodes[i].text);
+        return out;
+    };
+    staring_test::FakeSource first;
+    reopen(first);
+    Tick("city");
+    Tick("coal");
+    // Block numbers alone would tick bank (and so city and town) and town once acid comes first.
+    staring_test::GrownSource grown;
+    reopen(grown);
+    EXPECT_EQ(ticked(), (std::vector<std::string>{"city", "coal"}));
+    ShrunkSource shrunk;
+    reopen(shrunk);
+    EXPECT_EQ(ticked(), std::vector<std::string>{"city"});
 }
 
 TEST_F(CloudScreening, TheReplyCutToTheRangeIsWhatTheServersStatesSelect)

@@ -178,6 +178,10 @@ TEST(InterfaceConfigTest, SaveWritesEveryFieldThatReadsBackTheSame) {
     config.MultiMonitorTypes = {3, 1};
     config.YunFilterItems = {0, 20003};
     config.YunFilterNames = {"", gbk("行业板块银行")};
+    config.YunSelSymbolItems = {20001};
+    config.YunSelSymbolNames = {gbk("概念板块芯片")};
+    config.StudySelSymbol.Items = {0, 10002};
+    config.StudySelSymbol.Names = {"", gbk("深证A股")};
     config.PendingRestore = "backup-1";
     config.AddToBlockRow[0] = 4;
     config.ExportDialogFlags[1] = 1;
@@ -200,6 +204,9 @@ TEST(InterfaceConfigTest, SaveWritesEveryFieldThatReadsBackTheSame) {
         EXPECT_EQ(back.MultiMonitorTypes, config.MultiMonitorTypes);
         EXPECT_EQ(back.YunFilterItems, config.YunFilterItems);
         EXPECT_EQ(back.YunFilterNames, config.YunFilterNames);
+        EXPECT_EQ(back.YunSelSymbolNames, config.YunSelSymbolNames);
+        EXPECT_EQ(back.StudySelSymbol.Items, config.StudySelSymbol.Items);
+        EXPECT_EQ(back.StudySelSymbol.Names, config.StudySelSymbol.Names);
         EXPECT_TRUE(back.PendingRestore.empty());
         EXPECT_EQ(back.AddToBlockRow[0], 0);
         EXPECT_EQ(back.ExportDialogFlags[1], 0);
@@ -215,7 +222,7 @@ TEST(InterfaceConfigTest, SaveWritesEveryFieldThatReadsBackTheSame) {
           "<AutoPage AutoPageSecond=\"5\"/>", "<StudyReview>", "<histype>", "<code>SH600000</code>", "<study>均线</study>",
           "<MultiStudyReview>", "<folder/>", "<SimulatedBy1Min>1</SimulatedBy1Min>", "<Item>趋势</Item>",
           "<Item CODE=\"沪深300\" SVCID=\"47\"/>", "<StudySelSymbol>", "<NoST>", "<DrvmodeBackward>1</DrvmodeBackward>",
-          "<NoSuspension>", "<ItemData/>", "<YunSelSymbol>", "<YunFilter>", "<MultiSymbol>", "<MultiCycle>", "<HisType/>",
+          "<NoSuspension>", "<ItemData>", "<ItemName>", "<YunSelSymbol>", "<YunFilter>", "<MultiSymbol>", "<MultiCycle>", "<HisType/>",
           "<MultiMonitor>", "\t\t<SpType>\n\t\t\t<Item>3</Item>"}) {
         const size_t next = file.find(element, at);
         ASSERT_NE(next, std::string::npos) << element << "\n" << file;

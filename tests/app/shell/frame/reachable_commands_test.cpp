@@ -42,6 +42,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {1103, L"条件预警设置"},
         {1104, L"条件预警"},
         {1109, L"盯盘精灵"},
+        {1102, L"条件选股"},
         {1110, L"云选股"},
         {1111, L"云策略选股"},
         {1112, L"通知消息"},
@@ -70,7 +71,7 @@ std::optional<std::wstring> expected_of(UINT id)
     // Greyed by rules of their own here: re-login while connected, the sub-screens on one screen,
     // layout editing on a system page and the view list outside it.
     static const std::map<UINT, int> not_shown = {
-        {1001, 0}, {1102, 0}, {1114, 0}, {1122, 0}, {1133, 0},
+        {1001, 0}, {1114, 0}, {1122, 0}, {1133, 0},
         {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
     };
     if (const auto it = shows.find(id); it != shows.end()) return it->second;

@@ -1,0 +1,468 @@
+// The condition screening dialog against the loopback server: a formula condition run over a small
+// range selects what the stocks' own day bars say and publishes 临时选股; 停止 publishes what was
+// found so far and keeps the conditions of the run out of reach meanwhile; the range tree's
+// sections and default range; plans saved, refused, overwritten and imported.
+#include "app/alerts/dialogs/sel_plan_dlg.h"
+#include "app/alerts/dialogs/study_sel_symbol_dlg.h"
+#include "app/alerts/selector_plan.h"
+#include "app/alerts/tas_memory.h"
+#include "app/alerts/tas_ta_study.h"
+#include "app/blocks/input_string_dlg.h"
+#include "app/config/config.h"
+#include "app/pages/controls/muti_tree_ctrl.h"
+#include "app/shell/cmd_ids.h"
+#include "app/shell/symbol_manager.h"
+#include "base/common/xpath.h"
+#include "base/common/xstr.h"
+#include "dmc/BlockApi.h"
+#include "platform/winui/commonctrls.h"
+#include "platform/winui/richedit.h"
+#include "platform/winui/stdctrls.h"
+#include "platform/winui/testing.h"
+#include "tests/app/alerts/result_frame.h"
+#include "tests/app/alerts/staring_range_source.h"
+#include "tests/app/formulas/formula_fixture.h"
+#include "tests/data/kline_server_world.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/serialization/singleton.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace qen::winui::testing;
+using formula_test::gbk;
+using SD = CStudySelSymbolDlg;
+
+TAS_SelectorPlan& Plans() { return boost::serialization::singleton<TAS_SelectorPlan>::get_mutable_instance(); }
+CConfig& Config() { return boost::serialization::singleton<CConfig>::get_mutable_instance(); }
+
+const std::string kMine = gbk("自选股");
+
+// One user list "自选股/mine" holding the symbols given; no market 2.
+class ListSource : public SigRangeSource {
+public:
+    std::vector<symbol_info> members;
+    bool MarketExist(uint8_t) const override { return false; }
+    bool UserListsOnly() const override { return false; }
+    std::vector<std::string> Categories() const override { return {kMine}; }
+    std::vector<block_info> Blocks(const std::string& category, bool) const override
+    {
+        return category == kMine ? std::vector<block_info>{{kMine, "mine"}} : std::vector<block_info>{};
+    }
+    std::vector<block_info> Children(const block_info&) const override { return {}; }
+    std::vector<symbol_info> Members(const block_info&) const override { return members; }
+    std::vector<symbol_info> MarketSymbols(uint8_t) const override { return {}; }
+};
+
+// Passes the symbols before the gate's index; from there on it holds each evaluation until the
+// test calls the run off, and passes nothing.
+class GatedStudy : public TAS_Study {
+public:
+    struct Gate {
+        std::vector<symbol_info> order;
+        size_t from = 0;
+        std::atomic<bool> off{false};
+    };
+    explicit GatedStudy(std::shared_ptr<Gate> gate) : TAS_Study("gated", kStudyKindQuote), m_gate(std::move(gate)) {}
+    bool Evaluate(const symbol_info& symbol, std::string&) override
+    {
+        const auto at = std::find(m_gate->order.begin(), m_gate->order.end(), symbol) - m_gate->order.begin();
+        if (static_cast<size_t>(at) < m_gate->from) return true;
+        while (!m_gate->off.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    }
+    TAS_StudyPtr Clone() const override { return std::make_shared<GatedStudy>(*this); }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+class ConditionScreening : public kline_test::kline_server_world {
+protected:
+    static constexpr int kDays = 760;
+
+    void SetUp() override
+    {
+        EnsureApplication();
+        kline_server_world::SetUp();
+        XPath::SetProgramFileSource([root = tree.path()] { return root + "/bin/velmor"; });
+        std::filesystem::create_directories(XPath::GetUserPath());
+        Config().GetInterfaceConfig() = CInterfaceConfig();
+        formula_test::fresh_store(store_folder.path());
+        AnswerMessageBoxes([this](const MessageBoxCall& call) {
+            said.push_back(call.text);
+            return box_answer;
+        });
+        ASSERT_TRUE(frame.Make());
+        const block_info& temporary = TemporaryBlock();
+        BlockApi::Create(temporary.category, temporary.name);
+        AddBlockCmdId(temporary);
+    }
+    void TearDown() override
+    {
+        gate->off = true;  // a run a failed test left held
+        if (dlg && dlg->GetSafeHwnd()) dlg->DestroyWindow();
+        dlg.reset();
+        ResetHooks();
+        frame.DestroyWindow();
+        formula_test::fresh_store(store_folder.path());
+        XPath::SetProgramFileSource(nullptr);
+        kline_server_world::TearDown();
+    }
+
+    static const block_info& TemporaryBlock()
+    {
+        static const block_info block{gbk("临时选股"), gbk("临时选股")};
+        return block;
+    }
+    static std::vector<symbol_info> Members(const block_info& block)
+    {
+        std::vector<symbol_info> out;
+        BlockApi::GetMemberList(block, out);
+        return out;
+    }
+
+    // The plan the dialog imports on opening.
+    static void DefaultPlan(std::vector<TAS_StudyPtr> conditions, bool all_of = true)
+    {
+        TAS_Plan plan;
+        plan.Name = SD::kDefaultPlan;
+        plan.And = all_of;
+        plan.conditions = std::move(conditions);
+        Plans().SavePlan(plan);
+    }
+
+    void Open(const SigRangeSource& source)
+    {
+        dlg = std::make_unique<SD>(&frame, nullptr);
+        dlg->SetRangeSource(&source);
+        dlg->SetQuoteDownload([this](CWnd*, std::vector<symbol_info> symbols, std::vector<uint16_t> items) {
+            downloads.push_back(symbols);
+            download_items = items;
+        });
+        ASSERT_TRUE(dlg->Create(SD::kTemplate, nullptr));
+    }
+    void Tick(const std::string& text)
+    {
+        const auto& nodes = dlg->GetRangeTree().Nodes();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].text == text) dlg->GetTree().SetCheck(dlg->TreeItemOf(static_cast<int>(i)), TRUE);
+        dlg->SendMessage(CMutiTreeCtrl::kCheckChanged, 0, 0);
+    }
+    std::vector<std::string> Ticked()
+    {
+        std::vector<std::string> out;
+        const auto& nodes = dlg->GetRangeTree().Nodes();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (dlg->GetTree().GetCheckState(dlg->TreeItemOf(static_cast<int>(i))) == CMutiTreeCtrl::kChecked)
+                out.push_back(nodes[i].text);
+        return out;
+    }
+    void Press(int id) { dlg->SendMessage(WM_COMMAND, id, 0); }
+    bool Enabled(int id) { return dlg->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+    std::wstring Text(int id)
+    {
+        CString text;
+        dlg->GetDlgItem(id)->GetWindowText(text);
+        return text.GetString();
+    }
+    int Progress() { return static_cast<CProgressCtrl*>(dlg->GetDlgItem(SD::kProgress))->GetPos(); }
+    std::vector<std::wstring> Rows()
+    {
+        auto* list = static_cast<CListBox*>(dlg->GetDlgItem(SD::kConditions));
+        std::vector<std::wstring> rows;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            CString text;
+            list->GetText(i, text);
+            rows.push_back(text.GetString());
+        }
+        return rows;
+    }
+    // Pumps with the clock moving on by the run's timer period, so that its timer ticks.
+    bool PumpTicking(const std::function<bool()>& done)
+    {
+        return PumpUntil(
+            [&] {
+                clock.advance(std::chrono::milliseconds(200));
+                return done();
+            },
+            120000);
+    }
+    bool RunEnds() { return PumpTicking([&] { return !dlg->IsRunning(); }); }
+
+    // The first n stocks of the loopback server.
+    static std::vector<symbol_info> Stocks(size_t n)
+    {
+        std::vector<symbol_info> out;
+        for (const auto& m : quote_server::server_installation(dmc_test::small_data()).markets)
+            if (m.id == stock)
+                for (const auto& spec : m.symbols)
+                    if (out.size() < n) out.push_back({m.id, spec.code});
+        return out;
+    }
+
+    temp_folder tree;
+    temp_folder store_folder;
+    screening_test::ResultFrame frame;
+    std::unique_ptr<SD> dlg;
+    std::vector<std::wstring> said;
+    int box_answer = IDOK;
+    std::shared_ptr<GatedStudy::Gate> gate = std::make_shared<GatedStudy::Gate>();
+    std::vector<std::vector<symbol_info>> downloads;
+    std::vector<uint16_t> download_items;
+};
+
+TEST_F(ConditionScreening, AFormulaConditionSelectsWhatTheStocksOwnBarsSayAndFillsTheTemporaryList)
+{
+    restart_server(kDays, 1);
+    log_in();
+    ASSERT_TRUE(formula_test::store().AddStudy(formula_test::study("UPDAY", "SELECT(C>O);", kStudyUser, {})));
+    ListSource source;
+    source.members = Stocks(8);
+    ASSERT_EQ(source.members.size(), 8u);
+    // The independent answer: the last adjusted day bar of each stock closes above its open.
+    std::vector<symbol_info> expected;
+    for (const symbol_info& s : source.members) {
+        auto bars = boost::make_shared<XTAData>();
+        made(bars.get(), s, 101, {1, {}});
+        fetch_history(*bars, kDays);
+        auto local = boost::make_shared<XTAData>();
+        made(local.get(), s, 101, {1, {}});
+        ASSERT_TRUE(local->ReadHistoryData(kDays, 0)) << s.code;
+        const int last = local->GetSize() - 1;
+        ASSERT_GE(last, 0);
+        if (local->GetCloseBuffer()[last] > local->GetOpenBuffer()[last]) expected.push_back(s);
+    }
+    ASSERT_FALSE(expected.empty());
+    ASSERT_LT(expected.size(), source.members.size()) << "a condition that selects all shows nothing";
+
+    auto formula = std::make_shared<TAS_TAStudy>("UPDAY", kStudyKindFormula);
+    formula->SetDays(1);
+    formula->SetCalcType(kCalcSelect);
+    DefaultPlan({formula});
+    Open(source);
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0].rfind(L"[指标] UPDAY", 0), 0u) << Rows()[0];
+    Tick("mine");
+    EXPECT_EQ(Text(SD::kCount), L"8 支");
+    Press(SD::kRun);
+    ASSERT_TRUE(RunEnds());
+    EXPECT_TRUE(said.empty()) << "no market 2: no trade date to compare with Tip.ini";
+    EXPECT_EQ(Members(TemporaryBlock()), expected);
+    EXPECT_EQ(Text(SD::kRun), L"执行");
+    EXPECT_EQ(Progress(), 8);
+    Pump();
+    const int id = GetBlockCmdId(TemporaryBlock());
+    EXPECT_EQ(frame.posts, (std::vector<std::string>{"command 4409", "command " + std::to_string(id),
+                                                      "block " + TemporaryBlock().name}));
+    ASSERT_EQ(frame.broadcasts.size(), 1u);
+    CString log;
+    dlg->GetDlgItem(SD::kLog)->GetWindowText(log);
+    const std::wstring closing = L"选股结束, 共选择出" + std::to_wstring(expected.size()) + L"只股票。\r\n";
+    EXPECT_EQ(std::wstring(log.GetString()).rfind(L"开始选股, 待选股票8只......\r\n", 0), 0u) << log.GetString();
+    EXPECT_TRUE(std::wstring(log.GetString()).ends_with(closing)) << log.GetString();
+
+    // Connected: the quote download came once, over the range, before the first run only.
+    Press(SD::kRun);
+    ASSERT_TRUE(RunEnds());
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0], source.members);
+    EXPECT_EQ(download_items, (std::vector<uint16_t>{101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221}));
+}
+
+TEST_F(ConditionScreening, StopPublishesThePartialResultAndTheConditionsStayOutOfReachMeanwhile)
+{
+    // Enough candidates that the run cannot end on its own before 停止 (2 ms a step of 8).
+    ListSource source;
+    for (int i = 0; i < 4000; ++i) source.members.push_back({stock, "X" + std::to_string(i)});
+    gate->order = source.members;
+    gate->from = 8;
+    DefaultPlan({std::make_shared<GatedStudy>(gate)});
+    Open(source);
+    Tick("mine");
+    static_cast<CListBox*>(dlg->GetDlgItem(SD::kConditions))->SetCurSel(0);
+    Press(SD::kRun);
+    ASSERT_TRUE(PumpTicking([&] { return Progress() >= 8; }));
+    EXPECT_EQ(Text(SD::kRun), L"停止");
+    for (const int id : {SD::kAddCondition, SD::kDeleteCondition, SD::kEditCondition, SD::kImportPlan})
+        EXPECT_FALSE(Enabled(id)) << id;
+    Press(SD::kDeleteCondition);
+    EXPECT_EQ(dlg->GetConditions().size(), 1u) << "a disabled button's command changes nothing";
+
+    gate->off = true;
+    Press(SD::kRun);
+    EXPECT_FALSE(dlg->IsRunning());
+    EXPECT_EQ(Text(SD::kRun), L"执行");
+    EXPECT_TRUE(Enabled(SD::kDeleteCondition));
+    const std::vector<symbol_info> found(source.members.begin(), source.members.begin() + 8);
+    EXPECT_EQ(Members(TemporaryBlock()), found);
+    Pump();
+    ASSERT_EQ(frame.posts.size(), 3u);
+    EXPECT_EQ(frame.posts[0], "command 4409");
+    CString log;
+    dlg->GetDlgItem(SD::kLog)->GetWindowText(log);
+    EXPECT_EQ(std::wstring(log.GetString()).find(L"选股结束"), std::wstring::npos) << "a stopped run has no closing line";
+
+    // Closing in the middle of another run stops it first and publishes nothing.
+    gate->off = false;
+    frame.posts.clear();
+    Press(SD::kRun);
+    ASSERT_TRUE(PumpTicking([&] { return Progress() >= 8; }));
+    gate->off = true;
+    dlg->DestroyWindow();
+    Pump();
+    EXPECT_TRUE(frame.posts.empty());
+    TAS_Plan kept;
+    ASSERT_TRUE(Plans().FindPlan(SD::kDefaultPlan, kept));
+    EXPECT_EQ(kept.conditions.size(), 1u);
+}
+
+TEST_F(ConditionScreening, TheQuestionBeforeARunAndItsRefusals)
+{
+    ListSource source;
+    source.members = {{stock, "000001"}};
+    struct Case {
+        const char* name;
+        bool condition;
+        bool ticked;
+        std::vector<std::wstring> said;
+    };
+    const Case cases[] = {
+        {"no condition", false, true, {L"请至少选择一个选股条件！"}},
+        {"no range", true, false, {L"请先选择选股范围！"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        Config().GetInterfaceConfig() = CInterfaceConfig();  // no range kept from the case before
+        auto quote = std::make_shared<TAS_Memory>(gbk("现价"), kStudyKindQuote);
+        DefaultPlan(c.condition ? std::vector<TAS_StudyPtr>{quote} : std::vector<TAS_StudyPtr>{});
+        Open(source);
+        if (c.ticked) Tick("mine");
+        Press(SD::kRun);
+        EXPECT_EQ(said, c.said);
+        EXPECT_FALSE(dlg->IsRunning());
+        dlg->DestroyWindow();
+    }
+    EXPECT_TRUE(downloads.empty()) << "not connected: no quote download";
+}
+
+TEST_F(ConditionScreening, TheSectionsTheDefaultRangeAndTheTicksKeptByName)
+{
+    staring_test::FakeSource source;
+    Open(source);
+    std::vector<std::string> sections;
+    for (const SigRangeNode& node : dlg->GetRangeTree().Nodes())
+        if (node.parent == 0) sections.push_back(node.text);
+    EXPECT_EQ(sections, (std::vector<std::string>{gbk("上证A股"), gbk("上证B股"), gbk("深证A股"), gbk("深证B股"),
+                                                  gbk("北证A股"), gbk("沪深A股"), gbk("沪深B股"), gbk("沪深京A股"),
+                                                  gbk("沪深指数"), gbk("中小板"), gbk("创业"), gbk("科创板"), gbk("风险")}));
+    Tick("coal");
+    Press(SD::kDefaultRange);
+    EXPECT_EQ(Ticked(), (std::vector<std::string>{gbk("上证A股"), gbk("深证A股"), gbk("中小板"), gbk("创业")}));
+    EXPECT_EQ(Text(SD::kCount), L"1 支") << "only 上证A股 has a member in this store";
+    Press(SD::kUntickAll);
+    EXPECT_TRUE(Ticked().empty());
+    EXPECT_EQ(Text(SD::kCount), L"0 支");
+
+    // A child block and a block that later has another in front of it come back ticked.
+    Tick("city");
+    Tick("coal");
+    dlg->DestroyWindow();
+    staring_test::GrownSource grown;
+    Open(grown);
+    EXPECT_EQ(Ticked(), (std::vector<std::string>{"city", "coal"}));
+    dlg->DestroyWindow();
+
+    staring_test::FakeSource no_stocks;
+    no_stocks.markets = {5};
+    Open(no_stocks);
+    Press(SD::kDefaultRange);
+    EXPECT_TRUE(Ticked().empty()) << "no market 2: no sections to tick";
+}
+
+TEST_F(ConditionScreening, PlansAreSavedRefusedOverwrittenAndImported)
+{
+    auto quote = std::make_shared<TAS_Memory>(gbk("现价"), kStudyKindQuote);
+    TAS_Plan system;
+    system.Name = "sys";
+    system.system = 1;
+    Plans().SavePlan(system);
+    TAS_Plan mine;
+    mine.Name = "mine";
+    mine.And = 0;
+    mine.conditions = {quote, quote};
+    Plans().SavePlan(mine);
+    ListSource source;
+    Open(source);
+    EXPECT_TRUE(Rows().empty()) << "no 默认方案 yet: no rows, no message";
+    EXPECT_TRUE(said.empty());
+
+    std::wstring entered;
+    OnModalLoop([&](CWnd* shown) {
+        if (auto* box = dynamic_cast<CInputStringDlg*>(shown)) {
+            box->SetDlgItemText(CInputStringDlg::kEdit, entered.c_str());
+            box->SendMessage(WM_COMMAND, IDOK, 0);
+        }
+    });
+    struct Case {
+        const char* name;
+        std::wstring entered;
+        int answer;
+        std::vector<std::wstring> said;
+        size_t mine_after;  // conditions of "mine" afterwards
+    };
+    const Case cases[] = {
+        {"a system plan's name", L"sys", IDOK, {L"该选股方案为系统方案，不能修改！"}, 2},
+        {"a user plan, kept", L"mine", IDCANCEL, {L"该选股方案已经存在，要覆盖原有方案吗？"}, 2},
+        {"a user plan, overwritten", L"mine", IDOK, {L"该选股方案已经存在，要覆盖原有方案吗？"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        said.clear();
+        entered = c.entered;
+        box_answer = c.answer;
+        Press(SD::kSavePlan);
+        EXPECT_EQ(said, c.said);
+        TAS_Plan after;
+        ASSERT_TRUE(Plans().FindPlan("mine", after));
+        EXPECT_EQ(after.conditions.size(), c.mine_after);
+    }
+    TAS_Plan sys_after;
+    ASSERT_TRUE(Plans().FindPlan("sys", sys_after));
+    EXPECT_EQ(sys_after.system, 1);
+
+    // An import brings the conditions and And/Or, not the check boxes.
+    mine.conditions = {quote};
+    Plans().SavePlan(mine);
+    dlg->CheckDlgButton(SD::kNoST, BST_CHECKED);
+    OnModalLoop([](CWnd* shown) {
+        auto* choice = dynamic_cast<CSelPlanDlg*>(shown);
+        if (!choice) return;
+        choice->SelectTab(CSelPlanDlg::kUserTab);
+        auto* list = static_cast<CListBox*>(choice->GetDlgItem(CSelPlanDlg::kList));
+        list->SetCurSel(list->FindStringExact(-1, L"mine"));
+        choice->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    Press(SD::kImportPlan);
+    ASSERT_EQ(dlg->GetConditions().size(), 1u);
+    EXPECT_EQ(dlg->GetConditions()[0], quote) << "the plan's own condition object";
+    EXPECT_EQ(dlg->IsDlgButtonChecked(SD::kAnyOf), BST_CHECKED);
+    EXPECT_EQ(dlg->IsDlgButtonChecked(SD::kNoST), BST_CHECKED);
+
+    // Closing stores the conditions as 默认方案.
+    dlg->DestroyWindow();
+    TAS_Plan stored;
+    ASSERT_TRUE(Plans().FindPlan(SD::kDefaultPlan, stored));
+    EXPECT_EQ(stored.conditions.size(), 1u);
+    EXPECT_EQ(stored.And, 0);
+    EXPECT_EQ(stored.NoST, 1);
+}
+
+}  // namespace
