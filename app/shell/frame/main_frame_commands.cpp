@@ -255,7 +255,7 @@ bool CMainFrame::RunFixedCommand(UINT id)
         return true;
     }
     // The dialogs of the other subsystems come with them: their commands are answered, no more.
-    return one_of(static_cast<int>(id), {1018, 1102, 1124, 3704, 6901}) || 1113,
+    return one_of(static_cast<int>(id), {1018, 1124, 3704, 6901}) ||
            (id >= 3721 && id <= 3729) || (id >= 3801 && id <= 4000);
 }
 
