@@ -5,10 +5,6 @@
 //   startAlert             the whole price-alert prompt  (set by the frame at start-up)
 //   chooseTagging          formula picker for taggings   (set by the frame at start-up)
 //   multiStudyReview       multi-indicator back-test     ("K-line training, multi back-test dialogs, ...")
-//   chooseSelfBlock        user block choice             (set by the frame at start-up)
-//   deleteSelfBlockMember  removal from user blocks      (set by the frame at start-up)
-//   symbolBlocks           blocks of a symbol            (set by the frame at start-up)
-//   markSymbols            symbol mark dialog            (set by the frame at start-up)
 //   diary                  investment diary              (set by the frame at start-up)
 #pragma once
 
@@ -30,12 +26,6 @@ struct ViewDialogs {
     // A formula and the period it is calculated in, for a cross-period tagging; true on OK.
     std::function<bool(CWnd* parent, unsigned short& period, std::string& formula)> chooseTagging;
     std::function<void(CWnd* owner_frame, CWnd* parent)> multiStudyReview;
-    // True with the chosen user block.
-    std::function<bool(CWnd* parent, block_info& chosen)> chooseSelfBlock;
-    // Removes the symbol from the user blocks the user selects; true with those blocks.
-    std::function<bool(const symbol_info& symbol, CWnd* parent, std::vector<block_info>& blocks)> deleteSelfBlockMember;
-    std::function<void(CWnd* owner_frame, const symbol_info& symbol, CWnd* parent)> symbolBlocks;
-    std::function<void(const std::vector<symbol_info>& symbols, CWnd* parent)> markSymbols;
     std::function<void(const symbol_info& symbol, CWnd* parent)> diary;
 };
 

@@ -1,15 +1,15 @@
 #include "app/alerts/dialogs/alert_info_dlg.h"
 
 #include "app/alerts/dialogs/alert_settings_run.h"
+#include "app/blocks/dialogs/fill_chosen_block.h"
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/config/config.h"
 #include "app/pages/page_owner.h"
-#include "app/pages/view_dialogs.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
-#include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/system.h"
@@ -209,15 +209,9 @@ void CAlertInfoDlg::OnExport()
     for (const TAS_AlertInfoPtr& hit : m_hits)
         if (seen.insert(hit->symbol).second) symbols.push_back(hit->symbol);
     block_info block;
-    const auto& choose = GetViewDialogs().chooseSelfBlock;
-    if (!choose || !choose(this, block)) return;
+    if (!ChooseSelfBlock(this, block)) return;
     if (block.category.empty() && block.name.empty()) return;
-    std::vector<symbol_info> members;
-    BlockApi::GetMemberList(block, members);
-    if (!members.empty() &&
-        MessageBox(L"选中板块有股票品种，是否删除原有板块股票品种？", L"删除板块股票品种", MB_OKCANCEL) == IDOK)
-        BlockApi::ClearMember(block);
-    AddBlockMembers(block, symbols);
+    FillChosenBlock(this, block, symbols);
 }
 
 BOOL CAlertInfoDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
