@@ -2,6 +2,7 @@
 
 #include "app/shell/symbol_manager.h"
 #include "dmc/BlockApi.h"
+#include "platform/winui/winctrl.h"
 #include "platform/winui/wnd.h"
 
 bool FillChosenBlock(CWnd* parent, const block_info& block, const std::vector<symbol_info>& symbols)

@@ -414,4 +414,20 @@ TEST_F(HotSpotWorld, MarketMenuOffersTheUserListsOnlyAsBlocks)
     RemoveBlockCmdId(self);
 }
 
+TEST_F(HotSpotWorld, TheUserBlockMenusManagerEntryOpensTheBlockDialog)
+{
+    Catalogue({103, 202});
+    CHotSpotStarView* view = MakeHotSpot();
+    ASSERT_NE(view, nullptr);
+    std::vector<CWnd*> opened;
+    OnModalLoop([&](CWnd* dialog) {
+        opened.push_back(dialog);
+        EXPECT_NE(dynamic_cast<CSelfBlockManagerDlg*>(dialog), nullptr);
+        dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    AnswerPopupMenus([](HMENU, UINT, POINT) { return CHotSpotStarView::kUserBlockManager; });
+    view->OnQuickBarCommand(CHotSpotStarView::kUserChooser);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
 }  // namespace star_view_test

@@ -45,7 +45,7 @@ protected:
         Interface().MMSymbolSync = false;
         PageWorld::TearDown();
     }
-    static auto& Interface() { return boost::serialization::singleton<CConfig>::get_mutable_instance().GetInterfaceConfig(); }
+    static CInterfaceConfig& Interface() { return boost::serialization::singleton<CConfig>::get_mutable_instance().GetInterfaceConfig(); }
 
     const symbol_info pufa{2, "600000"}, index{2, "880001"};
     const block_info mine = user_blocks::Block(gbk(L"甲")), yours = user_blocks::Block(gbk(L"乙"));
