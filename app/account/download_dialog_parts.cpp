@@ -1,7 +1,7 @@
 #include "app/account/download_dialog_parts.h"
 
 #include "app/account/export_pass.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/shell/xmessage.h"
 #include "base/common/text_codec.h"
 #include "platform/winui/commdlg.h"

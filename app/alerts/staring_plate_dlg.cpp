@@ -4,13 +4,14 @@
 #include "app/alerts/staring_plate_ids.h"
 #include "app/alerts/staring_set_dlg.h"
 #include "app/alerts/staring_signal_text.h"
+#include "app/blocks/dialogs/fill_chosen_block.h"
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/config/signo_config.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
 #include "data/record_fields.h"
-#include "dmc/BlockApi.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/commonctrls.h"
@@ -33,17 +34,9 @@ constexpr int kValueUpColor = 12, kValueDownColor = 13, kBackgroundColor = 1;
 
 template <class T> T& single() { return boost::serialization::singleton<T>::get_mutable_instance(); }
 
-CStaringPlateDlg::BlockChooser& Chooser()
-{
-    static CStaringPlateDlg::BlockChooser chooser;
-    return chooser;
-}
-
 uint8_t CurrentGroup() { return StaringSignalGroup(QuoApi::MarketExist(16)); }
 
 }  // namespace
-
-void CStaringPlateDlg::SetBlockChooser(BlockChooser chooser) { Chooser() = std::move(chooser); }
 
 CStaringPlateDlg::CStaringPlateDlg(CWnd* owner, CWnd* parent, int screen_index)
     : CDialog(staring_ids::kPlateTemplate, parent), m_owner(owner), m_screenIndex(screen_index),
@@ -257,13 +250,9 @@ void CStaringPlateDlg::OnExport()
         return m_signals.Symbols();
     }();
     block_info block;
-    if (!Chooser() || !Chooser()(this, block)) return;
+    if (!ChooseSelfBlock(this, block)) return;
     if (block.category.empty() && block.name.empty()) return;
-    std::vector<symbol_info> members;
-    BlockApi::GetMemberList(block, members);
-    if (!members.empty() && MessageBox(L"选中板块有股票品种，是否删除原有板块股票品种？", L"删除板块股票品种", MB_OKCANCEL) == IDOK)
-        BlockApi::ClearMember(block);
-    AddBlockMembers(block, symbols);
+    FillChosenBlock(this, block, symbols);
 }
 
 void CStaringPlateDlg::OnOverview()

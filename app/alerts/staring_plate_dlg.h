@@ -23,11 +23,6 @@ public:
     // The tabs "自选", "当前", "板块", "全部".
     enum Tab { kSelfTab = 0, kCurrentTab = 1, kRangeTab = 2, kAllTab = 3 };
 
-    // Chooses the block the listed symbols go to (true when one was chosen). Until the block
-    // manager dialog exists, nothing is chosen unless one is set here.
-    using BlockChooser = std::function<bool(CWnd* parent, block_info& block)>;
-    static void SetBlockChooser(BlockChooser chooser);
-
     // The owner frame gets the chart messages; its screen names the current symbol.
     CStaringPlateDlg(CWnd* owner, CWnd* parent, int screen_index = 0);
     ~CStaringPlateDlg() override;

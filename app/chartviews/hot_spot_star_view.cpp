@@ -1,11 +1,11 @@
 #include "app/chartviews/hot_spot_star_view.h"
 
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/chartviews/star_view.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/config/config.h"
-#include "app/pages/view_dialogs.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/block_menus.h"
 #include "app/shell/cmd_ids.h"
@@ -289,7 +289,7 @@ void CHotSpotStarView::ChooseFromMenu(int chooser)
         ApplyAxisCommand(chosen);
     } else if (chooser == kUserChooser && chosen == kUserBlockManager) {
         block_info chosenBlock;
-        if (const auto& choose = GetViewDialogs().chooseSelfBlock) choose(this, chosenBlock);
+        ChooseSelfBlock(this, chosenBlock);
     } else {
         SelectPage(static_cast<int>(chosen));
     }

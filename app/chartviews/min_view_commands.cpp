@@ -1,7 +1,7 @@
 // The intraday view's commands: the quick bars' entries, the view commands (indicator
 // parameters, overlays, the pinned symbol, the day count), the formula menu, the user-block
 // choice, and the docked related-quotes view.
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/chartviews/min_view.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"

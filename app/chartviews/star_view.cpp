@@ -2,12 +2,12 @@
 
 #include "app/charts/chart_color.h"
 #include "app/charts/xw_star.h"
-#include "app/pages/view_dialogs.h"
+#include "app/blocks/dialogs/fill_chosen_block.h"
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
 #include "app/shell/symbol_manager.h"
 #include "data/xstardata.h"
-#include "dmc/BlockApi.h"
 #include "dmc/NetApi.h"
 #include "platform/winui/menu.h"
 #include "platform/winui/winctrl.h"
@@ -203,20 +203,10 @@ void CStarView::RunMenuCommand(UINT command)
 void CStarView::SaveAsBlock()
 {
     block_info block;
-    const auto& choose = GetViewDialogs().chooseSelfBlock;
-    if (!choose || !choose(this, block) || (block.category.empty() && block.name.empty())) return;
+    if (!ChooseSelfBlock(this, block) || (block.category.empty() && block.name.empty())) return;
     const std::vector<symbol_info> selection = m_pane->GetSelection();
     if (selection.empty()) return;
-    std::vector<symbol_info> old;
-    BlockApi::GetMemberList(block, old);
-    bool cleared = false;
-    if (!old.empty() &&
-        ::MessageBox(m_hWnd, L"选中板块有股票品种，是否删除原有板块股票品种？", L"删除板块股票品种", MB_OKCANCEL) == IDOK) {
-        BlockApi::ClearMember(block);
-        cleared = true;
-    }
-    // A failed add must not leave the block emptied.
-    if (!AddBlockMembers(block, selection) && cleared) BlockApi::AddMembers(block, old);
+    FillChosenBlock(this, block, selection);
 }
 
 LRESULT CStarView::WindowProc(UINT message, WPARAM wp, LPARAM lp)

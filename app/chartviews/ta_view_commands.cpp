@@ -7,7 +7,7 @@
 #include "app/charts/draw_manager.h"
 #include "app/charts/draw_tool_dlg.h"
 #include "app/charts/ta_study.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/config/pages/options_pages.h"
 #include "app/config/config.h"

@@ -3,7 +3,7 @@
 // always sits in slot n; they are removed all at once, so the slots never have gaps.
 #include "app/chartviews/ta_view.h"
 
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/charts/ta_study.h"
 #include "data/xtadata.h"
 #include "platform/winui/winctrl.h"

@@ -1,6 +1,10 @@
 // The view base's commands: the single ids every view offers (watch list, blocks, marks, alert,
 // full view, the frame's dialogs) and the ranges that derived views fill; and the two context
 // menu builders.
+#include "app/blocks/dialogs/add_symbol_mark_dlg.h"
+#include "app/blocks/dialogs/delete_self_block_member_dlg.h"
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
+#include "app/blocks/dialogs/under_block_dlg.h"
 #include "app/config/config.h"
 #include "app/pages/base_view.h"
 #include "app/pages/page_owner.h"
@@ -139,8 +143,7 @@ int CBaseView::RemoveFromBlock(const block_info& block)
 int CBaseView::AddToSelfBlockDlg()
 {
     block_info chosen;
-    const auto& choose = GetViewDialogs().chooseSelfBlock;
-    if (!choose || !choose(this, chosen)) return 1;
+    if (!ChooseSelfBlock(this, chosen)) return 1;
     std::vector<symbol_info> symbols;
     AppendCurrentSymbol(symbols);
     if (AddBlockMembers(chosen, symbols)) {
@@ -152,16 +155,21 @@ int CBaseView::AddToSelfBlockDlg()
 
 int CBaseView::RemoveFromSelfBlockDlg()
 {
-    std::vector<block_info> blocks;
-    const auto& remove = GetViewDialogs().deleteSelfBlockMember;
-    if (!remove || !remove(GetCurrentSymbol(), this, blocks)) return 1;
-    for (const block_info& block : blocks) AnnounceBlock(block);
+    CDeleteSelfBlockMemberDlg removal(GetCurrentSymbol(), this);
+    if (removal.DoModal() != IDOK) return 1;
+    for (const block_info& block : removal.GetSelectedBlocks()) AnnounceBlock(block);
     return 1;
 }
 
 int CBaseView::ShowSymbolBlocks()
 {
-    if (const auto& show = GetViewDialogs().symbolBlocks) show(m_ownerFrame, GetCurrentSymbol(), this);
+    CUnderBlockDlg blocks(m_ownerFrame, GetCurrentSymbol(), this);
+    blocks.SetSymbolBroadcast([owner = PageOwnerOf(m_ownerFrame)](const symbol_info& shown, unsigned char flag) {
+        if (!owner) return;
+        owner->BroadcastSymbol(shown, flag);
+        owner->BroadcastForce(0);
+    });
+    blocks.DoModal();
     return 1;
 }
 
@@ -171,7 +179,9 @@ int CBaseView::MarkSymbol()
 {
     std::vector<symbol_info> symbols;
     AppendCurrentSymbol(symbols);
-    if (const auto& mark = GetViewDialogs().markSymbols) mark(symbols, this);
+    CAddSymbolMarkDlg mark(this);
+    mark.SetSymbols(symbols);
+    mark.DoModal();
     return 1;
 }
 

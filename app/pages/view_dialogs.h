@@ -8,6 +8,7 @@
 //   deleteSelfBlockMember  removal from user blocks      (set by the frame at start-up)
 //   symbolBlocks           blocks of a symbol            (set by the frame at start-up)
 //   markSymbols            symbol mark dialog            (set by the frame at start-up)
+//   multiStudyReview       multi-indicator back-test     ("K-line training, multi back-test dialogs, ...")
 //   diary                  investment diary              (set by the frame at start-up)
 #pragma once
 
@@ -34,6 +35,7 @@ struct ViewDialogs {
     std::function<bool(const symbol_info& symbol, CWnd* parent, std::vector<block_info>& blocks)> deleteSelfBlockMember;
     std::function<void(CWnd* owner_frame, const symbol_info& symbol, CWnd* parent)> symbolBlocks;
     std::function<void(const std::vector<symbol_info>& symbols, CWnd* parent)> markSymbols;
+    std::function<void(CWnd* owner_frame, CWnd* parent)> multiStudyReview;
     std::function<void(const symbol_info& symbol, CWnd* parent)> diary;
 };
 

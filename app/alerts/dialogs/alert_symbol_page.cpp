@@ -2,7 +2,7 @@
 
 #include "app/alerts/dialogs/alert_page_ids.h"
 #include "app/alerts/dialogs/alert_price_dlg.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/pages/page_owner.h"
 #include "base/common/xstr.h"
 #include "platform/winui/app.h"

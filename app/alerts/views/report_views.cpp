@@ -1,10 +1,10 @@
 #include "app/alerts/views/report_views.h"
 
 #include "app/alerts/yun_sel_report_bar.h"
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config_xml.h"
-#include "app/pages/view_dialogs.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
 #include "base/common/xstr.h"
@@ -261,9 +261,8 @@ void CTacticsSelectReport::OnLButtonDown(UINT flags, CPoint point)
 
 void CTacticsSelectReport::AddToSelfBlock()
 {
-    const auto& choose = GetViewDialogs().chooseSelfBlock;
     block_info chosen;
-    if (!choose || !choose(this, chosen)) return;
+    if (!ChooseSelfBlock(this, chosen)) return;
     std::vector<symbol_info> members;
     BlockApi::GetMemberList(ShownBlock(), members);
     if (!AddBlockMembers(chosen, members)) return;

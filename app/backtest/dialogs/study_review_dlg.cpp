@@ -2,7 +2,7 @@
 
 #include "app/backtest/dialogs/review_choices.h"
 #include "app/backtest/dialogs/review_dialog_templates.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/blocks/symbol_names.h"
 #include "app/formulas/dialogs/formula_edit_dlg.h"
 #include "app/formulas/dialogs/formula_explain_dlg.h"

@@ -1,7 +1,7 @@
 #include "app/blocks/combo_dialogs/combo_setup_dlg.h"
 
 #include "app/blocks/combo_blocks.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/blocks/symbol_names.h"
 #include "base/clock.h"
 #include "base/common/xstr.h"

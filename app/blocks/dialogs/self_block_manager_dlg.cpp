@@ -164,3 +164,12 @@ BOOL CSelfBlockManagerDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
     }
     return CDialog::OnNotify(wp, lp, result);
 }
+
+bool ChooseSelfBlock(CWnd* parent, block_info& chosen)
+{
+    CSelfBlockManagerDlg choice(parent);
+    if (choice.DoModal() != IDOK)
+        return false;
+    chosen = choice.GetSelectedBlock();
+    return true;
+}

@@ -38,3 +38,7 @@ private:
     std::vector<block_info> m_blocks;
     block_info m_chosen;
 };
+
+// Asks for a watch list or user block in the dialog above; true with the chosen block (empty when
+// the user confirmed without a row), false when cancelled.
+bool ChooseSelfBlock(CWnd* parent, block_info& chosen);

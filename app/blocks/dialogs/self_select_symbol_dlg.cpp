@@ -5,7 +5,7 @@
 #include "app/blocks/dialogs/user_blocks.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/blocks/key_wizard_hook.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/blocks/symbol_names.h"
 #include "app/config/config.h"
 #include "app/pages/controls/drag_list_ctrl.h"

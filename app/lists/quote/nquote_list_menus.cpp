@@ -2,12 +2,12 @@
 // removed, aligned and restored, the column layout saved after every change, watch-list and
 // block membership, row moves of a watch list, and symbol marks.
 #include "app/config/config.h"
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/lists/quote/block_members.h"
 #include "app/lists/quote/chart_commands_menu.h"
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/quote/quote_list_seams.h"
 #include "app/lists/quote/quote_single.h"
-#include "app/pages/view_dialogs.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
@@ -136,8 +136,7 @@ void CNQuoteListView::ExpandOrCollapseAll(bool expand)
 int CNQuoteListView::AddToSelfSymbols()
 {
     block_info chosen;
-    const auto& choose = GetViewDialogs().chooseSelfBlock;
-    if (!choose || !choose(this, chosen)) return 1;
+    if (!ChooseSelfBlock(this, chosen)) return 1;
     std::vector<symbol_info> symbols;
     AppendCurrentSymbol(symbols);
     if (!AddBlockMembers(chosen, symbols)) return 1;

@@ -6,17 +6,12 @@
 #include "app/alerts/result_block.h"
 #include "app/pages/page_owner.h"
 #include "app/shell/frame/frame_manager.h"
-#include "app/blocks/dialogs/add_symbol_mark_dlg.h"
 #include "app/blocks/dialogs/batch_operate_dlg.h"
-#include "app/blocks/dialogs/delete_self_block_member_dlg.h"
 #include "app/blocks/dialogs/move_item_to_dlg.h"
-#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/blocks/dialogs/self_select_symbol_dlg.h"
 #include "app/blocks/dialogs/symbol_mark_tip.h"
-#include "app/blocks/dialogs/under_block_dlg.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/blocks/key_wizard_hook.h"
-#include "app/alerts/staring_plate_dlg.h"
 #include "app/lists/quote/quote_list_seams.h"
 #include "app/lists/reports/quote_report_seams.h"
 #include "app/blocks/dialogs/user_blocks.h"
@@ -123,37 +118,10 @@ void InstallViewDialogs()
     GetViewDialogs().chooseTagging = [](CWnd* parent, unsigned short& period, std::string& formula) {
         return ChooseStudyDialog(CSelectStudyDlg::kTagging, parent, formula, period);
     };
-    GetViewDialogs().chooseSelfBlock = [](CWnd* parent, block_info& chosen) {
-        CSelfBlockManagerDlg choice(parent);
-        if (choice.DoModal() != IDOK) return false;
-        chosen = choice.GetSelectedBlock();
-        return true;
-    };
-    GetViewDialogs().deleteSelfBlockMember = [](const symbol_info& symbol, CWnd* parent,
-                                                std::vector<block_info>& blocks) {
-        CDeleteSelfBlockMemberDlg removal(symbol, parent);
-        if (removal.DoModal() != IDOK) return false;
-        blocks = removal.GetSelectedBlocks();
-        return true;
-    };
     GetKeyWizardOpener() = [](CWnd* parent, wchar_t first_key) {
         CKeyWizzardDlg wizard(parent, first_key);
         wizard.SetPostResult(false);
         return wizard.DoModal() == IDOK ? wizard.GetResultSymbol() : symbol_info{};
-    };
-    GetViewDialogs().symbolBlocks = [](CWnd* owner_frame, const symbol_info& symbol, CWnd* parent) {
-        CUnderBlockDlg blocks(owner_frame, symbol, parent);
-        blocks.SetSymbolBroadcast([owner_frame](const symbol_info& shown, unsigned char flag) {
-            auto& frames = boost::serialization::singleton<CFrameManager>::get_mutable_instance();
-            frames.BroadcastSymbol(owner_frame, shown, flag);
-            frames.BroadcastForce(owner_frame, 0);
-        });
-        blocks.DoModal();
-    };
-    GetViewDialogs().markSymbols = [](const std::vector<symbol_info>& symbols, CWnd* parent) {
-        CAddSymbolMarkDlg mark(parent);
-        mark.SetSymbols(symbols);
-        mark.DoModal();
     };
     UserBlockManagerSeam() = [](CWnd* owner_frame, CWnd* parent) {
         CSelfSelectSymbolDlg manager(owner_frame, parent);
@@ -173,7 +141,6 @@ void InstallViewDialogs()
         to = ask.m_nRow;
         return true;
     };
-    CStaringPlateDlg::SetBlockChooser(GetViewDialogs().chooseSelfBlock);
     // The block dialogs' own changes (new, renamed, removed blocks) reach every frame.
     user_blocks::SetBroadcaster([](CWnd* skip, const block_info& block) {
         boost::serialization::singleton<CFrameManager>::get_mutable_instance().BroadcastBlock(skip, block);

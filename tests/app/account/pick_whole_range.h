@@ -2,7 +2,7 @@
 // every symbol of one range of its first tab.
 #pragma once
 
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/testing.h"
 

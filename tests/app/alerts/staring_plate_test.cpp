@@ -5,6 +5,7 @@
 #include "app/alerts/staring_plate_dlg.h"
 #include "app/alerts/staring_plate_ids.h"
 #include "app/alerts/staring_set_dlg.h"
+#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/pages/controls/muti_tree_ctrl.h"
 #include "tests/app/alerts/staring_range_source.h"
 #include "app/charts/chart_color.h"
@@ -365,14 +366,13 @@ TEST_F(StaringPlate, ExportAsksForABlockEvenFromAnEmptyList)
 {
     ASSERT_NO_FATAL_FAILURE(open_and_start());
     int asked = 0;
-    CStaringPlateDlg::SetBlockChooser([&](CWnd* parent, block_info&) {
-        EXPECT_EQ(parent, plate.get());
-        ++asked;
-        return false;
+    qen::winui::testing::OnModalLoop([&](CWnd* dialog) {
+        if (dynamic_cast<CSelfBlockManagerDlg*>(dialog)) ++asked;
+        dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
     });
     plate->OnExport();
     EXPECT_EQ(asked, 1);
-    CStaringPlateDlg::SetBlockChooser({});
+    qen::winui::testing::OnModalLoop({});
 }
 
 

@@ -17,6 +17,7 @@
 #include "platform/winui/menu.h"
 #include "platform/winui/testing_timers.h"
 #include "quote/module/q_events.h"
+#include "tests/app/blocks/dialogs/block_choice_answers.h"
 #include "tests/app/pages/page_world.h"
 
 #include <algorithm>
@@ -194,10 +195,7 @@ TEST_F(StarWorld, SavingTheDotsAsABlockAsksBeforeDroppingOldMembers)
 
     const std::vector<symbol_info> others{{1, "000003"}, {1, "000004"}, {1, "000005"}};
     const block_info target{Gbk("自选板块"), Gbk("目标")};
-    GetViewDialogs().chooseSelfBlock = [&](CWnd*, block_info& chosen) {
-        chosen = target;
-        return true;
-    };
+    AnswerBlockChoice(target);
     struct Case {
         int answer;
         size_t members;
@@ -414,6 +412,22 @@ TEST_F(HotSpotWorld, MarketMenuOffersTheUserListsOnlyAsBlocks)
     withSelf.push_back(static_cast<UINT>(id));
     EXPECT_EQ(entries(), withSelf);
     RemoveBlockCmdId(self);
+}
+
+TEST_F(HotSpotWorld, TheUserBlockMenusManagerEntryOpensTheBlockDialog)
+{
+    Catalogue({103, 202});
+    CHotSpotStarView* view = MakeHotSpot();
+    ASSERT_NE(view, nullptr);
+    std::vector<CWnd*> opened;
+    OnModalLoop([&](CWnd* dialog) {
+        opened.push_back(dialog);
+        EXPECT_NE(dynamic_cast<CSelfBlockManagerDlg*>(dialog), nullptr);
+        dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    AnswerPopupMenus([](HMENU, UINT, POINT) { return CHotSpotStarView::kUserBlockManager; });
+    view->OnQuickBarCommand(CHotSpotStarView::kUserChooser);
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 }  // namespace star_view_test

@@ -4,7 +4,6 @@
 #include "app/alerts/dialogs/alert_info_dlg.h"
 #include "app/alerts/dialogs/alert_page_ids.h"
 #include "app/config/config.h"
-#include "app/pages/view_dialogs.h"
 #include "base/common/xpath.h"
 #include "dmc/BlockApi.h"
 #include "dmc/dmc_basemodule.h"
@@ -13,6 +12,7 @@
 #include "platform/winui/system.h"
 #include "platform/winui/testing_timers.h"
 #include "tests/app/alerts/dialogs/alert_dialogs_world.h"
+#include "tests/app/blocks/dialogs/block_choice_answers.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -33,7 +33,6 @@ protected:
     void TearDown() override
     {
         Close();
-        GetViewDialogs().chooseSelfBlock = {};
         alert_world::TearDown();
     }
 
@@ -188,12 +187,9 @@ TEST_F(AlertWindow, ExportAddsEachSymbolOnceAndAsksOnlyForABlockWithMembers)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     for (const char* code : {"000001", "000002", "000001", "000001"}) window->AddHit(Hit(code));
-    const block_info block{"UserBlocks", "Picked"};
+    const block_info block = user_blocks::Block("Picked");
     ASSERT_LT(dmc_BM::get_mutable_instance().create_block(block.category, block.name), 100);
-    GetViewDialogs().chooseSelfBlock = [&](CWnd*, block_info& chosen) {
-        chosen = block;
-        return true;
-    };
+    AnswerBlockChoice(block);
     std::vector<std::wstring> asked;
     AnswerMessageBoxes([&](const MessageBoxCall& call) {
         asked.push_back(call.text);

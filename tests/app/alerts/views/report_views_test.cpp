@@ -4,10 +4,10 @@
 #include "app/alerts/views/alert_views.h"
 #include "app/alerts/views/report_views.h"
 #include "app/alerts/yun_sel_report_bar.h"
-#include "app/pages/view_dialogs.h"
 #include "app/shell/block_menus.h"
 #include "app/shell/cmd_ids.h"
 #include "dmc/BlockApi.h"
+#include "tests/app/blocks/dialogs/block_choice_answers.h"
 #include "tests/app/lists/reports/quote_report_world.h"
 
 #include "app/alerts/views/ta_yun_info_view.h"
@@ -53,7 +53,6 @@ protected:
     }
     void TearDown() override
     {
-        GetViewDialogs().chooseSelfBlock = nullptr;
         QuoteReportWorld::TearDown();
     }
     uint16_t missing = 0;
@@ -230,15 +229,13 @@ TEST_F(ReportViewsTest, AddingToASelfBlockCopiesTheShownBlockAndAnnouncesTheChos
     ASSERT_FALSE(button.IsRectEmpty());
 
     // A cancelled choice changes nothing.
+    AnswerBlockChoice(block_info());
     report->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
     std::vector<symbol_info> got;
     BlockApi::GetMemberList(own, got);
     EXPECT_TRUE(got.empty());
 
-    GetViewDialogs().chooseSelfBlock = [&](CWnd*, block_info& chosen) {
-        chosen = own;
-        return true;
-    };
+    AnswerBlockChoice(own);
     frame->Forget();
     report->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
     Pump();

@@ -7,7 +7,7 @@
 #include "app/blocks/combo_dialogs/combo_setup_dlg.h"
 #include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_task.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "base/clock.h"
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/listctrl.h"

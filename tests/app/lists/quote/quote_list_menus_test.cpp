@@ -1,7 +1,7 @@
 // The quote list's menus: the row menu's entries and watch-list commands, the column menu's
 // entries and column editing, and the column file written after each change.
-#include "app/pages/view_dialogs.h"
 #include "app/shell/symbol_manager.h"
+#include "tests/app/blocks/dialogs/block_choice_answers.h"
 #include "tests/app/lists/quote/quote_list_view_world.h"
 
 using namespace quote_list_test;
@@ -41,10 +41,7 @@ TEST_F(QuoteListMenusTest, ThreeSelectedRowsAllReachTheChosenList)
 {
     const block_info chosen{gbk("自选股"), gbk("自选股3")};
     MakeBlock(chosen);
-    GetViewDialogs().chooseSelfBlock = [&](CWnd*, block_info& block) {
-        block = chosen;
-        return true;
-    };
+    AnswerBlockChoice(chosen);
     view->ShowPage(SectionPage(0x0102));
     CSSheetWnd& sheet = view->GetSheet();
     sheet.UnSelectItem();

@@ -6,11 +6,13 @@
 #include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/blocks/dialogs/self_select_symbol_dlg.h"
 #include "app/lists/reports/quote_report_seams.h"
-#include "app/pages/view_dialogs.h"
+#include "app/pages/base_view.h"
+#include "app/pages/page_frame.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
 #include <cstdlib>
+#include <list>
 
 using namespace frame_test;
 using namespace qen::winui::testing;
@@ -43,9 +45,11 @@ TEST_F(BlockDialogsInProgram, ArithmeticManagerAndChoiceOpenFromTheProgram)
     });
     main->SendMessage(WM_COMMAND, 1024, 0);
     OpenUserBlockManager(main, main);
-    block_info chosen;
-    ASSERT_TRUE(GetViewDialogs().chooseSelfBlock);
-    EXPECT_FALSE(GetViewDialogs().chooseSelfBlock(main, chosen)) << "cancelled";
+    std::list<CWnd*> views;
+    main->GetPageFrame()->GetViews(views);
+    auto* view = views.empty() ? nullptr : dynamic_cast<CBaseView*>(views.front());
+    ASSERT_NE(view, nullptr) << "the start page shows a view";
+    view->OnCommand(4206);
     OnModalLoop({});
     EXPECT_EQ(captions, (std::vector<std::wstring>{L"板块运算", L"自定义板块管理", L"添加到自定义板块"}));
 }

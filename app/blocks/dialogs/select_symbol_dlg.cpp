@@ -1,7 +1,9 @@
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 
 #include "app/blocks/key_wizard_hook.h"
 #include "app/config/config.h"
+#include "app/shell/shell_messages.h"
+#include "app/shell/xmessage.h"
 #include "base/common/text_codec.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
@@ -209,6 +211,23 @@ BOOL CSelectSymbolDlg::PreTranslateMessage(MSG* msg)
         }
     }
     return TRUE;
+}
+
+LRESULT CSelectSymbolDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
+{
+    if (message != QEN_XWM_XMESSAGE)
+        return CDialog::WindowProc(message, wp, lp);
+    // Every message received is released, handled or not.
+    if (auto* msg = reinterpret_cast<XMessage*>(lp)) {
+        const auto* symbol = msg->GetCode() == 3 ? msg->GetParamAs<XMsgParamSymbol>(0) : nullptr;
+        const bool take = symbol != nullptr;
+        if (take)
+            m_result.push_back(symbol->GetValue());
+        msg->Release();
+        if (take)
+            OnOK();
+    }
+    return 0;
 }
 
 void CSelectSymbolDlg::OnOK()

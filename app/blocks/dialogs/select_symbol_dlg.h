@@ -28,6 +28,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
+    // A "Symbol" message posted to the picker adds its symbol to the result and runs OK.
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;

@@ -1,6 +1,7 @@
 #include "app/blocks/key_wizard_hook.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/config/config.h"
+#include "app/shell/xmessage.h"
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/testing.h"
@@ -254,6 +255,48 @@ TEST_F(SymbolPicker, TypingACodeTakesTheWizardsSymbolFirstButNotWithCtrl)
     QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
     ASSERT_FALSE(section.empty());
     EXPECT_EQ(chosen, (std::vector<symbol_info>{{2, "600000"}, section[0]}));
+}
+
+// A message that counts its deletion, to show that the picker releases each one exactly once.
+class CountedMessage : public XMessage {
+public:
+    CountedMessage(int code, int& deleted) : XMessage(code), m_deleted(deleted) {}
+
+protected:
+    ~CountedMessage() override { ++m_deleted; }
+
+private:
+    int& m_deleted;
+};
+
+TEST_F(SymbolPicker, ASymbolMessageIsAppendedAndClosesItWhileOtherMessagesAreOnlyReleased)
+{
+    int deleted = 0;
+    const auto post = [&](CWnd* dlg, int code, std::shared_ptr<XMsgParamBase> param) {
+        auto* msg = new CountedMessage(code, deleted);
+        msg->AddParam(std::move(param));
+        XMsgSender(dlg).Post(msg);
+        msg->Release();
+    };
+    bool open_after_others = false;
+    const auto chosen = Run(false, [&](CWnd* dlg) {
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"Index");
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, 0);
+        post(dlg, 4, std::make_shared<XMsgParamSymbol>("Symbol", symbol_info{2, "600001"}));
+        post(dlg, 3, std::make_shared<XMsgParamBlock>("Block", block_info{"a", "b"}));
+        ui::Pump();
+        open_after_others = dlg->GetSafeHwnd() && dlg->IsWindowVisible();
+        post(dlg, 3, std::make_shared<XMsgParamSymbol>("Symbol", symbol_info{2, "600000"}));
+        ui::Pump();
+        if (dlg->GetSafeHwnd() && dlg->IsWindowVisible())
+            ClickButton(dlg, IDCANCEL);
+    });
+    EXPECT_TRUE(open_after_others) << "another code, or another first parameter, is not a symbol";
+    EXPECT_EQ(deleted, 3);
+    std::vector<symbol_info> section;
+    QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
+    ASSERT_FALSE(section.empty());
+    EXPECT_EQ(chosen, (std::vector<symbol_info>{{2, "600000"}, section[0]})) << "the message's symbol, then the row";
 }
 
 TEST_F(SymbolPicker, ABlockTabListsTheBlocksAndTheirMembers)
