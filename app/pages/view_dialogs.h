@@ -4,11 +4,6 @@
 // at start-up for a dialog that lies above this library, fills its member; tests put answers in.
 //   startAlert             the whole price-alert prompt  (set by the frame at start-up)
 //   chooseTagging          formula picker for taggings   (set by the frame at start-up)
-//   chooseSelfBlock        user block choice             (set by the frame at start-up)
-//   deleteSelfBlockMember  removal from user blocks      (set by the frame at start-up)
-//   symbolBlocks           blocks of a symbol            (set by the frame at start-up)
-//   markSymbols            symbol mark dialog            (set by the frame at start-up)
-//   multiStudyReview       multi-indicator back-test     ("K-line training, multi back-test dialogs, ...")
 //   diary                  investment diary              (set by the frame at start-up)
 #pragma once
 
@@ -29,13 +24,6 @@ struct ViewDialogs {
     std::function<bool(CBaseView& view, const symbol_info& symbol)> startAlert;
     // A formula and the period it is calculated in, for a cross-period tagging; true on OK.
     std::function<bool(CWnd* parent, unsigned short& period, std::string& formula)> chooseTagging;
-    // True with the chosen user block.
-    std::function<bool(CWnd* parent, block_info& chosen)> chooseSelfBlock;
-    // Removes the symbol from the user blocks the user selects; true with those blocks.
-    std::function<bool(const symbol_info& symbol, CWnd* parent, std::vector<block_info>& blocks)> deleteSelfBlockMember;
-    std::function<void(CWnd* owner_frame, const symbol_info& symbol, CWnd* parent)> symbolBlocks;
-    std::function<void(const std::vector<symbol_info>& symbols, CWnd* parent)> markSymbols;
-    std::function<void(CWnd* owner_frame, CWnd* parent)> multiStudyReview;
     std::function<void(const symbol_info& symbol, CWnd* parent)> diary;
 };
 

@@ -2,12 +2,9 @@
 #include "app/alerts/dialogs/block_export.h"
 
 #include "app/alerts/dialogs/alert_settings_run.h"
-#include "app/blocks/dialogs/fill_chosen_block.h"
-#include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/config/config.h"
 #include "app/pages/page_owner.h"
-#include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
@@ -211,9 +208,6 @@ void CAlertInfoDlg::OnExport()
         if (seen.insert(hit->symbol).second) symbols.push_back(hit->symbol);
     block_info block;
     ExportToChosenBlock(this, symbols, block);
-    if (!ChooseSelfBlock(this, block)) return;
-    if (block.category.empty() && block.name.empty()) return;
-    FillChosenBlock(this, block, symbols);
 }
 
 BOOL CAlertInfoDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)

@@ -1,5 +1,5 @@
-// Copying screening or alert results into a block the user chooses through the frame's block
-// choice: a block that has members already asks first whether they go.
+// Copying screening or alert results into a block the user chooses through the block choice: a
+// block that has members already asks first whether they go.
 #pragma once
 
 #include "base/symbol_info.h"
