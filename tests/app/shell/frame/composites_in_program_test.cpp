@@ -111,9 +111,8 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
     EXPECT_NE(refreshLog.find(L"五股组合 完成(K线记录数:"), std::wstring::npos);
     qen::rs::recordset bars;
     ASSERT_TRUE(ReadComboHistory({kComboMarket, "000888"}, bars));
-    // How many days depends on how much of the downloaded history the calculation finds (see the
-    // closing note: one run in two found a single day); at least the latest day is there.
-    EXPECT_GT(bars.get_reccount(), 0u);
+    // The server's 40 days of history and today: the first is the base day, every later one a bar.
+    EXPECT_EQ(bars.get_reccount(), 40u) << XStr::GBK2UTF8(XStr::UNC2ASC(refreshLog.c_str()));
 
     CMainControlBar* nav = main->GetNavigationBar();
     Click(nav, nav->FindButton(4403)->rect.CenterPoint());
