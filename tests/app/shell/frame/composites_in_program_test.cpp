@@ -8,6 +8,7 @@
 #include "app/account/download_quote_dlg.h"
 #include "app/blocks/combo_blocks.h"
 #include "app/blocks/combo_refresh_dlg.h"
+#include "app/blocks/combo_symbol.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/chartviews/ta_view.h"
 #include "app/charts/chart_title.h"
@@ -99,6 +100,9 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
     Pump(500);
     ASSERT_EQ(GetComboBlockCount(), 1);
 
+    // As at every start of the program: the flag lives as long as the process, and a repeated run
+    // of the test in one process would otherwise find it cleared by the run before.
+    TheComboSymbols().SetRefreshPending(true);
     box_answer = IDYES;
     AnswerRefreshWindows();
     main->SendMessage(WM_COMMAND, 1126);
