@@ -209,6 +209,8 @@ bool XBIData::Prepare()
     q_module& module = ketsu::index_history_module();  // made with the installation's main path
     module.add_market(1);
     module.add_market(2);
+    // The module outlives the build: what it read of the files then may be stale now.
+    ketsu::reload_index_history(reference_index);
     qen::rs::recordset records;
     if (module.get_history_by_pos(records, reference_index, day_bars, 0, reference_bars_max, DividenMode{}) != 0)
         return false;
@@ -243,6 +245,7 @@ bool XBIData::GetSymbolData(const symbol_info& symbol, std::shared_ptr<BISymbolD
     qen::rs::recordset records;
     DividenMode mode;
     mode.mode = adjust_mode;
+    ketsu::reload_index_history(symbol);  // read once per build, as stored now (see Prepare)
     if (ketsu::index_history_module().get_history_by_pos(records, symbol, day_bars, 0, member_bars_max, mode) != 0 ||
         !to_bars(records, member.bars))
         return true;

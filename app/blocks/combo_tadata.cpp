@@ -37,11 +37,11 @@ void XComboTAData::ReadSymbolInfo()
 bool XComboTAData::LoadComboHistory()
 {
     if (!accepted_period(m_nType)) return false;
-    if (!IsComboSymbol(m_symbol)) {
+    // One look-up: a symbol that is no composite has no history to read either.
+    if (!ReadComboHistory(m_symbol, m_combo)) {
         m_combo = qen::rs::recordset();
         return false;
     }
-    if (!ReadComboHistory(m_symbol, m_combo)) return false;
     // User periods stay daily; the fold's own result does not matter.
     if (m_nType != 101) CombineMultiHistoryRecordset(m_combo, m_nType);
     m_total = m_loaded = static_cast<int>(m_combo.get_reccount());
@@ -52,8 +52,14 @@ bool XComboTAData::LoadComboHistory()
 bool XComboTAData::CopyToHistory(int from, int to)
 {
     qen::rs::recordset stretch;
-    if (!CopyRecordRange(m_combo, static_cast<uint32_t>(from), static_cast<uint32_t>(to - from), stretch))
+    if (from == 0 && to == m_total) {
+        // All of it: the loaded copy is handed over rather than copied again (the next read
+        // loads anew).
+        stretch = std::move(m_combo);
+        m_combo = qen::rs::recordset();
+    } else if (!CopyRecordRange(m_combo, static_cast<uint32_t>(from), static_cast<uint32_t>(to - from), stretch)) {
         return false;
+    }
     m_rsHistory = std::move(stretch);
     Resize(0);
     MakeHistoryRecordset(m_rsHistory);

@@ -179,28 +179,50 @@ class CustomIndexOverServedHistory : public served_world {
 protected:
     // Day history and share structure of the reference index and the members, fetched from the
     // server into the client's tree, where the builder's own module reads them.
-    void fetch()
+    // `reference_bars`: how many of the reference index's last days are fetched.
+    void fetch(int reference_bars = 1000)
     {
         ASSERT_NO_FATAL_FAILURE(log_in());
         ASSERT_NO_FATAL_FAILURE(know_market(stock));
-        for (const symbol_info& s : {reference, members[0], members[1], members[2]}) {
-            forget_events();
-            ASSERT_TRUE(NetApi::RequestHistory(s, 101, 1000, true, false));
-            ASSERT_TRUE(await<dm_evt_history_recovery>([&](const auto& e) { return e.symbol == s; })) << s.code;
-        }
+        ASSERT_NO_FATAL_FAILURE(fetch_history(reference, reference_bars));
+        for (const symbol_info& s : members)
+            ASSERT_NO_FATAL_FAILURE(fetch_history(s, 1000));
         for (const symbol_info& s : members) {
             forget_events();
             ASSERT_TRUE(NetApi::RequestShrStru(s));
             ASSERT_TRUE(await<dm_evt_shr_stru_recovery>([&](const auto& e) { return e.symbol == s; })) << s.code;
         }
         main_path_is(client_tree.path());
+        ASSERT_NO_FATAL_FAILURE(read_reference_days());
+    }
+
+    void fetch_history(const symbol_info& s, int bars)
+    {
+        forget_events();
+        ASSERT_TRUE(NetApi::RequestHistory(s, 101, bars, true, false));
+        ASSERT_TRUE(await<dm_evt_history_recovery>([&](const auto& e) { return e.symbol == s; })) << s.code;
+    }
+
+    void read_reference_days()
+    {
         qen::rs::recordset bars;
         int count = 0;
         ASSERT_EQ(QuoApi::GetHistoryCount(count, reference, 101), 0);
         ASSERT_EQ(QuoApi::GetHistoryByPos(bars, reference, 101, 0, count, DividenMode{}), 0);
+        reference_days.clear();
         for (int i = 0; i < count; ++i)
             reference_days.push_back(field_of<qen::xdate>(bars, i, 102).get_date());
-        ASSERT_GT(reference_days.size(), 20u);
+    }
+
+    // The number of index days a whole build over every stored day gives.
+    uint32_t built_days()
+    {
+        XBIAverageData index(nullptr);
+        index.Initialize(qen::xdate(20000101u), members);
+        EXPECT_TRUE(index.Calculate());
+        qen::rs::recordset result;
+        EXPECT_TRUE(index.GetResult(result));
+        return result.get_reccount();
     }
 
     // A member's close on a day, forward-adjusted as the builder reads it.
@@ -228,6 +250,7 @@ protected:
 TEST_F(CustomIndexOverServedHistory, OneBarPerReferenceDayAfterTheBaseDay)
 {
     ASSERT_NO_FATAL_FAILURE(fetch());
+    ASSERT_GT(reference_days.size(), 20u);
     const uint32_t base = reference_days[10];
     recording_sink sink;
     XBITunoverVolData index(&sink);
@@ -260,9 +283,24 @@ TEST_F(CustomIndexOverServedHistory, OneBarPerReferenceDayAfterTheBaseDay)
     EXPECT_NEAR(field_of<float>(result, 0, 105), close / divisor, close / divisor * 1e-5);
 }
 
+// The builders' module lives as long as the process while the application's module stores the
+// downloads: a later build must see the reference days stored since the one before, not the
+// two days the first build found.
+TEST_F(CustomIndexOverServedHistory, ALaterBuildSeesTheDaysStoredSinceTheBuildBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(fetch(2));
+    ASSERT_EQ(reference_days.size(), 2u);
+    const uint32_t first = built_days();
+    ASSERT_NO_FATAL_FAILURE(fetch_history(reference, 1000));
+    ASSERT_NO_FATAL_FAILURE(read_reference_days());
+    ASSERT_GT(reference_days.size(), 20u);
+    EXPECT_EQ(built_days(), first + reference_days.size() - 2);
+}
+
 TEST_F(CustomIndexOverServedHistory, ABaseDayAfterEveryReferenceDayGivesAnEmptyHistory)
 {
     ASSERT_NO_FATAL_FAILURE(fetch());
+    ASSERT_GT(reference_days.size(), 20u);
     recording_sink sink;
     XBIAverageData late(&sink);
     late.Initialize(qen::xdate(20991231u), members);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "base/binstream.h"
 #include "base/replace_file.h"
@@ -130,12 +131,13 @@ std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
     return "v" + std::to_string(generator_version) + " " + std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
            " " + std::to_string(o.day_history_days) + " " + std::to_string(o.minute_history_days) + " " +
-           std::to_string(today.get_date()) + "\n";
+           std::to_string(today.get_date()) + (o.market2_stocks ? " m2" : "") + "\n";
 }
 
 // The block index market: the stock market's hours and item lists, one section of the
-// indices of the generated blocks (reference_data.cpp).
-quote_fixture::market_spec block_market()
+// indices of the generated blocks (reference_data.cpp), and with `stocks` a main board and a
+// growth board of its own.
+quote_fixture::market_spec block_market(bool stocks)
 {
     quote_fixture::market_spec m = quote_fixture::stock_market(0);
     m.id = block_index_market;
@@ -152,6 +154,15 @@ quote_fixture::market_spec block_market()
                  quote_fixture::plain_symbol("000300", "Index 300", 0x0201)};
     for (const auto& code : block_index_codes())
         m.symbols.push_back(quote_fixture::plain_symbol(code, "Block " + code, 0x020B));
+    if (stocks) {
+        m.secid_limit += ",514,527";
+        m.sections.push_back({0x0202, "Main board", "", "600000", 2, 100, 0});
+        m.sections.push_back({0x020F, "Growth board", "", "688001", 2, 100, 0});
+        for (const auto& [code, name, section] : {std::tuple<const char*, const char*, uint16_t>{"600000", "SH Main A", 0x0202},
+                                                  {"601318", "SH Main B", 0x0202},
+                                                  {"688001", "SH Growth A", 0x020F}})
+            m.symbols.push_back(quote_fixture::plain_symbol(code, name, section));
+    }
     return m;
 }
 
@@ -427,7 +438,7 @@ quote_fixture::installation server_installation(const data_options& options)
     quote_fixture::installation inst = quote_fixture::three_markets();
     // Every market of the four server levels: level 1 the stock markets 1, 2 and 10, level 2
     // the markets 3 and 4, level 3 the futures markets 5 to 9 and 11, level 4 the overseas 16.
-    inst.markets = {quote_fixture::stock_market(options.stock_symbols), block_market(),
+    inst.markets = {quote_fixture::stock_market(options.stock_symbols), block_market(options.market2_stocks),
                     quote_fixture::futures_market(options.futures_symbols), quote_fixture::overseas_market(0),
                     small_stock_market(0x03, "SB", "430"), small_stock_market(0x04, "HK", "080"),
                     small_stock_market(0x0A, "BJ", "920")};

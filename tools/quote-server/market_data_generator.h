@@ -22,6 +22,10 @@ struct data_options {
     int futures_symbols = 20;   // contracts besides the named ones
     int day_history_days = 500;
     int minute_history_days = 3;
+    // Market 2 also lists stocks: section 514 (600000, 601318) and section 527 (688001), which
+    // the lists of its A shares and the member list of its composite index show. Off, market 2
+    // holds only its indexes and the block indexes.
+    bool market2_stocks = false;
 };
 
 // The markets, sections and symbols of the generated tree (the quote fixture's markets with

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/blocks/combo_blocks.h"
+#include "app/blocks/combo_records.h"
 #include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_symbol.h"
 #include "app/blocks/combo_tadata.h"
@@ -182,7 +183,13 @@ void BM_WeeklyFoldAlone(benchmark::State& state)
 {
     const qen::rs::recordset& days = ComputedDays();
     for (auto _ : state) {
-        qen::rs::recordset copy = days;
+        // A copy of its own each time, made outside the timing: a record set's copy shares its
+        // image, so folding one in place would fold the computed days themselves, and every
+        // later round would time a fold of weeks already folded.
+        state.PauseTiming();
+        qen::rs::recordset copy;
+        if (!CopyRecordRange(days, 0, days.get_reccount(), copy)) state.SkipWithError("copy failed");
+        state.ResumeTiming();
         XTAData::CombineMultiHistoryRecordset(copy, 102);
         benchmark::DoNotOptimize(copy.get_reccount());
     }

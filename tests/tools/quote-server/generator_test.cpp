@@ -2,6 +2,8 @@
 // and history ends on the weekday before the day.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "base/clock.h"
 #include "server_harness.h"
 #include "tools/quote-server/company_data.h"
@@ -95,6 +97,43 @@ TEST(data_generator, the_installation_keeps_only_well_formed_symbols)
                                     [&](const auto& sec) { return sec.id == s.secid; }))
                 << s.code;
         }
+    }
+}
+
+// Market 2 holds its indexes and block indexes, and with the option its own stocks: a main
+// board (514) and a growth board (527), with history and share structure like market 1's stocks.
+TEST(data_generator, market_two_lists_its_own_stocks_only_when_asked)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    clock.set_local(2024, 3, 15, 10, 0, 0);
+    const qen::xdate today(20240315);
+    for (const bool stocks : {false, true}) {
+        SCOPED_TRACE(stocks ? "with stocks" : "without");
+        data_options options = server_test::small_data();
+        options.market2_stocks = stocks;
+        std::map<uint16_t, std::vector<std::string>> sections;
+        for (const auto& market : quote_server::server_installation(options).markets)
+            if (market.id == 2)
+                for (const auto& s : market.symbols)
+                    sections[s.secid].push_back(s.code);
+        EXPECT_EQ(sections[0x0201], (std::vector<std::string>{"000001", "000300"}));
+        EXPECT_FALSE(sections[0x020B].empty());
+        EXPECT_EQ(sections.count(0x0202) + sections.count(0x020F), stocks ? 2u : 0u);
+        if (!stocks)
+            continue;
+        EXPECT_EQ(sections[0x0202], (std::vector<std::string>{"600000", "601318"}));
+        EXPECT_EQ(sections[0x020F], std::vector<std::string>{"688001"});
+
+        temp_folder tree;
+        ASSERT_TRUE(quote_server::generate_market_data(tree.path(), options, today));
+        EXPECT_TRUE(quote_server::generated_already(tree.path(), options, today));
+        data_options without = options;
+        without.market2_stocks = false;
+        EXPECT_FALSE(quote_server::generated_already(tree.path(), without, today)) << "the tree is made again";
+        for (const char* file : {"Dat/His/02/D/600000.D", "Dat/His/02/D/688001.D"})
+            EXPECT_GT(read_file(tree / file).size(), 1000u) << file;
+        EXPECT_NE(read_file(tree / "Sys/02/ShrStru_02.rs").find("600000"), std::string::npos);
     }
 }
 

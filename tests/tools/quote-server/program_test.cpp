@@ -46,8 +46,13 @@ child start_program(const std::vector<std::string>& args)
 std::string read_until(int fd, const std::string& text, int seconds)
 {
     std::string got;
+    // The whole line: a read may end inside it.
+    const auto holds_line = [&] {
+        const size_t at = got.find(text);
+        return at != std::string::npos && got.find('\n', at) != std::string::npos;
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (got.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+    while (!holds_line() && std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 200) != 1)
             continue;

@@ -1,6 +1,7 @@
 // quote-server: the loopback market-data server as a program.
 //   quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER] [--seed S]
-//                [--symbols N]
+//                [--symbols N] [--market2-stocks 0|1]
+// Market 2's own stocks are served unless --market2-stocks 0 leaves them out.
 // It prints the port it listens on, then runs until SIGINT or SIGTERM.
 #include <malloc.h>
 
@@ -29,7 +30,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER]"
-                 " [--seed S] [--symbols N]\n");
+                 " [--seed S] [--symbols N] [--market2-stocks 0|1]\n");
     return 2;
 }
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     quote_server::server_options options;
     options.data_folder = "quote-data";
     options.log_folder = "quote-data/Log";
+    options.data.market2_stocks = true;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -72,6 +74,8 @@ int main(int argc, char** argv)
             options.data.seed = n;
         else if (flag == "--symbols" && read_number(value, 100000, n))
             options.data.stock_symbols = static_cast<int>(n);
+        else if (flag == "--market2-stocks" && read_number(value, 1, n))
+            options.data.market2_stocks = n == 1;
         else
             return usage();
     }

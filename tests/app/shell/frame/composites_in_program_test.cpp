@@ -8,6 +8,7 @@
 #include "app/account/download_quote_dlg.h"
 #include "app/blocks/combo_blocks.h"
 #include "app/blocks/combo_refresh_dlg.h"
+#include "app/blocks/combo_symbol.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/chartviews/ta_view.h"
 #include "app/charts/chart_title.h"
@@ -99,6 +100,9 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
     Pump(500);
     ASSERT_EQ(GetComboBlockCount(), 1);
 
+    // As at every start of the program: the flag lives as long as the process, and a repeated run
+    // of the test in one process would otherwise find it cleared by the run before.
+    TheComboSymbols().SetRefreshPending(true);
     box_answer = IDYES;
     AnswerRefreshWindows();
     main->SendMessage(WM_COMMAND, 1126);
@@ -111,9 +115,8 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
     EXPECT_NE(refreshLog.find(L"五股组合 完成(K线记录数:"), std::wstring::npos);
     qen::rs::recordset bars;
     ASSERT_TRUE(ReadComboHistory({kComboMarket, "000888"}, bars));
-    // How many days depends on how much of the downloaded history the calculation finds (see the
-    // closing note: one run in two found a single day); at least the latest day is there.
-    EXPECT_GT(bars.get_reccount(), 0u);
+    // The server's 40 days of history and today: the first is the base day, every later one a bar.
+    EXPECT_EQ(bars.get_reccount(), 40u) << XStr::GBK2UTF8(XStr::UNC2ASC(refreshLog.c_str()));
 
     CMainControlBar* nav = main->GetNavigationBar();
     Click(nav, nav->FindButton(4403)->rect.CenterPoint());
