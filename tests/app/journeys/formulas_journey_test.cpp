@@ -8,6 +8,7 @@
 #include "app/formulas/dialogs/formula_edit_dlg.h"
 #include "app/formulas/dialogs/formula_manager_dlg.h"
 #include "app/formulas/store/formula_store.h"
+#include "platform/winui/richedit.h"
 #include "platform/winui/treectrl.h"
 #include "tests/app/journeys/journey_world.h"
 
@@ -65,6 +66,7 @@ protected:
     }
 
     struct Edit {
+        Edit(std::wstring n, std::wstring s) : name(std::move(n)), source(std::move(s)) {}
         std::wstring name, source;
         std::wstring typed, messages;
         bool closed = false;

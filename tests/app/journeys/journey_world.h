@@ -39,6 +39,10 @@ protected:
     {
         shut_down();
         main = nullptr;
+        // The closed main window left a quit for the message loop, which would end the next
+        // start's login window at once.
+        qen::winui::testing::ResetHooks();
+        install_answers();
         frame_test::single<CFrameManager>().Reset();
         // The client as a new process has it.
         dmc_test::start_client_afresh();
