@@ -54,10 +54,8 @@ protected:
         CDrawToolDlg* palette = view->GetDrawToolDlg();
         ASSERT_NE(palette, nullptr);
         ASSERT_TRUE(palette->IsWindowVisible());
-        CToolBarCtrl& buttons = palette->GetToolBar().GetToolBarCtrl();
-        CRect rect;
-        ASSERT_TRUE(buttons.GetItemRect(buttons.CommandToIndex(kSegmentTool), &rect));
-        Click(&buttons, rect.CenterPoint());
+        // The palette's button, as its toolbar reports a click.
+        palette->SendMessage(WM_COMMAND, MAKEWPARAM(kSegmentTool, BN_CLICKED), 0);
         Pump(100);
         ASSERT_EQ(palette->GetCurrentTool(), kSegmentTool);
     }

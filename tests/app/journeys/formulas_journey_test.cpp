@@ -118,6 +118,8 @@ TEST_F(FormulasJourney, ANewFormulaIsSavedKeptOverARestartAndShownAsAPaneABroken
         manager->EndDialog(IDCANCEL);
     });
     press_title(main->GetTitleBar()->GetToolButtonRect(1101));
+    // The button posts its command: the manager opens at the next pump.
+    PumpUntil([&] { return !caption.empty(); }, 30000);
     OnModalLoop({});
     Pump(200);
 
