@@ -1,8 +1,8 @@
 // The formulas of a trader's day: the frame's "公式" button opens the formula manager; a new
-// formula typed into the editor compiles and is saved to the user's formula file; a broken one
-// shows its compile error, keeps the editor open and is not saved. After a restart of the
-// program the new formula is still there: typed into the keyboard wizard on the K-line page it
-// becomes a pane of the view.
+// formula written in the editor compiles and is saved to the user's formula file; a broken one
+// is refused with a question to go on editing, keeps the editor open and is not saved. After a
+// restart of the program the new formula is still there: typed into the keyboard wizard on the
+// K-line page it becomes a pane of the view.
 #include "app/chartviews/ta_view.h"
 #include "app/charts/ta_study.h"
 #include "app/formulas/dialogs/formula_edit_dlg.h"
@@ -68,22 +68,22 @@ protected:
     struct Edit {
         Edit(std::wstring n, std::wstring s) : name(std::move(n)), source(std::move(s)) {}
         std::wstring name, source;
-        std::wstring typed, messages;
+        std::wstring typed;
         bool closed = false;
     };
 
-    // Types the formula into the editor and presses OK; an editor still open afterwards is
+    // Writes the formula into the editor and clicks OK; an editor still open afterwards is
     // cancelled.
     void write_formula(CFormulaEditDlg* editor, Edit& edit)
     {
-        type(editor->GetDlgItem(CFormulaEditDlg::kName), edit.name);
-        type(&editor->GetSource(), edit.source);
+        // Keys routed inside the editor's modal loop reach no field of it: the texts are set.
+        editor->GetDlgItem(CFormulaEditDlg::kName)->SetWindowText(edit.name.c_str());
+        editor->GetSource().SetWindowText(edit.source.c_str());
         edit.typed = text_of(&editor->GetSource());
         const HWND window = editor->GetSafeHwnd();
         click_button(editor, IDOK);
         edit.closed = !::IsWindow(window) || editor->m_nModalResult != -1;
         if (edit.closed) return;
-        edit.messages = text_of(editor->GetDlgItem(CFormulaEditDlg::kMessages));
         shot("formula-editor-error.png", editor);
         editor->EndDialog(IDCANCEL);
     }
@@ -128,11 +128,13 @@ TEST_F(FormulasJourney, ANewFormulaIsSavedKeptOverARestartAndShownAsAPaneABroken
     EXPECT_EQ(good.typed, good.source);
     EXPECT_TRUE(good.closed) << "the editor closes on a formula that compiles";
     EXPECT_FALSE(broken.closed) << "the editor stays open on a compile error";
-    EXPECT_NE(broken.messages.find(L"编译失败!"), std::wstring::npos) << XStr::UNC2ASC(broken.messages.c_str());
+    ASSERT_EQ(boxes.size(), 1u) << "asked once, for the broken formula";
+    EXPECT_EQ(boxes[0].text, L"指标编译失败，是否继续编辑指标代码？");
     const std::string saved = user_formula_file();
     EXPECT_NE(saved.find("MYMA"), std::string::npos) << "saved to the user's formula file";
     EXPECT_EQ(saved.find("BROKEN"), std::string::npos) << "the broken formula is not saved";
 
+    boxes.clear();
     ASSERT_TRUE(restart());
     CTAView* view = kline_page();
     ASSERT_NE(view, nullptr);

@@ -1,8 +1,7 @@
 // A trader's day when things go wrong and when it ends: the market-data server stops in the
-// middle of the day, the info bar shows the program offline, the server comes back on its port,
-// the program reconnects by itself. The window's
-// close button asks to confirm and saves the pages, drawings and blocks; the next start reads
-// them without a complaint.
+// middle of the day, the info bar shows the program offline, the server comes back on its port
+// and the program reconnects by itself. The window's close button asks to confirm and saves the
+// pages, drawings and blocks; the next start reads them without a complaint.
 #include "app/charts/draw_manager.h"
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/reports/quote_report_views.h"
