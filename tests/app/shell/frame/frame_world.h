@@ -56,12 +56,19 @@ protected:
     {
         qen::winui::testing::EnsureApplication();
         use_tree(tree.path());
+        install_answers();
+        single<CEventMan>().Start();
+    }
+
+    // The instance locks in the test's folder and message boxes recorded and answered; again
+    // after a ResetHooks.
+    void install_answers()
+    {
         qen::winui::testing::SetLockFolder(std::filesystem::path(locks.path()).wstring());
         qen::winui::testing::AnswerMessageBoxes([this](const qen::winui::testing::MessageBoxCall& call) {
             boxes.push_back(call);
             return box_answer;
         });
-        single<CEventMan>().Start();
     }
 
     void TearDown() override

@@ -31,6 +31,7 @@ protected:
         options.data.futures_symbols = 2;
         options.data.day_history_days = 40;
         options.data.minute_history_days = 1;
+        server_setup = options;
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
         write_sys("Net.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" Ip=\"127.0.0.1\" Port=\"" +
@@ -78,6 +79,7 @@ protected:
     qen::clock* previous_clock = nullptr;
     temp_folder server_tree;
     std::unique_ptr<quote_server::quote_server> server;
+    quote_server::server_options server_setup;  // what the server was started with
     int login_result = -1;
     std::wstring login_status;
 };

@@ -1,0 +1,144 @@
+// The world of a trader's journey: the program installed and started as scripts/run starts it,
+// logged in through the login window against the loopback server, then driven only by routed
+// keys and mouse. What a journey asserts is read as the trader sees it: cell texts, chart
+// values, captions and files. Each step can be saved as a picture for the user guide: only when
+// VELMOR_GUIDE_SHOTS names a folder, so that an ordinary run writes nothing into the tree.
+#pragma once
+
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/charts/draw_manager.h"
+#include "app/formulas/store/formula_store.h"
+#include "app/pages/main_control_bar.h"
+#include "app/pages/page_frame.h"
+#include "app/shell/symbol_manager.h"
+#include "platform/titlebar/custom_title.h"
+#include "platform/winui/stdctrls.h"
+#include "tests/app/shell/frame/online_frame_world.h"
+#include "tests/dmc/client_world.h"
+
+#include <cstdlib>
+#include <list>
+#include <string>
+
+namespace journey {
+
+class journey_world : public frame_test::online_frame_world {
+protected:
+    // Starts the program; false (with the test failed) when no main window came up.
+    bool start()
+    {
+        main = start_online();
+        if (!main) return false;
+        qen::winui::testing::Pump(500);
+        return true;
+    }
+
+    // Ends the program as its shut-down does and starts it again on the same installation: what
+    // the trader made must come back from the user files alone.
+    bool restart()
+    {
+        shut_down();
+        main = nullptr;
+        // The closed main window left a quit for the message loop, which would end the next
+        // start's login window at once.
+        qen::winui::testing::ResetHooks();
+        install_answers();
+        frame_test::single<CFrameManager>().Reset();
+        // The client as a new process has it.
+        dmc_test::start_client_afresh();
+        reload();
+        // A process loads the user's formulas and drawings once; a new one reads the files again.
+        frame_test::single<TAF_Manager>().LoadStudies();
+        frame_test::single<XDrawManager>().Load();
+        return start();
+    }
+
+    // Saves the main window as the guide's picture `name` (a PNG file name) when asked for.
+    void shot(const std::string& name, CWnd* wnd = nullptr) const
+    {
+        const char* folder = std::getenv("VELMOR_GUIDE_SHOTS");
+        if (!folder || !*folder) return;
+        qen::winui::testing::Pump(300);  // let the last change be painted
+        EXPECT_TRUE(qen::winui::testing::SaveScreenshot(wnd ? wnd : main, std::string(folder) + "/" + name)) << name;
+    }
+
+    // A button of the navigation bar clicked.
+    void click_navigation(int command)
+    {
+        CMainControlBar* bar = main->GetNavigationBar();
+        const CMainControlBar::_BarButton* button = bar->FindButton(command);
+        ASSERT_NE(button, nullptr) << command;
+        qen::winui::testing::Click(bar, button->rect.CenterPoint());
+        qen::winui::testing::Pump(200);
+    }
+
+    // The first view of the kind on the shown page; null when the page holds none.
+    template <class View>
+    View* view_of_page() const
+    {
+        std::list<CWnd*> views;
+        main->GetPageFrame()->GetViews(views);
+        for (CWnd* v : views)
+            if (auto* view = dynamic_cast<View*>(v)) return view;
+        return nullptr;
+    }
+
+    // Waits until the shown page holds a view of the kind for which `ready` holds.
+    template <class View, class Ready>
+    View* wait_for_view(Ready ready, int timeout_ms = 30000) const
+    {
+        View* found = nullptr;
+        qen::winui::testing::PumpUntil([&] {
+            found = view_of_page<View>();
+            return found && ready(found);
+        }, timeout_ms);
+        return found && ready(found) ? found : nullptr;
+    }
+
+    // Keys typed on a window, one by one as a user types them: letters and digits on their own
+    // keys, any other character on a punctuation key (its character message carries it).
+    static void type(CWnd* on, const std::wstring& text)
+    {
+        on->SetFocus();
+        for (wchar_t c : text) {
+            int key = 0xBA;
+            if (c >= L'a' && c <= L'z') key = c - L'a' + L'A';
+            else if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) key = c;
+            qen::winui::testing::KeyPress(key, std::wstring(1, c));
+            qen::winui::testing::Pump();
+        }
+    }
+
+    // A press on a part of the frame's title band (menu item, tool button), in window coordinates.
+    void press_title(const CRect& window_rect)
+    {
+        ASSERT_FALSE(window_rect.IsRectEmpty());
+        CRect frame;
+        main->GetWindowRect(&frame);
+        const CPoint at = window_rect.CenterPoint() + frame.TopLeft();
+        main->SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(at.x, at.y));
+    }
+
+    static void press(CWnd* on, int vk)
+    {
+        on->SetFocus();
+        qen::winui::testing::KeyPress(vk, vk == VK_RETURN ? L"\r" : L"");
+        qen::winui::testing::Pump(100);
+    }
+
+    // Types into the keyboard wizard on a view and waits for its list; null when nothing matched.
+    CListBox* wizard_for(CWnd* on, const std::wstring& text) const
+    {
+        type(on, text);
+        CKeyWizzardDlg* wizard = main->GetKeyWizard();
+        if (!wizard) return nullptr;
+        auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
+        return qen::winui::testing::PumpUntil([list] { return list->GetCount() > 0; }, 20000) ? list : nullptr;
+    }
+
+    static symbol_info current_symbol() { return frame_test::single<CSymbolManager>().GetCurrentSymbol(0); }
+
+    CMainFrame* main = nullptr;
+};
+
+}  // namespace journey
