@@ -4,7 +4,7 @@
 #include "app/backtest/dialogs/multi_review_setting.h"
 #include "app/backtest/dialogs/multi_review_templates.h"
 #include "app/backtest/dialogs/review_choices.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/config/config.h"
 #include "app/formulas/dialogs/formula_edit_dlg.h"
 #include "app/formulas/dialogs/formula_explain_dlg.h"

@@ -8,7 +8,7 @@
 #include "app/backtest/dialogs/multi_review_result_dlg.h"
 #include "app/backtest/dialogs/multi_review_setting.h"
 #include "app/backtest/review_statistics.h"
-#include "app/blocks/select_symbol_dlg.h"
+#include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/config/config.h"
 #include "app/formulas/dialogs/select_study_dlg.h"
 #include "base/common/text_codec.h"
