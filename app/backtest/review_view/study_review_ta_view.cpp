@@ -45,6 +45,10 @@ void CStudyReviewTAView::SetData(const boost::shared_ptr<XTAData>& data)
     LoadDrawings();
 
     XWTAStudy* main = m_pStudy[0];
+    // The run adds its two chart formulas to the store when it first starts, after this pane was
+    // made on a fresh start: take them now when they were missing then.
+    if (main->GetQuantName().empty()) main->SetQuantFormula(marks_formula());
+    if (m_pStudy[1]->GetFormulaName(0).empty()) m_pStudy[1]->SetFormula(equity_formula());
     main->SetCaption(data->m_csName);
     main->SetDigits(static_cast<int>(data->m_nPriceDigit));
     main->SetDividenMode(data->m_divMode);

@@ -67,7 +67,7 @@ std::optional<std::wstring> expected_of(UINT id)
         {4420, L"page:板块分析"},
         {4419, L"page:综合排名"},
         {4423, L"page:期货行情"},
-        {4201, L"page:多股矩阵"},  // back, after the pages above in the menu's order
+        {4201, L"page:阶段统计"},  // back, after the pages above in the menu's order
         {57665, L"您确定退出本系统吗？请选择:"},
     };
     // Not part of the program yet: the formula, screening,
