@@ -80,6 +80,12 @@ int32_t IndexIn(int32_t item_number, int32_t base, std::span<const SigRangeEntry
 
 }  // namespace
 
+const SigRangeSource& SigRangeSource::Live()
+{
+    static const SigRangeSource live;
+    return live;
+}
+
 bool SigRangeSource::MarketExist(uint8_t market) const { return QuoApi::MarketExist(market); }
 
 bool SigRangeSource::UserListsOnly() const

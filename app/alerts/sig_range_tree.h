@@ -31,6 +31,9 @@ public:
     virtual symbol_info BlockIndex(const block_info& block) const;
     virtual std::vector<symbol_info> PageSymbols(int page) const;
     virtual std::vector<symbol_info> MarketSymbols(uint8_t market) const;
+
+    // The program's own blocks and markets, shared by the range dialogs.
+    static const SigRangeSource& Live();
 };
 
 struct SigRangeNode {

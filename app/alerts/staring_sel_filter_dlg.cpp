@@ -40,12 +40,6 @@ uint8_t SignalGroup() { return QuoApi::MarketExist(16) ? 3 : 1; }
 
 CConfig& Config() { return boost::serialization::singleton<CConfig>::get_mutable_instance(); }
 
-const SigRangeSource& LiveSource()
-{
-    static const SigRangeSource live;
-    return live;
-}
-
 void RegisterStaringSelFilterTemplate()
 {
     static std::once_flag once;
@@ -99,7 +93,7 @@ CString ConditionText(const StaringFilterCondition& c, const wchar_t* period)
 }  // namespace
 
 CStaringSelFilterDlg::CStaringSelFilterDlg(CWnd* owner_frame, CWnd* parent)
-    : CDialog(kTemplate, parent), m_ownerFrame(owner_frame), m_source(&LiveSource()),
+    : CDialog(kTemplate, parent), m_ownerFrame(owner_frame), m_source(&SigRangeSource::Live()),
       m_tree(std::make_unique<CMutiTreeCtrl>()), m_groupList(std::make_unique<CCheckListBox>()),
       m_conditionList(std::make_unique<CCheckListBox>()), m_checkImages(std::make_unique<CImageList>()),
       m_receiver(this)

@@ -25,16 +25,11 @@ constexpr period_box kPeriodBoxes[] = {{1, 1132}, {2, 1133}, {3, 1134}, {4, 1135
 
 CSigNoConfig& Catalogue() { return boost::serialization::singleton<CSigNoConfig>::get_mutable_instance(); }
 
-const SigRangeSource& LiveSource()
-{
-    static const SigRangeSource live;
-    return live;
-}
-
 }  // namespace
 
 CStaringPlateSetDlg::CStaringPlateSetDlg(CWnd* parent)
-    : CDialog(staring_ids::kSetTemplate, parent), m_source(&LiveSource()), m_tree(std::make_unique<CMutiTreeCtrl>()),
+    : CDialog(staring_ids::kSetTemplate, parent), m_source(&SigRangeSource::Live()),
+      m_tree(std::make_unique<CMutiTreeCtrl>()),
       m_signalList(std::make_unique<CCheckListBox>()), m_checkImages(std::make_unique<CImageList>())
 {
     RegisterStaringTemplates();

@@ -38,12 +38,6 @@ constexpr int kSelectKind = dm_evt_ta_select_recovery::KIND;
 
 CConfig& Config() { return boost::serialization::singleton<CConfig>::get_mutable_instance(); }
 
-const SigRangeSource& LiveSource()
-{
-    static const SigRangeSource live;
-    return live;
-}
-
 void RegisterYunSelTemplate()
 {
     static std::once_flag once;
@@ -116,7 +110,7 @@ bool WriteYunSelConditions(const std::string& path, const std::vector<taselect_t
 }
 
 CYunSelSymbolDlg::CYunSelSymbolDlg(CWnd* owner_frame, CWnd* parent)
-    : CDialog(kTemplate, parent), m_ownerFrame(owner_frame), m_source(&LiveSource()),
+    : CDialog(kTemplate, parent), m_ownerFrame(owner_frame), m_source(&SigRangeSource::Live()),
       m_tree(std::make_unique<CMutiTreeCtrl>()), m_checkImages(std::make_unique<CImageList>()),
       m_waitBox(std::make_unique<CRequestDlg>(this)), m_receiver(this)
 {

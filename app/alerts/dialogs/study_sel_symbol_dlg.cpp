@@ -42,12 +42,6 @@ const std::vector<uint16_t> kQuoteItems = {101, 104, 105, 107, 108, 212, 216, 10
 CConfig& Config() { return boost::serialization::singleton<CConfig>::get_mutable_instance(); }
 TAS_SelectorPlan& Plans() { return boost::serialization::singleton<TAS_SelectorPlan>::get_mutable_instance(); }
 
-const SigRangeSource& LiveSource()
-{
-    static const SigRangeSource live;
-    return live;
-}
-
 void RegisterStudySelTemplate()
 {
     static std::once_flag once;
@@ -116,7 +110,7 @@ qen::xdate PickedDate(const CDateTimeCtrl& picker)
 }  // namespace
 
 CStudySelSymbolDlg::CStudySelSymbolDlg(CWnd* owner_frame, CWnd* parent)
-    : CDialog(kTemplate, parent), m_ownerFrame(owner_frame), m_source(&LiveSource()),
+    : CDialog(kTemplate, parent), m_ownerFrame(owner_frame), m_source(&SigRangeSource::Live()),
       m_tree(std::make_unique<CMutiTreeCtrl>()), m_checkImages(std::make_unique<CImageList>()),
       m_firstDate(std::make_unique<CDateTimeCtrl>()), m_lastDate(std::make_unique<CDateTimeCtrl>()),
       m_progress(std::make_unique<CProgressCtrl>()), m_log(std::make_unique<CRichEditCtrl>())
