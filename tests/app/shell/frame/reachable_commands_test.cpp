@@ -32,6 +32,14 @@ std::optional<std::wstring> expected_of(UINT id)
 {
     static const std::map<UINT, std::wstring> shows = {
         {1004, L"盘后数据下载"},
+        {1010, L"云存储"},
+        {1013, L"主站测速"},
+        {1015, L"云同步完成后，会自动退出系统，继续此操作吗？"},
+        {1016, L"数据导出"},
+        {1017, L"数据导入"},
+        {1022, L"已经是最新版本，不需要更新！"},
+        {1023, L"导入0508历史数据"},
+        {1025, L"云同步还原后，会自动退出系统，继续此操作吗？"},
         {1008, L"http://127.0.0.1:9/help"},
         {1011, L"版本说明"},
         {1014, L"选项"},
@@ -68,15 +76,15 @@ std::optional<std::wstring> expected_of(UINT id)
         {4419, L"page:综合排名"},
         {4423, L"page:期货行情"},
         {4201, L"page:阶段统计"},  // back, after the pages above in the menu's order
+        {57664, L"关于 Velmor金融终端"},
         {57665, L"您确定退出本系统吗？请选择:"},
     };
-    // Not part of the program yet: the formula, screening,
-    // composite and about windows, custom pages, the quote lists of the market classes and blocks.
-    // Greyed by rules of their own here: re-login while connected, the sub-screens on one screen,
+    // Greyed here: custom pages and the quote lists of the market classes and blocks (this world has
+    // none), and by rules of their own: re-login while connected, the sub-screens on one screen,
     // layout editing on a system page and the view list outside it.
     static const std::map<UINT, int> not_shown = {
         {1001, 0}, {1114, 0}, {1122, 0}, {1133, 0},
-        {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
+        {3701, 0}, {3702, 0}, {3703, 0},
     };
     if (const auto it = shows.find(id); it != shows.end()) return it->second;
     if (not_shown.count(id) || (id >= 1201 && id <= 1250) || (id >= 3801 && id <= 4000) || (id >= 10001 && id <= 15000))
