@@ -1,5 +1,6 @@
 // The world of a trader's journey: the program installed and started as scripts/run starts it,
-// logged in through the login window against the loopback server, then driven only by routed
+// logged in through the login window against the loopback market-data server, with the loopback
+// web services (stock pools, cloud service) named in Net.xml, then driven only by routed
 // keys and mouse. What a journey asserts is read as the trader sees it: cell texts, chart
 // values, captions and files. Each step can be saved as a picture for the user guide: only when
 // VELMOR_GUIDE_SHOTS names a folder, so that an ordinary run writes nothing into the tree.
@@ -15,15 +16,41 @@
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 #include "tests/dmc/client_world.h"
+#include "tools/web-server/cloud_service.h"
+#include "tools/web-server/web_server.h"
 
 #include <cstdlib>
 #include <list>
+#include <memory>
 #include <string>
 
 namespace journey {
 
 class journey_world : public frame_test::online_frame_world {
 protected:
+    void SetUp() override
+    {
+        online_frame_world::SetUp();
+        web_server::server_options options;
+        options.data_folder = web_tree.path();
+        web = std::make_unique<web_server::web_server>(options);
+        ASSERT_TRUE(web->start());
+        // The user the login window logs in as has a cloud account.
+        web->cloud().add_user("tester", "any");
+        std::string net = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" Ip=\"127.0.0.1\" Port=\"" +
+                          std::to_string(server->port()) + "\"/>\n";
+        for (const char* service : {"SELECTION", "INDUSTRYGIANT"})
+            net += std::string("<") + service + " URL=\"" + web->base_url() + "/" + service + "\"/>\n";
+        net += "<CLOUDDATA URL=\"" + web->base_url() + "\"/>\n</NET_V1>\n";
+        write_sys("Net.xml", net);
+    }
+
+    void TearDown() override
+    {
+        online_frame_world::TearDown();
+        if (web) web->stop();
+    }
+
     // Starts the program; false (with the test failed) when no main window came up.
     bool start()
     {
@@ -139,6 +166,8 @@ protected:
     static symbol_info current_symbol() { return frame_test::single<CSymbolManager>().GetCurrentSymbol(0); }
 
     CMainFrame* main = nullptr;
+    temp_folder web_tree;
+    std::unique_ptr<web_server::web_server> web;
 };
 
 }  // namespace journey
