@@ -168,6 +168,10 @@ bool forwarding_input();
 void route_key(bool down, int vk, const std::wstring& text, bool shift, bool control, bool alt, bool auto_repeat);
 // WM_CHAR (or another character message) for each character, to the focus window.
 void route_text(const std::wstring& text, UINT message = WM_CHAR, LPARAM lp = 1);
+// TranslateMessage of the key message the router is delivering: routes its characters now and
+// true; false for any other message. A pre-translation that takes the key and dispatches it
+// itself (a dialog's IsDialogMessage) translates it this way, as the router then does not.
+bool translate_routed_key(const MSG* msg);
 void mouse_left_application();
 void desktop_activated(QWindow* window);  // the desktop's active window changed
 void forget_window(WndImpl* impl);  // focus, capture, hover and active state of a dying window
