@@ -243,6 +243,24 @@ void route_text(const std::wstring& text, UINT message, LPARAM lp) {
     }
 }
 
+void pass_activation_on(WndImpl* leaving) {
+    if (!leaving || active != leaving->hwnd) return;
+    const auto can_be_active = [leaving](WndImpl* w) {
+        return w && w != leaving && w->alive && is_visible(w) && !(w->style & WS_DISABLED) &&
+               !(w->ex_style & WS_EX_NOACTIVATE);
+    };
+    WndImpl* next = top_of(leaving->parent);
+    if (!can_be_active(next)) {
+        next = nullptr;
+        for (WndImpl* top : top_level_windows())
+            if (can_be_active(top)) {
+                next = top;
+                break;
+            }
+    }
+    SetActiveWindow(next ? next->hwnd : nullptr);
+}
+
 void forget_window(WndImpl* impl) {
     const HWND h = impl->hwnd;
     if (capture == h) capture = nullptr;

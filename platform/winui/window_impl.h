@@ -175,6 +175,9 @@ bool translate_routed_key(const MSG* msg);
 void mouse_left_application();
 void desktop_activated(QWindow* window);  // the desktop's active window changed
 void forget_window(WndImpl* impl);  // focus, capture, hover and active state of a dying window
+// The active window going (hidden or destroyed) leaves the activation, and with it the keyboard
+// focus, to its owner, else to the front-most window that can take it; nothing for any other.
+void pass_activation_on(WndImpl* leaving);
 void kill_all_timers(WndImpl* impl);
 void deliver_timer(WndImpl* impl, int qt_timer_id);
 // Ticks every timer that the process clock has made due (a test's manual clock moved on).

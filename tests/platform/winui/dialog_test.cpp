@@ -251,6 +251,7 @@ TEST_F(DialogTest, KeysTypedIntoAModalDialogReachItsFieldsNotItsOwner) {
     EXPECT_TRUE(taken_in_loop.empty()) << taken_in_loop.size() << " key messages went to the owner";
     // The owner's pre-translation itself works: with the dialog gone its keys come to it (a key
     // taken there brings no character).
+    owner.taken.clear();  // the release of the Enter that ended the dialog
     owner.SetFocus();
     KeyPress('D', L"d");
     EXPECT_EQ(owner.taken, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
