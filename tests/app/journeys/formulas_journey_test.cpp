@@ -154,7 +154,8 @@ TEST_F(FormulasJourney, ANewFormulaIsSavedKeptOverARestartAndShownAsAPaneABroken
     TAF_StudyPtr kept, lost;
     EXPECT_TRUE(frame_test::single<TAF_Manager>().FindStudy("MYMA", kept));
     EXPECT_FALSE(frame_test::single<TAF_Manager>().FindStudy("BROKEN", lost));
-    CListBox* found = wizard_for(view, L"MYMA");
+    EXPECT_TRUE(has_focus(view)) << "the K-line view takes what is typed";
+    CListBox* found = wizard_for(L"MYMA");
     ASSERT_NE(found, nullptr) << "the wizard lists the kept formula";
     KeyPress(VK_RETURN, L"\r");
     EXPECT_TRUE(PumpUntil([view] { return shows_formula(view, "MYMA"); }, 20000)) << "a pane of the K-line view";

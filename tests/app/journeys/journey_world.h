@@ -152,11 +152,26 @@ protected:
     // Types into the keyboard wizard on a view and waits for its list; null when nothing matched.
     CListBox* wizard_for(CWnd* on, const std::wstring& text) const
     {
-        type(on, text);
+        on->SetFocus();
+        return wizard_for(text);
+    }
+
+    // The same typed on whatever has the keyboard focus.
+    CListBox* wizard_for(const std::wstring& text) const
+    {
+        type_keys(text);
         CKeyWizzardDlg* wizard = main->GetKeyWizard();
         if (!wizard) return nullptr;
         auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
         return qen::winui::testing::PumpUntil([list] { return list->GetCount() > 0; }, 20000) ? list : nullptr;
+    }
+
+    // Whether the keyboard focus is on the window or one of its child windows: where the keys a
+    // trader presses next go.
+    static bool has_focus(CWnd* wnd)
+    {
+        const HWND focus = ::GetFocus();
+        return wnd && focus && (focus == wnd->GetSafeHwnd() || ::IsChild(wnd->GetSafeHwnd(), focus));
     }
 
     static symbol_info current_symbol() { return frame_test::single<CSymbolManager>().GetCurrentSymbol(0); }
