@@ -1,8 +1,8 @@
 // The formulas of a trader's day: the frame's "公式" button opens the formula manager; a new
-// formula written in the editor compiles and is saved to the user's formula file; a broken one
-// is refused with a question to go on editing, keeps the editor open and is not saved. After a
-// restart of the program the new formula is still there: typed into the keyboard wizard on the
-// K-line page it becomes a pane of the view.
+// formula typed into the editor's fields compiles and is saved to the user's formula file; a
+// broken one is refused with a question to go on editing, keeps the editor open until 取消 and
+// is not saved. After a restart of the program the new formula is still there: typed into the
+// keyboard wizard on the K-line page it becomes a pane of the view.
 #include "app/chartviews/ta_view.h"
 #include "app/charts/ta_study.h"
 #include "app/formulas/dialogs/formula_edit_dlg.h"
