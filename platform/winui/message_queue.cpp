@@ -332,8 +332,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-    // Typed keys bring their characters from the input router; this serves key-downs that were
+    // Typed keys bring their characters from the input router; the rest are key-downs that were
     // posted (a window handing a key on to an edit).
+    if (translate_routed_key(msg)) return TRUE;
     if (!msg || msg->message != WM_KEYDOWN) return FALSE;
     const wchar_t c = character_of_key(static_cast<int>(msg->wParam));
     return c && PostMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(c), msg->lParam);

@@ -127,6 +127,12 @@ protected:
     static void type(CWnd* on, const std::wstring& text)
     {
         on->SetFocus();
+        type_keys(text);
+    }
+
+    // The same typed on whatever has the keyboard focus, as a user types after clicking a field.
+    static void type_keys(const std::wstring& text)
+    {
         for (wchar_t c : text) {
             int key = 0xBA;
             if (c >= L'a' && c <= L'z') key = c - L'a' + L'A';
@@ -136,31 +142,63 @@ protected:
         }
     }
 
-    // A press on a part of the frame's title band (menu item, tool button), in window coordinates.
+    // A click on a part of the frame's title band (menu item, tool button), in window
+    // coordinates.
     void press_title(const CRect& window_rect)
     {
         ASSERT_FALSE(window_rect.IsRectEmpty());
         CRect frame;
         main->GetWindowRect(&frame);
-        const CPoint at = window_rect.CenterPoint() + frame.TopLeft();
-        main->SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(at.x, at.y));
+        CPoint at = window_rect.CenterPoint() + frame.TopLeft();
+        main->ScreenToClient(&at);
+        qen::winui::testing::Click(main, at);
     }
 
     static void press(CWnd* on, int vk)
     {
         on->SetFocus();
+        press_key(vk);
+    }
+
+    // A key pressed on whatever has the keyboard focus.
+    static void press_key(int vk)
+    {
         qen::winui::testing::KeyPress(vk, vk == VK_RETURN ? L"\r" : L"");
+        qen::winui::testing::Pump(100);
+    }
+
+    // A click in the middle of a window's client area.
+    static void click_middle(CWnd* wnd)
+    {
+        CRect rect;
+        wnd->GetClientRect(&rect);
+        qen::winui::testing::Click(wnd, rect.CenterPoint());
         qen::winui::testing::Pump(100);
     }
 
     // Types into the keyboard wizard on a view and waits for its list; null when nothing matched.
     CListBox* wizard_for(CWnd* on, const std::wstring& text) const
     {
-        type(on, text);
+        on->SetFocus();
+        return wizard_for(text);
+    }
+
+    // The same typed on whatever has the keyboard focus.
+    CListBox* wizard_for(const std::wstring& text) const
+    {
+        type_keys(text);
         CKeyWizzardDlg* wizard = main->GetKeyWizard();
         if (!wizard) return nullptr;
         auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
         return qen::winui::testing::PumpUntil([list] { return list->GetCount() > 0; }, 20000) ? list : nullptr;
+    }
+
+    // Whether the keyboard focus is on the window or one of its child windows: where the keys a
+    // trader presses next go.
+    static bool has_focus(CWnd* wnd)
+    {
+        const HWND focus = ::GetFocus();
+        return wnd && focus && (focus == wnd->GetSafeHwnd() || ::IsChild(wnd->GetSafeHwnd(), focus));
     }
 
     static symbol_info current_symbol() { return frame_test::single<CSymbolManager>().GetCurrentSymbol(0); }

@@ -210,6 +210,54 @@ TEST_F(DialogTest, AQuitPostedBeforeTheMessageLoopLeavesModalDialogsRunning) {
     EXPECT_EQ(qen::winui::RunMessageLoop(), 3);
 }
 
+// The owner of a modal dialog that, as a main frame with a keyboard wizard does, takes every
+// typed key it is offered before its windows see it.
+class KeyTakingOwner : public CWnd {
+public:
+    std::vector<UINT> taken;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+        taken.push_back(msg->message);
+        return TRUE;
+    }
+};
+
+// What is typed into a modal dialog's fields is the dialog's: its owner's pre-translation never
+// sees it, each character arrives once (typed or handed on as a posted key), and the dialog keys
+// still work.
+TEST_F(DialogTest, KeysTypedIntoAModalDialogReachItsFieldsNotItsOwner) {
+    KeyTakingOwner owner;
+    ASSERT_TRUE(CreateTop(owner, 0, 0, 600, 400));
+    LoginDialog dlg;
+    dlg.m_pParentWnd = &owner;
+    dlg.user.Empty();
+    std::vector<UINT> taken_in_loop;
+    OnModalLoop([&](CWnd* d) {
+        CWnd* user = d->GetDlgItem(kUser);
+        CRect field;
+        user->GetClientRect(&field);
+        Click(user, field.CenterPoint());
+        for (const wchar_t c : std::wstring(L"ab1")) KeyPress(c >= L'a' ? c - L'a' + 'A' : c, std::wstring(1, c));
+        // A window handing a key on to the field, as a list does with what is typed on it.
+        user->PostMessage(WM_KEYDOWN, 'C', 1);
+        Pump();
+        KeyPress(VK_TAB);
+        EXPECT_EQ(CWnd::GetFocus(), d->GetDlgItem(kPassword)) << "Tab goes on to the next field";
+        taken_in_loop = owner.taken;
+        KeyPress(VK_RETURN, L"\r");
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK) << "Enter presses the default button";
+    EXPECT_EQ(std::wstring(dlg.user.GetString()), L"ab1c");
+    EXPECT_TRUE(taken_in_loop.empty()) << taken_in_loop.size() << " key messages went to the owner";
+    // The owner's pre-translation itself works: with the dialog gone its keys come to it (a key
+    // taken there brings no character).
+    owner.taken.clear();  // the release of the Enter that ended the dialog
+    owner.SetFocus();
+    KeyPress('D', L"d");
+    EXPECT_EQ(owner.taken, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    owner.DestroyWindow();
+}
+
 TEST_F(DialogTest, TabWalksTheTabStopsBothWays) {
     LoginDialog dlg;
     ASSERT_TRUE(dlg.Create(kLoginTemplate));
