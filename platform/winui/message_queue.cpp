@@ -1,5 +1,6 @@
 // The posted-message queue of the GUI thread, synchronous sends across threads, message
 // retrieval and the pre-translation walk.
+#include "platform/winui/dialog_impl.h"
 #include "platform/winui/message_release.h"
 #include "platform/winui/window_impl.h"
 
@@ -234,9 +235,17 @@ std::function<bool(MSG*)>& application_pre_translate() {
 }
 
 bool walk_pre_translate(MSG* msg) {
+    const bool input = (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
+                       (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST);
     for (WndImpl* w = impl_of(msg->hwnd); w; w = w->parent) {
         if (w->wnd && w->wnd->PreTranslateMessage(msg)) return true;
         if (!impl_of(msg->hwnd)) return true;  // destroyed while pre-translating
+        // A dialog's message check takes every key and mouse message of its own windows (it
+        // dispatches them itself): the windows that own the dialog, and the application, never
+        // see what is typed or clicked in it. A frame that opens its keyboard wizard on a typed
+        // digit would otherwise eat the digits typed into a dialog's edit.
+        if (input && !w->is_child() && is_dialog(w->hwnd) && (w->hwnd == msg->hwnd || ::IsChild(w->hwnd, msg->hwnd)))
+            return false;
     }
     // Then the application, when there is one.
     if (const auto& app = application_pre_translate(); app && app(msg)) return true;
