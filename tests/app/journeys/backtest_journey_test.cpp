@@ -39,6 +39,11 @@ namespace {
 
 using quote_server::bar_values;
 
+// The back-test's capital and fee as its settings dialog offers them (100 万元, 0.15 ‰); the
+// account keeps its fee rate as a 32-bit float.
+constexpr double kCapital = 1e6;
+constexpr float kFeeRate = 0.00015f;
+
 // ---- the MACD trading formula back-tested apart from the program ----
 
 std::vector<double> exponential_average(const std::vector<double>& values, double days)
@@ -244,7 +249,7 @@ protected:
         return wait_for_view<CTAView>([&](CTAView* v) { return v->GetCurrentSymbol().code == code && v->GetDataSize() > 0; });
     }
 
-    // The stock whose MACD trades most often over the server's history, and its bars and days.
+    // The stock whose MACD trades most often over the server's history.
     symbol_info busiest_stock()
     {
         symbol_info best;
@@ -252,7 +257,7 @@ protected:
         for (int i = 0; i < server_setup.data.stock_symbols; ++i) {
             const symbol_info stock{1, std::to_string(100000 + i)};
             const std::vector<bar_values> bars = quote_server::day_walk(server_setup.data, stock);
-            const size_t fills = macd_backtest(bars, history_days(bars.size()), 1e6, 0.00015f).fills.size();
+            const size_t fills = macd_backtest(bars, history_days(bars.size()), kCapital, kFeeRate).fills.size();
             if (fills > most) most = fills, best = stock;
         }
         return best;
@@ -334,7 +339,7 @@ TEST_F(BacktestJourney, AMacdBackTestReportsTheTradesAndReturnOfOurOwnRecomputat
     ASSERT_TRUE(start());
     const symbol_info stock = busiest_stock();
     const std::vector<bar_values> bars = quote_server::day_walk(server_setup.data, stock);
-    const Outcome expected = macd_backtest(bars, history_days(bars.size()), 1e6, 0.00015f);
+    const Outcome expected = macd_backtest(bars, history_days(bars.size()), kCapital, kFeeRate);
     ASSERT_GE(expected.fills.size(), 2u) << "a stock of the server's whose MACD buys and sells";
 
     // Before the stock's history is at hand: the run asks for it and does not start.
@@ -494,7 +499,7 @@ TEST_F(BacktestJourney, ATrainingSessionRevealsBarsTradesThemAndKeepsItsFills)
     trade(CDrillCtrlView::kBuy, CDrillTradeDlg::kHalf);
     const float fee_rate = 0.3f / 1000;
     const float buy_price = static_cast<float>(bars[3].close);
-    const auto buyable = static_cast<uint32_t>((1.0 - fee_rate) * 1e6 / buy_price) / 100 * 100;
+    const auto buyable = static_cast<uint32_t>((1.0 - fee_rate) * kCapital / buy_price) / 100 * 100;
     EXPECT_EQ(largest, std::to_wstring(buyable));
     const uint32_t bought = static_cast<uint32_t>(0.5 * buyable + 0.5) / 100 * 100;
     for (int day = 0; day < 3; ++day) next_day_by_key();
