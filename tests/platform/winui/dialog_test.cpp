@@ -278,4 +278,54 @@ TEST_F(DialogTest, TabWalksTheTabStopsBothWays) {
     KeyPress(VK_TAB);
     EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(kPort));
 }
+
+// Takes every character that reaches its pre-translation, as a frame opening its keyboard wizard
+// on a typed digit does, or a symbol picker opening the wizard on a typed code.
+template <class Base>
+class TakesTyping : public Base {
+public:
+    using Base::Base;
+    int taken = 0;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_CHAR) {
+            ++taken;
+            return TRUE;
+        }
+        return Base::PreTranslateMessage(msg);
+    }
+};
+
+// What is typed into a dialog is its own: neither the window that owns it nor the dialog that
+// opened it sees the keys, and the edit holds the typed text.
+TEST_F(DialogTest, KeysTypedIntoADialogReachItsEditAndNotItsOwners) {
+    TakesTyping<CWnd> frame;
+    ASSERT_TRUE(CreateTop(frame, 0, 0, 300, 200));
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested);
+        frame.taken = 0;
+        TakesTyping<LoginDialog> opener;
+        opener.m_pParentWnd = &frame;
+        LoginDialog dlg;
+        dlg.m_pParentWnd = nested ? static_cast<CWnd*>(&opener) : &frame;
+        std::wstring typed;
+        OnModalLoop([&](CWnd* d) {
+            if (d == &opener) {
+                dlg.DoModal();
+                opener.EndDialog(IDCANCEL);
+                return;
+            }
+            d->GetDlgItem(kPort)->SetFocus();
+            d->SetDlgItemText(kPort, L"");
+            for (wchar_t c : std::wstring(L"507")) KeyPress(c, std::wstring(1, c));
+            CString text;
+            d->GetDlgItemText(kPort, text);
+            typed = text.GetString();
+            static_cast<CDialog*>(d)->EndDialog(IDCANCEL);
+        });
+        nested ? opener.DoModal() : dlg.DoModal();
+        EXPECT_EQ(typed, L"507");
+        EXPECT_EQ(frame.taken, 0);
+        EXPECT_EQ(opener.taken, 0);
+    }
+}
 }  // namespace
