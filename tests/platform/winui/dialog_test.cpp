@@ -210,6 +210,50 @@ TEST_F(DialogTest, AQuitPostedBeforeTheMessageLoopLeavesModalDialogsRunning) {
     EXPECT_EQ(qen::winui::RunMessageLoop(), 3);
 }
 
+// An owner that takes the digits typed in its windows for itself, as a frame's keyboard wizard
+// takes what is typed on its views.
+class DigitTakingOwner : public CWnd {
+public:
+    std::wstring taken;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message != WM_CHAR || msg->wParam < L'0' || msg->wParam > L'9') return FALSE;
+        taken += static_cast<wchar_t>(msg->wParam);
+        return TRUE;
+    }
+};
+
+std::wstring TypeDigits(CWnd* field) {
+    field->SetFocus();
+    for (wchar_t c : std::wstring(L"8080")) KeyPress(c, std::wstring(1, c));
+    Pump();
+    CString text;
+    field->GetWindowText(text);
+    return text.GetString();
+}
+
+// The dialog manager takes what is typed in a dialog: its fields get it and its owner never sees
+// it, while the owner's own windows are still pre-translated by it.
+TEST_F(DialogTest, WhatIsTypedInADialogGoesToItsFieldNotToItsOwner) {
+    RegisterLoginTemplate();
+    DigitTakingOwner owner;
+    ASSERT_TRUE(CreateTop(owner, 0, 0, 300, 200));
+    CEdit own;
+    ASSERT_TRUE(own.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 200, 25), &owner, 1));
+    EXPECT_EQ(TypeDigits(&own), L"");
+    EXPECT_EQ(owner.taken, L"8080");
+
+    owner.taken.clear();
+    std::wstring typed;
+    CDialog modal(kLoginTemplate, &owner);
+    OnModalLoop([&](CWnd* d) {
+        typed = TypeDigits(d->GetDlgItem(kPort));
+        static_cast<CDialog*>(d)->EndDialog(IDOK);
+    });
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    EXPECT_EQ(typed, L"8080");
+    EXPECT_EQ(owner.taken, L"");
+}
+
 TEST_F(DialogTest, TabWalksTheTabStopsBothWays) {
     LoginDialog dlg;
     ASSERT_TRUE(dlg.Create(kLoginTemplate));
