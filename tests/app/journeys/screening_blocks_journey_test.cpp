@@ -158,9 +158,10 @@ protected:
         ADD_FAILURE() << "no check box";
     }
 
+    // The quote list of the page's report (分类报价, or the list of a block page).
     CNQuoteListView* quote_list() const
     {
-        auto* report = wait_for_view<CQuoteReportView>([](CQuoteReportView* r) { return r->GetCurrentChild() != nullptr; });
+        auto* report = wait_for_view<CQuoteTabbedView>([](CQuoteTabbedView* r) { return r->GetCurrentChild() != nullptr; });
         return report ? dynamic_cast<CNQuoteListView*>(report->GetCurrentChild()) : nullptr;
     }
 
@@ -176,6 +177,16 @@ protected:
         std::vector<std::string> codes;
         for (int row = 0; row < list->GetSheet().GetItemCount(); ++row) codes.push_back(XStr::UNC2ASC(list_cell(list, row, 2)));
         return codes;
+    }
+
+    // A modal hook that cancels its dialog when a step of it failed, so that the journey ends.
+    static std::function<void(CWnd*)> ending_on_failure(std::function<void(CWnd*)> hook)
+    {
+        return [hook](CWnd* dialog) {
+            const HWND window = dialog->GetSafeHwnd();
+            hook(dialog);
+            if (::testing::Test::HasFatalFailure() && ::IsWindow(window)) static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+        };
     }
 
     // Chooses the item of the frame menu's pop-up `menu_text` by its text.
@@ -234,7 +245,7 @@ TEST_F(ScreeningBlocksJourney, AConditionOverTheASharesFindsWhatTheServersBarsSa
     };
 
     ScreeningSeen seen;
-    OnModalLoop([&](CWnd* dialog) {
+    OnModalLoop(ending_on_failure([&](CWnd* dialog) {
         if (auto* add = dynamic_cast<CAddSelStucyDlg*>(dialog)) {
             CTreeCtrl& tree = add->GetTree();
             HTREEITEM group = child_named(tree, child_named(tree, nullptr, L"选股指标"), L"技术指标");
@@ -310,7 +321,7 @@ TEST_F(ScreeningBlocksJourney, AConditionOverTheASharesFindsWhatTheServersBarsSa
         seen.log = text_of(screening->GetDlgItem(CStudySelSymbolDlg::kLog));
         shot("screening.png", screening);
         click_button(screening, IDCANCEL);
-    });
+    }));
     box_answer = IDOK;
     choose_from_frame_menu(L"选股", L"条件选股");
     OnModalLoop({});
@@ -367,9 +378,13 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
     CSTabbedPanel& strip = report->GetStrip();
     CRect client;
     strip.GetClientRect(&client);
+    // The strip's right arrow scrolls the tab into view.
     CPoint on_tab(-1, -1);
-    for (int x = client.left; x < client.right && on_tab.x < 0; ++x)
-        if (strip.HitTestItem(CPoint(x, client.CenterPoint().y)) == tab) on_tab = CPoint(x + 4, client.CenterPoint().y);
+    for (int click = 0; click < 20 && on_tab.x < 0; ++click) {
+        for (int x = client.left; x < client.right && on_tab.x < 0; ++x)
+            if (strip.HitTestItem(CPoint(x, client.CenterPoint().y)) == tab) on_tab = CPoint(x + 4, client.CenterPoint().y);
+        if (on_tab.x < 0) Click(&strip, CPoint(client.right - 2, client.CenterPoint().y));
+    }
     ASSERT_GE(on_tab.x, 0);
 
     const auto on_disk = [] { return user_blocks_on_disk(); };
@@ -379,19 +394,21 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
     std::vector<std::wstring> picked;  // the names of the stocks chosen in the picker
     disk made, filled, renamed, deleted;
     std::wstring members_after_add;
-    OnModalLoop([&](CWnd* dialog) {
+    OnModalLoop(ending_on_failure([&](CWnd* dialog) {
         if (auto* name = dynamic_cast<CAddNewBlockDlg*>(dialog)) {
-            name->GetDlgItem(CAddNewBlockDlg::kName)->SetWindowText(names.at(named++).c_str());
+            CWnd* field = name->GetDlgItem(CAddNewBlockDlg::kName);
+            field->SetWindowText(L"");
+            type(field, names.at(named++));
             shot(named == 1 ? "block-new.png" : "block-rename.png", name);
             click_button(name, IDOK);
             return;
         }
         if (auto* picker = dynamic_cast<CSelectSymbolDlg*>(dialog)) {
             auto* ranges = static_cast<CListCtrl*>(picker->GetDlgItem(CSelectSymbolDlg::kRanges));
-            const int shares = list_row_named(ranges, L"沪深A股");
-            ASSERT_GE(shares, 0);
-            click_list_row(ranges, shares);
             auto* symbols = static_cast<CListCtrl*>(picker->GetDlgItem(CSelectSymbolDlg::kSymbols));
+            // The loopback market's stocks are on its main board.
+            for (int row = 0; row < ranges->GetItemCount() && symbols->GetItemCount() < 3; ++row)
+                if (ranges->GetItemText(row, 0) == L"Main board") click_list_row(ranges, row);
             ASSERT_GE(symbols->GetItemCount(), 3);
             click_list_row(symbols, 0);
             KeyDown(VK_CONTROL);
@@ -433,7 +450,7 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
         deleted = on_disk();
         EXPECT_EQ(blocks->GetItemCount(), 0);
         click_button(manager, IDOK);
-    });
+    }));
     WhenMenuShows([] { ChooseShownMenuItem(L"自定义板块管理"); });
     Click(&strip, on_tab);
     Pump(100);
