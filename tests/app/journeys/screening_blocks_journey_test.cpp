@@ -7,9 +7,9 @@
 // bars (the server's history and today's price) see the short average cross the long one within
 // the window, as computed here.
 //
-// The user block manager from the quote report's "自定▼" tab: a new block, three stocks of 沪深A股
-// added through the picker, the block renamed, then deleted; the user's block file follows each
-// step on disk.
+// The user block manager from the quote report's "自定▼" tab: a new block, three stocks added
+// through the picker, the block renamed, then deleted; the user's block file follows each step
+// on disk.
 #include "app/alerts/dialogs/study_sel_symbol_dlg.h"
 #include "app/account/download_dlg.h"
 #include "app/account/download_quote_dlg.h"
@@ -235,7 +235,7 @@ TEST_F(ScreeningBlocksJourney, AConditionOverTheASharesFindsWhatTheServersBarsSa
     for (int row = 0; row < list->GetSheet().GetItemCount(); ++row)
         today[XStr::UNC2ASC(list_cell(list, row, 2))] = std::wcstod(list_cell(list, row, 103).c_str(), nullptr);
 
-    // What the condition says of each stock for every window the dialog offers.
+    // A stock's day closes as the server makes them, today's being the price the list shows.
     const auto closes_of = [&](const symbol_info& symbol) {
         std::vector<double> closes;
         for (const quote_server::bar_values& bar : quote_server::day_walk(server_setup.data, symbol)) closes.push_back(bar.close);
@@ -256,7 +256,7 @@ TEST_F(ScreeningBlocksJourney, AConditionOverTheASharesFindsWhatTheServersBarsSa
             Pump(50);
             seen.short_days = std::stoi(add->GetGrid().GetItemText(1, 3).GetString());
             seen.long_days = std::stoi(add->GetGrid().GetItemText(2, 3).GetString());
-            // The window that tells the stocks apart best: some pass, some do not.
+            // The shortest window the dialog offers in which some stocks pass and some do not.
             seen.window = 10;
             for (int window = 1; window <= 10; ++window) {
                 size_t pass = 0, known = 0;
@@ -387,13 +387,14 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
     }
     ASSERT_GE(on_tab.x, 0);
 
-    const auto on_disk = [] { return user_blocks_on_disk(); };
-    using disk = blocks_on_disk;
-    std::vector<std::wstring> names = {L"短线观察", L"中线观察"};
+    // The two names typed, and as the block file holds them (UTF-8).
+    const std::vector<std::wstring> names = {L"短线观察", L"中线观察"};
+    const std::string first = "短线观察", second = "中线观察";
     size_t named = 0;
     std::vector<std::wstring> picked;  // the names of the stocks chosen in the picker
-    disk made, filled, renamed, deleted;
-    std::wstring members_after_add;
+    blocks_on_disk made, filled, renamed, deleted;
+    std::wstring count_after_add;
+    std::vector<std::wstring> members_after_add;
     OnModalLoop(ending_on_failure([&](CWnd* dialog) {
         if (auto* name = dynamic_cast<CAddNewBlockDlg*>(dialog)) {
             CWnd* field = name->GetDlgItem(CAddNewBlockDlg::kName);
@@ -425,29 +426,28 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
             static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
             return;
         }
-        const std::string first = XStr::GBK2UTF8(XStr::UNC2ASC(names[0])), second = XStr::GBK2UTF8(XStr::UNC2ASC(names[1]));
         auto* blocks = static_cast<CListCtrl*>(manager->GetDlgItem(CSelfSelectSymbolDlg::kBlocks));
         auto* members = static_cast<CListCtrl*>(manager->GetDlgItem(CSelfSelectSymbolDlg::kMembers));
 
         click_button(manager, CSelfSelectSymbolDlg::kNewBlock);
-        PumpUntil([&] { return on_disk().count(first) != 0; }, 10000);
-        made = on_disk();
+        PumpUntil([&] { return user_blocks_on_disk().count(first) != 0; }, 10000);
+        made = user_blocks_on_disk();
 
         click_button(manager, CSelfSelectSymbolDlg::kAdd);
-        PumpUntil([&] { return on_disk()[first].size() == 3; }, 10000);
-        filled = on_disk();
-        members_after_add = text_of(manager->GetDlgItem(CSelfSelectSymbolDlg::kCount));
-        for (int row = 0; row < members->GetItemCount(); ++row) EXPECT_EQ(members->GetItemText(row, 0).GetString(), picked.at(static_cast<size_t>(row)));
+        PumpUntil([&] { return user_blocks_on_disk()[first].size() == 3; }, 10000);
+        filled = user_blocks_on_disk();
+        count_after_add = text_of(manager->GetDlgItem(CSelfSelectSymbolDlg::kCount));
+        for (int row = 0; row < members->GetItemCount(); ++row) members_after_add.push_back(members->GetItemText(row, 0).GetString());
         shot("block-manager.png", manager);
 
         click_button(manager, CSelfSelectSymbolDlg::kRenameBlock);
-        PumpUntil([&] { return on_disk().count(second) != 0 && on_disk().count(first) == 0; }, 10000);
-        renamed = on_disk();
+        PumpUntil([&] { return user_blocks_on_disk().count(second) != 0 && user_blocks_on_disk().count(first) == 0; }, 10000);
+        renamed = user_blocks_on_disk();
         EXPECT_NE(list_row_named(blocks, names[1]), -1) << "the list shows the new name";
 
         click_button(manager, CSelfSelectSymbolDlg::kDeleteBlock);
-        PumpUntil([&] { return on_disk().count(second) == 0; }, 10000);
-        deleted = on_disk();
+        PumpUntil([&] { return user_blocks_on_disk().count(second) == 0; }, 10000);
+        deleted = user_blocks_on_disk();
         EXPECT_EQ(blocks->GetItemCount(), 0);
         click_button(manager, IDOK);
     }));
@@ -457,21 +457,19 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
     WhenMenuShows({});
     OnModalLoop({});
 
-    const std::string first = "短线观察", second = "中线观察";
     ASSERT_EQ(named, 2u) << "asked for a name twice";
     ASSERT_EQ(picked.size(), 3u);
-    std::vector<std::string> picked_names;
-    for (const std::wstring& n : picked) picked_names.push_back(XStr::GBK2UTF8(XStr::UNC2ASC(n)));
+    EXPECT_EQ(members_after_add, picked) << "the manager lists the three stocks";
+    EXPECT_EQ(count_after_add.rfind(L"共3只", 0), 0u);
     const auto names_of = [](const std::vector<symbol_info>& symbols) {
-        std::vector<std::string> out;
-        for (const symbol_info& s : symbols) out.push_back(XStr::GBK2UTF8(QuoApi::GetSymbolName(s)));
+        std::vector<std::wstring> out;
+        for (const symbol_info& s : symbols) out.push_back(XStr::ASC2UNC(QuoApi::GetSymbolName(s)).GetString());
         return out;
     };
-    EXPECT_EQ(made, (disk{{first, {}}})) << "a new block, empty";
+    EXPECT_EQ(made, (blocks_on_disk{{first, {}}})) << "a new block, empty";
     ASSERT_EQ(filled.count(first), 1u);
-    EXPECT_EQ(names_of(filled[first]), picked_names) << "the three stocks, in the order chosen";
-    EXPECT_EQ(members_after_add.rfind(L"共3只", 0), 0u);
-    EXPECT_EQ(renamed, (disk{{second, filled[first]}})) << "the block under its new name, with its members";
+    EXPECT_EQ(names_of(filled[first]), picked) << "the three stocks, in the order chosen";
+    EXPECT_EQ(renamed, (blocks_on_disk{{second, filled[first]}})) << "the block under its new name, with its members";
     EXPECT_TRUE(deleted.empty()) << "deleted";
 }
 
