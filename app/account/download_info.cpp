@@ -28,9 +28,9 @@ constexpr std::size_t kHeaderSize = 8;
 
 }  // namespace
 
-_DownloadInfo::_DownloadInfo() : _DownloadInfo(XPath::CombinePath(XPath::GetUserPath(), "DownloadInfo.dn")) {}
+_DownloadInfo::_DownloadInfo() = default;
 
-_DownloadInfo::_DownloadInfo(std::string file) : m_file(std::move(file)) { Load(); }
+_DownloadInfo::_DownloadInfo(std::string file) : m_file(std::move(file)) {}
 
 _DownloadInfo::~_DownloadInfo()
 {
@@ -38,12 +38,13 @@ _DownloadInfo::~_DownloadInfo()
         Save();
 }
 
-bool _DownloadInfo::Load()
+bool _DownloadInfo::LoadLocked()
 {
-    std::lock_guard guard(m_lock);
     if (m_loaded)
-        return true;
+        return m_loadedWhole;
     m_loaded = true;
+    if (m_file.empty())
+        m_file = XPath::CombinePath(XPath::GetUserPath(), "DownloadInfo.dn");
     m_records.clear();
     std::ifstream in(m_file, std::ios::binary);
     if (!in)
@@ -51,22 +52,38 @@ bool _DownloadInfo::Load()
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (bytes.size() < kHeaderSize)
         return false;
-    return Parse(bytes.data(), bytes.size(), m_records);
+    m_loadedWhole = Parse(bytes.data(), bytes.size(), m_records);
+    return m_loadedWhole;
+}
+
+bool _DownloadInfo::Load()
+{
+    std::lock_guard guard(m_lock);
+    return LoadLocked();
 }
 
 bool _DownloadInfo::Save()
 {
     std::lock_guard guard(m_lock);
+    LoadLocked();
     if (!qen::replace_file(m_file, Format(m_records)))
         return false;
     m_changed = false;
     return true;
 }
 
+std::string _DownloadInfo::GetFile()
+{
+    std::lock_guard guard(m_lock);
+    LoadLocked();
+    return m_file;
+}
+
 uint32_t _DownloadInfo::GetLastDate(const symbol_info& symbol, uint8_t type)
 {
     const int word = WordOfType(type);
     std::lock_guard guard(m_lock);
+    LoadLocked();
     const auto it = m_records.find(symbol);
     return word < 0 || it == m_records.end() ? 0 : it->second[static_cast<std::size_t>(word)];
 }
@@ -75,6 +92,7 @@ void _DownloadInfo::SetLastDate(const symbol_info& symbol, uint8_t type, uint32_
 {
     const int word = WordOfType(type);
     std::lock_guard guard(m_lock);
+    LoadLocked();
     record_t& record = m_records.try_emplace(symbol, record_t{}).first->second;
     if (word >= 0)
         record[static_cast<std::size_t>(word)] = date;

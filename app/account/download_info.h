@@ -19,8 +19,10 @@ public:
     using record_t = std::array<uint32_t, 7>;
     using records_t = std::map<symbol_info, record_t>;
 
-    // The process's records live in the user folder; they are loaded at construction and
-    // saved at destruction when a date changed since.
+    // The process's records live in the user folder of the installation the program runs on,
+    // found when they are first used: the process's one object is made before the program
+    // knows its installation. They are loaded at their first use and saved at destruction when
+    // a date changed since.
     _DownloadInfo();
     // Records of another file (a second installation, tests).
     explicit _DownloadInfo(std::string file);
@@ -39,7 +41,7 @@ public:
     uint32_t GetLastDate(const symbol_info& symbol, uint8_t type);
     void SetLastDate(const symbol_info& symbol, uint8_t type, uint32_t date);
 
-    const std::string& GetFile() const { return m_file; }
+    std::string GetFile();
 
     // The file's bytes from records and back; Parse keeps the whole entries before a fault
     // and returns whether the whole file was read.
@@ -47,9 +49,13 @@ public:
     static bool Parse(const void* bytes, std::size_t len, records_t& records);
 
 private:
+    // Names the file and reads it, once; whether the whole file was read.
+    bool LoadLocked();
+
     qen::lock::spin_lock m_lock;
-    std::string m_file;
+    std::string m_file;  // empty: the user folder's, named at the first use
     bool m_loaded = false;
+    bool m_loadedWhole = false;
     bool m_changed = false;
     records_t m_records;
 };

@@ -1,5 +1,6 @@
 #include "app/account/download_info.h"
 #include "app/account/download_info_symbols.h"
+#include "base/common/xpath.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,24 @@ TEST_F(DownloadInfoFile, ACutFileKeepsTheWholeEntriesBeforeTheCut)
     _DownloadInfo::records_t parsed;
     EXPECT_FALSE(_DownloadInfo::Parse(whole.data(), whole.size() - 3, parsed));
     EXPECT_EQ(parsed.size(), 1u);
+}
+
+// The process's one object is made before the program knows its installation: its records
+// are those of the user folder of the installation it runs on when they are first used.
+TEST_F(DownloadInfoFile, TheProcessRecordsAreThoseOfTheInstallationKnownAtTheirFirstUse)
+{
+    _DownloadInfo records;
+    const std::string root = folder.path();
+    std::filesystem::create_directories(root + "/User");
+    write_file(root + "/User/DownloadInfo.dn", _DownloadInfo::Format({{kA, {0, 0, 20240315u, 0, 0, 0, 0}}}));
+    XPath::SetProgramFileSource([root] { return root + "/bin/velmor"; });
+    EXPECT_EQ(records.GetLastDate(kA, 2), 20240315u);
+    records.SetLastDate(kB, 2, 20240318u);
+    EXPECT_TRUE(records.Save());
+    XPath::SetProgramFileSource(nullptr);
+    _DownloadInfo again(root + "/User/DownloadInfo.dn");
+    EXPECT_EQ(again.GetLastDate(kA, 2), 20240315u);
+    EXPECT_EQ(again.GetLastDate(kB, 2), 20240318u);
 }
 
 TEST(DownloadInfoFormat, ALongCodeIsStoredWithAThirtyTwoBitLength)

@@ -12,6 +12,7 @@
 #include "app/pages/main_control_bar.h"
 #include "app/pages/page_frame.h"
 #include "app/shell/symbol_manager.h"
+#include "platform/codec/pkt/packets.h"
 #include "platform/titlebar/custom_title.h"
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/online_frame_world.h"
@@ -202,6 +203,29 @@ protected:
     }
 
     static symbol_info current_symbol() { return frame_test::single<CSymbolManager>().GetCurrentSymbol(0); }
+
+    // Lets time pass on every clock of the process, a second at a time, as a trader waits. The
+    // program's heartbeat goes out on the way, as it does in real time: once 30 s have passed
+    // since the server last saw one it is due, and is waited for, so that no connection reaches
+    // its idle limit (60 s) while the clocks move on.
+    void let_time_pass(int seconds)
+    {
+        const uint32_t alive = qen::net::pkt::alive_request::ID;
+        uint64_t beats = server->requests_seen(alive);
+        int since_beat = 0;
+        for (int s = 0; s < seconds; ++s) {
+            session_clock.pass(std::chrono::seconds(1));
+            ++since_beat;
+            const bool due = since_beat >= 30;
+            if (qen::winui::testing::PumpUntil([&] { return server->requests_seen(alive) > beats; }, due ? 30000 : 20)) {
+                beats = server->requests_seen(alive);
+                since_beat = 0;
+            } else if (due) {
+                ADD_FAILURE() << "no heartbeat after " << since_beat << " s";
+                return;
+            }
+        }
+    }
 
     CMainFrame* main = nullptr;
     temp_folder web_tree;

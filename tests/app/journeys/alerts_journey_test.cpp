@@ -1,0 +1,196 @@
+// An alert of a trader's day: on the K-line page of a stock the right-button menu's "设置预警"
+// opens the price dialog, where the stock's last price becomes its upper break price; the
+// program offers to start the alert engine and the info bar's "列表" shows the alert window,
+// still empty. A push of the server lifts the price above the break price; a minute later the
+// engine asks for the stock again and the alert shows in the alert window and in the info bar.
+// A further push beyond the price, and another minute, bring no second alert.
+#include "app/alerts/dialogs/alert_info_dlg.h"
+#include "app/alerts/dialogs/alert_price_dlg.h"
+#include "app/chartviews/ta_view.h"
+#include "app/lists/quote/nquote_list_view.h"
+#include "app/lists/reports/quote_report_views.h"
+#include "app/pages/info_control_bar.h"
+#include "controls/widgets/bitmap_button.h"
+#include "data/xtadata.h"
+#include "platform/winui/listctrl.h"
+#include "tests/app/journeys/journey_world.h"
+
+#include <cwchar>
+
+using namespace qen::winui::testing;
+
+namespace {
+
+class AlertsJourney : public journey::journey_world {
+protected:
+    static constexpr DWORD kCodeItem = 2, kPriceItem = 103, kChangeItem = 202;
+    static constexpr UINT kStartStopButton = 101, kAlertListButton = 103;
+
+    std::wstring list_cell(CNQuoteListView* list, int row, DWORD item) const
+    {
+        VRSheetCell c;
+        return list->GetCell(CNQuoteListView::kSheetId, row, 0, item, &c) ? c.text.GetString() : std::wstring();
+    }
+
+    // A row of 沪深A股 whose stock has a price and room to rise before its daily limit.
+    int stock_with_room(CNQuoteListView* list) const
+    {
+        int found = -1;
+        PumpUntil([&] {
+            for (int row = 0; row < list->GetSheet().GetItemCount(); ++row) {
+                const double price = std::wcstod(list_cell(list, row, kPriceItem).c_str(), nullptr);
+                const double change = std::wcstod(list_cell(list, row, kChangeItem).c_str(), nullptr);
+                if (price > 0 && change < 9 && change > -9) found = row;
+            }
+            return found >= 0;
+        }, 60000);
+        return found;
+    }
+
+    // The price of the K-line's last bar, today's.
+    static double last_price(CTAView* view)
+    {
+        const int size = view->GetDataSize();
+        return size > 0 ? view->GetTAData()->GetCloseBuffer()[size - 1] : 0;
+    }
+
+    // Pushes until the K-line's last price stands above `limit` and differs from `other`.
+    bool push_above(CTAView* view, double limit, double other)
+    {
+        for (int round = 0; round < 100; ++round) {
+            server->push_now();
+            if (PumpUntil([&] { return last_price(view) > limit && last_price(view) != other; }, 1500)) return true;
+        }
+        return false;
+    }
+
+    static std::wstring text_of(CWnd* wnd)
+    {
+        CString text;
+        wnd->GetWindowText(text);
+        return text.GetString();
+    }
+
+    static void click_button(CWnd* dialog, int id)
+    {
+        CWnd* button = dialog->GetDlgItem(id);
+        CRect rect;
+        button->GetClientRect(&rect);
+        Click(button, rect.CenterPoint());
+        Pump(100);
+    }
+
+    CSBitmapButton* info_button(UINT id) const { return main->GetInfoBar()->GetButton(id); }
+
+    // Whether the info bar's alert field shows anything besides its background.
+    bool alert_field_shows_text() const
+    {
+        CInfoControlBar* bar = main->GetInfoBar();
+        const CRect field = bar->GetAlertRect();
+        const COLORREF background = BackingPixel(bar, field.left, field.top);
+        for (int y = field.top; y < field.bottom; ++y)
+            for (int x = field.left; x < field.right; ++x)
+                if (BackingPixel(bar, x, y) != background) return true;
+        return false;
+    }
+
+    uint64_t snapshot_requests() const { return server->requests_seen(act_memory_request_pkt2::ID); }
+
+    // A minute passes; the engine asks the server for the stock again and takes the answer.
+    void wait_for_the_engines_next_request()
+    {
+        const uint64_t asked = snapshot_requests();
+        let_time_pass(61);
+        ASSERT_TRUE(PumpUntil([&] { return snapshot_requests() > asked; }, 30000)) << "the engine asks once a minute";
+    }
+};
+
+TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
+{
+    ASSERT_TRUE(start());
+    auto* report = wait_for_view<CQuoteReportView>([](CQuoteReportView* r) { return r->GetCurrentChild() != nullptr; });
+    ASSERT_NE(report, nullptr);
+    auto* list = dynamic_cast<CNQuoteListView*>(report->GetCurrentChild());
+    ASSERT_NE(list, nullptr);
+    const int row = stock_with_room(list);
+    ASSERT_GE(row, 0) << "a stock below its limit";
+    const std::string code = XStr::UNC2ASC(list_cell(list, row, kCodeItem));
+    CRect rect;
+    ASSERT_TRUE(list->GetSheet().GetItemVisibleRect(row, rect));
+    Click(&list->GetSheet(), rect.CenterPoint());
+    press(list, VK_RETURN);
+    CTAView* view = wait_for_view<CTAView>([&](CTAView* v) { return v->GetCurrentSymbol().code == code && v->GetDataSize() > 0; });
+    ASSERT_NE(view, nullptr) << "the K-line of " << code;
+    const double price = last_price(view);
+    ASSERT_GT(price, 0);
+    wchar_t limit[32];
+    std::swprintf(limit, 32, L"%.2f", price);
+
+    // The right-button menu's "设置预警": the last price is the upper break price.
+    std::wstring title, typed;
+    OnModalLoop([&](CWnd* dialog) {
+        auto* prices = dynamic_cast<CAlertPriceDlg*>(dialog);
+        if (!prices) {
+            static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+            return;
+        }
+        title = text_of(dialog);
+        CWnd* up = prices->GetDlgItem(CAlertPriceDlg::kUpPrice);
+        up->SetWindowText(L"");
+        type(up, limit);
+        typed = text_of(up);
+        shot("alert-price.png", prices);
+        click_button(prices, IDOK);
+    });
+    bool chosen = false;
+    WhenMenuShows([&] { chosen = ChooseShownMenuItem(L"设置预警"); });
+    const uint64_t asked_before = snapshot_requests();
+    const RECT pane = view->GetPaneRects().front();
+    box_answer = IDOK;
+    Click(view, CPoint((pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2), MouseButton::Right);
+    Pump(200);
+    OnModalLoop({});
+    ASSERT_TRUE(chosen) << "the menu offers 设置预警";
+    EXPECT_EQ(title, L"修改预警价格条件");
+    EXPECT_EQ(typed, std::wstring(limit));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"预警系统还未启动，你是否启动预警系统？");
+    EXPECT_TRUE(PumpUntil([&] { return text_of(info_button(kStartStopButton)) == L"停止"; }, 10000))
+        << "the info bar shows the engine running";
+
+    // The alert window, from the info bar, lists nothing while the price stays at the limit.
+    CSBitmapButton* alert_list = info_button(kAlertListButton);
+    CRect button;
+    alert_list->GetClientRect(&button);
+    Click(alert_list, button.CenterPoint());
+    CAlertInfoDlg* window = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (window = main->GetAlertWindow()) && window->IsWindowVisible(); }, 10000));
+    EXPECT_EQ(text_of(window), L"条件预警");
+    ASSERT_TRUE(PumpUntil([&] { return snapshot_requests() > asked_before; }, 30000)) << "the engine asks at its start";
+    Pump(1500);
+    EXPECT_EQ(window->GetRowCount(), 0) << "the price has not crossed";
+    EXPECT_FALSE(alert_field_shows_text());
+
+    ASSERT_TRUE(push_above(view, price, price)) << "a push lifts the price above " << price;
+    const double crossed = last_price(view);
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_engines_next_request());
+    ASSERT_TRUE(PumpUntil([&] { return window->GetRowCount() == 1; }, 30000)) << "the alert shows";
+    CListCtrl& rows = window->GetList();
+    wchar_t at[32];
+    std::swprintf(at, 32, L"%.2f", crossed);
+    const auto cell = [&](int column) { return std::wstring(rows.GetItemText(0, column).GetString()); };
+    EXPECT_EQ(cell(0), std::wstring(XStr::ASC2UNC(QuoApi::GetSymbolName(view->GetCurrentSymbol())).GetString()));
+    EXPECT_EQ(cell(2), std::wstring(at)) << "the price it fired at";
+    EXPECT_EQ(cell(5), std::wstring(L"现价(元)上破") + limit + L"元");
+    EXPECT_TRUE(PumpUntil([&] { return alert_field_shows_text(); }, 10000)) << "the info bar shows the alert";
+    shot("alert-window.png", window);
+    shot("alert-info-bar.png");
+
+    // Beyond the price again, a minute later: the alert has fired already.
+    ASSERT_TRUE(push_above(view, price, crossed)) << "a second push beyond " << price;
+    ASSERT_NO_FATAL_FAILURE(wait_for_the_engines_next_request());
+    Pump(2500);
+    EXPECT_EQ(window->GetRowCount(), 1) << "fired once";
+}
+
+}  // namespace
