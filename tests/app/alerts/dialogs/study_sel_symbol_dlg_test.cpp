@@ -321,6 +321,7 @@ TEST_F(ConditionScreeningOverMarketTwo, OnlyFormulasOverDataOlderThanTheTradeDat
         int answer;
         bool asked;
         bool runs;
+        uint32_t trade_date = 0;  // market 2's from here on, as its status names it; 0: the server's
     };
     const Case cases[] = {
         {"no Tip.ini, Cancel", std::nullopt, true, IDCANCEL, true, true},
@@ -328,9 +329,18 @@ TEST_F(ConditionScreeningOverMarketTwo, OnlyFormulasOverDataOlderThanTheTradeDat
         {"Tip.ini of another day, OK", 20240102u, true, IDOK, true, false},
         {"Tip.ini of the trade date", today, true, IDOK, false, true},
         {"a quote condition only", std::nullopt, false, IDOK, false, true},
+        {"no Tip.ini on a trade date of 20200101", std::nullopt, true, IDOK, false, true, 20200101u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.trade_date) {
+            market_status_response_pkt2 status;
+            status.market = 2;
+            status.date = qen::xdate(c.trade_date);
+            status.time = qen::xtime(100000u);
+            status.status = 1;
+            ASSERT_LT(dmc_QM::get_mutable_instance().recv_market_status_recovery(status), 100);
+        }
         std::filesystem::remove(tip);
         if (c.tip_date) std::ofstream(tip) << "[TradeDate]\nDate=" << *c.tip_date << "\n";
         said.clear();
