@@ -31,6 +31,7 @@ protected:
         options.data.futures_symbols = 2;
         options.data.day_history_days = 40;
         options.data.minute_history_days = 1;
+        adjust_server(options);
         server_setup = options;
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
@@ -73,6 +74,9 @@ protected:
         EXPECT_EQ(login_result, LoginOnline) << XStr::GBK2UTF8(XStr::UNC2ASC(login_status.c_str()));
         return started ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
     }
+
+    // A test's changes to the server's options before it starts.
+    virtual void adjust_server(quote_server::server_options&) {}
 
     // Installed before the server makes its data, for the whole test.
     trading_hours_clock session_clock;
