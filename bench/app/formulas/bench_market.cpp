@@ -81,6 +81,11 @@ struct Holder {
                                {{"S", 2, 200, 12}, {"L", 2, 200, 26}, {"M", 2, 200, 9}}));
         store.AddStudy(Formula("KDJ", "RSV:=(C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100;K:SMA(RSV,M1,1);D:SMA(K,M2,1);J:3*K-2*D;",
                                {{"N", 1, 100, 9}, {"M1", 2, 40, 3}, {"M2", 2, 40, 3}}));
+        // The quote module's share-structure lock is a static made at its first use; made after
+        // this holder it would be gone when the holder stops the module at exit (which then waits
+        // on it for ever). A read now makes it first.
+        qen::rs::recordset shares;
+        if (!market.symbols.empty()) QuoApi::GetSymbolShrStruRecordset(shares, market.symbols.front());
         DrainEvents();
     }
     ~Holder() { QuoApi::Uninitialize(); }
