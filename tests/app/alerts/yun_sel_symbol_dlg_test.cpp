@@ -162,7 +162,7 @@ public:
     }
 };
 
-TEST_F(CloudScreening, TheTickedRangeComesBackByNameWhenBlocksCameOrWent)
+TEST_F(CloudScreening, ItsNineSectionsAndTheTickedRangeComingBackByNameWhenBlocksCameOrWent)
 {
     const auto reopen = [&](const SigRangeSource& source) {
         if (dlg && dlg->GetSafeHwnd()) dlg->DestroyWindow();
@@ -180,6 +180,12 @@ TEST_F(CloudScreening, TheTickedRangeComesBackByNameWhenBlocksCameOrWent)
     };
     staring_test::FakeSource first;
     reopen(first);
+    std::vector<std::string> sections;
+    for (const SigRangeNode& node : dlg->GetRangeTree().Nodes())
+        if (node.parent == 0) sections.push_back(node.text);
+    EXPECT_EQ(sections, (std::vector<std::string>{Gbk("上证A股"), Gbk("深证A股"), Gbk("北证A股"), Gbk("沪深A股"),
+                                                  Gbk("沪深京A股"), Gbk("沪深指数"), Gbk("中小板"), Gbk("创业"),
+                                                  Gbk("科创板")}));
     Tick("city");
     Tick("coal");
     // Block numbers alone would tick bank (and so city and town) and town once acid comes first.
