@@ -115,7 +115,10 @@ struct quote_server::impl {
     std::atomic<uint16_t> bound_port{0};
     std::atomic<int64_t> last_push_ms{0};
     std::atomic<uint64_t> rounds{0};
-    std::mutex push_mutex;  // one push round at a time
+    // One push round or one answer at a time, so that what goes out on a connection is in the
+    // order of the data it carries: an answer read from the module before a push round is sent
+    // before the round, never after it with data older than the round's.
+    std::mutex order_mutex;
     session_keys keys;
 };
 

@@ -121,6 +121,7 @@ void quote_server::impl::answer(uint32_t connection, const qen::net::packetinfo_
         log_event("request %08x of connection %u has no answer", info.id, connection);
         return;
     }
+    std::lock_guard guard(order_mutex);
     it->second(connection, info, body);
 }
 
