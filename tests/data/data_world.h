@@ -14,6 +14,7 @@
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
 #include "tests/dmc/server_world.h"
+#include "tests/support/live_record.h"
 #include "tests/support/one_record.h"
 #include "tools/quote-server/record_builder.h"
 
@@ -21,19 +22,10 @@ namespace data_test {
 
 using dmc_test::client_world;
 using dmc_test::server_world;
+using qen::test::give_live_record;
 using qen::test::item_values;
 
 inline dmc_QM& client_module() { return dmc_QM::get_mutable_instance(); }
-
-// The symbol's live record as the answer to its registration leaves it.
-inline void give_live_record(const symbol_info& symbol, const item_values& items)
-{
-    client_module().set_memory_state(symbol, 1);
-    act_memory_response_pkt2 answer;
-    answer.sym = symbol;
-    answer.rs = qen::test::one_record(items);
-    ASSERT_LT(client_module().recv_active_memory_recovery(answer), 100) << symbol.code;
-}
 
 // Day bars (items 102, 104, 105, 107, 108, 211, 214) stored into the client's history.
 struct day_bar {

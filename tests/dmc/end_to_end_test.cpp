@@ -1,6 +1,7 @@
 // The data side from end to end against the loopback server: login, registration and pushed
-// snapshots read back through the facades, history asked for and read back, a dropped connection
-// that comes back logged in and registered, speed tests, and the block, notification and cloud
+// snapshots read back through the facades, history asked for and read back, a connection lost
+// (dropped, or the server restarted) that comes back logged in, registered and pushed to, speed
+// tests, and the block, notification and cloud
 // facades over the server's data.
 #include <algorithm>
 #include <fstream>
@@ -108,7 +109,7 @@ TEST_F(EndToEnd, HistoryWithoutLocalBarsIsAskedForArrivesAndReadsBack)
     }
 }
 
-TEST_F(EndToEnd, ADroppedConnectionComesBackLoggedInAndRegistered)
+TEST_F(EndToEnd, ALostConnectionComesBackLoggedInRegisteredAndPushedTo)
 {
     log_in();
     const symbol_info symbol{futures, "CU2401"};
@@ -121,21 +122,48 @@ TEST_F(EndToEnd, ADroppedConnectionComesBackLoggedInAndRegistered)
         return false;
     };
     ASSERT_TRUE(eventually(registered_somewhere));
-    forget_events();
+    // As the login window does once the servers are known: only the data connections stay.
+    NetApi::DisconnectNM();
 
-    server->drop_connections(quote_server::role::quote);
-    ASSERT_TRUE(wait_for<dm_evt_tcp_client>([](const auto& e) { return e.conn_kind == 0x85 && e.state == 3; }));
-    for (const auto& e : seen<dm_evt_tcp_client>()) {
-        if (e->conn_kind == 0x85 && e->state == 4) {
-            EXPECT_NE(e->error, 0) << "an error state carries the transport's code";
+    // The server drops the connections, or goes and comes back on its port and folder.
+    struct loss {
+        const char* name;
+        std::function<void()> lose, come_back;
+    } losses[] = {
+        {"dropped", [&] { server->drop_connections(quote_server::role::quote); }, [] {}},
+        {"server restarted", [&] { server->stop(); },
+         [&] {
+             quote_server::server_options again = server_setup;
+             again.port = server->port();
+             server = std::make_unique<quote_server::quote_server>(again);
+             ASSERT_TRUE(server->start());
+         }},
+    };
+    for (const loss& k : losses) {
+        SCOPED_TRACE(k.name);
+        forget_events();
+        k.lose();
+        ASSERT_TRUE(wait_for<dm_evt_tcp_client>([](const auto& e) { return e.conn_kind == 0x85 && e.state == 3; }));
+        for (const auto& e : seen<dm_evt_tcp_client>()) {
+            if (e->conn_kind == 0x85 && e->state == 4) {
+                EXPECT_NE(e->error, 0) << "an error state carries the transport's code";
+            }
         }
-    }
-    EXPECT_FALSE(NetApi::IsConnected());
+        EXPECT_FALSE(NetApi::IsConnected());
+        ASSERT_NO_FATAL_FAILURE(k.come_back());
 
-    clock.advance(3100ms);
-    ASSERT_TRUE(wait_for<dm_evt_login_svr_recovery>([](const auto& e) { return e.conn_kind == 0x85; }));
-    ASSERT_TRUE(eventually(registered_somewhere)) << "registered again after the new login";
-    EXPECT_TRUE(eventually([] { return NetApi::IsConnected(); }));
+        clock.advance(3100ms);
+        const auto login = wait_for<dm_evt_login_svr_recovery>([](const auto& e) { return e.conn_kind == 0x85; });
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->flag, 0) << "the stored key is taken again: " << login->message;
+        ASSERT_TRUE(eventually(registered_somewhere)) << "registered again after the new login";
+        EXPECT_TRUE(eventually([] { return NetApi::IsConnected(); }));
+        ASSERT_TRUE(wait_for<dm_evt_memory_recovery>([&](const auto& e) { return e.symbol == symbol; }))
+            << "the snapshot asked for again";
+        server->push_now();
+        EXPECT_TRUE(wait_for<dm_evt_new_memory>([&](const auto& e) { return e.symbol == symbol; }))
+            << "the pushes reach the client again";
+    }
     EXPECT_GE(NetApi::GetQSClientAutoConnectCount(), 1);
 }
 

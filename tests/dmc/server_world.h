@@ -16,12 +16,11 @@ protected:
     void SetUp() override
     {
         client_world::SetUp();
-        quote_server::server_options options;
-        options.data_folder = server_tree.path();
-        options.log_folder = server_tree / "Log";
-        options.push_interval_ms = 0;
-        options.data = small_data();
-        server = std::make_unique<quote_server::quote_server>(options);
+        server_setup.data_folder = server_tree.path();
+        server_setup.log_folder = server_tree / "Log";
+        server_setup.push_interval_ms = 0;
+        server_setup.data = small_data();
+        server = std::make_unique<quote_server::quote_server>(server_setup);
         ASSERT_TRUE(server->start());
     }
 
@@ -65,6 +64,7 @@ protected:
     static dmc_net& net() { return dmc_net::get_mutable_instance(); }
 
     temp_folder server_tree;
+    quote_server::server_options server_setup;  // what the server was started with
     std::unique_ptr<quote_server::quote_server> server;
 };
 

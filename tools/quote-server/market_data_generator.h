@@ -46,6 +46,7 @@ struct server_files {
     static std::string private_blocks(const std::string& root) { return folder(root) + "/PrivBlock.xml"; }
     static std::string notifications(const std::string& root) { return folder(root) + "/Notify.txt"; }
     static std::string user_files(const std::string& root) { return folder(root) + "/Users"; }
+    static std::string sessions(const std::string& root) { return folder(root) + "/Sessions.txt"; }
     static std::string stamp(const std::string& root) { return folder(root) + "/generated"; }
 };
 

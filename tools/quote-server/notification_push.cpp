@@ -11,7 +11,7 @@ bool quote_server::push_notification(const std::string& text)
     notify_broadcast_pkt3 pkt;
     pkt.text = text;
     bool sent = false;
-    std::lock_guard guard(m_impl->push_mutex);
+    std::lock_guard guard(m_impl->order_mutex);
     for (const uint32_t c : m_impl->sessions.logged_in(static_cast<uint8_t>(role::quote)))
         sent = m_impl->send(c, pkt, 0) || sent;
     return sent;

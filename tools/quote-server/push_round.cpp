@@ -15,7 +15,7 @@ constexpr uint64_t signal_every = 20;
 
 void quote_server::impl::push_round()
 {
-    std::lock_guard guard(push_mutex);
+    std::lock_guard guard(order_mutex);
     const uint64_t round = rounds++;
     const auto subscribers = sessions.subscribers();
     for (const auto& [symbol, connections] : subscribers) {
@@ -60,7 +60,7 @@ void quote_server::impl::store_ta_memory(const symbol_info& symbol)
 
 bool quote_server::impl::push_market_action(uint8_t market, uint8_t action)
 {
-    std::lock_guard guard(push_mutex);
+    std::lock_guard guard(order_mutex);
     for (auto& pkt : pushes->market_actions()) {
         if (pkt.market != market)
             continue;

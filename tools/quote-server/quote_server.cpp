@@ -183,6 +183,7 @@ bool quote_server::start()
         }
     }
     d.module.set_main_path(o.data_folder);
+    d.keys.open(server_files::sessions(o.data_folder));
     forget_todays_session(d.module, today);
     const quote_fixture::installation installation = server_installation(o.data);
     for (const auto& market : installation.markets)

@@ -25,6 +25,7 @@
 #include "tools/quote-server/quote_server.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
+#include "tools/quote-server/session_keys.h"
 
 namespace qen::net {
 class wsock_comm_manager;
@@ -68,10 +69,6 @@ struct quote_server::impl {
     void add_cloud_handlers();
     void add_ranking_handlers();
     bool accepts(const std::string& user, const std::string& password) const;
-    // A key acts for the user it was issued to, and for no other.
-    bool key_issued(uint64_t key, const std::string& user) const;
-    // A fresh key from the secure random source (never the seed's); 0 when none can be had.
-    uint64_t issue_key(const std::string& user);
     std::string user_folder(const std::string& user) const;
 
     template <class... Args>
@@ -118,10 +115,11 @@ struct quote_server::impl {
     std::atomic<uint16_t> bound_port{0};
     std::atomic<int64_t> last_push_ms{0};
     std::atomic<uint64_t> rounds{0};
-    std::mutex push_mutex;  // one push round at a time
-
-    mutable std::mutex keys_mutex;
-    std::map<uint64_t, std::string> issued_keys;  // session key -> the user it was issued to
+    // One push round or one answer at a time, so that what goes out on a connection is in the
+    // order of the data it carries: an answer read from the module before a push round is sent
+    // before the round, never after it with data older than the round's.
+    std::mutex order_mutex;
+    session_keys keys;
 };
 
 template <class Req, class F>

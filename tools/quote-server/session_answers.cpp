@@ -2,7 +2,6 @@
 // whole files.
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "base/binbuffer.h"
 #include "base/crc.h"
@@ -11,7 +10,6 @@
 #include "quote/series/q_market_data.h"
 #include "quote/series/q_whole_file.h"
 #include "base/replace_file.h"
-#include "tools/quote-server/secure_random.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -99,24 +97,6 @@ bool quote_server::impl::accepts(const std::string& user, const std::string& pas
     return false;
 }
 
-uint64_t quote_server::impl::issue_key(const std::string& user)
-{
-    std::lock_guard guard(keys_mutex);
-    std::optional<uint64_t> key;
-    while (!key || *key == 0 || issued_keys.count(*key))
-        if (!(key = secure_random_number()))
-            return 0;
-    issued_keys.emplace(*key, user);
-    return *key;
-}
-
-bool quote_server::impl::key_issued(uint64_t key, const std::string& user) const
-{
-    std::lock_guard guard(keys_mutex);
-    const auto it = issued_keys.find(key);
-    return key != 0 && it != issued_keys.end() && it->second == user;
-}
-
 void quote_server::impl::answer(uint32_t connection, const qen::net::packetinfo_t& info, const qen::binbuffer& body)
 {
     if (info.id == alive_id) {
@@ -141,6 +121,7 @@ void quote_server::impl::answer(uint32_t connection, const qen::net::packetinfo_
         log_event("request %08x of connection %u has no answer", info.id, connection);
         return;
     }
+    std::lock_guard guard(order_mutex);
     it->second(connection, info, body);
 }
 
@@ -155,7 +136,9 @@ void quote_server::impl::add_session_handlers()
         decoded<login_NM_request_pkt1>(info, body, [&](const login_NM_request_pkt1& req) {
             login_NM_response_pkt1 resp;
             const bool accepted = accepts(req.user, req.password);
-            const uint64_t key = accepted ? issue_key(req.user) : 0;
+            const uint64_t key = accepted ? keys.issue(req.user) : 0;
+            if (key != 0 && !keys.save())
+                log_error("cannot keep the session keys in %s", server_files::sessions(options.data_folder).c_str());
             const bool ok = key != 0;
             resp.result = ok ? 0 : refused;
             resp.session_key = key;
@@ -170,7 +153,7 @@ void quote_server::impl::add_session_handlers()
         decoded<login_svr_request_pkt1>(info, body, [&](const login_svr_request_pkt1& req) {
             login_svr_response_pkt1 resp;
             const bool kind_ok = server_kind(req.conn_kind);
-            const bool ok = kind_ok && key_issued(req.session_key, req.user);
+            const bool ok = kind_ok && keys.issued(req.session_key, req.user);
             resp.result = ok ? 0 : refused;
             resp.message = ok ? "login accepted" : (kind_ok ? "session key refused" : "unknown connection kind");
             sessions.log_in(c, req.conn_kind, req.user, ok);

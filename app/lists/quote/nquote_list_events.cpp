@@ -94,6 +94,8 @@ void CNQuoteListView::OnItemNoSortEvent(const EventPtr& evt)
     if (!e || !source || e->item != m_sortItem || m_sortDirection == 0) return;
     source->ApplySort(m_sortItem, m_sortDirection);
     RefreshRows();
+    // The engine sorted what the servers answered it, not the pushes since.
+    ResortVisible();
     m_sheet.RedrawClient();
 }
 
@@ -126,6 +128,7 @@ void CNQuoteListView::OnBlockChanged(const block_info& block)
         source->ApplySort(m_sortItem, m_sortDirection);
         SyncRowCount(m_sheet.GetSelectedItem(0));
         RefreshVisible();
+        ResortVisible();
         m_sheet.RedrawClient();
         return;
     }
@@ -151,6 +154,7 @@ int CNQuoteListView::OnCommand(UINT id)
         SetSortMark();
         UpdateRowDrag();
         RefreshVisible();
+        ResortVisible();
         m_sheet.RedrawClient();
         return 1;
     }

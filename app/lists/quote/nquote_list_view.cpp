@@ -363,6 +363,7 @@ void CNQuoteListView::Activate()
     SetSortMark();
     SyncRowCount(m_sheet.GetSelectedItem(0));
     RefreshVisible();
+    ResortVisible();
 }
 
 void CNQuoteListView::Deactivate()

@@ -54,6 +54,8 @@ public:
 
     // ---- refresh ----
     void UpdateSymbol(const symbol_info& symbol);
+    // Sorts the rows on screen by the values they show. The engine's order is that of what the
+    // servers answered it, never of the pushes since, so it follows every reorder from the engine.
     bool ResortVisible();
     void PublishList();
     void BuildColumns();

@@ -1,14 +1,18 @@
 // The quote page of a trader's day: after the login the market report shows 沪深A股 with live
-// values; a push of the server moves a row's price and its colour follows the change; clicks on
-// the header of 涨幅% set the list's sort downwards, then upwards; a code typed into the keyboard
+// values; a push of the server moves a row's price and its colour follows the change; a click on
+// the header of 涨幅% puts the rows on screen in descending order of their 涨幅% cells, where they
+// stay as prices move, and a second click in ascending order; a code typed into the keyboard
 // wizard and Enter make that symbol current.
 #include "app/charts/chart_color.h"
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/reports/quote_report_views.h"
 #include "tests/app/journeys/journey_world.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace qen::winui::testing;
 
@@ -33,6 +37,40 @@ protected:
         std::map<std::wstring, std::wstring> prices;
         for (int row = 0; row < rows(); ++row) prices[cell(row, kCode)] = cell(row, kPrice);
         return prices;
+    }
+
+    // The 涨幅% cells of the rows on screen read as numbers, top row first.
+    std::vector<double> visible_changes() const
+    {
+        int first = 0, last = -1;
+        list->GetSheet().GetVisibleItems(first, last);
+        std::vector<double> values;
+        for (int row = first; row <= std::min(last, rows() - 1); ++row)
+            values.push_back(std::wcstod(cell(row, kChangePercent).c_str(), nullptr));
+        return values;
+    }
+
+    // Pushes until the price of some row moves; the code of that row, empty when none moved.
+    std::wstring push_until_a_price_moves()
+    {
+        const auto before = prices_by_code();
+        std::wstring moved;
+        for (int round = 0; round < 20 && moved.empty(); ++round) {
+            server->push_now();
+            PumpUntil([&] {
+                for (const auto& [code, price] : prices_by_code())
+                    if (before.at(code) != price) moved = code;
+                return !moved.empty();
+            }, 3000);
+        }
+        return moved;
+    }
+
+    int row_of(const std::wstring& code) const
+    {
+        for (int row = 0; row < rows(); ++row)
+            if (cell(row, kCode) == code) return row;
+        return -1;
     }
 
     void click_header(DWORD item)
@@ -71,28 +109,28 @@ TEST_F(QuotesJourney, TheASharesShowLiveValuesFollowPushesSortAndTheWizardPicksA
     shot("quotes-a-shares.png");
 
     // A push moves some price; the cell's colour then says how it stands to the previous close.
-    const auto before = prices_by_code();
-    int changed = -1;
-    for (int round = 0; round < 20 && changed < 0; ++round) {
-        server->push_now();
-        PumpUntil([&] {
-            for (int row = 0; row < rows(); ++row)
-                if (before.at(cell(row, kCode)) != cell(row, kPrice)) changed = row;
-            return changed >= 0;
-        }, 3000);
-    }
-    ASSERT_GE(changed, 0) << "a pushed price reaches its row";
+    const std::wstring moved = push_until_a_price_moves();
+    ASSERT_FALSE(moved.empty()) << "a pushed price reaches its row";
     int colour = 0;
-    cell(changed, kPrice, &colour);
-    const double change = std::wcstod(cell(changed, kChangePercent).c_str(), nullptr);
+    cell(row_of(moved), kPrice, &colour);
+    const double change = std::wcstod(cell(row_of(moved), kChangePercent).c_str(), nullptr);
     EXPECT_EQ(static_cast<COLORREF>(colour), XGetColor(change > 0 ? 12 : change < 0 ? 13 : 14))
         << "the price is coloured by its change " << change;
 
     click_header(kChangePercent);
     EXPECT_EQ(list->GetSortDirection(), 2);
+    const std::vector<double> down = visible_changes();
+    ASSERT_GT(down.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend())) << "descending: " << ::testing::PrintToString(down);
+    ASSERT_FALSE(push_until_a_price_moves().empty());
+    const std::vector<double> moved_down = visible_changes();
+    EXPECT_TRUE(std::is_sorted(moved_down.rbegin(), moved_down.rend()))
+        << "still descending as prices move: " << ::testing::PrintToString(moved_down);
     shot("quotes-sorted.png");
     click_header(kChangePercent);
     EXPECT_EQ(list->GetSortDirection(), 1);
+    const std::vector<double> up = visible_changes();
+    EXPECT_TRUE(std::is_sorted(up.begin(), up.end())) << "ascending: " << ::testing::PrintToString(up);
 
     // The loopback market's generated stocks are numbered from 100000.
     CListBox* wizard = wizard_for(list, L"100002");

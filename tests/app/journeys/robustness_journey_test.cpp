@@ -1,15 +1,21 @@
 // A trader's day when things go wrong and when it ends: the market-data server stops in the
-// middle of the day, the info bar shows the program offline, the server comes back on its port
-// and the program reconnects by itself. The window's close button asks to confirm and saves the
-// pages, drawings and blocks; the next start reads them without a complaint.
+// middle of the day, the info bar shows the program offline, the server comes back on its port,
+// the program reconnects by itself and the quote list follows the pushes again. The window's
+// close button asks to confirm and saves the pages, drawings and blocks; the next start reads
+// them without a complaint.
 #include "app/charts/draw_manager.h"
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/reports/quote_report_views.h"
 #include "app/pages/info_control_bar.h"
 #include "base/common/xpath.h"
 #include "dmc/NetApi.h"
+#include "dmc/QuoApi.h"
+#include "dmc/dmc_QM.h"
+#include "quote/series/q_memory.h"
 #include "tests/app/journeys/journey_world.h"
 
+#include <cmath>
+#include <cwchar>
 #include <filesystem>
 #include <map>
 
@@ -44,6 +50,31 @@ protected:
             if (list->GetCell(CNQuoteListView::kSheetId, row, 0, 103, &cell)) shown[row] = cell.text.GetString();
         }
         return shown;
+    }
+
+    // Whether the restarted server was asked again for the snapshot of every registered symbol
+    // and the list's rows show what it answered: from then on only a push moves a price.
+    bool registrations_renewed(CNQuoteListView* list) const
+    {
+        dmc_QM& module = dmc_QM::get_mutable_instance();
+        if (server->requests_seen(act_memory_request_pkt2::ID) < module.symbol_registrations().keys().size())
+            return false;
+        int first = 0, last = -1;
+        list->GetSheet().GetVisibleItems(first, last);
+        const std::vector<symbol_info>& rows = list->GetVisibleSymbols();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            qen::rs::recordset live;
+            if (module.get_memory_state(rows[i]) != DM_STATE_RECEIVED ||
+                QuoApi::GetMemoryRecordsetByItemno(live, rows[i], {103}) != 0)
+                return false;
+            float price = 0;
+            live.get_field(0, 0).get(price);
+            VRSheetCell cell;
+            if (!list->GetCell(CNQuoteListView::kSheetId, first + static_cast<int>(i), 0, 103, &cell) ||
+                std::abs(std::wcstod(cell.text.GetString(), nullptr) - price) > 0.005)
+                return false;
+        }
+        return !rows.empty();
     }
 
     // Pushes until some price of the list moves.
@@ -88,6 +119,9 @@ TEST_F(RobustnessJourney, TheServerGoesAndComesBackThenTheCloseButtonSavesTheUse
     server = std::make_unique<quote_server::quote_server>(again);
     ASSERT_TRUE(server->start());
     ASSERT_TRUE(PumpUntil([&] { return connection_field() == online; }, 120000)) << "reconnected by itself";
+    EXPECT_TRUE(PumpUntil([&] { return registrations_renewed(list); }, 60000))
+        << "the new login registered the symbols again and asked for their snapshots";
+    EXPECT_TRUE(a_push_moves_a_price(list)) << "the list follows the pushes again";
     shot("reconnected.png");
 
     // What the close button must write, removed first.

@@ -1,6 +1,7 @@
-// The server's session side: heartbeat and speed answers, net-manager and server logins,
-// the server list, and that nothing but a login is answered before a login was accepted, and no
-// request for data before a server login.
+// The server's session side: heartbeat and speed answers, net-manager and server logins, keys
+// that outlive a restart of the server, the server list, and that nothing but a login is
+// answered before a login was accepted, and no request for data before a server login.
+#include <filesystem>
 #include <set>
 
 #include "server_harness.h"
@@ -119,6 +120,47 @@ TEST_F(server_test, a_server_login_needs_a_key_the_net_manager_issued)
     }
     EXPECT_EQ(server->connections(quote_server::role::quote).size(), 4u) << "every connection that named the kind";
     EXPECT_EQ(server->connections(quote_server::role::history).size(), 3u);
+}
+
+TEST_F(server_test, a_server_started_again_on_its_folder_takes_the_keys_issued_before)
+{
+    // A terminal logs in again with its stored key after every reconnect, also to a server
+    // that was restarted meanwhile.
+    start_server();
+    auto nm = connect();
+    const uint64_t key = log_in_nm(*nm);
+    ASSERT_NE(key, 0u);
+    const uint16_t port = server->port();
+    clients.clear();
+    server->stop();
+    server.reset();
+
+    temp_folder elsewhere;
+    struct restart_case {
+        const char* name;
+        std::string folder;
+        uint8_t result;
+    } cases[] = {{"the same folder", data.path(), 0}, {"another folder", elsewhere.path(), 1}};
+    for (const auto& k : cases) {
+        quote_server::server_options again = options;
+        again.data_folder = k.folder;
+        again.port = port;
+        server = std::make_unique<quote_server::quote_server>(again);
+        ASSERT_TRUE(server->start()) << k.name;
+        auto c = connect();
+        login_svr_request_pkt1 login;
+        login.conn_kind = 0x85;
+        login.user = "demo";
+        login.session_key = key;
+        const auto resp = c->ask<login_svr_response_pkt1>(login);
+        ASSERT_TRUE(resp) << k.name;
+        EXPECT_EQ(resp->result, k.result) << k.name;
+        clients.clear();
+        server->stop();
+    }
+    const auto kept = std::filesystem::status(quote_server::server_files::sessions(data.path()));
+    EXPECT_EQ(kept.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the keys are for the server's owner alone";
 }
 
 TEST_F(server_test, session_keys_do_not_follow_the_seed_of_the_market_data)

@@ -1,8 +1,13 @@
-// The quote list view: pages and their cached sources, header sorts, what the rows on screen
-// register and request, data events, work mode 2, row dragging and tree icons.
+// The quote list view: pages and their cached sources, header sorts, the order of the rows on
+// screen, what they register and request, data events, work mode 2, row dragging and tree icons.
+#include "app/lists/symbol_sort.h"
 #include "app/shell/symbol_manager.h"
 #include "dmc/dmc_events.h"
 #include "tests/app/lists/quote/quote_list_view_world.h"
+#include "tests/support/live_record.h"
+
+#include <cwchar>
+#include <functional>
 
 using namespace quote_list_test;
 using namespace qen::winui::testing;
@@ -73,6 +78,54 @@ TEST_F(QuoteListViewTest, HeaderClicksGoDescendingAscendingDescendingAndTheNumbe
     EXPECT_EQ(view->GetSortItem(), 0);
     EXPECT_EQ(Shown(), MainBoard());
     EXPECT_TRUE(view->GetSheet().IsSupportTrackItem());
+}
+
+// The sort engine orders the whole list by what the servers answered it, and sees no push: the
+// rows on screen then stand in the order of the values they show, whatever put the engine's
+// order on the list.
+TEST_F(QuoteListViewTest, TheRowsOnScreenStandInTheOrderOfTheChangesTheyShow)
+{
+    const std::vector<symbol_info> board = MainBoard();
+    const std::vector<symbol_info> six(board.begin(), board.begin() + 6);
+    const int page = MakeWatchList("six", six);
+    // Prices over a previous close of 10: rising along the list when the engine took them,
+    // then pushed to changes of 5, -4, 9, 2, -2 and 7 percent.
+    const double answered[] = {10.1, 10.2, 10.3, 10.4, 10.5, 10.6};
+    const double pushed[] = {10.5, 9.6, 10.9, 10.2, 9.8, 10.7};
+    auto give = [&](const double (&prices)[6]) {
+        for (size_t i = 0; i < six.size(); ++i)
+            ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(six[i], {{103, prices[i]}, {106, 10}}));
+    };
+    auto shown_changes = [&] {
+        std::vector<double> changes;
+        for (int row = 0; row < view->GetSheet().GetItemCount(); ++row) {
+            VRSheetCell cell;
+            view->GetCell(CNQuoteListView::kSheetId, row, 0, 202, &cell);
+            changes.push_back(std::wcstod(cell.text.GetString(), nullptr));
+        }
+        return changes;
+    };
+
+    struct reorder {
+        const char* name;
+        std::function<void()> run;
+    } reorders[] = {
+        {"the engine's sort finished", [&] { view->OnItemNoSortEvent(std::make_shared<app_evt_itemno_sort>(202)); }},
+        {"sort by change", [&] { view->OnCommand(3160); }},
+        {"activation", [&] { view->Deactivate(); view->Activate(); }},
+        {"the watch list changed", [&] { view->OnBlockChanged(view->GetCurrentBlock()); }},
+    };
+    for (const reorder& r : reorders) {
+        SCOPED_TRACE(r.name);
+        give(answered);
+        view->ShowPage(page);
+        ClickHeaderOf(202);
+        give(pushed);
+        r.run();
+        ASSERT_EQ(view->GetSortDirection(), 2);
+        const std::vector<double> changes = shown_changes();
+        EXPECT_EQ(changes, (std::vector<double>{9, 7, 5, 2, -2, -4}));
+    }
 }
 
 TEST_F(QuoteListViewTest, OnlyTheRowsOnScreenAreRegisteredAndEveryRequestEndsWithTheReferenceItems)
