@@ -134,8 +134,10 @@ void CSelectSymbolDlg::ShowSymbols(std::vector<symbol_info> symbols)
     for (const symbol_info& s : m_symbols)
         m_texts.push_back(qen::text::gbk_to_wide(QuoApi::GetSymbolName(s)));
     CListCtrl* list = List(this, kSymbols);
-    list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    list->SetItemCountEx(static_cast<int>(m_symbols.size()), 0);
+    // Emptied first: the old rows go with their selection in one step (not row by row), and the
+    // new ones come as new rows, each asked for its text only when it is shown.
+    list->SetItemCountEx(0, LVSICF_NOINVALIDATEALL);
+    list->SetItemCountEx(static_cast<int>(m_symbols.size()), LVSICF_NOINVALIDATEALL);
     WriteCount();
 }
 

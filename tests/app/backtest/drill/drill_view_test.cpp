@@ -91,6 +91,13 @@ protected:
         SimTradeApi::GetPositions(panel->GetAccount(), stock.market, stock.code, positions, false);
         return positions.empty() ? 0 : positions[0].sellable;
     }
+    // The panel's buttons in display order: their commands and places.
+    void ShownButtons(std::vector<int>& ids, std::vector<CRect>& rects) const {
+        for (XButton* b : panel->GetShownButtons()) {
+            ids.push_back(b->GetCommandId());
+            rects.emplace_back(*b->GetRect());
+        }
+    }
     std::vector<bool> Enabled() {
         std::vector<bool> out;
         for (int id = CDrillCtrlView::kStart; id <= CDrillCtrlView::kDetail; ++id) out.push_back(panel->GetButton(id)->IsEnabled());
@@ -283,10 +290,7 @@ TEST_F(DrillView, TheChartTakesMostOfTheWidthAndThePanelTheRest) {
     // Before a start: the stock set, two rows of three below the title and account bands.
     std::vector<int> ids;
     std::vector<CRect> rects;
-    for (XButton* b : panel->GetShownButtons()) {
-        ids.push_back(b->GetCommandId());
-        rects.emplace_back(*b->GetRect());
-    }
+    ShownButtons(ids, rects);
     EXPECT_EQ(ids, (std::vector<int>{6801, 6802, 6803, 6804, 6805, 6806}));
     const int top = 150 + 90 + (90 - 58) / 2;
     ASSERT_EQ(rects.size(), 6u);
@@ -403,10 +407,7 @@ TEST_F(DrillView, AFuturesRunShowsItsButtonsAndClosesAtTheOpeningBar) {
     ASSERT_TRUE(panel->IsStarted());
     std::vector<int> ids;
     std::vector<CRect> rects;
-    for (XButton* b : panel->GetShownButtons()) {
-        ids.push_back(b->GetCommandId());
-        rects.emplace_back(*b->GetRect());
-    }
+    ShownButtons(ids, rects);
     EXPECT_EQ(ids, (std::vector<int>{6801, 6802, 6803, 6806, 6807, 6808, 6809, 6810}));
     const int top = 150 + 90 + (90 - 58) / 2;
     ASSERT_EQ(rects.size(), 8u);

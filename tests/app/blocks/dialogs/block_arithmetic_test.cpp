@@ -61,6 +61,17 @@ protected:
     {
         static_cast<CListCtrl*>(dialog->GetDlgItem(CBlockOperationDlg::kBlocks))->SetCheck(row);
     }
+    // Answers the block chooser with its first row; false for another dialog.
+    static bool ChooseFirstBlock(CWnd* dialog)
+    {
+        auto* chooser = dynamic_cast<CSelfBlockManagerDlg*>(dialog);
+        if (!chooser)
+            return false;
+        auto* list = static_cast<CListCtrl*>(chooser->GetDlgItem(CSelfBlockManagerDlg::kList));
+        list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        chooser->SendMessage(WM_COMMAND, IDOK, 0);
+        return true;
+    }
     static std::wstring Count(CWnd* dialog)
     {
         CString text;
@@ -78,12 +89,8 @@ TEST_F(BlockOperation, TicksAndRadiosRecomputeAndCancelToTheQuestionAddsOnlyTheM
         return IDCANCEL;
     });
     ui::OnModalLoop([&](CWnd* dialog) {
-        if (auto* chooser = dynamic_cast<CSelfBlockManagerDlg*>(dialog)) {
-            auto* list = static_cast<CListCtrl*>(chooser->GetDlgItem(CSelfBlockManagerDlg::kList));
-            list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            chooser->SendMessage(WM_COMMAND, IDOK, 0);
+        if (ChooseFirstBlock(dialog))
             return;
-        }
         auto* ops = static_cast<CBlockOperationDlg*>(dialog);
         EXPECT_EQ(Count(dialog), L"0只");
         auto* blocks = static_cast<CListCtrl*>(dialog->GetDlgItem(CBlockOperationDlg::kBlocks));
@@ -126,12 +133,8 @@ TEST_F(BlockOperation, ABlockThatGoesWhileTheQuestionIsOpenIsNeitherMadeAgainNor
             return answer;
         });
         ui::OnModalLoop([&](CWnd* dialog) {
-            if (auto* chooser = dynamic_cast<CSelfBlockManagerDlg*>(dialog)) {
-                auto* list = static_cast<CListCtrl*>(chooser->GetDlgItem(CSelfBlockManagerDlg::kList));
-                list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-                chooser->SendMessage(WM_COMMAND, IDOK, 0);
+            if (ChooseFirstBlock(dialog))
                 return;
-            }
             Tick(dialog, 0);
             dialog->SendMessage(WM_COMMAND, CBlockOperationDlg::kSave, 0);
             dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
