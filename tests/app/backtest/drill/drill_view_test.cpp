@@ -339,7 +339,17 @@ void TradeWithFraction(CDrillCtrlView* panel, UINT command, int fraction) {
 TEST_F(DrillView, AScriptedRunMatchesTheBookKeptByHand) {
     Start(CDrillInitDlg::kRangeCurrent, false, days[0]);
     const double fee = 0.0003;
-    auto close = [](int bar) { return 10.0 + bar; };  // the flat bars given in SetUp
+    // The closes as the store gives them, in the chart's price adjustment.
+    DividenMode mode;
+    mode.mode = view->GetDivMode();
+    qen::rs::recordset stored;
+    ASSERT_EQ(QuoApi::GetHistoryByPos(stored, stock, 101, 0, kBars, mode), 0);
+    ASSERT_EQ(stored.get_reccount(), static_cast<uint32_t>(kBars));
+    auto close = [&](int bar) {
+        float value = 0;
+        stored.get_field(bar, stored.get_fieldinfo_pos(105)).get(value);
+        return static_cast<double>(value);
+    };
     auto revealTo = [&](int bar) {
         while (Shown() < bar + 1) panel->OnCommand(CDrillCtrlView::kNextDay);
     };

@@ -146,6 +146,12 @@ TEST_F(BatchOperation, TicksCountAndInvertBackAndNothingTickedIsRefused)
         ASSERT_EQ(info.flags, LVHT_ONITEMSTATEICON);
         ui::Click(list, CPoint(info.pt));
         EXPECT_EQ(dialog->GetTicks(), (std::vector<bool>{true, false, true, false}));
+        // So does Space on the row that holds the selection mark.
+        list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list->SetSelectionMark(1);
+        list->SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_EQ(dialog->GetTicks(), (std::vector<bool>{true, true, true, false}));
+        EXPECT_EQ(dialog->GetTickCount(), 3);
     });
 }
 
