@@ -100,9 +100,11 @@ void BM_ResultDialogShowsAnotherRun(benchmark::State& state)
 }
 BENCHMARK(BM_ResultDialogShowsAnotherRun)->Unit(benchmark::kMillisecond);
 
+using CellText = std::function<CString(int row, int column)>;
+
 // A sheet of the list's size holding the texts of every row and column.
 struct TextSheet {
-    TextSheet(CWnd* parent, const CRect& rect, int columns, int rows, const std::function<CString(int, int)>& text)
+    TextSheet(CWnd* parent, const CRect& rect, int columns, int rows, const CellText& text)
     {
         sheet.Create(WS_CHILD | WS_VISIBLE, 0, rect, parent, 1);
         for (int c = 0; c < columns; ++c) sheet.InsertColumn(c, L"列", 0, 1, 80);
@@ -111,46 +113,14 @@ struct TextSheet {
             for (int c = 0; c < columns; ++c) sheet.SetItemText(r, c, text(r, c));
         }
     }
-    void Paint()
-    {
-        sheet.Invalidate();
-        ui::Pump();
-    }
+    void Invalidate() { sheet.Invalidate(); }
     CSSheetWnd sheet;
 };
 
-CRect PlaceOf(CWnd* control)
-{
-    CRect r;
-    control->GetWindowRect(&r);
-    control->GetParent()->ScreenToClient(&r);
-    return r;
-}
-
-void BM_SheetsOfTheSameTexts(benchmark::State& state)
-{
-    ResultWorld& world = Results();
-    CWnd parent;
-    CRect client;
-    world.dialog.GetClientRect(&client);
-    parent.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE, client, nullptr, 0);
-    TextSheet results(&parent, PlaceOf(world.List(CMultiReviewResultDlg::kResults)), 9, kResults,
-                      [&](int r, int c) { return world.dialog.ResultCell(r, c); });
-    TextSheet fills(&parent, PlaceOf(world.List(CMultiReviewResultDlg::kFills)), 7, kFills,
-                    [&](int r, int c) { return world.dialog.FillCell(r, c); });
-    ui::Pump();
-    for (auto _ : state) {
-        results.sheet.Invalidate();
-        fills.Paint();
-    }
-    parent.DestroyWindow();
-}
-BENCHMARK(BM_SheetsOfTheSameTexts)->Unit(benchmark::kMillisecond);
-
-// The same texts stored in two plain list views of the dialog's lists' places: what the
-// platform's list views cost to paint, whatever the dialog does.
+// The same in a plain list view: what the platform's list views cost to paint, whatever the
+// dialog does.
 struct TextList {
-    TextList(CWnd* parent, const CRect& rect, int columns, int rows, const std::function<CString(int, int)>& text)
+    TextList(CWnd* parent, const CRect& rect, int columns, int rows, const CellText& text)
     {
         list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, rect, parent, 1);
         for (int c = 0; c < columns; ++c) list.InsertColumn(c, L"列", LVCFMT_LEFT, 80);
@@ -163,17 +133,27 @@ struct TextList {
     CListCtrl list;
 };
 
-void BM_ListsOfTheSameTexts(benchmark::State& state)
+CRect PlaceOf(CWnd* control)
+{
+    CRect r;
+    control->GetWindowRect(&r);
+    control->GetParent()->ScreenToClient(&r);
+    return r;
+}
+
+// The dialog's texts, each list's in a surface at its place, painted at the next paint.
+template <class Surface>
+void BM_TheDialogsTextsRepainted(benchmark::State& state)
 {
     ResultWorld& world = Results();
     CWnd parent;
     CRect client;
     world.dialog.GetClientRect(&client);
     parent.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE, client, nullptr, 0);
-    TextList results(&parent, PlaceOf(world.List(CMultiReviewResultDlg::kResults)), 9, kResults,
-                     [&](int r, int c) { return world.dialog.ResultCell(r, c); });
-    TextList fills(&parent, PlaceOf(world.List(CMultiReviewResultDlg::kFills)), 7, kFills,
-                   [&](int r, int c) { return world.dialog.FillCell(r, c); });
+    Surface results(&parent, PlaceOf(world.List(CMultiReviewResultDlg::kResults)), 9, kResults,
+                    [&](int r, int c) { return world.dialog.ResultCell(r, c); });
+    Surface fills(&parent, PlaceOf(world.List(CMultiReviewResultDlg::kFills)), 7, kFills,
+                  [&](int r, int c) { return world.dialog.FillCell(r, c); });
     ui::Pump();
     for (auto _ : state) {
         results.Invalidate();
@@ -182,7 +162,8 @@ void BM_ListsOfTheSameTexts(benchmark::State& state)
     }
     parent.DestroyWindow();
 }
-BENCHMARK(BM_ListsOfTheSameTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TheDialogsTextsRepainted<TextSheet>)->Name("BM_SheetsOfTheSameTexts")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TheDialogsTextsRepainted<TextList>)->Name("BM_ListsOfTheSameTexts")->Unit(benchmark::kMillisecond);
 
 // The single back-test view after a run of a formula that buys and sells at every other bar:
 // about one fill a bar over 5,001 bars.
@@ -254,7 +235,10 @@ void BM_SheetOfTheViewsTexts(benchmark::State& state)
         return cell.text;
     });
     ui::Pump();
-    for (auto _ : state) sheet.Paint();
+    for (auto _ : state) {
+        sheet.Invalidate();
+        ui::Pump();
+    }
     parent.DestroyWindow();
 }
 BENCHMARK(BM_SheetOfTheViewsTexts)->Unit(benchmark::kMillisecond);
