@@ -33,8 +33,8 @@ ResultFrameHooks& GetResultFrameHooks()
 
 int FillResultBlock(const block_info& block, const std::vector<symbol_info>& symbols)
 {
-    BlockApi::ClearMember(block);
-    AddBlockMembers(block, symbols);
+    // One step, so that a write that fails keeps the last result whole.
+    BlockApi::ReplaceMembers(block, symbols);
     return BlockApi::GetMemberCount(block);
 }
 

@@ -30,7 +30,8 @@ const block_info& GetResultBlock(ResultList list);
 // The process's hooks (UI thread only).
 ResultFrameHooks& GetResultFrameHooks();
 
-// Replaces the block's members by the symbols, in their order; the member count afterwards.
+// Replaces the block's members by the symbols, in their order and each once, in one step (the old
+// members stay when that fails); the member count afterwards.
 int FillResultBlock(const block_info& block, const std::vector<symbol_info>& symbols);
 
 // What the owner frame is posted besides the block itself.

@@ -22,6 +22,8 @@ int SimTradeApi::Init(uint8_t futures)
     return instance()->Init(futures);
 }
 
+void SimTradeApi::Install(std::unique_ptr<XSimTrade> engine) { instance() = std::move(engine); }
+
 void SimTradeApi::Release() { instance().reset(); }
 
 int SimTradeApi::OpenAccount(SimAccount& account)

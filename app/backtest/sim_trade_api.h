@@ -6,9 +6,14 @@
 #include "app/backtest/sim_trade.h"
 #include "platform/win/cstring.h"
 
+#include <memory>
+
 class SimTradeApi {
 public:
     static int Init(uint8_t futures);
+    // Puts an engine the caller has already set up in place of the process-wide one, which goes:
+    // a set-up that fails part-way then never empties the book in use.
+    static void Install(std::unique_ptr<XSimTrade> engine);
     static void Release();
     static int OpenAccount(SimAccount& account);
     static int Transfer(int32_t id, uint8_t kind, double amount);

@@ -1,6 +1,7 @@
 #include "app/alerts/views/tactics_select_view.h"
 
 #include "app/account/cloud_http.h"
+#include "app/alerts/result_block.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config.h"
@@ -238,8 +239,7 @@ void CTacticsSelectView::Apply(const std::vector<TacticsParam>& params, const st
             continue;
         }
         const block_info block(XStr::UTF82GBK("云选股"), params[i].Block);
-        BlockApi::ClearMember(block);
-        AddBlockMembers(block, outcome.symbols);
+        FillResultBlock(block, outcome.symbols);
         const int id = GetBlockCmdId(block);
         CSymbolManager& lists = single<CSymbolManager>();
         lists.ResetSymbolList(id);

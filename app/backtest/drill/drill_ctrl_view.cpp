@@ -210,15 +210,7 @@ void CDrillCtrlView::StartTraining() {
     const bool futures = IsFuturesMarket(symbol.market);
     // The engine first: a run whose account cannot be opened does not start, and the run shown
     // before stays as it was.
-    const float feeRate = dlg.m_fFeeRate / 1000;
-    const double capital = dlg.m_nCapital * 10000.0;
-    const int32_t previousAccount = m_account;
-    m_feeRate = feeRate;
-    m_capital = capital;
-    if (!InitTrading(futures)) {
-        m_account = previousAccount;
-        return;
-    }
+    if (!InitTrading(futures, dlg.m_fFeeRate / 1000, dlg.m_nCapital * 10000.0)) return;
 
     m_hideCode = dlg.m_bHideName != 0;
     m_symbol = symbol;
@@ -241,22 +233,28 @@ void CDrillCtrlView::StartTraining() {
     Redraw();
 }
 
-bool CDrillCtrlView::InitTrading(bool futures) {
-    if (SimTradeApi::Init(futures ? 1 : 0) != 0) {
+bool CDrillCtrlView::InitTrading(bool futures, float feeRate, double capital) {
+    // Set up aside and put in place only when whole: the shown run's book is not emptied by a
+    // set-up that fails.
+    auto engine = std::make_unique<XSimTrade>();
+    if (engine->Init(futures ? 1 : 0) != 0) {
         AfxMessageBox(L"初始化交易失败");
         return false;
     }
     SimAccount account;
-    account.feeRate = m_feeRate;
-    if (SimTradeApi::OpenAccount(account) != 0) {
+    account.feeRate = feeRate;
+    if (engine->OpenAccount(account) != 0) {
         AfxMessageBox(L"开户失败");
         return false;
     }
-    m_account = account.id;
-    if (SimTradeApi::Transfer(m_account, 1, m_capital) != 0) {
+    if (engine->Transfer(account.id, 1, capital) != 0) {
         AfxMessageBox(L"存保证金失败");
         return false;
     }
+    SimTradeApi::Install(std::move(engine));
+    m_account = account.id;
+    m_feeRate = feeRate;
+    m_capital = capital;
     return true;
 }
 

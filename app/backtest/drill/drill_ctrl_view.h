@@ -76,7 +76,7 @@ public:
 private:
     void UpdateButtonStates();
     void LayoutButtons(bool futures);
-    bool InitTrading(bool futures);
+    bool InitTrading(bool futures, float feeRate, double capital);
     void FeedQuote();
     void StopAutoPlay();
     void OpenTradeDialog(uint8_t type);

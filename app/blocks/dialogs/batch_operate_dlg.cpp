@@ -131,7 +131,10 @@ void CBatchOperateDlg::Recount()
 
 void CBatchOperateDlg::Redraw()
 {
-    List(this)->Invalidate();
+    // The rows are drawn again, each asking for its box; a plain invalidation of the list would
+    // leave the boxes on screen as they were.
+    if (!m_symbols.empty())
+        List(this)->RedrawItems(0, static_cast<int>(m_symbols.size()) - 1);
     UpdateState();
 }
 

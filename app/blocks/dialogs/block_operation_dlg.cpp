@@ -1,6 +1,7 @@
 #include "app/blocks/dialogs/block_operation_dlg.h"
 
 #include "app/blocks/dialogs/block_arithmetic.h"
+#include "app/blocks/dialogs/fill_chosen_block.h"
 #include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/blocks/dialogs/user_blocks.h"
 #include "app/blocks/symbol_names.h"
@@ -105,12 +106,7 @@ void CBlockOperationDlg::OnSave()
     const block_info block = choice.GetSelectedBlock();
     if (block.category.empty() && block.name.empty())
         return;
-    bool replace = false;
-    if (BlockApi::GetMemberCount(block) > 0)
-        replace = MessageBox(L"选中板块有股票品种，是否删除原有板块股票品种？", L"删除板块股票品种", MB_OKCANCEL) == IDOK;
-    // Replacing is one step, so that a failure keeps the old members.
-    const bool added = replace ? BlockApi::ReplaceMembers(block, m_result) : AddBlockMembers(block, m_result);
-    if (added)
+    if (FillChosenBlock(this, block, m_result))
         user_blocks::Announce(block, m_ownerFrame);
 }
 

@@ -1,6 +1,7 @@
 #include "app/blocks/dialogs/select_symbol_dlg.h"
 
-#include "app/blocks/key_wizard_hook.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
+#include "app/blocks/key_wizard/wizard_keys.h"
 #include "app/config/config.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/xmessage.h"
@@ -133,8 +134,10 @@ void CSelectSymbolDlg::ShowSymbols(std::vector<symbol_info> symbols)
     for (const symbol_info& s : m_symbols)
         m_texts.push_back(qen::text::gbk_to_wide(QuoApi::GetSymbolName(s)));
     CListCtrl* list = List(this, kSymbols);
-    list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    list->SetItemCountEx(static_cast<int>(m_symbols.size()), 0);
+    // Emptied first: the old rows go with their selection in one step (not row by row), and the
+    // new ones come as new rows, each asked for its text only when it is shown.
+    list->SetItemCountEx(0, LVSICF_NOINVALIDATEALL);
+    list->SetItemCountEx(static_cast<int>(m_symbols.size()), LVSICF_NOINVALIDATEALL);
     WriteCount();
 }
 
@@ -198,13 +201,13 @@ BOOL CSelectSymbolDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
 
 BOOL CSelectSymbolDlg::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message != WM_CHAR || !OpensKeyWizard(msg->wParam))
+    if (!OpensKeyWizard(m_hWnd, *msg))
         return CDialog::PreTranslateMessage(msg);
-    wchar_t key = static_cast<wchar_t>(msg->wParam);
-    if (key >= L'a' && key <= L'z')
-        key = static_cast<wchar_t>(key - L'a' + L'A');
-    if (const KeyWizardOpener& open = GetKeyWizardOpener()) {
-        const symbol_info chosen = open(this, key);
+    CKeyWizzardDlg wizard(this, WizardFirstKey(msg->wParam));
+    wizard.SetPostResult(false);
+    // A chosen page or command is no symbol: the picker stays open.
+    if (wizard.DoModal() == IDOK) {
+        const symbol_info& chosen = wizard.GetResultSymbol();
         if (chosen.market != 0 || !chosen.code.empty()) {
             m_result.push_back(chosen);
             OnOK();

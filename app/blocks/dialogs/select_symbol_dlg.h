@@ -1,8 +1,8 @@
-// The symbol picker "个股添加": markets and sections, or the blocks of a block category, on the
+// The symbol picker "个股添加": markets and lists, or the blocks of a block category, on the
 // left; the symbols of the chosen one on the right; OK hands back the selected symbols.
 #pragma once
 
-#include "app/blocks/symbol_ranges.h"
+#include "app/blocks/dialogs/symbol_ranges.h"
 #include "platform/winui/dialog.h"
 
 #include <string>

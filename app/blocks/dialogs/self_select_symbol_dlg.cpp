@@ -4,7 +4,7 @@
 #include "app/blocks/dialogs/dragged_rows.h"
 #include "app/blocks/dialogs/user_blocks.h"
 #include "app/blocks/key_wizard/key_wizzard_dlg.h"
-#include "app/blocks/key_wizard_hook.h"
+#include "app/blocks/key_wizard/wizard_keys.h"
 #include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/blocks/symbol_names.h"
 #include "app/config/config.h"
@@ -362,11 +362,8 @@ void CSelfSelectSymbolDlg::OnExport()
 
 BOOL CSelfSelectSymbolDlg::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_CHAR && OpensKeyWizard(msg->wParam)) {
-        wchar_t key = static_cast<wchar_t>(msg->wParam);
-        if (key >= L'a' && key <= L'z')
-            key = static_cast<wchar_t>(key - L'a' + L'A');
-        CKeyWizzardDlg wizard(this, key);
+    if (OpensKeyWizard(m_hWnd, *msg)) {
+        CKeyWizzardDlg wizard(this, WizardFirstKey(msg->wParam));
         wizard.DoModal();
         return TRUE;
     }

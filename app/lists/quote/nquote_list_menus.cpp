@@ -2,11 +2,13 @@
 // removed, aligned and restored, the column layout saved after every change, watch-list and
 // block membership, row moves of a watch list, and symbol marks.
 #include "app/config/config.h"
+#include "app/blocks/dialogs/batch_operate_dlg.h"
+#include "app/blocks/dialogs/move_item_to_dlg.h"
 #include "app/blocks/dialogs/self_block_manager_dlg.h"
+#include "app/blocks/dialogs/symbol_mark_tip.h"
 #include "app/lists/quote/block_members.h"
 #include "app/lists/quote/chart_commands_menu.h"
 #include "app/lists/quote/nquote_list_view.h"
-#include "app/lists/quote/quote_list_seams.h"
 #include "app/lists/quote/quote_single.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
@@ -72,13 +74,14 @@ void CNQuoteListView::RunRowCommand(UINT command, int row)
             CQuoteListSource* source = GetCurrentSource();
             std::vector<symbol_info> symbols;
             if (source && source->GetRowCount() > 0) source->GetRowSymbols(0, source->GetRowCount() - 1, symbols);
-            if (const auto& batch = GetQuoteListSeams().batchOperate) batch(symbols, m_page, GetOwnerFrame(), this);
+            CBatchOperateDlg batch(GetOwnerFrame(), this);
+            batch.SetSymbols(symbols, static_cast<unsigned>(m_page));
+            batch.DoModal();
             break;
         }
         case 4212: {
-            int to = row;
-            const auto& move = GetQuoteListSeams().moveItemTo;
-            if (move && move(this, row, m_sheet.GetItemCount(), to)) m_sheet.MoveItem(row, to);
+            CMoveItemToDlg ask(this);
+            if (ask.DoModal() == IDOK) m_sheet.MoveItem(row, ask.m_nRow);
             return;
         }
         case 4214: ExpandOrCollapseAll(true); return;
@@ -190,15 +193,31 @@ void CNQuoteListView::OnRowMoved(int from, int to)
 
 void CNQuoteListView::OnMarkHover(int row, int column, CPoint at)
 {
-    const QuoteListSeams& seams = GetQuoteListSeams();
     symbol_info symbol;
     SymbolMarkItem mark;
     const bool on_name = row != -1 && m_sheet.IsValidColumn(column) && m_sheet.GetColumnParam(column) == kNameItem;
     if (on_name && RowSymbol(row, symbol) && single<CConfig>().GetSymbolMarkConfig().FindMark(symbol, mark) && !mark.Mark.empty()) {
-        if (seams.showMarkTip) seams.showMarkTip(this, XStr::ASC2UNC(mark.Mark), XStr::ASC2UNC(mark.Note), CPoint(at.x + 5, at.y - 26));
+        ShowMarkTip(XStr::ASC2UNC(mark.Mark), XStr::ASC2UNC(mark.Note), CPoint(at.x + 5, at.y - 26));
         return;
     }
-    if (seams.hideMarkTip) seams.hideMarkTip();
+    HideMarkTip();
+}
+
+void CNQuoteListView::ShowMarkTip(const CString& mark, const CString& note, CPoint at)
+{
+    if (!m_markTip || !m_markTip->GetSafeHwnd()) {
+        m_markTip = std::make_unique<CSymbolMarkTip>(this);
+        if (!m_markTip->Create(this)) return;
+    }
+    m_markTip->SetMark(mark, note);
+    ClientToScreen(&at);
+    // Shown without activation: the list keeps the keyboard.
+    m_markTip->SetWindowPos(&CWnd::wndTop, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void CNQuoteListView::HideMarkTip()
+{
+    if (m_markTip && m_markTip->GetSafeHwnd()) m_markTip->ShowWindow(SW_HIDE);
 }
 
 // ---- column menu ----

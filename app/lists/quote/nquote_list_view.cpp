@@ -3,7 +3,7 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config.h"
-#include "app/lists/quote/quote_list_seams.h"
+#include "app/blocks/dialogs/symbol_mark_tip.h"
 #include "app/lists/quote/quote_list_views.h"
 #include "app/lists/quote/quote_single.h"
 #include "app/pages/scroll_bar_skins.h"
@@ -370,7 +370,7 @@ void CNQuoteListView::Deactivate()
 {
     CBaseView::Deactivate();
     if (CQuoteListSource* source = GetCurrentSource()) source->Load(false);
-    if (const auto& hide = GetQuoteListSeams().hideMarkTip) hide();
+    HideMarkTip();
 }
 
 void CNQuoteListView::ChangeSymbol(const symbol_info& symbol)

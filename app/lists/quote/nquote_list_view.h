@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class CSymbolMarkTip;
+
 // The list's sheet: a virtual-row sheet that can also be put at a first row.
 class CQuoteListSheet : public CVRSheetWnd {
 public:
@@ -68,6 +70,8 @@ public:
     const std::vector<symbol_info>& GetVisibleSymbols() const { return m_visibleSymbols; }
     const std::vector<unsigned short>& GetRequestedItems() const { return m_requestedItems; }
     CVRSheetWnd& GetSheet() { return m_sheet; }
+    // The tip over a marked name, made on first use; null before.
+    CSymbolMarkTip* GetMarkTip() const { return m_markTip.get(); }
     void SetTreeMode(bool on) { m_treeMode = on; }
 
     // ---- view base ----
@@ -144,6 +148,8 @@ private:
     void OnTreeToggle(int row);
     void OnRowMoved(int from, int to);
     void OnMarkHover(int row, int column, CPoint at);
+    void ShowMarkTip(const CString& mark, const CString& note, CPoint at);
+    void HideMarkTip();
 
     // Menus and editing (nquote_list_menus.cpp).
     void ShowRowMenu(int row, CPoint at);
@@ -168,4 +174,5 @@ private:
     CQuoteListSheet m_sheet;
     CSScrollBar m_hBar, m_vBar;
     CSize m_sheetSize;
+    std::unique_ptr<CSymbolMarkTip> m_markTip;
 };

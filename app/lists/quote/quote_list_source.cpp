@@ -1,7 +1,6 @@
 #include "app/lists/quote/quote_list_source.h"
 
 #include "app/config/config.h"
-#include "app/lists/quote/quote_list_seams.h"
 #include "app/lists/quote/quote_single.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"

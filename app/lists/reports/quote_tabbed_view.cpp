@@ -1,9 +1,9 @@
 #include "app/lists/reports/quote_tabbed_view.h"
 
+#include "app/blocks/dialogs/self_select_symbol_dlg.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/config/config_xml.h"
-#include "app/lists/reports/quote_report_seams.h"
 #include "app/pages/scroll_bar_skins.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/cmd_ids.h"
@@ -263,8 +263,12 @@ int CQuoteTabbedView::OnTabDropDown(int index, const RECT& button)
     const UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_BOTTOMALIGN, at.x, at.y, 0, m_hWnd, nullptr));
     ::DestroyMenu(menu);
     if (chosen == 0) return 0;
-    if (chosen == kBlockManagerCmd) OpenUserBlockManager(GetOwnerFrame(), this);
-    else SelectPage(static_cast<int>(chosen));
+    if (chosen == kBlockManagerCmd) {
+        CSelfSelectSymbolDlg manager(GetOwnerFrame(), this);
+        manager.DoModal();
+    } else {
+        SelectPage(static_cast<int>(chosen));
+    }
     MakeCurrentChildActive();
     return 0;
 }

@@ -6,14 +6,6 @@
 #include "app/alerts/result_block.h"
 #include "app/pages/page_owner.h"
 #include "app/shell/frame/frame_manager.h"
-#include "app/blocks/dialogs/batch_operate_dlg.h"
-#include "app/blocks/dialogs/move_item_to_dlg.h"
-#include "app/blocks/dialogs/self_select_symbol_dlg.h"
-#include "app/blocks/dialogs/symbol_mark_tip.h"
-#include "app/blocks/key_wizard/key_wizzard_dlg.h"
-#include "app/blocks/key_wizard_hook.h"
-#include "app/lists/quote/quote_list_seams.h"
-#include "app/lists/reports/quote_report_seams.h"
 #include "app/blocks/dialogs/user_blocks.h"
 #include "app/config/signo_config.h"
 #include "app/formulas/dialogs/formula_dialogs.h"
@@ -33,39 +25,6 @@ LoginRunner& login_runner()
 {
     static LoginRunner runner;
     return runner;
-}
-
-// The mark tip of the quote lists: one for the process, made for the list that shows it and
-// made again when another list asks.
-struct MarkTipHolder {
-    std::unique_ptr<CSymbolMarkTip> tip;
-    CWnd* owner = nullptr;
-};
-
-MarkTipHolder& mark_tip()
-{
-    static MarkTipHolder holder;
-    return holder;
-}
-
-void ShowMarkTip(CWnd* owner, const CString& mark, const CString& note, CPoint at)
-{
-    MarkTipHolder& holder = mark_tip();
-    if (!holder.tip || !holder.tip->GetSafeHwnd() || holder.owner != owner) {
-        if (holder.tip && holder.tip->GetSafeHwnd()) holder.tip->DestroyWindow();
-        holder.tip = std::make_unique<CSymbolMarkTip>(owner);
-        holder.owner = owner;
-        if (!holder.tip->Create(owner)) return;
-    }
-    holder.tip->SetMark(mark, note);
-    owner->ClientToScreen(&at);
-    holder.tip->SetWindowPos(&CWnd::wndTop, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-}
-
-void HideMarkTip()
-{
-    MarkTipHolder& holder = mark_tip();
-    if (holder.tip && holder.tip->GetSafeHwnd()) holder.tip->ShowWindow(SW_HIDE);
 }
 
 }  // namespace
@@ -93,8 +52,6 @@ int AskExit(CWnd* frame)
 void ClosePopups(CWnd*)
 {
     CloseDownloadWindow();
-    mark_tip().tip.reset();
-    mark_tip().owner = nullptr;
 }
 
 void SaveSignalSettings() { boost::serialization::singleton<CSigNoConfig>::get_mutable_instance().Save(); }
@@ -117,29 +74,6 @@ void InstallViewDialogs()
     };
     GetViewDialogs().chooseTagging = [](CWnd* parent, unsigned short& period, std::string& formula) {
         return ChooseStudyDialog(CSelectStudyDlg::kTagging, parent, formula, period);
-    };
-    GetKeyWizardOpener() = [](CWnd* parent, wchar_t first_key) {
-        CKeyWizzardDlg wizard(parent, first_key);
-        wizard.SetPostResult(false);
-        return wizard.DoModal() == IDOK ? wizard.GetResultSymbol() : symbol_info{};
-    };
-    UserBlockManagerSeam() = [](CWnd* owner_frame, CWnd* parent) {
-        CSelfSelectSymbolDlg manager(owner_frame, parent);
-        manager.DoModal();
-    };
-    GetQuoteListSeams().batchOperate = [](const std::vector<symbol_info>& symbols, int page, CWnd* owner_frame,
-                                          CWnd* parent) {
-        CBatchOperateDlg batch(owner_frame, parent);
-        batch.SetSymbols(symbols, static_cast<unsigned>(page));
-        batch.DoModal();
-    };
-    GetQuoteListSeams().showMarkTip = ShowMarkTip;
-    GetQuoteListSeams().hideMarkTip = HideMarkTip;
-    GetQuoteListSeams().moveItemTo = [](CWnd* parent, int, int, int& to) {
-        CMoveItemToDlg ask(parent);
-        if (ask.DoModal() != IDOK) return false;
-        to = ask.m_nRow;
-        return true;
     };
     // The block dialogs' own changes (new, renamed, removed blocks) reach every frame.
     user_blocks::SetBroadcaster([](CWnd* skip, const block_info& block) {

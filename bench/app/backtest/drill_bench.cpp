@@ -50,13 +50,23 @@ void BM_NextDayAgainstRepaint(benchmark::State& state)
     const double repaint = MillisecondsPerCall(10, paint);
     const auto start = std::chrono::steady_clock::now();
     int steps = 0;
+    std::chrono::duration<double, std::milli> reveal{}, calc{}, painted{};
     for (auto _ : state) {
         if (data->GetLastShown() + 1 >= data->GetTotal()) data->ShowFirst(kShown);
+        const auto t0 = std::chrono::steady_clock::now();
         view->ShowNextBar();
+        const auto t1 = std::chrono::steady_clock::now();
         view->CalcPendingPanes();
+        const auto t2 = std::chrono::steady_clock::now();
         paint();
+        painted += std::chrono::steady_clock::now() - t2;
+        reveal += t1 - t0;
+        calc += t2 - t1;
         ++steps;
     }
+    state.counters["reveal_ms"] = reveal.count() / steps;
+    state.counters["calc_ms"] = calc.count() / steps;
+    state.counters["paint_ms"] = painted.count() / steps;
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     const double perStep = spent.count() / static_cast<double>(steps);
     state.counters["next_day_ms"] = perStep;

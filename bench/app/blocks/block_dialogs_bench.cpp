@@ -114,22 +114,34 @@ BatchWorld& Batch()
     return *world;
 }
 
+// Each click's repaint happens when the event loop runs, as on the screen.
 void BM_Invert(benchmark::State& state)
 {
     CBatchOperateDlg& batch = Batch().batch;
     for (auto _ : state) {
         batch.SendMessage(WM_COMMAND, CBatchOperateDlg::kInvert, 0);
-        List(&batch, CBatchOperateDlg::kList)->UpdateWindow();
+        qen::winui::testing::Pump();
     }
 }
 BENCHMARK(BM_Invert)->Unit(benchmark::kMicrosecond);
 
-void BM_OneRedraw(benchmark::State& state)
+void BM_InvalidateOnly(benchmark::State& state)
 {
     CListCtrl* list = List(&Batch().batch, CBatchOperateDlg::kList);
     for (auto _ : state) {
         list->Invalidate();
-        list->UpdateWindow();
+        qen::winui::testing::Pump();
+    }
+}
+BENCHMARK(BM_InvalidateOnly)->Unit(benchmark::kMicrosecond);
+
+// One repaint of the rows on screen, each asking for its texts and box.
+void BM_OneRedraw(benchmark::State& state)
+{
+    CListCtrl* list = List(&Batch().batch, CBatchOperateDlg::kList);
+    for (auto _ : state) {
+        list->RedrawItems(0, list->GetItemCount() - 1);
+        qen::winui::testing::Pump();
     }
 }
 BENCHMARK(BM_OneRedraw)->Unit(benchmark::kMicrosecond);

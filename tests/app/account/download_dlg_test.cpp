@@ -248,17 +248,19 @@ TEST_F(DownloadWindow, AddTakesThePickedSymbolsThatAreNotListedYet)
     temp_folder quotes;
     quote_fixture::write_installation(quotes.path(), quote_fixture::three_markets());
     ASSERT_TRUE(QuoApi::Initialize(quotes.path()));
-    ASSERT_TRUE(QuoApi::AddMarket(1));
-    std::vector<symbol_info> section;
-    QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
-    ASSERT_EQ(section.size(), 2u);
+    ASSERT_TRUE(QuoApi::AddMarket(5));
+    std::vector<symbol_info> market;
+    QuoApi::GetMarketSymbolInfoVector(market, 5, 15);
+    ASSERT_GE(market.size(), 2u);
 
-    open([&](CDownloadDlg& d) { d.SetSymbols({section[1]}); });
+    open([&](CDownloadDlg& d) { d.SetSymbols({market[1]}); });
     dlg->ShowWindow(SW_SHOW);
-    const std::wstring caption = AddWholeRange(dlg.get(), L"Index");
+    const std::wstring caption = AddWholeRange(dlg.get(), L"上海商品");
     QuoApi::Uninitialize();
     EXPECT_EQ(caption, L"添加下载品种");
-    EXPECT_EQ(dlg->GetListedSymbols(), (std::vector<symbol_info>{section[1], section[0]})) << "no symbol twice";
+    std::vector<symbol_info> expected{market[1], market[0]};
+    expected.insert(expected.end(), market.begin() + 2, market.end());
+    EXPECT_EQ(dlg->GetListedSymbols(), expected) << "no symbol twice";
 }
 
 TEST_F(DownloadWindow, QuoteDownloadEndsWithOkOnceAnsweredAndCancelWithNothingToFetch)

@@ -130,6 +130,29 @@ TEST_F(WatchListWorld, FilesThatDoNotLoadAreNeverWrittenOver) {
     EXPECT_EQ(read_file(User("SelfSymbol.xml.bad")), bad);
 }
 
+// A save that cannot be made (its temporary file's name taken by a folder, the User folder gone)
+// keeps the file it would have replaced and says so; the next save that can be made writes it.
+TEST_F(WatchListWorld, ASaveThatCannotBeMadeKeepsTheOldFileAndReportsFalse) {
+    std::filesystem::create_directories(tree / "User");
+    const std::string old = R"(<?xml version="1.0" encoding="utf-8"?>
+<Config_V1><CATEGORY N="自选股"><BLK N="自选股"><M S="1" C="000002"/></BLK></CATEGORY></Config_V1>
+)";
+    write_file(User("SelfSymbol.xml"), old);
+    ASSERT_TRUE(manager.Load());
+    ASSERT_TRUE(manager.AddSelfSymbol({2, "600000"}, 0));
+
+    std::filesystem::create_directories(User("SelfSymbol.xml.tmp"));
+    EXPECT_FALSE(manager.Save());
+    EXPECT_EQ(read_file(User("SelfSymbol.xml")), old);
+    std::filesystem::remove(User("SelfSymbol.xml.tmp"));
+
+    EXPECT_TRUE(manager.Save());
+    EXPECT_NE(read_file(User("SelfSymbol.xml")).find("600000"), std::string::npos);
+
+    std::filesystem::remove_all(tree / "User");
+    EXPECT_FALSE(manager.Save()) << "no folder to write into";
+}
+
 TEST(WatchListNamesTest, ElevenNamesByIndex) {
     EXPECT_EQ(CSymbolManager::GetSelfBlockName(0), gbk("自选股"));
     EXPECT_EQ(CSymbolManager::GetSelfBlockName(10), gbk("自选股10"));

@@ -8,6 +8,7 @@
 #include "app/backtest/drill_tadata.h"
 #include "app/backtest/sim_trade_api.h"
 #include "app/charts/ta_study.h"
+#include "app/config/config.h"
 #include "app/shell/symbol_manager.h"
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/primitive_log.h"
@@ -54,7 +55,7 @@ protected:
     static CSymbolManager& Symbols() { return boost::serialization::singleton<CSymbolManager>::get_mutable_instance(); }
 
     // Answers the set-up dialog: the symbol range, the hide flag and, when given, the first day.
-    void Start(int range, bool hide, uint32_t firstDay = 0, int count = kBars) {
+    void Start(int range, bool hide, uint32_t firstDay = 0, int count = kBars, int capital = 100) {
         OnModalLoop([&](CWnd* shown) {
             auto* dlg = static_cast<CDrillInitDlg*>(shown);
             dlg->CheckRadioButton(CDrillInitDlg::kRandomStock, CDrillInitDlg::kRandomFutures,
@@ -63,6 +64,7 @@ protected:
                                                                           : CDrillInitDlg::kCurrentSymbol);
             dlg->CheckDlgButton(CDrillInitDlg::kHideName, hide ? BST_CHECKED : BST_UNCHECKED);
             dlg->SetDlgItemInt(CDrillInitDlg::kBarCount, static_cast<UINT>(count));
+            dlg->SetDlgItemInt(CDrillInitDlg::kCapital, static_cast<UINT>(capital), TRUE);
             if (firstDay) {
                 dlg->CheckRadioButton(CDrillInitDlg::kAutoRange, CDrillInitDlg::kFromDate, CDrillInitDlg::kFromDate);
                 const qen::xdate d(firstDay);
@@ -88,6 +90,13 @@ protected:
         std::vector<SimPosition> positions;
         SimTradeApi::GetPositions(panel->GetAccount(), stock.market, stock.code, positions, false);
         return positions.empty() ? 0 : positions[0].sellable;
+    }
+    // The panel's buttons in display order: their commands and places.
+    void ShownButtons(std::vector<int>& ids, std::vector<CRect>& rects) const {
+        for (XButton* b : panel->GetShownButtons()) {
+            ids.push_back(b->GetCommandId());
+            rects.emplace_back(*b->GetRect());
+        }
     }
     std::vector<bool> Enabled() {
         std::vector<bool> out;
@@ -225,6 +234,51 @@ TEST_F(DrillView, ARunWithoutBarsDoesNotStart) {
     }
 }
 
+// A set-up that fails says so and starts nothing: before the first run the panel stays idle,
+// during a run that run stays as it was, its book included.
+TEST_F(DrillView, ASetUpThatFailsStartsNothingAndKeepsTheRunShown) {
+    Start(CDrillInitDlg::kRangeCurrent, false, days[3], kBars, -5);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"存保证金失败"}) << "a capital below zero is no deposit";
+    EXPECT_FALSE(panel->IsStarted());
+    EXPECT_EQ(Shown(), 0);
+
+    Start(CDrillInitDlg::kRangeCurrent, false, days[3]);
+    ASSERT_TRUE(panel->IsStarted());
+    int32_t order = 0;
+    ASSERT_EQ(SimTradeApi::PlaceOrder(panel->GetAccount(), stock.market, stock.code, kOrderBuy, 0, 13.0f, 1000, order), 0);
+    panel->OnCommand(CDrillCtrlView::kNextDay);
+    const int32_t account = panel->GetAccount();
+    const qen::xdate date = EngineDate();
+    ASSERT_EQ(Sellable(), 1000u);
+
+    struct Case {
+        const char* name;
+        symbol_info current;
+        int capital;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"the deposit refused", stock, -5, L"存保证金失败"},
+        {"the current symbol without history", Stocks().at(2), 100, L"没有可用股票， 请先下载历史数据"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        Symbols().SetCurrentSymbol(c.current);
+        Start(CDrillInitDlg::kRangeCurrent, true, days[10], kBars, c.capital);
+        EXPECT_EQ(boxes, std::vector<std::wstring>{c.message});
+        EXPECT_TRUE(panel->IsStarted());
+        EXPECT_FALSE(panel->IsHidden());
+        EXPECT_EQ(panel->GetSymbol(), stock);
+        EXPECT_EQ(panel->GetAccount(), account);
+        EXPECT_EQ(panel->GetCapital(), 1000000.0);
+        EXPECT_EQ(Shown(), 2);
+        EXPECT_EQ(view->GetShownDate(), qen::xdate(days[4]));
+        EXPECT_EQ(EngineDate(), date);
+        EXPECT_EQ(Sellable(), 1000u) << "the book of the run shown";
+    }
+}
+
 TEST_F(DrillView, TheChartTakesMostOfTheWidthAndThePanelTheRest) {
     EXPECT_EQ(view->GetClientArea(), CRect(0, 0, 770, 600));
     EXPECT_EQ(view->GetPanelRect(), CRect(770, 0, 1000, 600));
@@ -243,10 +297,7 @@ TEST_F(DrillView, TheChartTakesMostOfTheWidthAndThePanelTheRest) {
         const CRect panelRect = view->GetPanelRect();
         std::vector<int> ids;
         std::vector<CRect> rects;
-        for (XButton* b : panel->GetShownButtons()) {
-            ids.push_back(b->GetCommandId());
-            rects.emplace_back(*b->GetRect());
-        }
+        ShownButtons(ids, rects);
         EXPECT_EQ(ids, (std::vector<int>{6801, 6802, 6803, 6804, 6805, 6806}));
         ASSERT_EQ(rects.size(), 6u);
         const int left = panelRect.left + 10, step = c.buttonWidth + 10;
@@ -297,7 +348,17 @@ void TradeWithFraction(CDrillCtrlView* panel, UINT command, int fraction) {
 TEST_F(DrillView, AScriptedRunMatchesTheBookKeptByHand) {
     Start(CDrillInitDlg::kRangeCurrent, false, days[0]);
     const double fee = 0.0003;
-    auto close = [](int bar) { return 10.0 + bar; };  // the flat bars given in SetUp
+    // The closes as the store gives them, in the chart's price adjustment.
+    DividenMode mode;
+    mode.mode = view->GetDivMode();
+    qen::rs::recordset stored;
+    ASSERT_EQ(QuoApi::GetHistoryByPos(stored, stock, 101, 0, kBars, mode), 0);
+    ASSERT_EQ(stored.get_reccount(), static_cast<uint32_t>(kBars));
+    auto close = [&](int bar) {
+        float value = 0;
+        stored.get_field(bar, stored.get_fieldinfo_pos(105)).get(value);
+        return static_cast<double>(value);
+    };
     auto revealTo = [&](int bar) {
         while (Shown() < bar + 1) panel->OnCommand(CDrillCtrlView::kNextDay);
     };
@@ -352,6 +413,71 @@ TEST_F(DrillView, AScriptedRunMatchesTheBookKeptByHand) {
         EXPECT_EQ(fills[i].quantity, expected[i].qty) << i;
         EXPECT_NEAR(fills[i].fee, expected[i].price * expected[i].qty * fee, 0.01) << i;
     }
+}
+
+// Futures show their own eight buttons and close a position at the bar that opened it.
+TEST_F(DrillView, AFuturesRunShowsItsButtonsAndClosesAtTheOpeningBar) {
+    const symbol_info contract = Futures().at(0);
+    std::vector<Bar> bars;
+    for (int i = 0; i < kBars; ++i) bars.push_back(flat(days[static_cast<size_t>(i)], 3000.0 + i));
+    GiveBars(contract, bars);
+    Symbols().SetCurrentSymbol(contract);
+    Start(CDrillInitDlg::kRangeCurrent, false, days[5]);
+    ASSERT_TRUE(panel->IsStarted());
+    std::vector<int> ids;
+    std::vector<CRect> rects;
+    ShownButtons(ids, rects);
+    EXPECT_EQ(ids, (std::vector<int>{6801, 6802, 6803, 6806, 6807, 6808, 6809, 6810}));
+    const int top = 150 + 90 + (90 - 58) / 2;
+    ASSERT_EQ(rects.size(), 8u);
+    // Four a row in the 230-px panel of a 1000-px view: 45 px each, narrowed to fit.
+    EXPECT_EQ(rects[0], CRect(780, top, 825, top + 24));
+    EXPECT_EQ(rects[3], CRect(945, top, 990, top + 24));
+    EXPECT_EQ(rects[4], CRect(780, top + 34, 825, top + 58)) << "four a row";
+
+    TradeWithFraction(panel, CDrillCtrlView::kOpenLong, CDrillTradeDlg::kWhole);
+    TradeWithFraction(panel, CDrillCtrlView::kCloseLong, CDrillTradeDlg::kWhole);
+    EXPECT_TRUE(boxes.empty());
+    std::vector<SimFill> fills;
+    SimTradeApi::GetFills(panel->GetAccount(), 0, fills);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].type, 10);
+    EXPECT_EQ(fills[1].type, 12);
+    EXPECT_EQ(fills[1].quantity, fills[0].quantity);
+    EXPECT_GT(fills[0].quantity, 0u);
+}
+
+// Without a start date the run reveals what the chart shows on screen, which is the K-line
+// view's default count, and never more bars than were read.
+TEST_F(DrillView, AnAutomaticRangeRevealsTheDefaultCountAtMostTheBarsRead) {
+    const symbol_info longer = Stocks().at(1);
+    std::vector<Bar> bars;
+    for (const uint32_t day : kline_test::weekdays_before(20240315, 600)) bars.push_back(flat(day, 20.0));
+    GiveBars(longer, bars);
+    Symbols().SetCurrentSymbol(longer);
+    int32_t& configured = boost::serialization::singleton<CConfig>::get_mutable_instance().GetTAConfig().ShowKNum;
+    const int32_t before = configured;
+    struct Case {
+        const char* name;
+        int32_t defaultCount;
+        int barCount;
+        int revealed;
+    };
+    // The chart opens the symbol with the default count on screen.
+    const Case cases[] = {
+        {"the default count", 60, 500, 60},
+        {"every bar read", 1000, 500, 500},
+        {"fewer bars asked for", 1000, 300, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configured = c.defaultCount;
+        Start(CDrillInitDlg::kRangeCurrent, false, 0, c.barCount);
+        ASSERT_TRUE(panel->IsStarted());
+        EXPECT_EQ(view->GetDrillData()->GetTotal(), c.barCount);
+        EXPECT_EQ(Shown(), c.revealed);
+    }
+    configured = before;
 }
 
 }  // namespace

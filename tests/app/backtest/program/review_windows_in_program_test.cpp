@@ -44,9 +44,11 @@ TEST_F(ReviewWindowsInProgram, TheCalculatorOpensFromTheToolsMenuAndTheBacktestD
     for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
         if (menu_text(bar, i) == L"工具") tools = ::GetSubMenu(bar, i);
     ASSERT_NE(tools, nullptr);
-    ASSERT_EQ(::GetMenuItemCount(tools), 1);
-    EXPECT_EQ(menu_text(tools, 0), L"股票仓位计算器");
-    EXPECT_EQ(::GetMenuItemID(tools, 0), 4003u);
+    int calculator = -1;
+    for (int i = 0; i < ::GetMenuItemCount(tools); ++i)
+        if (menu_text(tools, i) == L"股票仓位计算器") calculator = i;
+    ASSERT_GE(calculator, 0);
+    EXPECT_EQ(::GetMenuItemID(tools, calculator), 4003u);
 
     std::vector<std::wstring> answers;
     OnModalLoop([&](CWnd* d) {

@@ -33,6 +33,22 @@ protected:
     }
 };
 
+// Counts the list's requests for its rows' boxes: each one a row being drawn.
+class CountingBatch : public CBatchOperateDlg {
+public:
+    using CBatchOperateDlg::CBatchOperateDlg;
+    int asked = 0;
+
+protected:
+    BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override
+    {
+        const auto* info = reinterpret_cast<const NMLVDISPINFO*>(lp);
+        if (info && info->hdr.code == LVN_GETDISPINFO && (info->item.mask & LVIF_STATE))
+            ++asked;
+        return CBatchOperateDlg::OnNotify(wp, lp, result);
+    }
+};
+
 class BatchOperation : public GuiTest {
 protected:
     void SetUp() override
@@ -130,7 +146,36 @@ TEST_F(BatchOperation, TicksCountAndInvertBackAndNothingTickedIsRefused)
         ASSERT_EQ(info.flags, LVHT_ONITEMSTATEICON);
         ui::Click(list, CPoint(info.pt));
         EXPECT_EQ(dialog->GetTicks(), (std::vector<bool>{true, false, true, false}));
+        // So does Space on the row that holds the selection mark.
+        list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list->SetSelectionMark(1);
+        list->SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_EQ(dialog->GetTicks(), (std::vector<bool>{true, true, true, false}));
+        EXPECT_EQ(dialog->GetTickCount(), 3);
     });
+}
+
+// Every change of many ticks shows at once: the rows on screen draw their boxes again.
+TEST_F(BatchOperation, ChangingManyTicksRedrawsTheBoxesOnScreen)
+{
+    CountingBatch batch(&frame);
+    batch.SetSymbols(symbols, 1201);
+    std::vector<std::pair<int, int>> asked;  // button, requests after it
+    ui::OnModalLoop([&](CWnd* dialog) {
+        ui::Pump();
+        for (const int button : {CBatchOperateDlg::kTickAll, CBatchOperateDlg::kTickNone, CBatchOperateDlg::kInvert,
+                                 CBatchOperateDlg::kTickTop, CBatchOperateDlg::kTickMarked}) {
+            batch.asked = 0;
+            Press(dialog, button);
+            ui::Pump();
+            asked.emplace_back(button, batch.asked);
+        }
+        Press(dialog, IDCANCEL);
+    });
+    batch.DoModal();
+    ASSERT_EQ(asked.size(), 5u);
+    for (const auto& [button, requests] : asked)
+        EXPECT_GE(requests, static_cast<int>(symbols.size())) << "button " << button;
 }
 
 TEST_F(BatchOperation, RemovingNonMembersFromTheWatchListClosesWithoutAMessage)

@@ -61,6 +61,17 @@ protected:
     {
         static_cast<CListCtrl*>(dialog->GetDlgItem(CBlockOperationDlg::kBlocks))->SetCheck(row);
     }
+    // Answers the block chooser with its first row; false for another dialog.
+    static bool ChooseFirstBlock(CWnd* dialog)
+    {
+        auto* chooser = dynamic_cast<CSelfBlockManagerDlg*>(dialog);
+        if (!chooser)
+            return false;
+        auto* list = static_cast<CListCtrl*>(chooser->GetDlgItem(CSelfBlockManagerDlg::kList));
+        list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        chooser->SendMessage(WM_COMMAND, IDOK, 0);
+        return true;
+    }
     static std::wstring Count(CWnd* dialog)
     {
         CString text;
@@ -78,12 +89,8 @@ TEST_F(BlockOperation, TicksAndRadiosRecomputeAndCancelToTheQuestionAddsOnlyTheM
         return IDCANCEL;
     });
     ui::OnModalLoop([&](CWnd* dialog) {
-        if (auto* chooser = dynamic_cast<CSelfBlockManagerDlg*>(dialog)) {
-            auto* list = static_cast<CListCtrl*>(chooser->GetDlgItem(CSelfBlockManagerDlg::kList));
-            list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            chooser->SendMessage(WM_COMMAND, IDOK, 0);
+        if (ChooseFirstBlock(dialog))
             return;
-        }
         auto* ops = static_cast<CBlockOperationDlg*>(dialog);
         EXPECT_EQ(Count(dialog), L"0只");
         auto* blocks = static_cast<CListCtrl*>(dialog->GetDlgItem(CBlockOperationDlg::kBlocks));
@@ -108,6 +115,36 @@ TEST_F(BlockOperation, TicksAndRadiosRecomputeAndCancelToTheQuestionAddsOnlyTheM
     Symbols members;
     BlockApi::GetMemberList(A(), members);
     EXPECT_EQ(members, (Symbols{y, z, x}));
+}
+
+// The chosen block goes while the question is open (another frame's manager removed it): neither
+// answer makes it again or announces a change that did not happen.
+TEST_F(BlockOperation, ABlockThatGoesWhileTheQuestionIsOpenIsNeitherMadeAgainNorAnnounced)
+{
+    std::vector<std::string> announced;
+    user_blocks::SetBroadcaster([&](CWnd*, const block_info& block) { announced.push_back(block.name); });
+    for (const int answer : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(answer == IDOK ? "replace" : "add the missing");
+        BlockApi::Create(user_blocks::Category(), gbk(L"A"));
+        BlockApi::ReplaceMembers(A(), {y, z});
+        announced.clear();
+        ui::AnswerMessageBoxes([&](const ui::MessageBoxCall&) {
+            BlockApi::Remove(A());
+            return answer;
+        });
+        ui::OnModalLoop([&](CWnd* dialog) {
+            if (ChooseFirstBlock(dialog))
+                return;
+            Tick(dialog, 0);
+            dialog->SendMessage(WM_COMMAND, CBlockOperationDlg::kSave, 0);
+            dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        CBlockOperationDlg ops(nullptr);
+        ops.DoModal();
+        EXPECT_FALSE(BlockApi::Has(A()));
+        EXPECT_TRUE(announced.empty());
+    }
+    user_blocks::SetBroadcaster(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/blocks/dialogs/self_select_symbol_dlg.h"
 #include "app/blocks/dialogs/user_blocks.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/config/config.h"
 #include "app/pages/controls/drag_list_ctrl.h"
+#include "app/shell/hot_key.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/xmessage.h"
 #include "base/common/text_codec.h"
@@ -197,6 +199,38 @@ TEST_F(BlockManager, DraggedBlocksKeepTheirNewOrderInTheStoreAndTheFile)
         EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text.str();
     }
     std::filesystem::remove(file);
+}
+
+// A code typed into the manager opens one wizard; its symbol, posted back, joins the shown block.
+// The characters typed into the wizard are the wizard's, however they pass the manager.
+TEST_F(BlockManager, ATypedCodeOpensOneWizardWhoseSymbolJoinsTheShownBlock)
+{
+    CHotKey& catalogue = boost::serialization::singleton<CHotKey>::get_mutable_instance();
+    catalogue = CHotKey{};
+    catalogue.AddSymbol(symbol_info{2, "600004"});
+    catalogue.SortItems();
+    int wizards = 0;
+    ui::OnModalLoop([&](CWnd* dialog) {
+        if (dynamic_cast<CKeyWizzardDlg*>(dialog)) {
+            ++wizards;
+            ui::Pump();  // the first key, posted at opening
+            for (wchar_t ch : std::wstring(L"00004"))
+                ui::KeyPress(ch, std::wstring(1, ch));
+            ui::Pump();
+            ui::KeyPress(VK_RETURN, L"\r");
+            return;
+        }
+        dialog->GetDlgItem(CSelfSelectSymbolDlg::kMembers)->SetFocus();
+        ui::KeyPress('6', L"6");
+        ui::Pump();
+        Press(dialog, IDOK);
+    });
+    CSelfSelectSymbolDlg manager(&frame);
+    manager.DoModal();
+    ui::Pump();
+    catalogue = CHotKey{};
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(Members(First()), (Symbols{a, b, c, {2, "600004"}}));
 }
 
 TEST_F(BlockManager, AddingHonoursAddFrontAndAnnouncesOnlyChanges)

@@ -1,7 +1,11 @@
-#include "app/blocks/key_wizard_hook.h"
 #include "app/blocks/dialogs/select_symbol_dlg.h"
+#include "app/blocks/key_wizard/key_wizzard_dlg.h"
 #include "app/config/config.h"
+#include "app/shell/cmd_ids.h"
+#include "app/shell/hot_key.h"
+#include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
+#include "base/common/text_codec.h"
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/testing.h"
@@ -40,18 +44,57 @@ TEST(PickerCategories, RankingCategoriesNeverAndOnlyTheUserListsWithoutStocks)
         EXPECT_EQ(PickerCategories(store, c.product), c.offered) << "product " << c.product;
 }
 
-// The picker over the fixture's markets (stocks, futures, overseas) and a block file, driven by
-// clicks while its modal loop runs.
+// Market 2 of the picker's world: its index, its A shares and its block indexes.
+quote_fixture::market_spec MarketTwo()
+{
+    quote_fixture::market_spec m = quote_fixture::stock_market();
+    m.id = 0x02;
+    m.short_name = "SH";
+    m.secid_limit = "513,514,523";
+    m.index_count_codes = {"000001"};
+    m.sections = {{0x0201, "SH index", "", "000001", 2, 100, 0},
+                  {0x0202, "SH shares", "", "600000", 2, 0, 1},
+                  {0x020B, "Block indexes", "", "880001", 2, 100, 0}};
+    m.symbols = {quote_fixture::plain_symbol("000001", "SH Composite", 0x0201),
+                 quote_fixture::plain_symbol("600000", "Pufa Bank", 0x0202),
+                 quote_fixture::plain_symbol("600004", "Airport", 0x0202),
+                 quote_fixture::plain_symbol("880001", "Bank index", 0x020B)};
+    m.other_times.clear();
+    m.ta_his_symbols.clear();
+    return m;
+}
+
+// The picker over the fixture's markets (stocks, futures, overseas as market 16), market 2, an
+// energy exchange (market 9) and a block file, driven by clicks while its modal loop runs.
 class SymbolPicker : public QuoteWorld {
 protected:
+    quote_fixture::installation Installation() const override
+    {
+        quote_fixture::installation inst = quote_fixture::three_markets();
+        inst.markets.push_back(MarketTwo());
+        quote_fixture::market_spec energy = quote_fixture::futures_market();
+        energy.id = 0x09;
+        energy.symbols.resize(2);
+        for (auto& section : energy.sections)
+            section.id = static_cast<uint16_t>(0x0900 | (section.id & 0xFF));
+        for (auto& symbol : energy.symbols)
+            symbol.secid = static_cast<uint16_t>(0x0900 | (symbol.secid & 0xFF));
+        inst.markets.push_back(energy);
+        return inst;
+    }
     void SetUp() override
     {
         ui::EnsureApplication();
         QuoteWorld::SetUp();
+        BuildSectionCmdIds();
         LoadBlocks(R"(<?xml version="1.0" encoding="utf-8"?>
 <Config_V1>
   <CATEGORY N="自选股"><BLK N="自选股"><M S="1" C="000002"/><M S="1" C="399001"/><M S="5" C="CU2401"/></BLK></CATEGORY>
   <CATEGORY N="行业板块"><BLK N="银行"><M S="1" C="000001"/></BLK><BLK N="地产"><M S="1" C="000002"/></BLK></CATEGORY>
+  <CATEGORY N="申万行业">
+    <BLK N="金融"><BLK2 N="银行Ⅱ"><M S="1" C="000001"/></BLK2><BLK2 N="保险Ⅱ"/></BLK>
+    <BLK N="地产"><BLK2 N="开发Ⅱ"><M S="1" C="000002"/></BLK2></BLK>
+  </CATEGORY>
   <CATEGORY N="置顶商品"><BLK N="1214"><M S="1" C="000001"/></BLK></CATEGORY>
 </Config_V1>
 )");
@@ -60,8 +103,15 @@ protected:
     {
         ui::ResetHooks();
         Product() = 0;
+        // The lists the manager built for the pages go with the quote data.
+        for (int page = 1201; page <= 1250; ++page)
+            Symbols().ResetSymbolList(page);
+        for (int page = kFirstSectionCmdId; page < kFirstSectionCmdId + 64; ++page)
+            Symbols().ResetSymbolList(page);
+        SectionCmdIds().Reset(kFirstSectionCmdId);
         QuoteWorld::TearDown();
     }
+    static CSymbolManager& Symbols() { return boost::serialization::singleton<CSymbolManager>::get_mutable_instance(); }
 
     static int32_t& Product()
     {
@@ -76,9 +126,11 @@ protected:
         if (multi)
             picker.SetMultiSelect();
         ui::OnModalLoop([&](CWnd* dlg) {
-            CString caption;
-            dlg->GetWindowText(caption);
-            EXPECT_EQ(std::wstring(caption.GetString()), L"添加下载品种");
+            if (dynamic_cast<CSelectSymbolDlg*>(dlg)) {
+                CString caption;
+                dlg->GetWindowText(caption);
+                EXPECT_EQ(std::wstring(caption.GetString()), L"添加下载品种");
+            }
             drive(dlg);
         });
         const INT_PTR answer = picker.DoModal();
@@ -162,7 +214,7 @@ TEST_F(SymbolPicker, ASectionsSymbolsAreChosenByClicksInListOrder)
     std::wstring count;
     const auto chosen = Run(true, [&](CWnd* dlg) {
         EXPECT_TRUE(dlg->GetDlgItem(CSelectSymbolDlg::kSelectAll)->IsWindowVisible());
-        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"Main board");
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"沪深A股");
         shown = Rows(dlg, CSelectSymbolDlg::kSymbols);
         const auto vanke = std::find(shown.begin(), shown.end(), L"Vanke A") - shown.begin();
         const auto ping_an = std::find(shown.begin(), shown.end(), L"Ping An Bank") - shown.begin();
@@ -174,15 +226,16 @@ TEST_F(SymbolPicker, ASectionsSymbolsAreChosenByClicksInListOrder)
         count = CountLine(dlg);
         ClickButton(dlg, IDOK);
     });
-    std::vector<symbol_info> section;
+    std::vector<symbol_info> section, shanghai;
     QuoApi::GetSectionSymbolInfoVector(section, 0x0102, 15);
-    ASSERT_EQ(shown.size(), section.size());
+    QuoApi::GetSectionSymbolInfoVector(shanghai, 0x0202, 15);
+    ASSERT_EQ(shown.size(), section.size() + shanghai.size());
     std::vector<symbol_info> expected;
     for (const symbol_info& s : section)
         if (s.code == "000001" || s.code == "000002")
             expected.push_back(s);
     EXPECT_EQ(chosen, expected);
-    EXPECT_EQ(count, L"共 " + std::to_wstring(section.size()) + L" 只  已选择 2 只");
+    EXPECT_EQ(count, L"共 " + std::to_wstring(shown.size()) + L" 只  已选择 2 只");
 }
 
 TEST_F(SymbolPicker, SelectAllTakesAWholeMarketAndCancelTakesNothing)
@@ -210,11 +263,86 @@ TEST_F(SymbolPicker, SelectAllTakesAWholeMarketAndCancelTakesNothing)
     EXPECT_TRUE(none.empty());
 }
 
+TEST_F(SymbolPicker, TheFirstTabListsTheMarketsListsThenTheFuturesAndEachRowItsSymbols)
+{
+    std::vector<std::wstring> rows, energy, shares, blocks;
+    const auto chosen = Run(true, [&](CWnd* dlg) {
+        rows = Rows(dlg, CSelectSymbolDlg::kRanges);
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"能源中心");
+        energy = Rows(dlg, CSelectSymbolDlg::kSymbols);
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"板块指数");
+        blocks = Rows(dlg, CSelectSymbolDlg::kSymbols);
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"沪深A股");
+        shares = Rows(dlg, CSelectSymbolDlg::kSymbols);
+        ClickButton(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"上证A股", L"上证B股", L"深证A股", L"深证B股", L"北证A股", L"沪深A股",
+                                               L"沪深B股", L"沪深京A股", L"沪指", L"深指", L"中小板", L"创业", L"科创板",
+                                               L"风险", L"ETF", L"沪深可转债", L"公募REITs", L"板块指数", L"QEN行业指数",
+                                               L"申万行业指数", L"中金所期货", L"郑州商品", L"大连商品", L"上海商品",
+                                               L"能源中心", L"广州商品", L"数字货币"}));
+    EXPECT_EQ(energy, (std::vector<std::wstring>{L"Copper 2401", L"Copper 2402"})) << "market 9";
+    EXPECT_EQ(blocks, std::vector<std::wstring>{L"Bank index"}) << "the section of the block indexes";
+    // The list of the A shares of both exchanges: the Shenzhen main board, then Shanghai's shares.
+    std::vector<symbol_info> expected, shanghai;
+    QuoApi::GetSectionSymbolInfoVector(expected, 0x0102, 15);
+    QuoApi::GetSectionSymbolInfoVector(shanghai, 0x0202, 15);
+    expected.insert(expected.end(), shanghai.begin(), shanghai.end());
+    std::vector<std::wstring> names;
+    for (const symbol_info& symbol : expected)
+        names.push_back(qen::text::gbk_to_wide(QuoApi::GetSymbolName(symbol)));
+    EXPECT_EQ(shares, names);
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(SymbolPicker, TheLevelTwoIndustriesAreTheChildrenOfEachIndustryInTurnAndCancelGivesTheEmptySymbol)
+{
+    CSelectSymbolDlg picker(nullptr);
+    std::vector<std::wstring> industries;
+    ui::OnModalLoop([&](CWnd* dlg) {
+        const auto tabs = Tabs(dlg);
+        const auto level2 = std::find(tabs.begin(), tabs.end(), L"申万二级行业");
+        ASSERT_NE(level2, tabs.end());
+        ClickTab(dlg, static_cast<int>(level2 - tabs.begin()));
+        industries = Rows(dlg, CSelectSymbolDlg::kRanges);
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"开发Ⅱ");
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, 0);
+        ClickButton(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(picker.DoModal(), IDCANCEL);
+    ui::OnModalLoop({});
+    EXPECT_EQ(industries, (std::vector<std::wstring>{L"银行Ⅱ", L"保险Ⅱ", L"开发Ⅱ"}));
+    const symbol_info none = picker.GetFirstSelectedSymbol();
+    EXPECT_EQ(none.market, 0);
+    EXPECT_EQ(none.code, "");
+}
+
+// Without market 2 and market 16 only the futures exchanges are offered.
+class SymbolPickerWithoutMarketTwo : public SymbolPicker {
+protected:
+    quote_fixture::installation Installation() const override
+    {
+        quote_fixture::installation inst;
+        inst.markets = {quote_fixture::stock_market(), quote_fixture::futures_market()};
+        return inst;
+    }
+};
+
+TEST_F(SymbolPickerWithoutMarketTwo, TheFirstTabHasOnlyTheFuturesExchanges)
+{
+    std::vector<std::wstring> rows;
+    Run(false, [&](CWnd* dlg) {
+        rows = Rows(dlg, CSelectSymbolDlg::kRanges);
+        ClickButton(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"中金所期货", L"郑州商品", L"大连商品", L"上海商品", L"能源中心", L"广州商品"}));
+}
+
 TEST_F(SymbolPicker, WithoutMultiSelectSelectAllIsHiddenYetCtrlClickKeepsSeveral)
 {
     const auto chosen = Run(false, [&](CWnd* dlg) {
         EXPECT_FALSE(dlg->GetDlgItem(CSelectSymbolDlg::kSelectAll)->IsWindowVisible());
-        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"Index");
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"深指");
         ClickRow(dlg, CSelectSymbolDlg::kSymbols, 0);
         ui::KeyDown(VK_CONTROL);
         ClickRow(dlg, CSelectSymbolDlg::kSymbols, 1);
@@ -229,28 +357,48 @@ TEST_F(SymbolPicker, WithoutMultiSelectSelectAllIsHiddenYetCtrlClickKeepsSeveral
 
 TEST_F(SymbolPicker, TypingACodeTakesTheWizardsSymbolFirstButNotWithCtrl)
 {
-    std::vector<wchar_t> opened;
-    GetKeyWizardOpener() = [&](CWnd*, wchar_t key) {
-        opened.push_back(key);
-        return symbol_info{2, "600000"};
-    };
-    bool still_open = false;
+    CHotKey& catalogue = boost::serialization::singleton<CHotKey>::get_mutable_instance();
+    catalogue = CHotKey{};
+    catalogue.AddSymbol(symbol_info{2, "600000"});
+    catalogue.SortItems();
+    // The wizard's input as each one opened; the first is cancelled, the second picks 600000.
+    std::vector<std::wstring> typed;
+    bool open_after_ctrl = false, open_after_cancel = false;
     const auto chosen = Run(false, [&](CWnd* dlg) {
-        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"Index");
+        if (auto* wizard = dynamic_cast<CKeyWizzardDlg*>(dlg)) {
+            ui::Pump();  // the first key, posted at opening
+            CString input;
+            wizard->GetDlgItem(CKeyWizzardDlg::kInput)->GetWindowText(input);
+            typed.push_back(input.GetString());
+            if (typed.size() == 1) {
+                wizard->SendMessage(WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            for (wchar_t c : std::wstring(L"00000"))
+                ui::KeyPress(c, std::wstring(1, c));
+            ui::Pump();
+            ui::KeyPress(VK_RETURN, L"\r");
+            return;
+        }
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"深指");
         ClickRow(dlg, CSelectSymbolDlg::kSymbols, 0);
         ui::KeyDown(VK_CONTROL);
         ui::KeyPress('6', L"6");
         ui::KeyUp(VK_CONTROL);
         ui::Pump();
-        still_open = dlg->GetSafeHwnd() && dlg->IsWindowVisible();
+        open_after_ctrl = typed.empty() && dlg->GetSafeHwnd() && dlg->IsWindowVisible();
         ui::KeyPress('A', L"a");
+        ui::Pump();
+        open_after_cancel = dlg->GetSafeHwnd() && dlg->IsWindowVisible();
+        ui::KeyPress('6', L"6");
         ui::Pump();
         if (dlg->GetSafeHwnd() && dlg->IsWindowVisible())
             ClickButton(dlg, IDCANCEL);
     });
-    GetKeyWizardOpener() = nullptr;
-    EXPECT_TRUE(still_open) << "Ctrl with a digit opens nothing";
-    EXPECT_EQ(opened, std::vector<wchar_t>{L'A'}) << "upper case";
+    catalogue = CHotKey{};
+    EXPECT_TRUE(open_after_ctrl) << "Ctrl with a digit opens nothing";
+    EXPECT_TRUE(open_after_cancel) << "a cancelled wizard leaves the picker open";
+    EXPECT_EQ(typed, (std::vector<std::wstring>{L"A", L"6"})) << "upper case";
     std::vector<symbol_info> section;
     QuoApi::GetSectionSymbolInfoVector(section, 0x0101, 15);
     ASSERT_FALSE(section.empty());
@@ -280,7 +428,7 @@ TEST_F(SymbolPicker, ASymbolMessageIsAppendedAndClosesItWhileOtherMessagesAreOnl
     };
     bool open_after_others = false;
     const auto chosen = Run(false, [&](CWnd* dlg) {
-        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"Index");
+        ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"深指");
         ClickRow(dlg, CSelectSymbolDlg::kSymbols, 0);
         post(dlg, 4, std::make_shared<XMsgParamSymbol>("Symbol", symbol_info{2, "600001"}));
         post(dlg, 3, std::make_shared<XMsgParamBlock>("Block", block_info{"a", "b"}));
@@ -313,7 +461,8 @@ TEST_F(SymbolPicker, ABlockTabListsTheBlocksAndTheirMembers)
         ClickButton(dlg, CSelectSymbolDlg::kSelectAll);
         ClickButton(dlg, IDOK);
     });
-    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"分类", L"自选股", L"行业板块"})) << "no ranking category";
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"分类", L"自选股", L"行业板块", L"申万行业", L"申万二级行业"}))
+        << "no ranking category";
     EXPECT_EQ(blocks, (std::vector<std::wstring>{L"银行", L"地产"}));
     EXPECT_EQ(members, std::vector<std::wstring>{L"Vanke A"});
     EXPECT_EQ(chosen, (std::vector<symbol_info>{{1, "000002"}}));

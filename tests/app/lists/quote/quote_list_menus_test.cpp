@@ -1,5 +1,8 @@
 // The quote list's menus: the row menu's entries and watch-list commands, the column menu's
 // entries and column editing, and the column file written after each change.
+#include "app/blocks/dialogs/batch_operate_dlg.h"
+#include "app/blocks/dialogs/move_item_to_dlg.h"
+#include "app/blocks/dialogs/symbol_mark_tip.h"
 #include "app/shell/symbol_manager.h"
 #include "tests/app/blocks/dialogs/block_choice_answers.h"
 #include "tests/app/lists/quote/quote_list_view_world.h"
@@ -91,15 +94,106 @@ TEST_F(QuoteListMenusTest, TheMoveDialogMovesAWatchListRow)
     const std::vector<symbol_info> board = MainBoard();
     const block_info list{gbk("自选股"), "moves"};
     view->ShowPage(MakeWatchList(list.name, {board[0], board[1], board[2]}));
-    GetQuoteListSeams().moveItemTo = [](CWnd*, int row, int, int& to) {
-        to = row + 2;
-        return true;
-    };
     menuAnswer = [](const std::vector<ShownEntry>&) { return 4212u; };
-    Notify(SSN_RBUTTONDOWN, 0, 0, 0, 10, 30);
-    std::vector<symbol_info> members;
-    BlockApi::GetMemberList(list, members);
-    EXPECT_EQ(members, (std::vector<symbol_info>{board[1], board[2], board[0]}));
+    struct Case {
+        const char* what;
+        int answer;
+        std::vector<symbol_info> after;
+    };
+    const Case cases[] = {
+        {"cancelled: nothing moves", IDCANCEL, {board[0], board[1], board[2]}},
+        {"the first row to position 2", IDOK, {board[1], board[2], board[0]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool asked = false;
+        OnModalLoop([&](CWnd* dialog) {
+            asked = dynamic_cast<CMoveItemToDlg*>(dialog) != nullptr;
+            dialog->SetDlgItemText(CMoveItemToDlg::kRow, L"2");
+            dialog->SendMessage(WM_COMMAND, static_cast<WPARAM>(c.answer), 0);
+        });
+        Notify(SSN_RBUTTONDOWN, 0, 0, 0, 10, 30);
+        OnModalLoop(nullptr);
+        EXPECT_TRUE(asked);
+        std::vector<symbol_info> members;
+        BlockApi::GetMemberList(list, members);
+        EXPECT_EQ(members, c.after);
+    }
+}
+
+TEST_F(QuoteListMenusTest, TheBatchDialogGetsEveryRowOfThePageAndTellsTheListsFrame)
+{
+    const std::vector<symbol_info> board = MainBoard();
+    const block_info list{gbk("自选股"), gbk("自选股3")};
+    view->ShowPage(MakeWatchList(list.name, {board[0], board[1], board[2]}));
+    view->GetSheet().SelectItem(1);
+    frame->Forget();
+    int rows = -1;
+    bool add_self = true, remove = false;
+    OnModalLoop([&](CWnd* dialog) {
+        ASSERT_NE(dynamic_cast<CBatchOperateDlg*>(dialog), nullptr);
+        rows = static_cast<CListCtrl*>(dialog->GetDlgItem(CBatchOperateDlg::kList))->GetItemCount();
+        add_self = dialog->GetDlgItem(CBatchOperateDlg::kAddSelf)->IsWindowEnabled();
+        remove = dialog->GetDlgItem(CBatchOperateDlg::kDelete)->IsWindowEnabled();
+        dialog->SendMessage(WM_COMMAND, CBatchOperateDlg::kTickAll, 0);
+        dialog->SendMessage(WM_COMMAND, CBatchOperateDlg::kDelete, 0);
+    });
+    menuAnswer = [](const std::vector<ShownEntry>&) { return 4211u; };
+    Notify(SSN_RBUTTONDOWN, 1, 0, 0, 10, 30);
+    OnModalLoop(nullptr);
+    EXPECT_EQ(rows, 3) << "the whole page, not the selected row";
+    EXPECT_FALSE(add_self) << "the page is a watch list";
+    EXPECT_TRUE(remove);
+    EXPECT_EQ(BlockApi::GetMemberCount(list), 0);
+    Pump();
+    const std::vector<int> codes = frame->Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 14), codes.end()) << "the list's own frame gets the block message";
+}
+
+TEST_F(QuoteListMenusTest, AMarkedNameShowsItsTipBesideTheMouseAndEverythingElseHidesIt)
+{
+    const std::vector<symbol_info> board = MainBoard();
+    view->ShowPage(SectionPage(0x0102));
+    CSymbolMarkConfig& marks = single<CConfig>().GetSymbolMarkConfig();
+    SymbolMarkItem mark;
+    mark.Mark = gbk("关注");
+    mark.Note = gbk("年报");
+    mark.Market = board[0].market;
+    mark.Code = board[0].code;
+    marks.SetMark(mark, false);
+    const int name = ColumnOf(3), price = ColumnOf(103);
+    ASSERT_GE(name, 0);
+
+    Notify(SSN_HOVER, 1, name, 0, 40, 60);
+    EXPECT_EQ(view->GetMarkTip(), nullptr) << "an unmarked symbol makes no tip";
+    Notify(SSN_HOVER, 0, name, 0, 40, 60);
+    CSymbolMarkTip* tip = view->GetMarkTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->IsWindowVisible());
+    CRect placed;
+    tip->GetWindowRect(&placed);
+    CPoint expected(45, 34);
+    view->ClientToScreen(&expected);
+    EXPECT_EQ(placed.TopLeft(), expected);
+    EXPECT_NE(::GetActiveWindow(), tip->GetSafeHwnd()) << "shown without activation";
+
+    struct Case {
+        const char* what;
+        int row, column;
+    };
+    for (const Case c : {Case{"another column", 0, price}, Case{"no row", -1, name}, Case{"an unmarked row", 1, name}}) {
+        SCOPED_TRACE(c.what);
+        Notify(SSN_HOVER, 0, name, 0, 40, 60);
+        ASSERT_TRUE(tip->IsWindowVisible());
+        Notify(SSN_HOVER, c.row, c.column, 0, 40, 60);
+        EXPECT_FALSE(tip->IsWindowVisible());
+    }
+    Notify(SSN_HOVER, 0, name, 0, 40, 60);
+    view->Deactivate();
+    EXPECT_FALSE(tip->IsWindowVisible()) << "deactivation hides it";
+    EXPECT_EQ(view->GetMarkTip(), tip) << "one tip for the list";
+    mark.Mark.clear();
+    marks.SetMark(mark, false);
 }
 
 TEST_F(QuoteListMenusTest, FixedColumnsOfferNoDeletion)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/config/config.h"
-#include "app/lists/quote/quote_list_seams.h"
 #include "app/shell/cmd_ids.h"
 #include "app/shell/symbol_manager.h"
 #include "base/common/xpath.h"
@@ -48,7 +47,6 @@ protected:
     void TearDown() override
     {
         PageWorld::TearDown();
-        GetQuoteListSeams() = QuoteListSeams{};
         QuoApi::Uninitialize();
         dmc_BM::get_mutable_instance().clear();
         // Page ids are handed out afresh by the next test: the lists cached under them go.

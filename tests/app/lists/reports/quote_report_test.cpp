@@ -1,8 +1,8 @@
 // The tabbed reports from the view factory: which tab a page highlights, which child shows it,
 // failed children, the bottom bar, the tab menus and their check marks, the lent scroll bars,
 // messages, and the children's settings.
+#include "app/blocks/dialogs/self_select_symbol_dlg.h"
 #include "app/config/config_xml.h"
-#include "app/lists/reports/quote_report_seams.h"
 #include "controls/sheet/sheet_wnd.h"
 #include "dmc/BlockApi.h"
 #include "tests/app/lists/reports/quote_report_world.h"
@@ -278,16 +278,29 @@ TEST_F(QuoteReportTest, AChoiceSelectsItsPageAndTheBlockManagerEntryOpensTheMana
     EXPECT_EQ(Highlighted(*report), "ETF");
     EXPECT_EQ(frame->GetActiveView(), report->GetCurrentChild());
 
+    // The manager opens over the report and tells the report's frame of a member change.
+    const block_info mine(gbk("自选板块"), gbk("我的"));
+    MakeBlock(mine);
+    frame->Forget();
     int opened = 0;
-    UserBlockManagerSeam() = [&](CWnd* owner, CWnd* parent) {
-        EXPECT_EQ(owner, frame);
-        EXPECT_EQ(parent, report);
+    CWnd* owner = nullptr;
+    OnModalLoop([&](CWnd* dialog) {
+        auto* manager = dynamic_cast<CSelfSelectSymbolDlg*>(dialog);
+        ASSERT_NE(manager, nullptr);
         ++opened;
-    };
+        owner = CWnd::FromHandle(::GetWindow(manager->GetSafeHwnd(), GW_OWNER));
+        manager->AddSymbolsToBlock({symbol_info{1, "000001"}});
+        manager->SendMessage(WM_COMMAND, IDOK, 0);
+    });
     menuAnswer = [](const std::vector<ShownEntry>&) { return CQuoteTabbedView::kBlockManagerCmd; };
     DropDown(*report, TabIndex(*report, "自定▼"));
-    UserBlockManagerSeam() = nullptr;
+    OnModalLoop(nullptr);
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(owner, report->GetTopLevelParent()) << "modal over the report's window";
+    EXPECT_TRUE(BlockApi::IsBlockMember(mine, symbol_info{1, "000001"}));
+    Pump();
+    const std::vector<int> codes = frame->Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 14), codes.end()) << "the report's frame gets the block message";
     EXPECT_EQ(report->GetCurrentPage(), 1206);
 }
 

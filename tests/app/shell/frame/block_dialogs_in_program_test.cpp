@@ -5,9 +5,9 @@
 #include "app/blocks/dialogs/block_operation_dlg.h"
 #include "app/blocks/dialogs/self_block_manager_dlg.h"
 #include "app/blocks/dialogs/self_select_symbol_dlg.h"
-#include "app/lists/reports/quote_report_seams.h"
-#include "app/pages/base_view.h"
+#include "app/lists/reports/quote_tabbed_view.h"
 #include "app/pages/page_frame.h"
+#include "base/common/xstr.h"
 #include "tests/app/shell/frame/frame_world.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
@@ -44,12 +44,22 @@ TEST_F(BlockDialogsInProgram, ArithmeticManagerAndChoiceOpenFromTheProgram)
         dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
     });
     main->SendMessage(WM_COMMAND, 1024, 0);
-    OpenUserBlockManager(main, main);
     std::list<CWnd*> views;
     main->GetPageFrame()->GetViews(views);
-    auto* view = views.empty() ? nullptr : dynamic_cast<CBaseView*>(views.front());
-    ASSERT_NE(view, nullptr) << "the start page shows a view";
-    view->OnCommand(4206);
+    auto* report = views.empty() ? nullptr : dynamic_cast<CQuoteTabbedView*>(views.front());
+    ASSERT_NE(report, nullptr) << "the start page shows the market report";
+    // The report's "自定▼" menu, answered with its manager entry.
+    int custom = -1;
+    for (size_t i = 0; i < report->GetTabs().size(); ++i)
+        if (report->GetTabs()[i].caption == XStr::UNC2ASC(L"自定▼")) custom = static_cast<int>(i);
+    ASSERT_GE(custom, 0);
+    AnswerPopupMenus([](HMENU, UINT, POINT) { return static_cast<UINT>(CQuoteTabbedView::kBlockManagerCmd); });
+    tagTPPOPUPNOTIFY note{};
+    note.hdr = NMHDR{report->GetStrip().m_hWnd, CQuoteTabbedView::kStripId, TPN_POPUP};
+    note.nIndex = custom;
+    report->SendMessage(WM_NOTIFY, CQuoteTabbedView::kStripId, reinterpret_cast<LPARAM>(&note));
+    AnswerPopupMenus({});
+    report->OnCommand(4206);
     OnModalLoop({});
     EXPECT_EQ(captions, (std::vector<std::wstring>{L"板块运算", L"自定义板块管理", L"添加到自定义板块"}));
 }
