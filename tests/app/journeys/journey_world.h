@@ -162,6 +162,24 @@ protected:
         }
     }
 
+    // A window's text, as the trader reads it.
+    static std::wstring window_text(CWnd* wnd)
+    {
+        CString text;
+        wnd->GetWindowText(text);
+        return text.GetString();
+    }
+
+    // A click on a button of a dialog.
+    static void press_button(CWnd* dialog, int id)
+    {
+        CWnd* button = dialog->GetDlgItem(id);
+        CRect rect;
+        button->GetClientRect(&rect);
+        qen::winui::testing::Click(button, rect.CenterPoint());
+        qen::winui::testing::Pump(100);
+    }
+
     CMainFrame* main = nullptr;
 };
 
