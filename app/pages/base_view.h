@@ -141,6 +141,8 @@ public:
     virtual void OnTaHistoryRecoveryEvent(const EventPtr&) {}
     virtual void OnNewTaSignalEvent(const EventPtr&) {}
     virtual void OnTaSignalRecoveryEvent(const EventPtr&) {}
+    // The answer to a request for many symbols' analysis values of one item and period.
+    virtual void OnTaItemMemoryRecoveryEvent(const EventPtr&) {}
     virtual void OnF10RecoveryEvent(const EventPtr&) {}
     virtual void OnNewBlockEvent(const EventPtr&) {}
     virtual void OnBlockRankingTopEvent(const EventPtr&) {}

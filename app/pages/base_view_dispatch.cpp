@@ -89,6 +89,7 @@ void CBaseView::DispatchEvent(const EventPtr& evt)
         case 1130: OnTaHistoryRecoveryEvent(evt); break;
         case 1132: OnNewTaSignalEvent(evt); break;
         case 1133: OnTaSignalRecoveryEvent(evt); break;
+        case 1134: OnTaItemMemoryRecoveryEvent(evt); break;
         case 1136: OnF10RecoveryEvent(evt); break;
         case 1137: OnNewBlockEvent(evt); break;
         case 1138: OnBlockRankingTopEvent(evt); break;

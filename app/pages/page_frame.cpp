@@ -194,6 +194,13 @@ LRESULT CPageFrame::WindowProc(UINT message, WPARAM wp, LPARAM lp)
         return result;
     }
     if (message == WM_SPLITTER_FOLD) return OnSplitterFold(wp, lp);
+    // A view of the page posts some messages to its parent, which is a container view when it
+    // sits in one and the page itself otherwise (a panel asking for its height): the page takes
+    // none of them, but each post holds a reference that only its receiver gives back.
+    if (message == QEN_XWM_XMESSAGE) {
+        if (auto* msg = reinterpret_cast<XMessage*>(lp)) msg->Release();
+        return 0;
+    }
     return CSSplitterWnd::WindowProc(message, wp, lp);
 }
 

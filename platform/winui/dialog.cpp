@@ -214,7 +214,9 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (CWnd::PreTranslateMessage(msg)) return TRUE;
-    if (!is_input_message(msg->message)) return FALSE;
+    const bool input = (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
+                       (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST);
+    if (!input) return FALSE;
     // A dialog inside another dialog leaves the dialog keys to the outer one.
     if (GetStyle() & WS_CHILD)
         for (HWND p = ::GetParent(m_hWnd); p; p = ::GetParent(p))

@@ -30,10 +30,6 @@ LRESULT dialog_proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
 SIZE dialog_base_units(HFONT font);
 // Whether the window is a dialog (of the dialog class).
 bool is_dialog(HWND hwnd);
-// Keyboard and mouse input: what the dialog manager takes for a dialog's windows.
-inline bool is_input_message(UINT message) {
-    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
-}
 // Moves the focus to `ctl` as the dialog manager does (an edit gets its text selected).
 void focus_dialog_control(HWND dialog, HWND ctl);
 

@@ -42,6 +42,13 @@ HWND press_button(HWND dialog, int id, HWND button) {
 }
 
 bool key_down(int vk) { return GetKeyState(vk) < 0; }
+
+// A key that is no dialog key, handled by its window: the key, then its characters.
+BOOL take_key(const MSG* msg) {
+    DispatchMessage(msg);
+    if (IsWindow(msg->hwnd)) TranslateMessage(msg);
+    return TRUE;
+}
 }  // namespace
 }  // namespace qen::winui
 
@@ -92,17 +99,21 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND ctl, BOOL previous) {
 
 BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     if (!msg || !dialog || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
-    if (msg->message != WM_KEYDOWN) return FALSE;
+    if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+    // The dialog's keyboard input is the dialog's: what it does not use as a dialog key goes to
+    // its window here, so that the windows above (a modal dialog's owner, the frame that types
+    // letters into its keyboard wizard) never see it.
+    if (msg->message != WM_KEYDOWN) return take_key(msg);
     const UINT code = static_cast<UINT>(SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)));
-    if (code & DLGC_WANTALLKEYS) return FALSE;
+    if (code & DLGC_WANTALLKEYS) return take_key(msg);
     switch (msg->wParam) {
         case VK_TAB: {
-            if ((code & DLGC_WANTTAB) || key_down(VK_CONTROL) || key_down(VK_MENU)) return FALSE;
+            if ((code & DLGC_WANTTAB) || key_down(VK_CONTROL) || key_down(VK_MENU)) return take_key(msg);
             focus_dialog_control(dialog, GetNextDlgTabItem(dialog, msg->hwnd, key_down(VK_SHIFT)));
             return TRUE;
         }
         case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
-            if (code & DLGC_WANTARROWS) return FALSE;
+            if (code & DLGC_WANTARROWS) return take_key(msg);
             const HWND next = GetNextDlgGroupItem(dialog, msg->hwnd, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
             if (!next || next == msg->hwnd) return TRUE;
             SetFocus(next);
@@ -125,7 +136,7 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
         case VK_ESCAPE: case VK_CANCEL:
             press_button(dialog, IDCANCEL, GetDlgItem(dialog, IDCANCEL));
             return TRUE;
-        default: return FALSE;
+        default: return take_key(msg);
     }
 }
 

@@ -35,6 +35,15 @@ struct HotKey {
 };
 std::vector<HotKey> hot_keys;
 
+// The key message being delivered with the characters it brings, until they are routed.
+struct KeyInTransit {
+    MSG key;
+    const std::wstring* text;
+    UINT char_message;
+    bool translated = false;
+};
+KeyInTransit* key_in_transit = nullptr;
+
 void set_key(int vk, bool down) {
     BYTE& k = key_state[static_cast<size_t>(vk & 0xFF)];
     if (down && !(k & 0x80)) k ^= 0x01;
@@ -202,9 +211,25 @@ void route_key(bool down, int vk, const std::wstring& text, bool shift, bool con
     if (alt) lp |= (1 << 29);
     MSG m{target, down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP), static_cast<WPARAM>(vk), lp,
           GetMessageTime(), {cursor_pos.x(), cursor_pos.y()}};
-    // A key swallowed before it reached its window is not translated into characters.
-    if (!deliver(m, false, HTCLIENT) || !down || text.empty()) return;
-    route_text(text, sys ? WM_SYSCHAR : WM_CHAR, lp);
+    KeyInTransit transit{m, &text, static_cast<UINT>(sys ? WM_SYSCHAR : WM_CHAR)};
+    KeyInTransit* const outer = key_in_transit;
+    key_in_transit = &transit;
+    const bool delivered = deliver(m, false, HTCLIENT);
+    key_in_transit = outer;
+    // A key swallowed before it reached its window is not translated into characters, unless
+    // the one that took it translated it.
+    if (!delivered || !down || text.empty() || transit.translated) return;
+    route_text(text, transit.char_message, lp);
+}
+
+bool translate_routed_key(const MSG* msg) {
+    KeyInTransit* t = key_in_transit;
+    if (!t || !msg || msg->hwnd != t->key.hwnd || msg->message != t->key.message || msg->wParam != t->key.wParam)
+        return false;
+    if (t->translated) return true;
+    t->translated = true;
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) route_text(*t->text, t->char_message, t->key.lParam);
+    return true;
 }
 
 void route_text(const std::wstring& text, UINT message, LPARAM lp) {
@@ -216,6 +241,24 @@ void route_text(const std::wstring& text, UINT message, LPARAM lp) {
         MSG cm{now, message, static_cast<WPARAM>(c), lp, GetMessageTime(), {cursor_pos.x(), cursor_pos.y()}};
         deliver(cm, false, HTCLIENT);
     }
+}
+
+void pass_activation_on(WndImpl* leaving) {
+    if (!leaving || active != leaving->hwnd) return;
+    const auto can_be_active = [leaving](WndImpl* w) {
+        return w && w != leaving && w->alive && is_visible(w) && !(w->style & WS_DISABLED) &&
+               !(w->ex_style & WS_EX_NOACTIVATE);
+    };
+    WndImpl* next = top_of(leaving->parent);
+    if (!can_be_active(next)) {
+        next = nullptr;
+        for (WndImpl* top : top_level_windows())
+            if (can_be_active(top)) {
+                next = top;
+                break;
+            }
+    }
+    SetActiveWindow(next ? next->hwnd : nullptr);
 }
 
 void forget_window(WndImpl* impl) {

@@ -1,6 +1,5 @@
 // The posted-message queue of the GUI thread, synchronous sends across threads, message
 // retrieval and the pre-translation walk.
-#include "platform/winui/dialog_impl.h"
 #include "platform/winui/message_release.h"
 #include "platform/winui/window_impl.h"
 
@@ -238,11 +237,6 @@ bool walk_pre_translate(MSG* msg) {
     for (WndImpl* w = impl_of(msg->hwnd); w; w = w->parent) {
         if (w->wnd && w->wnd->PreTranslateMessage(msg)) return true;
         if (!impl_of(msg->hwnd)) return true;  // destroyed while pre-translating
-        // The dialog manager takes the input of a top-level dialog's windows (it dispatches it
-        // itself): neither the dialog's owner nor the application sees what is typed or clicked
-        // in a dialog, so that a frame that opens its keyboard wizard on typing leaves the
-        // dialog's fields their characters.
-        if (!w->is_child() && is_input_message(msg->message) && is_dialog(w->hwnd)) return false;
     }
     // Then the application, when there is one.
     if (const auto& app = application_pre_translate(); app && app(msg)) return true;
@@ -338,8 +332,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-    // Typed keys bring their characters from the input router; this serves key-downs that were
+    // Typed keys bring their characters from the input router; the rest are key-downs that were
     // posted (a window handing a key on to an edit).
+    if (translate_routed_key(msg)) return TRUE;
     if (!msg || msg->message != WM_KEYDOWN) return FALSE;
     const wchar_t c = character_of_key(static_cast<int>(msg->wParam));
     return c && PostMessage(msg->hwnd, WM_CHAR, static_cast<WPARAM>(c), msg->lParam);

@@ -168,9 +168,16 @@ bool forwarding_input();
 void route_key(bool down, int vk, const std::wstring& text, bool shift, bool control, bool alt, bool auto_repeat);
 // WM_CHAR (or another character message) for each character, to the focus window.
 void route_text(const std::wstring& text, UINT message = WM_CHAR, LPARAM lp = 1);
+// TranslateMessage of the key message the router is delivering: routes its characters now and
+// true; false for any other message. A pre-translation that takes the key and dispatches it
+// itself (a dialog's IsDialogMessage) translates it this way, as the router then does not.
+bool translate_routed_key(const MSG* msg);
 void mouse_left_application();
 void desktop_activated(QWindow* window);  // the desktop's active window changed
 void forget_window(WndImpl* impl);  // focus, capture, hover and active state of a dying window
+// The active window going (hidden or destroyed) leaves the activation, and with it the keyboard
+// focus, to its owner, else to the front-most window that can take it; nothing for any other.
+void pass_activation_on(WndImpl* leaving);
 void kill_all_timers(WndImpl* impl);
 void deliver_timer(WndImpl* impl, int qt_timer_id);
 // Ticks every timer that the process clock has made due (a test's manual clock moved on).

@@ -149,6 +149,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
         impl->style &= ~WS_VISIBLE;
         if (impl->widget) impl->widget->setVisible(false);
         shown_changed = true;
+        if (!impl->is_child()) pass_activation_on(impl);
+        if (!impl_of(hwnd)) return TRUE;
     }
     if (!(done & SWP_NOMOVE) || !(done & SWP_NOSIZE) || shown_changed || (wp.flags & SWP_FRAMECHANGED)) {
         WINDOWPOS changed{hwnd, wp.hwndInsertAfter, impl->window_rect.x(), impl->window_rect.y(),
@@ -243,8 +245,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                     !(impl->ex_style & WS_EX_NOACTIVATE))
                     SetActiveWindow(hwnd);
             }
-        } else if (!impl->is_child() && GetActiveWindow() == hwnd) {
-            SetActiveWindow(nullptr);
+        } else if (!impl->is_child()) {
+            pass_activation_on(impl);
         }
     }
     return was_visible ? TRUE : FALSE;

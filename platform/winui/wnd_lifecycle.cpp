@@ -235,6 +235,11 @@ BOOL DestroyWindow(HWND hwnd) {
     if (impl->style & WS_VISIBLE) {
         if (impl->widget) impl->widget->hide();
     }
+    if (!impl->is_child()) {
+        pass_activation_on(impl);
+        impl = impl_of(hwnd);
+        if (!impl) return TRUE;
+    }
     send_destroy(impl);
     if (WndImpl* still = impl_of(hwnd)) send_nc_destroy(still);
     return TRUE;

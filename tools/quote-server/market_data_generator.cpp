@@ -54,14 +54,17 @@ void keep_well_formed(quote_fixture::market_spec& market)
     market.symbols = std::move(kept);
 }
 
-// Items that the intraday stores need beyond the fixture's lists: the volume of the last trade
-// and the call-auction values in the snapshot, the minute position in the minute records, and
-// the price, volume and side of an auction record.
+// Items that the intraday stores need beyond the fixture's lists: the volume and side of the
+// last trade and the call-auction values in the snapshot, the volume and side of each trade in
+// the tick records (a tick list shows them), the minute position in the minute records, and the
+// price, volume and side of an auction record.
 void complete_intraday_lists(quote_fixture::market_spec& market)
 {
     const std::map<std::string, std::string> added = {
-        {"ACTIVE_MEMORY", "111,112,131,132,133,134,213,221,340"},
+        {"ACTIVE_MEMORY", "111,112,131,132,133,134,198,213,221,340"},
         {"ACTIVE_MEMORY_I", "213"},
+        {"TICK", "213,198"},
+        {"TICK_I", "213"},
         {"MIN", "10"},
         {"MIN_I", "10"},
         {"AUC", "103,211,198"},

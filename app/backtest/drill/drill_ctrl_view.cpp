@@ -18,6 +18,7 @@
 
 #include <boost/serialization/singleton.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -143,10 +144,14 @@ void CDrillCtrlView::LayoutButtons(bool futures) {
     std::erase(m_shown, nullptr);
     const int perRow = static_cast<int>(m_shown.size() + 1) / 2;
     const int top = m_buttonBand.top + (kButtonBand - (2 * kButtonHeight + kButtonGap)) / 2;
+    // A panel too narrow for a row of full-width buttons narrows them: a button beyond the
+    // panel's edge could not be clicked (on a 1000-pixel view the third one already stood out).
+    const int room = (m_rect.Width() - (perRow + 1) * kButtonGap) / std::max(perRow, 1);
+    const int width = std::clamp(room, 1, static_cast<int>(kButtonWidth));
     for (int i = 0; i < static_cast<int>(m_shown.size()); ++i) {
-        const int x = m_rect.left + kButtonGap + (i % perRow) * (kButtonWidth + kButtonGap);
+        const int x = m_rect.left + kButtonGap + (i % perRow) * (width + kButtonGap);
         const int y = top + (i / perRow) * (kButtonHeight + kButtonGap);
-        m_shown[static_cast<size_t>(i)]->SetButtonRect(CRect(x, y, x + kButtonWidth, y + kButtonHeight));
+        m_shown[static_cast<size_t>(i)]->SetButtonRect(CRect(x, y, x + width, y + kButtonHeight));
     }
 }
 

@@ -109,11 +109,12 @@ void CMatrixListView::RegisterViewSymbols()
 bool CMatrixListView::RegisterSymbols(const std::vector<symbol_info>& symbols)
 {
     // The holds follow the visible rows: the rows that left the screen are let go first. The
-    // reference symbol is held only when it is a row itself (it dates the columns, it has no
-    // cells of its own). The holds are kept apart from the live registration, which may fail.
+    // reference symbol is held only while it is a visible row itself (it dates the columns, it
+    // has no cells of its own). The holds are kept apart from the live registration, which may
+    // fail.
     ReleaseHeldRows();
     for (const symbol_info& symbol : symbols) {
-        if (IsReference(symbol) && !IsRowSymbol(symbol)) continue;
+        if (IsReference(symbol) && !IsVisibleRowSymbol(symbol)) continue;
         tagMatrixItemData row;
         row.symbol = symbol;
         SubmitRow(row);
@@ -122,12 +123,13 @@ bool CMatrixListView::RegisterSymbols(const std::vector<symbol_info>& symbols)
     return CBaseView::RegisterSymbols(symbols);
 }
 
-bool CMatrixListView::IsRowSymbol(const symbol_info& symbol) const
+bool CMatrixListView::IsVisibleRowSymbol(const symbol_info& symbol) const
 {
-    auto same = [&](const ItemPtr& item) { return item->symbol == symbol; };
-    if (std::any_of(m_rowItems.begin(), m_rowItems.end(), same)) return true;
-    return std::any_of(m_childLists.begin(), m_childLists.end(),
-                       [&](const auto& list) { return std::any_of(list.second.begin(), list.second.end(), same); });
+    const std::vector<int> rows = GetVisibleRows();
+    return std::any_of(rows.begin(), rows.end(), [&](int row) {
+        const tagMatrixItemData* item = ItemAt(row);
+        return item && item->symbol == symbol;
+    });
 }
 
 void CMatrixListView::ReleaseHeldRows()

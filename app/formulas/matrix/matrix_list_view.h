@@ -99,7 +99,7 @@ private:
     void RunMenuCommand(UINT command);
     void LoadSymbols(std::vector<symbol_info> symbols);
     bool IsReference(const symbol_info& symbol) const;
-    bool IsRowSymbol(const symbol_info& symbol) const;
+    bool IsVisibleRowSymbol(const symbol_info& symbol) const;
     void ReleaseHeldRows();
 
     bool m_memberMode = false;

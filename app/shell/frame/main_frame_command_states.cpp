@@ -14,7 +14,7 @@ bool CMainFrame::IsCommandBuilt(UINT id) const
         // The position calculator, a window of its own.
         case 4003:
         case 1008: case 1011: case 1013: case 1014: case 1016: case 1017: case 1020: case 1021: case 1023:
-        case 1024: case 1102: case 1107: case 1108: case 1110: case 1111: case 1113: case 1124: case 1125: case 1134:
+        case 1024: case 1101: case 1102: case 1107: case 1108: case 1110: case 1111: case 1113: case 1124: case 1125: case 1134:
         case 4201:
             return true;
         default:

@@ -37,6 +37,7 @@
 #include "app/shell/frame/shell_dialogs.h"
 #include "app/shell/frame/study_links.h"
 #include "app/shell/frame/shipped_bitmaps.h"
+#include "app/shell/frame/about_dlg.h"
 #include "app/shell/frame/startup_services.h"
 #include "app/shell/shell_messages.h"
 #include "base/base64.h"
@@ -62,6 +63,7 @@ CVelmorApp::CVelmorApp()
 {
     MapCommandRange<CVelmorApp>(1114, 1121, &CVelmorApp::OnSubScreen);
     MapCommand<CVelmorApp>(1122, &CVelmorApp::OnAllSubScreens);
+    MapCommand<CVelmorApp>(57664, &CVelmorApp::OnAppAbout);
     MapUpdateCommandUIRange<CVelmorApp>(1114, 1121, &CVelmorApp::OnUpdateSubScreen);
     MapUpdateCommandUI<CVelmorApp>(1122, &CVelmorApp::OnUpdateAllSubScreens);
     MapUpdateCommandUI<CVelmorApp>(1133, &CVelmorApp::OnUpdateAllSubScreens);
@@ -211,6 +213,12 @@ void CVelmorApp::OnAllSubScreens()
         frames.CloseSubScreen(n);
         frames.ShowSubScreen(n);
     }
+}
+
+void CVelmorApp::OnAppAbout()
+{
+    CAboutDlg about(m_pMainWnd);
+    about.DoModal();
 }
 
 void CVelmorApp::OnUpdateSubScreen(CCmdUI* ui)

@@ -17,6 +17,7 @@ public:
 
     void OnSubScreen(UINT id);
     void OnAllSubScreens();
+    void OnAppAbout();
     void OnUpdateSubScreen(CCmdUI* ui);
     void OnUpdateAllSubScreens(CCmdUI* ui);
     void RunPendingRestore();

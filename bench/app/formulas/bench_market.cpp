@@ -98,10 +98,25 @@ bool GiveDayBars(const symbol_info& symbol, int index, int count)
     return QuoApi::ImportHistory(symbol, DayBars(index, count), 101) < 100;
 }
 
+// Made on first use and closed by CloseMarket, never by an exit handler: the quote module's
+// statics (its locks among them) may be gone by then, as they were made after the market.
+Holder*& HolderSlot()
+{
+    static Holder* holder = nullptr;
+    return holder;
+}
+
 BenchMarket& Market()
 {
-    static Holder holder;
-    return holder.market;
+    Holder*& holder = HolderSlot();
+    if (!holder) holder = new Holder;
+    return holder->market;
+}
+
+void CloseMarket()
+{
+    delete HolderSlot();
+    HolderSlot() = nullptr;
 }
 
 void DrainEvents()

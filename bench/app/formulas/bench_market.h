@@ -16,8 +16,10 @@ struct BenchMarket {
     std::vector<symbol_info> symbols;
 };
 
-// Built once per process.
+// Built once per process, on first use.
 BenchMarket& Market();
+// Stops the client and removes the market; the program's main calls it before the process exits.
+void CloseMarket();
 // Takes every event the client queued.
 void DrainEvents();
 // Gives `symbol` a day history of `count` bars ending before the market's trade date, the walk

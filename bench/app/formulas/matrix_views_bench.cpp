@@ -1,10 +1,12 @@
 // The matrix views over the bench market (5,000 stocks of 1,000 day bars):
 // - a tick of the symbol that dates the columns, the columns unchanged, against reading the bars of
 //   the columns alone (goal: at most 1.5 times);
-// - a tab click of the matrix list over the 5,000 stocks, sorted by the formula on the UI thread
-//   against the same click unsorted (reported; above 1 s the sort belongs on a worker).
+// - a tab click of the matrix list over the 5,000 stocks, ranked by its formula on the UI thread
+//   (each stock over the 720 bars the sort reads) against the same click unsorted (reported;
+//   above 1 s the sort belongs on a worker).
 #include "app/formulas/matrix/matrix_list_view.h"
 #include "app/formulas/matrix/matrix_symbol_list_view.h"
+#include "app/formulas/store/formula_store.h"
 #include "bench/app/formulas/bench_market.h"
 #include "data/xtadata.h"
 #include "dmc/QuoApi.h"
@@ -70,6 +72,21 @@ void BM_ReadColumnBarsOnly(benchmark::State& state)
 }
 BENCHMARK(BM_ReadColumnBarsOnly);
 
+// A matrix formula that also ranks: the list's formula is the one its sort runs (each stock's
+// value at its last bar of the 720 the sort reads).
+const char* const kRankedMatrix = "RANKED";
+
+bool AddRankedMatrixFormula()
+{
+    auto s = std::make_shared<TAF_StudyInfo>();
+    s->name = kRankedMatrix;
+    // C-M, not C/M: the walks differ by their scale, so no two stocks tie.
+    s->source = "M:=MA(C,N);DRAWMATRIX(C>M),COLORRED;SORT(C-M);";
+    s->params = {{"N", 2, 250, 20}};
+    s->flags = kStudySystem | kStudyDrawMatrix | kStudySort;
+    return boost::serialization::singleton<TAF_Manager>::get_mutable_instance().AddStudy(s);
+}
+
 // Argument 1: sorted by the formula, 0: unsorted. The list's reference index (market 2) gets bars
 // of its own so that the columns are dated and the sort runs.
 void BM_TabClickOverAllStocks(benchmark::State& state)
@@ -77,10 +94,25 @@ void BM_TabClickOverAllStocks(benchmark::State& state)
     if (!Market().ready) return state.SkipWithError("no bench market");
     static const bool reference = QuoApi::AddMarket(2) && formula_bench::GiveDayBars({2, "000001"}, 0, formula_bench::kBars);
     if (!reference) return state.SkipWithError("no reference index");
+    static const bool formula = AddRankedMatrixFormula();
+    if (!formula) return state.SkipWithError("no ranking matrix formula");
+    const bool sorting = state.range(0) != 0;
     ViewFixture<CMatrixListView> f;
-    f.view->SetStudy("MA");
-    f.view->SetSorting(state.range(0) != 0);
+    f.view->SetStudy(kRankedMatrix);
+    f.view->SetSorting(sorting);
     f.view->SetSymbols({Market().symbols.front()});
+    if (f.view->GetColumnTimes().empty()) return state.SkipWithError("no dated columns: the sort would not run");
+    // The sorted click really ranks the 5,000 stocks: the order changes, and the same list given
+    // backwards comes out the same, which holds only when every stock got a value of its own
+    // (stocks without one keep the order they came in).
+    std::vector<symbol_info> ranked = Market().symbols;
+    f.view->SortSymbols(ranked);
+    if (sorting != (ranked != Market().symbols)) return state.SkipWithError("the sort did not run as asked");
+    if (sorting) {
+        std::vector<symbol_info> backwards(Market().symbols.rbegin(), Market().symbols.rend());
+        f.view->SortSymbols(backwards);
+        if (backwards != ranked) return state.SkipWithError("some stocks were not ranked by a value");
+    }
     for (auto _ : state) {
         f.view->ClearRows();
         std::vector<symbol_info> symbols = Market().symbols;

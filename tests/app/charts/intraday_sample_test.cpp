@@ -19,7 +19,9 @@
 #include "tests/data/kline_server_world.h"
 #include "tests/platform/winui/gui_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 
 using namespace chart_sample;
@@ -134,8 +136,7 @@ TEST_F(IntradaySample, TheDayWithItsAuctionsStudyTicksAndPriceTable) {
     EXPECT_EQ(std::wstring(chart.study.GetTitle()->GetItems()[0].text).rfind(L"量比:", 0), 0u);
 
     // The tick list ends its live page on the newest tick; the price table holds a row per
-    // price traded. (The loopback server's ticks carry no trade volume nor side, so the sample
-    // shows no marks and no split bars: the pane tests draw those from written-in ticks.)
+    // price traded, and the ticks' volumes are in it.
     auto canvas = std::make_unique<MemoryBitmap>(nullptr, kSideWidth, kHeight);
     PrimitiveRecorder log(&canvas->dc);
     list.DrawContent(&canvas->dc);
@@ -145,10 +146,17 @@ TEST_F(IntradaySample, TheDayWithItsAuctionsStudyTicksAndPriceTable) {
     const qen::xtime newest = ticks.m_ticks.back().time;
     CString time;
     time.Format(L"%02d:%02d", newest.get_hour(), newest.get_minute());
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts[texts.size() - 3], std::wstring(time)) << "the newest tick in the last row";
+    // The last time drawn is the last row's.
+    const auto last_time = std::find_if(texts.rbegin(), texts.rend(), [](const std::wstring& t) {
+        return t.size() == 5 && t[2] == L':' && std::iswdigit(t[0]) && std::iswdigit(t[4]);
+    });
+    ASSERT_NE(last_time, texts.rend());
+    EXPECT_EQ(*last_time, std::wstring(time)) << "the newest tick in the last row";
     EXPECT_GT(table.GetRows().size(), 1u);
     EXPECT_GT(table.GetRows().front().price, table.GetRows().back().price);
+    double traded = 0;
+    for (const auto& row : table.GetRows()) traded += row.total_volume;
+    EXPECT_GT(traded, 0) << "the ticks carry their volumes";
 
     if (const char* path = std::getenv("QEN_CHART_SCREENSHOT")) {
         std::filesystem::path file(path);

@@ -90,7 +90,8 @@ protected:
         if (row < 0 || !sheet.GetItemVisibleRect(row, rect)) return nullptr;
         Click(&sheet, rect.CenterPoint());
         Pump(100);
-        press(list, VK_RETURN);
+        EXPECT_TRUE(has_focus(list)) << "a click on a row gives the list the keyboard";
+        press_key(VK_RETURN);
         return wait_for_view<CTAView>([&](CTAView* v) { return v->GetCurrentSymbol().code == code && v->GetDataSize() > 0; });
     }
 
@@ -127,23 +128,24 @@ TEST_F(ChartingJourney, DayBarsIndicatorsZoomCrossHairFiveMinuteBarsAndTodaysMin
     shot("kline-day.png");
 
     // Up zooms in, Down out again; the newest bar stays at the right edge.
+    EXPECT_TRUE(has_focus(view)) << "the K-line page opened with the keyboard on its view";
     const int visible = view->GetVisibleCount();
-    press(view, VK_UP);
+    press_key(VK_UP);
     EXPECT_LT(view->GetVisibleCount(), visible);
-    press(view, VK_DOWN);
+    press_key(VK_DOWN);
     EXPECT_EQ(view->GetVisibleCount(), visible);
     EXPECT_EQ(view->GetLastIndex(), view->GetDataSize() - 1);
 
     // The cross-hair on the last bar of history: its values in the titles of the main pane
     // (MA 5, 10, 20) and of the MACD pane.
-    press(view, VK_LEFT);
+    press_key(VK_LEFT);
     ASSERT_TRUE(view->IsCrossMode());
     const int newest = view->GetDataSize() - 1;
     EXPECT_EQ(view->GetCrossIndex(), newest);
     const int at = static_cast<int>(history.size()) - 1;
-    for (int step = newest; step > at; --step) press(view, VK_LEFT);
-    press(view, VK_LEFT);
-    press(view, VK_RIGHT);
+    for (int step = newest; step > at; --step) press_key(VK_LEFT);
+    press_key(VK_LEFT);
+    press_key(VK_RIGHT);
     ASSERT_EQ(view->GetCrossIndex(), at);
     EXPECT_TRUE(view->IsDataWindowShown());
     Pump(300);
@@ -160,7 +162,7 @@ TEST_F(ChartingJourney, DayBarsIndicatorsZoomCrossHairFiveMinuteBarsAndTodaysMin
     EXPECT_NEAR(shown.at(L"DEA"), expected.dea, 0.0051);
     EXPECT_NEAR(shown.at(L"MACD"), expected.macd, 0.0051);
     shot("kline-cross-hair.png");
-    press(view, VK_ESCAPE);
+    press_key(VK_ESCAPE);
     EXPECT_FALSE(view->IsCrossMode());
 
     // The period bar's 5-minute entry: the view asks for 5-minute bars and shows them.

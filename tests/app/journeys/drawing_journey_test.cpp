@@ -37,7 +37,8 @@ protected:
         CTAView* view = wait_for_view<CTAView>([](CTAView* v) { return v->GetDataSize() > 0; });
         if (!view) return nullptr;
         if (view->GetCurrentSymbol().code != code) {
-            if (!wizard_for(view, std::wstring(code.begin(), code.end()))) return nullptr;
+            EXPECT_TRUE(has_focus(view)) << "the K-line view takes what is typed";
+            if (!wizard_for(std::wstring(code.begin(), code.end()))) return nullptr;
             KeyPress(VK_RETURN, L"\r");
         }
         return wait_for_view<CTAView>([&](CTAView* v) { return v->GetCurrentSymbol().code == code && v->GetDataSize() > 0; });
@@ -46,7 +47,7 @@ protected:
     // The palette shown with Alt+F12 and its segment button clicked.
     void pick_segment_tool(CTAView* view)
     {
-        view->SetFocus();
+        ASSERT_TRUE(has_focus(view)) << "the keyboard is back on the view once the wizard chose the symbol";
         KeyDown(VK_MENU);
         KeyPress(VK_F12);
         KeyUp(VK_MENU);
@@ -54,10 +55,14 @@ protected:
         CDrawToolDlg* palette = view->GetDrawToolDlg();
         ASSERT_NE(palette, nullptr);
         ASSERT_TRUE(palette->IsWindowVisible());
-        // The palette's button, as its toolbar reports a click.
-        palette->SendMessage(WM_COMMAND, MAKEWPARAM(kSegmentTool, BN_CLICKED), 0);
+        CToolBar& buttons = palette->GetToolBar();
+        CRect button;
+        buttons.GetItemRect(buttons.CommandToIndex(kSegmentTool), &button);
+        ASSERT_FALSE(button.IsRectEmpty());
+        MouseMove(&buttons, button.CenterPoint());
+        Click(&buttons, button.CenterPoint());
         Pump(100);
-        ASSERT_EQ(palette->GetCurrentTool(), kSegmentTool);
+        ASSERT_EQ(palette->GetCurrentTool(), kSegmentTool) << "a click on the palette's button picks its tool";
     }
 
     // A drag from a third to two thirds across the main pane's plot.

@@ -1,5 +1,6 @@
 // The world of a trader's journey: the program installed and started as scripts/run starts it,
-// logged in through the login window against the loopback server, then driven only by routed
+// logged in through the login window against the loopback market-data server, with the loopback
+// web services (stock pools, cloud service) named in Net.xml, then driven only by routed
 // keys and mouse. What a journey asserts is read as the trader sees it: cell texts, chart
 // values, captions and files. Each step can be saved as a picture for the user guide: only when
 // VELMOR_GUIDE_SHOTS names a folder, so that an ordinary run writes nothing into the tree.
@@ -16,15 +17,41 @@
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 #include "tests/dmc/client_world.h"
+#include "tools/web-server/cloud_service.h"
+#include "tools/web-server/web_server.h"
 
 #include <cstdlib>
 #include <list>
+#include <memory>
 #include <string>
 
 namespace journey {
 
 class journey_world : public frame_test::online_frame_world {
 protected:
+    void SetUp() override
+    {
+        online_frame_world::SetUp();
+        web_server::server_options options;
+        options.data_folder = web_tree.path();
+        web = std::make_unique<web_server::web_server>(options);
+        ASSERT_TRUE(web->start());
+        // The user the login window logs in as has a cloud account.
+        web->cloud().add_user("tester", "any");
+        std::string net = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" Ip=\"127.0.0.1\" Port=\"" +
+                          std::to_string(server->port()) + "\"/>\n";
+        for (const char* service : {"SELECTION", "INDUSTRYGIANT"})
+            net += std::string("<") + service + " URL=\"" + web->base_url() + "/" + service + "\"/>\n";
+        net += "<CLOUDDATA URL=\"" + web->base_url() + "\"/>\n</NET_V1>\n";
+        write_sys("Net.xml", net);
+    }
+
+    void TearDown() override
+    {
+        online_frame_world::TearDown();
+        if (web) web->stop();
+    }
+
     // Starts the program; false (with the test failed) when no main window came up.
     bool start()
     {
@@ -101,6 +128,12 @@ protected:
     static void type(CWnd* on, const std::wstring& text)
     {
         on->SetFocus();
+        type_keys(text);
+    }
+
+    // The same typed on whatever has the keyboard focus, as a user types after clicking a field.
+    static void type_keys(const std::wstring& text)
+    {
         for (wchar_t c : text) {
             int key = 0xBA;
             if (c >= L'a' && c <= L'z') key = c - L'a' + L'A';
@@ -110,31 +143,63 @@ protected:
         }
     }
 
-    // A press on a part of the frame's title band (menu item, tool button), in window coordinates.
+    // A click on a part of the frame's title band (menu item, tool button), in window
+    // coordinates.
     void press_title(const CRect& window_rect)
     {
         ASSERT_FALSE(window_rect.IsRectEmpty());
         CRect frame;
         main->GetWindowRect(&frame);
-        const CPoint at = window_rect.CenterPoint() + frame.TopLeft();
-        main->SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(at.x, at.y));
+        CPoint at = window_rect.CenterPoint() + frame.TopLeft();
+        main->ScreenToClient(&at);
+        qen::winui::testing::Click(main, at);
     }
 
     static void press(CWnd* on, int vk)
     {
         on->SetFocus();
+        press_key(vk);
+    }
+
+    // A key pressed on whatever has the keyboard focus.
+    static void press_key(int vk)
+    {
         qen::winui::testing::KeyPress(vk, vk == VK_RETURN ? L"\r" : L"");
+        qen::winui::testing::Pump(100);
+    }
+
+    // A click in the middle of a window's client area.
+    static void click_middle(CWnd* wnd)
+    {
+        CRect rect;
+        wnd->GetClientRect(&rect);
+        qen::winui::testing::Click(wnd, rect.CenterPoint());
         qen::winui::testing::Pump(100);
     }
 
     // Types into the keyboard wizard on a view and waits for its list; null when nothing matched.
     CListBox* wizard_for(CWnd* on, const std::wstring& text) const
     {
-        type(on, text);
+        on->SetFocus();
+        return wizard_for(text);
+    }
+
+    // The same typed on whatever has the keyboard focus.
+    CListBox* wizard_for(const std::wstring& text) const
+    {
+        type_keys(text);
         CKeyWizzardDlg* wizard = main->GetKeyWizard();
         if (!wizard) return nullptr;
         auto* list = static_cast<CListBox*>(wizard->GetDlgItem(CKeyWizzardDlg::kResults));
         return qen::winui::testing::PumpUntil([list] { return list->GetCount() > 0; }, 20000) ? list : nullptr;
+    }
+
+    // Whether the keyboard focus is on the window or one of its child windows: where the keys a
+    // trader presses next go.
+    static bool has_focus(CWnd* wnd)
+    {
+        const HWND focus = ::GetFocus();
+        return wnd && focus && (focus == wnd->GetSafeHwnd() || ::IsChild(wnd->GetSafeHwnd(), focus));
     }
 
     static symbol_info current_symbol() { return frame_test::single<CSymbolManager>().GetCurrentSymbol(0); }
@@ -181,6 +246,8 @@ protected:
     }
 
     CMainFrame* main = nullptr;
+    temp_folder web_tree;
+    std::unique_ptr<web_server::web_server> web;
 };
 
 }  // namespace journey

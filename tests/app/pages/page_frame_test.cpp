@@ -245,3 +245,27 @@ TEST_F(PageFrameTest, InEditModeARightClickOpensTheCellMenuOnThatCell)
 }
 
 }  // namespace
+
+class PageHeldMessage : public XMessage {
+public:
+    explicit PageHeldMessage(bool* deleted) : XMessage(17), m_deleted(deleted) {}
+
+protected:
+    ~PageHeldMessage() override { *m_deleted = true; }
+
+private:
+    bool* m_deleted;
+};
+
+TEST_F(PageFrameTest, AMessageAViewOfThePagePostsToItsParentIsReleasedByThePage)
+{
+    // A panel sitting right in a page posts its height request to its parent, the page.
+    ASSERT_TRUE(pages->ShowPageByCmd(4401));
+    Pump();
+    bool deleted = false;
+    auto* msg = new PageHeldMessage(&deleted);
+    XMsgSender(pages).Post(msg);
+    msg->Release();
+    Pump();
+    EXPECT_TRUE(deleted) << "the post's reference is given back";
+}

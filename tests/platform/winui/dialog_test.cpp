@@ -210,48 +210,52 @@ TEST_F(DialogTest, AQuitPostedBeforeTheMessageLoopLeavesModalDialogsRunning) {
     EXPECT_EQ(qen::winui::RunMessageLoop(), 3);
 }
 
-// An owner that takes the digits typed in its windows for itself, as a frame's keyboard wizard
-// takes what is typed on its views.
-class DigitTakingOwner : public CWnd {
+// The owner of a modal dialog that, as a main frame with a keyboard wizard does, takes every
+// typed key it is offered before its windows see it.
+class KeyTakingOwner : public CWnd {
 public:
-    std::wstring taken;
+    std::vector<UINT> taken;
     BOOL PreTranslateMessage(MSG* msg) override {
-        if (msg->message != WM_CHAR || msg->wParam < L'0' || msg->wParam > L'9') return FALSE;
-        taken += static_cast<wchar_t>(msg->wParam);
+        if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+        taken.push_back(msg->message);
         return TRUE;
     }
 };
 
-std::wstring TypeDigits(CWnd* field) {
-    field->SetFocus();
-    for (wchar_t c : std::wstring(L"8080")) KeyPress(c, std::wstring(1, c));
-    Pump();
-    CString text;
-    field->GetWindowText(text);
-    return text.GetString();
-}
-
-// The dialog manager takes what is typed in a dialog: its fields get it and its owner never sees
-// it, while the owner's own windows are still pre-translated by it.
-TEST_F(DialogTest, WhatIsTypedInADialogGoesToItsFieldNotToItsOwner) {
-    RegisterLoginTemplate();
-    DigitTakingOwner owner;
-    ASSERT_TRUE(CreateTop(owner, 0, 0, 300, 200));
-    CEdit own;
-    ASSERT_TRUE(own.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 200, 25), &owner, 1));
-    EXPECT_EQ(TypeDigits(&own), L"");
-    EXPECT_EQ(owner.taken, L"8080");
-
-    owner.taken.clear();
-    std::wstring typed;
-    CDialog modal(kLoginTemplate, &owner);
+// What is typed into a modal dialog's fields is the dialog's: its owner's pre-translation never
+// sees it, each character arrives once (typed or handed on as a posted key), and the dialog keys
+// still work.
+TEST_F(DialogTest, KeysTypedIntoAModalDialogReachItsFieldsNotItsOwner) {
+    KeyTakingOwner owner;
+    ASSERT_TRUE(CreateTop(owner, 0, 0, 600, 400));
+    LoginDialog dlg;
+    dlg.m_pParentWnd = &owner;
+    dlg.user.Empty();
+    std::vector<UINT> taken_in_loop;
     OnModalLoop([&](CWnd* d) {
-        typed = TypeDigits(d->GetDlgItem(kPort));
-        static_cast<CDialog*>(d)->EndDialog(IDOK);
+        CWnd* user = d->GetDlgItem(kUser);
+        CRect field;
+        user->GetClientRect(&field);
+        Click(user, field.CenterPoint());
+        for (const wchar_t c : std::wstring(L"ab1")) KeyPress(c >= L'a' ? c - L'a' + 'A' : c, std::wstring(1, c));
+        // A window handing a key on to the field, as a list does with what is typed on it.
+        user->PostMessage(WM_KEYDOWN, 'C', 1);
+        Pump();
+        KeyPress(VK_TAB);
+        EXPECT_EQ(CWnd::GetFocus(), d->GetDlgItem(kPassword)) << "Tab goes on to the next field";
+        taken_in_loop = owner.taken;
+        KeyPress(VK_RETURN, L"\r");
     });
-    EXPECT_EQ(modal.DoModal(), IDOK);
-    EXPECT_EQ(typed, L"8080");
-    EXPECT_EQ(owner.taken, L"");
+    EXPECT_EQ(dlg.DoModal(), IDOK) << "Enter presses the default button";
+    EXPECT_EQ(std::wstring(dlg.user.GetString()), L"ab1c");
+    EXPECT_TRUE(taken_in_loop.empty()) << taken_in_loop.size() << " key messages went to the owner";
+    // The owner's pre-translation itself works: with the dialog gone its keys come to it (a key
+    // taken there brings no character).
+    owner.taken.clear();  // the release of the Enter that ended the dialog
+    owner.SetFocus();
+    KeyPress('D', L"d");
+    EXPECT_EQ(owner.taken, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    owner.DestroyWindow();
 }
 
 TEST_F(DialogTest, TabWalksTheTabStopsBothWays) {
@@ -273,5 +277,55 @@ TEST_F(DialogTest, TabWalksTheTabStopsBothWays) {
     dlg.GetDlgItem(kUser)->SetFocus();
     KeyPress(VK_TAB);
     EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(kPort));
+}
+
+// Takes every character that reaches its pre-translation, as a frame opening its keyboard wizard
+// on a typed digit does, or a symbol picker opening the wizard on a typed code.
+template <class Base>
+class TakesTyping : public Base {
+public:
+    using Base::Base;
+    int taken = 0;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_CHAR) {
+            ++taken;
+            return TRUE;
+        }
+        return Base::PreTranslateMessage(msg);
+    }
+};
+
+// What is typed into a dialog is its own: neither the window that owns it nor the dialog that
+// opened it sees the keys, and the edit holds the typed text.
+TEST_F(DialogTest, KeysTypedIntoADialogReachItsEditAndNotItsOwners) {
+    TakesTyping<CWnd> frame;
+    ASSERT_TRUE(CreateTop(frame, 0, 0, 300, 200));
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested);
+        frame.taken = 0;
+        TakesTyping<LoginDialog> opener;
+        opener.m_pParentWnd = &frame;
+        LoginDialog dlg;
+        dlg.m_pParentWnd = nested ? static_cast<CWnd*>(&opener) : &frame;
+        std::wstring typed;
+        OnModalLoop([&](CWnd* d) {
+            if (d == &opener) {
+                dlg.DoModal();
+                opener.EndDialog(IDCANCEL);
+                return;
+            }
+            d->GetDlgItem(kPort)->SetFocus();
+            d->SetDlgItemText(kPort, L"");
+            for (wchar_t c : std::wstring(L"507")) KeyPress(c, std::wstring(1, c));
+            CString text;
+            d->GetDlgItemText(kPort, text);
+            typed = text.GetString();
+            static_cast<CDialog*>(d)->EndDialog(IDCANCEL);
+        });
+        nested ? opener.DoModal() : dlg.DoModal();
+        EXPECT_EQ(typed, L"507");
+        EXPECT_EQ(frame.taken, 0);
+        EXPECT_EQ(opener.taken, 0);
+    }
 }
 }  // namespace

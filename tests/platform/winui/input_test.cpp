@@ -3,6 +3,7 @@
 #include "platform/winui/richedit.h"
 #include "platform/winui/stdctrls.h"
 
+#include <functional>
 #include <string>
 
 using namespace qen::winui::testing;
@@ -406,6 +407,49 @@ TEST_F(GuiTest, OwnedWindowsStayInFrontOfTheirOwner) {
     // A window the frame does not own stays behind once the frame is in front.
     other.SetActiveWindow();
     EXPECT_EQ(CWnd::WindowFromPoint(inside_all), &other);
+}
+
+// An active pop-up that goes away (a keyboard wizard hidden once a symbol is chosen) leaves the
+// activation and the keyboard to its owner, else to the front-most window: the keys typed next
+// reach that window, not a field of the hidden pop-up.
+TEST_F(GuiTest, AnActivePopUpGoingAwayLeavesTheKeyboardToItsOwner) {
+    const auto hide = [](CWnd& w) { w.ShowWindow(SW_HIDE); };
+    const auto hide_by_position = [](CWnd& w) {
+        w.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const auto destroy = [](CWnd& w) { w.DestroyWindow(); };
+    const struct {
+        const char* how;
+        std::function<void(CWnd&)> away;
+        bool owned;
+    } cases[] = {
+        {"hidden", hide, true},
+        {"hidden by its position", hide_by_position, true},
+        {"destroyed", destroy, true},
+        {"owned by none, hidden", hide, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        RecordingWnd frame, view, other, popup, field;
+        ASSERT_TRUE(CreateTop(frame, 0, 0, 400, 300));
+        ASSERT_TRUE(CreateChild(view, frame, RECT{0, 0, 400, 300}, 1));
+        ASSERT_TRUE(CreateTop(other, 500, 0, 100, 100));
+        view.SetFocus();
+        ASSERT_TRUE(popup.CreateEx(0, nullptr, L"wizard", WS_POPUP, 100, 100, 120, 80, c.owned ? view.GetSafeHwnd() : nullptr, nullptr));
+        ASSERT_TRUE(CreateChild(field, popup, RECT{0, 0, 120, 20}, 2));
+        popup.ShowWindow(SW_SHOW);
+        field.SetFocus();
+        ASSERT_EQ(CWnd::GetActiveWindow(), &popup);
+        // Another window in front of the owner, not active.
+        other.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        c.away(popup);
+        RecordingWnd& next = c.owned ? frame : other;
+        EXPECT_EQ(CWnd::GetActiveWindow(), &next);
+        EXPECT_EQ(CWnd::GetFocus(), &next);
+        KeyPress('A', L"a");
+        EXPECT_EQ(next.Count(WM_CHAR), 1);
+        EXPECT_EQ(field.Count(WM_CHAR), 0);
+    }
 }
 
 TEST_F(GuiTest, APopUpThatDoesNotActivateLeavesTheActiveWindow) {

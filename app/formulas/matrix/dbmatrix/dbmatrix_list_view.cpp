@@ -17,6 +17,7 @@
 #include "dmc/BlockApi.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
+#include "quote/module/q_events.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/serialization/singleton.hpp>
@@ -367,11 +368,31 @@ void CDBMatrixListView::ChangeSymbol(const symbol_info& symbol)
 
 void CDBMatrixListView::SubscribeEvents()
 {
-    for (const int kind : {105, 1102, 1123, 1127}) GetReceiver().Subscribe(kind);
+    // The answers to the view's own requests (many symbols, one item and period) come as 1134;
+    // 1127 brings a single symbol's whole snapshot.
+    for (const int kind : {105, 1102, 1123, 1127, 1134}) GetReceiver().Subscribe(kind);
     single<CEventMan>().AddReceiver(&GetReceiver());
 }
 
 void CDBMatrixListView::OnTaMemoryRecoveryEvent(const EventPtr&) { m_dirty = true; }
+
+void CDBMatrixListView::OnTaItemMemoryRecoveryEvent(const EventPtr& evt)
+{
+    if (AnswersOwnRequest(*evt)) m_dirty = true;
+}
+
+bool CDBMatrixListView::AnswersOwnRequest(const qen::evt::evtbase& evt) const
+{
+    const auto* answer = dynamic_cast<const dm_evt_ta_item_memory_recovery*>(&evt);
+    if (!answer || !answer->records.is_valid() || answer->records.get_fieldcount() == 0) return false;
+    const uint16_t item = answer->records.get_fieldinfo(0)->itemno;
+    for (size_t k = 0; k < m_periods.size(); ++k) {
+        ItemNoTypeInfo_t info;
+        if (m_items[k] != 0 && m_periods[k] == answer->type && GetItemNoTypeInfo(m_items[k], info) && info.id == item)
+            return true;
+    }
+    return false;
+}
 
 void CDBMatrixListView::StartTimers()
 {

@@ -47,6 +47,8 @@ public:
     void Redraw() override;
     void AppendCurrentSymbol(std::vector<symbol_info>& symbols) override;
     void OnTaMemoryRecoveryEvent(const EventPtr& evt) override;
+    // An answer to one of the view's own requests marks the cells for the next tick.
+    void OnTaItemMemoryRecoveryEvent(const EventPtr& evt) override;
     int OnCommand(UINT id) override;
     void ChangeSymbol(const symbol_info& symbol) override;
     void RequestData(bool) override {}
@@ -102,6 +104,8 @@ private:
     // The members' analysis values of each period asked of the server; with `open_only` only
     // the members whose market is open.
     void RequestStates(bool open_only);
+    // True for an answer of one of the view's items at its period.
+    bool AnswersOwnRequest(const qen::evt::evtbase& evt) const;
     void FillSheet();
     void FitRowHeights();
     void RememberColumnWidths();

@@ -226,26 +226,35 @@ TEST_F(DrillView, ARunWithoutBarsDoesNotStart) {
 }
 
 TEST_F(DrillView, TheChartTakesMostOfTheWidthAndThePanelTheRest) {
-    const CRect client(0, 0, 1000, 600);
     EXPECT_EQ(view->GetClientArea(), CRect(0, 0, 770, 600));
     EXPECT_EQ(view->GetPanelRect(), CRect(770, 0, 1000, 600));
-    struct Set {
-        bool futures;
-        std::vector<int> ids;
+    // Before a start: the stock set, two rows of three below the title and account bands, each
+    // button 70 wide where the panel has room for them, narrower where it has not, and every
+    // one inside the panel (where it can be clicked).
+    struct Case {
+        int viewWidth;
+        int buttonWidth;
     };
-    // Before a start: the stock set, two rows of three below the title and account bands.
-    std::vector<int> ids;
-    std::vector<CRect> rects;
-    for (XButton* b : panel->GetShownButtons()) {
-        ids.push_back(b->GetCommandId());
-        rects.emplace_back(*b->GetRect());
-    }
-    EXPECT_EQ(ids, (std::vector<int>{6801, 6802, 6803, 6804, 6805, 6806}));
+    const Case cases[] = {{1400, 70}, {1000, 63}, {800, 48}};
     const int top = 150 + 90 + (90 - 58) / 2;
-    ASSERT_EQ(rects.size(), 6u);
-    EXPECT_EQ(rects[0], CRect(780, top, 850, top + 24));
-    EXPECT_EQ(rects[2], CRect(940, top, 1010, top + 24));
-    EXPECT_EQ(rects[3], CRect(780, top + 34, 850, top + 58));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewWidth);
+        view->MoveWindow(CRect(0, 0, c.viewWidth, 600));
+        const CRect panelRect = view->GetPanelRect();
+        std::vector<int> ids;
+        std::vector<CRect> rects;
+        for (XButton* b : panel->GetShownButtons()) {
+            ids.push_back(b->GetCommandId());
+            rects.emplace_back(*b->GetRect());
+        }
+        EXPECT_EQ(ids, (std::vector<int>{6801, 6802, 6803, 6804, 6805, 6806}));
+        ASSERT_EQ(rects.size(), 6u);
+        const int left = panelRect.left + 10, step = c.buttonWidth + 10;
+        EXPECT_EQ(rects[0], CRect(left, top, left + c.buttonWidth, top + 24));
+        EXPECT_EQ(rects[2], CRect(left + 2 * step, top, left + 2 * step + c.buttonWidth, top + 24));
+        EXPECT_EQ(rects[3], CRect(left, top + 34, left + c.buttonWidth, top + 58));
+        for (const CRect& r : rects) EXPECT_LE(r.right, panelRect.right);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 // follow the reference bars, the matching of results to columns, result events, member-list mode,
 // page commands, sub-block rows, the service's holds and the layout subtree.
 #include "app/formulas/matrix/matrix_bar_match.h"
-#include "dmc/BlockApi.h"
+#include "app/shell/cmd_ids.h"
+#include "app/shell/symbol_manager.h"
+#include "base/clock.h"
 #include "base/common/xstr.h"
+#include "dmc/BlockApi.h"
+#include "platform/codec/dm_rec_info.h"
 #include "tests/app/formulas/matrix/matrix_list_world.h"
+#include "tools/quote-server/record_builder.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -61,11 +66,64 @@ TEST_F(MatrixListTest, DateColumnsFollowTheReferenceBarsAndACountChangeRebuildsT
     ASSERT_EQ(view->GetColumnTimes().size(), 60u);
     EXPECT_EQ(view->GetColumnTimes().front().get_date().get_date(), days[10]);
     EXPECT_NE(view->GetTitleText(), title48) << "a wider range";
+}
 
-    // Five-minute bars: the page reloads and the headings go by day.
+// The reference's five-minute bars of one day, every slot of the sessions 09:30-11:30 and
+// 13:00-15:00: 48 bars.
+std::vector<qen::xdatetime> GiveFiveMinuteDay(const symbol_info& symbol, const qen::xdate& day)
+{
+    std::vector<qen::xdatetime> times;
+    for (const auto [open, close] : {std::pair{9 * 60 + 30, 11 * 60 + 30}, std::pair{13 * 60, 15 * 60}})
+        for (int minute = open + 5; minute <= close; minute += 5)
+            times.emplace_back(day, qen::xtime(static_cast<uint8_t>(minute / 60), static_cast<uint8_t>(minute % 60), 0));
+    dm_rec_info fields;
+    fields.append({102, 101, 104, 107, 108, 105, 211, 214});
+    qen::rs::recordset rs = quote_server::blank_records(fields, static_cast<uint32_t>(times.size()));
+    for (size_t i = 0; i < times.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const double close = 10.0 + static_cast<double>(i % 5);
+        quote_server::put_date(rs, row, 102, times[i].get_date());
+        quote_server::put_time(rs, row, 101, times[i].get_time());
+        quote_server::put_bar(rs, row, {close, close, close, close, 1000, 1000 * close});
+    }
+    EXPECT_LT(QuoApi::ImportHistory(symbol, rs, 2), 100) << symbol.code;
+    return times;
+}
+
+std::vector<symbol_info> RowSymbols(CMatrixListView* view)
+{
+    std::vector<symbol_info> rows;
+    for (const auto& item : view->GetRowItems()) rows.push_back(item->symbol);
+    return rows;
+}
+
+TEST_F(MatrixListTest, FiveMinutesReadThePageAgainAndDateTheColumnsByTheMinute)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock installed{clock};
+    clock.set_local(2024, 6, 28, 15, 30, 0);
+    GiveDays(kShIndex, Weekdays(70));
+    const std::vector<qen::xdatetime> minutes = GiveFiveMinuteDay(kShIndex, qen::xdate(2024, 6, 28));
+    ASSERT_EQ(minutes.size(), 48u);
+    // A page the symbol manager holds, whose list changes while it is shown.
+    constexpr UINT kPage = 1241;
+    auto& symbols = single<CSymbolManager>();
+    std::vector<symbol_info> built;
+    symbols.GetSymbolList(kPage, built);
+    symbols.SetSymbolList(kPage, {kStockA});
+    CMatrixListView* view = MakeList();
+    ASSERT_NE(view, nullptr);
+    view->OnCommand(kPage);
+    ASSERT_EQ(RowSymbols(view), std::vector<symbol_info>{kStockA});
+    ASSERT_EQ(view->GetSheet().GetDateMode(), 1);
+    symbols.SetSymbolList(kPage, {kStockB, kStockA});
+
     view->SetHisType(2);
+    EXPECT_EQ(RowSymbols(view), (std::vector<symbol_info>{kStockB, kStockA})) << "the page read again";
     EXPECT_EQ(view->GetSheet().GetDateMode(), 2);
+    EXPECT_EQ(view->GetColumnTimes(), minutes) << "one column per five-minute bar";
     EXPECT_NE(view->GetTitleText().Find(L"5分钟线"), -1);
+    EXPECT_NE(view->GetTitleText().Find(L"2024年6月28日 9:35 - 2024年6月28日 15:00"), -1) << view->GetTitleText().GetString();
 }
 
 TEST(MatrixColumnMatch, DayColumnsWithoutABarStayEmptyAndMinutesMatchByTheirSlot)
@@ -189,6 +247,39 @@ TEST_F(MatrixListTest, ClearingOneViewsRowsLeavesAnotherViewsTasksRunning)
     EXPECT_EQ(calc.ActiveCount(), 1u);
 }
 
+TEST_F(MatrixListTest, OnlyTheVisibleRowsHoldTasksAndAScrollHandsTheHoldsOn)
+{
+    GiveDays(kShIndex, Weekdays(30));
+    // Room for a few rows only.
+    CMatrixListView* view = MakeList(CRect(0, 0, 900, 130));
+    ASSERT_NE(view, nullptr);
+    view->SetSymbols({kStockA, kStockB, kGrowthIndex, {1, "399001"}, kShIndex, {2, "600000"}});
+    ASSERT_EQ(view->GetRowItems().size(), 6u);
+    TAF_AsynCalc& calc = CMatrixListView::Calculator();
+    // The tasks the service holds for each row, in row order.
+    const auto holds = [&] {
+        std::vector<size_t> held;
+        for (const auto& item : view->GetRowItems()) held.push_back(calc.HolderCount(view->MakeRequest(*item)));
+        return held;
+    };
+    const auto shown = [&] {
+        std::vector<size_t> expected(view->GetRowItems().size(), 0);
+        for (int row : view->GetVisibleRows()) expected[static_cast<size_t>(row)] = 1;
+        return expected;
+    };
+    const std::vector<int> first = view->GetVisibleRows();
+    ASSERT_FALSE(first.empty());
+    ASSERT_LT(first.size(), 6u) << "some rows out of sight";
+    EXPECT_EQ(holds(), shown());
+    EXPECT_EQ(calc.ActiveCount(), first.size());
+
+    view->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    qen::winui::testing::Pump();
+    ASSERT_NE(view->GetVisibleRows(), first) << "scrolled";
+    EXPECT_EQ(holds(), shown()) << "the rows scrolled away gave their tasks up";
+    EXPECT_EQ(calc.ActiveCount(), view->GetVisibleRows().size());
+}
+
 TEST_F(MatrixListTest, MemberModeListsTheSectionsOfAnExchangeIndexAndIgnoresAStock)
 {
     CMatrixListView* view = MakeList();
@@ -220,10 +311,20 @@ TEST_F(MatrixListTest, OnlyListPagesAndBlocksAreLoadedByACommand)
         EXPECT_EQ(view->OnCommand(ignored), 0) << ignored;
         EXPECT_EQ(view->GetRowItems().size(), 1u) << ignored;
     }
-    EXPECT_EQ(view->OnCommand(10005), 1);
-    EXPECT_EQ(view->GetPageId(), 10005u);
+    // A user block: its page lists its members.
+    auto& blocks = dmc_BM::get_mutable_instance();
+    ASSERT_LT(blocks.create_block("X", "Mine"), 100);
+    const std::vector<symbol_info> members = {kStockB, kGrowthIndex};
+    const block_info block{"X", "Mine"};
+    ASSERT_TRUE(blocks.add_block_members(block, members));
+    ASSERT_TRUE(AddBlockCmdId(block));
+    const UINT page = static_cast<UINT>(GetBlockCmdId(block));
+    ASSERT_GE(page, CMatrixListView::kFirstBlockPage);
+    EXPECT_EQ(view->OnCommand(page), 1);
+    EXPECT_EQ(view->GetPageId(), page);
+    EXPECT_EQ(RowSymbols(view), members);
     view->SetMemberMode(true);
-    EXPECT_EQ(view->OnCommand(10006), 0) << "the member list follows its index only";
+    EXPECT_EQ(view->OnCommand(page + 1), 0) << "the member list follows its index only";
 }
 
 TEST_F(MatrixListTest, TheLayoutSubtreeKeepsTheMatrixAndAMissingPeriodKeepsTheDay)

@@ -111,6 +111,53 @@ TEST_F(MatrixSymbolListTest, ThirtyBarsDateTheFirstThirtyColumnsOldestFirst)
     EXPECT_EQ(view->GetSheet().GetColumnCount(), 50) << "48 date columns, 18 without a date";
 }
 
+TEST_F(MatrixSymbolListTest, ATickInsideTheDayKeepsTheColumnsAndANewDayShiftsThemAndAsksAgain)
+{
+    std::vector<uint32_t> days = Weekdays(60);
+    GiveDays(kStockA, days);
+    CMatrixSymbolListView* view = MakeMatrix();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetColumnTimes().size(), 48u);
+    TAF_AsynCalc& service = CMatrixListView::Calculator();
+    const auto asked_by_tick = [&] {
+        for (size_t n = service.QueuedCount(); n > 0; --n) service.OnTimer();  // what was asked before is done
+        auto tick = std::make_shared<dm_evt_new_memory>();
+        tick->symbol = kStockA;
+        view->OnNewMemoryEvent(tick);
+        return service.QueuedCount();
+    };
+    const std::vector<qen::xdatetime> before = view->GetColumnTimes();
+    EXPECT_EQ(asked_by_tick(), 0u);
+    EXPECT_EQ(view->GetColumnTimes(), before) << "the same day";
+
+    // The next trading day's first bar.
+    days.push_back(20240701);
+    GiveDays(kStockA, days);
+    EXPECT_EQ(asked_by_tick(), static_cast<size_t>(view->GetSheet().GetItemCount())) << "every row asked again";
+    ASSERT_EQ(view->GetColumnTimes().size(), 48u);
+    EXPECT_EQ(view->GetColumnTimes().front(), before[1]) << "shifted by one";
+    EXPECT_EQ(view->GetColumnTimes().back().get_date().get_date(), 20240701u);
+}
+
+TEST_F(MatrixSymbolListTest, AHeaderClickScrollsBackToTheFirstRow)
+{
+    CMatrixSymbolListView* view = MakeMatrix();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::pair<const char*, const char*>> many(40, {"CM", "3"});
+    ASSERT_TRUE(view->LoadSettings(Layout(many)));
+    view->FullRebuild();
+    view->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    qen::winui::testing::Pump();
+    ASSERT_GT(view->GetVisibleRows().front(), 0) << "scrolled down";
+    tagSHEETNOTIFYSTR click{};
+    click.hdr.idFrom = CMatrixSymbolListView::kSheetId;
+    click.hdr.code = SSN_COLUMNCLICK;
+    click.nValue2 = 5;
+    view->SendMessage(WM_NOTIFY, CMatrixSymbolListView::kSheetId, reinterpret_cast<LPARAM>(&click));
+    qen::winui::testing::Pump();
+    EXPECT_EQ(view->GetVisibleRows().front(), 0);
+}
+
 TEST_F(MatrixSymbolListTest, CopyingARowDoublesItAndTheOnlyRowStays)
 {
     CMatrixSymbolListView* view = MakeMatrix();

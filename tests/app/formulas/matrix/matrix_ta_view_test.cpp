@@ -3,6 +3,8 @@
 // price-adjustment choice and the parameters it edits.
 #include "app/charts/xw_matrix_study.h"
 #include "app/chartviews/chart_state.h"
+#include "app/chartviews/ta_view.h"
+#include "app/shell/shell_messages.h"
 #include "app/formulas/dialogs/formula_param_dlg.h"
 #include "app/formulas/matrix/matrix_ta_view.h"
 #include "data/xtadata.h"
@@ -16,6 +18,30 @@ namespace {
 using formula_test::store;
 
 TAF_AsynCalc& Service() { return CMatrixListView::Calculator(); }
+
+// A frame that passes every in-process message on to the views of its page, as the main frame
+// does, and keeps the chart states among them.
+class PageRelayFrame : public page_test::TestFrame {
+public:
+    std::vector<CWnd*> pageViews;
+    std::vector<ChartState> states;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
+    {
+        if (message == QEN_XWM_XMESSAGE) {
+            if (auto* msg = reinterpret_cast<XMessage*>(lp)) {
+                ChartState state;
+                if (ReadChartState(*msg, state)) states.push_back(state);
+                for (CWnd* view : pageViews) {
+                    msg->AddRef();
+                    if (!view->PostMessage(QEN_XWM_XMESSAGE, 0, lp)) msg->Release();
+                }
+            }
+        }
+        return TestFrame::WindowProc(message, wp, lp);
+    }
+};
 
 class MatrixTAViewTest : public MatrixListWorld {
 protected:
@@ -221,6 +247,41 @@ TEST_F(MatrixTAViewTest, EditedParametersAreSavedUnderTheBasePeriodTheyWereReadF
     store().GetStudyParams("CM", kUsageKLine, stored, 102);
     EXPECT_EQ(stored, std::vector<double>{9});
     EXPECT_EQ(asked, view->GetPeriods().size()) << "asked again with the new values";
+}
+
+TEST_F(MatrixTAViewTest, AnActivatedMatrixAsksTheKLineViewBesideItForItsChartState)
+{
+    auto* page = new PageRelayFrame;
+    ASSERT_TRUE(page->Create(nullptr, L"page", WS_POPUP | WS_VISIBLE, CRect(20, 20, 820, 620)));
+    frames.push_back(page);
+    auto* chart = CreateViewOf<CTAView>(page, CRect(0, 0, 800, 300));
+    auto* matrix = CreateViewOf<CMatrixTAView>(page, CRect(0, 300, 800, 600));
+    ASSERT_TRUE(chart && matrix);
+    chart->OpenSymbol(kStockA);
+    chart->RequestData(true);
+    matrix->SetStudy("CM");
+    matrix->ChangeSymbol(kStockA);
+    matrix->RequestData(true);
+    qen::winui::testing::Pump();
+    // The page passes messages on from now: what the chart said while it was made is gone.
+    page->pageViews = {chart, matrix};
+    page->Forget();
+    page->states.clear();
+    ASSERT_EQ(matrix->GetVisibleCount(), 0);
+
+    matrix->Activate();
+    ASSERT_TRUE(qen::winui::testing::PumpUntil([&] { return !page->states.empty(); }, 10000)) << "no chart state came back";
+    qen::winui::testing::Pump();
+    const std::vector<int> codes = page->Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 19), codes.end()) << "the request went to the page";
+    ASSERT_EQ(page->states.size(), 1u) << "one K-line view, one answer";
+    const ChartState& answer = page->states.front();
+    EXPECT_EQ(answer.origin, 0) << "an answer, not a move of the chart's own cross-hair";
+    EXPECT_EQ(answer.symbol, kStockA);
+    ASSERT_GT(answer.barCount, 0);
+    EXPECT_EQ(matrix->GetVisibleCount(), answer.barCount) << "the matrix took over the chart's bar count";
+    EXPECT_EQ(matrix->GetPane().IsCrossShown(), answer.cross);
+    matrix->Deactivate();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The matrix pages in the running program: after the login the page "多股矩阵" shows the important
-// indexes with the cells of the shipped matrix formula, the member list below; a double click on a
-// row opens "个股矩阵" for that row, its views shown and painted. Both are saved as pictures (into
+// indexes with the cells of the shipped matrix formula, and under a selected index its
+// constituents; a double click on a row opens "个股矩阵" for that row, its views shown and painted. Both are saved as pictures (into
 // $QEN_SCREENSHOT_DIR when set), to be looked at.
 #include "app/formulas/matrix/matrix_list_view.h"
 #include "app/formulas/matrix/matrix_symbol_list_view.h"
@@ -8,8 +8,10 @@
 #include "app/formulas/matrix/matrix_tabbed_view.h"
 #include "app/shell/frame/shell_dialogs.h"
 #include "base/common/xstr.h"
+#include "dmc/QuoApi.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace frame_test;
@@ -17,7 +19,18 @@ using namespace qen::winui::testing;
 
 namespace {
 
-using MatrixPages = online_frame_world;
+// Market 2 serves its stocks, so that its composite index has constituents.
+class MatrixPages : public online_frame_world {
+protected:
+    void adjust_server(quote_server::server_options& options) override { options.data.market2_stocks = true; }
+};
+
+std::vector<symbol_info> RowSymbols(CMatrixListView* list)
+{
+    std::vector<symbol_info> rows;
+    for (const auto& item : list->GetRowItems()) rows.push_back(item->symbol);
+    return rows;
+}
 
 template <class View>
 View* FirstShown(CPageFrame* pages)
@@ -56,11 +69,28 @@ TEST_F(MatrixPages, TheSymbolsMatrixShowsTheImportantIndexesWithTheCellsOfTheShi
     EXPECT_TRUE(tabbed->IsLowerShown());
     EXPECT_TRUE(PumpUntil([&] { return list->GetSheet().GetItemCount() > 0 && HasColouredCell(list); }, 120000))
         << list->GetSheet().GetItemCount() << " rows";
+
+    // The composite index selected above: its constituents (market 2's shares) below.
+    const symbol_info composite{2, "000001"};
+    const std::vector<symbol_info> shown = RowSymbols(list);
+    const auto at = std::find(shown.begin(), shown.end(), composite);
+    ASSERT_NE(at, shown.end());
+    CMatrixSheetWnd& sheet = list->GetSheet();
+    CRect row;
+    ASSERT_TRUE(sheet.GetItemVisibleRect(static_cast<int>(at - shown.begin()), row));
+    Click(&sheet, CPoint(row.left + 20, row.CenterPoint().y));
+    std::vector<symbol_info> constituents;
+    QuoApi::GetSectionSymbolInfoVector(constituents, 514, 15);
+    ASSERT_FALSE(constituents.empty()) << "market 2 serves no shares";
+    CMatrixListView* members = tabbed->GetMemberList();
+    ASSERT_NE(members, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return RowSymbols(members) == constituents; }, 30000))
+        << RowSymbols(members).size() << " member rows";
+    EXPECT_EQ(members->GetMemberIndex(), composite);
+    EXPECT_TRUE(PumpUntil([&] { return HasColouredCell(members); }, 60000)) << "the members' cells";
     EXPECT_TRUE(SaveScreenshot(main, screenshot("symbols-matrix.png")));
 
     // A double click on the first row opens the single-symbol matrix of that row.
-    CMatrixSheetWnd& sheet = list->GetSheet();
-    CRect row;
     ASSERT_TRUE(sheet.GetItemVisibleRect(0, row));
     const symbol_info clicked = list->GetRowItems().at(0)->symbol;
     DoubleClick(&sheet, CPoint(row.left + 20, row.CenterPoint().y));

@@ -31,6 +31,7 @@ protected:
         options.data.futures_symbols = 2;
         options.data.day_history_days = 40;
         options.data.minute_history_days = 1;
+        adjust_server(options);
         server_setup = options;
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
@@ -46,6 +47,9 @@ protected:
         frame_world::TearDown();
         qen::clock::install(previous_clock);
     }
+
+    // A test's changes to what the server serves, before it starts.
+    virtual void adjust_server(quote_server::server_options&) {}
 
     // Runs the start-up, logging in through the login window; the main frame, null when the
     // start-up failed (the login's result and status text are kept).

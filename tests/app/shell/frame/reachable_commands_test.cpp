@@ -32,6 +32,14 @@ std::optional<std::wstring> expected_of(UINT id)
 {
     static const std::map<UINT, std::wstring> shows = {
         {1004, L"盘后数据下载"},
+        {1010, L"云存储"},
+        {1013, L"主站测速"},
+        {1015, L"云同步完成后，会自动退出系统，继续此操作吗？"},
+        {1016, L"数据导出"},
+        {1017, L"数据导入"},
+        {1022, L"已经是最新版本，不需要更新！"},
+        {1023, L"导入0508历史数据"},
+        {1025, L"云同步还原后，会自动退出系统，继续此操作吗？"},
         {1008, L"http://127.0.0.1:9/help"},
         {1011, L"版本说明"},
         {1014, L"选项"},
@@ -55,6 +63,16 @@ std::optional<std::wstring> expected_of(UINT id)
         {4402, L"page:分时走势"},
         {4403, L"page:技术分析"},
         {4416, L"page:个股资料"},
+        {4404, L"page:分时多股同列"},
+        {4405, L"page:多股同列"},
+        {4406, L"page:多周期同列"},
+        {4407, L"page:分笔成交"},
+        {4408, L"page:分价表"},
+        {4409, L"page:自选股"},
+        {4426, L"page:筹码分布"},
+        {4434, L"page:往年K线"},
+        {4435, L"page:文本资料"},
+        {4463, L"page:热点散点"},
         {4417, L"page:个股矩阵"},
         {4460, L"page:多股矩阵"},
         {4461, L"page:多周期矩阵"},
@@ -68,15 +86,15 @@ std::optional<std::wstring> expected_of(UINT id)
         {4419, L"page:综合排名"},
         {4423, L"page:期货行情"},
         {4201, L"page:阶段统计"},  // back, after the pages above in the menu's order
+        {57664, L"关于 Velmor金融终端"},
         {57665, L"您确定退出本系统吗？请选择:"},
     };
-    // Not part of the program yet: the formula, screening,
-    // composite and about windows, custom pages, the quote lists of the market classes and blocks.
-    // Greyed by rules of their own here: re-login while connected, the sub-screens on one screen,
+    // Greyed here: custom pages and the quote lists of the market classes and blocks (this world has
+    // none), and by rules of their own: re-login while connected, the sub-screens on one screen,
     // layout editing on a system page and the view list outside it.
     static const std::map<UINT, int> not_shown = {
         {1001, 0}, {1114, 0}, {1122, 0}, {1133, 0},
-        {3701, 0}, {3702, 0}, {3703, 0}, {57664, 0},
+        {3701, 0}, {3702, 0}, {3703, 0},
     };
     if (const auto it = shows.find(id); it != shows.end()) return it->second;
     if (not_shown.count(id) || (id >= 1201 && id <= 1250) || (id >= 3801 && id <= 4000) || (id >= 10001 && id <= 15000))

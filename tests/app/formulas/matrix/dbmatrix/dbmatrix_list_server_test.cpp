@@ -1,8 +1,10 @@
 // The two-period matrix view against the loopback quote server, its analysis requests counted
-// where they arrive: showing the page it already shows asks nothing again, and the minute's
-// re-request asks only while the members' market is open.
+// where they arrive: showing the page it already shows asks nothing again, the minute's
+// re-request asks only while the members' market is open, and its answer reaches the cells at the
+// next 2-second tick.
 #include "app/config/config.h"
 #include "app/formulas/matrix/dbmatrix/dbmatrix_list_view.h"
+#include "app/shell/event_man.h"
 #include "base/clock.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
@@ -10,6 +12,7 @@
 #include "platform/codec/pkt/packets.h"
 #include "tests/app/pages/page_world.h"
 #include "tests/app/shell/frame/loopback_login.h"
+#include "tools/quote-server/analysis_states.h"
 
 #include <chrono>
 
@@ -17,6 +20,7 @@ namespace {
 
 namespace ui = qen::winui::testing;
 using namespace std::chrono_literals;
+using page_test::single;
 
 class DBMatrixAtServer : public page_test::PageWorld {
 protected:
@@ -35,6 +39,8 @@ protected:
     void TearDown() override
     {
         if (view) view->DestroyWindow();
+        single<CEventMan>().Stop();
+        single<CConfig>().GetDBMatrixConfig() = CDBMatrixConfig();
         PageWorld::TearDown();
         NetApi::Stop();
         QuoApi::Uninitialize();
@@ -58,6 +64,23 @@ protected:
         status.time = qen::xtime(100000);
         status.status = open ? 2 : 0;
         dmc_QM::get_mutable_instance().recv_market_status_recovery(status);
+    }
+
+    // The stroke states as the server serves them, each its own entry.
+    static std::vector<MatrixItem> ServedStrokes()
+    {
+        std::vector<MatrixItem> states;
+        for (const int32_t value : quote_server::allowed_analysis_values(6002)) {
+            const std::string text = QuoApi::GetTAMemoryString(6002, value);
+            states.push_back({value, text, text});
+        }
+        return states;
+    }
+    int PlacedMembers() const
+    {
+        int placed = 0;
+        for (const DBMatrixCell& cell : view->GetGrid().Cells()) placed += static_cast<int>(cell.members.size());
+        return placed;
     }
 
     qen::manual_clock clock;
@@ -105,6 +128,36 @@ TEST_F(DBMatrixAtServer, the_minute_tick_asks_again_only_while_the_market_is_ope
         expected += kPeriodsAsked;
         EXPECT_EQ(AskedOnceAt(expected), expected);
     }
+}
+
+TEST_F(DBMatrixAtServer, the_answer_to_the_minute_request_fills_the_cells_at_the_next_tick)
+{
+    single<CConfig>().GetDBMatrixConfig().StrokeItems = ServedStrokes();
+    view->Rebuild();  // the cells of the served states; no page yet, nothing asked
+    ASSERT_FALSE(view->GetGrid().Cells().empty());
+    ASSERT_TRUE(single<CEventMan>().Start());
+    view->SubscribeEvents();
+    // The page's own requests go unanswered: only the minute's answer can fill the cells.
+    loopback.server->never_answer(ta_item_memory_request_pkt2::ID);
+    view->OnCommand(1204);
+    ASSERT_FALSE(view->GetMembers().empty());
+    const uint64_t shown = AskedOnceAt(kPeriodsAsked);
+    clock.advance(std::chrono::milliseconds(CDBMatrixListView::kStatesMs));
+    ui::Pump();
+    ASSERT_FALSE(view->IsDirty());
+    ASSERT_EQ(PlacedMembers(), 0);
+
+    loopback.server->clear_faults();
+    SetMarketOpen(true);
+    clock.advance(std::chrono::milliseconds(CDBMatrixListView::kRequestMs - CDBMatrixListView::kStatesMs));
+    ui::Pump();
+    AskedOnceAt(shown + kPeriodsAsked);
+    ASSERT_TRUE(ui::PumpUntil([&] { return view->IsDirty(); }, 30000)) << "the answers mark the cells";
+    EXPECT_EQ(PlacedMembers(), 0) << "not before the tick";
+    clock.advance(std::chrono::milliseconds(CDBMatrixListView::kStatesMs));
+    ui::Pump();
+    EXPECT_GT(PlacedMembers(), 0) << "at the tick, without a new activation";
+    EXPECT_FALSE(view->IsDirty());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -65,14 +66,16 @@ protected:
         QuoApi::Uninitialize();
     }
 
-    // The members' analysis snapshots as the server answers them, every period in state "底";
-    // the module raises its answer event for each (members it has no snapshot layout for stay out).
-    void Answer()
+    // The analysis snapshots of the first `count` members as the server answers them, every
+    // period in state "底"; the module raises its answer event for each (members it has no
+    // snapshot layout for stay out).
+    void Answer(size_t count = SIZE_MAX)
     {
         dm_rec_info fields;
         fields.append({23, 6000, 6001, 6002, 6003, 6004, 6008, 6009, 6010, 6011});
         const auto& periods = quote_server::analysis_periods();
-        for (const symbol_info& member : view->GetMembers()) {
+        const std::vector<symbol_info>& members = view->GetMembers();
+        for (const symbol_info& member : std::vector<symbol_info>(members.begin(), members.begin() + std::min(count, members.size()))) {
             ta_memory_response_pkt2 resp;
             resp.sym = member;
             resp.rs = quote_server::blank_records(fields, static_cast<uint32_t>(periods.size()));
@@ -145,6 +148,16 @@ TEST_F(DBMatrixTimingTest, an_answer_fills_the_cells_at_the_next_two_second_tick
     Tick(1ms);
     EXPECT_FALSE(Filled().members.empty()) << "at the tick";
     EXPECT_FALSE(view->IsDirty());
+}
+
+TEST_F(DBMatrixTimingTest, a_cell_whose_names_fit_opens_no_popup)
+{
+    Answer(1);
+    ASSERT_TRUE(ui::PumpUntil([&] { return view->IsDirty(); }, 30000));
+    Tick(CDBMatrixListView::kStatesMs * 1ms);
+    ASSERT_EQ(Filled().members.size(), 1u);
+    ASSERT_TRUE(view->GetSheet().CellFits(0, 1));
+    EXPECT_EQ(PopupsOnHover(), 0);
 }
 
 TEST_F(DBMatrixTimingTest, no_popup_while_the_menu_is_open_or_after_a_double_click_until_the_next_activation)
