@@ -102,7 +102,8 @@ TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
     CRect rect;
     ASSERT_TRUE(list->GetSheet().GetItemVisibleRect(row, rect));
     Click(&list->GetSheet(), rect.CenterPoint());
-    press(list, VK_RETURN);
+    EXPECT_TRUE(has_focus(list)) << "a click on a row gives the list the keyboard";
+    press_key(VK_RETURN);
     CTAView* view = wait_for_view<CTAView>([&](CTAView* v) { return v->GetCurrentSymbol().code == code && v->GetDataSize() > 0; });
     ASSERT_NE(view, nullptr) << "the K-line of " << code;
     const double price = last_price(view);
@@ -119,9 +120,12 @@ TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
             return;
         }
         title = window_text(dialog);
+        // The field emptied, clicked and typed into.
         CWnd* up = prices->GetDlgItem(CAlertPriceDlg::kUpPrice);
         up->SetWindowText(L"");
-        type(up, limit);
+        click_middle(up);
+        EXPECT_TRUE(has_focus(up));
+        type_keys(limit);
         typed = window_text(up);
         shot("alert-price.png", prices);
         press_button(prices, IDOK);
@@ -143,10 +147,7 @@ TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
         << "the info bar shows the engine running";
 
     // The alert window, from the info bar, lists nothing while the price stays at the limit.
-    CSBitmapButton* alert_list = info_button(kAlertListButton);
-    CRect button;
-    alert_list->GetClientRect(&button);
-    Click(alert_list, button.CenterPoint());
+    click_middle(info_button(kAlertListButton));
     CAlertInfoDlg* window = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (window = main->GetAlertWindow()) && window->IsWindowVisible(); }, 10000));
     EXPECT_EQ(window_text(window), L"条件预警");

@@ -235,15 +235,8 @@ protected:
         return text.GetString();
     }
 
-    // A click on a button of a dialog.
-    static void press_button(CWnd* dialog, int id)
-    {
-        CWnd* button = dialog->GetDlgItem(id);
-        CRect rect;
-        button->GetClientRect(&rect);
-        qen::winui::testing::Click(button, rect.CenterPoint());
-        qen::winui::testing::Pump(100);
-    }
+    // A click on a control of a dialog (a button, a field).
+    static void press_button(CWnd* dialog, int id) { click_middle(dialog->GetDlgItem(id)); }
 
     CMainFrame* main = nullptr;
     temp_folder web_tree;

@@ -381,9 +381,12 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
     std::vector<std::wstring> members_after_add;
     OnModalLoop(ending_on_failure([&](CWnd* dialog) {
         if (auto* name = dynamic_cast<CAddNewBlockDlg*>(dialog)) {
+            // The field emptied, clicked and typed into.
             CWnd* field = name->GetDlgItem(CAddNewBlockDlg::kName);
             field->SetWindowText(L"");
-            type(field, names.at(named++));
+            click_middle(field);
+            EXPECT_TRUE(has_focus(field));
+            type_keys(names.at(named++));
             shot(named == 1 ? "block-new.png" : "block-rename.png", name);
             press_button(name, IDOK);
             return;
