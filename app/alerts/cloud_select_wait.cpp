@@ -14,7 +14,6 @@ bool IsSelectReply(const dm_evt_ta_select_recovery& reply) { return reply.plan.e
 // The process's condition selection (UI thread only).
 struct SelectSlot {
     const CloudSelectWait* holder = nullptr;  // the window whose condition request waits
-    int owed = 0;                             // replies still to come for requests given up
     // The condition replies seen, each with the window it went to (none: dropped). Every window
     // sees every reply, so the first look decides; an entry lapses once no window holds the reply.
     std::vector<std::pair<std::weak_ptr<const dm_evt_ta_select_recovery>, const CloudSelectWait*>> decided;
@@ -40,29 +39,22 @@ const CloudSelectWait* OwnerOf(const std::shared_ptr<const dm_evt_ta_select_reco
     const auto seen = std::find_if(slot.decided.begin(), slot.decided.end(),
                                    [&](const auto& entry) { return SameReply(entry.first, reply); });
     if (seen != slot.decided.end()) return seen->second;
-    const CloudSelectWait* owner = nullptr;
-    if (slot.owed > 0)
-        --slot.owed;
-    else
-        owner = slot.holder;
-    slot.decided.emplace_back(reply, owner);
-    return owner;
+    slot.decided.emplace_back(reply, slot.holder);
+    return slot.holder;
 }
 
 }  // namespace
 
 CloudSelectWait::~CloudSelectWait()
 {
-    if (m_waiting == kind::select) GiveUpSelect();
+    if (m_waiting == kind::select) ReleaseSelect();
     for (auto& entry : Slot().decided)
         if (entry.second == this) entry.second = nullptr;
 }
 
-void CloudSelectWait::GiveUpSelect()
+void CloudSelectWait::ReleaseSelect()
 {
-    SelectSlot& slot = Slot();
-    ++slot.owed;
-    if (slot.holder == this) slot.holder = nullptr;
+    if (Slot().holder == this) Slot().holder = nullptr;
     m_waiting = kind::none;
 }
 
@@ -87,8 +79,10 @@ void CloudSelectWait::BeginPlan(std::uint8_t group, const std::string& key, std:
 
 void CloudSelectWait::Cancel()
 {
-    if (m_waiting == kind::select && Slot().holder == this) Slot().holder = nullptr;
-    m_waiting = kind::none;
+    if (m_waiting == kind::select)
+        ReleaseSelect();
+    else
+        m_waiting = kind::none;
 }
 
 bool CloudSelectWait::Take(const std::shared_ptr<const dm_evt_ta_select_recovery>& reply)
@@ -108,7 +102,7 @@ bool CloudSelectWait::TimedOut()
 {
     if (m_waiting == kind::none || qen::clock::mono_ms() - m_startMs <= kTimeoutMs) return false;
     if (m_waiting == kind::select)
-        GiveUpSelect();
+        ReleaseSelect();
     else
         m_waiting = kind::none;
     return true;

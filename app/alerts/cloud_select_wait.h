@@ -1,9 +1,11 @@
 // The one cloud selection a window waits for. Every window that asked receives every selection
 // reply, and a reply names no request: a plan reply is taken only when its class, key and period
 // are those asked for. A condition reply carries none of them, so only one window in the process
-// may wait for one at a time (another is refused until it is answered, times out or closes); the
-// replies still owed to requests that timed out, or whose window closed, are dropped as they come,
-// in order. The first window to look at a condition reply decides for all of them.
+// may wait for one at a time (another is refused until it is answered, times out or closes), and
+// the reply goes to the window that waits when it is first looked at; one that comes while nobody
+// waits is nobody's. A request that timed out or whose window closed owes nothing: its reply may
+// be late or lost, which no reply tells apart, so the next request takes the next reply rather
+// than wait for one that may never come.
 #pragma once
 
 #include "dmc/dmc_events.h"
@@ -19,7 +21,7 @@ public:
     CloudSelectWait() = default;
     CloudSelectWait(const CloudSelectWait&) = delete;
     CloudSelectWait& operator=(const CloudSelectWait&) = delete;
-    // A condition request still waiting leaves its reply owed.
+    // A condition request still waiting frees the process's slot.
     ~CloudSelectWait();
 
     // Before a condition selection (NetApi::RequestTASelect) is sent; false, and nothing waits,
@@ -39,7 +41,7 @@ public:
 private:
     enum class kind { none, select, plan };
 
-    void GiveUpSelect();
+    void ReleaseSelect();
 
     kind m_waiting = kind::none;
     std::uint8_t m_group = 0;

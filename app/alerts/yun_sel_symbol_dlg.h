@@ -57,6 +57,7 @@ public:
     CMutiTreeCtrl& GetTree() const { return *m_tree; }
     HTREEITEM TreeItemOf(int node) const { return m_items[static_cast<size_t>(node)]; }
     bool IsWaiting() const { return m_wait.IsWaiting(); }
+    CRequestDlg& GetWaitBox() const { return *m_waitBox; }
     const YunSelPlans& GetPlans() const { return m_plans; }
     void CollectRange();
 

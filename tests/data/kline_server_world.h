@@ -18,14 +18,20 @@ protected:
     // for tests that need longer or shorter series than the small data's.
     void restart_server(int day_history_days, std::optional<int> minute_history_days = std::nullopt)
     {
+        quote_server::data_options data = dmc_test::small_data();
+        data.day_history_days = day_history_days;
+        if (minute_history_days) data.minute_history_days = *minute_history_days;
+        restart_server(data);
+    }
+    // ... over data of the given options.
+    void restart_server(const quote_server::data_options& data)
+    {
         server->stop();
         quote_server::server_options options;
         options.data_folder = server_tree.path();
         options.log_folder = server_tree / "Log";
         options.push_interval_ms = 0;
-        options.data = dmc_test::small_data();
-        options.data.day_history_days = day_history_days;
-        if (minute_history_days) options.data.minute_history_days = *minute_history_days;
+        options.data = data;
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
     }

@@ -40,6 +40,82 @@ double FieldValue(const qen::rs::recordset& records, int record, int field)
     return value;
 }
 
+using ValueCell = CTAYunInfoView::ValueCell;
+
+std::vector<ValueCell> ValueCells(const CTAYunInfoView::CellMap& map)
+{
+    std::vector<ValueCell> cells;
+    for (const auto& [item, cell] : map) {
+        ValueCell value;
+        if (!HasTypeRecord(item, value.info)) continue;
+        value.cell = cell;
+        value.analysis = ItemNoIsTAItemNo(item);
+        cells.push_back(std::move(value));
+    }
+    return cells;
+}
+
+// A record set of the type item and the source fields of the cells' analysis items.
+qen::rs::recordset SnapshotFields(const std::vector<ValueCell>& cells)
+{
+    std::vector<qen::rs::rs_fieldinfo_t> fields;
+    const auto append = [&fields](uint16_t item, uint8_t type, uint8_t width) {
+        for (const qen::rs::rs_fieldinfo_t& f : fields)
+            if (f.itemno == item) return;
+        fields.push_back({item, type, 0, width});
+    };
+    uint8_t type = 0, width = 0;
+    if (!GetItemNoTypeInfo(kTaTypeItem, type, width)) return {};
+    append(kTaTypeItem, type, width);
+    for (const ValueCell& c : cells) {
+        if (!c.analysis || !GetItemNoTypeInfo(c.info.id, type, width)) continue;
+        append(c.info.id, type, width);
+        if (c.info.id == kPairedItem) append(kPairedItem + 1, type, width);
+    }
+    return qen::rs::recordset(static_cast<uint16_t>(fields.size()), fields.data(), 1);
+}
+
+void ShowValue(const ValueCell& shown, double value, const qen::rs::recordset& records, int record, int next_field)
+{
+    const uint16_t source = shown.info.id;
+    if (auto* text = dynamic_cast<XCellString*>(shown.cell)) {
+        const int signedValue = static_cast<int16_t>(static_cast<int>(value));
+        text->SetText(XStr::ASC2UNC(QuoApi::GetTAMemoryString(source, static_cast<int>(value))));
+        const int dir = GetTAItemNoValueDir(source, signedValue);
+        text->m_textColor = XGetColor(dir < 0 ? kFallSlot : dir > 0 ? kRiseSlot : kFlatSlot);
+    } else if (auto* pk = dynamic_cast<XCellDuoKongPK*>(shown.cell)) {
+        pk->SetLongValue(static_cast<float>(value));
+        if (next_field >= 0) pk->SetShortValue(static_cast<float>(FieldValue(records, record, next_field)));
+    } else if (auto* column = dynamic_cast<XCellDKColumn*>(shown.cell)) {
+        column->SetLongValue(static_cast<float>(value));
+    }
+}
+
+// Fills the cells from the records of one symbol's snapshot; `market_cells` chooses the cells of
+// source items 7000 and above, or the others, unless `every_cell`.
+void FillCells(const std::vector<ValueCell>& cells, const qen::rs::recordset& records, bool every_cell, bool market_cells)
+{
+    const int typePos = records.get_fieldinfo_pos(kTaTypeItem);
+    if (typePos < 0) return;
+    struct Placed {
+        const ValueCell* shown;
+        int field;
+        int next_field;  // the field of the next item, the second value of a comparison bar
+    };
+    std::vector<Placed> placed;
+    for (const ValueCell& c : cells) {
+        if (!every_cell && (c.info.id >= kFirstMarketItem) != market_cells) continue;
+        const int field = records.get_fieldinfo_pos(c.info.id);
+        if (field >= 0) placed.push_back({&c, field, records.get_fieldinfo_pos(static_cast<uint16_t>(c.info.id + 1))});
+    }
+    for (uint32_t r = 0; r < records.get_reccount(); ++r) {
+        const int record = static_cast<int>(r);
+        const auto taType = static_cast<uint16_t>(FieldValue(records, record, typePos));
+        for (const Placed& p : placed)
+            if (p.shown->info.sub_id == taType) ShowValue(*p.shown, FieldValue(records, record, p.field), records, record, p.next_field);
+    }
+}
+
 }  // namespace
 
 int TAYunLayoutKind(const symbol_info& symbol)
@@ -69,6 +145,8 @@ void CTAYunInfoView::BuildLayouts()
         m_layouts[kind].RemoveAll();
         m_maps[kind].clear();
         CRowLayoutReader(m_layouts[kind], m_maps[kind]).Read(*trees[kind]);
+        m_valueCells[kind] = ValueCells(m_maps[kind]);
+        m_snapshots[kind] = SnapshotFields(m_valueCells[kind]);
     }
 }
 
@@ -179,57 +257,14 @@ void CTAYunInfoView::RequestData(bool force)
 
 void CTAYunInfoView::Reload(const symbol_info& symbol)
 {
-    std::vector<qen::rs::rs_fieldinfo_t> fields;
-    const auto append = [&fields](uint16_t item, uint8_t type, uint8_t width) {
-        for (const qen::rs::rs_fieldinfo_t& f : fields)
-            if (f.itemno == item) return;
-        fields.push_back({item, type, 0, width});
-    };
-    uint8_t type = 0, width = 0;
-    if (!GetItemNoTypeInfo(kTaTypeItem, type, width)) return;
-    append(kTaTypeItem, type, width);
-    for (const auto& [item, cell] : CurrentMap()) {
-        ItemNoTypeInfo_t info;
-        if (!ItemNoIsTAItemNo(item) || !HasTypeRecord(item, info)) continue;
-        if (!GetItemNoTypeInfo(info.id, type, width)) continue;
-        append(info.id, type, width);
-        if (info.id == kPairedItem) append(kPairedItem + 1, type, width);
-    }
-    qen::rs::recordset records(static_cast<uint16_t>(fields.size()), fields.data(), 1);
-    if (QuoApi::GetTAMemoryRecordset(symbol, records) != 0) return;
-    FillValues(records, symbol);
+    qen::rs::recordset& records = m_snapshots[static_cast<size_t>(m_kind)];
+    if (!records.is_valid() || QuoApi::GetTAMemoryRecordset(symbol, records) != 0) return;
+    FillCells(m_valueCells[static_cast<size_t>(m_kind)], records, m_companion == m_symbol, symbol == m_companion);
 }
 
 void CTAYunInfoView::FillValues(const qen::rs::recordset& records, const symbol_info& owner)
 {
-    const int typePos = records.get_fieldinfo_pos(kTaTypeItem);
-    if (typePos < 0) return;
-    const bool shared = m_companion == m_symbol;
-    const bool fromCompanion = owner == m_companion;
-    for (uint32_t r = 0; r < records.get_reccount(); ++r) {
-        const int rec = static_cast<int>(r);
-        const auto taType = static_cast<uint16_t>(FieldValue(records, rec, typePos));
-        for (const auto& [item, cell] : CurrentMap()) {
-            ItemNoTypeInfo_t info;
-            if (!HasTypeRecord(item, info) || info.sub_id != taType) continue;
-            const int pos = records.get_fieldinfo_pos(info.id);
-            if (pos < 0) continue;
-            if (!shared && (info.id >= kFirstMarketItem) != fromCompanion) continue;
-            const double value = FieldValue(records, rec, pos);
-            if (auto* text = dynamic_cast<XCellString*>(cell)) {
-                const int signedValue = static_cast<int16_t>(static_cast<int>(value));
-                text->SetText(XStr::ASC2UNC(QuoApi::GetTAMemoryString(info.id, static_cast<int>(value))));
-                const int dir = GetTAItemNoValueDir(info.id, signedValue);
-                text->m_textColor = XGetColor(dir < 0 ? kFallSlot : dir > 0 ? kRiseSlot : kFlatSlot);
-            } else if (auto* pk = dynamic_cast<XCellDuoKongPK*>(cell)) {
-                pk->SetLongValue(static_cast<float>(value));
-                const int next = records.get_fieldinfo_pos(static_cast<uint16_t>(info.id + 1));
-                if (next >= 0) pk->SetShortValue(static_cast<float>(FieldValue(records, rec, next)));
-            } else if (auto* column = dynamic_cast<XCellDKColumn*>(cell)) {
-                column->SetLongValue(static_cast<float>(value));
-            }
-        }
-    }
+    FillCells(m_valueCells[static_cast<size_t>(m_kind)], records, m_companion == m_symbol, owner == m_companion);
 }
 
 void CTAYunInfoView::Redraw()

@@ -7,14 +7,13 @@
 #include "app/pages/base_view.h"
 #include "app/pages/row_layout_reader.h"
 #include "app/pages/row_list_chart.h"
+#include "base/recordset.h"
+#include "data/item_registry.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-namespace qen::rs {
-class recordset;
-}
 
 class CTAYunInfoView : public CBaseView {
     DECLARE_DYNCREATE(CTAYunInfoView)
@@ -22,6 +21,13 @@ class CTAYunInfoView : public CBaseView {
 public:
     using CellMap = CRowLayoutReader::CellMap;
     enum LayoutKind { kStock = 0, kIndex = 1, kFutures = 2 };
+    // A cell whose item has a type record, which names the source field and the period of the
+    // snapshot record that fills it.
+    struct ValueCell {
+        XCellBase* cell = nullptr;
+        bool analysis = false;  // an analysis (TA) item, whose source field the read asks for
+        ItemNoTypeInfo_t info;
+    };
 
     CTAYunInfoView();
     ~CTAYunInfoView() override;
@@ -67,6 +73,11 @@ private:
 
     std::array<XRowListChart, 3> m_layouts;
     std::array<CellMap, 3> m_maps;
+    // Per layout, found when it is read rather than at each reload (every look-up goes through
+    // the locked item registry): its value cells, and a record set of the snapshot fields they
+    // show, which each reload reads into.
+    std::array<std::vector<ValueCell>, 3> m_valueCells;
+    std::array<qen::rs::recordset, 3> m_snapshots;
     int m_kind = kStock;
     symbol_info m_companion;
     CRect m_lowerArea;

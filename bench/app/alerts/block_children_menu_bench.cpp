@@ -1,7 +1,8 @@
-// The sub-menu of a block with 250 child blocks, against 250 plain AppendMenu calls (the goal:
-// under 2 times).
+// The sub-menu of a block with 250 child blocks named in Chinese as real ones are, against 250
+// plain AppendMenu calls (the goal: under 2 times).
 #include "app/shell/block_menus.h"
 #include "app/shell/cmd_ids.h"
+#include "base/common/xstr.h"
 #include "dmc/dmc_basemodule.h"
 #include "platform/winui/testing.h"
 
@@ -21,7 +22,7 @@ const block_info& Parent()
         blocks.create_block(p.category, p.name);
         AddBlockCmdId(p);
         for (int i = 1; i <= kChildren; ++i) {
-            const block_info child(p.category, p.name, "Child" + std::to_string(i));
+            const block_info child(p.category, p.name, XStr::UTF82GBK("煤炭开采") + std::to_string(i));
             blocks.create_block(child.category, child.parent, child.name);
             AddBlockCmdId(child);
         }
@@ -36,7 +37,7 @@ void BM_PlainAppendMenu(benchmark::State& state)
     for (auto _ : state) {
         CMenu menu;
         menu.CreatePopupMenu();
-        for (int i = 1; i <= kChildren; ++i) menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(10000 + i), L"Child");
+        for (int i = 1; i <= kChildren; ++i) menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(10000 + i), L"煤炭开采");
         benchmark::DoNotOptimize(menu.m_hMenu);
     }
 }

@@ -145,6 +145,33 @@ TEST_F(PlanSelect, TheReplyToTheStrategyAskedForFillsTheCloudList)
     EXPECT_EQ(frame.broadcasts, std::vector<block_info>{block});
 }
 
+TEST_F(PlanSelect, EachTabAsksWithItsClassTheSameStrategiesAtThePeriodChosen)
+{
+    ShipPlans();
+    LogIn();
+    // The server stays silent: the replies are the test's, and only the one to the request as
+    // sent is taken.
+    loopback.server->never_answer(ta_plan_select_request_pkt2::ID);
+    Open();
+    const std::string key = dialog->GetPlans().at(1).key;
+    const struct {
+        int tab;
+        std::uint8_t group;
+        symbol_info answer;
+    } cases[] = {{0, 1, {1, "000001"}}, {1, 2, {5, "CU2401"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        said.clear();
+        Choose(c.tab, 1, 0);  // 5分钟
+        ClickSelect();
+        ASSERT_TRUE(dialog->IsWaiting());
+        Push({{9, "OTHER"}}, static_cast<std::uint8_t>(3 - c.group), key, 2);  // the other tab's
+        Push({c.answer}, c.group, key, 2);
+        ASSERT_TRUE(DeliverUntil([&] { return !dialog->IsWaiting(); }, 10000));
+        EXPECT_EQ(Members("云选股"), std::vector<symbol_info>{c.answer});
+    }
+}
+
 TEST_F(PlanSelect, TheWaitEndsAfterThirtySeconds)
 {
     ShipPlans();

@@ -53,7 +53,7 @@ TEST(CloudSelectWait, TakesOnlyTheReplyToTheOutstandingRequest)
     }
 }
 
-TEST(CloudSelectWait, TimesOutOnceAfterThirtySecondsAndDropsTheReplyStillOwed)
+TEST(CloudSelectWait, TimesOutOnceAfterThirtySecondsAndTheNextRequestIsAnsweredAlsoAfterALostReply)
 {
     qen::manual_clock clock;
     qen::scoped_clock in_force(clock);
@@ -66,11 +66,21 @@ TEST(CloudSelectWait, TimesOutOnceAfterThirtySecondsAndDropsTheReplyStillOwed)
     EXPECT_TRUE(wait.TimedOut());
     EXPECT_FALSE(wait.TimedOut()) << "reported once";
     EXPECT_FALSE(wait.IsWaiting());
+    EXPECT_FALSE(wait.Take(condition_reply())) << "a late reply while nothing waits";
     ASSERT_TRUE(wait.BeginSelect());
-    EXPECT_FALSE(wait.Take(condition_reply())) << "the reply of the request that timed out";
     EXPECT_TRUE(wait.Take(condition_reply())) << "the reply of the new request";
 
-    // A plan that timed out owes nothing a later condition request could mistake.
+    // Replies that never come: each request after one is answered by the next reply.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(wait.BeginSelect());
+        clock.advance(31s);
+        ASSERT_TRUE(wait.TimedOut());
+        ASSERT_TRUE(wait.BeginSelect());
+        EXPECT_TRUE(wait.Take(condition_reply()));
+    }
+
+    // A plan that timed out is no condition request's business either.
     wait.BeginPlan(1, "K", 101);
     clock.advance(31s);
     EXPECT_TRUE(wait.TimedOut());
@@ -78,13 +88,12 @@ TEST(CloudSelectWait, TimesOutOnceAfterThirtySecondsAndDropsTheReplyStillOwed)
     EXPECT_TRUE(wait.Take(condition_reply()));
 }
 
-TEST(CloudSelectWait, OneWindowAtATimeWaitsForAConditionReplyAndAReplyOwedGoesToNobody)
+TEST(CloudSelectWait, OneWindowAtATimeWaitsForAConditionReplyAndTheFirstLookDecidesWhose)
 {
     qen::manual_clock clock;
     qen::scoped_clock in_force(clock);
     const auto reply = [] { return std::make_shared<const dm_evt_ta_select_recovery>(); };
-    // Every window sees every reply, in either order: the late reply of the window that gave up
-    // is nobody's, the next one is the new waiter's alone.
+    // Every window sees every reply, in either order; only the one waiting takes it.
     for (const bool giver_looks_first : {true, false}) {
         SCOPED_TRACE(giver_looks_first ? "the window that gave up looks first" : "the new waiter looks first");
         CloudSelectWait gave_up, waiter;
@@ -93,25 +102,28 @@ TEST(CloudSelectWait, OneWindowAtATimeWaitsForAConditionReplyAndAReplyOwedGoesTo
         EXPECT_FALSE(waiter.IsWaiting());
         clock.advance(31s);
         ASSERT_TRUE(gave_up.TimedOut());
+        // A reply first looked at while nothing waits stays nobody's, also for a window that
+        // begins to wait before it looks at it.
+        const auto late = reply();
+        EXPECT_FALSE(gave_up.Take(late));
         ASSERT_TRUE(waiter.BeginSelect());
-        const auto late = reply(), answer = reply();
+        EXPECT_FALSE(waiter.Take(late));
+        const auto answer = reply();
         CloudSelectWait* first = giver_looks_first ? &gave_up : &waiter;
         CloudSelectWait* second = giver_looks_first ? &waiter : &gave_up;
-        for (const auto& r : {late, answer}) {
-            const bool first_took = first->Take(r), second_took = second->Take(r);
-            EXPECT_EQ(first_took || second_took, r == answer);
-            EXPECT_EQ(waiter.IsWaiting(), r == late);
-        }
+        const bool first_took = first->Take(answer), second_took = second->Take(answer);
+        EXPECT_EQ(first_took, first == &waiter);
+        EXPECT_EQ(second_took, second == &waiter);
+        EXPECT_FALSE(waiter.IsWaiting());
         EXPECT_FALSE(gave_up.IsWaiting());
     }
-    // A window closed while it waited: its reply goes to nobody.
+    // A window closed while it waited: the next window's request is answered by the next reply.
     {
         CloudSelectWait closed;
         ASSERT_TRUE(closed.BeginSelect());
     }
     CloudSelectWait next;
     ASSERT_TRUE(next.BeginSelect());
-    EXPECT_FALSE(next.Take(reply()));
     EXPECT_TRUE(next.Take(reply()));
 }
 
@@ -225,23 +237,30 @@ TEST_F(ReportBar, WhileOneBarWaitsAnotherIsRefusedAndTheReplyIsPublishedOnce)
     other->DestroyWindow();
 }
 
-TEST_F(ReportBar, AReplyPastTheTimeOutIsDroppedAndTheNextRequestIsAnswered)
+TEST_F(ReportBar, AfterAReplyLateOrLostTheNextRequestIsAnswered)
 {
     LogIn();
     MakeBar();
-    ClickSelect();
-    ASSERT_TRUE(bar->IsWaiting());
-    clock.advance(30s + 1ms);
-    bar->SendMessage(WM_TIMER, 1, 0);
-    EXPECT_EQ(said, std::vector<std::wstring>{L"云选股请求超时，请重新请求数据！"});
-    // The late reply comes and goes unseen.
-    DeliverUntil([] { return false; }, 2000);
-    EXPECT_TRUE(frame.posts.empty());
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "lost" : "late");
+        said.clear();
+        frame.posts.clear();
+        if (lost) loopback.server->never_answer(ta_select_request_pkt2::ID);
+        ClickSelect();
+        ASSERT_TRUE(bar->IsWaiting());
+        clock.advance(30s + 1ms);
+        bar->SendMessage(WM_TIMER, 1, 0);
+        EXPECT_EQ(said, std::vector<std::wstring>{L"云选股请求超时，请重新请求数据！"});
+        // A late reply comes while nothing waits and goes unseen.
+        DeliverUntil([] { return false; }, 2000);
+        EXPECT_TRUE(frame.posts.empty());
 
-    ClickSelect();
-    ASSERT_TRUE(DeliverUntil([&] { return !bar->IsWaiting(); }));
-    qen::winui::testing::Pump();
-    EXPECT_EQ(frame.posts.size(), 1u);
+        loopback.server->clear_faults();
+        ClickSelect();
+        ASSERT_TRUE(DeliverUntil([&] { return !bar->IsWaiting(); }, 10000)) << "the next request is answered";
+        qen::winui::testing::Pump();
+        EXPECT_EQ(frame.posts.size(), 1u);
+    }
 }
 
 }  // namespace

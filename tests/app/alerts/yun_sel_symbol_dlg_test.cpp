@@ -162,7 +162,7 @@ public:
     }
 };
 
-TEST_F(CloudScreening, TheTickedRangeComesBackByNameWhenBlocksCameOrWent)
+TEST_F(CloudScreening, ItsNineSectionsAndTheTickedRangeComingBackByNameWhenBlocksCameOrWent)
 {
     const auto reopen = [&](const SigRangeSource& source) {
         if (dlg && dlg->GetSafeHwnd()) dlg->DestroyWindow();
@@ -180,6 +180,12 @@ TEST_F(CloudScreening, TheTickedRangeComesBackByNameWhenBlocksCameOrWent)
     };
     staring_test::FakeSource first;
     reopen(first);
+    std::vector<std::string> sections;
+    for (const SigRangeNode& node : dlg->GetRangeTree().Nodes())
+        if (node.parent == 0) sections.push_back(node.text);
+    EXPECT_EQ(sections, (std::vector<std::string>{Gbk("上证A股"), Gbk("深证A股"), Gbk("北证A股"), Gbk("沪深A股"),
+                                                  Gbk("沪深京A股"), Gbk("沪深指数"), Gbk("中小板"), Gbk("创业"),
+                                                  Gbk("科创板")}));
     Tick("city");
     Tick("coal");
     // Block numbers alone would tick bank (and so city and town) and town once acid comes first.
@@ -223,10 +229,50 @@ TEST_F(CloudScreening, TheReplyCutToTheRangeIsWhatTheServersStatesSelect)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(members, expected) << "the reply holds symbols outside the range too";
     ASSERT_EQ(said.size(), 1u);
-    if (expected.empty())
+    qen::winui::testing::Pump();
+    if (expected.empty()) {
         EXPECT_EQ(said[0], L"没有选出适合条件股票，请更换选股条件或者稍后重试。");
-    else
-        EXPECT_EQ(said[0], L"共选出" + std::to_wstring(expected.size()) + L"只股票，已为您切换到云选股页面查看具体品种。");
+        EXPECT_TRUE(frame.posts.empty());
+        return;
+    }
+    EXPECT_EQ(said[0], L"共选出" + std::to_wstring(expected.size()) + L"只股票，已为您切换到云选股页面查看具体品种。");
+    const block_info block{Gbk("云选股"), Gbk("云选股")};
+    EXPECT_EQ(frame.posts, (std::vector<std::string>{"command 4433", "command " + std::to_string(GetBlockCmdId(block)),
+                                                     "block " + block.name}));
+    EXPECT_EQ(frame.broadcasts, std::vector<block_info>{block});
+}
+
+TEST_F(CloudScreening, TheWaitEndsOnTheFirstTickAfterThirtySecondsAndTheNextRequestIsAnsweredEvenIfNoReplyCame)
+{
+    using namespace std::chrono_literals;
+    LogIn();
+    for (const auto& m : quote_server::server_installation(dmc_test::small_data()).markets)
+        if (m.id == 1)
+            for (const auto& spec : m.symbols) range.symbols.push_back({m.id, spec.code});
+    loopback.server->never_answer(ta_select_request_pkt2::ID);
+    Open({CloudCondition(6000, 101, 0, -5)});
+    Tick(kCloudDigitalRoot);
+    Press(YD::kSelect);
+    ASSERT_TRUE(dlg->IsWaiting());
+    EXPECT_TRUE(dlg->GetWaitBox().IsWindowVisible());
+    EXPECT_FALSE(Enabled(YD::kAddCondition)) << "the conditions in use stay as sent";
+    clock.advance(30s);
+    dlg->SendMessage(WM_TIMER, 2, 0);
+    EXPECT_TRUE(said.empty()) << "thirty seconds are still waited";
+    clock.advance(1ms);
+    dlg->SendMessage(WM_TIMER, 2, 0);
+    EXPECT_EQ(said, std::vector<std::wstring>{L"云选股请求超时，请重新请求数据！"});
+    EXPECT_FALSE(dlg->IsWaiting());
+    EXPECT_FALSE(dlg->GetWaitBox().IsWindowVisible());
+
+    // The reply never came: asking again is answered by the next reply.
+    loopback.server->clear_faults();
+    said.clear();
+    Press(YD::kSelect);
+    ASSERT_TRUE(dlg->IsWaiting());
+    ASSERT_TRUE(DeliverUntil([&] { return !dlg->IsWaiting(); }, 10000)) << "the reply of the request asked again";
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0], L"云选股请求超时，请重新请求数据！");
 }
 
 }  // namespace

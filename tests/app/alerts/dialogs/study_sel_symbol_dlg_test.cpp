@@ -1,7 +1,8 @@
 // The condition screening dialog against the loopback server: a formula condition run over a small
-// range selects what the stocks' own day bars say and publishes 临时选股; 停止 publishes what was
-// found so far and keeps the conditions of the run out of reach meanwhile; the range tree's
-// sections and default range; plans saved, refused, overwritten and imported.
+// range selects what the stocks' own day bars say and publishes 临时选股; formulas over data older
+// than market 2's trade day ask for the download first; 停止 publishes what was found so far and
+// keeps the conditions of the run out of reach meanwhile; the range tree's sections and default
+// range; plans saved, refused, overwritten and imported; the result copied into a chosen block.
 #include "app/alerts/dialogs/sel_plan_dlg.h"
 #include "app/alerts/dialogs/study_sel_symbol_dlg.h"
 #include "app/alerts/selector_plan.h"
@@ -21,6 +22,7 @@
 #include "platform/winui/testing.h"
 #include "tests/app/alerts/result_frame.h"
 #include "tests/app/alerts/staring_range_source.h"
+#include "tests/app/blocks/dialogs/block_choice_answers.h"
 #include "tests/app/formulas/formula_fixture.h"
 #include "tests/data/kline_server_world.h"
 
@@ -31,6 +33,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -97,6 +101,7 @@ protected:
         formula_test::fresh_store(store_folder.path());
         AnswerMessageBoxes([this](const MessageBoxCall& call) {
             said.push_back(call.text);
+            captions.push_back(call.caption);
             return box_answer;
         });
         ASSERT_TRUE(frame.Make());
@@ -212,6 +217,7 @@ protected:
     screening_test::ResultFrame frame;
     std::unique_ptr<SD> dlg;
     std::vector<std::wstring> said;
+    std::vector<std::wstring> captions;
     int box_answer = IDOK;
     std::shared_ptr<GatedStudy::Gate> gate = std::make_shared<GatedStudy::Gate>();
     std::vector<std::vector<symbol_info>> downloads;
@@ -274,6 +280,107 @@ TEST_F(ConditionScreening, AFormulaConditionSelectsWhatTheStocksOwnBarsSayAndFil
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(downloads[0], source.members);
     EXPECT_EQ(download_items, (std::vector<uint16_t>{101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221}));
+}
+
+// Market 2 with its Shanghai stocks on both sides, so that it has a trade date to compare with
+// the date of the last after-hours download.
+class ConditionScreeningOverMarketTwo : public ConditionScreening {
+protected:
+    static quote_server::data_options WithMarketTwo()
+    {
+        quote_server::data_options data = dmc_test::small_data();
+        data.market2_stocks = true;
+        return data;
+    }
+    quote_fixture::installation installation() const override
+    {
+        return quote_server::server_installation(WithMarketTwo());
+    }
+};
+
+TEST_F(ConditionScreeningOverMarketTwo, OnlyFormulasOverDataOlderThanTheTradeDateAskForTheDownloadFirst)
+{
+    restart_server(WithMarketTwo());
+    ASSERT_TRUE(QuoApi::AddMarket(2));
+    log_in();
+    ASSERT_TRUE(NetApi::RequestMarketStatus(2));
+    ASSERT_TRUE(wait_for<dm_evt_market_status>([](const auto& e) { return e.market == 2; }));
+    qen::xdate trade_date;
+    ASSERT_LT(QuoApi::GetMarketTradeDate(trade_date, 2), 100);
+    const uint32_t today = trade_date.get_date();
+    ASSERT_NE(today, 20200101u) << "a missing Tip.ini must differ from the trade date";
+    ASSERT_TRUE(formula_test::store().AddStudy(formula_test::study("UPDAY", "SELECT(C>O);", kStudyUser, {})));
+    ListSource source;
+    source.members = {{2, "600000"}, {2, "601318"}};
+    const std::string tip = XPath::CombinePath(XPath::GetMainPath(), "Tip.ini");
+
+    struct Case {
+        const char* name;
+        std::optional<uint32_t> tip_date;  // none: no Tip.ini
+        bool formula;                      // else a quote condition
+        int answer;
+        bool asked;
+        bool runs;
+        uint32_t trade_date = 0;  // market 2's from here on, as its status names it; 0: the server's
+    };
+    const Case cases[] = {
+        {"no Tip.ini, Cancel", std::nullopt, true, IDCANCEL, true, true},
+        {"no Tip.ini, OK", std::nullopt, true, IDOK, true, false},
+        {"Tip.ini of another day, OK", 20240102u, true, IDOK, true, false},
+        {"Tip.ini of the trade date", today, true, IDOK, false, true},
+        {"a quote condition only", std::nullopt, false, IDOK, false, true},
+        {"no Tip.ini on a trade date of 20200101", std::nullopt, true, IDOK, false, true, 20200101u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.trade_date) {
+            market_status_response_pkt2 status;
+            status.market = 2;
+            status.date = qen::xdate(c.trade_date);
+            status.time = qen::xtime(100000u);
+            status.status = 1;
+            ASSERT_LT(dmc_QM::get_mutable_instance().recv_market_status_recovery(status), 100);
+        }
+        std::filesystem::remove(tip);
+        if (c.tip_date) std::ofstream(tip) << "[TradeDate]\nDate=" << *c.tip_date << "\n";
+        said.clear();
+        captions.clear();
+        downloads.clear();
+        frame.posts.clear();
+        frame.sentCommands.clear();
+        box_answer = c.answer;
+        std::shared_ptr<TAS_Study> condition;
+        if (c.formula) {
+            auto formula = std::make_shared<TAS_TAStudy>("UPDAY", kStudyKindFormula);
+            formula->SetDays(1);
+            formula->SetCalcType(kCalcSelect);
+            condition = formula;
+        } else {
+            condition = std::make_shared<TAS_Memory>(gbk("现价"), kStudyKindQuote);
+        }
+        DefaultPlan({condition});
+        Open(source);
+        Tick("mine");
+        Press(SD::kRun);
+        if (c.runs) ASSERT_TRUE(RunEnds());
+        Pump();
+        EXPECT_EQ(said, c.asked ? std::vector<std::wstring>{L"本地数据可能不全，需要先下载数据。是否下载？"}
+                                : std::vector<std::wstring>{});
+        if (c.asked) EXPECT_EQ(captions, std::vector<std::wstring>{L"下载数据"});
+        if (c.runs) {
+            EXPECT_TRUE(frame.sentCommands.empty());
+            ASSERT_EQ(frame.posts.size(), 3u);
+            EXPECT_EQ(frame.posts[0], "command 4409");
+            EXPECT_EQ(downloads, std::vector<std::vector<symbol_info>>{source.members}) << "connected: fetched first";
+        } else {
+            EXPECT_EQ(frame.sentCommands, std::vector<UINT>{SD::kDownloadCommand}) << "the download window instead";
+            EXPECT_FALSE(dlg->IsRunning());
+            EXPECT_EQ(Text(SD::kRun), L"执行");
+            EXPECT_TRUE(frame.posts.empty());
+            EXPECT_TRUE(downloads.empty());
+        }
+        dlg->DestroyWindow();
+    }
 }
 
 TEST_F(ConditionScreening, StopPublishesThePartialResultAndTheConditionsStayOutOfReachMeanwhile)
@@ -403,6 +510,11 @@ TEST_F(ConditionScreening, PlansAreSavedRefusedOverwrittenAndImported)
     Open(source);
     EXPECT_TRUE(Rows().empty()) << "no 默认方案 yet: no rows, no message";
     EXPECT_TRUE(said.empty());
+    dlg->DestroyWindow();
+    TAS_Plan first;
+    ASSERT_TRUE(Plans().FindPlan(SD::kDefaultPlan, first)) << "closing stores the conditions, none";
+    EXPECT_TRUE(first.conditions.empty());
+    Open(source);
 
     std::wstring entered;
     OnModalLoop([&](CWnd* shown) {
@@ -463,6 +575,54 @@ TEST_F(ConditionScreening, PlansAreSavedRefusedOverwrittenAndImported)
     EXPECT_EQ(stored.conditions.size(), 1u);
     EXPECT_EQ(stored.And, 0);
     EXPECT_EQ(stored.NoST, 1);
+}
+
+TEST_F(ConditionScreening, TheResultGoesIntoAChosenBlockWhoseMembersGoOnlyWhenTheUserSaysSo)
+{
+    ListSource source;
+    source.members = {{stock, "A1"}, {stock, "A2"}, {stock, "A3"}};
+    gate->order = source.members;
+    gate->from = 2;
+    gate->off = true;  // the first two pass, the third fails at once
+    DefaultPlan({std::make_shared<GatedStudy>(gate)});
+    Open(source);
+    Press(SD::kImportBlock);
+    EXPECT_EQ(said, std::vector<std::wstring>{L"没有需要导出的股票品种！"}) << "no run yet";
+    Tick("mine");
+    Press(SD::kRun);
+    ASSERT_TRUE(RunEnds());
+
+    const block_info picked = user_blocks::Block("Picked");
+    BlockApi::Create(picked.category, picked.name);
+    AddBlockCmdId(picked);
+    const symbol_info old_member{stock, "OLD"};
+    AnswerBlockChoice(picked);
+    struct Case {
+        const char* name;
+        int answer;
+        std::vector<symbol_info> members;
+    };
+    const Case cases[] = {
+        {"kept", IDCANCEL, {old_member, source.members[0], source.members[1]}},
+        {"replaced", IDOK, {source.members[0], source.members[1]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockApi::ClearMember(picked);
+        BlockApi::AddMembers(picked, {old_member});
+        Pump();
+        said.clear();
+        captions.clear();
+        frame.posts.clear();
+        box_answer = c.answer;
+        Press(SD::kImportBlock);
+        EXPECT_EQ(said, std::vector<std::wstring>{L"选中板块有股票品种，是否删除原有板块股票品种？"});
+        EXPECT_EQ(captions, std::vector<std::wstring>{L"删除板块股票品种"});
+        EXPECT_EQ(Members(picked), c.members);
+        Pump();
+        EXPECT_EQ(frame.posts, (std::vector<std::string>{"command 4409", "command " + std::to_string(GetBlockCmdId(picked)),
+                                                         "block Picked"}));
+    }
 }
 
 }  // namespace
