@@ -64,22 +64,6 @@ protected:
         return false;
     }
 
-    static std::wstring text_of(CWnd* wnd)
-    {
-        CString text;
-        wnd->GetWindowText(text);
-        return text.GetString();
-    }
-
-    static void click_button(CWnd* dialog, int id)
-    {
-        CWnd* button = dialog->GetDlgItem(id);
-        CRect rect;
-        button->GetClientRect(&rect);
-        Click(button, rect.CenterPoint());
-        Pump(100);
-    }
-
     CSBitmapButton* info_button(UINT id) const { return main->GetInfoBar()->GetButton(id); }
 
     // Whether the info bar's alert field shows anything besides its background.
@@ -118,7 +102,8 @@ TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
     CRect rect;
     ASSERT_TRUE(list->GetSheet().GetItemVisibleRect(row, rect));
     Click(&list->GetSheet(), rect.CenterPoint());
-    press(list, VK_RETURN);
+    EXPECT_TRUE(has_focus(list)) << "a click on a row gives the list the keyboard";
+    press_key(VK_RETURN);
     CTAView* view = wait_for_view<CTAView>([&](CTAView* v) { return v->GetCurrentSymbol().code == code && v->GetDataSize() > 0; });
     ASSERT_NE(view, nullptr) << "the K-line of " << code;
     const double price = last_price(view);
@@ -134,13 +119,16 @@ TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
             static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
             return;
         }
-        title = text_of(dialog);
+        title = window_text(dialog);
+        // The field emptied, clicked and typed into.
         CWnd* up = prices->GetDlgItem(CAlertPriceDlg::kUpPrice);
         up->SetWindowText(L"");
-        type(up, limit);
-        typed = text_of(up);
+        click_middle(up);
+        EXPECT_TRUE(has_focus(up));
+        type_keys(limit);
+        typed = window_text(up);
         shot("alert-price.png", prices);
-        click_button(prices, IDOK);
+        press_button(prices, IDOK);
     });
     bool chosen = false;
     WhenMenuShows([&] { chosen = ChooseShownMenuItem(L"设置预警"); });
@@ -155,17 +143,14 @@ TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
     EXPECT_EQ(typed, std::wstring(limit));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"预警系统还未启动，你是否启动预警系统？");
-    EXPECT_TRUE(PumpUntil([&] { return text_of(info_button(kStartStopButton)) == L"停止"; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return window_text(info_button(kStartStopButton)) == L"停止"; }, 10000))
         << "the info bar shows the engine running";
 
     // The alert window, from the info bar, lists nothing while the price stays at the limit.
-    CSBitmapButton* alert_list = info_button(kAlertListButton);
-    CRect button;
-    alert_list->GetClientRect(&button);
-    Click(alert_list, button.CenterPoint());
+    click_middle(info_button(kAlertListButton));
     CAlertInfoDlg* window = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (window = main->GetAlertWindow()) && window->IsWindowVisible(); }, 10000));
-    EXPECT_EQ(text_of(window), L"条件预警");
+    EXPECT_EQ(window_text(window), L"条件预警");
     ASSERT_TRUE(PumpUntil([&] { return snapshot_requests() > asked_before; }, 30000)) << "the engine asks at its start";
     Pump(1500);
     EXPECT_EQ(window->GetRowCount(), 0) << "the price has not crossed";

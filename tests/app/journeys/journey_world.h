@@ -227,6 +227,17 @@ protected:
         }
     }
 
+    // A window's text, as the trader reads it.
+    static std::wstring window_text(CWnd* wnd)
+    {
+        CString text;
+        wnd->GetWindowText(text);
+        return text.GetString();
+    }
+
+    // A click on a control of a dialog (a button, a field).
+    static void press_button(CWnd* dialog, int id) { click_middle(dialog->GetDlgItem(id)); }
+
     CMainFrame* main = nullptr;
     temp_folder web_tree;
     std::unique_ptr<web_server::web_server> web;

@@ -102,22 +102,6 @@ blocks_on_disk user_blocks_on_disk()
 
 class ScreeningBlocksJourney : public journey::journey_world {
 protected:
-    static std::wstring text_of(CWnd* wnd)
-    {
-        CString text;
-        wnd->GetWindowText(text);
-        return text.GetString();
-    }
-
-    static void click_button(CWnd* dialog, int id)
-    {
-        CWnd* button = dialog->GetDlgItem(id);
-        CRect rect;
-        button->GetClientRect(&rect);
-        Click(button, rect.CenterPoint());
-        Pump(100);
-    }
-
     static void click_list_row(CListCtrl* list, int row)
     {
         CRect rect;
@@ -272,7 +256,7 @@ TEST_F(ScreeningBlocksJourney, AConditionOverTheASharesFindsWhatTheServersBarsSa
             }
             static_cast<CComboBox*>(add->GetDlgItem(CAddSelStucyDlg::kMatch))->SetCurSel(seen.window - 1);
             shot("screening-condition.png", add);
-            click_button(add, IDOK);
+            press_button(add, IDOK);
             return;
         }
         if (dynamic_cast<CDownloadQuoteDlg*>(dialog)) return;  // it closes itself once answered
@@ -282,16 +266,16 @@ TEST_F(ScreeningBlocksJourney, AConditionOverTheASharesFindsWhatTheServersBarsSa
             return;
         }
         CMutiTreeCtrl& tree = screening->GetTree();
-        click_button(screening, CStudySelSymbolDlg::kUntickAll);
+        press_button(screening, CStudySelSymbolDlg::kUntickAll);
         HTREEITEM shares = child_named(tree, child_named(tree, nullptr, L"沪深分类"), L"沪深A股");
         ASSERT_NE(shares, nullptr);
         tick(tree, shares);
-        seen.count = text_of(screening->GetDlgItem(CStudySelSymbolDlg::kCount));
+        seen.count = window_text(screening->GetDlgItem(CStudySelSymbolDlg::kCount));
         seen.range = screening->GetRange();
         // The bars as the server sends them, not adjusted for dividends.
         if (screening->IsDlgButtonChecked(CStudySelSymbolDlg::kBackward) == BST_CHECKED)
-            click_button(screening, CStudySelSymbolDlg::kBackward);
-        click_button(screening, CStudySelSymbolDlg::kAddCondition);
+            press_button(screening, CStudySelSymbolDlg::kBackward);
+        press_button(screening, CStudySelSymbolDlg::kAddCondition);
         auto* conditions = static_cast<CListBox*>(screening->GetDlgItem(CStudySelSymbolDlg::kConditions));
         ASSERT_EQ(conditions->GetCount(), 1);
         CString row;
@@ -299,28 +283,28 @@ TEST_F(ScreeningBlocksJourney, AConditionOverTheASharesFindsWhatTheServersBarsSa
         seen.condition = row.GetString();
 
         // The first run asks for the day data; the download window fetches them.
-        click_button(screening, CStudySelSymbolDlg::kRun);
+        press_button(screening, CStudySelSymbolDlg::kRun);
         for (const MessageBoxCall& box : boxes) seen.questions.push_back(box.text);
         auto* download = dynamic_cast<CDownloadDlg*>(CWnd::FromHandle(::GetActiveWindow()));
         ASSERT_NE(download, nullptr) << "the download window";
         auto* types = static_cast<CTreeCtrl*>(download->GetDlgItem(CDownloadDlg::kTypeTree));
         tick(*types, child_named(*types, types->GetRootItem(), L"日线数据"));
         if (download->IsDlgButtonChecked(CDownloadDlg::kAllShares) != BST_CHECKED)
-            click_button(download, CDownloadDlg::kAllShares);
-        click_button(download, CDownloadDlg::kStartStop);
+            press_button(download, CDownloadDlg::kAllShares);
+        press_button(download, CDownloadDlg::kStartStop);
         seen.downloaded = PumpUntil([&] { return !download->IsDownloading(); }, 120000);
-        click_button(download, IDCANCEL);
+        press_button(download, IDCANCEL);
 
-        click_button(screening, CStudySelSymbolDlg::kRun);
+        press_button(screening, CStudySelSymbolDlg::kRun);
         PumpUntil([&] { return !screening->IsRunning(); }, 120000);
-        seen.button = text_of(screening->GetDlgItem(CStudySelSymbolDlg::kRun));
+        seen.button = window_text(screening->GetDlgItem(CStudySelSymbolDlg::kRun));
         auto* progress = static_cast<CProgressCtrl*>(screening->GetDlgItem(CStudySelSymbolDlg::kProgress));
         seen.progress = progress->GetPos();
         int lower = 0;
         progress->GetRange(lower, seen.progress_end);
-        seen.log = text_of(screening->GetDlgItem(CStudySelSymbolDlg::kLog));
+        seen.log = window_text(screening->GetDlgItem(CStudySelSymbolDlg::kLog));
         shot("screening.png", screening);
-        click_button(screening, IDCANCEL);
+        press_button(screening, IDCANCEL);
     }));
     box_answer = IDOK;
     choose_from_frame_menu(L"选股", L"条件选股");
@@ -397,11 +381,14 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
     std::vector<std::wstring> members_after_add;
     OnModalLoop(ending_on_failure([&](CWnd* dialog) {
         if (auto* name = dynamic_cast<CAddNewBlockDlg*>(dialog)) {
+            // The field emptied, clicked and typed into.
             CWnd* field = name->GetDlgItem(CAddNewBlockDlg::kName);
             field->SetWindowText(L"");
-            type(field, names.at(named++));
+            click_middle(field);
+            EXPECT_TRUE(has_focus(field));
+            type_keys(names.at(named++));
             shot(named == 1 ? "block-new.png" : "block-rename.png", name);
-            click_button(name, IDOK);
+            press_button(name, IDOK);
             return;
         }
         if (auto* picker = dynamic_cast<CSelectSymbolDlg*>(dialog)) {
@@ -417,8 +404,8 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
             click_list_row(symbols, 2);
             KeyUp(VK_CONTROL);
             for (int row = 0; row < 3; ++row) picked.push_back(symbols->GetItemText(row, 0).GetString());
-            EXPECT_NE(text_of(picker->GetDlgItem(CSelectSymbolDlg::kCount)).find(L"已选择 3 只"), std::wstring::npos);
-            click_button(picker, IDOK);
+            EXPECT_NE(window_text(picker->GetDlgItem(CSelectSymbolDlg::kCount)).find(L"已选择 3 只"), std::wstring::npos);
+            press_button(picker, IDOK);
             return;
         }
         auto* manager = dynamic_cast<CSelfSelectSymbolDlg*>(dialog);
@@ -429,27 +416,27 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
         auto* blocks = static_cast<CListCtrl*>(manager->GetDlgItem(CSelfSelectSymbolDlg::kBlocks));
         auto* members = static_cast<CListCtrl*>(manager->GetDlgItem(CSelfSelectSymbolDlg::kMembers));
 
-        click_button(manager, CSelfSelectSymbolDlg::kNewBlock);
+        press_button(manager, CSelfSelectSymbolDlg::kNewBlock);
         PumpUntil([&] { return user_blocks_on_disk().count(first) != 0; }, 10000);
         made = user_blocks_on_disk();
 
-        click_button(manager, CSelfSelectSymbolDlg::kAdd);
+        press_button(manager, CSelfSelectSymbolDlg::kAdd);
         PumpUntil([&] { return user_blocks_on_disk()[first].size() == 3; }, 10000);
         filled = user_blocks_on_disk();
-        count_after_add = text_of(manager->GetDlgItem(CSelfSelectSymbolDlg::kCount));
+        count_after_add = window_text(manager->GetDlgItem(CSelfSelectSymbolDlg::kCount));
         for (int row = 0; row < members->GetItemCount(); ++row) members_after_add.push_back(members->GetItemText(row, 0).GetString());
         shot("block-manager.png", manager);
 
-        click_button(manager, CSelfSelectSymbolDlg::kRenameBlock);
+        press_button(manager, CSelfSelectSymbolDlg::kRenameBlock);
         PumpUntil([&] { return user_blocks_on_disk().count(second) != 0 && user_blocks_on_disk().count(first) == 0; }, 10000);
         renamed = user_blocks_on_disk();
         EXPECT_NE(list_row_named(blocks, names[1]), -1) << "the list shows the new name";
 
-        click_button(manager, CSelfSelectSymbolDlg::kDeleteBlock);
+        press_button(manager, CSelfSelectSymbolDlg::kDeleteBlock);
         PumpUntil([&] { return user_blocks_on_disk().count(second) == 0; }, 10000);
         deleted = user_blocks_on_disk();
         EXPECT_EQ(blocks->GetItemCount(), 0);
-        click_button(manager, IDOK);
+        press_button(manager, IDOK);
     }));
     WhenMenuShows([] { ChooseShownMenuItem(L"自定义板块管理"); });
     Click(&strip, on_tab);
