@@ -52,6 +52,9 @@ protected:
         if (web) web->stop();
     }
 
+    // The server serves market 2's stocks as scripts/run starts it.
+    void adjust_server(quote_server::server_options& options) override { options.data.market2_stocks = true; }
+
     // Starts the program; false (with the test failed) when no main window came up.
     bool start()
     {

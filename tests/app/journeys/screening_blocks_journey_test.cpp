@@ -394,9 +394,9 @@ TEST_F(ScreeningBlocksJourney, ABlockMadeFilledRenamedAndDeletedIsOnDiskAfterEac
         if (auto* picker = dynamic_cast<CSelectSymbolDlg*>(dialog)) {
             auto* ranges = static_cast<CListCtrl*>(picker->GetDlgItem(CSelectSymbolDlg::kRanges));
             auto* symbols = static_cast<CListCtrl*>(picker->GetDlgItem(CSelectSymbolDlg::kSymbols));
-            // The loopback market's stocks are on its main board.
+            // The A shares of both exchanges, the picker's list 沪深A股.
             for (int row = 0; row < ranges->GetItemCount() && symbols->GetItemCount() < 3; ++row)
-                if (ranges->GetItemText(row, 0) == L"Main board") click_list_row(ranges, row);
+                if (ranges->GetItemText(row, 0) == L"沪深A股") click_list_row(ranges, row);
             ASSERT_GE(symbols->GetItemCount(), 3);
             click_list_row(symbols, 0);
             KeyDown(VK_CONTROL);
