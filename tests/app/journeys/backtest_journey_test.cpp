@@ -210,25 +210,6 @@ protected:
         return chosen;
     }
 
-    static void click_control(CWnd* dialog, int id)
-    {
-        CWnd* control = dialog->GetDlgItem(id);
-        ASSERT_NE(control, nullptr) << id;
-        CRect rect;
-        control->GetClientRect(&rect);
-        Click(control, rect.CenterPoint());
-        Pump(100);
-    }
-
-    // Keys typed where the focus is, one by one.
-    static void type_keys(const std::wstring& text)
-    {
-        for (wchar_t c : text) {
-            KeyPress(c, std::wstring(1, c));
-            Pump();
-        }
-    }
-
     // A button drawn by a view (not a window of its own), clicked where it is drawn.
     static void click_drawn(CWnd* view, const XButton* button)
     {
@@ -295,8 +276,8 @@ protected:
             }
             if (!dynamic_cast<CStudyReviewDlg*>(d)) return;
             if (!keep) {
-                click_control(d, CStudyReviewDlg::kSelectFormula);
-                click_control(d, CStudyReviewDlg::kSelectSymbol);
+                press_button(d, CStudyReviewDlg::kSelectFormula);
+                press_button(d, CStudyReviewDlg::kSelectSymbol);
                 d->GetDlgItem(CStudyReviewDlg::kAdjust)->SetFocus();
                 KeyPress(VK_UP);
                 Pump(100);
@@ -306,7 +287,7 @@ protected:
             adjust_line = text_of(d->GetDlgItem(CStudyReviewDlg::kAdjust));
             money_lines = {text_of(d->GetDlgItem(CStudyReviewDlg::kCapital)), text_of(d->GetDlgItem(CStudyReviewDlg::kFee))};
             shot("backtest-settings.png", d);
-            click_control(d, IDOK);
+            press_button(d, IDOK);
         });
     }
 
@@ -321,7 +302,7 @@ protected:
                     Click(&tree, rect.CenterPoint());
                     Pump(50);
                 }
-        click_control(picker, IDOK);
+        press_button(picker, IDOK);
     }
 
     CStudyReviewView* review_page()
@@ -453,10 +434,10 @@ TEST_F(BacktestJourney, ATrainingSessionRevealsBarsTradesThemAndKeepsItsFills)
     // the run begins with the first bar alone).
     OnModalLoop([this](CWnd* d) {
         if (!dynamic_cast<CDrillInitDlg*>(d)) return;
-        click_control(d, CDrillInitDlg::kCurrentSymbol);
-        click_control(d, CDrillInitDlg::kFromDate);
+        press_button(d, CDrillInitDlg::kCurrentSymbol);
+        press_button(d, CDrillInitDlg::kFromDate);
         shot("training-setup.png", d);
-        click_control(d, IDOK);
+        press_button(d, IDOK);
     });
     click_drawn(view, panel->GetButton(CDrillCtrlView::kStart));
     OnModalLoop({});
@@ -489,9 +470,9 @@ TEST_F(BacktestJourney, ATrainingSessionRevealsBarsTradesThemAndKeepsItsFills)
         OnModalLoop([&](CWnd* d) {
             if (!dynamic_cast<CDrillTradeDlg*>(d)) return;
             largest = text_of(d->GetDlgItem(CDrillTradeDlg::kLargest));
-            click_control(d, fraction);
+            press_button(d, fraction);
             shot(command == CDrillCtrlView::kBuy ? "training-buy.png" : "training-sell.png", d);
-            click_control(d, CDrillTradeDlg::kConfirm);
+            press_button(d, CDrillTradeDlg::kConfirm);
         });
         click_drawn(view, panel->GetButton(command));
         OnModalLoop({});
@@ -540,7 +521,7 @@ TEST_F(BacktestJourney, ATrainingSessionRevealsBarsTradesThemAndKeepsItsFills)
             if (!dynamic_cast<CDrillTradeDetail*>(d)) return;
             listed = shown_fills(d);
             if (!away) shot("training-fills.png", d);
-            click_control(d, IDCANCEL);
+            press_button(d, IDCANCEL);
         });
         click_drawn(view, panel->GetButton(CDrillCtrlView::kDetail));
         OnModalLoop({});

@@ -134,18 +134,6 @@ protected:
         type_keys(text);
     }
 
-    // The same typed on whatever has the keyboard focus, as a user types after clicking a field.
-    static void type_keys(const std::wstring& text)
-    {
-        for (wchar_t c : text) {
-            int key = 0xBA;
-            if (c >= L'a' && c <= L'z') key = c - L'a' + L'A';
-            else if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) key = c;
-            qen::winui::testing::KeyPress(key, std::wstring(1, c));
-            qen::winui::testing::Pump();
-        }
-    }
-
     // A click on a part of the frame's title band (menu item, tool button), in window
     // coordinates.
     void press_title(const CRect& window_rect)
@@ -168,15 +156,6 @@ protected:
     static void press_key(int vk)
     {
         qen::winui::testing::KeyPress(vk, vk == VK_RETURN ? L"\r" : L"");
-        qen::winui::testing::Pump(100);
-    }
-
-    // A click in the middle of a window's client area.
-    static void click_middle(CWnd* wnd)
-    {
-        CRect rect;
-        wnd->GetClientRect(&rect);
-        qen::winui::testing::Click(wnd, rect.CenterPoint());
         qen::winui::testing::Pump(100);
     }
 
