@@ -2,16 +2,20 @@
 // day K-lines are the server's history, and the MA and MACD values the pane titles show under
 // the cross-hair equal a computation of our own from the server's bars; Up and Down zoom,
 // Left and Right move the cross-hair; the 5-minute entry of the period bar asks for and shows
-// 5-minute bars; 分时走势 shows today's minutes against the previous close.
+// 5-minute bars; 分时走势 shows today's minutes against the previous close, and the server's
+// pushes move its last minute.
 #include "app/chartviews/min_view.h"
-#include "data/xmincontext.h"
-#include "data/xmindata.h"
 #include "app/chartviews/ta_view.h"
+#include "app/charts/chart_curve.h"
+#include "app/charts/chart_min_vol_stick.h"
 #include "app/charts/chart_title.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
+#include "app/charts/xw_min.h"
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/reports/quote_report_views.h"
+#include "data/xmincontext.h"
+#include "data/xmindata.h"
 #include "data/xtadata.h"
 #include "tests/app/journeys/journey_world.h"
 #include "tools/quote-server/market_data_generator.h"
@@ -65,6 +69,25 @@ Macd macd_at(const std::vector<double>& closes, int at)
     const std::vector<double> dea = exponential_average(dif, 9);
     const auto i = static_cast<size_t>(at);
     return {dif[i], dea[i], (dif[i] - dea[i]) * 2};
+}
+
+// The last minute of today the intraday view shows: where it is, the price the curve is drawn
+// at and the volume of its stick.
+struct ShownMinute {
+    int index = -1;
+    double price = 0, volume = 0;
+    bool operator!=(const ShownMinute& other) const
+    {
+        return index != other.index || price != other.price || volume != other.volume;
+    }
+};
+
+ShownMinute last_shown_minute(CMinView* view)
+{
+    XWMin& pane = view->GetPricePane();
+    const int count = pane.GetPriceCurve()->GetCount();
+    if (count == 0) return {};
+    return {count - 1, pane.GetPriceCurve()->GetValue(count - 1), pane.GetVolumeSticks()->GetValue(count - 1)};
 }
 
 class ChartingJourney : public journey::journey_world {
@@ -127,13 +150,20 @@ TEST_F(ChartingJourney, DayBarsIndicatorsZoomCrossHairFiveMinuteBarsAndTodaysMin
     }
     shot("kline-day.png");
 
-    // Up zooms in, Down out again; the newest bar stays at the right edge.
+    // Up shows 0.71 times the bars, Down 1.4 times those, each rounded to whole bars: the steps
+    // are not each other's inverse, so the count may come back a bar short. The newest bar stays
+    // at the right edge.
     EXPECT_TRUE(has_focus(view)) << "the K-line page opened with the keyboard on its view";
+    const auto rounded = [](int bars, double factor) { return static_cast<int>(bars * factor + 0.5); };
     const int visible = view->GetVisibleCount();
+    ASSERT_GT(visible, 40);
     press_key(VK_UP);
-    EXPECT_LT(view->GetVisibleCount(), visible);
+    const int zoomed_in = view->GetVisibleCount();
+    EXPECT_EQ(zoomed_in, rounded(visible, 0.71));
+    EXPECT_EQ(view->GetLastIndex(), view->GetDataSize() - 1);
     press_key(VK_DOWN);
-    EXPECT_EQ(view->GetVisibleCount(), visible);
+    EXPECT_EQ(view->GetVisibleCount(), rounded(zoomed_in, 1.4));
+    EXPECT_NEAR(view->GetVisibleCount(), visible, 1);
     EXPECT_EQ(view->GetLastIndex(), view->GetDataSize() - 1);
 
     // The cross-hair on the last bar of history: its values in the titles of the main pane
@@ -193,6 +223,22 @@ TEST_F(ChartingJourney, DayBarsIndicatorsZoomCrossHairFiveMinuteBarsAndTodaysMin
     EXPECT_EQ(today->m_date, context.m_tradeDate);
     EXPECT_NEAR(context.m_fPreClose, history.back().close, 0.005) << "yesterday's close";
     shot("intraday.png");
+
+    // The server's pushes move the last minute as the view shows it: its price on the curve or
+    // its volume stick, which are the minutes the view then holds.
+    const ShownMinute before = last_shown_minute(minutes);
+    ASSERT_EQ(before.index, today->m_nCount - 1) << "the curve reaches the last minute held";
+    ASSERT_TRUE(PumpUntil([&] {
+        server->push_now();
+        Pump(50);
+        return last_shown_minute(minutes) != before;
+    }, 30000)) << "a push changes the last minute shown";
+    const ShownMinute after = last_shown_minute(minutes);
+    EXPECT_GE(after.index, before.index);
+    ASSERT_TRUE(context.GetMinDataByPos(context.GetMinDataSize() - 1, today));
+    ASSERT_EQ(after.index, today->m_nCount - 1);
+    EXPECT_EQ(after.price, today->m_bufPrice[static_cast<size_t>(after.index)]);
+    EXPECT_EQ(after.volume, today->m_bufVolumeDelta[static_cast<size_t>(after.index)]);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // A drawing of a trader's day: on the K-line page Alt+F12 shows the drawing palette, its "线段"
-// button and a drag across the main pane draw a trend line; it is still on the pane, at the same
-// bars and prices, after the page went to another symbol and back, and after a restart of the
-// program (the user's drawing file).
+// button and a drag from one bar to another on the main pane draw a trend line between those
+// bars; it is still on the pane, at the same bars and prices, after the page went to another
+// symbol and back, and after a restart of the program (the user's drawing file).
 #include "app/chartviews/ta_view.h"
+#include "app/charts/chart_axis.h"
 #include "app/charts/chart_board.h"
 #include "app/charts/draw_record.h"
 #include "app/charts/draw_tool_dlg.h"
 #include "app/charts/ta_study.h"
+#include "data/xtadata.h"
 #include "tests/app/journeys/journey_world.h"
 
 #include <filesystem>
@@ -65,12 +67,30 @@ protected:
         ASSERT_EQ(palette->GetCurrentTool(), kSegmentTool) << "a click on the palette's button picks its tool";
     }
 
-    // A drag from a third to two thirds across the main pane's plot.
-    static void drag_across_main_pane(CTAView* view)
+    // The bars of the main pane a drag runs between, as a trader draws a line from one bar to
+    // another: a third and two thirds of the way along the bars shown (which fill only part of a
+    // wide pane when the symbol has few).
+    struct Drag {
+        int from_bar, to_bar;
+    };
+    static Drag drag_bars(CTAView* view)
     {
-        const RECT pane = view->GetPaneRects().front();
-        const CPoint from(pane.left + (pane.right - pane.left) / 3, pane.top + (pane.bottom - pane.top) * 2 / 3);
-        const CPoint to(pane.left + (pane.right - pane.left) * 2 / 3, pane.top + (pane.bottom - pane.top) / 3);
+        const int first = view->GetFirstIndex(), shown = view->GetLastIndex() - first + 1;
+        return {first + shown / 3, first + shown * 2 / 3};
+    }
+
+    // The drag over the main pane from low at the one bar to high at the other.
+    static void drag_across_main_pane(CTAView* view, const Drag& drag)
+    {
+        XWTAStudy* pane = view->GetPane(0);
+        XChartAxis* axis = pane->GetAxis();
+        CRect plot(*axis->GetPlotRect());
+        pane->LocalToClient(&plot);
+        const auto centre_of = [&](int bar) {
+            return plot.left + static_cast<int>(axis->GetHalfBar() + (bar - view->GetFirstIndex()) * axis->GetBarWidth());
+        };
+        const CPoint from(centre_of(drag.from_bar), plot.top + plot.Height() * 2 / 3);
+        const CPoint to(centre_of(drag.to_bar), plot.top + plot.Height() / 3);
         MouseMove(view, from);
         MouseDown(view, from);
         for (int step = 1; step <= 4; ++step) MouseMove(view, from + CSize((to.x - from.x) * step / 4, (to.y - from.y) * step / 4));
@@ -86,11 +106,15 @@ TEST_F(DrawingJourney, ATrendLineStaysOverASymbolSwitchAndARestart)
     CTAView* view = kline_on("000002");
     ASSERT_NE(view, nullptr);
     pick_segment_tool(view);
-    drag_across_main_pane(view);
+    const Drag drag = drag_bars(view);
+    ASSERT_LT(drag.from_bar, drag.to_bar);
+    drag_across_main_pane(view, drag);
     const std::vector<XDrawRecord> drawn = drawings_of(view);
     ASSERT_EQ(drawn.size(), 1u) << "one line drawn";
     EXPECT_EQ(drawn[0].pointCount, 2);
-    EXPECT_LT(drawn[0].anchors[0], drawn[0].anchors[1]) << "left to right";
+    const qen::xdatetime* times = view->GetTAData()->GetDateTimeBuffer();
+    EXPECT_EQ(drawn[0].anchors[0], times[drag.from_bar]) << "from the bar where the drag began";
+    EXPECT_EQ(drawn[0].anchors[1], times[drag.to_bar]) << "to the bar where it ended";
     EXPECT_LT(drawn[0].prices[0], drawn[0].prices[1]) << "rising";
     shot("kline-trend-line.png");
 

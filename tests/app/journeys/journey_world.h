@@ -44,7 +44,12 @@ protected:
             net += std::string("<") + service + " URL=\"" + web->base_url() + "/" + service + "\"/>\n";
         net += "<CLOUDDATA URL=\"" + web->base_url() + "\"/>\n</NET_V1>\n";
         write_sys("Net.xml", net);
+        use_screen();
     }
+
+    // The screen scripts/run gives the program on Xvfb; the platform's default one is too narrow
+    // for the title band's items.
+    static void use_screen() { qen::winui::testing::SetScreens({{{0, 0, 1600, 900}, {0, 0, 1600, 860}}}); }
 
     void TearDown() override
     {
@@ -74,6 +79,7 @@ protected:
         // start's login window at once.
         qen::winui::testing::ResetHooks();
         install_answers();
+        use_screen();
         frame_test::single<CFrameManager>().Reset();
         // The client as a new process has it.
         dmc_test::start_client_afresh();

@@ -15,13 +15,6 @@ constexpr UINT kBack = 4201;
 
 class PagesJourney : public journey::journey_world {
 protected:
-    void SetUp() override
-    {
-        journey_world::SetUp();
-        // The screen scripts/run gives the program on Xvfb.
-        SetScreens({{{0, 0, 1600, 900}, {0, 0, 1600, 860}}});
-    }
-
     // The page commands of the 版面 menu, in its order.
     std::vector<UINT> page_commands()
     {

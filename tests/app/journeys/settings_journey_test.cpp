@@ -17,13 +17,6 @@ constexpr int kSystemMenu = 0;
 
 class SettingsJourney : public journey::journey_world {
 protected:
-    void SetUp() override
-    {
-        journey_world::SetUp();
-        // The screen scripts/run gives the program on Xvfb.
-        SetScreens({{{0, 0, 1600, 900}, {0, 0, 1600, 860}}});
-    }
-
     // Opens the frame's menu `index` from the title bar and chooses `command` in it, as the mouse does.
     void choose(int index, UINT command)
     {
