@@ -4,6 +4,8 @@
 #include "base/common/xpath.h"
 #include "base/replace_file.h"
 
+#include <boost/serialization/singleton.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -26,9 +28,11 @@ int WordOfType(uint8_t type)
 // The header is a version word and an entry count.
 constexpr std::size_t kHeaderSize = 8;
 
+std::string UserRecordsFile() { return XPath::CombinePath(XPath::GetUserPath(), "DownloadInfo.dn"); }
+
 }  // namespace
 
-_DownloadInfo::_DownloadInfo() : _DownloadInfo(XPath::CombinePath(XPath::GetUserPath(), "DownloadInfo.dn")) {}
+_DownloadInfo::_DownloadInfo() : _DownloadInfo(UserRecordsFile()) {}
 
 _DownloadInfo::_DownloadInfo(std::string file) : m_file(std::move(file)) { Load(); }
 
@@ -41,6 +45,11 @@ _DownloadInfo::~_DownloadInfo()
 bool _DownloadInfo::Load()
 {
     std::lock_guard guard(m_lock);
+    return LoadLocked();
+}
+
+bool _DownloadInfo::LoadLocked()
+{
     if (m_loaded)
         return true;
     m_loaded = true;
@@ -57,10 +66,28 @@ bool _DownloadInfo::Load()
 bool _DownloadInfo::Save()
 {
     std::lock_guard guard(m_lock);
+    return SaveLocked();
+}
+
+bool _DownloadInfo::SaveLocked()
+{
     if (!qen::replace_file(m_file, Format(m_records)))
         return false;
     m_changed = false;
     return true;
+}
+
+void _DownloadInfo::UseFile(const std::string& file)
+{
+    std::lock_guard guard(m_lock);
+    if (file == m_file)
+        return;
+    if (m_changed)
+        SaveLocked();
+    m_file = file;
+    m_changed = false;
+    m_loaded = false;
+    LoadLocked();
 }
 
 uint32_t _DownloadInfo::GetLastDate(const symbol_info& symbol, uint8_t type)
@@ -116,4 +143,11 @@ bool _DownloadInfo::Parse(const void* bytes, std::size_t len, records_t& records
         records[symbol] = record;
     }
     return true;
+}
+
+_DownloadInfo& UserDownloadRecords()
+{
+    _DownloadInfo& records = boost::serialization::singleton<_DownloadInfo>::get_mutable_instance();
+    records.UseFile(UserRecordsFile());
+    return records;
 }

@@ -1,5 +1,6 @@
 #include "app/account/download_info.h"
 #include "app/account/download_info_symbols.h"
+#include "base/common/xpath.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,31 @@ TEST_F(DownloadInfoFile, ACutFileKeepsTheWholeEntriesBeforeTheCut)
     _DownloadInfo::records_t parsed;
     EXPECT_FALSE(_DownloadInfo::Parse(whole.data(), whole.size() - 3, parsed));
     EXPECT_EQ(parsed.size(), 1u);
+}
+
+// The program's records are built before it knows its folders; a process that comes to a second
+// installation (as a test process does) must not read or write the first one's records there: a
+// download would skip its symbols as up to date, or ask only for the days after their dates.
+TEST(UserDownloadRecords, FollowTheUserFolderAndKeepEachFoldersOwn)
+{
+    temp_folder first, second;
+    const auto install = [](const temp_folder& tree) {
+        XPath::SetProgramFileSource([root = tree.path()] { return root + "/bin/velmor"; });
+    };
+    install(first);
+    UserDownloadRecords().SetLastDate(kA, 2, 20240315u);
+
+    install(second);
+    EXPECT_EQ(UserDownloadRecords().GetLastDate(kA, 2), 0u) << "the second folder has no records yet";
+    EXPECT_EQ(UserDownloadRecords().GetFile(), XPath::CombinePath(XPath::GetUserPath(), "DownloadInfo.dn"));
+    _DownloadInfo firsts(first / "User/DownloadInfo.dn");
+    EXPECT_EQ(firsts.GetLastDate(kA, 2), 20240315u) << "the first folder's change was saved when it was left";
+    UserDownloadRecords().SetLastDate(kB, 4, 20240229u);
+
+    install(first);
+    EXPECT_EQ(UserDownloadRecords().GetLastDate(kA, 2), 20240315u);
+    EXPECT_EQ(UserDownloadRecords().GetLastDate(kB, 4), 0u);
+    XPath::SetProgramFileSource(nullptr);
 }
 
 TEST(DownloadInfoFormat, ALongCodeIsStoredWithAThirtyTwoBitLength)
