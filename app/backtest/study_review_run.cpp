@@ -193,8 +193,8 @@ boost::shared_ptr<XStudyReviewTAData> XStudyReviewRun::LoadData() const
 
 std::unique_ptr<XSimTrade> XStudyReviewRun::OpenAccount(bool futures, int32_t& accountId) const
 {
-    auto trade = std::make_unique<XSimTrade>();
-    if (trade->Init(futures ? 1 : 0) != 0) {
+    std::unique_ptr<XSimTrade> trade = m_makeBook ? m_makeBook() : std::make_unique<XSimTrade>();
+    if (!trade || trade->Init(futures ? 1 : 0) != 0) {
         show_message(m_owner, L"初始化交易失败");
         return nullptr;
     }

@@ -54,6 +54,10 @@ public:
     bool RunReview(CWnd* parent);
     // Called on the UI thread by RunReview once the results of a started run are complete.
     void SetFinishedHandler(std::function<void()> handler) { m_finished = std::move(handler); }
+    // The book each run trades in: a new paper book unless another maker is given (a test's
+    // book that refuses).
+    using BookMaker = std::function<std::unique_ptr<XSimTrade>()>;
+    void SetBookMaker(BookMaker maker) { m_makeBook = std::move(maker); }
 
     // Whether a formula was loaded by a run: the view opens the settings until one has.
     bool HasStudy() const { return m_study != nullptr; }
@@ -138,4 +142,5 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_workerDone{true};
     std::function<void()> m_finished;
+    BookMaker m_makeBook;
 };
