@@ -18,8 +18,10 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +143,8 @@ private:
     std::unique_ptr<CProgressDlg> m_progress;
     std::thread m_worker;
     std::atomic<bool> m_workerDone{true};
+    std::mutex m_workerLock;
+    std::condition_variable m_workerEnded;
     std::function<void()> m_finished;
     BookMaker m_makeBook;
 };
