@@ -293,21 +293,38 @@ TEST_F(Run, TheProgressDialogCountsEveryBarAndClosesItselfAndStopEndsTheReplay)
 {
     const symbol_info s = Stocks().at(0);
     std::vector<Bar> bars;
-    for (const uint32_t day : kline_test::weekdays_before(20240315, 60)) bars.push_back(flat(day, 10));
+    for (const uint32_t day : kline_test::weekdays_before(20240315, 500)) bars.push_back(flat(day, 10));
     GiveBars(s, bars);
     AddFormula("测试", "BUY(C>=12);");
     XStudyReviewRun run;
     Prepare(run, s, "测试");
+    // What each of the run's messages leaves the dialog showing: the first bar's count, in
+    // between at most a few, the last. The first message may come before the dialog's loop has
+    // started (this hook runs then): it is the only one that can.
+    std::vector<std::string> shown;
+    const auto status = [&run] { return qen::text::wide_to_utf8(run.GetProgressDialog().m_status.GetString()); };
+    testing_ui::OnModalLoop([&](CWnd* d) {
+        if (!status().empty()) shown.push_back(status());
+        qen::winui::SetWindowMessageHook(d->GetSafeHwnd(), [&, d](UINT message, WPARAM wp, LPARAM lp, LRESULT& result) {
+            if (message != CProgressDlg::UpdateMessage() || wp != CProgressDlg::kSetPosition) return false;
+            result = d->WindowProc(message, wp, lp);
+            shown.push_back(status());
+            return true;
+        });
+    });
     ASSERT_TRUE(run.RunReview(nullptr));
+    testing_ui::OnModalLoop({});
     CProgressDlg& dialog = run.GetProgressDialog();
-    EXPECT_EQ(qen::text::wide_to_utf8(dialog.m_status.GetString()), "运算中...(60/60)");
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), "运算中...(1/500)");
+    EXPECT_EQ(shown.back(), "运算中...(500/500)");
     EXPECT_EQ(dialog.GetSafeHwnd(), nullptr) << "closed by the run's end";
-    EXPECT_EQ(run.GetEquityCurve().size(), 60u);
+    EXPECT_EQ(run.GetEquityCurve().size(), 500u);
 
     // "停止" as soon as the dialog shows: the replay ends after its bar, the results are whole.
     testing_ui::OnModalLoop([](CWnd* d) { d->SendMessage(WM_COMMAND, MAKEWPARAM(CProgressDlg::kStop, BN_CLICKED), 0); });
     ASSERT_TRUE(run.RunReview(nullptr));
-    EXPECT_LT(run.GetEquityCurve().size(), 60u);
+    EXPECT_LT(run.GetEquityCurve().size(), 500u);
     EXPECT_EQ(run.GetTradeMarks().size(), run.GetEquityCurve().size());
     EXPECT_EQ(run.GetData()->m_vAuxDouble.size(), run.GetEquityCurve().size()) << "finished before RunReview returned";
 }
