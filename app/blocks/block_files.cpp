@@ -148,8 +148,14 @@ bool ParseBlockLine(std::string_view line, int& number, std::string& code)
     return true;
 }
 
+// A symbol of the name table, and whether an import has taken it yet: each symbol has one
+// name, so a name met again is the same symbol again.
+struct NamedSymbol {
+    symbol_info symbol;
+    bool taken = false;
+};
 // Looked up by the lines' views as they are.
-using NameTable = std::map<std::string, symbol_info, std::less<>>;
+using NameTable = std::map<std::string, NamedSymbol, std::less<>>;
 
 // Every quote symbol by name; a later market in the order wins a shared name.
 NameTable BuildNameTable()
@@ -161,10 +167,19 @@ NameTable BuildNameTable()
         QuoApi::GetMarketSymbolInfoVector(symbols, market, 15);
         for (const symbol_info& s : symbols) {
             std::string name = QuoApi::GetSymbolName(s);
-            if (!name.empty()) table[std::move(name)] = s;
+            if (!name.empty()) table[std::move(name)] = {s};
         }
     }
     return table;
+}
+
+// The symbols the list holds already count as taken.
+void MarkListed(const std::vector<symbol_info>& listed, NameTable& table)
+{
+    if (listed.empty()) return;
+    const std::unordered_set<symbol_info, symbol_info_hash> held(listed.begin(), listed.end());
+    for (auto& [name, entry] : table)
+        if (held.count(entry.symbol)) entry.taken = true;
 }
 
 bool IsEbkPath(const std::string& path)
@@ -211,7 +226,8 @@ void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_in
 
 void ImportTextFile(CWnd* owner, const std::string& path, std::vector<symbol_info>& symbols)
 {
-    const NameTable names = BuildNameTable();
+    NameTable names = BuildNameTable();
+    MarkListed(symbols, names);
     std::string utf8;
     if (!ReadWholeFile(owner, path, utf8)) return;
     // The file is UTF-8, converted in a few pieces (line breaks are the same in both), not line
@@ -219,13 +235,14 @@ void ImportTextFile(CWnd* owner, const std::string& path, std::vector<symbol_inf
     const std::string text = Utf8TextToGbk(utf8);
     const std::vector<std::string_view> lines = SplitLines(text);
     std::vector<std::string> unsupported;
-    UniqueAppender accepted(symbols, lines.size());
     for (const std::string_view name : lines) {
         const auto found = names.find(name);
-        if (found != names.end())
-            accepted.Add(found->second);
-        else
+        if (found == names.end()) {
             unsupported.emplace_back(name);
+        } else if (!found->second.taken) {
+            found->second.taken = true;
+            symbols.push_back(found->second.symbol);
+        }
     }
     ReportUnsupported(owner, "产品未全部导入! \n原因是本系统不支持以下品种:\n", unsupported);
 }

@@ -227,6 +227,10 @@ TEST_F(BlockFiles, TextFilesAreUtf8NamesLookedUpWhole)
             if (c.message != head) EXPECT_EQ(messages[0], c.message);
         }
     }
+    // A list that holds a symbol already does not get it again.
+    std::vector<symbol_info> held{{16, "AAPL"}};
+    ImportTextFile(nullptr, Write("names.txt", "Apple\n上证指数\n"), held);
+    EXPECT_EQ(held, (std::vector<symbol_info>{{16, "AAPL"}, {2, "000001"}}));
 }
 
 }  // namespace
