@@ -78,7 +78,7 @@ std::string UserFolder() { return XPath::GetUserPath(); }
 CDownloadDlg::CDownloadDlg(CWnd* parent, download_services* services, _DownloadInfo* records)
     : CDialog(kTemplate, parent),
       m_services(services ? *services : ClientDownloadServices()),
-      m_records(records ? *records : boost::serialization::singleton<_DownloadInfo>::get_mutable_instance()),
+      m_records(records ? *records : UserDownloadRecords()),
       m_engine(m_services, m_records),
       m_receiver(this)
 {

@@ -26,6 +26,12 @@ const wchar_t* PeriodName(uint16_t period)
     }
 }
 
+// Whether a history answer carried bars, up to a valid last date.
+bool CarriesBars(const date_range_t& range)
+{
+    return !range.begin.isempty() && !range.end.isempty() && range.count != 0 && range.end.isvalid();
+}
+
 constexpr int32_t kWholeDayHistory = 1000000;
 constexpr int32_t kMinuteHistory = 4800;
 
@@ -79,6 +85,7 @@ void CDownloadEngine::Begin(const run_t& run)
     m_slots = {};
     m_queue.clear();
     m_pending.clear();
+    m_unstored.clear();
     m_timeouts = 0;
     m_history_size = kHistoryRequestSize;
     m_symbols = run.symbols;
@@ -276,29 +283,57 @@ void CDownloadEngine::OnHistoryAnswer(const qen::evt::evtbase& evt)
     std::lock_guard guard(m_lock);
     if (!e.carried.begin.isempty()) {
         const uint8_t type = TypeOfPeriod(e.type);
-        if (type != 0 && !e.carried.end.isempty() && e.carried.count != 0 && e.carried.end.isvalid())
+        if (type != 0 && CarriesBars(e.carried))
             m_records.SetLastDate(e.symbol, type, e.carried.end.get_date());
         m_status = L"成功下载 " + Name(e.symbol) + L" " + PeriodName(e.type) + L"线数据 " +
                    qen::text::utf8_to_wide(qen::str::format("%08d-%08d", static_cast<int>(e.carried.begin.get_date()),
                                                             static_cast<int>(e.carried.end.get_date())));
     }
+    const std::string key = HistoryKey(e.symbol, e.type);
     if (e.held.begin.isempty() || e.held.end.isempty() || e.held.count == 0) {
-        ++m_done;
-        m_pending.erase(HistoryKey(e.symbol, e.type));
-        Step();
+        if (CarriesBars(e.carried) && !m_services.HoldsHistoryUpTo(e.symbol, e.type, e.carried.end)) {
+            // Told before it was stored: the key waits, under the time-out, for the bars.
+            m_unstored[key] = {e.symbol, e.type, e.carried.end};
+            AddPending(key);
+            return;
+        }
+        HistoryDone(key);
         return;
     }
     // More bars are held: the next piece goes out under the same key.
     m_services.DownloadHistory(e.symbol, e.type, e.held.begin, m_history_size, false);
-    AddPending(HistoryKey(e.symbol, e.type));
+    AddPending(key);
+}
+
+void CDownloadEngine::HistoryDone(const std::string& key)
+{
+    ++m_done;
+    m_pending.erase(key);
+    Step();
+}
+
+void CDownloadEngine::CountStoredAnswers()
+{
+    for (auto it = m_unstored.begin(); it != m_unstored.end();) {
+        const unstored_t& u = it->second;
+        if (!m_services.HoldsHistoryUpTo(u.symbol, u.period, u.end)) {
+            ++it;
+            continue;
+        }
+        const std::string key = it->first;
+        it = m_unstored.erase(it);
+        HistoryDone(key);
+    }
 }
 
 bool CDownloadEngine::Tick()
 {
     std::lock_guard guard(m_lock);
+    CountStoredAnswers();
     const int64_t now = qen::clock::wall_seconds();
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (now - it->second >= kTimeoutSeconds) {
+            m_unstored.erase(it->first);
             m_pending.erase(it);
             ++m_timeouts;
             if (m_timeouts > 40)

@@ -52,8 +52,9 @@ public:
     void Step();
     // An answer; false for an event of a kind the engine does not follow.
     bool OnEvent(const qen::evt::evtbase& evt);
-    // The once-a-second work: drops at most one request unanswered for 30 seconds, then steps;
-    // true when the run has completed (nothing pending, queued or left to queue).
+    // The once-a-second work: counts the answers whose bars have been stored since, drops at
+    // most one request unanswered (or unstored) for 30 seconds, then steps; true when the run
+    // has completed (nothing pending, queued or left to queue).
     bool Tick();
     bool IsComplete();
     // Drops the queued tasks; the pending table stays until the next Begin.
@@ -79,6 +80,9 @@ private:
     bool SendTodayBars(const task_t& task);
     bool SendIntraday(const task_t& task);
     void OnHistoryAnswer(const qen::evt::evtbase& evt);
+    // The symbol's period is done: counted, its key removed, the next requests sent.
+    void HistoryDone(const std::string& key);
+    void CountStoredAnswers();
     void AddPending(const std::string& key);
     std::wstring Name(const symbol_info& symbol);
 
@@ -91,6 +95,14 @@ private:
     std::array<uint8_t, 8> m_slots{};
     std::deque<task_t> m_queue;
     std::map<std::string, int64_t> m_pending;
+    // The last answers of a period whose bars the client has yet to store, by pending key: what
+    // runs after the download reads the stored history, so the run is complete only once they are.
+    struct unstored_t {
+        symbol_info symbol;
+        uint16_t period = 0;
+        qen::xdate end;
+    };
+    std::map<std::string, unstored_t> m_unstored;
     qen::xdate m_start;
     bool m_restart = false;
     bool m_check_repair = false;

@@ -4,6 +4,8 @@
 #include "base/common/xpath.h"
 #include "base/replace_file.h"
 
+#include <boost/serialization/singleton.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -26,34 +28,18 @@ int WordOfType(uint8_t type)
 // The header is a version word and an entry count.
 constexpr std::size_t kHeaderSize = 8;
 
+std::string UserRecordsFile() { return XPath::CombinePath(XPath::GetUserPath(), "DownloadInfo.dn"); }
+
 }  // namespace
 
-_DownloadInfo::_DownloadInfo() = default;
+_DownloadInfo::_DownloadInfo() : _DownloadInfo(UserRecordsFile()) {}
 
-_DownloadInfo::_DownloadInfo(std::string file) : m_file(std::move(file)) {}
+_DownloadInfo::_DownloadInfo(std::string file) : m_file(std::move(file)) { Load(); }
 
 _DownloadInfo::~_DownloadInfo()
 {
     if (m_changed)
         Save();
-}
-
-bool _DownloadInfo::LoadLocked()
-{
-    if (m_loaded)
-        return m_loadedWhole;
-    m_loaded = true;
-    if (m_file.empty())
-        m_file = XPath::CombinePath(XPath::GetUserPath(), "DownloadInfo.dn");
-    m_records.clear();
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.size() < kHeaderSize)
-        return false;
-    m_loadedWhole = Parse(bytes.data(), bytes.size(), m_records);
-    return m_loadedWhole;
 }
 
 bool _DownloadInfo::Load()
@@ -62,28 +48,52 @@ bool _DownloadInfo::Load()
     return LoadLocked();
 }
 
+bool _DownloadInfo::LoadLocked()
+{
+    if (m_loaded)
+        return true;
+    m_loaded = true;
+    m_records.clear();
+    std::ifstream in(m_file, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < kHeaderSize)
+        return false;
+    return Parse(bytes.data(), bytes.size(), m_records);
+}
+
 bool _DownloadInfo::Save()
 {
     std::lock_guard guard(m_lock);
-    LoadLocked();
+    return SaveLocked();
+}
+
+bool _DownloadInfo::SaveLocked()
+{
     if (!qen::replace_file(m_file, Format(m_records)))
         return false;
     m_changed = false;
     return true;
 }
 
-std::string _DownloadInfo::GetFile()
+void _DownloadInfo::UseFile(const std::string& file)
 {
     std::lock_guard guard(m_lock);
+    if (file == m_file)
+        return;
+    if (m_changed)
+        SaveLocked();
+    m_file = file;
+    m_changed = false;
+    m_loaded = false;
     LoadLocked();
-    return m_file;
 }
 
 uint32_t _DownloadInfo::GetLastDate(const symbol_info& symbol, uint8_t type)
 {
     const int word = WordOfType(type);
     std::lock_guard guard(m_lock);
-    LoadLocked();
     const auto it = m_records.find(symbol);
     return word < 0 || it == m_records.end() ? 0 : it->second[static_cast<std::size_t>(word)];
 }
@@ -92,7 +102,6 @@ void _DownloadInfo::SetLastDate(const symbol_info& symbol, uint8_t type, uint32_
 {
     const int word = WordOfType(type);
     std::lock_guard guard(m_lock);
-    LoadLocked();
     record_t& record = m_records.try_emplace(symbol, record_t{}).first->second;
     if (word >= 0)
         record[static_cast<std::size_t>(word)] = date;
@@ -134,4 +143,11 @@ bool _DownloadInfo::Parse(const void* bytes, std::size_t len, records_t& records
         records[symbol] = record;
     }
     return true;
+}
+
+_DownloadInfo& UserDownloadRecords()
+{
+    _DownloadInfo& records = boost::serialization::singleton<_DownloadInfo>::get_mutable_instance();
+    records.UseFile(UserRecordsFile());
+    return records;
 }

@@ -19,10 +19,9 @@ public:
     using record_t = std::array<uint32_t, 7>;
     using records_t = std::map<symbol_info, record_t>;
 
-    // The process's records live in the user folder of the installation the program runs on,
-    // found when they are first used: the process's one object is made before the program
-    // knows its installation. They are loaded at their first use and saved at destruction when
-    // a date changed since.
+    // The process's records live in the user folder; they are loaded at construction and
+    // saved at destruction when a date changed since. The instance is built during static
+    // initialisation, before the program knows its folders: use UserDownloadRecords.
     _DownloadInfo();
     // Records of another file (a second installation, tests).
     explicit _DownloadInfo(std::string file);
@@ -41,7 +40,10 @@ public:
     uint32_t GetLastDate(const symbol_info& symbol, uint8_t type);
     void SetLastDate(const symbol_info& symbol, uint8_t type, uint32_t date);
 
-    std::string GetFile();
+    const std::string& GetFile() const { return m_file; }
+    // Makes the records those of another file: the changed records of the present one are
+    // saved first, then the other is loaded. Nothing when it is the present file.
+    void UseFile(const std::string& file);
 
     // The file's bytes from records and back; Parse keeps the whole entries before a fault
     // and returns whether the whole file was read.
@@ -49,13 +51,17 @@ public:
     static bool Parse(const void* bytes, std::size_t len, records_t& records);
 
 private:
-    // Names the file and reads it, once; whether the whole file was read.
+    // Under the lock.
     bool LoadLocked();
+    bool SaveLocked();
 
     qen::lock::spin_lock m_lock;
-    std::string m_file;  // empty: the user folder's, named at the first use
+    std::string m_file;
     bool m_loaded = false;
-    bool m_loadedWhole = false;
     bool m_changed = false;
     records_t m_records;
 };
+
+// The process's records, those of the current user folder: a process that comes to another
+// folder (another installation, as tests do) gets that folder's records, never the first one's.
+_DownloadInfo& UserDownloadRecords();

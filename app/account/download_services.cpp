@@ -61,6 +61,11 @@ public:
             return false;
         return rs.get_record(0).get_field_by_item(kDateItem).get(date);
     }
+    bool HoldsHistoryUpTo(const symbol_info& symbol, uint16_t period, const qen::xdate& date) override
+    {
+        qen::xdate last;
+        return GetLastBarDate(symbol, period, last) && !(last < date);
+    }
     void CheckAndRepairHistoryFile(const symbol_info& symbol, uint16_t period) override
     {
         QuoApi::CheckAndRepairHistoryFile(symbol, period);

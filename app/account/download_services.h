@@ -33,6 +33,9 @@ public:
     virtual bool GetMarketTradeDate(uint8_t market, qen::xdate& date) = 0;
     // The date of the symbol's last local bar of the period; false when there is none.
     virtual bool GetLastBarDate(const symbol_info& symbol, uint16_t period, qen::xdate& date) = 0;
+    // Whether the symbol's local history of the period reaches the date: the client tells the
+    // answer to a date-form download before it stores its bars.
+    virtual bool HoldsHistoryUpTo(const symbol_info& symbol, uint16_t period, const qen::xdate& date) = 0;
     virtual void CheckAndRepairHistoryFile(const symbol_info& symbol, uint16_t period) = 0;
     virtual std::string GetSymbolName(const symbol_info& symbol) = 0;
     // Every symbol of every market, markets in the client's order.

@@ -22,8 +22,18 @@ BOOL CProgressDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_live = GetSafeHwnd();
-    ++m_openings;
+    {
+        std::lock_guard hold(m_openLock);
+        ++m_openings;
+    }
+    m_opened.notify_all();
     return TRUE;
+}
+
+bool CProgressDlg::WaitForOpening(int32_t openings, std::chrono::milliseconds bound)
+{
+    std::unique_lock hold(m_openLock);
+    return m_opened.wait_for(hold, bound, [&] { return m_openings.load() > openings; });
 }
 
 BOOL CProgressDlg::OnCommand(WPARAM wp, LPARAM lp)

@@ -7,6 +7,9 @@
 #include "platform/winui/dialog.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 class CProgressDlg : public CDialog {
 public:
@@ -23,6 +26,9 @@ public:
     HWND LiveWindow() const { return m_live.load(); }
     // How many times the dialog has opened: a worker waits for its run's opening.
     int32_t Openings() const { return m_openings.load(); }
+    // Waits, at most `bound`, until the dialog has opened more than `openings` times; true when
+    // it has.
+    bool WaitForOpening(int32_t openings, std::chrono::milliseconds bound);
 
     int32_t m_position = 0;
     // Set by the owner before DoModal.
@@ -45,4 +51,6 @@ private:
     CProgressCtrl m_bar;
     std::atomic<HWND> m_live{nullptr};
     std::atomic<int32_t> m_openings{0};
+    std::mutex m_openLock;
+    std::condition_variable m_opened;
 };

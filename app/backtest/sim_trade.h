@@ -14,12 +14,14 @@
 class XSimTrade {
 public:
     XSimTrade();
-    ~XSimTrade();
+    virtual ~XSimTrade();
     XSimTrade(const XSimTrade&) = delete;
     XSimTrade& operator=(const XSimTrade&) = delete;
 
     // `futures`: the caller trades futures markets (kept; the rules follow the order types).
-    int Init(uint8_t futures);
+    // Init and PlaceOrder are the engine's refusals that callers must handle; a test's book may
+    // refuse where this one never does.
+    virtual int Init(uint8_t futures);
     int SetDate(const qen::xdate& date);
     int GetDate(qen::xdate& out) const;
     int Settle();
@@ -36,8 +38,8 @@ public:
     int GetHistoryFills(int32_t id, const qen::xdate& first, const qen::xdate& last, std::vector<SimFill>& out) const;
     int GetEquity(int32_t id, std::vector<SimEquity>& out) const;
     int UpdateQuote(const SimQuote& quote);
-    int PlaceOrder(int32_t id, uint8_t market, const std::string& code, uint8_t type, uint8_t reason, float price,
-                   uint32_t qty, int32_t& orderId);
+    virtual int PlaceOrder(int32_t id, uint8_t market, const std::string& code, uint8_t type, uint8_t reason,
+                           float price, uint32_t qty, int32_t& orderId);
 
     uint8_t IsFutures() const { return m_futures; }
 

@@ -26,6 +26,7 @@
 namespace {
 // How long the worker waits for the progress dialog to show before it gives the run up.
 constexpr auto kDialogWait = std::chrono::seconds(60);
+// While the UI thread waits for the worker it delivers the worker's sends this often.
 constexpr auto kPoll = std::chrono::milliseconds(5);
 // The progress is shown at the first bar, the last, and in between at most this often: a send
 // into the dialog's modal loop costs about as much as a bar's calculation.
@@ -148,10 +149,12 @@ bool XStudyReviewRun::RunReview(CWnd* parent)
 void XStudyReviewRun::JoinWorker()
 {
     // The worker may be inside a send to this thread: keep delivering it until the worker is done.
+    // Mostly it is done a moment after its closing message: the wait ends at its notice.
     while (!m_workerDone) {
         MSG msg;
         ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        std::this_thread::sleep_for(kPoll);
+        std::unique_lock hold(m_workerLock);
+        m_workerEnded.wait_for(hold, kPoll, [this] { return m_workerDone.load(); });
     }
     if (m_worker.joinable()) m_worker.join();
 }
@@ -193,8 +196,8 @@ boost::shared_ptr<XStudyReviewTAData> XStudyReviewRun::LoadData() const
 
 std::unique_ptr<XSimTrade> XStudyReviewRun::OpenAccount(bool futures, int32_t& accountId) const
 {
-    auto trade = std::make_unique<XSimTrade>();
-    if (trade->Init(futures ? 1 : 0) != 0) {
+    std::unique_ptr<XSimTrade> trade = m_makeBook ? m_makeBook() : std::make_unique<XSimTrade>();
+    if (!trade || trade->Init(futures ? 1 : 0) != 0) {
         show_message(m_owner, L"初始化交易失败");
         return nullptr;
     }
@@ -224,9 +227,7 @@ void XStudyReviewRun::ReviewThread(int32_t openingsBefore)
 {
     // The progress dialog opens meanwhile; a replay that began before it would find no window
     // and end at once, and its closing message would be lost, leaving the dialog open for good.
-    const auto deadline = qen::clock::mono_now() + kDialogWait;
-    while (m_progress->Openings() == openingsBefore && qen::clock::mono_now() < deadline)
-        std::this_thread::sleep_for(kPoll);
+    m_progress->WaitForOpening(openingsBefore, kDialogWait);
     XStudyReviewTAData& d = *m_data;
     auto lastShown = qen::clock::mono_now();
     while (!d.PlayOver() && ReplayGoesOn()) {
@@ -260,7 +261,11 @@ void XStudyReviewRun::ReviewThread(int32_t openingsBefore)
         AddMark(m_buyCount > buys, m_sellCount > sells);
     }
     FinishReview();
-    m_workerDone = true;
+    {
+        std::lock_guard hold(m_workerLock);
+        m_workerDone = true;
+    }
+    m_workerEnded.notify_all();
 }
 
 void XStudyReviewRun::FeedBar()

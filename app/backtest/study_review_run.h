@@ -18,8 +18,10 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,10 @@ public:
     bool RunReview(CWnd* parent);
     // Called on the UI thread by RunReview once the results of a started run are complete.
     void SetFinishedHandler(std::function<void()> handler) { m_finished = std::move(handler); }
+    // The book each run trades in: a new paper book unless another maker is given (a test's
+    // book that refuses).
+    using BookMaker = std::function<std::unique_ptr<XSimTrade>()>;
+    void SetBookMaker(BookMaker maker) { m_makeBook = std::move(maker); }
 
     // Whether a formula was loaded by a run: the view opens the settings until one has.
     bool HasStudy() const { return m_study != nullptr; }
@@ -137,5 +143,8 @@ private:
     std::unique_ptr<CProgressDlg> m_progress;
     std::thread m_worker;
     std::atomic<bool> m_workerDone{true};
+    std::mutex m_workerLock;
+    std::condition_variable m_workerEnded;
     std::function<void()> m_finished;
+    BookMaker m_makeBook;
 };

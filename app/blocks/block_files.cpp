@@ -3,6 +3,7 @@
 #include "app/blocks/symbol_names.h"
 #include "base/common/text_codec.h"
 #include "base/common/xstr.h"
+#include "base/symbol_info_hash.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/wnd.h"
 #include "platform/winui/winctrl.h"
@@ -13,7 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -47,39 +49,68 @@ bool ReadWholeFile(CWnd* owner, const std::string& path, std::string& text)
     std::error_code error;
     std::ifstream in;
     if (std::filesystem::is_regular_file(FileSystemPath(path), error)) in.open(FileSystemPath(path), std::ios::binary);
-    if (in.is_open()) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.is_open()) {
+        // One read of the whole size rather than a character at a time.
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        text.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        if (!text.empty()) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
     if (in.is_open() && !in.bad()) return true;
     text.clear();
     ShowMessage(owner, L"无法读取文件: " + qen::text::gbk_to_wide(path));
     return false;
 }
 
-// The non-empty lines. Written files end lines with CR LF: the CR is not part of the line.
-void SplitLines(const std::string& text, std::vector<std::string>& lines)
+// The non-empty lines, as views into the text. Written files end lines with CR LF: the CR is not
+// part of the line.
+std::vector<std::string_view> SplitLines(std::string_view text)
 {
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         size_t stop = end;
         if (stop > start && text[stop - 1] == '\r') --stop;
-        if (stop > start) lines.emplace_back(text, start, stop - start);
+        if (stop > start) lines.push_back(text.substr(start, stop - start));
         start = end + 1;
     }
+    return lines;
 }
 
-bool ReadLines(CWnd* owner, const std::string& path, std::vector<std::string>& lines)
+// A UTF-8 text in code page 936, converted in pieces that end at line breaks (never inside a
+// character): the wide text in between stays small, where a whole file's would be hundreds of
+// kilobytes taken from the system and given back at every import.
+std::string Utf8TextToGbk(std::string_view utf8)
 {
-    std::string text;
-    if (!ReadWholeFile(owner, path, text)) return false;
-    SplitLines(text, lines);
-    return true;
+    constexpr size_t kPiece = 8192;
+    std::string gbk;
+    gbk.reserve(utf8.size());
+    size_t start = 0;
+    while (start < utf8.size()) {
+        size_t end = std::min(utf8.size(), start + kPiece);
+        if (end < utf8.size()) {
+            const size_t after = utf8.find('\n', end - 1);
+            end = after == std::string_view::npos ? utf8.size() : after + 1;
+        }
+        gbk += qen::text::wide_to_gbk(qen::text::utf8_to_wide(utf8.substr(start, end - start)));
+        start = end;
+    }
+    return gbk;
 }
 
-// Appends each symbol once; a set keeps a long file from being searched line by line.
+// Appends each symbol once; a hash set keeps a long file from being searched line by line.
 class UniqueAppender {
 public:
-    explicit UniqueAppender(std::vector<symbol_info>& symbols) : m_symbols(symbols), m_seen(symbols.begin(), symbols.end()) {}
+    UniqueAppender(std::vector<symbol_info>& symbols, size_t coming) : m_symbols(symbols)
+    {
+        m_seen.reserve(symbols.size() + coming);
+        m_seen.insert(symbols.begin(), symbols.end());
+    }
     void Add(const symbol_info& symbol)
     {
         if (m_seen.insert(symbol).second) m_symbols.push_back(symbol);
@@ -87,7 +118,7 @@ public:
 
 private:
     std::vector<symbol_info>& m_symbols;
-    std::set<symbol_info> m_seen;
+    std::unordered_set<symbol_info, symbol_info_hash> m_seen;
 };
 
 void ReportUnsupported(CWnd* owner, const char* head_utf8, const std::vector<std::string>& lines)
@@ -99,38 +130,56 @@ void ReportUnsupported(CWnd* owner, const char* head_utf8, const std::vector<std
     ShowMessage(owner, XStr::ASC2UNC(text).GetString());
 }
 
-bool AllDigits(const std::string& text)
+bool AllDigits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 // The market number and code of a block-file line; false when the number is not a decimal that
 // fits a market byte (such a line is unsupported rather than read as some other market).
-bool ParseBlockLine(const std::string& line, int& number, std::string& code)
+bool ParseBlockLine(std::string_view line, int& number, std::string& code)
 {
     const size_t hash = line.find('#');
-    const std::string digits = hash == std::string::npos ? line.substr(0, 1) : line.substr(0, hash);
+    const std::string_view digits = hash == std::string_view::npos ? line.substr(0, 1) : line.substr(0, hash);
     if (!AllDigits(digits) || digits.size() > 3) return false;
-    number = std::stoi(digits);
+    number = std::stoi(std::string(digits));
     if (number > 255) return false;
-    code = hash == std::string::npos ? line.substr(1) : line.substr(hash + 1);
+    code = hash == std::string_view::npos ? line.substr(1) : line.substr(hash + 1);
     return true;
 }
 
+// A symbol of the name table, and whether an import has taken it yet: each symbol has one
+// name, so a name met again is the same symbol again.
+struct NamedSymbol {
+    symbol_info symbol;
+    bool taken = false;
+};
+// Looked up by the lines' views as they are.
+using NameTable = std::map<std::string, NamedSymbol, std::less<>>;
+
 // Every quote symbol by name; a later market in the order wins a shared name.
-std::map<std::string, symbol_info> BuildNameTable()
+NameTable BuildNameTable()
 {
     static constexpr uint8_t kMarkets[] = {1, 2, 10, 5, 6, 7, 8, 9, 11, 16};
-    std::map<std::string, symbol_info> table;
+    NameTable table;
     for (uint8_t market : kMarkets) {
         std::vector<symbol_info> symbols;
         QuoApi::GetMarketSymbolInfoVector(symbols, market, 15);
         for (const symbol_info& s : symbols) {
             std::string name = QuoApi::GetSymbolName(s);
-            if (!name.empty()) table[std::move(name)] = s;
+            if (!name.empty()) table[std::move(name)] = {s};
         }
     }
     return table;
+}
+
+// The symbols the list holds already count as taken.
+void MarkListed(const std::vector<symbol_info>& listed, NameTable& table)
+{
+    if (listed.empty()) return;
+    const std::unordered_set<symbol_info, symbol_info_hash> held(listed.begin(), listed.end());
+    for (auto& [name, entry] : table)
+        if (held.count(entry.symbol)) entry.taken = true;
 }
 
 bool IsEbkPath(const std::string& path)
@@ -154,10 +203,12 @@ uint8_t MapEbkMarket(int ebk_number, const std::string& code)
 
 void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_info>& symbols, BlockFileKind kind)
 {
-    std::vector<std::string> lines, unsupported;
-    if (!ReadLines(owner, path, lines)) return;
-    UniqueAppender accepted(symbols);
-    for (const std::string& line : lines) {
+    std::string text;
+    if (!ReadWholeFile(owner, path, text)) return;
+    const std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<std::string> unsupported;
+    UniqueAppender accepted(symbols, lines.size());
+    for (const std::string_view line : lines) {
         int number = 0;
         std::string code;
         bool known = ParseBlockLine(line, number, code);
@@ -168,27 +219,30 @@ void ImportBlockFile(CWnd* owner, const std::string& path, std::vector<symbol_in
             known = !GetSymbolNameEx(symbol).empty();
             if (known) accepted.Add(symbol);
         }
-        if (!known) unsupported.push_back(line);
+        if (!known) unsupported.emplace_back(line);
     }
     ReportUnsupported(owner, "代码未全部导入! \n原因是本系统不支持以下品种:\n", unsupported);
 }
 
 void ImportTextFile(CWnd* owner, const std::string& path, std::vector<symbol_info>& symbols)
 {
-    const std::map<std::string, symbol_info> names = BuildNameTable();
-    std::string text;
-    if (!ReadWholeFile(owner, path, text)) return;
-    // The file is UTF-8: converted once as a whole (line breaks are the same in both), not line
+    NameTable names = BuildNameTable();
+    MarkListed(symbols, names);
+    std::string utf8;
+    if (!ReadWholeFile(owner, path, utf8)) return;
+    // The file is UTF-8, converted in a few pieces (line breaks are the same in both), not line
     // by line.
-    std::vector<std::string> lines, unsupported;
-    SplitLines(qen::text::wide_to_gbk(qen::text::utf8_to_wide(text)), lines);
-    UniqueAppender accepted(symbols);
-    for (std::string& name : lines) {
+    const std::string text = Utf8TextToGbk(utf8);
+    const std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<std::string> unsupported;
+    for (const std::string_view name : lines) {
         const auto found = names.find(name);
-        if (found != names.end())
-            accepted.Add(found->second);
-        else
-            unsupported.push_back(std::move(name));
+        if (found == names.end()) {
+            unsupported.emplace_back(name);
+        } else if (!found->second.taken) {
+            found->second.taken = true;
+            symbols.push_back(found->second.symbol);
+        }
     }
     ReportUnsupported(owner, "产品未全部导入! \n原因是本系统不支持以下品种:\n", unsupported);
 }

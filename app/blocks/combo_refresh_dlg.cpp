@@ -63,6 +63,8 @@ void CComboSymbolRefreshDlg::AppendLine(const std::string& gbk_text)
     auto* log = static_cast<CEdit*>(GetDlgItem(kLog));
     if (!log) return;
     const int end = log->GetWindowTextLength();
+    // A full log takes nothing more: the text is not even converted.
+    if (end >= static_cast<int>(kLogLimit)) return;
     log->SetSel(end, end);
     if (!m_redrawPending) {
         log->SetRedraw(FALSE);

@@ -3,6 +3,7 @@
 #include "app/blocks/combo_blocks.h"
 #include "app/blocks/combo_shell_hooks.h"
 #include "app/blocks/combo_symbol.h"
+#include "base/clock.h"
 #include "base/common/xstr.h"
 #include "data/xbidata.h"
 #include "platform/winui/winuser.h"
@@ -16,15 +17,40 @@ namespace {
 
 std::string gbk(const char* utf8) { return XStr::UTF82GBK(utf8); }
 
-// Relays the builder's progress lines to the notification window.
+// The builder's lines are sent on together, at most this long after the first of them waited:
+// a build of thousands of days would otherwise wait for the window once per day, and the
+// window draws its log again only a few times a second.
+constexpr auto kLineBatch = std::chrono::milliseconds(100);
+
+// Relays the builder's progress lines to the notification window, in order, several in one
+// notification whose text holds them separated by "\r\n" (the window appends the text and a
+// "\r\n", so each line ends up on its own).
 class ComboTaskSink : public XBISink {
 public:
     explicit ComboTaskSink(CComboSymbolTask* task) : m_task(task) {}
-    void OnMessage(const std::string& text) override { m_task->Notify(CComboSymbolTask::kNotifyText, text); }
+    void OnMessage(const std::string& text) override
+    {
+        const auto now = qen::clock::mono_now();
+        if (m_waiting.empty())
+            m_since = now;
+        else
+            m_waiting += "\r\n";
+        m_waiting += text;
+        if (now - m_since >= kLineBatch) Flush();
+    }
     void OnFinished() override {}
+    // Sends what waits; the task calls it when the build has ended, before its own next line.
+    void Flush()
+    {
+        if (m_waiting.empty()) return;
+        m_task->Notify(CComboSymbolTask::kNotifyText, m_waiting);
+        m_waiting.clear();
+    }
 
 private:
     CComboSymbolTask* m_task;
+    std::string m_waiting;
+    qen::clock::mono_point m_since{};
 };
 
 std::unique_ptr<XBIData> make_builder(int method, XBISink* sink)
@@ -77,9 +103,21 @@ void CComboSymbolTask::RequestStop()
 
 bool CComboSymbolTask::AddTask(const ComboTask& task)
 {
-    qen::lock::scoped_lock hold(m_lock);
-    m_tasks.push_back(task);
+    {
+        qen::lock::scoped_lock hold(m_lock);
+        m_tasks.push_back(task);
+    }
+    // A worker polling the empty queue takes the task now rather than at its next poll. Taking
+    // the wake mutex orders this against its look at the queue: the notice is never lost.
+    { std::lock_guard wake(m_wakeMutex); }
+    m_wake.notify_all();
     return true;
+}
+
+bool CComboSymbolTask::HasTasks()
+{
+    qen::lock::scoped_lock hold(m_lock);
+    return !m_tasks.empty();
 }
 
 bool CComboSymbolTask::PopTask(ComboTask& task)
@@ -154,7 +192,7 @@ void CComboSymbolTask::Run()
             continue;
         }
         std::unique_lock hold(m_wakeMutex);
-        m_wake.wait_for(hold, std::chrono::milliseconds(500), [this] { return m_stop.load(); });
+        m_wake.wait_for(hold, std::chrono::milliseconds(500), [this] { return m_stop.load() || HasTasks(); });
     }
     m_finished = true;
 }
@@ -172,7 +210,9 @@ bool CComboSymbolTask::CalcTask(const ComboTask& task)
     std::vector<symbol_info> members;
     if (!GetComboMembers(task.block.name, members) || members.empty()) return fail("无成份股, 无法计算");
     if (!builder->Initialize(task.begin, members)) return fail("初始化计算对象失败");
-    if (!builder->Calculate()) return fail("计算失败");
+    const bool calculated = builder->Calculate();
+    sink->Flush();
+    if (!calculated) return fail("计算失败");
     qen::rs::recordset bars;
     if (!builder->GetResult(bars)) return fail("取计算结果失败");
     if (!TheComboSymbols().SetData(task.block, bars)) return fail("保存计算结果失败");

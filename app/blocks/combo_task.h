@@ -1,7 +1,8 @@
 // The composite calculation task: one worker thread serving a queue of composites. For each it
 // picks the index builder of the composite's method, relays the builder's progress lines to the
 // notification window (a cross-thread send of ComboSymbolTask_NOTIFY_MESSAGE, code 2, lParam the
-// address of a ComboTaskNotify), stores the bars in ComboSymbol and tells every frame.
+// address of a ComboTaskNotify; the builder's day lines travel several to a notification,
+// separated by "\r\n"), stores the bars in ComboSymbol and tells every frame.
 #pragma once
 
 #include "base/lock.h"
@@ -27,7 +28,7 @@ struct ComboTask {
 // What every notification's lParam points at.
 struct ComboTaskNotify {
     int reserved = 0;
-    std::string text;  // code page 936
+    std::string text;  // code page 936: a line, or several separated by "\r\n"
 };
 
 class CComboSymbolTask {
@@ -41,6 +42,7 @@ public:
     // Stops the worker (bounded) so that no thread outlives the object.
     ~CComboSymbolTask();
 
+    // Queues a copy and wakes a worker that waits for work.
     bool AddTask(const ComboTask& task);
     bool PopTask(ComboTask& task);
     void ClearTasks();
@@ -60,6 +62,7 @@ public:
 
 private:
     void RequestStop();
+    bool HasTasks();
     void Run();
     bool CalcTask(const ComboTask& task);
 

@@ -17,6 +17,7 @@
 #include <boost/make_shared.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using formula_bench::Market;
@@ -40,7 +41,17 @@ bool Prepare()
         s->source = "BUY(CROSS(MA(C,5),MA(C,20)));SELL(CROSS(MA(C,20),MA(C,5)));";
         s->flags = kStudyUser | kStudyTrade;
         store().AddStudy(s);
-        return formula_bench::GiveDayBars(Market().symbols.back(), 7, kLongest);
+        // Compiled once, before either side is timed: the store keeps the compiled form.
+        TAF_CompileResultPtr compiled;
+        if (!store().GetCompileResult(name(), compiled) || !compiled) return false;
+        if (!formula_bench::GiveDayBars(Market().symbols.back(), 7, kLongest)) return false;
+        // One short run first: the process's first dialog loads the dialog font and template
+        // once, which is no part of any run's cost.
+        XStudyReviewRun warm;
+        warm.Setting().barCount = 20;
+        warm.Setting().symbol = Market().symbols.back();
+        warm.Setting().formulaName = name();
+        return warm.RunReview(nullptr);
     }();
     return ready;
 }
@@ -48,6 +59,15 @@ bool Prepare()
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The CPU time of every thread of the process: the run's replay is on a worker of its own, and on
+// a busy machine the wall time says more of the other processes than of the run.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void BM_SingleReview(benchmark::State& state)
@@ -60,11 +80,15 @@ void BM_SingleReview(benchmark::State& state)
     set.barCount = bars;
     set.symbol = Market().symbols.back();
     set.formulaName = name();
+    double cpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuMs();
         if (!run.RunReview(nullptr)) return state.SkipWithError("the run did not start");
         state.SetIterationTime(Seconds(start));
+        cpu = ProcessCpuMs() - cpuStart;
     }
+    state.counters["process_cpu_ms"] = cpu;
     state.counters["bars"] = static_cast<double>(run.GetEquityCurve().size());
     state.counters["fills"] = static_cast<double>(run.GetFills().size());
 }
@@ -77,8 +101,10 @@ void BM_SingleBarePrefixes(benchmark::State& state)
     const int bars = static_cast<int>(state.range(0));
     TAF_CompileResultPtr compiled;
     store().GetCompileResult(name(), compiled);
+    double cpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuMs();
         auto data = boost::make_shared<XStudyReviewTAData>();
         data->m_symbol = Market().symbols.back();
         data->ReadAllHistoryData(bars, qen::xdate(), qen::xdate(), false, 0);
@@ -94,7 +120,9 @@ void BM_SingleBarePrefixes(benchmark::State& state)
             benchmark::DoNotOptimize(out.m_bufBuySell.data());
         }
         state.SetIterationTime(Seconds(start));
+        cpu = ProcessCpuMs() - cpuStart;
     }
+    state.counters["process_cpu_ms"] = cpu;
 }
 BENCHMARK(BM_SingleBarePrefixes)->Arg(500)->Arg(2000)->Arg(kLongest)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

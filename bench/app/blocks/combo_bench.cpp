@@ -1,6 +1,7 @@
 // Ten composites of 50 members over 2,500 trading days, computed end to end (the refresh window
-// run modally: the queue, the builders, one line per day sent into its 320,000-character log)
-// against the builders' own Calculate of the same composites; and a weekly read of a composite's
+// run modally: the queue, the builders, a line per day appended to its 320,000-character log)
+// against the builders' own Calculate of the same composites (on the benchmark's thread, and on a
+// thread of their own as the worker runs them); and a weekly read of a composite's
 // 2,500 days against the fold alone. The tree is generated once: 500 stocks with their day
 // history and share structures.
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -113,9 +115,17 @@ public:
     std::vector<std::vector<symbol_info>> memberLists;
 };
 
+Composites* held = nullptr;
+
 Composites& world()
 {
-    static auto* held = new Composites;  // left to the process end: the GUI outlives the benchmarks
+    // Kept while the benchmarks run (the GUI outlives them), taken down at exit before the
+    // client's own statics, which were built first: the worker stopped, the quote data closed,
+    // the generated tree of some 100 MB removed.
+    if (!held) {
+        held = new Composites;
+        std::atexit([] { delete held; });
+    }
     return *held;
 }
 
@@ -134,21 +144,43 @@ void BM_CompositesEndToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_CompositesEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every composite built by its builder, nothing else; false when a build failed.
+bool BuildAll(const Composites& w)
+{
+    bool built = true;
+    for (const auto& members : w.memberLists) {
+        XBITunoverVolData index(nullptr);
+        index.Initialize(qen::xdate(19000101u), members);
+        built = index.Calculate() && built;
+        qen::rs::recordset bars;
+        index.GetResult(bars);
+        benchmark::DoNotOptimize(bars.get_reccount());
+    }
+    return built;
+}
+
 void BM_BuildersAlone(benchmark::State& state)
 {
     Composites& w = world();
-    for (auto _ : state) {
-        for (const auto& members : w.memberLists) {
-            XBITunoverVolData index(nullptr);
-            index.Initialize(qen::xdate(19000101u), members);
-            if (!index.Calculate()) state.SkipWithError("build failed");
-            qen::rs::recordset bars;
-            index.GetResult(bars);
-            benchmark::DoNotOptimize(bars.get_reccount());
-        }
-    }
+    for (auto _ : state)
+        if (!BuildAll(w)) state.SkipWithError("build failed");
 }
 BENCHMARK(BM_BuildersAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same builds on a thread of their own, as the task's worker runs them: what the thread costs
+// the builders themselves (the allocator gives a thread's freed memory back sooner, and the
+// builders touch fresh pages again at every build) is told apart from the task's own overhead.
+void BM_BuildersAloneOnAThread(benchmark::State& state)
+{
+    Composites& w = world();
+    for (auto _ : state) {
+        bool built = false;
+        std::thread builder([&] { built = BuildAll(w); });
+        builder.join();
+        if (!built) state.SkipWithError("build failed");
+    }
+}
+BENCHMARK(BM_BuildersAloneOnAThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One composite's day bars, computed once for the reads below.
 const qen::rs::recordset& ComputedDays()

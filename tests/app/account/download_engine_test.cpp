@@ -198,6 +198,43 @@ TEST_F(DownloadEngine, WithoutATradeDateTodaysDataAreNotAskedFor)
     EXPECT_EQ(engine.GetDone(), engine.GetTotal()) << "the skipped tasks count as done";
 }
 
+// The client tells the answer to a date-form download before it stores the bars; whatever runs
+// after the download (the composites' calculation) reads the stored history. The run is complete
+// only once the last answer's bars are stored, or after the time-out when they never are.
+TEST_F(DownloadEngine, TheLastAnswerOfAPeriodCountsOnlyOnceItsBarsAreStored)
+{
+    for (const bool stored_later : {true, false}) {
+        SCOPED_TRACE(stored_later ? "stored a moment later" : "never stored");
+        fake_download_services client;
+        temp_folder own;
+        _DownloadInfo fresh{own / "DownloadInfo.dn"};  // nothing recorded: both are asked for
+        CDownloadEngine e{client, fresh};
+        const auto symbols = stock_symbols(2);
+        client.unstored_codes = {symbols[1].code};
+        e.Begin(run_of(symbols, {2}));
+        e.Step();
+        e.OnEvent(*fake_download_services::answer(client.requests[0]));  // the snapshot
+        ASSERT_EQ(client.requests.size(), 3u);
+        e.OnEvent(*fake_download_services::answer(client.requests[1]));
+        e.OnEvent(*fake_download_services::answer(client.requests[2]));
+        EXPECT_FALSE(e.Tick());
+        EXPECT_EQ(e.GetDone(), 2 + 1) << "the snapshot and the stored symbol";
+        EXPECT_EQ(e.GetPendingKeys(), std::vector<std::string>{HistoryKey(symbols[1], 101)});
+        if (stored_later) {
+            client.unstored_codes.clear();
+            clock.advance(std::chrono::seconds(1));
+            EXPECT_TRUE(e.Tick());
+            EXPECT_EQ(e.GetDone(), e.GetTotal());
+            EXPECT_EQ(e.GetTimeouts(), 0);
+        } else {
+            clock.advance(std::chrono::seconds(30));
+            EXPECT_TRUE(e.Tick()) << "given up like an unanswered request";
+            EXPECT_EQ(e.GetDone(), e.GetTotal() - 1);
+            EXPECT_EQ(e.GetTimeouts(), 1);
+        }
+    }
+}
+
 TEST_F(DownloadEngine, TimeOutsDropOneRequestATickAndShrinkTheHistoryPieces)
 {
     struct row {

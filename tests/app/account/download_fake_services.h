@@ -65,6 +65,10 @@ public:
         date = it->second;
         return true;
     }
+    bool HoldsHistoryUpTo(const symbol_info& s, uint16_t, const qen::xdate&) override
+    {
+        return unstored_codes.count(s.code) == 0;
+    }
     void CheckAndRepairHistoryFile(const symbol_info&, uint16_t) override {}
     std::string GetSymbolName(const symbol_info& s) override { return s.code == "GONE" ? "" : "N" + s.code; }
     std::vector<symbol_info> GetAllSymbols() override { return all_symbols; }
@@ -103,6 +107,7 @@ public:
 
     std::vector<fake_request> requests;
     std::set<std::string> declined_codes;  // history requests of these codes are declined
+    std::set<std::string> unstored_codes;  // the answered history of these codes is not stored yet
     qen::xdate trade_date{20240315u};
     std::map<symbol_info, qen::xdate> last_bar;
     bool connected = true;

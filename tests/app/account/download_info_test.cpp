@@ -84,22 +84,29 @@ TEST_F(DownloadInfoFile, ACutFileKeepsTheWholeEntriesBeforeTheCut)
     EXPECT_EQ(parsed.size(), 1u);
 }
 
-// The process's one object is made before the program knows its installation: its records
-// are those of the user folder of the installation it runs on when they are first used.
-TEST_F(DownloadInfoFile, TheProcessRecordsAreThoseOfTheInstallationKnownAtTheirFirstUse)
+// The program's records are built before it knows its folders; a process that comes to a second
+// installation (as a test process does) must not read or write the first one's records there: a
+// download would skip its symbols as up to date, or ask only for the days after their dates.
+TEST(UserDownloadRecords, FollowTheUserFolderAndKeepEachFoldersOwn)
 {
-    _DownloadInfo records;
-    const std::string root = folder.path();
-    std::filesystem::create_directories(root + "/User");
-    write_file(root + "/User/DownloadInfo.dn", _DownloadInfo::Format({{kA, {0, 0, 20240315u, 0, 0, 0, 0}}}));
-    XPath::SetProgramFileSource([root] { return root + "/bin/velmor"; });
-    EXPECT_EQ(records.GetLastDate(kA, 2), 20240315u);
-    records.SetLastDate(kB, 2, 20240318u);
-    EXPECT_TRUE(records.Save());
+    temp_folder first, second;
+    const auto install = [](const temp_folder& tree) {
+        XPath::SetProgramFileSource([root = tree.path()] { return root + "/bin/velmor"; });
+    };
+    install(first);
+    UserDownloadRecords().SetLastDate(kA, 2, 20240315u);
+
+    install(second);
+    EXPECT_EQ(UserDownloadRecords().GetLastDate(kA, 2), 0u) << "the second folder has no records yet";
+    EXPECT_EQ(UserDownloadRecords().GetFile(), XPath::CombinePath(XPath::GetUserPath(), "DownloadInfo.dn"));
+    _DownloadInfo firsts(first / "User/DownloadInfo.dn");
+    EXPECT_EQ(firsts.GetLastDate(kA, 2), 20240315u) << "the first folder's change was saved when it was left";
+    UserDownloadRecords().SetLastDate(kB, 4, 20240229u);
+
+    install(first);
+    EXPECT_EQ(UserDownloadRecords().GetLastDate(kA, 2), 20240315u);
+    EXPECT_EQ(UserDownloadRecords().GetLastDate(kB, 4), 0u);
     XPath::SetProgramFileSource(nullptr);
-    _DownloadInfo again(root + "/User/DownloadInfo.dn");
-    EXPECT_EQ(again.GetLastDate(kA, 2), 20240315u);
-    EXPECT_EQ(again.GetLastDate(kB, 2), 20240318u);
 }
 
 TEST(DownloadInfoFormat, ALongCodeIsStoredWithAThirtyTwoBitLength)

@@ -16,6 +16,7 @@
 #include <boost/serialization/singleton.hpp>
 
 #include <fstream>
+#include <thread>
 
 namespace backtest_test {
 namespace {
@@ -42,6 +43,26 @@ std::vector<Fill> fills_of(const std::vector<SimFill>& fills)
     for (const SimFill& f : fills) out.push_back({f.time.get_date().get_date(), f.type, f.reason, f.price, f.quantity});
     return out;
 }
+
+// A book that refuses what the paper book never does: its set-up, or the first orders.
+class RefusingBook : public XSimTrade {
+public:
+    RefusingBook(bool refuseInit, int refusedOrders) : m_refuseInit(refuseInit), m_refusedOrders(refusedOrders) {}
+    int Init(uint8_t futures) override { return m_refuseInit ? 1 : XSimTrade::Init(futures); }
+    int PlaceOrder(int32_t id, uint8_t market, const std::string& code, uint8_t type, uint8_t reason, float price,
+                   uint32_t qty, int32_t& orderId) override
+    {
+        if (m_refusedOrders > 0) {
+            --m_refusedOrders;
+            return 1;
+        }
+        return XSimTrade::PlaceOrder(id, market, code, type, reason, price, qty, orderId);
+    }
+
+private:
+    const bool m_refuseInit;
+    int m_refusedOrders;
+};
 
 class Run : public BacktestWorld {
 protected:
@@ -75,7 +96,7 @@ protected:
     std::vector<std::string> boxes;
 };
 
-TEST_F(Run, AStartEndsBeforeTheReplayWithoutHistoryOrFormula)
+TEST_F(Run, AStartEndsBeforeTheReplayWithoutHistoryFormulaOrBook)
 {
     const symbol_info s = Stocks().at(0);
     AddFormula("测试", "BUY(C>=12);");
@@ -95,6 +116,52 @@ TEST_F(Run, AStartEndsBeforeTheReplayWithoutHistoryOrFormula)
     EXPECT_TRUE(boxes.empty()) << "an unknown formula ends the start silently";
     EXPECT_FALSE(other.HasStudy());
     EXPECT_FALSE(finished);
+
+    // A book that cannot be set up: the run before it stays whole.
+    ASSERT_TRUE(run.RunReview(nullptr));
+    ASSERT_TRUE(finished);
+    finished = false;
+    run.SetBookMaker([] { return std::make_unique<RefusingBook>(true, 0); });
+    boxes.clear();
+    EXPECT_FALSE(run.RunReview(nullptr));
+    EXPECT_EQ(boxes, std::vector<std::string>{"初始化交易失败"});
+    EXPECT_EQ(run.GetEquityCurve().size(), 1u);
+    EXPECT_FALSE(finished);
+}
+
+// The book refuses the first two orders: the replay goes on, the buy is tried again at the next
+// bar with the signal, and "委托失败" is told once, on the UI thread, after the run: the progress
+// dialog is closed and the results are whole by then.
+TEST_F(Run, RefusedOrdersAreToldOnceOnTheUIThreadAfterTheRun)
+{
+    const symbol_info s = Stocks().at(0);
+    GiveBars(s, {flat(20240311, 12), flat(20240312, 12), flat(20240313, 9), flat(20240314, 12), flat(20240315, 13)});
+    AddFormula("测试", "BUY(C>=12);SELL(C<=9);");
+    XStudyReviewRun run;
+    Prepare(run, s, "测试");
+    run.SetBookMaker([] { return std::make_unique<RefusingBook>(false, 2); });
+    struct told {
+        std::string text;
+        bool onUiThread;
+        bool dialogClosed;
+        size_t innerPoints;
+    };
+    std::vector<told> seen;
+    const std::thread::id ui = std::this_thread::get_id();
+    testing_ui::AnswerMessageBoxes([&](const testing_ui::MessageBoxCall& call) {
+        seen.push_back({qen::text::wide_to_utf8(call.text), std::this_thread::get_id() == ui,
+                        run.GetProgressDialog().GetSafeHwnd() == nullptr, run.GetData()->m_vAuxDouble.size()});
+        return IDOK;
+    });
+    ASSERT_TRUE(run.RunReview(nullptr));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "委托失败");
+    EXPECT_TRUE(seen[0].onUiThread);
+    EXPECT_TRUE(seen[0].dialogClosed);
+    EXPECT_EQ(seen[0].innerPoints, 5u);
+    EXPECT_EQ(fills_of(run.GetFills()), (std::vector<Fill>{{20240314, kOrderBuy, 0, 12, 10000}}));
+    EXPECT_EQ(run.GetTradeMarks(), (std::vector<int32_t>{0, 0, 0, 10, 0}));
+    EXPECT_EQ(run.GetBuyCount(), 1);
 }
 
 TEST_F(Run, EveryBarGetsAPointAndAMarkAndOnlyBarsInRangeTrade)
@@ -226,21 +293,38 @@ TEST_F(Run, TheProgressDialogCountsEveryBarAndClosesItselfAndStopEndsTheReplay)
 {
     const symbol_info s = Stocks().at(0);
     std::vector<Bar> bars;
-    for (const uint32_t day : kline_test::weekdays_before(20240315, 60)) bars.push_back(flat(day, 10));
+    for (const uint32_t day : kline_test::weekdays_before(20240315, 500)) bars.push_back(flat(day, 10));
     GiveBars(s, bars);
     AddFormula("测试", "BUY(C>=12);");
     XStudyReviewRun run;
     Prepare(run, s, "测试");
+    // What each of the run's messages leaves the dialog showing: the first bar's count, in
+    // between at most a few, the last. The first message may come before the dialog's loop has
+    // started (this hook runs then): it is the only one that can.
+    std::vector<std::string> shown;
+    const auto status = [&run] { return qen::text::wide_to_utf8(run.GetProgressDialog().m_status.GetString()); };
+    testing_ui::OnModalLoop([&](CWnd* d) {
+        if (!status().empty()) shown.push_back(status());
+        qen::winui::SetWindowMessageHook(d->GetSafeHwnd(), [&, d](UINT message, WPARAM wp, LPARAM lp, LRESULT& result) {
+            if (message != CProgressDlg::UpdateMessage() || wp != CProgressDlg::kSetPosition) return false;
+            result = d->WindowProc(message, wp, lp);
+            shown.push_back(status());
+            return true;
+        });
+    });
     ASSERT_TRUE(run.RunReview(nullptr));
+    testing_ui::OnModalLoop({});
     CProgressDlg& dialog = run.GetProgressDialog();
-    EXPECT_EQ(qen::text::wide_to_utf8(dialog.m_status.GetString()), "运算中...(60/60)");
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), "运算中...(1/500)");
+    EXPECT_EQ(shown.back(), "运算中...(500/500)");
     EXPECT_EQ(dialog.GetSafeHwnd(), nullptr) << "closed by the run's end";
-    EXPECT_EQ(run.GetEquityCurve().size(), 60u);
+    EXPECT_EQ(run.GetEquityCurve().size(), 500u);
 
     // "停止" as soon as the dialog shows: the replay ends after its bar, the results are whole.
     testing_ui::OnModalLoop([](CWnd* d) { d->SendMessage(WM_COMMAND, MAKEWPARAM(CProgressDlg::kStop, BN_CLICKED), 0); });
     ASSERT_TRUE(run.RunReview(nullptr));
-    EXPECT_LT(run.GetEquityCurve().size(), 60u);
+    EXPECT_LT(run.GetEquityCurve().size(), 500u);
     EXPECT_EQ(run.GetTradeMarks().size(), run.GetEquityCurve().size());
     EXPECT_EQ(run.GetData()->m_vAuxDouble.size(), run.GetEquityCurve().size()) << "finished before RunReview returned";
 }

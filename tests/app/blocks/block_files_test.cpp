@@ -37,6 +37,13 @@ std::string ReadFile(const std::string& path)
 
 std::wstring Wide(const char* utf8) { return XStr::ASC2UNC(gbk(utf8)).GetString(); }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 class BlockFiles : public QuoteWorld {
 protected:
     quote_fixture::installation Installation() const override
@@ -198,6 +205,11 @@ TEST_F(BlockFiles, TextFilesAreUtf8NamesLookedUpWhole)
         {"a name twice comes once", "上证指数\nApple\n上证指数\n", {{2, "000001"}, {16, "AAPL"}}, L""},
         {"CR LF lines", "浦发银行\r\nApple\r\n", {{2, "600000"}, {16, "AAPL"}}, L""},
         {"no trimming", "Apple \n", {}, head + L"Apple \n"},
+        // Far longer than the pieces the text is converted in: no line is cut where a piece ends.
+        {"a long file", Repeated("上证指数\n浦发银行\r\n", 2000) + "Apple", {{2, "000001"}, {2, "600000"}, {16, "AAPL"}},
+         L""},
+        {"a line longer than a piece", "Apple\n" + std::string(20000, 'x') + "\n", {{16, "AAPL"}},
+         head + std::wstring(20000, L'x') + L"\n"},
         // Saved in code page 936 instead of UTF-8: the bytes are no UTF-8, so nothing matches.
         {"code page 936", gbk("上证指数") + "\n", {}, head},
     };
@@ -215,6 +227,10 @@ TEST_F(BlockFiles, TextFilesAreUtf8NamesLookedUpWhole)
             if (c.message != head) EXPECT_EQ(messages[0], c.message);
         }
     }
+    // A list that holds a symbol already does not get it again.
+    std::vector<symbol_info> held{{16, "AAPL"}};
+    ImportTextFile(nullptr, Write("names.txt", "Apple\n上证指数\n"), held);
+    EXPECT_EQ(held, (std::vector<symbol_info>{{16, "AAPL"}, {2, "000001"}}));
 }
 
 }  // namespace

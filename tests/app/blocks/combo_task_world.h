@@ -14,7 +14,7 @@
 
 namespace combo_test {
 
-// The task's lines as the refresh window gets them, in UTF-8.
+// The task's lines as the refresh window shows them, in UTF-8.
 class LineWindow : public CWnd {
 public:
     std::vector<std::string> lines;
@@ -26,8 +26,15 @@ public:
     {
         if (message == ComboNotifyMessage()) {
             EXPECT_EQ(wp, CComboSymbolTask::kNotifyText);
-            lines.push_back(XStr::GBK2UTF8(reinterpret_cast<const ComboTaskNotify*>(lp)->text));
-            if (onLine) onLine(lines.back());
+            // Several lines of a build may come in one notification, as the log shows them.
+            const std::string text = XStr::GBK2UTF8(reinterpret_cast<const ComboTaskNotify*>(lp)->text);
+            for (std::size_t from = 0;;) {
+                const std::size_t end = text.find("\r\n", from);
+                lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+                if (onLine) onLine(lines.back());
+                if (end == std::string::npos) break;
+                from = end + 2;
+            }
             return 0;
         }
         return CWnd::WindowProc(message, wp, lp);

@@ -1,6 +1,8 @@
 // The announcement of a block's new members: the block's page is rebuilt from the block store,
 // and the "Block" message reaches the owner frame and every other frame once each.
+#include "app/blocks/combo_shell_hooks.h"
 #include "app/shell/cmd_ids.h"
+#include "app/shell/frame/combo_shell_hooks_install.h"
 #include "app/shell/frame/block_announce.h"
 #include "app/shell/frame/frame_manager.h"
 #include "app/shell/shell_messages.h"
@@ -12,6 +14,7 @@
 #include <boost/serialization/singleton.hpp>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -88,6 +91,21 @@ TEST_F(BlockAnnounce, ThePageIsRebuiltAndEachFrameIsToldOnce)
         Pump(200);
         EXPECT_EQ(main.blocks, std::vector<block_info>{block});
     }
+}
+
+// The composite calculation announces a computed composite from its worker thread through the
+// hook the shell installs: the frame gets one "Block" naming the composite.
+TEST_F(BlockAnnounce, TheCompositeTaskTellsTheFramesFromItsWorker)
+{
+    velmor::InstallComboShellHooks();
+    const block_info composite{gbk("自定义组合商品"), gbk("五股组合")};
+    std::thread worker([&] { GetComboShellHooks().broadcastBlock(composite); });
+    worker.join();
+    ASSERT_TRUE(qen::winui::testing::PumpUntil([&] { return !main.blocks.empty(); }, 20000));
+    Pump(100);
+    EXPECT_EQ(main.blocks, std::vector<block_info>{composite});
+    EXPECT_TRUE(owner.blocks.empty()) << "not a registered frame";
+    GetComboShellHooks() = ComboShellHooks{};
 }
 
 }  // namespace

@@ -115,10 +115,10 @@ TEST_F(CompositesInProgram, TheRefreshComputesTheCompositeAndTheKLinePageShowsIt
     EXPECT_NE(refreshLog.find(L"五股组合 完成(K线记录数:"), std::wstring::npos);
     qen::rs::recordset bars;
     ASSERT_TRUE(ReadComboHistory({kComboMarket, "000888"}, bars));
-    // The server's 40 days of history and today should give 40 bars, but the calculation can
-    // start before the download's answers are all stored and then finds only the latest day: at
-    // least that day is there (an open fault, named in the issue).
-    EXPECT_GT(bars.get_reccount(), 0u) << XStr::GBK2UTF8(XStr::UNC2ASC(refreshLog.c_str()));
+    // The server's 40 days of history, every one of them: the download asked for the whole
+    // history (this installation has no download records) and had stored it before the
+    // calculation began.
+    EXPECT_EQ(bars.get_reccount(), 40u) << XStr::GBK2UTF8(XStr::UNC2ASC(refreshLog.c_str()));
 
     CMainControlBar* nav = main->GetNavigationBar();
     Click(nav, nav->FindButton(4403)->rect.CenterPoint());
