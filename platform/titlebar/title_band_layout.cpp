@@ -11,8 +11,8 @@ constexpr int kGapBeforeTools = 12;
 constexpr int kGapBetweenButtons = 2;
 constexpr int kGapBeforeOverflow = 4;
 constexpr int kGapBeforeCaptionButtons = 8;
-// Caption text shrinks down to this, then goes: a sliver of an ellipsis tells nothing.
-constexpr int kLeastCaptionWidth = 24;
+// Caption and page texts shrink down to this, then go: a sliver of an ellipsis tells nothing.
+constexpr int kLeastTextWidth = 24;
 
 // How many parts of each kind stay on the band: the first ones of each list.
 struct kept {
@@ -89,7 +89,7 @@ band_layout lay_out_band(const CRect& band, const band_parts& p)
 
     const int page_right = room - quick_span(p, k);
     int caption = std::clamp(page_right - left_end(band, p, k, overflow), 0, p.caption);
-    if (caption < std::min(p.caption, kLeastCaptionWidth)) caption = 0;
+    if (caption < std::min(p.caption, kLeastTextWidth)) caption = 0;
     int x = band.left + p.caption_left;
     out.caption = CRect(x, top, x + caption, bottom);
     x = out.caption.right + kGapAfterCaption + p.menu_left;
@@ -115,7 +115,8 @@ band_layout lay_out_band(const CRect& band, const band_parts& p)
         out.quicks[i] = CRect(quick_right - p.quicks[i], top + 4, quick_right, bottom - 4);
         quick_right -= p.quicks[i] + kGapBetweenButtons;
     }
-    const int page_left = std::max(x, page_right - p.page);
+    int page_left = std::max(x, page_right - p.page);
+    if (page_right - page_left < std::min(p.page, kLeastTextWidth)) page_left = page_right;
     out.page = CRect(page_left, top, std::max(page_left, page_right), bottom);
     return out;
 }
