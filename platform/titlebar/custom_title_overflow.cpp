@@ -10,9 +10,9 @@ namespace {
 
 CString menu_caption(HMENU menu, int position)
 {
-    wchar_t buf[128] = {};
-    ::GetMenuString(menu, static_cast<UINT>(position), buf, 127, MF_BYPOSITION);
-    return CString(buf);
+    CString text;
+    CMenu::FromHandle(menu)->GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
+    return text;
 }
 
 // The state of a pop-up item holds its item count where a separator has its flag.
