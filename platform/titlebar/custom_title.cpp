@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kCaptionButtonWidth = 40;
 constexpr int kSeparatorWidth = 9;
 constexpr int kImageButtonWidth = 28;
 
@@ -171,68 +170,58 @@ void CCustomTitle::Layout() const
     const CRect band = GetBandRect();
     CDC* dc = CDC::FromHandle(::GetDC(nullptr));
     CFont* old = static_cast<CFont*>(dc->SelectStockObject(DEFAULT_GUI_FONT));
-    auto* self = const_cast<CCustomTitle*>(this);
+    auto padded = [&](const CString& text, int padding) { return text.IsEmpty() ? 0 : text_size(*dc, text).cx + padding; };
 
-    int x = m_captionLeft >= 0 ? m_captionLeft : 8;
-    const CString caption = m_ownCaption || !m_frame ? m_captionText : [&] {
-        CString t;
-        m_frame->GetWindowText(t);
-        return t;
-    }();
-    m_captionRect = CRect(x, band.top, x + text_size(*dc, caption).cx + 8, band.bottom);
-    x = m_captionRect.right + 12 + m_menuLeft;
-
-    m_menuRects.clear();
+    qen::titlebar::band_parts parts;
+    parts.caption_left = m_captionLeft >= 0 ? m_captionLeft : 8;
+    parts.caption = padded(CaptionText(), 8);
+    parts.menu_left = m_menuLeft;
+    parts.tool_left = m_toolLeft;
+    parts.page = padded(m_pageText, 16);
     const int items = m_menu ? ::GetMenuItemCount(m_menu) : 0;
-    for (int i = 0; i < items; ++i) {
-        const int w = text_size(*dc, menu_text(m_menu, i)).cx + 16;
-        m_menuRects.emplace_back(x, band.top + 3, x + w, band.bottom - 3);
-        x += w;
-    }
-    x += 12 + m_toolLeft;
-    for (Button& b : self->m_tools) {
-        const int w = b.id == 0 ? kSeparatorWidth : b.image ? kImageButtonWidth : text_size(*dc, b.name).cx + 14;
-        b.rect = CRect(x, band.top + 4, x + w, band.bottom - 4);
-        x += w + 2;
-    }
-
-    int right = band.right;
-    m_closeRect = CRect(right - kCaptionButtonWidth, band.top, right, band.bottom);
-    m_maxRect = CRect(m_closeRect.left - kCaptionButtonWidth, band.top, m_closeRect.left, band.bottom);
-    m_minRect = CRect(m_maxRect.left - kCaptionButtonWidth, band.top, m_maxRect.left, band.bottom);
-    right = m_minRect.left - 8;
-    for (auto it = self->m_quicks.rbegin(); it != self->m_quicks.rend(); ++it) {
-        const int w = text_size(*dc, it->name).cx + 16;
-        it->rect = CRect(right - w, band.top + 4, right, band.bottom - 4);
-        right -= w + 2;
-    }
-    const int page_width = text_size(*dc, m_pageText).cx + 16;
-    m_pageRect = CRect(std::max(x, right - page_width), band.top, right, band.bottom);
+    for (int i = 0; i < items; ++i) parts.menus.push_back(text_size(*dc, menu_text(m_menu, i)).cx + 16);
+    for (const Button& b : m_tools)
+        parts.tools.push_back({b.id == 0 ? kSeparatorWidth : b.image ? kImageButtonWidth : text_size(*dc, b.name).cx + 14, b.id == 0});
+    for (const Button& b : m_quicks) parts.quicks.push_back(text_size(*dc, b.name).cx + 16);
     dc->SelectObject(old);
     ::ReleaseDC(nullptr, dc->GetSafeHdc());
+    m_layout = qen::titlebar::lay_out_band(band, parts);
+}
+
+CString CCustomTitle::CaptionText() const
+{
+    CString text = m_captionText;
+    if (!m_ownCaption && m_frame) m_frame->GetWindowText(text);
+    return text;
 }
 
 CRect CCustomTitle::GetMenuItemRect(int index) const
 {
     Layout();
-    return index >= 0 && index < static_cast<int>(m_menuRects.size()) ? m_menuRects[static_cast<size_t>(index)]
-                                                                       : CRect(0, 0, 0, 0);
+    return index >= 0 && index < static_cast<int>(m_layout.menus.size()) ? m_layout.menus[static_cast<size_t>(index)]
+                                                                          : CRect(0, 0, 0, 0);
 }
 
 CRect CCustomTitle::GetToolButtonRect(UINT id) const
 {
     Layout();
-    for (const Button& b : m_tools)
-        if (b.id == id && id != 0) return b.rect;
+    for (size_t i = 0; i < m_tools.size(); ++i)
+        if (m_tools[i].id == id && id != 0) return m_layout.tools[i];
     return CRect(0, 0, 0, 0);
 }
 
 CRect CCustomTitle::GetQuickButtonRect(UINT id) const
 {
     Layout();
-    for (const Button& b : m_quicks)
-        if (b.id == id) return b.rect;
+    for (size_t i = 0; i < m_quicks.size(); ++i)
+        if (m_quicks[i].id == id) return m_layout.quicks[i];
     return CRect(0, 0, 0, 0);
+}
+
+CRect CCustomTitle::GetOverflowButtonRect() const
+{
+    Layout();
+    return m_layout.overflow;
 }
 
 CCustomTitle::Hit CCustomTitle::HitTest(CPoint p) const
@@ -240,15 +229,16 @@ CCustomTitle::Hit CCustomTitle::HitTest(CPoint p) const
     Layout();
     Hit hit;
     if (!GetBandRect().PtInRect(p)) return hit;
-    if (m_closeRect.PtInRect(p)) return {Hit::CloseButton, 0};
-    if (m_maxRect.PtInRect(p)) return {Hit::MaxButton, 0};
-    if (m_minRect.PtInRect(p)) return {Hit::MinButton, 0};
-    for (size_t i = 0; i < m_menuRects.size(); ++i)
-        if (m_menuRects[i].PtInRect(p)) return {Hit::MenuItem, static_cast<int>(i)};
+    if (m_layout.close.PtInRect(p)) return {Hit::CloseButton, 0};
+    if (m_layout.maximise.PtInRect(p)) return {Hit::MaxButton, 0};
+    if (m_layout.minimise.PtInRect(p)) return {Hit::MinButton, 0};
+    if (m_layout.overflow.PtInRect(p)) return {Hit::Overflow, 0};
+    for (size_t i = 0; i < m_layout.menus.size(); ++i)
+        if (m_layout.menus[i].PtInRect(p)) return {Hit::MenuItem, static_cast<int>(i)};
     for (size_t i = 0; i < m_tools.size(); ++i)
-        if (m_tools[i].id != 0 && m_tools[i].rect.PtInRect(p)) return {Hit::ToolButton, static_cast<int>(i)};
+        if (m_tools[i].id != 0 && m_layout.tools[i].PtInRect(p)) return {Hit::ToolButton, static_cast<int>(i)};
     for (size_t i = 0; i < m_quicks.size(); ++i)
-        if (m_quicks[i].rect.PtInRect(p)) return {Hit::QuickButton, static_cast<int>(i)};
+        if (m_layout.quicks[i].PtInRect(p)) return {Hit::QuickButton, static_cast<int>(i)};
     return {Hit::Caption, 0};
 }
 
@@ -320,7 +310,7 @@ void CCustomTitle::Press(const Hit& hit)
             }
             CRect w;
             frame->GetWindowRect(&w);
-            const CRect item = m_menuRects[static_cast<size_t>(hit.index)];
+            const CRect item = m_layout.menus[static_cast<size_t>(hit.index)];
             ::TrackPopupMenu(popup, TPM_LEFTALIGN, w.left + item.left, w.top + item.bottom, 0, hwnd, nullptr);
             return;
         }
@@ -330,6 +320,7 @@ void CCustomTitle::Press(const Hit& hit)
         case Hit::QuickButton:
             ::PostMessage(hwnd, WM_COMMAND, m_quicks[static_cast<size_t>(hit.index)].id, 0);
             return;
+        case Hit::Overflow: ShowOverflowMenu(); return;
         case Hit::MinButton: ::PostMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); return;
         case Hit::MaxButton: ::PostMessage(hwnd, WM_SYSCOMMAND, frame->IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, 0); return;
         case Hit::CloseButton: ::PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); return;
@@ -350,30 +341,31 @@ void CCustomTitle::Paint()
     CFont* old = static_cast<CFont*>(dc->SelectStockObject(DEFAULT_GUI_FONT));
     dc->SetBkMode(TRANSPARENT);
 
-    CString caption = m_captionText;
-    if (!m_ownCaption) m_frame->GetWindowText(caption);
-    CRect r = m_captionRect;
+    // Text shrunk to fit ends in an ellipsis; a part of width 0 is not drawn.
+    CRect r = m_layout.caption;
     dc->SetTextColor(m_captionColor);
-    if (m_captionBottom >= 0) {
-        r.bottom -= m_captionBottom;
-        dc->DrawText(caption, &r, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
-    } else {
-        dc->DrawText(caption, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (!r.IsRectEmpty()) {
+        const UINT vertical = m_captionBottom >= 0 ? DT_BOTTOM : DT_VCENTER;
+        if (m_captionBottom >= 0) r.bottom -= m_captionBottom;
+        dc->DrawText(CaptionText(), &r, DT_LEFT | vertical | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
 
-    for (size_t i = 0; i < m_menuRects.size(); ++i) {
+    for (size_t i = 0; i < m_layout.menus.size(); ++i) {
+        CRect item = m_layout.menus[i];
+        if (item.IsRectEmpty()) continue;
         const bool hot = m_hot.kind == Hit::MenuItem && m_hot.index == static_cast<int>(i);
-        CRect item = m_menuRects[i];
         dc->SetTextColor(m_menuColors[hot ? 1 : 0]);
         dc->DrawText(menu_text(m_menu, static_cast<int>(i)), &item, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 
-    if (m_toolImage && !m_tools.empty()) {
-        const CRect strip(m_tools.front().rect.left, band.top, m_tools.back().rect.right, band.bottom);
-        m_toolImage->Draw(hdc, strip);
-    }
-    auto draw_button = [&](const Button& b, bool hot) {
-        CRect br = b.rect;
+    // The tool strip's image lies under the tools that show.
+    const auto shown_tool = [](const CRect& tool) { return !tool.IsRectEmpty(); };
+    const auto first_tool = std::find_if(m_layout.tools.begin(), m_layout.tools.end(), shown_tool);
+    const auto last_tool = std::find_if(m_layout.tools.rbegin(), m_layout.tools.rend(), shown_tool);
+    if (m_toolImage && first_tool != m_layout.tools.end())
+        m_toolImage->Draw(hdc, CRect(first_tool->left, band.top, last_tool->right, band.bottom));
+    auto draw_button = [&](const Button& b, CRect br, bool hot) {
+        if (br.IsRectEmpty()) return;
         if (b.id == 0) {
             const int mid = (br.left + br.right) / 2;
             dc->FillSolidRect(mid, br.top + 3, 1, br.Height() - 6, b.colors[0]);
@@ -391,18 +383,18 @@ void CCustomTitle::Paint()
         dc->DrawText(b.name, &br, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     };
     for (size_t i = 0; i < m_tools.size(); ++i)
-        draw_button(m_tools[i], m_hot.kind == Hit::ToolButton && m_hot.index == static_cast<int>(i));
+        draw_button(m_tools[i], m_layout.tools[i], m_hot.kind == Hit::ToolButton && m_hot.index == static_cast<int>(i));
     for (size_t i = 0; i < m_quicks.size(); ++i)
-        draw_button(m_quicks[i], m_hot.kind == Hit::QuickButton && m_hot.index == static_cast<int>(i));
-
-    CRect page = m_pageRect;
+        draw_button(m_quicks[i], m_layout.quicks[i], m_hot.kind == Hit::QuickButton && m_hot.index == static_cast<int>(i));
+    CRect page = m_layout.page;
     dc->SetTextColor(m_captionColor);
-    dc->DrawText(m_pageText, &page, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (!page.IsRectEmpty())
+        dc->DrawText(m_pageText, &page, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 
     // Caption buttons: minimise, maximise or restore, close.
     CPen pen(PS_SOLID, 1, m_captionColor);
     CPen* old_pen = dc->SelectObject(&pen);
-    const CPoint c1 = m_minRect.CenterPoint(), c2 = m_maxRect.CenterPoint(), c3 = m_closeRect.CenterPoint();
+    const CPoint c1 = m_layout.minimise.CenterPoint(), c2 = m_layout.maximise.CenterPoint(), c3 = m_layout.close.CenterPoint();
     dc->MoveTo(c1.x - 5, c1.y + 4);
     dc->LineTo(c1.x + 6, c1.y + 4);
     dc->MoveTo(c2.x - 5, c2.y - 5);
@@ -415,6 +407,18 @@ void CCustomTitle::Paint()
     dc->MoveTo(c3.x + 5, c3.y - 5);
     dc->LineTo(c3.x - 6, c3.y + 6);
     dc->SelectObject(old_pen);
+    if (m_layout.overflows()) {
+        // The overflow button: a double chevron in the menu's colour.
+        CPen chevron_pen(PS_SOLID, 1, m_menuColors[m_hot.kind == Hit::Overflow ? 1 : 0]);
+        dc->SelectObject(&chevron_pen);
+        const CPoint c = m_layout.overflow.CenterPoint();
+        for (const int x : {c.x - 4, c.x + 1}) {
+            dc->MoveTo(x, c.y - 4);
+            dc->LineTo(x + 4, c.y);
+            dc->LineTo(x - 1, c.y + 5);
+        }
+        dc->SelectObject(old_pen);
+    }
     dc->SelectObject(old);
     ::ReleaseDC(hwnd, hdc);
 }

@@ -1,12 +1,15 @@
 // The drawn title bar of a frame: one band at the top of the frame's non-client area that holds,
 // from the left, the caption text, the menu bar, the tool buttons (an image, or a text in four
 // colours; separators; check states), then from the right the caption buttons (minimise,
-// maximise, close), the quick buttons and the page text. It stands in front of the frame's own
-// window procedure: a press on a menu item opens its pop-up with the frame as owner, a tool or
-// quick button sends its command id to the frame as WM_COMMAND, and the free caption drags the
-// window.
+// maximise, close), the quick buttons and the page text. Parts that do not fit the band's width
+// leave it for an overflow button that lists them (title_band_layout.h). It stands in front of
+// the frame's own window procedure: a press on a menu item opens its pop-up with the frame as
+// owner, a tool or quick button sends its command id to the frame as WM_COMMAND, the overflow
+// button opens a pop-up of what left the band (menus as their pop-ups, buttons as commands), and
+// the free caption drags the window.
 #pragma once
 
+#include "platform/titlebar/title_band_layout.h"
 #include "platform/winui/wnd.h"
 
 #include <memory>
@@ -19,7 +22,7 @@ class CCustomTitle {
 public:
     // What a point of the band hits.
     struct Hit {
-        enum Kind { None, Caption, MenuItem, ToolButton, QuickButton, MinButton, MaxButton, CloseButton } kind = None;
+        enum Kind { None, Caption, MenuItem, ToolButton, QuickButton, Overflow, MinButton, MaxButton, CloseButton } kind = None;
         int index = -1;
     };
 
@@ -75,11 +78,13 @@ public:
     // Redraws the band.
     void RefreshFrame();
 
-    // Where the parts are, in window coordinates (for input and tests).
+    // Where the parts are at the window's present width, in window coordinates (for input and
+    // tests); an empty rectangle for a part that is in the overflow or does not show.
     CRect GetBandRect() const;
     CRect GetMenuItemRect(int index) const;
     CRect GetToolButtonRect(UINT id) const;
     CRect GetQuickButtonRect(UINT id) const;
+    CRect GetOverflowButtonRect() const;
     Hit HitTest(CPoint window_point) const;
 
 private:
@@ -89,13 +94,16 @@ private:
         std::shared_ptr<CxImage> image;
         COLORREF colors[4] = {0, 0, 0, 0};  // normal, hot, pressed, checked
         bool checked = false;
-        CRect rect;
     };
 
     bool OnMessage(UINT message, WPARAM wp, LPARAM lp, LRESULT& result);
+    // The caption's text: the one set, else the frame's window text.
+    CString CaptionText() const;
     void Layout() const;
     void Paint();
     void Press(const Hit& hit);
+    // The pop-up of the parts that left the band (custom_title_overflow.cpp).
+    void ShowOverflowMenu();
     CPoint ToWindow(LPARAM screen_lp) const;
 
     CWnd* m_frame = nullptr;
@@ -111,6 +119,5 @@ private:
     HMENU m_menu = nullptr;
     Hit m_hot;
     // Filled by Layout from the window's current size.
-    mutable std::vector<CRect> m_menuRects;
-    mutable CRect m_captionRect, m_pageRect, m_minRect, m_maxRect, m_closeRect;
+    mutable qen::titlebar::band_layout m_layout;
 };

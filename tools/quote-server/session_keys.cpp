@@ -72,7 +72,7 @@ void session_keys::open(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     for (std::string line; std::getline(in, line);)
         if (const auto entry = read_key_line(line))
-            m_keys.insert(*entry);
+            keep(entry->first, entry->second);
 }
 
 uint64_t session_keys::issue(const std::string& user)
@@ -82,8 +82,19 @@ uint64_t session_keys::issue(const std::string& user)
     while (!key || *key == 0 || m_keys.count(*key))
         if (!(key = secure_random_number()))
             return 0;
-    m_keys.emplace(*key, user);
+    keep(*key, user);
     return *key;
+}
+
+void session_keys::keep(uint64_t key, const std::string& user)
+{
+    if (!m_keys.emplace(key, user).second)
+        return;
+    m_order.push_back(key);
+    while (m_order.size() > kept_keys) {
+        m_keys.erase(m_order.front());
+        m_order.pop_front();
+    }
 }
 
 bool session_keys::save() const
@@ -93,8 +104,8 @@ bool session_keys::save() const
     if (m_path.empty())
         return true;
     std::string text;
-    for (const auto& [key, user] : m_keys)
-        text += key_line(key, user);
+    for (const uint64_t key : m_order)
+        text += key_line(key, m_keys.at(key));
     return qen::replace_file(m_path, text, owner_only);
 }
 

@@ -15,6 +15,7 @@
 #include "dmc/BlockApi.h"
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(CNQuoteListView, CBaseView)
 
@@ -174,12 +175,19 @@ void CNQuoteListView::ShowPage(int page)
     UpdateRowDrag();
     BuildColumns();
     SetSortMark();
+    // The page's first selection is told to the group once the rows stand in their order, so
+    // that it names the row that stays selected, and only once.
+    const int first_selection = std::exchange(m_firstSelection, 0);
     SyncRowCount(0);
     CollectVisibleSymbols();
     CollectRequestedItems();
     RegisterLive();
     RegisterCloud();
     UpdateValues();
+    // A kept sort (view 24) put the engine's order on the page, which sees no push.
+    SortVisibleRows();
+    m_firstSelection = first_selection;
+    OnSelectionChanged(m_sheet.GetSelectedItem(0));
     m_sheet.RedrawClient();
 }
 
@@ -307,7 +315,7 @@ void CNQuoteListView::UpdateSymbol(const symbol_info& symbol)
     if (CQuoteListSource* source = GetCurrentSource()) source->UpdateRecordset({symbol}, m_requestedItems, true);
 }
 
-bool CNQuoteListView::ResortVisible()
+bool CNQuoteListView::SortVisibleRows()
 {
     CQuoteListSource* source = GetCurrentSource();
     if (!source || source->GetChildRowCount() > 0) return false;
@@ -316,6 +324,12 @@ bool CNQuoteListView::ResortVisible()
         m_sheet.GetVisibleItems(first, last);
         source->SortRowRange(m_sortItem, m_sortDirection, first, std::min(last, source->GetRowCount() - 1));
     }
+    return true;
+}
+
+bool CNQuoteListView::ResortVisible()
+{
+    if (!SortVisibleRows()) return false;
     symbol_info selected;
     if (RowSymbol(m_sheet.GetSelectedItem(0), selected) && !(selected == m_symbol)) {
         m_symbol = selected;

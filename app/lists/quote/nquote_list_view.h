@@ -132,6 +132,8 @@ private:
     void RefreshRows();
     // a, b, c, d, e: rows and columns changed.
     void RefreshVisible();
+    // The sort of ResortVisible alone: the selection is not followed; false as there.
+    bool SortVisibleRows();
     // The symbol of a row; false outside the list.
     bool RowSymbol(int row, symbol_info& symbol) const;
     void SetSortMark();

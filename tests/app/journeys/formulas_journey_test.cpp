@@ -124,7 +124,7 @@ TEST_F(FormulasJourney, ANewFormulaIsSavedKeptOverARestartAndShownAsAPaneABroken
         click_item(manager, CFormulaManagerDlg::kNew);
         click_item(manager, IDCANCEL);
     });
-    press_title(main->GetTitleBar()->GetToolButtonRect(1101));
+    press_title_button(1101);
     // The button posts its command: the manager opens at the next pump.
     PumpUntil([&] { return !caption.empty(); }, 30000);
     OnModalLoop({});

@@ -14,6 +14,7 @@
 #include "app/shell/symbol_manager.h"
 #include "platform/codec/pkt/packets.h"
 #include "platform/titlebar/custom_title.h"
+#include "platform/winui/menu.h"
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 #include "tests/dmc/client_world.h"
@@ -150,6 +151,25 @@ protected:
         CPoint at = window_rect.CenterPoint() + frame.TopLeft();
         main->ScreenToClient(&at);
         qen::winui::testing::Click(main, at);
+    }
+
+    // A tool or quick button of the title band pressed as a user does: where it shows, else
+    // chosen from the pop-up of the band's overflow button, which must offer it enabled.
+    void press_title_button(UINT id)
+    {
+        CCustomTitle* title = main->GetTitleBar();
+        CRect at = title->GetToolButtonRect(id);
+        if (at.IsRectEmpty()) at = title->GetQuickButtonRect(id);
+        if (!at.IsRectEmpty()) return press_title(at);
+        qen::winui::testing::AnswerPopupMenus([id](HMENU menu, UINT, POINT) {
+            for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+                if (::GetMenuItemID(menu, i) == id && !(::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED))
+                    return id;
+            ADD_FAILURE() << "the overflow does not offer command " << id;
+            return 0u;
+        });
+        press_title(title->GetOverflowButtonRect());
+        qen::winui::testing::AnswerPopupMenus({});
     }
 
     static void press(CWnd* on, int vk)

@@ -1,10 +1,13 @@
 // The server's session side: heartbeat and speed answers, net-manager and server logins, keys
 // that outlive a restart of the server, the server list, and that nothing but a login is
 // answered before a login was accepted, and no request for data before a server login.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
 #include "server_harness.h"
+#include "tools/quote-server/session_keys.h"
 
 namespace server_test {
 namespace {
@@ -161,6 +164,57 @@ TEST_F(server_test, a_server_started_again_on_its_folder_takes_the_keys_issued_b
     const auto kept = std::filesystem::status(quote_server::server_files::sessions(data.path()));
     EXPECT_EQ(kept.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
         << "the keys are for the server's owner alone";
+}
+
+// Every login is issued a key, kept in the server's folder: only the newest are kept, in memory
+// and in the file, and a longer file (written before the keys were bounded) is cut on opening.
+TEST(session_keys_test, only_the_newest_keys_are_kept_and_a_longer_file_is_cut)
+{
+    using quote_server::session_keys;
+    constexpr size_t kept = session_keys::kept_keys;
+    temp_folder folder;
+    const std::string path = folder / "Sessions.txt";
+    const auto lines_of_file = [&] {
+        const std::string text = read_file(path);
+        return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    };
+
+    std::vector<uint64_t> keys;
+    session_keys first;
+    first.open(path);
+    for (size_t login = 0; login < kept + 2; ++login) {
+        keys.push_back(first.issue("user" + std::to_string(login)));
+        ASSERT_NE(keys.back(), 0u);
+    }
+    ASSERT_TRUE(first.save());
+    EXPECT_EQ(lines_of_file(), kept);
+    session_keys restarted;
+    restarted.open(path);
+    struct login_case {
+        const char* name;
+        size_t login;
+        bool acts;
+    } cases[] = {{"the first login", 0, false}, {"the second", 1, false}, {"the oldest kept", 2, true}, {"the newest", kept + 1, true}};
+    for (const session_keys* server : {&first, &restarted})
+        for (const auto& k : cases)
+            EXPECT_EQ(server->issued(keys[k.login], "user" + std::to_string(k.login)), k.acts)
+                << k.name << (server == &first ? "" : ", after a restart");
+
+    // Keys 1 to kept + 5 of the user "u", oldest first.
+    std::string longer;
+    for (uint64_t key = 1; key <= kept + 5; ++key) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%016llx 75\n", static_cast<unsigned long long>(key));
+        longer += line;
+    }
+    write_file(path, longer);
+    session_keys before;
+    before.open(path);
+    EXPECT_FALSE(before.issued(5, "u"));
+    EXPECT_TRUE(before.issued(6, "u"));
+    EXPECT_TRUE(before.issued(kept + 5, "u"));
+    ASSERT_TRUE(before.save());
+    EXPECT_EQ(lines_of_file(), kept);
 }
 
 TEST_F(server_test, session_keys_do_not_follow_the_seed_of_the_market_data)

@@ -1,10 +1,14 @@
 // The block index list (type 23) and the block member list (type 24): layouts, tabs, picking a
-// block, the Shenwan drop-down, saved settings and the member list alone on a page.
+// block, the Shenwan drop-down, saved settings, the member list alone on a page and the order of
+// its rows on the next page it shows.
 #include "app/charts/chart_color.h"
 #include "app/lists/blocks/block_index_list_view.h"
 #include "tests/app/lists/blocks/block_lists_world.h"
+#include "tests/support/live_record.h"
 
 #include <boost/property_tree/ptree.hpp>
+
+#include <cwchar>
 
 namespace block_lists_test {
 namespace {
@@ -239,6 +243,50 @@ TEST_F(BlockIndexListTest, AMemberListAloneListsTheBlockOfABlockIndexAndIgnoresO
     auto* group_message = new XMessage(3, 0, 9);
     EXPECT_TRUE(members->AcceptsGroup(group_message));
     group_message->Release();
+}
+
+// The sort engine orders a page by what the servers answered it and sees no push. A member list
+// keeps its sort on a page change: the rows of the next page then stand in the order of the
+// changes they show, and the group is told once of the row selected, the one on top.
+TEST_F(BlockIndexListTest, AMemberListsNextPageStandsInTheOrderOfTheChangesItShows)
+{
+    auto* members = Make<CBlockMemberListView>(24, CRect(0, 0, 400, 300));
+    ASSERT_NE(members, nullptr);
+    const std::vector<symbol_info> board = MainBoard();
+    const std::vector<symbol_info> first(board.begin(), board.begin() + 3), next(board.begin() + 3, board.begin() + 9);
+    const block_info first_block{gbk("行业板块"), gbk("前")}, next_block{gbk("行业板块"), gbk("后")};
+    const int first_page = MakeBlock(first_block), next_page = MakeBlock(next_block);
+    BlockApi::AddMembers(first_block, first);
+    BlockApi::AddMembers(next_block, next);
+    // Over a previous close of 10: changes of 1, 2 and 3 percent, then pushed to 5, -4, 9, 2, -2
+    // and 7 percent along the next block.
+    const double first_prices[] = {10.1, 10.2, 10.3}, next_prices[] = {10.5, 9.6, 10.9, 10.2, 9.8, 10.7};
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(first[i], {{103, first_prices[i]}, {106, 10}}));
+    for (size_t i = 0; i < next.size(); ++i)
+        ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(next[i], {{103, next_prices[i]}, {106, 10}}));
+
+    members->OnCommand(static_cast<UINT>(first_page));
+    members->OnCommand(3160);  // sort by change
+    ASSERT_EQ(members->GetSortDirection(), 2);
+    Pump();
+    frame->Forget();
+    members->OnCommand(static_cast<UINT>(next_page));
+    Pump();
+
+    ASSERT_EQ(members->GetCurrentPage(), next_page);
+    ASSERT_EQ(members->GetSortDirection(), 2) << "the sort is kept";
+    std::vector<double> changes;
+    for (int row = 0; row < members->GetSheet().GetItemCount(); ++row) {
+        VRSheetCell cell;
+        members->GetCell(CNQuoteListView::kSheetId, row, 0, 202, &cell);
+        changes.push_back(std::wcstod(cell.text.GetString(), nullptr));
+    }
+    EXPECT_EQ(changes, (std::vector<double>{9, 7, 5, 2, -2, -4}));
+    std::vector<std::string> told;
+    for (const page_test::Delivered& d : frame->delivered)
+        if (d.code == 3) told.push_back(d.first);
+    EXPECT_EQ(told, std::vector<std::string>{"1:" + next[2].code}) << "the 9 percent row";
 }
 
 }  // namespace

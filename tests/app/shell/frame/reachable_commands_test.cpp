@@ -108,7 +108,8 @@ protected:
     {
         frame_world::SetUp();
         // The screen scripts/run gives the program: the title bar holds the menus, tools and
-        // quick buttons side by side (a narrower window lays the tools under the quick buttons).
+        // quick buttons side by side (a narrower window's title offers what does not fit from
+        // its overflow button).
         SetScreens({{{0, 0, 1600, 900}, {0, 0, 1600, 860}}});
         write_sys("Net.xml", std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<HELP URL=\"") + kHelpUrl +
                                  "\"/>\n</NET_V1>\n");
@@ -260,12 +261,43 @@ TEST_F(ReachableCommands, EveryBarButtonOfABuiltWindowOpensIt)
     };
     const CSysConfig& sys = single<CConfig>().GetSysConfig();
     CCustomTitle* title = frame->GetTitleBar();
-    for (const SysToolItem& item : sys.MainToolBar)
-        if (item.id != 0)
-            press("tool", item.id, [&] { press_title(title->GetToolButtonRect(static_cast<UINT>(item.id))); });
-    for (const SysQuickItem& item : sys.MainQuickBar)
-        if (item.id != 0)
-            press("quick", item.id, [&] { press_title(title->GetQuickButtonRect(static_cast<UINT>(item.id))); });
+    // A title-bar button is pressed where it shows, or else chosen from the title's overflow
+    // pop-up, where the frame must have left it enabled.
+    int overflowed = 0;
+    const auto press_in_title = [&](int id, const CRect& rect) {
+        if (!rect.IsRectEmpty()) return press_title(rect);
+        ++overflowed;
+        AnswerPopupMenus([id](HMENU menu, UINT, POINT) {
+            item_states offered;
+            collect(menu, offered);
+            EXPECT_NE(std::find(offered.begin(), offered.end(), std::pair<UINT, bool>(static_cast<UINT>(id), true)), offered.end())
+                << "offered by the overflow, enabled";
+            return static_cast<UINT>(id);
+        });
+        press_title(title->GetOverflowButtonRect());
+        AnswerPopupMenus({});
+    };
+    // The screen scripts/run gives the program, then narrower windows: there the title's
+    // overflow button offers what does not fit.
+    for (const int width : {1600, 800, 480}) {
+        SCOPED_TRACE(testing::Message() << width << " px");
+        if (width != 1600) {
+            frame->ShowWindow(SW_RESTORE);
+            frame->MoveWindow(0, 0, width, 600);
+            Pump();
+        }
+        overflowed = 0;
+        for (const SysToolItem& item : sys.MainToolBar)
+            if (item.id != 0)
+                press("tool", item.id, [&] { press_in_title(item.id, title->GetToolButtonRect(static_cast<UINT>(item.id))); });
+        for (const SysQuickItem& item : sys.MainQuickBar)
+            if (item.id != 0)
+                press("quick", item.id, [&] { press_in_title(item.id, title->GetQuickButtonRect(static_cast<UINT>(item.id))); });
+        if (width == 1600) EXPECT_EQ(overflowed, 0);
+        if (width == 480) EXPECT_GT(overflowed, 0);
+    }
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    Pump();
     CMainControlBar* nav = frame->GetNavigationBar();
     int pressed = 0;
     for (const SysBarItem& item : sys.MainCtrlBar) {
