@@ -3,6 +3,7 @@
 // repaint of the same chart; goal: a ratio under 2.
 #include "app/backtest/drill/drill_ta_view.h"
 #include "app/backtest/drill_tadata.h"
+#include "app/charts/chart_kline.h"
 #include "app/charts/ta_study.h"
 #include "bench/app/charts/bench_canvas.h"
 #include "tests/app/charts/ta_study_sample.h"
@@ -40,6 +41,10 @@ void BM_NextDayAgainstRepaint(benchmark::State& state)
     data->LoadDrillRecordset(kline_test::records({102, 104, 107, 108, 105, 211, 214}, rows));
     data->ShowFirst(kShown);
     for (int i = 0; i < 20 && view->GetVisibleCount() < kShown; ++i) view->ZoomOut();
+    // The panes take the revealed bars as the view shows them: without this the repaint measured
+    // below would be of a chart without its candles.
+    view->UpdateVisibleRange(2);
+    view->RefreshData();
     auto paint = [&] {
         view->InvalidatePanes();
         view->DrawContent(&canvas.dc);
@@ -48,6 +53,10 @@ void BM_NextDayAgainstRepaint(benchmark::State& state)
     view->SetCalcPending(0, true), view->SetCalcPending(1, true), view->SetCalcPending(2, true);
     view->CalcPendingPanes();
     const double repaint = MillisecondsPerCall(10, paint);
+    if (view->GetPane(0)->GetKLine()->GetCount() != kShown) {
+        state.SkipWithError("the chart does not show the revealed bars");
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     int steps = 0;
     std::chrono::duration<double, std::milli> reveal{}, calc{}, painted{};
