@@ -2,37 +2,41 @@
 
 #include "dmc/QuoApi.h"
 
-bool XSeparatorBars::SameStretch(uint32_t start, uint32_t date) const {
-    if (date == start) return true;
-    // A bar without a date (0) starts no week check.
-    return m_weekly && start != 0 && QuoApi::IsSameDateGroup(102, qen::xdate(start), qen::xdate(date));
+bool XSeparatorBars::Starts(uint32_t before, uint32_t date) const {
+    if (date == before) return false;
+    // A bar without a date (0) belongs to no week.
+    return !(m_weekly && before != 0 && QuoApi::IsSameDateGroup(102, qen::xdate(before), qen::xdate(date)));
 }
 
-void XSeparatorBars::Update(const qen::xdatetime* times, int count, bool weekly) {
-    if (!times || count <= 0) {
-        Clear();
-        return;
-    }
-    size_t kept = 0;
-    if (weekly == m_weekly) {
-        const size_t common = std::min(m_dates.size(), static_cast<size_t>(count));
-        while (kept < common && m_dates[kept] == times[kept].get_date().get_date()) ++kept;
-    }
+const std::vector<int>& XSeparatorBars::Find(const qen::xdatetime* times, int first, int end, bool weekly) {
+    m_found.clear();
+    if (!times || first < 0 || first >= end) return m_found;
+    if (weekly != m_weekly) Clear();
     m_weekly = weekly;
-    m_dates.resize(kept);
-    m_starts.erase(std::lower_bound(m_starts.begin(), m_starts.end(), static_cast<int>(kept)), m_starts.end());
-    uint32_t start = m_starts.empty() ? 0 : m_dates[static_cast<size_t>(m_starts.back())];
-    m_dates.reserve(static_cast<size_t>(count));
-    for (int i = static_cast<int>(kept); i < count; ++i) {
-        const uint32_t date = times[i].get_date().get_date();
-        m_dates.push_back(date);
-        if (SameStretch(start, date)) continue;
-        m_starts.push_back(i);
-        start = date;
+    if (m_dates.size() < static_cast<size_t>(end)) {
+        m_dates.resize(static_cast<size_t>(end), kNoDate);
+        m_answers.resize(static_cast<size_t>(end), kUnknown);
     }
+    for (int i = first; i < end; ++i) {
+        const auto at = static_cast<size_t>(i);
+        const uint32_t date = times[i].get_date().get_date();
+        if (m_dates[at] != date) {
+            // Both answers this date takes part in no longer hold.
+            m_dates[at] = date;
+            m_answers[at] = kUnknown;
+            if (at + 1 < m_answers.size()) m_answers[at + 1] = kUnknown;
+        }
+        if (i == first) {
+            if (date != 0) m_found.push_back(i);
+            continue;
+        }
+        if (m_answers[at] == kUnknown) m_answers[at] = Starts(m_dates[at - 1], date) ? kStarts : kInside;
+        if (m_answers[at] == kStarts) m_found.push_back(i);
+    }
+    return m_found;
 }
 
 void XSeparatorBars::Clear() {
     m_dates.clear();
-    m_starts.clear();
+    m_answers.clear();
 }

@@ -236,18 +236,17 @@ void XWTAStudy::BuildSeparators() {
     if (!m_data || !HasSeparators(m_historyType)) return;
     const qen::xdatetime* times = m_data->GetDateTimeBuffer();
     if (!times) return;
-    // On a day chart only the first bar of a week starts a new stretch.
-    m_separatorBars.Update(times, m_barCount, m_historyType == 101);
     const double bar = m_axis->GetBarWidth();
     const auto end = static_cast<int>(std::min<long long>(m_barCount, static_cast<long long>(m_firstIndex) + m_visibleCount));
     int lastX = 0;
-    m_separatorBars.ForEachIn(m_firstIndex, end, [&](int i) {
+    // On a day chart only the first bar of a week starts a new stretch.
+    for (int i : m_separatorBars.Find(times, m_firstIndex, end, m_historyType == 101)) {
         const int offset = i - m_firstIndex;
         const int x = static_cast<int>((offset + 0.5) * bar);
-        if (x - lastX <= kSeparatorGap) return;
+        if (x - lastX <= kSeparatorGap) continue;
         m_axis->AddTimeLine(offset, 1, 1);
         lastX = x;
-    });
+    }
 }
 
 // ---- Layout and colours ----

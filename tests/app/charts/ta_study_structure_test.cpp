@@ -93,6 +93,14 @@ std::vector<taf_test::Bar> WeekdayBarsFromThursday(int count) {
     return bars;
 }
 
+// WeekdayBars with the Monday of their third full week (bar 14) dated the Saturday before: that
+// week starts a bar later, at a bar whose date stays.
+std::vector<taf_test::Bar> WeekdayBarsWithMondayOnSaturday(int count) {
+    auto bars = WeekdayBars(count);
+    bars[14].date = 20240120;
+    return bars;
+}
+
 // WeekdayBars without the Tuesday to Thursday of their third week: a shorter week in the middle.
 std::vector<taf_test::Bar> WeekdayBarsWithShortThirdWeek(int count) {
     auto bars = WeekdayBars(count + 3);
@@ -113,6 +121,7 @@ TEST_F(StudyStructure, SeparatorsFollowBarsRefilledInPlaceAndWindowsFromMidWeek)
         {"six weeks from a Tuesday", WeekdayBars(30), 101, 150, 30, 0, {4, 9, 14, 19, 24, 29}},
         // Bar 7 is a Thursday: the walk starts there, the Monday two bars on is too close.
         {"a window from mid-week", WeekdayBars(30), 101, 100, 20, 7, {7, 12, 17}},
+        {"one bar dated two days earlier", WeekdayBarsWithMondayOnSaturday(30), 101, 150, 30, 0, {4, 9, 15, 24, 29}},
         {"a short third week", WeekdayBarsWithShortThirdWeek(30), 101, 150, 30, 0, {4, 9, 14, 21, 26}},
         {"ten more bars", WeekdayBarsWithShortThirdWeek(40), 101, 200, 40, 0, {4, 9, 14, 21, 26, 31, 36}},
         {"as many bars from a Thursday", WeekdayBarsFromThursday(40), 101, 200, 40, 0, {7, 12, 17, 22, 27, 32, 37}},
