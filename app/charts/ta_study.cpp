@@ -14,7 +14,6 @@
 #include "app/charts/ta_study_palette.h"
 #include "app/formulas/store/formula_store.h"
 #include "data/xtadata.h"
-#include "dmc/QuoApi.h"
 
 #include <algorithm>
 
@@ -211,6 +210,7 @@ void XWTAStudy::Clear() {
     m_firstIndex = 0;
     m_barCount = 0;
     m_hoveredXdr.date = qen::xdate();
+    m_separatorBars.Clear();
     m_axis->Clear();
     for (XChartObject* object : BarObjects()) object->Clear();
     for (XChartObject* object : StudyObjects()) object->Clear();
@@ -237,14 +237,10 @@ void XWTAStudy::BuildSeparators() {
     const qen::xdatetime* times = m_data->GetDateTimeBuffer();
     if (!times) return;
     const double bar = m_axis->GetBarWidth();
-    qen::xdate previous;
+    const auto end = static_cast<int>(std::min<long long>(m_barCount, static_cast<long long>(m_firstIndex) + m_visibleCount));
     int lastX = 0;
-    for (int i = m_firstIndex; i < m_barCount && i - m_firstIndex < m_visibleCount; ++i) {
-        const qen::xdate date = times[i].get_date();
-        if (date == previous) continue;
-        // On a day chart only the first bar of a week starts a new stretch.
-        if (m_historyType == 101 && previous != qen::xdate() && QuoApi::IsSameDateGroup(102, previous, date)) continue;
-        previous = date;
+    // On a day chart only the first bar of a week starts a new stretch.
+    for (int i : m_separatorBars.Find(times, m_firstIndex, end, m_historyType == 101)) {
         const int offset = i - m_firstIndex;
         const int x = static_cast<int>((offset + 0.5) * bar);
         if (x - lastX <= kSeparatorGap) continue;

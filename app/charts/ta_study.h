@@ -11,6 +11,7 @@
 #include "app/charts/chart_label_layout.h"
 #include "app/charts/chart_pane.h"
 #include "app/charts/draw_record.h"
+#include "app/charts/separator_bars.h"
 #include "app/charts/ta_study_tags.h"
 #include "app/formulas/store/study_info.h"
 #include "base/symbol_info.h"
@@ -285,6 +286,7 @@ protected:
     int m_firstIndex = 0;
     int m_barCount = 0;
     int m_visibleCount = 0;
+    XSeparatorBars m_separatorBars;
     std::string m_overlayTexts[kOverlayCount];
     XDoubleArray m_overlayHigh, m_overlayOpen, m_overlayLow, m_overlayClose;
     XDoubleArray m_quantFlags, m_quantPrices, m_quantKinds;

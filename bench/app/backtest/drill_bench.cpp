@@ -3,6 +3,7 @@
 // repaint of the same chart; goal: a ratio under 2.
 #include "app/backtest/drill/drill_ta_view.h"
 #include "app/backtest/drill_tadata.h"
+#include "app/charts/chart_kline.h"
 #include "app/charts/ta_study.h"
 #include "bench/app/charts/bench_canvas.h"
 #include "tests/app/charts/ta_study_sample.h"
@@ -46,11 +47,11 @@ void BM_NextDayAgainstRepaint(benchmark::State& state)
     };
     for (int i = 0; i < CTAView::kMaxPanes; ++i) view->SetCalcPending(i, false);
     view->SetCalcPending(0, true), view->SetCalcPending(1, true), view->SetCalcPending(2, true);
-    view->CalcPendingPanes();
-    const double repaint = MillisecondsPerCall(10, paint);
-    const auto start = std::chrono::steady_clock::now();
+    // Each step is followed by a plain repaint of the chart it left: both are measured on the
+    // same bars and under the same load of the machine.
+    using Ms = std::chrono::duration<double, std::milli>;
     int steps = 0;
-    std::chrono::duration<double, std::milli> reveal{}, calc{}, painted{};
+    Ms reveal{}, calc{}, painted{}, repainted{};
     for (auto _ : state) {
         if (data->GetLastShown() + 1 >= data->GetTotal()) data->ShowFirst(kShown);
         const auto t0 = std::chrono::steady_clock::now();
@@ -59,19 +60,22 @@ void BM_NextDayAgainstRepaint(benchmark::State& state)
         view->CalcPendingPanes();
         const auto t2 = std::chrono::steady_clock::now();
         paint();
-        painted += std::chrono::steady_clock::now() - t2;
+        const auto t3 = std::chrono::steady_clock::now();
+        paint();
+        repainted += std::chrono::steady_clock::now() - t3;
         reveal += t1 - t0;
         calc += t2 - t1;
+        painted += t3 - t2;
         ++steps;
     }
+    if (view->GetPane(0)->GetKLine()->GetCount() != data->GetSize()) state.SkipWithError("the chart lacks revealed bars");
     state.counters["reveal_ms"] = reveal.count() / steps;
     state.counters["calc_ms"] = calc.count() / steps;
     state.counters["paint_ms"] = painted.count() / steps;
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    const double perStep = spent.count() / static_cast<double>(steps);
+    const double perStep = (reveal + calc + painted).count() / steps;
     state.counters["next_day_ms"] = perStep;
-    state.counters["repaint_ms"] = repaint;
-    state.counters["ratio"] = perStep / repaint;
+    state.counters["repaint_ms"] = repainted.count() / steps;
+    state.counters["ratio"] = perStep / (repainted.count() / steps);
     view->DestroyWindow();  // frees the view
 }
 BENCHMARK(BM_NextDayAgainstRepaint)->Unit(benchmark::kMillisecond);

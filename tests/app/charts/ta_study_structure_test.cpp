@@ -85,6 +85,68 @@ TEST_F(StudyStructure, SeparatorsMarkNewDaysOrWeeksAtLeast21PixelsApart) {
     }
 }
 
+// Day bars on the weekdays from the Thursday after WeekdayBars' first day: the weeks start at bar
+// 2 instead of 4.
+std::vector<taf_test::Bar> WeekdayBarsFromThursday(int count) {
+    auto bars = WeekdayBars(count + 2);
+    bars.erase(bars.begin(), bars.begin() + 2);
+    return bars;
+}
+
+// WeekdayBars with the Monday of their third full week (bar 14) dated the Saturday before: that
+// week starts a bar later, at a bar whose date stays.
+std::vector<taf_test::Bar> WeekdayBarsWithMondayOnSaturday(int count) {
+    auto bars = WeekdayBars(count);
+    bars[14].date = 20240120;
+    return bars;
+}
+
+// WeekdayBars without the Tuesday to Thursday of their third week: a shorter week in the middle.
+std::vector<taf_test::Bar> WeekdayBarsWithShortThirdWeek(int count) {
+    auto bars = WeekdayBars(count + 3);
+    bars.erase(bars.begin() + 15, bars.begin() + 18);
+    return bars;
+}
+
+TEST_F(StudyStructure, SeparatorsFollowBarsRefilledInPlaceAndWindowsFromMidWeek) {
+    // One data object refilled step by step, as a view's bars are on a new read or a revealed
+    // bar; 5 pixels a bar unless said.
+    const struct {
+        const char* what;
+        std::vector<taf_test::Bar> bars;
+        uint16_t type;
+        int width, visible, first;
+        std::vector<double> offsets;
+    } steps[] = {
+        {"six weeks from a Tuesday", WeekdayBars(30), 101, 150, 30, 0, {4, 9, 14, 19, 24, 29}},
+        // Bar 7 is a Thursday: the walk starts there, the Monday two bars on is too close.
+        {"a window from mid-week", WeekdayBars(30), 101, 100, 20, 7, {7, 12, 17}},
+        {"one bar dated two days earlier", WeekdayBarsWithMondayOnSaturday(30), 101, 150, 30, 0, {4, 9, 15, 24, 29}},
+        {"a short third week", WeekdayBarsWithShortThirdWeek(30), 101, 150, 30, 0, {4, 9, 14, 21, 26}},
+        {"ten more bars", WeekdayBarsWithShortThirdWeek(40), 101, 200, 40, 0, {4, 9, 14, 21, 26, 31, 36}},
+        {"as many bars from a Thursday", WeekdayBarsFromThursday(40), 101, 200, 40, 0, {7, 12, 17, 22, 27, 32, 37}},
+        // 11 pixels a bar: every second day is far enough from the one before.
+        {"the same days as minute bars", WeekdayBarsFromThursday(40), 2, 440, 40, 0,
+         {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38}},
+    };
+    XWTAStudy pane(&owner, true);
+    pane.SetMiniMode(XWTAStudy::kNoTitle);
+    pane.GetAxis()->SetMargins(0, 0, 0, 0);
+    auto data = taf_test::MakeData({});
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto fresh = taf_test::MakeData(step.bars, step.type);
+        data->Resize(fresh->GetSize());
+        data->CopyData(*fresh);
+        std::copy(fresh->m_vDatetime.begin(), fresh->m_vDatetime.end(), data->m_vDatetime.begin());
+        data->m_nType = step.type;
+        Show(pane, data, CRect(0, 0, step.width, 150), step.visible, step.first);
+        std::vector<double> offsets;
+        for (const auto& line : pane.GetAxis()->GetTimeLines()) offsets.push_back(line.position);
+        EXPECT_EQ(offsets, step.offsets);
+    }
+}
+
 TEST_F(StudyStructure, AnOverlayShowsGapsWhereItHasNoBarsAndTheOwnSymbolIsRefused) {
     XWTAStudy pane(&owner, true);
     auto own = taf_test::MakeData(ClosingAt({10, 11, 12, 13, 14, 15}));
