@@ -319,8 +319,8 @@ LRESULT EmbeddedControl::default_proc(UINT message, WPARAM wp, LPARAM lp) {
                 // The widget covers the client area: what was invalidated there it draws again, as
                 // the platform's controls repaint it (a list asks for its rows' texts and boxes
                 // anew), and the window's own image under it stays as it is.
-                RECT r;
                 if (widget_ && widget_->isVisible()) {
+                    RECT r;
                     if (GetUpdateRect(hwnd, &r, FALSE)) update_client(widget_, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
                     ValidateRect(hwnd, nullptr);
                     return 0;

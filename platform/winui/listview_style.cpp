@@ -11,12 +11,12 @@
 #include <QStyleOptionViewItem>
 
 namespace qen::winui {
-namespace {
-
 QPalette::ColorGroup color_group(const QStyleOption& option) {
     if (!(option.state & QStyle::State_Enabled)) return QPalette::Disabled;
     return (option.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
 }
+
+namespace {
 
 class ListViewStyle : public QProxyStyle {
 public:

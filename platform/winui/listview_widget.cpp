@@ -153,9 +153,8 @@ bool ListViewDelegate::paint_plain_text(QPainter* p, const QStyleOptionViewItem&
     if (shaped && shaped->advance > area.width()) return false;  // the style cuts it with "…"
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, widget);
     if (!shaped) return true;
-    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
-    const QColor color = opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+    const QColor color =
+        opt.palette.color(color_group(opt), (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
     int x = area.left();
     if (align & Qt::AlignRight) x = area.left() + area.width() - shaped->advance;

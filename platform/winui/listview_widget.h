@@ -59,6 +59,8 @@ private:
 
 // The style every list view paints with (the application's, with faster cell panels).
 QStyle* list_view_style();
+// The colours an item is drawn in: those of a disabled, an inactive or an active window.
+QPalette::ColorGroup color_group(const QStyleOption& option);
 
 class ListViewWidget : public QTreeView {
 public:
