@@ -141,3 +141,16 @@ void CSSheetWnd::InvalidateFromItem(int item) {
     CRect area(r.left, r.top, r.right, m_rcClient.bottom);
     InvalidateRect(&area, FALSE);
 }
+
+int CSSheetWnd::ChangedTopFrom(int item) const {
+    CRect r;
+    if (GetItemVisibleRect(item, r)) return r.top;
+    if (IsValidItem(item) && item < m_nFirstVisibleItem) return m_rcClient.top + m_nFixedItemsHeight;
+    return -1;
+}
+
+void CSSheetWnd::InvalidateBelow(int top) {
+    if (!m_hWnd || top < 0) return;
+    CRect area(m_rcClient.left, top, m_rcClient.right, m_rcClient.bottom);
+    InvalidateRect(&area, FALSE);
+}

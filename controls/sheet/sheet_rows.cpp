@@ -59,6 +59,7 @@ int CSSheetWnd::InsertItem(int index, CSItem* item) {
 int CSSheetWnd::DeleteItem(int item) {
     CSItem* row = FindItem(item);
     if (!row) return 0;
+    const int changed_top = ChangedTopFrom(item);
     // The row leaves the sheet before the parent hears of it, so that a parent deleting rows
     // meanwhile never meets it again; it is destroyed once the parent is done.
     m_vItems.erase(m_vItems.begin() + item);
@@ -67,8 +68,36 @@ int CSSheetWnd::DeleteItem(int item) {
     SetVScrollBar();
     DeleteSelectedItem(row, TRUE);
     delete row;
-    InvalidateFromItem(item);
+    InvalidateBelow(changed_top);
     return 1;
+}
+
+int CSSheetWnd::SetItemCount(int count) {
+    count = std::max(0, count);
+    const int old = GetItemCount();
+    if (count < old) {
+        DeleteItemsFrom(count);
+        return 1;
+    }
+    if (count == old) return 1;
+    m_vItems.reserve(static_cast<size_t>(count));
+    for (int r = old; r < count; ++r) m_vItems.push_back(new CSItem);
+    SetVScrollBar();
+    InvalidateFromItem(old);
+    return 1;
+}
+
+void CSSheetWnd::DeleteItemsFrom(int first) {
+    const int changed_top = ChangedTopFrom(first);
+    std::vector<CSItem*> gone(m_vItems.begin() + first, m_vItems.end());
+    m_vItems.erase(m_vItems.begin() + first, m_vItems.end());
+    if (m_nAnchorItem >= first) m_nAnchorItem = -1;
+    if (first < m_nFixedItemCount) CalcItemsInfo();
+    SetVScrollBar();
+    // As DeleteItem from the last row up: each selected one leaves the selection, told.
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) DeleteSelectedItem(*it, TRUE);
+    for (CSItem* row : gone) delete row;
+    InvalidateBelow(changed_top);
 }
 
 int CSSheetWnd::DeleteAllItems() {

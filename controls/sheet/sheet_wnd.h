@@ -166,6 +166,10 @@ public:
                            COLORREF text_color = SHEET_COLOR_NONE, COLORREF bk_color = SHEET_COLOR_NONE);
     virtual int DeleteItem(int item);
     virtual int DeleteAllItems();
+    // Makes the row count `count` in one step: empty rows appended, or the last rows deleted as
+    // DeleteItem deletes them, with one scroll-bar rebuild and one invalidation for the lot. For
+    // a list that shows rows it never stores, and refills thousands of them at a time.
+    int SetItemCount(int count);
     virtual int MoveItem(int from, int to);
     int SetItemStyle(int item, WORD style);
     WORD GetItemStyle(int item) const;
@@ -337,6 +341,8 @@ protected:
     BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
 
     CSItem* FindItem(int item) const { return IsValidItem(item) ? m_vItems[static_cast<size_t>(item)] : nullptr; }
+    // Takes the rows from `first` on out of the sheet and destroys them, as DeleteItem does each.
+    void DeleteItemsFrom(int first);
     // The current index of a row object (looked for at `hint` first); -1 when it is gone.
     int FindItemIndex(const CSItem* item, int hint = -1) const;
     virtual void __Destroy();
@@ -350,6 +356,13 @@ protected:
     void InvalidateFromColumn(int column);
     // Invalidates from the row's top over the row area's width down to its bottom, when on screen.
     void InvalidateFromItem(int item);
+    // Where the screen changes when the rows from `item` on are taken out, asked before they
+    // go (a deleted last row leaves no row whose place could be asked after): that row's top, or
+    // the top of the scrolling rows when it lies above the view (every row in view moves up);
+    // -1 when it lies below the view.
+    int ChangedTopFrom(int item) const;
+    // Invalidates the row area from `top` down, unless top is -1.
+    void InvalidateBelow(int top);
 
     // ---- state read by subclasses ----
     DWORD m_dwStyleEx = 0;

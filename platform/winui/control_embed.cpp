@@ -79,6 +79,17 @@ Qt::KeyboardModifiers modifiers_now() {
     return m;
 }
 
+// Marks the rectangle of the control's widget for painting; of a scroll area, the part of it that
+// its viewport shows (Qt repaints a scroll area without the viewport over it). The bars are left
+// alone, as the platform leaves a control's frame and bars when its client area is invalidated.
+void update_client(QWidget* w, const QRect& rect) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(w);
+    if (!area) return w->update(rect);
+    QWidget* viewport = area->viewport();
+    const QRect shown = rect.translated(-viewport->mapTo(w, QPoint(0, 0))) & viewport->rect();
+    if (!shown.isEmpty()) viewport->update(shown);
+}
+
 Qt::MouseButtons buttons_of(WPARAM keys) {
     Qt::MouseButtons b;
     if (keys & MK_LBUTTON) b |= Qt::LeftButton;
@@ -305,6 +316,15 @@ LRESULT EmbeddedControl::default_proc(UINT message, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             if (message == WM_PAINT) {
+                // The widget covers the client area: what was invalidated there it draws again, as
+                // the platform's controls repaint it (a list asks for its rows' texts and boxes
+                // anew), and the window's own image under it stays as it is.
+                if (widget_ && widget_->isVisible()) {
+                    RECT r;
+                    if (GetUpdateRect(hwnd, &r, FALSE)) update_client(widget_, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+                    ValidateRect(hwnd, nullptr);
+                    return 0;
+                }
                 PAINTSTRUCT ps;
                 BeginPaint(hwnd, &ps);
                 EndPaint(hwnd, &ps);

@@ -30,7 +30,7 @@ UINT key_flags() {
 }
 }  // namespace
 
-ListViewState::ListViewState(HWND h) : EmbeddedControl(h) {}
+ListViewState::ListViewState(HWND h) : EmbeddedControl(h), impl_(impl_of(h)) {}
 
 ListViewState::~ListViewState() {
     // The widget is deleted later and may still lay out its header: hidden while this list is
@@ -43,7 +43,7 @@ ListViewState::~ListViewState() {
     if (scratch_dc_) DeleteDC(scratch_dc_);
 }
 
-DWORD ListViewState::style() const { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD ListViewState::style() const { return impl_ ? impl_->style : 0; }
 
 int ListViewState::row_count() const { return owner_data() ? owner_count_ : static_cast<int>(items_.size()); }
 
@@ -293,9 +293,9 @@ void ListViewState::mirror_to_view() {
         selection.select(model_->index(first, 0), model_->index(last, column_count() - 1));
     }
     view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // The view draws again the rows whose selection or focus it was given, and only those.
     view_->selectionModel()->setCurrentIndex(focused_ >= 0 ? model_->index(focused_, 0) : QModelIndex(), QItemSelectionModel::NoUpdate);
     mirroring_ = false;
-    view_->viewport()->update();
 }
 
 void ListViewState::after_input(UINT message, WPARAM, LPARAM lp) {
@@ -359,6 +359,17 @@ void ListViewState::rows_changed() {
     if (view_) view_->viewport()->update();
 }
 
+void ListViewState::redraw_rows() {
+    text_cache_.clear();
+    if (view_) view_->viewport()->update();
+}
+
+void ListViewState::redraw_row(int row) {
+    if (!view_ || !valid_row(row)) return;
+    const QRect r = view_->visualRect(model_->index(row, 0));
+    if (r.isValid()) view_->viewport()->update(QRect(0, r.top(), view_->viewport()->width(), r.height()));
+}
+
 void ListViewState::set_state(int row, UINT state, UINT mask) {
     if (row == -1) {
         for (int r = 0; r < row_count(); ++r) set_state(r, state, mask);
@@ -384,7 +395,7 @@ void ListViewState::set_state(int row, UINT state, UINT mask) {
     }
     const UINT after = state_of(row);
     if (mask & kSelFocus) mirror_to_view();
-    if (model_) model_->rows_changed(row, row);
+    redraw_row(row);
     if (before != after) notify_changed(row, before, after);
 }
 
@@ -640,7 +651,7 @@ LRESULT ListViewState::proc(UINT message, WPARAM wp, LPARAM lp) {
                 mirroring_ = false;
             }
             text_cache_.clear();
-            if (!(lp & LVSICF_NOINVALIDATEALL)) rows_changed();
+            if (!(lp & LVSICF_NOINVALIDATEALL)) redraw_rows();
             return TRUE;
         }
         case LVM_INSERTITEM: return reinterpret_cast<LVITEM*>(lp) ? insert_item(*reinterpret_cast<LVITEM*>(lp)) : -1;
@@ -782,7 +793,7 @@ LRESULT ListViewState::proc(UINT message, WPARAM wp, LPARAM lp) {
         case LVM_GETBKCOLOR: return bk_color == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : bk_color;
         case LVM_SETTEXTCOLOR: text_color = static_cast<COLORREF>(lp); apply_style(); return TRUE;
         case LVM_GETTEXTCOLOR: return text_color == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : text_color;
-        case LVM_SETTEXTBKCOLOR: text_bk_color = static_cast<COLORREF>(lp); rows_changed(); return TRUE;
+        case LVM_SETTEXTBKCOLOR: text_bk_color = static_cast<COLORREF>(lp); redraw_rows(); return TRUE;
         case LVM_GETTEXTBKCOLOR: return text_bk_color;
         case LVM_GETTOPINDEX: {
             const QModelIndex top = view_->indexAt(QPoint(1, 1));
@@ -826,8 +837,7 @@ LRESULT ListViewState::proc(UINT message, WPARAM wp, LPARAM lp) {
             return info->iItem;
         }
         case LVM_REDRAWITEMS: case LVM_UPDATE:
-            text_cache_.clear();
-            view_->viewport()->update();
+            redraw_rows();
             return TRUE;
         case LVM_GETSTRINGWIDTH: return QFontMetrics(view_->font()).horizontalAdvance(to_qstring(reinterpret_cast<LPCTSTR>(lp)));
         default: return default_proc(message, wp, lp);

@@ -60,6 +60,8 @@ public:
 
     // Called by the view.
     void begin_paint();
+    // Whether the parent asked, at the start of this paint, to hear of every row (custom draw).
+    bool notifies_items() const { return (paint_stage_result_ & CDRF_NOTIFYITEMDRAW) != 0; }
     LRESULT custom_draw(DWORD stage, int row, int column, const QRect& rect, COLORREF* text, COLORREF* back);
     void toggle_check(int row);
     // The state image (check box) of an owner-data row, as the parent answers it.
@@ -76,6 +78,7 @@ protected:
     void after_input(UINT message, WPARAM wp, LPARAM lp) override;
 
 private:
+    WndImpl* const impl_;  // the list's window, which holds this state
     ListViewWidget* view_ = nullptr;
     ListViewModel* model_ = nullptr;
     std::vector<ListColumn> columns_;
@@ -114,7 +117,11 @@ private:
     void sort(PFNLVCOMPARE compare, LPARAM data, bool by_index);
     void click_notify(UINT code, QPoint client);
     std::wstring dispinfo_text(int row, int column);
+    // Every row changed (their sizes may have: the view measures them again), then is drawn.
     void rows_changed();
+    // The rows on screen, or one row, drawn again as they are now (texts asked anew).
+    void redraw_rows();
+    void redraw_row(int row);
 };
 
 LRESULT header_proc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);

@@ -4,6 +4,7 @@
 #include "platform/winui/listview_widget.h"
 
 #include "platform/winui/imagelist_impl.h"
+#include "platform/winui/text_shaping.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -107,14 +108,23 @@ void ListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     if (!state_->full_row() && column > 0 && state_->report()) opt.state &= ~QStyle::State_Selected;
     if (!(style & LVS_SHOWSELALWAYS) && !(state & LVIS_DROPHILITED) && !has_focus_within(state_->hwnd))
         opt.state &= ~QStyle::State_Selected;
-    COLORREF text = state_->text_color, back = state_->text_bk_color;
-    if (column == 0) row_result_ = state_->custom_draw(CDDS_ITEMPREPAINT, row, 0, state_->row_rect(row), &row_text_, &row_back_);
-    text = row_text_, back = row_back_;
+    if (column == 0) {
+        // The row's place is worked out only for a parent that asked to hear of every row.
+        row_text_ = state_->text_color, row_back_ = state_->text_bk_color;
+        row_result_ = state_->notifies_items()
+                          ? state_->custom_draw(CDDS_ITEMPREPAINT, row, 0, state_->row_rect(row), &row_text_, &row_back_)
+                          : CDRF_DODEFAULT;
+    }
+    COLORREF text = row_text_, back = row_back_;
     if (row_result_ & CDRF_NOTIFYSUBITEMDRAW)
         state_->custom_draw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, row, column, state_->cell_rect(row, column, LVIR_BOUNDS), &text, &back);
     if (text != CLR_DEFAULT && text != CLR_NONE) opt.palette.setColor(QPalette::Text, to_qcolor(text));
     if (back != CLR_DEFAULT && back != CLR_NONE && !(opt.state & QStyle::State_Selected)) p->fillRect(opt.rect, to_qcolor(back));
-    QStyledItemDelegate::paint(p, opt, index);
+    initStyleOption(&opt, index);
+    if (!paint_plain_text(p, opt)) {
+        const QWidget* widget = opt.widget;
+        (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+    }
     if (state_->grid_lines() && state_->report()) {
         p->save();
         p->setPen(to_qcolor(GetSysColor(COLOR_3DLIGHT)));
@@ -124,9 +134,54 @@ void ListViewDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     }
 }
 
+bool ListViewDelegate::paint_plain_text(QPainter* p, const QStyleOptionViewItem& opt) const {
+    constexpr auto kDrawnByTheStyle = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                                      QStyleOptionViewItem::WrapText;
+    if ((opt.features & kDrawnByTheStyle) || (opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))) return false;
+    if (opt.font != font_.font) {
+        font_.font = opt.font;
+        font_.metrics = QFontMetrics(opt.font);
+        font_.shaping_cache = 0;
+    }
+    const ShapedText* shaped = opt.text.isEmpty() ? nullptr : shaped_text(font_, opt.text);
+    if (!opt.text.isEmpty() && !shaped) return false;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // The style's text margins, inside the cell.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area = opt.rect.adjusted(margin, 0, -margin, 0);
+    if (shaped && shaped->advance > area.width()) return false;  // the style cuts it with "…"
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, widget);
+    if (!shaped) return true;
+    const QColor color =
+        opt.palette.color(color_group(opt), (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    int x = area.left();
+    if (align & Qt::AlignRight) x = area.left() + area.width() - shaped->advance;
+    else if (align & Qt::AlignHCenter) x = area.left() + (area.width() - shaped->advance) / 2;
+    const QFontMetrics& fm = font_.metrics;
+    int top = area.top();
+    if (align & Qt::AlignBottom) top = area.top() + area.height() - fm.height();
+    else if (align & Qt::AlignVCenter) top = area.top() + (area.height() - fm.height()) / 2;
+    const QPoint origin(x, top + fm.ascent());
+    // As the style does, nothing reaches past the cell; a clip is set only when the glyphs would.
+    const bool cut = !opt.rect.contains(shaped->ink.translated(origin));
+    const QPen old_pen = p->pen();
+    if (cut) {
+        p->save();
+        p->setClipRect(opt.rect, Qt::IntersectClip);
+    }
+    p->setPen(color);
+    draw_shaped(*p, origin, *shaped);
+    if (cut) p->restore();
+    else p->setPen(old_pen);
+    return true;
+}
+
 // ---- view ----
 
 ListViewWidget::ListViewWidget(ListViewState* state, ListViewModel* model) : state_(state) {
+    setStyle(list_view_style());
     setModel(model);
     setItemDelegate(new ListViewDelegate(state, this));
     setRootIsDecorated(false);

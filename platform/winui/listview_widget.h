@@ -1,6 +1,7 @@
 // Internal to the GUI layer: the Qt classes behind the list view control.
 #pragma once
 
+#include "platform/winui/gdi_impl.h"
 #include "platform/winui/listview_impl.h"
 
 #include <QAbstractItemModel>
@@ -46,7 +47,20 @@ private:
     // What custom draw said for the row being painted (its first column comes first).
     mutable LRESULT row_result_ = CDRF_DODEFAULT;
     mutable COLORREF row_text_ = CLR_DEFAULT, row_back_ = CLR_DEFAULT;
+    // The font of the cells last painted, under which their shaped texts are kept.
+    mutable FontData font_;
+
+    // A cell of text only (no box, no image, no focus frame) whose text fits: the style's panel,
+    // then the text from its kept glyphs, placed as the style places it. The style lays out and
+    // shapes every text anew at every paint, which is most of what a list costs to paint;
+    // false leaves the cell to the style.
+    bool paint_plain_text(QPainter* p, const QStyleOptionViewItem& opt) const;
 };
+
+// The style every list view paints with (the application's, with faster cell panels).
+QStyle* list_view_style();
+// The colours an item is drawn in: those of a disabled, an inactive or an active window.
+QPalette::ColorGroup color_group(const QStyleOption& option);
 
 class ListViewWidget : public QTreeView {
 public:

@@ -125,11 +125,8 @@ void CMultiReviewResultDlg::SelectResult(int row)
     if (row < 0 || row >= ResultCount() || row == m_current) return;
     m_current = row;
     const ReviewResult& r = (*m_results)[static_cast<size_t>(row)];
-    // Only the count changes as rows; the rows shown are drawn again with this result's fills.
-    // Invalidating every row as a changed one would cost a walk over all of them.
-    const int fills = static_cast<int>(r.fills.size());
-    m_fillList.SetItemCountEx(fills, LVSICF_NOINVALIDATEALL);
-    if (fills > 0) m_fillList.RedrawItems(0, fills - 1);
+    // The rows on screen are drawn again with this result's fills.
+    m_fillList.SetItemCountEx(static_cast<int>(r.fills.size()), 0);
     const XBarCellFormat format(r.data.get());
     SetDlgItemText(kSymbolName, r.data ? CString(qen::text::gbk_to_wide(r.data->m_csName).c_str()) : CString());
     CString text;

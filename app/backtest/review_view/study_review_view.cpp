@@ -354,8 +354,7 @@ void CStudyReviewView::ShowChartData()
 void CStudyReviewView::SyncSheetRows()
 {
     const int fills = static_cast<int>(m_run.GetFills().size());
-    while (m_sheet.GetItemCount() < fills) m_sheet.InsertItem(m_sheet.GetItemCount(), L"");
-    while (m_sheet.GetItemCount() > fills) m_sheet.DeleteItem(m_sheet.GetItemCount() - 1);
+    m_sheet.SetItemCount(fills);
     if (m_sheet.GetSafeHwnd()) m_sheet.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
     m_sheet.UnSelectItem();
     if (fills > 0) m_sheet.SelectItem(0);

@@ -131,10 +131,7 @@ void CBatchOperateDlg::Recount()
 
 void CBatchOperateDlg::Redraw()
 {
-    // The rows are drawn again, each asking for its box; a plain invalidation of the list would
-    // leave the boxes on screen as they were.
-    if (!m_symbols.empty())
-        List(this)->RedrawItems(0, static_cast<int>(m_symbols.size()) - 1);
+    List(this)->Invalidate();
     UpdateState();
 }
 

@@ -226,8 +226,7 @@ void CNQuoteListView::SyncRowCount(int row)
     CQuoteListSource* source = GetCurrentSource();
     if (!source || !m_sheet.m_hWnd) return;
     const int n = source->GetRowCount();
-    while (m_sheet.GetItemCount() < n) m_sheet.InsertItem(m_sheet.GetItemCount(), L"");
-    while (m_sheet.GetItemCount() > n) m_sheet.DeleteItem(m_sheet.GetItemCount() - 1);
+    m_sheet.SetItemCount(n);
     if (n > 0 && row >= n) row = n - 1;
     const int per_page = std::max(0, m_sheet.GetPageRowCount());
     m_sheet.ScrollToRow(per_page == 0 ? 0 : per_page * (std::max(row, 0) / per_page));

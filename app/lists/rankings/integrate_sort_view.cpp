@@ -127,8 +127,7 @@ void CNIntegrateSortView::ResetRows()
 {
     for (auto& sheet : m_sheets) {
         const int rows = std::max(0, sheet->GetPageRowCount());
-        while (sheet->GetItemCount() < rows) sheet->InsertItem(sheet->GetItemCount(), L"");
-        while (sheet->GetItemCount() > rows) sheet->DeleteItem(sheet->GetItemCount() - 1);
+        sheet->SetItemCount(rows);
         sheet->UnSelectItem();
     }
 }

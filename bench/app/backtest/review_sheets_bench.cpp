@@ -1,8 +1,9 @@
 // The back-test result windows against drawing the same texts into a sheet (goal: under twice):
-// "指标测试结果" with 1,000 results, showing the 5,000 fills of another result and repainting
-// both lists; the single back-test view's sheet taking the 5,000 fills of a run (SyncSheetRows)
-// and repainting. The sheets of the baselines hold every text already formatted and only paint;
-// so do two plain list views, which show what the platform's lists cost to paint on their own.
+// "指标测试结果" with 1,000 results, showing the 5,000 fills of another result (the rows that
+// change drawn again), and both its lists drawn whole; the single back-test view's sheet taking
+// the 5,000 fills of a run (SyncSheetRows) and repainting. The sheets of the baselines hold every
+// text already formatted and only paint; so do two plain list views, which show what the
+// platform's lists cost to paint on their own.
 #include "app/backtest/dialogs/multi_review_result_dlg.h"
 #include "app/backtest/review_view/study_review_view.h"
 #include "app/formulas/store/formula_store.h"
@@ -99,6 +100,20 @@ void BM_ResultDialogShowsAnotherRun(benchmark::State& state)
     state.counters["fills"] = fills->GetItemCount();
 }
 BENCHMARK(BM_ResultDialogShowsAnotherRun)->Unit(benchmark::kMillisecond);
+
+// Both lists of the dialog painted whole, every cell's text asked of the dialog again.
+void BM_ResultDialogRepaintsBothLists(benchmark::State& state)
+{
+    ResultWorld& world = Results();
+    CListCtrl* results = world.List(CMultiReviewResultDlg::kResults);
+    CListCtrl* fills = world.List(CMultiReviewResultDlg::kFills);
+    for (auto _ : state) {
+        results->Invalidate();
+        fills->Invalidate();
+        ui::Pump();
+    }
+}
+BENCHMARK(BM_ResultDialogRepaintsBothLists)->Unit(benchmark::kMillisecond);
 
 using CellText = std::function<CString(int row, int column)>;
 

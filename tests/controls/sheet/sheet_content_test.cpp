@@ -35,6 +35,38 @@ TEST_F(SheetTest, RowsInsertedAnywhereElseAreAppended) {
     EXPECT_EQ(sheet->GetFixedItemCount(), 1);
 }
 
+TEST_F(SheetTest, TheRowCountAppendsEmptyRowsOrTakesTheLastOnes) {
+    CreateSheet(300, 220);  // ten rows of 20 pixels in view
+    AddColumns(2);
+    AddRows(3, 1);
+    EXPECT_EQ(sheet->SetItemCount(12), 1);
+    EXPECT_EQ(first_cells(sheet.get()),
+              (std::vector<std::wstring>{L"r0c0", L"r1c0", L"r2c0", L"", L"", L"", L"", L"", L"", L"", L"", L""}));
+    EXPECT_EQ(sheet->GetItemText(11, 1), L"");
+    EXPECT_EQ(sheet->GetFixedItemCount(), 1);
+    EXPECT_EQ(sheet->m_nVScrollMax, 2) << "eleven scrolling rows, nine in view below the fixed one";
+
+    // Selected rows among those taken leave the selection as DeleteItem lets them go, the last first.
+    sheet->SelectItem(10);
+    sheet->SelectItem(11);
+    sheet->SelectItem(1);
+    parent.notices.clear();
+    EXPECT_EQ(sheet->SetItemCount(2), 1);
+    EXPECT_EQ(first_cells(sheet.get()), (std::vector<std::wstring>{L"r0c0", L"r1c0"}));
+    EXPECT_EQ(parent.Pairs(), (std::vector<std::pair<UINT, int>>{
+                                  {SSN_UNSELECTING, 3}, {SSN_UNSELECTED, 3}, {SSN_UNSELECTING, 2}, {SSN_UNSELECTED, 2}}));
+    EXPECT_EQ(sheet->GetSelectedItemCount(), 1);
+    EXPECT_EQ(sheet->GetSelectedItem(0), 1);
+    EXPECT_EQ(sheet->m_nVScrollMax, 0);
+
+    // Into the fixed block, and below nothing.
+    EXPECT_EQ(sheet->SetItemCount(0), 1);
+    EXPECT_EQ(sheet->GetItemCount(), 0);
+    EXPECT_EQ(sheet->GetFixedItemCount(), 0);
+    EXPECT_EQ(sheet->SetItemCount(-3), 1);
+    EXPECT_EQ(sheet->GetItemCount(), 0);
+}
+
 TEST_F(SheetTest, ChangingARowsFixedStyleMovesItToTheEdgeOfTheFixedBlock) {
     CreateSheet(300, 220);
     AddColumns(1);

@@ -186,6 +186,24 @@ TEST_F(ExternalBarsTest, TheParentGivesTheBarsAndHearsEveryStep) {
     EXPECT_EQ(parent.Count(SSN_VSCROLLED), 1);
 }
 
+// Thousands of rows given at once rebuild the bar once, as one row does.
+TEST_F(ExternalBarsTest, ARowCountOfThousandsTellsTheParentOnce) {
+    parent.bars[SB_VERT] = &vbar;
+    CreateSheet(300, 220, SSS_EXTERNALSCROLL);
+    AddColumns(3);
+    AddRows(1);
+    parent.bar_requests.clear();
+    AddRows(1);
+    const auto one_row = parent.Operations();
+    parent.bar_requests.clear();
+    sheet->SetItemCount(5000);
+    EXPECT_EQ(parent.Operations(), one_row);
+    SCROLLINFO si{};
+    vbar.GetScrollInfo(&si, SIF_ALL);
+    EXPECT_EQ(si.nMax, 4990);
+    EXPECT_TRUE(vbar.IsWindowVisible());
+}
+
 TEST_F(ExternalBarsTest, StylesThatNeverShowABarHideTheParentsBar) {
     parent.bars[SB_VERT] = &vbar;
     vbar.ShowWindow(SW_SHOW);

@@ -2,6 +2,7 @@
 #include "sheet_fixture.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace qen::winui::testing;
 
@@ -139,6 +140,39 @@ TEST_F(SheetTest, OnlyWholeScrollingRowsAreDrawn) {
         EXPECT_EQ(BackingPixel(sheet.get(), 20, 20 + 19), kBlack);
         EXPECT_EQ(BackingPixel(sheet.get(), 49, 30), kBlack);
         EXPECT_EQ(BackingPixel(sheet.get(), 48, 30), kGreen);
+    }
+}
+
+// Rows taken out of the sheet leave nothing of theirs on screen: what stood below them moves up,
+// and where the last ones stood the sheet background shows.
+TEST_F(SheetTest, RowsTakenOutLeaveNothingOfTheirsOnScreen) {
+    // Rows alternate green and blue; the row area holds ten rows of 20 pixels.
+    const auto colour = [](int row) { return row % 2 ? kBlue : kGreen; };
+    struct Case {
+        const char* what;
+        int rows;
+        int scrolled;  // rows scrolled out above the view first
+        std::function<void(CSSheetWnd&)> take;
+        std::vector<std::pair<int, COLORREF>> shown;  // the middle of the place of a row in view: its colour
+    };
+    const Case cases[] = {
+        {"the last row deleted", 3, 0, [](CSSheetWnd& s) { s.DeleteItem(2); }, {{1, kBlue}, {2, kWhite}}},
+        {"the last rows cut by the row count", 3, 0, [](CSSheetWnd& s) { s.SetItemCount(1); },
+         {{0, kGreen}, {1, kWhite}, {2, kWhite}}},
+        {"a row above the view deleted", 30, 5, [](CSSheetWnd& s) { s.DeleteItem(0); }, {{0, kGreen}, {1, kBlue}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreateSheet(300, 220, SSS_NOSCROLLBARS);
+        AddColumns(2, 50);
+        AddRows(c.rows);
+        for (int r = 0; r < c.rows; ++r) sheet->SetItemBkColor(r, colour(r));
+        for (int i = 0; i < c.scrolled; ++i) sheet->SendMessage(WM_VSCROLL, SB_LINEDOWN);
+        repaint(sheet.get());
+        c.take(*sheet);
+        sheet->UpdateWindow();  // only what the change invalidated
+        for (const auto& [place, expected] : c.shown)
+            EXPECT_EQ(BackingPixel(sheet.get(), 45, 20 + place * 20 + 10), expected) << "place " << place;
     }
 }
 

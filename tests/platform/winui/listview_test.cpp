@@ -216,6 +216,58 @@ TEST_F(ListViewTest, OwnerDataCheckBoxesAreTheParentsToKeep) {
     EXPECT_TRUE(bits[2]);
 }
 
+// Whatever makes rows change on screen draws them again: the list asks its parent anew for what
+// they show, as the platform's list does after an invalidation.
+TEST_F(ListViewTest, InvalidatedRowsAreDrawnAgainWithWhatTheParentAnswersNow) {
+    std::set<int> asked;  // the rows whose texts and boxes were asked for
+    parent.answer = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code != LVN_GETDISPINFO) return 0;
+        auto* info = reinterpret_cast<NMLVDISPINFO*>(hdr);
+        asked.insert(info->item.iItem);
+        if (info->item.mask & LVIF_TEXT)
+            swprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), L"%d", info->item.iItem);
+        if (info->item.mask & LVIF_STATE) info->item.state = INDEXTOSTATEIMAGEMASK(2);
+        return 0;
+    };
+    Make(LVS_OWNERDATA | LVS_SHOWSELALWAYS, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    list.SetItemCountEx(6);
+    Pump();
+    const std::set<int> all{0, 1, 2, 3, 4, 5};
+    ASSERT_EQ(asked, all);
+    const auto row_rect = [&](int row) {
+        CRect r;
+        list.GetItemRect(row, &r, LVIR_BOUNDS);
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::set<int> drawn;  // at least these
+    };
+    const Case cases[] = {
+        {"the whole list invalidated", [&] { list.Invalidate(); }, all},
+        {"the rectangle of a row invalidated",
+         [&] {
+             const CRect r = row_rect(3);
+             list.InvalidateRect(&r, FALSE);
+         },
+         {3}},
+        {"a row's selection set in code", [&] { list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED); }, {2}},
+        {"the same row count set again, all rows invalidated", [&] { list.SetItemCountEx(6, 0); }, all},
+        {"a row redrawn", [&] { list.RedrawItems(4, 4); }, {4}},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        c.change();
+        Pump();
+        for (int row : c.drawn) EXPECT_TRUE(asked.count(row)) << c.what << ": row " << row;
+    }
+    // Nothing changed, nothing drawn.
+    asked.clear();
+    Pump();
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(ListViewTest, CustomAndOwnerDrawingColourTheRows) {
     const COLORREF green = RGB(0, 200, 0), blue = RGB(0, 0, 220);
     parent.answer = [&](NMHDR* hdr) -> LRESULT {
