@@ -10,6 +10,7 @@
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_QM.h"
 #include "platform/codec/pkt/packets.h"
+#include "tests/app/pages/event_witness.h"
 #include "tests/app/pages/page_world.h"
 #include "tests/app/shell/frame/loopback_login.h"
 #include "tools/quote-server/analysis_states.h"
@@ -147,12 +148,15 @@ TEST_F(DBMatrixAtServer, the_answer_to_the_minute_request_fills_the_cells_at_the
     ASSERT_FALSE(view->IsDirty());
     ASSERT_EQ(PlacedMembers(), 0);
 
+    // Each of the minute's requests is answered by one 1134.
+    page_test::EventWitness answers(single<CEventMan>(), {1134});
     loopback.server->clear_faults();
     SetMarketOpen(true);
     clock.advance(std::chrono::milliseconds(CDBMatrixListView::kRequestMs - CDBMatrixListView::kStatesMs));
     ui::Pump();
     AskedOnceAt(shown + kPeriodsAsked);
-    ASSERT_TRUE(ui::PumpUntil([&] { return view->IsDirty(); }, 30000)) << "the answers mark the cells";
+    ASSERT_TRUE(answers.AwaitOffered(static_cast<int>(kPeriodsAsked)));
+    ASSERT_TRUE(view->IsDirty()) << "the answers mark the cells";
     EXPECT_EQ(PlacedMembers(), 0) << "not before the tick";
     clock.advance(std::chrono::milliseconds(CDBMatrixListView::kStatesMs));
     ui::Pump();

@@ -15,6 +15,7 @@
 #include "platform/codec/pkt/packets.h"
 #include "platform/winui/commctrl.h"
 #include "platform/winui/listctrl.h"
+#include "tests/app/pages/event_witness.h"
 #include "tests/app/pages/page_world.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/analysis_states.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -52,6 +54,7 @@ protected:
         view = CreateViewOf<CDBMatrixListView>(frame, CRect(0, 0, 600, 200));
         ASSERT_NE(view, nullptr);
         view->SubscribeEvents();
+        witness = std::make_unique<page_test::EventWitness>(single<CEventMan>());
         view->OnCommand(1204);
         ASSERT_FALSE(view->GetMembers().empty());
     }
@@ -59,6 +62,7 @@ protected:
     {
         ui::OnModalLoop(nullptr);
         ui::AnswerPopupMenus(nullptr);
+        witness.reset();
         if (view) view->DestroyWindow();
         single<CEventMan>().Stop();
         single<CConfig>().GetDBMatrixConfig() = CDBMatrixConfig();
@@ -68,7 +72,7 @@ protected:
 
     // The analysis snapshots of the first `count` members as the server answers them, every
     // period in state "底"; the module raises its answer event for each (members it has no
-    // snapshot layout for stay out).
+    // snapshot layout for stay out). Returns once the view has handled every event raised.
     void Answer(size_t count = SIZE_MAX)
     {
         dm_rec_info fields;
@@ -85,6 +89,7 @@ protected:
             }
             dmc_QM::get_mutable_instance().recv_ta_memory_recovery(resp);
         }
+        ASSERT_TRUE(witness->AwaitAllOffered());
     }
     // The cell the answered members land in: the first column and the first row.
     const DBMatrixCell& Filled() { return *view->GetGrid().CellAt(0, 1); }
@@ -122,7 +127,7 @@ protected:
     void FillCells()
     {
         Answer();
-        ASSERT_TRUE(ui::PumpUntil([&] { return view->IsDirty(); }, 30000));
+        ASSERT_TRUE(view->IsDirty());
         Tick(CDBMatrixListView::kStatesMs * 1ms);
         ASSERT_GE(Filled().members.size(), 3u);
     }
@@ -131,6 +136,7 @@ protected:
     qen::scoped_clock installed{clock};
     page_test::TestFrame* frame = nullptr;
     CDBMatrixListView* view = nullptr;
+    std::unique_ptr<page_test::EventWitness> witness;
 };
 
 TEST_F(DBMatrixTimingTest, an_answer_fills_the_cells_at_the_next_two_second_tick_and_not_before)
@@ -141,7 +147,7 @@ TEST_F(DBMatrixTimingTest, an_answer_fills_the_cells_at_the_next_two_second_tick
     ASSERT_TRUE(Filled().members.empty());
 
     Answer();
-    ASSERT_TRUE(ui::PumpUntil([&] { return view->IsDirty(); }, 30000)) << "the answer event marks the cells";
+    ASSERT_TRUE(view->IsDirty()) << "the answer event marks the cells";
     EXPECT_TRUE(Filled().members.empty()) << "the event itself places nobody";
     Tick(1999ms);
     EXPECT_TRUE(Filled().members.empty()) << "before the tick";
@@ -153,7 +159,7 @@ TEST_F(DBMatrixTimingTest, an_answer_fills_the_cells_at_the_next_two_second_tick
 TEST_F(DBMatrixTimingTest, a_cell_whose_names_fit_opens_no_popup)
 {
     Answer(1);
-    ASSERT_TRUE(ui::PumpUntil([&] { return view->IsDirty(); }, 30000));
+    ASSERT_TRUE(view->IsDirty());
     Tick(CDBMatrixListView::kStatesMs * 1ms);
     ASSERT_EQ(Filled().members.size(), 1u);
     ASSERT_TRUE(view->GetSheet().CellFits(0, 1));
