@@ -1,10 +1,14 @@
 #include "app/shell/block_menus.h"
 
 #include "app/shell/cmd_ids.h"
+#include "base/common/text_codec.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -12,7 +16,7 @@ namespace {
 bool block_id_in_range(int id) { return id >= 10001 && id <= 15000; }
 
 // Appends with a column break before every n-th entry (counted from 1).
-void append_in_columns(CMenu* menu, int position, int n, UINT flags, UINT_PTR id, const CString& text)
+void append_in_columns(CMenu* menu, int position, int n, UINT flags, UINT_PTR id, LPCTSTR text)
 {
     if (position % n == 0) flags |= MF_MENUBARBREAK;
     menu->AppendMenu(flags, id, text);
@@ -23,18 +27,32 @@ void append_in_columns(CMenu* menu, int position, int n, UINT flags, UINT_PTR id
 bool AppendBlockChildrenMenu(const block_info& block, CMenu* menu)
 {
     if (!menu) return false;
-    std::vector<block_info> children;
-    if (BlockApi::GetBlockChildren(block, children) != 0) return false;
+    // A block may have hundreds of children: their names are read in place, their ids looked up
+    // together and the names of those with pages converted in one go, which is most of what
+    // the menu costs beside the appends.
+    std::vector<std::int32_t> ids;
+    std::wstring texts;
+    const auto read = [&](std::span<const std::string_view> names) {
+        GetBlockChildrenCmdIds(block, names, ids);
+        std::vector<std::string_view> shown;
+        shown.reserve(names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            if (block_id_in_range(ids[i])) shown.push_back(names[i]);
+        texts = qen::text::gbk_to_wide_joined(shown);
+    };
+    if (BlockApi::ReadBlockChildrenNames(block, read) != 0) return false;
+
     if (const int own = GetBlockCmdId(block); block_id_in_range(own)) {
         menu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(own), XStr::ASC2UNC(block.name));
         menu->AppendMenu(MF_SEPARATOR);
     }
-    const int n = std::max(20, static_cast<int>(children.size()) / 10);
+    const int n = std::max(20, static_cast<int>(ids.size()) / 10);
     int position = 0;
-    for (const block_info& child : children) {
-        const int id = GetBlockCmdId(child);
+    const wchar_t* text = texts.c_str();
+    for (const std::int32_t id : ids) {
         if (!block_id_in_range(id)) continue;
-        append_in_columns(menu, ++position, n, MF_STRING, static_cast<UINT_PTR>(id), XStr::ASC2UNC(child.name));
+        append_in_columns(menu, ++position, n, MF_STRING, static_cast<UINT_PTR>(id), text);
+        text += std::wcslen(text) + 1;
     }
     return true;
 }

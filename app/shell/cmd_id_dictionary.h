@@ -1,15 +1,20 @@
 // A dictionary that hands out sequential ids for keys known only at run time (sections,
 // blocks, user periods) and maps both ways. Between two resets ids only grow and are never
 // handed out twice; an id left behind by an earlier Add of the same key still resolves to it.
+// Keys are hashed: the menus look up hundreds of blocks each time they open, and no caller
+// needs the keys in order.
 #pragma once
 
 #include "base/lock.h"
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
-template <class Key, class Less = std::less<Key>>
+template <class Key, class Hash = std::hash<Key>, class Equal = std::equal_to<Key>>
 class CmdIdDictionary : public qen::lock::lockbase {
 public:
     explicit CmdIdDictionary(std::int32_t first_id) : m_next(first_id) {}
@@ -51,6 +56,19 @@ public:
         return true;
     }
 
+    // The ids of many keys (of any type the hash and the equality take) under one hold of the
+    // lock, in their order: 0 for a key that has none, the dictionaries' ids starting above it.
+    template <class Keys>
+    void FindIds(const Keys& keys, std::vector<std::int32_t>& ids) {
+        qen::lock::scoped_lock hold(m_lock);
+        ids.clear();
+        ids.reserve(std::size(keys));
+        for (const auto& key : keys) {
+            auto k = m_by_key.find(key);
+            ids.push_back(k == m_by_key.end() ? 0 : k->second);
+        }
+    }
+
     bool FindKey(std::int32_t id, Key& key) {
         qen::lock::scoped_lock hold(m_lock);
         auto i = m_by_id.find(id);
@@ -63,5 +81,5 @@ private:
     qen::lock::spin_lock m_lock;
     std::int32_t m_next;
     std::map<std::int32_t, Key> m_by_id;
-    std::map<Key, std::int32_t, Less> m_by_key;
+    std::unordered_map<Key, std::int32_t, Hash, Equal> m_by_key;
 };

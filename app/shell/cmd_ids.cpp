@@ -5,19 +5,72 @@
 #include "quote/module/q_types.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace {
+
+std::size_t combine(std::size_t seed, std::size_t value) {
+    return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+std::uint64_t load(const char* p, std::size_t n) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return w;
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+}
+
+// Block names are short: hashed eight bytes at a time, the last word read overlapping the one
+// before, which for names costs a fraction of the library's byte-stream hash.
+std::size_t hash_text(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t h = mix(0x2545F4914F6CDD1Dull, n);
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) h = mix(h, load(p + i, 8));
+        return mix(h, load(p + n - 8, 8));
+    }
+    if (n >= 4) return mix(h, load(p, 4) << 32 | load(p + n - 4, 4));
+    if (n > 0) return mix(h, load(p, 1) << 16 | load(p + n / 2, 1) << 8 | load(p + n - 1, 1));
+    return h;
+}
+
+}  // namespace
+
+std::size_t BlockKeyView::GroupHash(std::string_view category_name, std::string_view parent_name) {
+    return combine(hash_text(category_name), hash_text(parent_name));
+}
+
+BlockKeyView::BlockKeyView(std::string_view category_name, std::string_view parent_name, std::size_t group_hash,
+                           std::string_view block_name)
+    : category(category_name), parent(parent_name), name(block_name), hash(combine(group_hash, hash_text(block_name))) {
+}
+
+BlockKeyView::BlockKeyView(const block_info& block)
+    : BlockKeyView(block.category, block.parent, GroupHash(block.category, block.parent), block.name) {}
+
+std::size_t UserCycleKeyHash::operator()(const UserCycleKey& key) const {
+    return combine(std::hash<std::int32_t>()(key.number), hash_text(key.name));
+}
 
 CmdIdDictionary<std::uint16_t>& SectionCmdIds() {
     static CmdIdDictionary<std::uint16_t> ids(kFirstSectionCmdId);
     return ids;
 }
 
-CmdIdDictionary<block_info, BlockInfoLess>& BlockCmdIds() {
-    static CmdIdDictionary<block_info, BlockInfoLess> ids(kFirstBlockCmdId);
+CmdIdDictionary<block_info, BlockKeyHash, BlockKeyEqual>& BlockCmdIds() {
+    static CmdIdDictionary<block_info, BlockKeyHash, BlockKeyEqual> ids(kFirstBlockCmdId);
     return ids;
 }
 
-CmdIdDictionary<UserCycleKey>& UserCycleCmdIds() {
-    static CmdIdDictionary<UserCycleKey> ids(kFirstUserCycleCmdId);
+CmdIdDictionary<UserCycleKey, UserCycleKeyHash>& UserCycleCmdIds() {
+    static CmdIdDictionary<UserCycleKey, UserCycleKeyHash> ids(kFirstUserCycleCmdId);
     return ids;
 }
 
@@ -57,6 +110,16 @@ void AddBlockChildrenCmdIds(const block_info& block) {
     std::vector<block_info> children;
     if (BlockApi::GetBlockChildren(block, children) != 0) return;
     for (const block_info& child : children) BlockCmdIds().Add(child);
+}
+
+void GetBlockChildrenCmdIds(const block_info& block, std::span<const std::string_view> names,
+                            std::vector<std::int32_t>& ids) {
+    // A child's parent is the block's name.
+    const std::size_t group = BlockKeyView::GroupHash(block.category, block.name);
+    std::vector<BlockKeyView> keys;
+    keys.reserve(names.size());
+    for (std::string_view name : names) keys.emplace_back(block.category, block.name, group, name);
+    BlockCmdIds().FindIds(keys, ids);
 }
 
 int GetUserCycleCmdId(const UserCycleKey& key) {

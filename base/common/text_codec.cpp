@@ -76,6 +76,20 @@ std::wstring gbk_to_wide(std::string_view text) {
     return convert<char, wchar_t>(c, text);
 }
 
+std::wstring gbk_to_wide_joined(std::span<const std::string_view> texts) {
+    // GBK's trail bytes are never 0, so each NUL of the input comes out as one NUL, and a lead
+    // byte cut short by the NUL turns into one '?' as it would at the end of a text.
+    std::string joined;
+    size_t size = 0;
+    for (std::string_view t : texts) size += t.size() + 1;
+    joined.reserve(size);
+    for (std::string_view t : texts) {
+        joined.append(t.substr(0, t.find('\0')));
+        joined.push_back('\0');
+    }
+    return gbk_to_wide(joined);
+}
+
 std::string wide_to_utf8(std::wstring_view text) {
     thread_local const converter c(kUtf8, kWide);
     return convert<wchar_t, char>(c, text);
