@@ -6,7 +6,6 @@
 #include "dmc/BlockApi.h"
 
 #include <algorithm>
-#include <cwchar>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,12 +14,29 @@ namespace {
 
 bool block_id_in_range(int id) { return id >= 10001 && id <= 15000; }
 
-// Appends with a column break before every n-th entry (counted from 1).
-void append_in_columns(CMenu* menu, int position, int n, UINT flags, UINT_PTR id, LPCTSTR text)
-{
-    if (position % n == 0) flags |= MF_MENUBARBREAK;
-    menu->AppendMenu(flags, id, text);
-}
+// Appends to a menu in columns of max(20, entries / 10): every n-th entry (counted from 1)
+// starts a new column with a dividing line.
+class ColumnAppender {
+public:
+    ColumnAppender(CMenu* menu, size_t entries)
+        : m_menu(menu), m_column(std::max(20, static_cast<int>(entries) / 10)), m_left(m_column)
+    {
+    }
+
+    void Append(UINT flags, UINT_PTR id, LPCTSTR text)
+    {
+        if (--m_left == 0) {
+            flags |= MF_MENUBARBREAK;
+            m_left = m_column;
+        }
+        m_menu->AppendMenu(flags, id, text);
+    }
+
+private:
+    CMenu* m_menu;
+    int m_column;
+    int m_left;  // entries until the next column starts
+};
 
 }  // namespace
 
@@ -28,17 +44,13 @@ bool AppendBlockChildrenMenu(const block_info& block, CMenu* menu)
 {
     if (!menu) return false;
     // A block may have hundreds of children: their names are read in place, their ids looked up
-    // together and the names of those with pages converted in one go, which is most of what
-    // the menu costs beside the appends.
+    // together and their names converted in one go, which is most of what the menu costs beside
+    // the appends.
     std::vector<std::int32_t> ids;
-    std::wstring texts;
+    qen::text::wide_texts texts;
     const auto read = [&](std::span<const std::string_view> names) {
         GetBlockChildrenCmdIds(block, names, ids);
-        std::vector<std::string_view> shown;
-        shown.reserve(names.size());
-        for (size_t i = 0; i < names.size(); ++i)
-            if (block_id_in_range(ids[i])) shown.push_back(names[i]);
-        texts = qen::text::gbk_to_wide_joined(shown);
+        texts = qen::text::gbk_to_wide_each(names);
     };
     if (BlockApi::ReadBlockChildrenNames(block, read) != 0) return false;
 
@@ -46,14 +58,9 @@ bool AppendBlockChildrenMenu(const block_info& block, CMenu* menu)
         menu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(own), XStr::ASC2UNC(block.name));
         menu->AppendMenu(MF_SEPARATOR);
     }
-    const int n = std::max(20, static_cast<int>(ids.size()) / 10);
-    int position = 0;
-    const wchar_t* text = texts.c_str();
-    for (const std::int32_t id : ids) {
-        if (!block_id_in_range(id)) continue;
-        append_in_columns(menu, ++position, n, MF_STRING, static_cast<UINT_PTR>(id), text);
-        text += std::wcslen(text) + 1;
-    }
+    ColumnAppender columns(menu, ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (block_id_in_range(ids[i])) columns.Append(MF_STRING, static_cast<UINT_PTR>(ids[i]), texts[i]);
     return true;
 }
 
@@ -62,20 +69,18 @@ bool AppendCategoryBlockMenu(const std::string& category, CMenu* menu)
     if (!menu) return false;
     std::vector<block_info> blocks;
     BlockApi::GetBlockList(category, blocks, false);
-    const int n = std::max(20, static_cast<int>(blocks.size()) / 10);
-    int position = 0;
+    ColumnAppender columns(menu, blocks.size());
     for (const block_info& block : blocks) {
         if (BlockApi::GetBlockChildrenSize(block) < 1) {
             const int id = GetBlockCmdId(block);
             if (!block_id_in_range(id)) continue;
-            append_in_columns(menu, ++position, n, MF_STRING, static_cast<UINT_PTR>(id), XStr::ASC2UNC(block.name));
+            columns.Append(MF_STRING, static_cast<UINT_PTR>(id), XStr::ASC2UNC(block.name));
             continue;
         }
         CMenu popup;
         popup.CreatePopupMenu();
         AppendBlockChildrenMenu(block, &popup);
-        append_in_columns(menu, ++position, n, MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()),
-                          XStr::ASC2UNC(block.name));
+        columns.Append(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), XStr::ASC2UNC(block.name));
     }
     return true;
 }

@@ -1,17 +1,16 @@
 // A dictionary that hands out sequential ids for keys known only at run time (sections,
 // blocks, user periods) and maps both ways. Between two resets ids only grow and are never
 // handed out twice; an id left behind by an earlier Add of the same key still resolves to it.
-// Keys are hashed: the menus look up hundreds of blocks each time they open, and no caller
-// needs the keys in order.
+// Keys are hashed (no caller needs them in order).
 #pragma once
 
+#include "app/shell/flat_key_index.h"
 #include "base/lock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 template <class Key, class Hash = std::hash<Key>, class Equal = std::equal_to<Key>>
@@ -33,39 +32,40 @@ public:
     bool Add(const Key& key) {
         qen::lock::scoped_lock hold(m_lock);
         m_by_id[m_next] = key;
-        m_by_key[key] = m_next;
+        m_by_key.assign(key, m_next);
         ++m_next;
         return true;
     }
 
     void Remove(const Key& key) {
         qen::lock::scoped_lock hold(m_lock);
-        auto k = m_by_key.find(key);
-        if (k == m_by_key.end()) return;
-        auto i = m_by_id.find(k->second);
+        const std::int32_t* id = m_by_key.find(key);
+        if (!id) return;
+        auto i = m_by_id.find(*id);
         if (i == m_by_id.end()) return;
         m_by_id.erase(i);
-        m_by_key.erase(k);
+        m_by_key.erase(key);
     }
 
     bool FindId(const Key& key, std::int32_t& id) {
         qen::lock::scoped_lock hold(m_lock);
-        auto k = m_by_key.find(key);
-        if (k == m_by_key.end()) return false;
-        id = k->second;
+        const std::int32_t* found = m_by_key.find(key);
+        if (!found) return false;
+        id = *found;
         return true;
     }
 
-    // The ids of many keys (of any type the hash and the equality take) under one hold of the
-    // lock, in their order: 0 for a key that has none, the dictionaries' ids starting above it.
-    template <class Keys>
-    void FindIds(const Keys& keys, std::vector<std::int32_t>& ids) {
+    // The ids of `count` keys, the i-th made by key(i) (of any type the hash and the equality
+    // take), under one hold of the lock and in their order: 0 for a key that has none, the
+    // dictionaries' ids starting above it.
+    template <class MakeKey>
+    void FindIds(std::size_t count, const MakeKey& key, std::vector<std::int32_t>& ids) {
         qen::lock::scoped_lock hold(m_lock);
         ids.clear();
-        ids.reserve(std::size(keys));
-        for (const auto& key : keys) {
-            auto k = m_by_key.find(key);
-            ids.push_back(k == m_by_key.end() ? 0 : k->second);
+        ids.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int32_t* id = m_by_key.find(key(i));
+            ids.push_back(id ? *id : 0);
         }
     }
 
@@ -81,5 +81,5 @@ private:
     qen::lock::spin_lock m_lock;
     std::int32_t m_next;
     std::map<std::int32_t, Key> m_by_id;
-    std::unordered_map<Key, std::int32_t, Hash, Equal> m_by_key;
+    FlatKeyIndex<Key, Hash, Equal> m_by_key;
 };

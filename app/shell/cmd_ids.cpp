@@ -41,7 +41,27 @@ std::size_t hash_text(std::string_view text) {
     return h;
 }
 
+// Block texts are short: compared a word at a time in place, where == calls memcmp for each.
+bool same_text(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (load(p + i, 8) != load(q + i, 8)) return false;
+        return load(p + n - 8, 8) == load(q + n - 8, 8);
+    }
+    if (n >= 4) return load(p, 4) == load(q, 4) && load(p + n - 4, 4) == load(q + n - 4, 4);
+    // The first, middle and last bytes are all of a text of at most three.
+    return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+}
+
 }  // namespace
+
+bool BlockKeyEqual::operator()(const BlockKeyView& a, const block_info& b) const {
+    return same_text(a.name, b.name) && same_text(a.parent, b.parent) && same_text(a.category, b.category);
+}
 
 std::size_t BlockKeyView::GroupHash(std::string_view category_name, std::string_view parent_name) {
     return combine(hash_text(category_name), hash_text(parent_name));
@@ -52,8 +72,9 @@ BlockKeyView::BlockKeyView(std::string_view category_name, std::string_view pare
     : category(category_name), parent(parent_name), name(block_name), hash(combine(group_hash, hash_text(block_name))) {
 }
 
-BlockKeyView::BlockKeyView(const block_info& block)
-    : BlockKeyView(block.category, block.parent, GroupHash(block.category, block.parent), block.name) {}
+std::size_t BlockKeyHash::operator()(const block_info& block) const {
+    return combine(BlockKeyView::GroupHash(block.category, block.parent), hash_text(block.name));
+}
 
 std::size_t UserCycleKeyHash::operator()(const UserCycleKey& key) const {
     return combine(std::hash<std::int32_t>()(key.number), hash_text(key.name));
@@ -116,10 +137,8 @@ void GetBlockChildrenCmdIds(const block_info& block, std::span<const std::string
                             std::vector<std::int32_t>& ids) {
     // A child's parent is the block's name.
     const std::size_t group = BlockKeyView::GroupHash(block.category, block.name);
-    std::vector<BlockKeyView> keys;
-    keys.reserve(names.size());
-    for (std::string_view name : names) keys.emplace_back(block.category, block.name, group, name);
-    BlockCmdIds().FindIds(keys, ids);
+    const auto key = [&](std::size_t i) { return BlockKeyView(block.category, block.name, group, names[i]); };
+    BlockCmdIds().FindIds(names.size(), key, ids);
 }
 
 int GetUserCycleCmdId(const UserCycleKey& key) {

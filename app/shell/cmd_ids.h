@@ -16,14 +16,13 @@
 #include <vector>
 
 // A block's key viewed in place with its hash, to look blocks up without copying their texts.
-// Siblings share the hash of their category and parent, which can be taken once for them all.
+// Siblings share the hash of their category and parent, which is taken once for them all.
 struct BlockKeyView {
     std::string_view category;
     std::string_view parent;
     std::string_view name;
     std::size_t hash;
 
-    BlockKeyView(const block_info& block);
     // A block of the category and parent whose GroupHash is given.
     BlockKeyView(std::string_view category_name, std::string_view parent_name, std::size_t group_hash,
                  std::string_view block_name);
@@ -34,12 +33,12 @@ struct BlockKeyView {
 struct BlockKeyHash {
     using is_transparent = void;
     std::size_t operator()(const BlockKeyView& key) const { return key.hash; }
+    std::size_t operator()(const block_info& block) const;
 };
 struct BlockKeyEqual {
     using is_transparent = void;
-    bool operator()(const BlockKeyView& a, const BlockKeyView& b) const {
-        return a.name == b.name && a.parent == b.parent && a.category == b.category;
-    }
+    bool operator()(const BlockKeyView& a, const block_info& b) const;
+    bool operator()(const block_info& a, const block_info& b) const { return a == b; }
 };
 
 // A user period: its command-id number and its name.

@@ -1,5 +1,6 @@
 #include "base/common/text_codec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -76,18 +77,36 @@ std::wstring gbk_to_wide(std::string_view text) {
     return convert<char, wchar_t>(c, text);
 }
 
-std::wstring gbk_to_wide_joined(std::span<const std::string_view> texts) {
-    // GBK's trail bytes are never 0, so each NUL of the input comes out as one NUL, and a lead
-    // byte cut short by the NUL turns into one '?' as it would at the end of a text.
-    std::string joined;
+wide_texts gbk_to_wide_each(std::span<const std::string_view> texts) {
+    // The texts go in joined by NULs. GBK's trail bytes are never 0, so each NUL comes out as
+    // one NUL, and a lead byte cut short by the NUL turns into one '?' as it would at the end of
+    // a text. A text with a NUL inside gives more results than texts: rare enough to be found
+    // that way, after which the texts go in again, each up to its NUL.
     size_t size = 0;
     for (std::string_view t : texts) size += t.size() + 1;
-    joined.reserve(size);
-    for (std::string_view t : texts) {
-        joined.append(t.substr(0, t.find('\0')));
-        joined.push_back('\0');
+    std::string joined(size, '\0');
+    wide_texts out;
+    out.m_starts.reserve(texts.size());
+    for (const bool end_at_nul : {false, true}) {
+        char* end = joined.data();
+        for (std::string_view t : texts) {
+            const std::string_view piece = end_at_nul ? t.substr(0, t.find('\0')) : t;
+            end = std::copy(piece.begin(), piece.end(), end);
+            *end++ = '\0';
+        }
+        out.m_joined = gbk_to_wide(std::string_view(joined.data(), static_cast<size_t>(end - joined.data())));
+        out.m_starts.clear();
+        for (size_t at = 0; at < out.m_joined.size(); ++at) {
+            out.m_starts.push_back(at);
+            while (out.m_joined[at] != L'\0') ++at;
+        }
+        if (out.m_starts.size() == texts.size()) return out;
     }
-    return gbk_to_wide(joined);
+    // Only a converter that cannot be had gets here, converting nothing: one empty result each.
+    out.m_joined.assign(texts.size(), L'\0');
+    out.m_starts.clear();
+    for (size_t i = 0; i < texts.size(); ++i) out.m_starts.push_back(i);
+    return out;
 }
 
 std::string wide_to_utf8(std::wstring_view text) {
