@@ -57,14 +57,16 @@ public:
 
     // The ids of `count` keys, the i-th made by key(i) (of any type the hash and the equality
     // take), under one hold of the lock and in their order: 0 for a key that has none, the
-    // dictionaries' ids starting above it.
+    // dictionaries' ids starting above it. Keys in the order they were added (a block's
+    // children) are found fastest.
     template <class MakeKey>
     void FindIds(std::size_t count, const MakeKey& key, std::vector<std::int32_t>& ids) {
         qen::lock::scoped_lock hold(m_lock);
         ids.clear();
         ids.reserve(count);
+        std::size_t near = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::int32_t* id = m_by_key.find(key(i));
+            const std::int32_t* id = m_by_key.find_near(key(i), near);
             ids.push_back(id ? *id : 0);
         }
     }

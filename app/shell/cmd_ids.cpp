@@ -67,13 +67,13 @@ std::size_t BlockKeyView::GroupHash(std::string_view category_name, std::string_
     return combine(hash_text(category_name), hash_text(parent_name));
 }
 
-BlockKeyView::BlockKeyView(std::string_view category_name, std::string_view parent_name, std::size_t group_hash,
-                           std::string_view block_name)
-    : category(category_name), parent(parent_name), name(block_name), hash(combine(group_hash, hash_text(block_name))) {
+std::size_t BlockKeyHash::operator()(const BlockKeyView& key) const {
+    return combine(key.group_hash, hash_text(key.name));
 }
 
 std::size_t BlockKeyHash::operator()(const block_info& block) const {
-    return combine(BlockKeyView::GroupHash(block.category, block.parent), hash_text(block.name));
+    return (*this)(BlockKeyView{block.category, block.parent, block.name,
+                                BlockKeyView::GroupHash(block.category, block.parent)});
 }
 
 std::size_t UserCycleKeyHash::operator()(const UserCycleKey& key) const {
@@ -137,7 +137,7 @@ void GetBlockChildrenCmdIds(const block_info& block, std::span<const std::string
                             std::vector<std::int32_t>& ids) {
     // A child's parent is the block's name.
     const std::size_t group = BlockKeyView::GroupHash(block.category, block.name);
-    const auto key = [&](std::size_t i) { return BlockKeyView(block.category, block.name, group, names[i]); };
+    const auto key = [&](std::size_t i) { return BlockKeyView{block.category, block.name, names[i], group}; };
     BlockCmdIds().FindIds(names.size(), key, ids);
 }
 

@@ -15,24 +15,21 @@
 #include <string_view>
 #include <vector>
 
-// A block's key viewed in place with its hash, to look blocks up without copying their texts.
-// Siblings share the hash of their category and parent, which is taken once for them all.
+// A block's key viewed in place, to look blocks up without copying their texts. Siblings share
+// the hash of their category and parent, which is taken once for them all.
 struct BlockKeyView {
     std::string_view category;
     std::string_view parent;
     std::string_view name;
-    std::size_t hash;
+    std::size_t group_hash;  // GroupHash of category and parent
 
-    // A block of the category and parent whose GroupHash is given.
-    BlockKeyView(std::string_view category_name, std::string_view parent_name, std::size_t group_hash,
-                 std::string_view block_name);
     static std::size_t GroupHash(std::string_view category_name, std::string_view parent_name);
 };
 
 // Hash and equality of block keys, stored or viewed alike.
 struct BlockKeyHash {
     using is_transparent = void;
-    std::size_t operator()(const BlockKeyView& key) const { return key.hash; }
+    std::size_t operator()(const BlockKeyView& key) const;
     std::size_t operator()(const block_info& block) const;
 };
 struct BlockKeyEqual {

@@ -1,9 +1,9 @@
 // Keys to 32-bit ids: open addressing with linear probing over a power-of-two table of small
-// slots (hash, id, where the key is), at most half full, and the keys themselves side by side in
-// the order they came. A look-up is a multiplication, mostly one slot from a table that stays in
-// cache, and one key; keys entered together (a block's children) are looked at in a row. A node
-// map chases pointers and divides instead: the menus look up hundreds of blocks each time they
-// open.
+// slots (hash, where the entry is), at most half full, and the entries (key and id) side by side
+// in the order they came. A look-up is a multiplication, mostly one slot from a table that stays
+// in cache, and one entry, where a node map chases pointers and divides; keys entered together
+// (a block's children) and asked for in that order are found by comparing them with the entry
+// after the last one found. The menus look up hundreds of blocks each time they open.
 #pragma once
 
 #include <bit>
@@ -19,18 +19,29 @@ public:
     template <class K>
     const std::int32_t* find(const K& key) const {
         const std::size_t at = position(key);
-        return at == npos ? nullptr : &m_slots[at].id;
+        return at == npos ? nullptr : &m_entries[m_slots[at].entry - 1].id;
+    }
+
+    // find, trying first the entry at `near`, which then moves past the entry found. Keys asked
+    // for in the order they were entered cost a comparison each; any other key a look-up.
+    template <class K>
+    const std::int32_t* find_near(const K& key, std::size_t& near) const {
+        if (near < m_entries.size() && Equal()(key, m_entries[near].key)) return &m_entries[near++].id;
+        const std::size_t at = position(key);
+        if (at == npos) return nullptr;
+        near = m_slots[at].entry;  // the index after the entry's
+        return &m_entries[near - 1].id;
     }
 
     // Enters the key with the id, or gives a key already present the id.
     void assign(const Key& key, std::int32_t id) {
         if (const std::size_t at = position(key); at != npos) {
-            m_slots[at].id = id;
+            m_entries[m_slots[at].entry - 1].id = id;
             return;
         }
-        if (2 * (m_keys.size() + 1) > m_slots.size()) grow();
-        m_keys.push_back(key);
-        place(Slot{Hash()(key), id, static_cast<std::uint32_t>(m_keys.size())});
+        if (2 * (m_entries.size() + 1) > m_slots.size()) grow();
+        m_entries.push_back({key, id});
+        place(Slot{Hash()(key), static_cast<std::uint32_t>(m_entries.size())});
     }
 
     template <class K>
@@ -39,25 +50,28 @@ public:
         if (at == npos) return;
         const std::uint32_t entry = m_slots[at].entry;
         remove_slot(at);
-        // The last key takes the erased key's place, and its slot follows it.
-        const auto last = static_cast<std::uint32_t>(m_keys.size());
+        // The last entry takes the erased one's place, and its slot follows it.
+        const auto last = static_cast<std::uint32_t>(m_entries.size());
         if (entry != last) {
-            m_slots[slot_of_entry(Hash()(m_keys.back()), last)].entry = entry;
-            m_keys[entry - 1] = std::move(m_keys.back());
+            m_slots[slot_of_entry(Hash()(m_entries.back().key), last)].entry = entry;
+            m_entries[entry - 1] = std::move(m_entries.back());
         }
-        m_keys.pop_back();
+        m_entries.pop_back();
     }
 
     void clear() {
         m_slots.clear();
-        m_keys.clear();
+        m_entries.clear();
     }
 
 private:
     struct Slot {
         std::size_t hash = 0;
-        std::int32_t id = 0;
-        std::uint32_t entry = 0;  // 1 + the key's index in m_keys; 0 for an empty slot
+        std::uint32_t entry = 0;  // 1 + the index in m_entries; 0 for an empty slot
+    };
+    struct Entry {
+        Key key;
+        std::int32_t id;
     };
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -70,12 +84,12 @@ private:
 
     template <class K>
     std::size_t position(const K& key) const {
-        if (m_keys.empty()) return npos;
+        if (m_entries.empty()) return npos;
         const std::size_t hash = Hash()(key);
         for (std::size_t at = home(hash);; at = next(at)) {
             const Slot& slot = m_slots[at];
             if (slot.entry == 0) return npos;
-            if (slot.hash == hash && Equal()(key, m_keys[slot.entry - 1])) return at;
+            if (slot.hash == hash && Equal()(key, m_entries[slot.entry - 1].key)) return at;
         }
     }
 
@@ -114,6 +128,6 @@ private:
     }
 
     std::vector<Slot> m_slots;
-    std::vector<Key> m_keys;
+    std::vector<Entry> m_entries;
     unsigned m_shift = 64;  // 64 - log2 of the slot count
 };

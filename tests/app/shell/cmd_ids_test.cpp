@@ -80,10 +80,11 @@ TEST_F(CmdIdsTest, ChildrenLookedUpTogetherGetTheIdsEachGetsAlone) {
     const std::string letters = "\xC3\xBA\xCC\xBF\xBF\xAA\xB2\xC9" "abcdefghijklmn";  // 煤炭开采abc...
     std::vector<std::string> names;
     for (size_t n = 0; n <= letters.size(); ++n) names.push_back(letters.substr(0, n));
+    // The block's children entered together (as the build enters them), then their namesakes.
+    for (const std::string& name : names) AddBlockCmdId({"C", "P", name});
     for (const std::string& name : names) {
         AddBlockCmdId({"C", "Q", name});
         AddBlockCmdId({"D", "P", name});
-        AddBlockCmdId({"C", "P", name});
     }
     std::vector<std::string> look_alikes;
     for (size_t n = 1; n < names.size(); ++n)
@@ -110,18 +111,22 @@ TEST_F(CmdIdsTest, ChildrenLookedUpTogetherGetTheIdsEachGetsAlone) {
     const std::size_t group = BlockKeyView::GroupHash("C", "P");
     for (size_t n = 0, a = 0; n < names.size(); ++n) {
         const block_info stored{"C", "P", names[n]};
-        EXPECT_TRUE(same(BlockKeyView("C", "P", group, names[n]), stored)) << n;
-        EXPECT_FALSE(same(BlockKeyView("C", "Q", group, names[n]), stored)) << n;
-        EXPECT_FALSE(same(BlockKeyView("D", "P", group, names[n]), stored)) << n;
-        EXPECT_FALSE(same(BlockKeyView("C", "P", group, names[n] + "x"), stored)) << n;
-        for (size_t k = 0; n > 0 && k < 3; ++k, ++a) EXPECT_FALSE(same(BlockKeyView("C", "P", group, look_alikes[a]), stored)) << a;
+        EXPECT_TRUE(same(BlockKeyView{"C", "P", names[n], group}, stored)) << n;
+        EXPECT_FALSE(same(BlockKeyView{"C", "Q", names[n], group}, stored)) << n;
+        EXPECT_FALSE(same(BlockKeyView{"D", "P", names[n], group}, stored)) << n;
+        EXPECT_FALSE(same(BlockKeyView{"C", "P", names[n] + "x", group}, stored)) << n;
+        for (size_t k = 0; n > 0 && k < 3; ++k, ++a) EXPECT_FALSE(same(BlockKeyView{"C", "P", look_alikes[a], group}, stored)) << a;
     }
 
-    // A removed child is not found any more; its siblings still are.
+    // A removed child is not found any more; its siblings still are, and so is a child entered
+    // later, away from the others.
     RemoveBlockCmdId({"C", "P", names[3]});
+    AddBlockCmdId({"C", "P", "late"});
+    asked.insert(asked.begin() + 1, "late");
     GetBlockChildrenCmdIds(parent, asked, ids);
-    EXPECT_EQ(ids[3], 0);
-    EXPECT_EQ(ids[4], GetBlockCmdId({"C", "P", names[4]}));
+    EXPECT_EQ(ids[1], GetBlockCmdId({"C", "P", "late"}));
+    EXPECT_EQ(ids[4], 0);
+    for (const size_t i : {0, 2, 3, 5, 6}) EXPECT_EQ(ids[i], GetBlockCmdId({"C", "P", std::string(asked[i])})) << i;
     GetBlockChildrenCmdIds(parent, {}, ids);
     EXPECT_TRUE(ids.empty());
 }

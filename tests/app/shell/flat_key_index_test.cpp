@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,32 @@ TEST(FlatKeyIndexTest, AgreesWithAMapThroughAddsReAddsAndRemovals)
     index.assign("again", 7);
     ASSERT_NE(index.find(std::string("again")), nullptr);
     EXPECT_EQ(*index.find(std::string("again")), 7);
+}
+
+TEST(FlatKeyIndexTest, AskingNearTheLastEntryFoundGivesWhatFindGives)
+{
+    // Ten keys entered in order, one given a new id, one removed (the last entry takes its
+    // place): asked for in order, backwards and among absent keys.
+    Index index;
+    for (int k = 0; k < 10; ++k) index.assign("k" + std::to_string(k), 100 + k);
+    index.assign("k3", 200);
+    index.erase(std::string("k5"));
+    const std::vector<std::vector<std::string>> orders = {
+        {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9"},
+        {"k9", "k8", "k7", "k6", "k5", "k4", "k3", "k2", "k1", "k0"},
+        {"x", "k0", "y", "k1", "k9", "k6", "k7", "z"},
+    };
+    for (const auto& order : orders) {
+        std::size_t near = 0;
+        for (const std::string& key : order) {
+            const std::int32_t* expected = index.find(key);
+            const std::int32_t* found = index.find_near(key, near);
+            ASSERT_EQ(found == nullptr, expected == nullptr) << key;
+            if (found) EXPECT_EQ(*found, *expected) << key;
+        }
+    }
+    EXPECT_EQ(*index.find(std::string("k3")), 200);
+    EXPECT_EQ(index.find(std::string("k5")), nullptr);
 }
 
 }  // namespace
