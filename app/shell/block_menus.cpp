@@ -1,11 +1,12 @@
 #include "app/shell/block_menus.h"
 
+#include "app/shell/block_child_texts.h"
 #include "app/shell/cmd_ids.h"
-#include "base/common/text_codec.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -44,13 +45,12 @@ bool AppendBlockChildrenMenu(const block_info& block, CMenu* menu)
 {
     if (!menu) return false;
     // A block may have hundreds of children: their names are read in place, their ids looked up
-    // together and their names converted in one go, which is most of what the menu costs beside
-    // the appends.
+    // together and their texts converted together or kept from the last time.
     std::vector<std::int32_t> ids;
-    qen::text::wide_texts texts;
+    std::shared_ptr<const qen::text::wide_texts> texts;
     const auto read = [&](std::span<const std::string_view> names) {
         GetBlockChildrenCmdIds(block, names, ids);
-        texts = qen::text::gbk_to_wide_each(names);
+        texts = ChildTexts().Of(block, names);
     };
     if (BlockApi::ReadBlockChildrenNames(block, read) != 0) return false;
 
@@ -60,7 +60,7 @@ bool AppendBlockChildrenMenu(const block_info& block, CMenu* menu)
     }
     ColumnAppender columns(menu, ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
-        if (block_id_in_range(ids[i])) columns.Append(MF_STRING, static_cast<UINT_PTR>(ids[i]), texts[i]);
+        if (block_id_in_range(ids[i])) columns.Append(MF_STRING, static_cast<UINT_PTR>(ids[i]), (*texts)[i]);
     return true;
 }
 

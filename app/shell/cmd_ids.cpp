@@ -1,11 +1,11 @@
 #include "app/shell/cmd_ids.h"
 
+#include "app/shell/short_text.h"
 #include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
 #include "quote/module/q_types.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -15,60 +15,19 @@ std::size_t combine(std::size_t seed, std::size_t value) {
     return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
 }
 
-std::uint64_t load(const char* p, std::size_t n) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    return w;
-}
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 32);
-}
-
-// Block names are short: hashed eight bytes at a time, the last word read overlapping the one
-// before, which for names costs a fraction of the library's byte-stream hash.
-std::size_t hash_text(std::string_view text) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    std::uint64_t h = mix(0x2545F4914F6CDD1Dull, n);
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8) h = mix(h, load(p + i, 8));
-        return mix(h, load(p + n - 8, 8));
-    }
-    if (n >= 4) return mix(h, load(p, 4) << 32 | load(p + n - 4, 4));
-    if (n > 0) return mix(h, load(p, 1) << 16 | load(p + n / 2, 1) << 8 | load(p + n - 1, 1));
-    return h;
-}
-
-// Block texts are short: compared a word at a time in place, where == calls memcmp for each.
-bool same_text(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8)
-            if (load(p + i, 8) != load(q + i, 8)) return false;
-        return load(p + n - 8, 8) == load(q + n - 8, 8);
-    }
-    if (n >= 4) return load(p, 4) == load(q, 4) && load(p + n - 4, 4) == load(q + n - 4, 4);
-    // The first, middle and last bytes are all of a text of at most three.
-    return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
-}
-
 }  // namespace
 
 bool BlockKeyEqual::operator()(const BlockKeyView& a, const block_info& b) const {
-    return same_text(a.name, b.name) && same_text(a.parent, b.parent) && same_text(a.category, b.category);
+    using qen::short_text::same;
+    return same(a.name, b.name) && same(a.parent, b.parent) && same(a.category, b.category);
 }
 
 std::size_t BlockKeyView::GroupHash(std::string_view category_name, std::string_view parent_name) {
-    return combine(hash_text(category_name), hash_text(parent_name));
+    return combine(qen::short_text::hash(category_name), qen::short_text::hash(parent_name));
 }
 
 std::size_t BlockKeyHash::operator()(const BlockKeyView& key) const {
-    return combine(key.group_hash, hash_text(key.name));
+    return combine(key.group_hash, qen::short_text::hash(key.name));
 }
 
 std::size_t BlockKeyHash::operator()(const block_info& block) const {
@@ -77,7 +36,7 @@ std::size_t BlockKeyHash::operator()(const block_info& block) const {
 }
 
 std::size_t UserCycleKeyHash::operator()(const UserCycleKey& key) const {
-    return combine(std::hash<std::int32_t>()(key.number), hash_text(key.name));
+    return combine(std::hash<std::int32_t>()(key.number), qen::short_text::hash(key.name));
 }
 
 CmdIdDictionary<std::uint16_t>& SectionCmdIds() {

@@ -109,6 +109,15 @@ wide_texts gbk_to_wide_each(std::span<const std::string_view> texts) {
     return out;
 }
 
+void wide_texts::append(const wide_texts& other, size_t first, size_t count) {
+    if (count == 0) return;
+    const size_t from = other.m_starts[first];
+    const size_t to = first + count < other.size() ? other.m_starts[first + count] : other.m_joined.size();
+    const size_t at = m_joined.size();
+    m_joined.append(other.m_joined, from, to - from);
+    for (size_t i = first; i < first + count; ++i) m_starts.push_back(other.m_starts[i] - from + at);
+}
+
 std::string wide_to_utf8(std::wstring_view text) {
     thread_local const converter c(kUtf8, kWide);
     return convert<wchar_t, char>(c, text);

@@ -22,6 +22,8 @@ public:
     size_t size() const { return m_starts.size(); }
     // The i-th result, ended by a NUL.
     const wchar_t* operator[](size_t i) const { return m_joined.c_str() + m_starts[i]; }
+    // Appends `count` results of `other`, from its `first`.
+    void append(const wide_texts& other, size_t first, size_t count);
 
 private:
     friend wide_texts gbk_to_wide_each(std::span<const std::string_view> texts);

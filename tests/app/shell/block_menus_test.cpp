@@ -1,5 +1,6 @@
 // A block's sub-menu: each child that has a page shows its own name with its own page, also
-// after children without one, whose names must not shift onto the next entries.
+// after children without one, whose names must not shift onto the next entries, and after a
+// child has been renamed.
 #include "app/shell/block_menus.h"
 #include "app/shell/cmd_ids.h"
 #include "base/common/xstr.h"
@@ -62,6 +63,21 @@ TEST_F(BlockMenusTest, EachChildWithAPageShowsItsOwnName)
     menu.CreatePopupMenu();
     ASSERT_TRUE(AppendBlockChildrenMenu(parent, &menu));
     EXPECT_EQ(Entries(menu.m_hMenu), expected);
+
+    // A child renamed (as the block dialogs do: removed, made anew) shows its new name the next
+    // time the sub-menu is built.
+    const block_info old_name(parent.category, parent.name, XStr::UTF82GBK("焦炭加工"));
+    const block_info new_name(parent.category, parent.name, XStr::UTF82GBK("焦化"));
+    store.remove_block(old_name);
+    RemoveBlockCmdId(old_name);
+    store.create_block(new_name.category, new_name.parent, new_name.name);
+    AddBlockCmdId(new_name);
+    expected.erase(expected.begin() + 3);
+    expected.push_back({L"焦化", static_cast<UINT>(GetBlockCmdId(new_name))});
+    CMenu again;
+    again.CreatePopupMenu();
+    ASSERT_TRUE(AppendBlockChildrenMenu(parent, &again));
+    EXPECT_EQ(Entries(again.m_hMenu), expected);
 
     // A block the store does not have gives no entries.
     CMenu other;

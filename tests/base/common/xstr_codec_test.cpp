@@ -91,4 +91,15 @@ TEST(XStrCodecTest, TextsConvertedTogetherComeOutAsEachAlone) {
         for (size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(CString(wide[i]), XStr::ASC2UNC(texts[i])) << XStr::GBK2UTF8(texts[i]);
     }
+    // Results taken over from lists: none, the first, a middle run, the last.
+    const std::vector<std::string_view> first = {"a", "\xD6\xD0", "bcd", "e"}, second = {"\xB9\xFA", "f"};
+    const qen::text::wide_texts a = qen::text::gbk_to_wide_each(first), b = qen::text::gbk_to_wide_each(second);
+    qen::text::wide_texts joined;
+    joined.append(a, 0, 0);
+    joined.append(b, 0, 1);
+    joined.append(a, 1, 2);
+    joined.append(b, 1, 1);
+    const std::vector<std::wstring> expected = {L"\u56FD", L"\u4E2D", L"bcd", L"f"};
+    ASSERT_EQ(joined.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(std::wstring(joined[i]), expected[i]) << i;
 }
