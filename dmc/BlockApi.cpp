@@ -155,6 +155,11 @@ dmresult_t BlockApi::GetBlockChildren(const block_info& block, std::vector<block
     return bm().get_block_children(block, children);
 }
 
+dmresult_t BlockApi::ReadBlockChildrenNames(const block_info& block, const ChildrenNamesReader& read)
+{
+    return bm().read_block_children_names(block, read);
+}
+
 bool BlockApi::AddMember(const block_info& block, const symbol_info& symbol)
 {
     return bm().add_block_member(block, symbol);

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/dmresult.h"
@@ -44,6 +47,10 @@ public:
     static dmresult_t GetBlockList(std::vector<block_info>& blocks, bool with_children);
     static int GetBlockChildrenSize(const block_info& block);
     static dmresult_t GetBlockChildren(const block_info& block, std::vector<block_info>& children);
+    // The children's names in place, during `read` only, which must not call into the block
+    // store; not 0 (and no call) when the block does not exist.
+    using ChildrenNamesReader = std::function<void(std::span<const std::string_view> names)>;
+    static dmresult_t ReadBlockChildrenNames(const block_info& block, const ChildrenNamesReader& read);
 
     // Members.
     static bool AddMember(const block_info& block, const symbol_info& symbol);

@@ -1,23 +1,56 @@
 #include "app/shell/cmd_ids.h"
 
+#include "app/shell/short_text.h"
 #include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
 #include "quote/module/q_types.h"
 
 #include <cstdlib>
+#include <functional>
+#include <string_view>
+
+namespace {
+
+std::size_t combine(std::size_t seed, std::size_t value) {
+    return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+}  // namespace
+
+bool BlockKeyEqual::operator()(const BlockKeyView& a, const block_info& b) const {
+    using qen::short_text::same;
+    return same(a.name, b.name) && same(a.parent, b.parent) && same(a.category, b.category);
+}
+
+std::size_t BlockKeyView::GroupHash(std::string_view category_name, std::string_view parent_name) {
+    return combine(qen::short_text::hash(category_name), qen::short_text::hash(parent_name));
+}
+
+std::size_t BlockKeyHash::operator()(const BlockKeyView& key) const {
+    return combine(key.group_hash, qen::short_text::hash(key.name));
+}
+
+std::size_t BlockKeyHash::operator()(const block_info& block) const {
+    return (*this)(BlockKeyView{block.category, block.parent, block.name,
+                                BlockKeyView::GroupHash(block.category, block.parent)});
+}
+
+std::size_t UserCycleKeyHash::operator()(const UserCycleKey& key) const {
+    return combine(std::hash<std::int32_t>()(key.number), qen::short_text::hash(key.name));
+}
 
 CmdIdDictionary<std::uint16_t>& SectionCmdIds() {
     static CmdIdDictionary<std::uint16_t> ids(kFirstSectionCmdId);
     return ids;
 }
 
-CmdIdDictionary<block_info, BlockInfoLess>& BlockCmdIds() {
-    static CmdIdDictionary<block_info, BlockInfoLess> ids(kFirstBlockCmdId);
+CmdIdDictionary<block_info, BlockKeyHash, BlockKeyEqual>& BlockCmdIds() {
+    static CmdIdDictionary<block_info, BlockKeyHash, BlockKeyEqual> ids(kFirstBlockCmdId);
     return ids;
 }
 
-CmdIdDictionary<UserCycleKey>& UserCycleCmdIds() {
-    static CmdIdDictionary<UserCycleKey> ids(kFirstUserCycleCmdId);
+CmdIdDictionary<UserCycleKey, UserCycleKeyHash>& UserCycleCmdIds() {
+    static CmdIdDictionary<UserCycleKey, UserCycleKeyHash> ids(kFirstUserCycleCmdId);
     return ids;
 }
 
@@ -57,6 +90,14 @@ void AddBlockChildrenCmdIds(const block_info& block) {
     std::vector<block_info> children;
     if (BlockApi::GetBlockChildren(block, children) != 0) return;
     for (const block_info& child : children) BlockCmdIds().Add(child);
+}
+
+void GetBlockChildrenCmdIds(const block_info& block, std::span<const std::string_view> names,
+                            std::vector<std::int32_t>& ids) {
+    // A child's parent is the block's name.
+    const std::size_t group = BlockKeyView::GroupHash(block.category, block.name);
+    const auto key = [&](std::size_t i) { return BlockKeyView{block.category, block.name, names[i], group}; };
+    BlockCmdIds().FindIds(names.size(), key, ids);
 }
 
 int GetUserCycleCmdId(const UserCycleKey& key) {

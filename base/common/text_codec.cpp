@@ -1,5 +1,6 @@
 #include "base/common/text_codec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -74,6 +75,47 @@ std::string wide_to_gbk(std::wstring_view text) {
 std::wstring gbk_to_wide(std::string_view text) {
     thread_local const converter c(kWide, kGbk);
     return convert<char, wchar_t>(c, text);
+}
+
+wide_texts gbk_to_wide_each(std::span<const std::string_view> texts) {
+    // The texts go in joined by NULs. GBK's trail bytes are never 0, so each NUL comes out as
+    // one NUL, and a lead byte cut short by the NUL turns into one '?' as it would at the end of
+    // a text. A text with a NUL inside gives more results than texts: rare enough to be found
+    // that way, after which the texts go in again, each up to its NUL.
+    size_t size = 0;
+    for (std::string_view t : texts) size += t.size() + 1;
+    std::string joined(size, '\0');
+    wide_texts out;
+    out.m_starts.reserve(texts.size());
+    for (const bool end_at_nul : {false, true}) {
+        char* end = joined.data();
+        for (std::string_view t : texts) {
+            const std::string_view piece = end_at_nul ? t.substr(0, t.find('\0')) : t;
+            end = std::copy(piece.begin(), piece.end(), end);
+            *end++ = '\0';
+        }
+        out.m_joined = gbk_to_wide(std::string_view(joined.data(), static_cast<size_t>(end - joined.data())));
+        out.m_starts.clear();
+        for (size_t at = 0; at < out.m_joined.size(); ++at) {
+            out.m_starts.push_back(at);
+            while (out.m_joined[at] != L'\0') ++at;
+        }
+        if (out.m_starts.size() == texts.size()) return out;
+    }
+    // Only a converter that cannot be had gets here, converting nothing: one empty result each.
+    out.m_joined.assign(texts.size(), L'\0');
+    out.m_starts.clear();
+    for (size_t i = 0; i < texts.size(); ++i) out.m_starts.push_back(i);
+    return out;
+}
+
+void wide_texts::append(const wide_texts& other, size_t first, size_t count) {
+    if (count == 0) return;
+    const size_t from = other.m_starts[first];
+    const size_t to = first + count < other.size() ? other.m_starts[first + count] : other.m_joined.size();
+    const size_t at = m_joined.size();
+    m_joined.append(other.m_joined, from, to - from);
+    for (size_t i = first; i < first + count; ++i) m_starts.push_back(other.m_starts[i] - from + at);
 }
 
 std::string wide_to_utf8(std::wstring_view text) {

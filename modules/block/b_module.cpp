@@ -244,6 +244,17 @@ dmresult_t b_module::get_block_children(const block_info& key, std::vector<block
     return read_block(key, [&](const b_block& block) { block.get_children(children); });
 }
 
+dmresult_t b_module::read_block_children_names(const block_info& key, const children_reader& read) const
+{
+    return read_block(key, [&](const b_block& block) {
+        std::vector<std::string_view> names;
+        names.reserve(block.children().size());
+        for (const auto& child : block.children())
+            names.emplace_back(child->get_name());
+        read(names);
+    });
+}
+
 dmresult_t b_module::set_block_index(const block_info& key, const symbol_info& symbol)
 {
     return change_block(key, [&](b_block& block) { block.set_index_symbol(symbol); });

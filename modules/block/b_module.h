@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/lock.h"
@@ -48,6 +51,11 @@ public:
     dmresult_t get_block_list(const std::string& category, std::vector<block_info>& blocks) const;
     int get_block_children_size(const block_info& key) const;
     dmresult_t get_block_children(const block_info& key, std::vector<block_info>& children) const;
+    // Shows `read` the names of the block's children in order, in place, without copying them:
+    // `read` runs under the read lock, so it must not call into the module, and the names are
+    // valid only during the call. 104 (and no call) when the block does not exist.
+    using children_reader = std::function<void(std::span<const std::string_view> names)>;
+    dmresult_t read_block_children_names(const block_info& key, const children_reader& read) const;
 
     // Block attributes.
     dmresult_t set_block_index(const block_info& key, const symbol_info& symbol);

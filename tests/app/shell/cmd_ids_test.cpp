@@ -71,6 +71,66 @@ TEST_F(CmdIdsTest, EmptySourcesLeaveEmptyDictionariesWithTheirFirstIds) {
     EXPECT_EQ(GetUserCycleCmdId({7, "7min"}), 6400);
 }
 
+TEST_F(CmdIdsTest, ChildrenLookedUpTogetherGetTheIdsEachGetsAlone) {
+    // Names of every length the hashing and the comparison treat apart, and look-alikes that
+    // differ from one of them in a single byte (first, middle or last), or only in the category
+    // or the parent, which must find nothing.
+    BlockCmdIds().Reset(kFirstBlockCmdId);
+    const block_info parent{"C", "P"};
+    const std::string letters = "\xC3\xBA\xCC\xBF\xBF\xAA\xB2\xC9" "abcdefghijklmn";  // 煤炭开采abc...
+    std::vector<std::string> names;
+    for (size_t n = 0; n <= letters.size(); ++n) names.push_back(letters.substr(0, n));
+    // The block's children entered together (as the build enters them), then their namesakes.
+    for (const std::string& name : names) AddBlockCmdId({"C", "P", name});
+    for (const std::string& name : names) {
+        AddBlockCmdId({"C", "Q", name});
+        AddBlockCmdId({"D", "P", name});
+    }
+    std::vector<std::string> look_alikes;
+    for (size_t n = 1; n < names.size(); ++n)
+        for (const size_t at : {size_t{0}, n / 2, n - 1}) {
+            std::string changed = names[n];
+            changed[at] ^= 0x01;
+            look_alikes.push_back(changed);
+        }
+    AddBlockCmdId({"C", "P", names[5]});  // entered again: the later id is the one found
+
+    std::vector<std::string_view> asked(names.begin(), names.end());
+    asked.insert(asked.end(), look_alikes.begin(), look_alikes.end());
+    std::vector<std::int32_t> ids = {99};
+    GetBlockChildrenCmdIds(parent, asked, ids);
+    ASSERT_EQ(ids.size(), asked.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(ids[i], GetBlockCmdId({"C", "P", names[i]})) << i;
+        EXPECT_NE(ids[i], 0) << i;
+    }
+    EXPECT_EQ(ids[5], 10001 + 3 * static_cast<int>(names.size()));
+    for (size_t i = names.size(); i < asked.size(); ++i) EXPECT_EQ(ids[i], 0) << XStr::GBK2UTF8(std::string(asked[i]));
+    // The hashes keep look-alikes apart already; the equality must too, for when they meet.
+    const BlockKeyEqual same;
+    const std::size_t group = BlockKeyView::GroupHash("C", "P");
+    for (size_t n = 0, a = 0; n < names.size(); ++n) {
+        const block_info stored{"C", "P", names[n]};
+        EXPECT_TRUE(same(BlockKeyView{"C", "P", names[n], group}, stored)) << n;
+        EXPECT_FALSE(same(BlockKeyView{"C", "Q", names[n], group}, stored)) << n;
+        EXPECT_FALSE(same(BlockKeyView{"D", "P", names[n], group}, stored)) << n;
+        EXPECT_FALSE(same(BlockKeyView{"C", "P", names[n] + "x", group}, stored)) << n;
+        for (size_t k = 0; n > 0 && k < 3; ++k, ++a) EXPECT_FALSE(same(BlockKeyView{"C", "P", look_alikes[a], group}, stored)) << a;
+    }
+
+    // A removed child is not found any more; its siblings still are, and so is a child entered
+    // later, away from the others.
+    RemoveBlockCmdId({"C", "P", names[3]});
+    AddBlockCmdId({"C", "P", "late"});
+    asked.insert(asked.begin() + 1, "late");
+    GetBlockChildrenCmdIds(parent, asked, ids);
+    EXPECT_EQ(ids[1], GetBlockCmdId({"C", "P", "late"}));
+    EXPECT_EQ(ids[4], 0);
+    for (const size_t i : {0, 2, 3, 5, 6}) EXPECT_EQ(ids[i], GetBlockCmdId({"C", "P", std::string(asked[i])})) << i;
+    GetBlockChildrenCmdIds(parent, {}, ids);
+    EXPECT_TRUE(ids.empty());
+}
+
 TEST(UserCycleCmdIdsTest, PeriodsAreNumberedFrom6400AndAReAddGivesAFreshId) {
     BuildUserCycleCmdIds({{"7", "7分钟"}, {"45", "45分钟"}, {"x", "bad number"}});
     EXPECT_EQ(GetUserCycleCmdId({7, "7分钟"}), 6400);

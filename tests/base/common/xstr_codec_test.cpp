@@ -1,8 +1,11 @@
+#include "base/common/text_codec.h"
 #include "base/common/xstr.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -69,4 +72,34 @@ TEST(XStrCodecTest, CaseChangesOnlyAsciiLetters) {
     std::string high = "\xE1\xC1";
     XStr::ToUpper(high);
     EXPECT_EQ(high, "\xE1\xC1");
+}
+
+TEST(XStrCodecTest, TextsConvertedTogetherComeOutAsEachAlone) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"\xC3\xBA\xCC\xBF\xBF\xAA\xB2\xC9" "1", "\xD6\xD0\xB9\xFA", "abc"},  // 煤炭开采1 中国 abc
+        {"", "a", ""},
+        // A lead byte cut short by the end of a text, before the next one; an invalid trail.
+        {"ab\xD6", "\xD0\xB9", "a\x81\x20" "b", "\xB9"},
+        // A NUL inside a text ends it there, and the texts after it keep their places.
+        {"ab\0cd"s, "\xD6\xD0"s, "\0x"s, "end"},
+    };
+    for (const auto& texts : cases) {
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        const qen::text::wide_texts wide = qen::text::gbk_to_wide_each(views);
+        ASSERT_EQ(wide.size(), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(CString(wide[i]), XStr::ASC2UNC(texts[i])) << XStr::GBK2UTF8(texts[i]);
+    }
+    // Results taken over from lists: none, the first, a middle run, the last.
+    const std::vector<std::string_view> first = {"a", "\xD6\xD0", "bcd", "e"}, second = {"\xB9\xFA", "f"};
+    const qen::text::wide_texts a = qen::text::gbk_to_wide_each(first), b = qen::text::gbk_to_wide_each(second);
+    qen::text::wide_texts joined;
+    joined.append(a, 0, 0);
+    joined.append(b, 0, 1);
+    joined.append(a, 1, 2);
+    joined.append(b, 1, 1);
+    const std::vector<std::wstring> expected = {L"\u56FD", L"\u4E2D", L"bcd", L"f"};
+    ASSERT_EQ(joined.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(std::wstring(joined[i]), expected[i]) << i;
 }

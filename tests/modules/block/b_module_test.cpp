@@ -121,6 +121,17 @@ TEST(BlockModule, ChildBlocksHangUnderAnExistingParent)
     EXPECT_EQ(children, (keys{{"old", "entry"}, {"X", "P", "C"}, {"X", "P", "D"}}));
     EXPECT_EQ(m.get_block_children({"X", "nothing"}, children), 104);
 
+    // The children's names in place: in order, a child has none, an absent block gives no call.
+    std::vector<std::string> read;
+    const auto keep = [&](std::span<const std::string_view> names) { read.assign(names.begin(), names.end()); };
+    EXPECT_EQ(m.read_block_children_names({"X", "P"}, keep), 0);
+    EXPECT_EQ(read, (std::vector<std::string>{"C", "D"}));
+    EXPECT_EQ(m.read_block_children_names({"X", "P", "C"}, keep), 0);
+    EXPECT_TRUE(read.empty());
+    read = {"untouched"};
+    EXPECT_EQ(m.read_block_children_names({"X", "nothing"}, keep), 104);
+    EXPECT_EQ(read, (std::vector<std::string>{"untouched"}));
+
     // A new child starts like a new level-1 block.
     symbol_info index{9, "x"};
     qen::xdate date(20240101u);
