@@ -18,7 +18,6 @@
 
 namespace {
 
-const char kBuiltInPage[] = "\xB4\xB4\xBD\xA8\xB0\xE6\xC3\xE6";       // 创建版面
 const char kCustomGroup[] = "\xD7\xD4\xB6\xA8\xD2\xE5\xB0\xE6\xC3\xE6";  // 自定义版面
 const wchar_t kInvalidName[] = L"版面名称不支持特殊符号如/、*等, 请重新输入";
 const wchar_t kNoCustomGroup[] = L"不能创建自定义版面";
