@@ -26,6 +26,41 @@ const char* const weighing_day = "\xD5\xFD\xD4\xDA\xBC\xC6\xCB\xE3 (%d) \xB3\xC9
 // 正在计算 (%d) 指数数据
 const char* const computing_day = "\xD5\xFD\xD4\xDA\xBC\xC6\xCB\xE3 (%d) \xD6\xB8\xCA\xFD\xCA\xFD\xBE\xDD";
 
+// The members' bar lists of the builds that ended on this thread, kept (up to a bound) for the
+// next build: a build holds some megabytes of them at once and frees them together at its end,
+// so that the allocator would give the pages back to the system every time and the next build
+// would fault fresh ones in again (a worker thread's allocator gives back at once).
+class spare_bar_lists {
+public:
+    std::vector<xbi_bar_t> take()
+    {
+        if (m_lists.empty()) return {};
+        std::vector<xbi_bar_t> bars = std::move(m_lists.back());
+        m_lists.pop_back();
+        m_bytes -= bars.capacity() * sizeof(xbi_bar_t);
+        bars.clear();
+        return bars;
+    }
+    void give(std::vector<xbi_bar_t>&& bars)
+    {
+        const size_t bytes = bars.capacity() * sizeof(xbi_bar_t);
+        if (bytes == 0 || m_bytes + bytes > kMaxBytes) return;
+        m_bytes += bytes;
+        m_lists.push_back(std::move(bars));
+    }
+
+private:
+    static constexpr size_t kMaxBytes = size_t{32} << 20;
+    std::vector<std::vector<xbi_bar_t>> m_lists;
+    size_t m_bytes = 0;
+};
+
+spare_bar_lists& spare_bars()
+{
+    thread_local spare_bar_lists spares;
+    return spares;
+}
+
 std::string with_date(const char* format, int date)
 {
     char text[64];
@@ -153,6 +188,14 @@ XBIData::XBIData() = default;
 
 XBIData::XBIData(XBISink* sink) : m_pSink(sink) {}
 
+XBIData::~XBIData()
+{
+    // The bar lists that no copied builder shares serve the thread's next build.
+    m_vMembers.clear();
+    for (auto& [symbol, data] : m_mapSymbolData)
+        if (data.use_count() == 1) spare_bars().give(std::move(data->bars));
+}
+
 double XBIData::GetWeightValue(allvo_t&) { return 0; }
 
 bool XBIData::Initialize(const qen::xdate& base_date, const std::vector<symbol_info>& members)
@@ -242,6 +285,7 @@ bool XBIData::GetSymbolData(const symbol_info& symbol, std::shared_ptr<BISymbolD
 
     BISymbolData& member = *data;
     member.bar_pos = 0;
+    member.bars = spare_bars().take();
     qen::rs::recordset records;
     DividenMode mode;
     mode.mode = adjust_mode;

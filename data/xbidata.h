@@ -67,7 +67,7 @@ public:
     explicit XBIData(XBISink* sink);
     XBIData(const XBIData&) = default;
     XBIData& operator=(const XBIData&) = default;
-    virtual ~XBIData() = default;
+    virtual ~XBIData();
 
     // Keeps the members and the base date; always true.
     bool Initialize(const qen::xdate& base_date, const std::vector<symbol_info>& members);

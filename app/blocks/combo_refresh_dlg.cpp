@@ -10,9 +10,12 @@ namespace {
 
 // The log holds at most this many characters.
 constexpr UINT kLogLimit = 320000;
-// While lines stream in, the log is drawn again after this pause.
+// Lines that come in are put into the log this long after the first of them...
 constexpr UINT_PTR kRedrawTimer = 1;
 constexpr UINT kRedrawMs = 100;
+// ... or at once when this many characters wait.
+constexpr int kLargeBatch = 32768;
+constexpr UINT kInsertNow = WM_APP + 1;
 
 void RegisterComboRefreshTemplate()
 {
@@ -55,6 +58,10 @@ LRESULT CComboSymbolRefreshDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
             AppendLine(reinterpret_cast<const ComboTaskNotify*>(lp)->text);
         return 0;
     }
+    if (message == kInsertNow) {
+        InsertWaitingLines();
+        return 0;
+    }
     return CDialog::WindowProc(message, wp, lp);
 }
 
@@ -62,18 +69,30 @@ void CComboSymbolRefreshDlg::AppendLine(const std::string& gbk_text)
 {
     auto* log = static_cast<CEdit*>(GetDlgItem(kLog));
     if (!log) return;
-    const int end = log->GetWindowTextLength();
-    // A full log takes nothing more: the text is not even converted.
-    if (end >= static_cast<int>(kLogLimit)) return;
-    log->SetSel(end, end);
-    if (!m_redrawPending) {
-        log->SetRedraw(FALSE);
-        SetTimer(kRedrawTimer, kRedrawMs, nullptr);
-        m_redrawPending = true;
+    // A log that is full, or will be with what waits, takes nothing more: the text is not even
+    // converted. The edit itself cuts what waits at its limit when it goes in.
+    if (m_logFull || log->GetWindowTextLength() + m_waiting.GetLength() >= static_cast<int>(kLogLimit)) return;
+    m_waiting += XStr::ASC2UNC(gbk_text);
+    m_waiting += L"\r\n";
+    if (m_waiting.GetLength() >= kLargeBatch) {
+        if (!m_insertPosted) m_insertPosted = PostMessage(kInsertNow) != FALSE;
+    } else if (!m_timerSet) {
+        m_timerSet = SetTimer(kRedrawTimer, kRedrawMs, nullptr) != 0;
     }
-    const CString line = XStr::ASC2UNC(gbk_text) + L"\r\n";
-    log->ReplaceSel(line);
+}
+
+void CComboSymbolRefreshDlg::InsertWaitingLines()
+{
+    if (m_timerSet) KillTimer(kRedrawTimer);
+    m_timerSet = m_insertPosted = false;
+    auto* log = static_cast<CEdit*>(GetDlgItem(kLog));
+    if (!log || m_waiting.IsEmpty()) return;
+    const int end = log->GetWindowTextLength();
+    log->SetSel(end, end);
+    log->ReplaceSel(m_waiting);
+    m_logFull = log->GetWindowTextLength() < end + m_waiting.GetLength();
     log->LineScroll(log->GetLineCount());
+    m_waiting.Empty();
 }
 
 void CComboSymbolRefreshDlg::OnTimer(UINT_PTR id)
@@ -82,10 +101,5 @@ void CComboSymbolRefreshDlg::OnTimer(UINT_PTR id)
         CDialog::OnTimer(id);
         return;
     }
-    KillTimer(kRedrawTimer);
-    m_redrawPending = false;
-    if (CWnd* log = GetDlgItem(kLog)) {
-        log->SetRedraw(TRUE);
-        log->Invalidate();
-    }
+    InsertWaitingLines();
 }

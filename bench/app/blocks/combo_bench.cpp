@@ -42,30 +42,38 @@ constexpr int kDays = 2500;
 }
 
 // The refresh window itself, run modally as the program runs it: it starts the calculation of
-// every composite, appends each line sent, and here ends itself when the last composite is done.
-// The time spent in its handling of the lines is the notify share.
+// every composite and keeps each line sent for its log; here, once the last composite is done, the
+// redraw period passes (the benchmark's clock moves on), the log takes what waits and the window
+// ends itself. The time spent in its own handling (the lines sent and the log's inserts they
+// bring) is the notify share.
 class CountingRefreshDlg : public CComboSymbolRefreshDlg {
 public:
-    explicit CountingRefreshDlg(int composites) : m_composites(composites) {}
+    CountingRefreshDlg(int composites, qen::manual_clock& clock) : m_composites(composites), m_clock(clock) {}
 
     int finished = 0;
+    int logged = 0;  // characters in the log at the end
     std::chrono::steady_clock::duration notifyTime{};
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
     {
-        if (message != ComboNotifyMessage()) return CComboSymbolRefreshDlg::WindowProc(message, wp, lp);
         const auto start = std::chrono::steady_clock::now();
         const LRESULT result = CComboSymbolRefreshDlg::WindowProc(message, wp, lp);
         notifyTime += std::chrono::steady_clock::now() - start;
-        if (reinterpret_cast<const ComboTaskNotify*>(lp)->text.find(m_done) != std::string::npos &&
-            ++finished == m_composites)
+        if (message == ComboNotifyMessage() &&
+            reinterpret_cast<const ComboTaskNotify*>(lp)->text.find(m_done) != std::string::npos &&
+            ++finished == m_composites) {
+            m_clock.advance(std::chrono::milliseconds(100));
+            qen::winui::testing::Pump();
+            logged = GetDlgItem(kLog)->GetWindowTextLength();
             EndDialog(IDOK);
+        }
         return result;
     }
 
 private:
     const int m_composites;
+    qen::manual_clock& m_clock;
     const std::string m_done = XStr::UTF82GBK(" 完成(K线记录数:");
 };
 
@@ -131,12 +139,13 @@ Composites& world()
 
 void BM_CompositesEndToEnd(benchmark::State& state)
 {
-    world();
+    Composites& w = world();
     double notifyShare = 0;
     for (auto _ : state) {
-        CountingRefreshDlg refresh(kComposites);
+        CountingRefreshDlg refresh(kComposites, w.clock);
         const auto start = std::chrono::steady_clock::now();
         if (refresh.DoModal() != IDOK || refresh.finished != kComposites) state.SkipWithError("not finished");
+        if (refresh.logged != 320000) state.SkipWithError("the log is not full");
         const auto total = std::chrono::steady_clock::now() - start;
         notifyShare = std::chrono::duration<double>(refresh.notifyTime).count() / std::chrono::duration<double>(total).count();
     }

@@ -1,10 +1,12 @@
-// The refresh window's log: 10,000 calculation lines appended one by one through its message, as
-// the worker sends them, against the same text given to an equal edit at once. An append that
-// rewrites the whole text each time grows quadratically with the log.
+// The refresh window's log: 10,000 calculation lines sent one by one through its message, as the
+// worker sends them, until the redraw period has passed and the log holds them, against the same
+// text given to an equal edit at once. An append that rewrites the whole text each time grows
+// quadratically with the log; an insert per line costs the edit's widget more than the text.
 #include <benchmark/benchmark.h>
 
 #include "app/blocks/combo_refresh_dlg.h"
 #include "app/blocks/combo_task.h"
+#include "base/clock.h"
 #include "base/common/xstr.h"
 #include "platform/winui/stdctrls.h"
 #include "platform/winui/testing.h"
@@ -38,9 +40,18 @@ public:
     }
     ~Windows() { TheComboTask().Stop(std::chrono::seconds(10)); }
 
+    // The redraw period passes when the benchmark says so, not while it measures.
+    qen::manual_clock clock;
+    qen::scoped_clock installed{clock};
     CComboSymbolRefreshDlg refresh;
     CEdit other;
     const std::vector<std::string> lines = Lines();
+    // Each line and its CR LF.
+    const int textLength = [this] {
+        int length = 0;
+        for (const std::string& line : lines) length += XStr::ASC2UNC(line).GetLength() + 2;
+        return length;
+    }();
 };
 
 Windows& windows()
@@ -60,6 +71,9 @@ void BM_RefreshWindowAppendsLines(benchmark::State& state)
             record.text = line;
             w.refresh.SendMessage(ComboNotifyMessage(), CComboSymbolTask::kNotifyText, reinterpret_cast<LPARAM>(&record));
         }
+        w.clock.advance(std::chrono::milliseconds(100));
+        qen::winui::testing::Pump();
+        if (log->GetWindowTextLength() != w.textLength) state.SkipWithError("the log did not take every line");
         benchmark::DoNotOptimize(log->GetWindowTextLength());
     }
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -404,29 +405,99 @@ TEST_F(ComboDialogs, RefreshAllGoesStraightToTheQuotesWhenNothingIsPending)
 
 namespace {
 
-// The refresh window's log: each line the calculation sends ends with CR LF, and the log stops at
-// its 320,000 characters.
-TEST_F(ComboDialogs, TheRefreshWindowAppendsEachLineUpToItsLimit)
-{
-    CComboSymbolRefreshDlg refresh(nullptr);
-    ASSERT_TRUE(refresh.Create(CComboSymbolRefreshDlg::kTemplate, nullptr));
-    auto send = [&](const std::string& text) {
+// The refresh window's log: each line the calculation sends lands in order and ends with CR LF;
+// what comes in goes into the log at the end of the redraw period, or as soon as the window is
+// free once a large batch waits, and the log stops at exactly its 320,000 characters, however
+// the lines fall on the inserts.
+class RefreshLog : public ComboDialogs {
+protected:
+    void SetUp() override
+    {
+        ComboDialogs::SetUp();
+        Open();
+    }
+    void TearDown() override
+    {
+        refresh.reset();
+        ComboDialogs::TearDown();
+    }
+    void Open()
+    {
+        refresh = std::make_unique<CComboSymbolRefreshDlg>(nullptr);
+        ASSERT_TRUE(refresh->Create(CComboSymbolRefreshDlg::kTemplate, nullptr));
+        log = refresh->GetDlgItem(CComboSymbolRefreshDlg::kLog);
+    }
+    void Send(const std::string& text)
+    {
         ComboTaskNotify record;
         record.text = text;
-        refresh.SendMessage(ComboNotifyMessage(), CComboSymbolTask::kNotifyText, reinterpret_cast<LPARAM>(&record));
-    };
-    send(gbk("开始计算:甲组合"));
-    send(gbk("正在计算 (20240102) 指数数据"));
-    CWnd* log = refresh.GetDlgItem(CComboSymbolRefreshDlg::kLog);
-    EXPECT_EQ(Text(log), L"开始计算:甲组合\r\n正在计算 (20240102) 指数数据\r\n");
+        refresh->SendMessage(ComboNotifyMessage(), CComboSymbolTask::kNotifyText, reinterpret_cast<LPARAM>(&record));
+    }
+    // The redraw period passes.
+    void Redraw()
+    {
+        clock.advance(std::chrono::milliseconds(100));
+        ui::Pump();
+    }
 
-    log->SetWindowText(L"");
-    const std::string line(998, 'x');  // 1,000 characters with its break
-    for (int i = 0; i < 321; ++i) send(line);
-    EXPECT_EQ(log->GetWindowTextLength(), 320000);
-    EXPECT_EQ(Text(log).substr(319998), L"\r\n") << "the last whole line fits, nothing of the next";
-    ui::Pump(300);  // the log is drawn again
-    refresh.DestroyWindow();
+    qen::manual_clock clock;
+    qen::scoped_clock installed{clock};
+    std::unique_ptr<CComboSymbolRefreshDlg> refresh;
+    CWnd* log = nullptr;
+};
+
+TEST_F(RefreshLog, LinesLandInOrderAtTheRedraw)
+{
+    Send(gbk("开始计算:甲组合"));
+    Send(gbk("正在计算 (20240102) 成分权重\r\n正在计算 (20240103) 指数数据"));
+    EXPECT_EQ(Text(log), L"") << "the lines wait for the redraw";
+    Redraw();
+    Send(gbk("甲组合 完成(K线记录数:1)"));
+    Redraw();
+    const std::wstring lines = L"开始计算:甲组合\r\n正在计算 (20240102) 成分权重\r\n正在计算 (20240103) 指数数据\r\n"
+                               L"甲组合 完成(K线记录数:1)\r\n";
+    EXPECT_EQ(Text(log), lines);
+    Redraw();
+    EXPECT_EQ(Text(log), lines) << "nothing is put in twice";
+
+    // A line for each of 3,000 days: they go in without waiting for the redraw.
+    std::wstring days;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string line = "(" + std::to_string(20000101 + i) + ")";
+        Send(line);
+        days += Wide(line) + L"\r\n";
+    }
+    ui::Pump();
+    EXPECT_EQ(Text(log), lines + days);
+}
+
+TEST_F(RefreshLog, TheLogStopsAtItsLimitWhereverTheLastLineFalls)
+{
+    const struct {
+        const char* where;
+        size_t first, others;  // characters of the first line and of the others, without the break
+        size_t logged;         // what the log holds in the end
+    } cases[] = {
+        {"at a line's end", 998, 998, 320000},
+        {"inside a line", 700, 700, 320000},
+        {"between CR and LF: the break is not cut in halves", 999, 998, 319999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Open();
+        std::wstring sent;
+        for (int i = 0; sent.size() < 330000; ++i) {
+            const std::string line(i == 0 ? c.first : c.others, static_cast<char>('a' + i % 26));
+            Send(line);
+            sent += Wide(line) + L"\r\n";
+            if (i % 150 == 149) Redraw();  // the log fills over several redraws
+        }
+        Redraw();
+        Send("more");  // into a full log, even one a character short of its limit
+        Redraw();
+        EXPECT_EQ(log->GetWindowTextLength(), static_cast<int>(c.logged));
+        EXPECT_EQ(Text(log), sent.substr(0, c.logged));
+    }
 }
 
 }  // namespace
