@@ -17,39 +17,27 @@ namespace {
 
 std::string gbk(const char* utf8) { return XStr::UTF82GBK(utf8); }
 
-// The builder's lines are sent on together, at most this long after the first of them waited:
-// a build of thousands of days would otherwise wait for the window once per day, and the
-// window draws its log again only a few times a second.
+// The lines that wait are sent on at most this long after the first of them: a build of
+// thousands of days would otherwise wait for the window once per day, and the window draws its
+// log again only a few times a second.
 constexpr auto kLineBatch = std::chrono::milliseconds(100);
 
-// Relays the builder's progress lines to the notification window, in order, several in one
-// notification whose text holds them separated by "\r\n" (the window appends the text and a
-// "\r\n", so each line ends up on its own).
+// Hands the builder's progress lines to the task's outlet, in order; a long build sends them on
+// every 100 ms.
 class ComboTaskSink : public XBISink {
 public:
     explicit ComboTaskSink(CComboSymbolTask* task) : m_task(task) {}
     void OnMessage(const std::string& text) override
     {
         const auto now = qen::clock::mono_now();
-        if (m_waiting.empty())
-            m_since = now;
-        else
-            m_waiting += "\r\n";
-        m_waiting += text;
-        if (now - m_since >= kLineBatch) Flush();
+        if (!m_task->HasUnsentLines()) m_since = now;
+        m_task->Say(text);
+        if (now - m_since >= kLineBatch) m_task->SendUnsentLines();
     }
     void OnFinished() override {}
-    // Sends what waits; the task calls it when the build has ended, before its own next line.
-    void Flush()
-    {
-        if (m_waiting.empty()) return;
-        m_task->Notify(CComboSymbolTask::kNotifyText, m_waiting);
-        m_waiting.clear();
-    }
 
 private:
     CComboSymbolTask* m_task;
-    std::string m_waiting;
     qen::clock::mono_point m_since{};
 };
 
@@ -183,12 +171,27 @@ void CComboSymbolTask::Notify(WPARAM code, const std::string& text)
     ::SendMessage(window, ComboNotifyMessage(), code, reinterpret_cast<LPARAM>(&record));
 }
 
+void CComboSymbolTask::Say(const std::string& line)
+{
+    if (!m_unsent.empty()) m_unsent += "\r\n";
+    m_unsent += line;
+}
+
+void CComboSymbolTask::SendUnsentLines()
+{
+    if (m_unsent.empty()) return;
+    Notify(kNotifyText, m_unsent);
+    m_unsent.clear();
+}
+
 void CComboSymbolTask::Run()
 {
+    m_unsent.clear();  // a stopped worker may have left some
     while (!m_stop) {
         ComboTask task;
         if (PopTask(task)) {
             CalcTask(task);
+            if (!HasTasks()) SendUnsentLines();
             continue;
         }
         std::unique_lock hold(m_wakeMutex);
@@ -200,23 +203,23 @@ void CComboSymbolTask::Run()
 bool CComboSymbolTask::CalcTask(const ComboTask& task)
 {
     const auto fail = [this](const char* line) {
-        Notify(kNotifyText, gbk(line));
+        Say(gbk(line));
         return false;
     };
     auto sink = std::make_shared<ComboTaskSink>(this);
-    Notify(kNotifyText, gbk("开始计算:") + task.block.name);
+    // Sent at once, with what the previous task left: the window knows which composite runs.
+    Say(gbk("开始计算:") + task.block.name);
+    SendUnsentLines();
     std::shared_ptr<XBIData> builder = make_builder(task.method, sink.get());
     if (!builder) return fail("未定义算法");
     std::vector<symbol_info> members;
     if (!GetComboMembers(task.block.name, members) || members.empty()) return fail("无成份股, 无法计算");
     if (!builder->Initialize(task.begin, members)) return fail("初始化计算对象失败");
-    const bool calculated = builder->Calculate();
-    sink->Flush();
-    if (!calculated) return fail("计算失败");
+    if (!builder->Calculate()) return fail("计算失败");
     qen::rs::recordset bars;
     if (!builder->GetResult(bars)) return fail("取计算结果失败");
     if (!TheComboSymbols().SetData(task.block, bars)) return fail("保存计算结果失败");
-    Notify(kNotifyText, task.block.name + gbk(" 完成(K线记录数:") + std::to_string(bars.get_reccount()) + ")");
+    Say(task.block.name + gbk(" 完成(K线记录数:") + std::to_string(bars.get_reccount()) + ")");
     if (const auto& broadcast = GetComboShellHooks().broadcastBlock) broadcast(task.block);
     return true;
 }

@@ -1,8 +1,11 @@
 // The composite calculation task: one worker thread serving a queue of composites. For each it
 // picks the index builder of the composite's method, relays the builder's progress lines to the
 // notification window (a cross-thread send of ComboSymbolTask_NOTIFY_MESSAGE, code 2, lParam the
-// address of a ComboTaskNotify; the builder's day lines travel several to a notification,
-// separated by "\r\n"), stores the bars in ComboSymbol and tells every frame.
+// address of a ComboTaskNotify), stores the bars in ComboSymbol and tells every frame. The lines
+// travel several to a notification, separated by "\r\n": a build's day lines and the lines after
+// them go with the next task's first line, when the queue runs empty, or at most 100 ms after the
+// first of them waited. One send per composite, not three in a row, leaves the window its
+// insert of the log beside the next build instead of the worker waiting for it.
 #pragma once
 
 #include "base/lock.h"
@@ -59,6 +62,10 @@ public:
     // Sends a line to the notification window and waits until it was handled; nothing when the
     // window is gone or the worker is stopping.
     void Notify(WPARAM code, const std::string& text);
+    // The worker's outlet: a line waits with the others until they are sent on together.
+    void Say(const std::string& line);
+    bool HasUnsentLines() const { return !m_unsent.empty(); }
+    void SendUnsentLines();
 
 private:
     void RequestStop();
@@ -74,6 +81,7 @@ private:
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     std::atomic<HWND> m_window{nullptr};
+    std::string m_unsent;  // the worker's only
 };
 
 CComboSymbolTask& TheComboTask();

@@ -35,6 +35,34 @@ TEST_F(ComboTask, AComputationReportsEveryDayStoresTheBarsAndTellsTheFrames)
     EXPECT_EQ(shell.broadcast, std::vector<block_info>{Combo(gbk("甲"))});
 }
 
+// The worker sends once per composite: a build's lines and its end wait for the next task's first
+// line (or the queue's end) rather than making three sends in a row, each waiting for the window.
+TEST_F(ComboTask, ABuildsLinesAndItsEndTravelWithTheNextTasksFirstLine)
+{
+    const auto members = ServerStocks(2);
+    ASSERT_NO_FATAL_FAILURE(Download(members));
+    const size_t base = days.size() - 10;
+    ASSERT_NO_FATAL_FAILURE(Define("甲", "000101", days[base], 1, members));
+    ASSERT_NO_FATAL_FAILURE(Define("乙", "000102", days[base], 1, members));
+
+    ASSERT_TRUE(CalcComboSymbols({Combo(gbk("甲")), Combo(gbk("乙"))}, window.GetSafeHwnd()));
+    ASSERT_TRUE(AwaitLine("乙 完成(K线记录数:9)")) << ::testing::PrintToString(window.lines);
+    EXPECT_EQ(window.NotificationOf("开始计算:甲"), 0u) << "the first line goes before the build, alone";
+    EXPECT_EQ(window.lines.size() > 1 ? window.notificationOf[1] : 0u, 1u);
+    const size_t second = window.NotificationOf("开始计算:乙");
+    EXPECT_EQ(window.NotificationOf("甲 完成(K线记录数:9)"), second);
+    EXPECT_EQ(window.NotificationOf("乙 完成(K线记录数:9)"), window.notifications - 1) << "sent when the queue ran empty";
+    // The log reads as if each line had come on its own.
+    std::vector<std::string> expected;
+    for (const char* name : {"甲", "乙"}) {
+        expected.push_back(std::string("开始计算:") + name);
+        expected.push_back("正在计算 (" + std::to_string(days[base]) + ") 成分权重");
+        for (size_t i = base + 1; i < days.size(); ++i) expected.push_back("正在计算 (" + std::to_string(days[i]) + ") 指数数据");
+        expected.push_back(std::string(name) + " 完成(K线记录数:9)");
+    }
+    EXPECT_EQ(window.lines, expected);
+}
+
 TEST_F(ComboTask, AFailedComputationSaysWhyAndKeepsTheStoredBars)
 {
     ASSERT_NO_FATAL_FAILURE(Download(ServerStocks(1)));

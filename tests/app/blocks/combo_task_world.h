@@ -18,6 +18,9 @@ namespace combo_test {
 class LineWindow : public CWnd {
 public:
     std::vector<std::string> lines;
+    // For each line, the notification (counted from 0) that brought it.
+    std::vector<size_t> notificationOf;
+    size_t notifications = 0;
     // Called with each line while the worker waits for the answer.
     std::function<void(const std::string&)> onLine;
 
@@ -31,15 +34,23 @@ public:
             for (std::size_t from = 0;;) {
                 const std::size_t end = text.find("\r\n", from);
                 lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+                notificationOf.push_back(notifications);
                 if (onLine) onLine(lines.back());
                 if (end == std::string::npos) break;
                 from = end + 2;
             }
+            ++notifications;
             return 0;
         }
         return CWnd::WindowProc(message, wp, lp);
     }
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    // The notification that brought the line; SIZE_MAX when it did not come.
+    size_t NotificationOf(const std::string& line) const
+    {
+        const auto it = std::find(lines.begin(), lines.end(), line);
+        return it == lines.end() ? SIZE_MAX : notificationOf[static_cast<size_t>(it - lines.begin())];
+    }
 };
 
 class ComboTaskWorld : public data_test::served_world {
