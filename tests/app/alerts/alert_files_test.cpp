@@ -6,20 +6,17 @@
 #include "base/clock.h"
 #include "base/common/xpath.h"
 #include "tests/app/formulas/formula_fixture.h"
+#include "tests/support/killed_child.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
-#include <thread>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -330,24 +327,12 @@ TEST_P(AlertFilesKilled, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
     std::mt19937 random(GetParam());
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The child has the parent's two lists; it saves them in turn until it is killed.
-            const char go = 1;
-            if (write(ready[1], &go, 1) != 1) _exit(1);
+        // The child has the parent's two lists; it saves them in turn until it is killed.
+        const auto save_in_turn = [&] {
             for (int i = round;; ++i) lists[i % 2].Save();
-        }
-        close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, save_ms + 200)(random)));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        };
+        const int run_ms = std::uniform_int_distribution<int>(0, save_ms + 200)(random);
+        ASSERT_TRUE(test_support::RunAndKill(save_in_turn, std::chrono::milliseconds(run_ms)));
         const std::string now = ReadText(UserFile("Alert.xml"));
         EXPECT_TRUE(now == whole[0] || now == whole[1]) << now.size() << " bytes";
     }

@@ -6,15 +6,11 @@
 #include "app/config/config_xml.h"
 #include "app/formulas/store/formula_store.h"
 #include "tests/app/shell/frame/frame_world.h"
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/killed_child.h"
 
 #include <chrono>
 #include <functional>
 #include <random>
-#include <thread>
 
 using namespace frame_test;
 namespace cx = config_xml;
@@ -132,25 +128,13 @@ TEST_F(UserFilesKilled, ASaveKilledAtAnyMomentLeavesEachFileOldOrNewAndLoadable)
     std::mt19937 random(20261219u);
     for (int kill_round = 0; kill_round < 10; ++kill_round) {
         SCOPED_TRACE("kill " + std::to_string(kill_round));
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The child has the parent's states; it saves them in turn until it is killed.
-            const char go = 1;
-            if (write(ready[1], &go, 1) != 1) _exit(1);
+        // The child has the parent's states; it saves them in turn until it is killed.
+        const auto save_in_turn = [&] {
             for (int i = kill_round;; ++i)
                 for (saved_file& f : files) f.save(i % 2);
-        }
-        close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 2 * round_ms + 50)(random)));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        };
+        const int run_ms = std::uniform_int_distribution<int>(0, 2 * round_ms + 50)(random);
+        ASSERT_TRUE(test_support::RunAndKill(save_in_turn, std::chrono::milliseconds(run_ms)));
         for (const saved_file& f : files) EXPECT_NE(f.state_on_disk(), -1) << f.path;
     }
 }
