@@ -252,6 +252,9 @@ bool XSimTradeBook::Reserve(const SimOrder& order)
 bool XSimTradeBook::PlaceOrder(int32_t id, uint8_t market, const std::string& code, uint8_t type, uint8_t reason,
                                float price, uint32_t qty, int32_t& orderId)
 {
+    // An order of nothing would fill nothing: for futures its fill would average the open price
+    // over no contracts (0/0) and carry NaN into the cash.
+    if (qty == 0) return false;
     const SimQuote* quote = FindQuote(market, code);
     if (!quote) return false;
     SimOrder order;
@@ -293,7 +296,7 @@ void XSimTradeBook::ApplyFill(const SimFill& fill)
     const SimAccount* account = FindAccount(fill.id);
     SimFund* fund = FindFund(fill.id);
     SimOrder* order = FindTodayOrder(fill.orderId);
-    if (!account || !fund || !order) return;
+    if (!account || !fund || !order || fill.quantity == 0) return;
     for (const SimFill& f : m_todayFills)
         if (f.fillId == fill.fillId) return;
     const uint8_t direction = SimTradeApi::DirectionOf(fill.type);

@@ -14,6 +14,7 @@
 #include "app/charts/pane_ta_time.h"
 #include "app/charts/ta_study.h"
 #include "app/config/config.h"
+#include "app/formulas/calc/asyn_calc.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
 #include "app/shell/shell_messages.h"
@@ -86,6 +87,7 @@ CTAView::CTAView()
 
 CTAView::~CTAView()
 {
+    boost::serialization::singleton<TAF_AsynCalcTagging>::get_mutable_instance().ReleaseHolder(this);
     m_pDataDlg.reset();
     m_pFloatDlg.reset();
     m_pDrawToolDlg.reset();

@@ -105,13 +105,15 @@ void CTAView::SetShowTaggingTexts(bool on)
 void CTAView::AddTaggingTask(unsigned short type, const std::string& name)
 {
     if (type == 0 || (m_symbol.market == 0 && m_symbol.code.empty())) return;
-    calculator().AddTask(TaggingRequest(type, name));
+    // Held under the view itself: two views of one symbol share the task, and one of them
+    // dropping it must not park the other's.
+    calculator().AddTask(TaggingRequest(type, name), this);
 }
 
 void CTAView::RemoveTaggingTask(unsigned short type, const std::string& name)
 {
     if (m_symbol.market == 0 && m_symbol.code.empty()) return;
-    calculator().RemoveTask(TaggingRequest(type, name));
+    calculator().RemoveTask(TaggingRequest(type, name), this);
 }
 
 void CTAView::AddAllTaggingTasks()

@@ -165,9 +165,10 @@ BOOL CSelfBlockManagerDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
     return CDialog::OnNotify(wp, lp, result);
 }
 
-bool ChooseSelfBlock(CWnd* parent, block_info& chosen)
+bool ChooseSelfBlock(CWnd* parent, block_info& chosen, bool watchListsFirst)
 {
     CSelfBlockManagerDlg choice(parent);
+    choice.m_bSelfSymbolTab = watchListsFirst;
     if (choice.DoModal() != IDOK)
         return false;
     chosen = choice.GetSelectedBlock();

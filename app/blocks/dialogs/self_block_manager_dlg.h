@@ -40,5 +40,6 @@ private:
 };
 
 // Asks for a watch list or user block in the dialog above; true with the chosen block (empty when
-// the user confirmed without a row), false when cancelled.
-bool ChooseSelfBlock(CWnd* parent, block_info& chosen);
+// the user confirmed without a row), false when cancelled. `watchListsFirst` opens it on the
+// watch lists (the quote list's "添加自选股").
+bool ChooseSelfBlock(CWnd* parent, block_info& chosen, bool watchListsFirst = false);

@@ -7,6 +7,9 @@
 
 #include <boost/serialization/singleton.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TAF_Manager& Store() { return boost::serialization::singleton<TAF_Manager>::get_mutable_instance(); }
@@ -54,8 +57,12 @@ BOOL CFormulaParamDlg::OnInitDialog()
         m_grid.SetItemText(i + 1, 0, XStr::ASC2UNC(p.name));
         m_grid.SetItemText(i + 1, 1, Number(p.minimum));
         m_grid.SetItemText(i + 1, 2, Number(p.maximum));
-        // The fraction of a given value is dropped.
-        const int64_t value = given ? static_cast<int64_t>(m_values[static_cast<size_t>(i)]) : p.defaultValue;
+        // The fraction of a given value is dropped; a value no parameter can hold (NaN, or beyond
+        // a 32-bit integer, as a damaged parameter file gives) shows the default.
+        const double stored = given ? m_values[static_cast<size_t>(i)] : 0;
+        const bool usable = given && std::isfinite(stored) && std::trunc(stored) >= std::numeric_limits<int32_t>::min() &&
+                            std::trunc(stored) <= std::numeric_limits<int32_t>::max();
+        const int64_t value = usable ? static_cast<int64_t>(stored) : p.defaultValue;
         m_grid.SetItemText(i + 1, 3, Number(value));
     }
     return TRUE;

@@ -139,7 +139,7 @@ void CNQuoteListView::ExpandOrCollapseAll(bool expand)
 int CNQuoteListView::AddToSelfSymbols()
 {
     block_info chosen;
-    if (!ChooseSelfBlock(this, chosen)) return 1;
+    if (!ChooseSelfBlock(this, chosen, true)) return 1;
     std::vector<symbol_info> symbols;
     AppendCurrentSymbol(symbols);
     if (!AddBlockMembers(chosen, symbols)) return 1;

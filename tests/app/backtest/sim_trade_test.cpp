@@ -171,12 +171,20 @@ TEST(SimTrade, LargestBuyableQuantity)
     EXPECT_EQ(qty, 7u);
 }
 
-TEST(SimTrade, OrdersNeedAQuoteAndAKnownTypeAndAnOlderQuoteIsIgnored)
+TEST(SimTrade, OrdersNeedAQuoteAKnownTypeAndAQuantityAndAnOlderQuoteIsIgnored)
 {
     Book b;
     int32_t orderId = 0;
     EXPECT_EQ(b.trade.PlaceOrder(b.id, kMarket, "600001", kOrderBuy, 0, 10.0f, 100, orderId), 1) << "no quote";
     EXPECT_EQ(b.order(3, 10.0f, 100), 1) << "type 3";
+    for (const uint8_t type : {kOrderBuy, kOrderOpenLong, kOrderOpenShort}) {
+        EXPECT_EQ(b.order(type, 10.0f, 0), 1) << "type " << int(type) << " of no quantity";
+        const SimFund f = b.fund();
+        EXPECT_TRUE(std::isfinite(f.cash) && std::isfinite(f.profit)) << "type " << int(type);
+    }
+    std::vector<SimPosition> positions;
+    b.trade.GetPositions(b.id, kMarket, kCode, positions, true);
+    EXPECT_TRUE(positions.empty()) << "no position opened by an order of nothing";
     b.trade.UpdateQuote(quote(20240311, 12.0, 140000));
     SimQuote q;
     ASSERT_EQ(b.trade.GetQuote(kMarket, kCode, q), 0);

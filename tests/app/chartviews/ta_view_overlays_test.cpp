@@ -144,6 +144,21 @@ TEST_F(TAViewOverlays, TaggingsFollowPeriodModeAndSymbol)
     EXPECT_TRUE(Queued(2, "MACD", 0)) << "the new symbol's are queued";
 }
 
+TEST_F(TAViewOverlays, TwoViewsOfOneSymbolHoldTheirTaggingsApart)
+{
+    CTAView* first = MakeView(200);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->AddTagging(2, "MACD"));
+    CTAView* second = MakeView(200);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->GetCurrentSymbol(), first->GetCurrentSymbol());
+    ASSERT_TRUE(second->AddTagging(2, "MACD"));
+    first->ClearTaggings();
+    EXPECT_TRUE(Queued(2, "MACD", 1)) << "the second view's tagging goes on";
+    second->ClearTaggings();
+    EXPECT_FALSE(Queued(2, "MACD", 1)) << "parked once no view holds it";
+}
+
 TEST_F(TAViewOverlays, TheTaggingPickerAddsWhatItReturns)
 {
     ASSERT_TRUE(MakeView(200));

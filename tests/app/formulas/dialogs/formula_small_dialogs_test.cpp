@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace editor_test {
 namespace {
@@ -80,7 +81,14 @@ TEST_F(FormulaDialogs, ParameterValuesShowAsIntegersOrDefaults)
         std::vector<double> given;
         std::vector<std::wstring> shown;
     };
-    const Case cases[] = {{{2.7, 30}, {L"值", L"2", L"30"}}, {{2}, {L"值", L"5", L"50"}}, {{}, {L"值", L"5", L"50"}}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {{{2.7, 30}, {L"值", L"2", L"30"}},
+                          {{2}, {L"值", L"5", L"50"}},
+                          {{}, {L"值", L"5", L"50"}},
+                          // what a damaged parameter file can hold
+                          {{nan, 1e300}, {L"值", L"5", L"50"}},
+                          {{-1e300, 30}, {L"值", L"5", L"30"}},
+                          {{3e9, 7}, {L"值", L"5", L"7"}}};
     for (const Case& c : cases) {
         std::vector<std::wstring> shown;
         RunParams(s, c.given, [&](CFormulaParamDlg& d) { shown = Column(d.GetGrid(), 3); });

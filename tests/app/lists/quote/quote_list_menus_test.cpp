@@ -64,6 +64,21 @@ TEST_F(QuoteListMenusTest, ThreeSelectedRowsAllReachTheChosenList)
     EXPECT_NE(std::find(frame->broadcasts.begin(), frame->broadcasts.end(), "block " + chosen.name), frame->broadcasts.end());
 }
 
+TEST_F(QuoteListMenusTest, AddingToAWatchListOpensTheChoiceOnTheWatchLists)
+{
+    view->ShowPage(SectionPage(0x0102));
+    int openedOn = -1;
+    OnModalLoop([&](CWnd* dialog) {
+        auto* choice = dynamic_cast<CSelfBlockManagerDlg*>(dialog);
+        if (!choice) return;
+        openedOn = static_cast<CTabCtrl*>(choice->GetDlgItem(CSelfBlockManagerDlg::kTabs))->GetCurSel();
+        choice->EndDialog(IDCANCEL);
+    });
+    menuAnswer = [](const std::vector<ShownEntry>&) { return 4204u; };
+    Notify(SSN_RBUTTONDOWN, 0, 0, 0, 10, 30);
+    EXPECT_EQ(openedOn, 0) << "the 自选股 tab";
+}
+
 TEST_F(QuoteListMenusTest, DeleteRemovesTheSelectedSymbolFromTheShownWatchListWhichThenReloads)
 {
     const std::vector<symbol_info> board = MainBoard();
