@@ -115,12 +115,13 @@ void CPhaseStatDlg::UpdateControls(bool running)
     enable(kProgress, running);
 }
 
-bool CPhaseStatDlg::OfferDownload()
+void CPhaseStatDlg::OfferDownload()
 {
+    // Whatever the answer, the quotes of the day are offered once and the run goes on over the
+    // data at hand: the download window works beside it.
     if (MessageBox(L"本地数据可能不全，需要先下载数据。是否下载？", L"下载数据", MB_OKCANCEL) == IDOK) {
         if (CWnd* main = AfxGetMainWnd())
             main->SendMessage(WM_COMMAND, kDownloadCommand, reinterpret_cast<LPARAM>(GetSafeHwnd()));
-        return true;
     }
     if (!m_downloadOffered && m_download && NetApi::IsConnected()) {
         CSymbolManager& lists = boost::serialization::singleton<CSymbolManager>::get_mutable_instance();
@@ -131,13 +132,12 @@ bool CPhaseStatDlg::OfferDownload()
         m_download(this, std::move(symbols), {101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221});
         m_downloadOffered = true;
     }
-    return false;
 }
 
 void CPhaseStatDlg::OnCalculate()
 {
     ReadFields();
-    if (OfferDownload()) return;
+    OfferDownload();
     m_task.StopIfRunning();
     PhaseStatParams params;
     if (m_rangeMode == 1) {

@@ -52,8 +52,8 @@ protected:
 private:
     void ReadFields();
     void OnRangeMode();
-    // True when the user chose to download first: the run does not start on the old data.
-    bool OfferDownload();
+    // Asks whether to download first (OK opens the download window) and offers the day's quotes once.
+    void OfferDownload();
     LRESULT OnTaskNotify(WPARAM code, const PhaseStatNotice* notice);
     void UpdateControls(bool running);
 

@@ -228,13 +228,18 @@ protected:
     int answer = IDCANCEL;
 };
 
-TEST_F(PhaseStatDialog, ChoosingToDownloadFirstStartsNoRunOnTheOldData)
+// OK opens the download window and the run still goes on over the data at hand.
+TEST_F(PhaseStatDialog, ChoosingToDownloadStillRunsOnTheDataAtHand)
 {
+    GiveBars(index, Bars(99, Dates(100)));
     CPhaseStatDlg dlg;
     ASSERT_TRUE(dlg.Create(CPhaseStatDlg::kTemplate, nullptr));
     answer = IDOK;
     dlg.OnCalculate();
     EXPECT_EQ(boxes, std::vector<std::string>{"本地数据可能不全，需要先下载数据。是否下载？"});
+    EXPECT_TRUE(dlg.GetTask().IsRunning());
+    dlg.OnStop();
+    Pump();
     EXPECT_FALSE(dlg.GetTask().IsRunning());
     dlg.DestroyWindow();
 }
