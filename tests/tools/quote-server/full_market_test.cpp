@@ -8,6 +8,8 @@
 #include <set>
 
 #include "base/common/xstr.h"
+#include "dmc/block_document.h"
+#include "modules/block/b_module.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/reference_data.h"
@@ -102,6 +104,39 @@ TEST(full_market, the_block_tree_holds_the_categories_the_terminal_asks_for)
     }
     EXPECT_TRUE(average);
     EXPECT_EQ(markets, (std::set<uint8_t>{1, 2, 0x0A}));
+}
+
+TEST(full_market, the_terminal_reads_the_block_file_with_members_on_every_exchange)
+{
+    const auto options = full_market();
+    const auto universe = quote_server::universe_of(options);
+    b_module blocks;
+    ASSERT_TRUE(read_block_document(quote_server::system_block_file(options), blocks, {}));
+    for (const auto& block : universe->blocks) {
+        const std::string category = block.parent ? universe->block(block.parent)->category : block.category;
+        const block_info info{category, block.name};
+        // A level-2 industry is found under its parent.
+        if (block.parent) {
+            std::vector<block_info> children;
+            ASSERT_EQ(blocks.get_block_children({category, universe->block(block.parent)->name}, children), 0);
+            ASSERT_NE(std::find_if(children.begin(), children.end(), [&](const block_info& c) { return c.name == block.name; }),
+                      children.end())
+                << XStr::GBK2UTF8(block.name);
+            continue;
+        }
+        symbol_info index;
+        ASSERT_EQ(blocks.get_block_index(info, index), 0) << XStr::GBK2UTF8(block.name);
+        EXPECT_EQ(index, (symbol_info{2, block.index_code}));
+        EXPECT_EQ(blocks.get_block_member_count(info), static_cast<int>(block.members.size())) << XStr::GBK2UTF8(block.name);
+    }
+    // A Beijing and a science-board stock are members of their industries.
+    for (const char* prefix : {"688", "920", "300"}) {
+        const auto s = std::find_if(universe->securities.begin(), universe->securities.end(),
+                                    [&](const auto& x) { return x.code.starts_with(prefix); });
+        ASSERT_NE(s, universe->securities.end());
+        const auto* industry = universe->block(s->industry);
+        EXPECT_TRUE(blocks.is_block_member({industry->category, industry->name}, {s->market, s->code})) << s->code;
+    }
 }
 
 TEST(full_market, an_index_is_walked_from_its_own_members_at_its_level)
