@@ -1,13 +1,13 @@
-// The company figures of the stock market's plain stocks: quarterly financials and the main and
-// circulating shareholder lists, whose holder names live in the profile dictionary.
+// The company files of a stock market's Sys folder and its company-information pages, written
+// from the companies' sheets: quarterly financials, the main and tradable shareholder lists
+// (whose holder names live in the profile dictionary) and page 1 of each company's text.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "base/xdate.h"
 #include "tools/quote-fixture/quote_fixture.h"
+#include "tools/quote-server/company_sheet.h"
 
 namespace quote_server {
 
@@ -16,12 +16,8 @@ class server_module;
 // The holder names of the shareholder lists, as profile dictionary entries (GBK).
 std::vector<quote_fixture::profile> shareholder_profiles();
 
-// The last `count` quarter ends before `today`, oldest first.
-std::vector<qen::xdate> quarter_ends_before(const qen::xdate& today, int count);
-
-// Writes the market's financials and shareholder files into its Sys folder for the codes;
-// false on a failed write.
-bool write_company_files(server_module& module, uint8_t market, const std::vector<std::string>& codes,
-                         uint64_t seed, const qen::xdate& today);
+// Writes the market's financials and shareholder files and the sheets' text pages; false on a
+// failed write. Every sheet is of a symbol of that market.
+bool write_company_files(server_module& module, uint8_t market, const std::vector<company_sheet>& sheets);
 
 }  // namespace quote_server

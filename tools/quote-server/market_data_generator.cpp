@@ -500,6 +500,28 @@ std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count)
     return days;
 }
 
+// The companies behind the market's plain stocks, as the installation lists them, priced at
+// their last close.
+std::vector<company_sheet> stock_sheets(const quote_fixture::installation& inst, const market_model& model,
+                                        uint64_t seed, const std::vector<qen::xdate>& days, const qen::xdate& today)
+{
+    std::vector<company_sheet> sheets;
+    for (const std::string& code : stock_codes(inst)) {
+        const auto& bars = model.day_bars(symbol_info{1, code});
+        if (bars.empty())
+            continue;
+        listed_security security;
+        security.market = 1;
+        security.code = code;
+        security.name = security.full_name = code;
+        security.listed = days.empty() ? today : days.front();
+        security.total_shares = security.tradable_shares = market_model::tradable_shares(seed, code);
+        security.issue_price = bars.front().open;
+        sheets.push_back(company_sheet_of(seed, security, bars.back().close, {}, today));
+    }
+    return sheets;
+}
+
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)
 {
     std::string text;
@@ -551,7 +573,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         ok = write_static_memory(module, market, model) && ok;
         if (market.id == 0x01) {
             ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
-            ok = write_company_files(module, market.id, stock_codes(inst), options.seed, today) && ok;
+            ok = write_company_files(module, market.id, stock_sheets(inst, model, options.seed, days, today)) && ok;
         }
     }
     ok = write_reference_data(root, module, inst, options.seed, today) && ok;

@@ -44,7 +44,7 @@ std::vector<std::string> block_index_codes();
 // Notification JSON texts, oldest first, one for each of the `count` weekdays before today.
 std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count);
 
-// Writes the block files, the notifications and the company pages; false on a failed write.
+// Writes the block files and the notifications; false on a failed write.
 bool write_reference_data(const std::string& root, server_module& module, const quote_fixture::installation& inst,
                           uint64_t seed, const qen::xdate& today);
 
