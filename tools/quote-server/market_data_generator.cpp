@@ -22,6 +22,7 @@
 #include "quote/series/q_history.h"
 #include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/company_data.h"
+#include "tools/quote-server/generated_companies.h"
 #include "tools/quote-server/index_analysis.h"
 #include "tools/quote-server/long_ago_exports.h"
 #include "tools/quote-server/market_model.h"
@@ -498,28 +499,6 @@ std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count)
     }
     std::reverse(days.begin(), days.end());
     return days;
-}
-
-// The companies behind the market's plain stocks, as the installation lists them, priced at
-// their last close.
-std::vector<company_sheet> stock_sheets(const quote_fixture::installation& inst, const market_model& model,
-                                        uint64_t seed, const std::vector<qen::xdate>& days, const qen::xdate& today)
-{
-    std::vector<company_sheet> sheets;
-    for (const std::string& code : stock_codes(inst)) {
-        const auto& bars = model.day_bars(symbol_info{1, code});
-        if (bars.empty())
-            continue;
-        listed_security security;
-        security.market = 1;
-        security.code = code;
-        security.name = security.full_name = code;
-        security.listed = days.empty() ? today : days.front();
-        security.total_shares = security.tradable_shares = market_model::tradable_shares(seed, code);
-        security.issue_price = bars.front().open;
-        sheets.push_back(company_sheet_of(seed, security, bars.back().close, {}, today));
-    }
-    return sheets;
 }
 
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)

@@ -8,10 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <regex>
 #include <sstream>
 
+#include "base/clock.h"
 #include "base/common/xstr.h"
+#include "tests/support/temp_folder.h"
+#include "tools/quote-server/generated_companies.h"
+#include "tools/quote-server/market_data_generator.h"
 
 namespace {
 
@@ -37,30 +44,11 @@ std::string cells(const char* tag, const std::vector<std::string>& row)
     return html + "</tr>";
 }
 
-TEST(CompanyWebPage, EveryFieldAndRowOfTheTextPageIsOnTheWebPage)
+// Every line of the text page is on the web page: its "label: value" fields, and its table
+// rows whose cells stand two or more spaces apart.
+void ExpectEveryLineOnTheWebPage(const std::string& gbk_text, const std::string& html)
 {
-    const quote_server::listed_security company = shanghai_company();
-    const auto sheet = quote_server::company_sheet_of(21, company, 18.6, {{qen::xdate(20230706), 2.5, 3, 0, 0}},
-                                                      qen::xdate(20240515), {"机械设备", "江苏"});
-    web_server::server_options options;
-    options.companies = [&](uint8_t market, const std::string& code) -> std::optional<quote_server::company_sheet> {
-        if (market == company.market && code == company.code)
-            return sheet;
-        return std::nullopt;
-    };
-    web_server::web_server server(options);
-    ASSERT_TRUE(server.start());
-    httplib::Client client("127.0.0.1", server.port());
-
-    const auto reply = client.Get("/F10/sh600123/cpbdhome.shtml");
-    ASSERT_TRUE(reply);
-    ASSERT_EQ(reply->status, 200);
-    const std::string& html = reply->body;
-    EXPECT_NE(html.find("岱萃股份(600123)"), std::string::npos);
-
-    // The text page's lines: "label: value" fields, and table rows whose cells stand two or more
-    // spaces apart.
-    std::istringstream text(XStr::GBK2UTF8(quote_server::company_page_text(sheet)));
+    std::istringstream text(XStr::GBK2UTF8(gbk_text));
     const std::regex apart(" {2,}");
     int rows = 0;
     for (std::string line; std::getline(text, line);) {
@@ -79,7 +67,62 @@ TEST(CompanyWebPage, EveryFieldAndRowOfTheTextPageIsOnTheWebPage)
         SCOPED_TRACE(line);
         EXPECT_TRUE(html.find(cells("td", row)) != std::string::npos || html.find(cells("th", row)) != std::string::npos);
     }
-    EXPECT_GT(rows, 40) << "the page's fields and tables were read";
+    EXPECT_GT(rows, 40) << "the text page's fields and tables were read";
+}
+
+TEST(CompanyWebPage, EveryFieldAndRowOfTheTextPageIsOnTheWebPage)
+{
+    const quote_server::listed_security company = shanghai_company();
+    const auto sheet = quote_server::company_sheet_of(21, company, 18.6, {{qen::xdate(20230706), 2.5, 3, 0, 0}},
+                                                      qen::xdate(20240515), {"机械设备", "江苏"});
+    web_server::server_options options;
+    options.companies = [&](uint8_t market, const std::string& code) -> std::optional<quote_server::company_sheet> {
+        if (market == company.market && code == company.code)
+            return sheet;
+        return std::nullopt;
+    };
+    web_server::web_server server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+
+    const auto reply = client.Get("/F10/sh600123/cpbdhome.shtml");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 200);
+    EXPECT_NE(reply->body.find("岱萃股份(600123)"), std::string::npos);
+    ExpectEveryLineOnTheWebPage(quote_server::company_page_text(sheet), reply->body);
+    server.stop();
+}
+
+// The two programs each derive the market from the seed: the web server's page of a stock tells
+// what the page the quote server generated and serves tells.
+TEST(CompanyWebPage, TheWebServerTellsWhatTheQuoteServerGenerated)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    clock.set_local(2024, 3, 15, 10, 0, 0);
+    const qen::xdate today(20240315);
+    quote_server::data_options data;
+    data.seed = 12;
+    data.stock_symbols = 4;
+    data.futures_symbols = 1;
+    data.day_history_days = 40;
+    data.minute_history_days = 1;
+    temp_folder folder;
+    ASSERT_TRUE(quote_server::generate_market_data(folder.path(), data, today));
+    std::ifstream in(folder.path() + "/Dat/F10/01/100002_1.F10", std::ios::binary);
+    const std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(stored.empty());
+
+    const auto companies = std::make_shared<quote_server::generated_companies>(data, today);
+    web_server::server_options options;
+    options.companies = [companies](uint8_t market, const std::string& code) { return companies->find(market, code); };
+    web_server::web_server server(options);
+    ASSERT_TRUE(server.start());
+    httplib::Client client("127.0.0.1", server.port());
+    const auto reply = client.Get("/F10/sz100002/cpbdhome.shtml");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 200);
+    ExpectEveryLineOnTheWebPage(stored, reply->body);
     server.stop();
 }
 
