@@ -1,6 +1,8 @@
 #include "tools/quote-server/company_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 
@@ -116,17 +118,46 @@ std::vector<quote_fixture::profile> shareholder_profiles()
     return profiles;
 }
 
+void add_company_snapshot_items(quote_fixture::market_spec& market)
+{
+    if (market.id != 0x01 && market.id != 0x02 && market.id != 0x0A)
+        return;
+    for (auto& [name, items] : market.item_lists) {
+        if (name != "STATIC_MEMORY")
+            continue;
+        const std::string listed = "," + items + ",";
+        for (const char* item : {"257", "259", "265", "270", "348"})
+            if (listed.find(std::string(",") + item + ",") == std::string::npos)
+                items += std::string(",") + item;
+    }
+}
+
+void put_company_snapshot(qen::rs::recordset& rs, int row, const company_sheet& sheet)
+{
+    put_number(rs, row, 257, sheet.tradable_shares);
+    put_number(rs, row, 259, sheet.total_shares);
+    if (sheet.reports.empty())
+        return;
+    const quarter_report& last = sheet.reports.back();
+    put_number(rs, row, 265, std::round(last.earnings_per_share() * 1000) / 1000);
+    put_number(rs, row, 270, last.period);
+    put_number(rs, row, 348, last.net_profit);
+}
+
 bool write_company_files(server_module& module, uint8_t market, const std::vector<company_sheet>& sheets)
 {
+    std::vector<company_sheet> listed;
+    std::copy_if(sheets.begin(), sheets.end(), std::back_inserter(listed),
+                 [&](const company_sheet& sheet) { return sheet.market == market; });
     const auto found = module.find_market(market);
-    if (!found || sheets.empty())
+    if (!found || listed.empty())
         return true;
     std::error_code ec;
     std::filesystem::create_directories(found->get_sys_path(), ec);
     // Each is written even when one before failed.
-    const bool financials = write_financials(*found, sheets);
-    const bool holders = write_shareholders(*found, sheets);
-    const bool pages = write_pages(module, sheets);
+    const bool financials = write_financials(*found, listed);
+    const bool holders = write_shareholders(*found, listed);
+    const bool pages = write_pages(module, listed);
     return financials && holders && pages;
 }
 

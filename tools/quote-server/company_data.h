@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/recordset.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/company_sheet.h"
 
@@ -16,8 +17,14 @@ class server_module;
 // The holder names of the shareholder lists, as profile dictionary entries (GBK).
 std::vector<quote_fixture::profile> shareholder_profiles();
 
-// Writes the market's financials and shareholder files and the sheets' text pages; false on a
-// failed write. Every sheet is of a symbol of that market.
+// The stock markets' static snapshot carries the share capital (tradable 257, total 259) and
+// the last report's earnings a share (265), its period in quarters (270) and its net profit
+// (348), from which the terminal works out turnover, market value and the price-earnings ratio.
+void add_company_snapshot_items(quote_fixture::market_spec& market);
+void put_company_snapshot(qen::rs::recordset& rs, int row, const company_sheet& sheet);
+
+// Writes the market's financials and shareholder files and the text pages of the sheets of its
+// symbols (the others are left out); false on a failed write.
 bool write_company_files(server_module& module, uint8_t market, const std::vector<company_sheet>& sheets);
 
 }  // namespace quote_server

@@ -410,8 +410,10 @@ bool write_share_structure(server_module& module, const quote_fixture::market_sp
     return q_write_day_file(path, rs);
 }
 
-// The static snapshot of the market's symbols: code, name and the last generated close.
-bool write_static_memory(server_module& module, const quote_fixture::market_spec& market, const market_model& model)
+// The static snapshot of the market's symbols: code, name, the last generated close and the
+// company figures of its stocks.
+bool write_static_memory(server_module& module, const quote_fixture::market_spec& market, const market_model& model,
+                         const std::vector<company_sheet>& companies)
 {
     const auto found = module.find_market(market.id);
     const auto listed = found ? found->get_static_memory_rec_info() : nullptr;
@@ -422,6 +424,10 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
         fields.append(2);
     for (int i = 0; i < listed->fieldinfo_count(); ++i)
         fields.append(listed->get_fieldinfo()[i].itemno);
+    std::map<std::string, const company_sheet*> company_of;
+    for (const company_sheet& company : companies)
+        if (company.market == market.id)
+            company_of.emplace(company.code, &company);
     qen::rs::recordset rs = blank_records(fields, static_cast<uint32_t>(market.symbols.size()));
     for (size_t i = 0; i < market.symbols.size(); ++i) {
         const auto& spec = market.symbols[i];
@@ -431,6 +437,8 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
         put_text(rs, row, 3, spec.name);
         if (module.find_symbol(key) && model.holds(key))
             put_number(rs, row, 106, model.day_bars(key).back().close);
+        if (const auto company = company_of.find(spec.code); company != company_of.end())
+            put_company_snapshot(rs, row, *company->second);
     }
     return q_market_data(found.get()).save_static_memory(rs) == 0;
 }
@@ -472,6 +480,7 @@ quote_fixture::installation server_installation(const data_options& options)
         keep_index_analysis_snapshot(market);
         complete_intraday_lists(market);
         add_futures_items(market);
+        add_company_snapshot_items(market);
     }
     for (const auto& holder : shareholder_profiles())
         inst.profiles.push_back(holder);
@@ -526,6 +535,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     const std::vector<qen::xdate> minute_days =
         weekdays_before(today, std::min(options.minute_history_days, options.day_history_days));
     const market_model model(options.seed, inst, options.day_history_days);
+    const std::vector<company_sheet> companies = stock_sheets(inst, model, options.seed, days, today);
     bool ok = true;
     for (const auto& market : inst.markets) {
         for (const auto& spec : market.symbols) {
@@ -549,11 +559,11 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
         // The shares hold from the first day of the history on, so that every day has them.
         ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.front(), sys + name) && ok;
-        ok = write_static_memory(module, market, model) && ok;
+        ok = write_static_memory(module, market, model, companies) && ok;
         if (market.id == 0x01) {
             ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
-            ok = write_company_files(module, market.id, stock_sheets(inst, model, options.seed, days, today)) && ok;
         }
+        ok = write_company_files(module, market.id, companies) && ok;
     }
     ok = write_reference_data(root, module, inst, options.seed, today) && ok;
     ok = write_long_ago_exports(root, module, inst, options.seed) && ok;

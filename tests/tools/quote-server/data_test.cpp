@@ -314,6 +314,29 @@ TEST_F(served_data, a_stocks_financials_and_shareholder_lists_carry_records)
     }
     EXPECT_EQ(field_of<qen::xdate>(quarters->rs, count - 1, 102), qen::xdate(20231231)) << "the last quarter before today";
 
+    // The snapshot carries the last report's figures and the share capital, from which the
+    // terminal works out the price-earnings ratio: one a market pays, or a loss.
+    sta_memory_request_pkt2 statics;
+    statics.market = 1;
+    const auto snapshot = client->ask<sta_memory_response_pkt2>(statics);
+    ASSERT_TRUE(snapshot);
+    int stock = -1;
+    for (int i = 0; i < static_cast<int>(snapshot->rs.get_reccount()) && stock < 0; ++i)
+        if (field_of<std::string>(snapshot->rs, i, 2) == "000002")
+            stock = i;
+    ASSERT_GE(stock, 0);
+    EXPECT_FLOAT_EQ(number_at(snapshot->rs, stock, 265), number_at(quarters->rs, count - 1, 265));
+    EXPECT_EQ(number_at(snapshot->rs, stock, 270), number_at(quarters->rs, count - 1, 270));
+    const double total = number_at(snapshot->rs, stock, 259), tradable = number_at(snapshot->rs, stock, 257);
+    EXPECT_GT(total, 0);
+    EXPECT_LE(tradable, total);
+    const double profit = number_at(snapshot->rs, stock, 348), period = number_at(snapshot->rs, stock, 270);
+    if (profit > 0) {
+        const double price_earnings = number_at(snapshot->rs, stock, 106) * total / (profit * 4 / period);
+        EXPECT_GE(price_earnings, 8);
+        EXPECT_LE(price_earnings, 80);
+    }
+
     // The company page prints the earnings a share the financials hold.
     F10_request_pkt2 page;
     page.sym = {1, "000002"};
