@@ -17,10 +17,14 @@
 namespace quote_server {
 
 class market_model;
+struct security_universe;
 
-// The sheets of the installation's plain stocks; `days` are the days of the generated history.
-std::vector<company_sheet> stock_sheets(const quote_fixture::installation& inst, const market_model& model,
-                                        uint64_t seed, const std::vector<qen::xdate>& days, const qen::xdate& today);
+// The sheets of the universe's A and B shares, named with their industry and region blocks;
+// without a universe (the small market), of the installation's plain stocks of market 1.
+// `days` are the days of the generated history.
+std::vector<company_sheet> stock_sheets(const quote_fixture::installation& inst, const security_universe* universe,
+                                        const market_model& model, uint64_t seed,
+                                        const std::vector<qen::xdate>& days, const qen::xdate& today);
 
 class generated_companies {
 public:

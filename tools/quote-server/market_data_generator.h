@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@
 #include "tools/quote-server/record_builder.h"
 
 namespace quote_server {
+
+struct security_universe;
+
+// The small market is a few hundred made-up symbols on fixed tables (fast, for the unit tests);
+// the full one lists the whole universe of the exchanges (universe/security_universe.h) on
+// markets 1, 2 and 0x0A.
+enum class market_scale : uint8_t { small, full };
 
 struct data_options {
     uint64_t seed = 1;
@@ -26,7 +34,14 @@ struct data_options {
     // the lists of its A shares and the member list of its composite index show. Off, market 2
     // holds only its indexes and the block indexes.
     bool market2_stocks = false;
+    market_scale scale = market_scale::small;
+    // The trading day the full market is built for (its newest listings came just before it);
+    // empty: the local date.
+    qen::xdate today;
 };
+
+// The universe the full scale lists; null for the small market.
+std::shared_ptr<const security_universe> universe_of(const data_options& options);
 
 // The markets, sections and symbols of the generated tree (the quote fixture's markets with
 // only well-formed symbol records, and the requested number of plain symbols).

@@ -473,8 +473,8 @@ TEST_F(served_data, a_past_days_block_change_is_the_mean_of_its_members_day_chan
         const auto& block = generated_block_of(tree, field_of<std::string>(list->rs, i, 2));
         ASSERT_FALSE(block.members.empty());
         double sum = 0;
-        for (const auto& code : block.members) {
-            const auto bars = quote_server::day_walk(options, {1, code});
+        for (const auto& member : block.members) {
+            const auto bars = quote_server::day_walk(options, member);
             sum += (bars[days.size() - 5].close / bars[days.size() - 6].close - 1) * 100;
         }
         EXPECT_NEAR(number_at(list->rs, i, 27), sum / block.members.size(), 1e-3) << block.index;
