@@ -1,5 +1,6 @@
 #include "tools/quote-server/company_profile.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "base/common/xstr.h"
@@ -41,13 +42,19 @@ company_profile profile_of(uint64_t seed, const listed_security& security, const
     p.full_name = XStr::GBK2UTF8(security.full_name);
     p.industry = blocks.industry;
     p.region = blocks.region;
+    if (const size_t block_word = p.region.rfind("板块");
+        block_word != std::string::npos && block_word + std::strlen("板块") == p.region.size())
+        p.region.erase(block_word);
     const char* first = any_of(random, products);
     const char* second = any_of(random, products);
-    p.business = std::string("主要从事") + first + (second != first ? std::string("及") + second : "") +
-                 "的" + any_of(random, activities);
+    // What it does follows its industry where the block is known.
+    p.business = !blocks.sub_industry.empty()
+                     ? "主要从事" + blocks.sub_industry + "相关业务"
+                     : std::string("主要从事") + first + (second != first ? std::string("及") + second : "") + "的" +
+                           any_of(random, activities);
     p.chairman = person(random);
     p.secretary = person(random);
-    p.address = blocks.region + any_of(random, districts) + any_of(random, roads) + "路" +
+    p.address = p.region + any_of(random, districts) + any_of(random, roads) + "路" +
                 std::to_string(1 + random.below(888)) + "号";
     p.listed = security.listed;
     // Founded two to fifteen years before it listed.

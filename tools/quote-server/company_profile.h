@@ -13,7 +13,8 @@ namespace quote_server {
 // The names of the blocks a security's record refers to by id (UTF-8; empty when unknown).
 struct block_names {
     std::string industry;
-    std::string region;
+    std::string sub_industry;
+    std::string region;  // a province, with or without the word "板块" after it
 };
 
 struct company_profile {

@@ -47,7 +47,9 @@ std::vector<company_sheet> stock_sheets(const quote_fixture::installation& inst,
             const auto& bars = model.day_bars(symbol_info{security.market, security.code});
             if (!company_behind(security) || bars.empty())
                 continue;
-            const block_names blocks{block_name(*universe, security.industry), block_name(*universe, security.region)};
+            const block_names blocks{block_name(*universe, security.industry),
+                                     block_name(*universe, security.sub_industry),
+                                     block_name(*universe, security.region)};
             sheets.push_back(company_sheet_of(seed, security, bars.back().close, {}, today, blocks));
         }
         return sheets;

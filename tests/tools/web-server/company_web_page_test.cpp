@@ -74,7 +74,7 @@ TEST(CompanyWebPage, EveryFieldAndRowOfTheTextPageIsOnTheWebPage)
 {
     const quote_server::listed_security company = shanghai_company();
     const auto sheet = quote_server::company_sheet_of(21, company, 18.6, {{qen::xdate(20230706), 2.5, 3, 0, 0}},
-                                                      qen::xdate(20240515), {"机械设备", "江苏"});
+                                                      qen::xdate(20240515), {"机械设备", "工程机械", "江苏板块"});
     web_server::server_options options;
     options.companies = [&](uint8_t market, const std::string& code) -> std::optional<quote_server::company_sheet> {
         if (market == company.market && code == company.code)
