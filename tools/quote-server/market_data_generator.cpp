@@ -416,8 +416,9 @@ bool write_share_structure(server_module& module, const quote_fixture::market_sp
         if (const listed_security* listed = universe ? universe->find({market.id, s.code}) : nullptr) {
             rows.push_back({s.code, listed->tradable_shares, listed->total_shares});
         } else {
+            // Tradable shares are some 60 % of the total.
             const double tradable = market_model::tradable_shares(seed, s.code);
-            rows.push_back({s.code, tradable, std::floor(tradable * 0.6)});
+            rows.push_back({s.code, tradable, std::floor(tradable / 0.6)});
         }
     }
     if (!fields)

@@ -208,6 +208,8 @@ std::vector<generated_category> served_block_tree(const data_options& options)
     return system_block_tree(stock_codes(server_installation(options)));
 }
 
+std::string system_block_file(const data_options& options) { return system_blocks(served_block_tree(options)); }
+
 std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count)
 {
     std::vector<std::string> texts;
@@ -234,7 +236,7 @@ bool write_reference_data(const std::string& root, server_module& module, const 
         notifications += text + "\n";
     std::error_code ec;
     std::filesystem::create_directories(server_files::user_files(root), ec);
-    return qen::replace_file(server_files::blocks(root), system_blocks(served_block_tree(options))) &
+    return qen::replace_file(server_files::blocks(root), system_block_file(options)) &
            qen::replace_file(server_files::private_blocks(root), private_blocks(codes)) &
            qen::replace_file(server_files::notifications(root), notifications);
 }

@@ -45,6 +45,8 @@ std::vector<std::string> block_index_codes();
 // The block tree the options' market serves: the full market's blocks, or the small market's
 // stocks dealt out over the categories above.
 std::vector<generated_category> served_block_tree(const data_options& options);
+// The system block file of that tree, as the server hands it out (file kind 259).
+std::string system_block_file(const data_options& options);
 
 // Notification JSON texts, oldest first, one for each of the `count` weekdays before today.
 std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count);

@@ -238,7 +238,9 @@ TEST_F(served_data, company_pages_share_structure_and_market_files)
     shares.sym = {1, "100000"};
     const auto structure = client->ask<shr_stru_response_pkt2>(shares);
     ASSERT_TRUE(structure);
-    EXPECT_EQ(structure->rs.get_reccount(), 1u);
+    ASSERT_EQ(structure->rs.get_reccount(), 1u);
+    EXPECT_GT(number_at(structure->rs, 0, 257), 0);
+    EXPECT_LE(number_at(structure->rs, 0, 257), number_at(structure->rs, 0, 259)) << "tradable shares are part of the total";
 
     struct file_case {
         uint16_t kind;

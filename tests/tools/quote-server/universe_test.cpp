@@ -144,6 +144,9 @@ TEST(security_universe, names_are_unique_chinese_and_their_initials_are_the_wiza
             EXPECT_FALSE(quote_server::denied_brand(XStr::GBK2UTF8(characters[0] + characters[1]))) << s.code;
         }
         EXPECT_FALSE(s.full_name.empty()) << s.code;
+        // The symbol table keeps a name in 31 bytes and its initials in 15.
+        EXPECT_LT(s.name.size(), 32u) << s.code;
+        EXPECT_LT(s.pinyin.size(), 16u) << s.code;
         // Block indexes of one industry stand in several categories under the same name.
         if (s.kind != security_kind::block_index)
             EXPECT_TRUE(names.insert(s.name).second) << s.code << " " << XStr::GBK2UTF8(s.name);
