@@ -1,6 +1,8 @@
 #include "tools/quote-server/company_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 
@@ -12,43 +14,35 @@
 #include "quote/series/q_F10data.h"
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_market_data.h"
+#include "quote/module/q_symbol.h"
+#include "quote/series/q_F10file.h"
+#include "tools/quote-server/company_pages.h"
 #include "tools/quote-server/record_builder.h"
-#include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
 
 namespace quote_server {
 
 namespace {
 
-constexpr int reported_quarters = 8;
-constexpr uint32_t holders_per_list = 5;
-constexpr uint64_t first_holder_key = 0x5348'0000'0001ULL;
-
-const char* const holder_names[] = {"国家投资有限公司", "社保基金一零一组合", "城市建设投资集团", "证券金融股份公司",
-                                    "香港中央结算有限公司", "人寿保险股份公司", "产业投资基金", "创始人张某",
-                                    "员工持股平台", "信托计划一号"};
-constexpr uint32_t holder_count = sizeof holder_names / sizeof holder_names[0];
-
-// Financials: the code, the quarter end, the figure of the report period (earnings a share,
-// growing through the year) and the period in quarters.
-bool write_financials(q_market& market, const std::vector<std::string>& codes, uint64_t seed,
-                      const std::vector<qen::xdate>& quarters)
+// Financials: the code, the quarter end, the earnings a share of the report period (growing
+// through the year) and the period in quarters.
+bool write_financials(q_market& market, const std::vector<company_sheet>& sheets)
 {
     const auto listed = market.get_qua_fin_rec_info();
     if (!listed || listed->empty())
         return true;
-    qen::rs::recordset rs =
-        blank_records(with_code_first(*listed), static_cast<uint32_t>(codes.size() * quarters.size()));
+    uint32_t count = 0;
+    for (const company_sheet& sheet : sheets)
+        count += static_cast<uint32_t>(sheet.reports.size());
+    qen::rs::recordset rs = blank_records(with_code_first(*listed), count);
     int row = 0;
-    for (const auto& code : codes) {
-        seeded_random random(seed, "financials" + code);
-        const double yearly = random.between(0.05, 3.0);
-        for (const qen::xdate& end : quarters) {
-            const int period = end.get_month() / 3;
-            put_text(rs, row, 2, code);
-            put_date(rs, row, 102, end);
-            put_number(rs, row, 265, std::round(yearly * period / 4 * random.between(0.8, 1.2) * 1000) / 1000);
-            put_number(rs, row, 270, period);
+    for (const company_sheet& sheet : sheets) {
+        for (const quarter_report& report : sheet.reports) {
+            put_text(rs, row, 2, sheet.code);
+            put_date(rs, row, 102, report.end);
+            // As the pages print it, so that the terminal's figure and the page's agree.
+            put_number(rs, row, 265, std::round(report.earnings_per_share() * 1000) / 1000);
+            put_number(rs, row, 270, report.period);
             ++row;
         }
     }
@@ -58,36 +52,32 @@ bool write_financials(q_market& market, const std::vector<std::string>& codes, u
 
 // One shareholder list entry: the holder's dictionary key, the list date, and in the rest
 // the shares held (unsigned 64-bit) and the percentage of the total (32-bit float).
-shareholder_info_t holder_entry(uint64_t key, const qen::xdate& date, uint64_t shares, float percent)
+shareholder_info_t holder_entry(const shareholder& holder, const qen::xdate& date)
 {
     shareholder_info_t entry;
-    entry.key = key;
+    entry.key = holder.holder->key;
     entry.date = date;
+    const auto shares = static_cast<uint64_t>(holder.shares);
+    const auto percent = static_cast<float>(holder.percent);
     std::memcpy(entry.rest, &shares, sizeof shares);
     std::memcpy(entry.rest + sizeof shares, &percent, sizeof percent);
     return entry;
 }
 
 // The shareholder file: a head word, the count, then per entry the code, the list kind
-// (1 main, 2 circulating) and the 45-byte entry.
-bool write_shareholders(q_market& market, const std::vector<std::string>& codes, uint64_t seed,
-                        const qen::xdate& date)
+// (1 main, 2 tradable) and the 45-byte entry.
+bool write_shareholders(q_market& market, const std::vector<company_sheet>& sheets)
 {
     qen::binwriter entries;
     uint32_t count = 0;
-    for (const auto& code : codes) {
-        seeded_random random(seed, "holders" + code);
-        const uint32_t first = random.below(holder_count);
-        for (const uint8_t kind : {uint8_t{1}, uint8_t{2}}) {
-            double percent = random.between(10, 30);
-            for (uint32_t i = 0; i < holders_per_list; ++i) {
-                const uint64_t key = first_holder_key + (first + i * kind) % holder_count;
-                const shareholder_info_t entry = holder_entry(
-                    key, date, static_cast<uint64_t>(std::floor(random.between(1e6, 1e9))), static_cast<float>(percent));
-                entries.write(code);
+    for (const company_sheet& sheet : sheets) {
+        const shareholder_lists& lists = sheet.holders;
+        for (const auto& [kind, list] : {std::pair{uint8_t{1}, &lists.main}, std::pair{uint8_t{2}, &lists.tradable}}) {
+            for (const shareholder& holder : *list) {
+                const shareholder_info_t entry = holder_entry(holder, lists.date);
+                entries.write(sheet.code);
                 entries.write(kind);
                 entries.write(&entry, sizeof entry);
-                percent *= random.between(0.3, 0.9);
                 ++count;
             }
         }
@@ -101,42 +91,74 @@ bool write_shareholders(q_market& market, const std::vector<std::string>& codes,
     return qen::replace_file(path, std::string(reinterpret_cast<const char*>(out.buffer()), out.len()));
 }
 
+// The terminal asks for page 1 only: it holds every section.
+bool write_pages(server_module& module, const std::vector<company_sheet>& sheets)
+{
+    bool ok = true;
+    for (const company_sheet& sheet : sheets) {
+        const auto symbol = module.find_symbol(symbol_info{sheet.market, sheet.code});
+        const auto file = symbol ? symbol->get_F10file(1) : nullptr;
+        if (!file)
+            continue;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
+        ok = qen::replace_file(file->get_path(), company_page_text(sheet)) && ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 std::vector<quote_fixture::profile> shareholder_profiles()
 {
     std::vector<quote_fixture::profile> profiles;
-    for (uint32_t i = 0; i < holder_count; ++i)
-        profiles.push_back({first_holder_key + i, XStr::UTF82GBK(holder_names[i]), i});
+    uint32_t value = 0;
+    for (const holder_name& holder : holder_roll())
+        profiles.push_back({holder.key, XStr::UTF82GBK(holder.name), value++});
     return profiles;
 }
 
-std::vector<qen::xdate> quarter_ends_before(const qen::xdate& today, int count)
+void add_company_snapshot_items(quote_fixture::market_spec& market)
 {
-    std::vector<qen::xdate> ends;
-    int year = today.get_year();
-    int quarter = (today.get_month() - 1) / 3;  // the last quarter that ended before today's
-    for (; static_cast<int>(ends.size()) < count; --quarter) {
-        if (quarter == 0) {
-            quarter = 4;
-            --year;
-        }
-        const uint8_t month = static_cast<uint8_t>(quarter * 3);
-        ends.emplace_back(static_cast<uint16_t>(year), month, static_cast<uint8_t>(month == 3 || month == 12 ? 31 : 30));
+    if (market.id != 0x01 && market.id != 0x02 && market.id != 0x0A)
+        return;
+    for (auto& [name, items] : market.item_lists) {
+        if (name != "STATIC_MEMORY")
+            continue;
+        const std::string listed = "," + items + ",";
+        for (const char* item : {"257", "259", "265", "270", "348"})
+            if (listed.find(std::string(",") + item + ",") == std::string::npos)
+                items += std::string(",") + item;
     }
-    return {ends.rbegin(), ends.rend()};
 }
 
-bool write_company_files(server_module& module, uint8_t market, const std::vector<std::string>& codes,
-                         uint64_t seed, const qen::xdate& today)
+void put_company_snapshot(qen::rs::recordset& rs, int row, const company_sheet& sheet)
 {
+    put_number(rs, row, 257, sheet.tradable_shares);
+    put_number(rs, row, 259, sheet.total_shares);
+    if (sheet.reports.empty())
+        return;
+    const quarter_report& last = sheet.reports.back();
+    put_number(rs, row, 265, std::round(last.earnings_per_share() * 1000) / 1000);
+    put_number(rs, row, 270, last.period);
+    put_number(rs, row, 348, last.net_profit);
+}
+
+bool write_company_files(server_module& module, uint8_t market, const std::vector<company_sheet>& sheets)
+{
+    std::vector<company_sheet> listed;
+    std::copy_if(sheets.begin(), sheets.end(), std::back_inserter(listed),
+                 [&](const company_sheet& sheet) { return sheet.market == market; });
     const auto found = module.find_market(market);
-    if (!found || codes.empty())
+    if (!found || listed.empty())
         return true;
-    const std::vector<qen::xdate> quarters = quarter_ends_before(today, reported_quarters);
     std::error_code ec;
     std::filesystem::create_directories(found->get_sys_path(), ec);
-    return write_financials(*found, codes, seed, quarters) & write_shareholders(*found, codes, seed, quarters.back());
+    // Each is written even when one before failed.
+    const bool financials = write_financials(*found, listed);
+    const bool holders = write_shareholders(*found, listed);
+    const bool pages = write_pages(module, listed);
+    return financials && holders && pages;
 }
 
 }  // namespace quote_server

@@ -1,13 +1,14 @@
-// The company figures of the stock market's plain stocks: quarterly financials and the main and
-// circulating shareholder lists, whose holder names live in the profile dictionary.
+// The company files of a stock market's Sys folder and its company-information pages, written
+// from the companies' sheets: quarterly financials, the main and tradable shareholder lists
+// (whose holder names live in the profile dictionary) and page 1 of each company's text.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "base/xdate.h"
+#include "base/recordset.h"
 #include "tools/quote-fixture/quote_fixture.h"
+#include "tools/quote-server/company_sheet.h"
 
 namespace quote_server {
 
@@ -16,12 +17,14 @@ class server_module;
 // The holder names of the shareholder lists, as profile dictionary entries (GBK).
 std::vector<quote_fixture::profile> shareholder_profiles();
 
-// The last `count` quarter ends before `today`, oldest first.
-std::vector<qen::xdate> quarter_ends_before(const qen::xdate& today, int count);
+// The stock markets' static snapshot carries the share capital (tradable 257, total 259) and
+// the last report's earnings a share (265), its period in quarters (270) and its net profit
+// (348), from which the terminal works out turnover, market value and the price-earnings ratio.
+void add_company_snapshot_items(quote_fixture::market_spec& market);
+void put_company_snapshot(qen::rs::recordset& rs, int row, const company_sheet& sheet);
 
-// Writes the market's financials and shareholder files into its Sys folder for the codes;
-// false on a failed write.
-bool write_company_files(server_module& module, uint8_t market, const std::vector<std::string>& codes,
-                         uint64_t seed, const qen::xdate& today);
+// Writes the market's financials and shareholder files and the text pages of the sheets of its
+// symbols (the others are left out); false on a failed write.
+bool write_company_files(server_module& module, uint8_t market, const std::vector<company_sheet>& sheets);
 
 }  // namespace quote_server

@@ -22,6 +22,7 @@
 #include "quote/series/q_history.h"
 #include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/company_data.h"
+#include "tools/quote-server/generated_companies.h"
 #include "tools/quote-server/index_analysis.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/long_ago_exports.h"
@@ -433,8 +434,10 @@ bool write_share_structure(server_module& module, const quote_fixture::market_sp
     return q_write_day_file(path, rs);
 }
 
-// The static snapshot of the market's symbols: code, name and the last generated close.
-bool write_static_memory(server_module& module, const quote_fixture::market_spec& market, const market_model& model)
+// The static snapshot of the market's symbols: code, name, the last generated close and the
+// company figures of its stocks.
+bool write_static_memory(server_module& module, const quote_fixture::market_spec& market, const market_model& model,
+                         const std::vector<company_sheet>& companies)
 {
     const auto found = module.find_market(market.id);
     const auto listed = found ? found->get_static_memory_rec_info() : nullptr;
@@ -445,6 +448,10 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
         fields.append(2);
     for (int i = 0; i < listed->fieldinfo_count(); ++i)
         fields.append(listed->get_fieldinfo()[i].itemno);
+    std::map<std::string, const company_sheet*> company_of;
+    for (const company_sheet& company : companies)
+        if (company.market == market.id)
+            company_of.emplace(company.code, &company);
     qen::rs::recordset rs = blank_records(fields, static_cast<uint32_t>(market.symbols.size()));
     for (size_t i = 0; i < market.symbols.size(); ++i) {
         const auto& spec = market.symbols[i];
@@ -454,6 +461,8 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
         put_text(rs, row, 3, spec.name);
         if (module.find_symbol(key) && model.holds(key))
             put_number(rs, row, 106, model.day_bars(key).back().close);
+        if (const auto company = company_of.find(spec.code); company != company_of.end())
+            put_company_snapshot(rs, row, *company->second);
     }
     return q_market_data(found.get()).save_static_memory(rs) == 0;
 }
@@ -503,6 +512,7 @@ quote_fixture::installation server_installation(const data_options& options)
         keep_index_analysis_snapshot(market);
         complete_intraday_lists(market);
         add_futures_items(market);
+        add_company_snapshot_items(market);
     }
     for (const auto& holder : shareholder_profiles())
         inst.profiles.push_back(holder);
@@ -558,6 +568,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         weekdays_before(today, std::min(options.minute_history_days, options.day_history_days));
     const auto universe = universe_of(options);
     const market_model model(options.seed, inst, options.day_history_days, universe.get());
+    const std::vector<company_sheet> companies = stock_sheets(inst, universe.get(), model, options.seed, days, today);
     bool ok = true;
     for (const auto& market : inst.markets) {
         for (const auto& spec : market.symbols) {
@@ -583,11 +594,11 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         ok = write_share_structure(module, market, options.seed, universe.get(), days.empty() ? today : days.front(),
                                    sys + name) &&
              ok;
-        ok = write_static_memory(module, market, model) && ok;
+        ok = write_static_memory(module, market, model, companies) && ok;
         if (market.id == 0x01) {
             ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
-            ok = write_company_files(module, market.id, stock_codes(inst), options.seed, today) && ok;
         }
+        ok = write_company_files(module, market.id, companies) && ok;
     }
     ok = write_reference_data(root, module, inst, options, today) && ok;
     ok = write_long_ago_exports(root, module, inst, options.seed) && ok;

@@ -6,8 +6,6 @@
 #include "base/common/xstr.h"
 #include "base/replace_file.h"
 #include "quote/module/q_symbol.h"
-#include "quote/series/q_F10file.h"
-#include "tools/quote-server/company_pages.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
@@ -162,26 +160,6 @@ std::string json_text(const std::string& bytes)
     return out;
 }
 
-bool write_company_pages(server_module& module, const std::vector<std::string>& codes, uint64_t seed)
-{
-    bool ok = true;
-    for (const auto& code : codes) {
-        const auto symbol = module.find_symbol(symbol_info{1, code});
-        if (!symbol)
-            continue;
-        seeded_random random(seed, "F10" + code);
-        for (uint8_t page = 1; page <= 3; ++page) {
-            const auto file = symbol->get_F10file(page);
-            if (!file)
-                continue;
-            std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
-            ok = qen::replace_file(file->get_path(), company_page_text(code, page, random)) && ok;
-        }
-    }
-    return ok;
-}
-
 }  // namespace
 
 std::vector<std::string> stock_codes(const quote_fixture::installation& inst)
@@ -260,8 +238,7 @@ bool write_reference_data(const std::string& root, server_module& module, const 
     std::filesystem::create_directories(server_files::user_files(root), ec);
     return qen::replace_file(server_files::blocks(root), system_block_file(options)) &
            qen::replace_file(server_files::private_blocks(root), private_blocks(codes)) &
-           qen::replace_file(server_files::notifications(root), notifications) &
-           write_company_pages(module, codes, seed);
+           qen::replace_file(server_files::notifications(root), notifications);
 }
 
 }  // namespace quote_server

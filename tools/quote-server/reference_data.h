@@ -51,7 +51,7 @@ std::string system_block_file(const data_options& options);
 // Notification JSON texts, oldest first, one for each of the `count` weekdays before today.
 std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count);
 
-// Writes the block files, the notifications and the company pages; false on a failed write.
+// Writes the block files and the notifications; false on a failed write.
 bool write_reference_data(const std::string& root, server_module& module, const quote_fixture::installation& inst,
                           const data_options& options, const qen::xdate& today);
 

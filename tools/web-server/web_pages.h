@@ -4,7 +4,12 @@
 // client can tell which page it has.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "tools/quote-server/company_sheet.h"
 
 namespace httplib {
 class Server;
@@ -25,6 +30,8 @@ inline constexpr page_address kPageAddresses[] = {
 // The title of the company-information page of a code, as the page carries it.
 std::string f10_title(const std::string& code);
 
-void add_web_pages(httplib::Server& http);
+using company_source = std::function<std::optional<quote_server::company_sheet>(uint8_t market, const std::string& code)>;
+
+void add_web_pages(httplib::Server& http, company_source companies);
 
 }  // namespace web_server

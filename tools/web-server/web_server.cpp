@@ -133,7 +133,7 @@ bool web_server::start()
             m->serve_file(req.matches[1].str() + "/" + req.matches[2].str(), res);
     });
     m_cloud.add_routes(http, [this](const std::string& path, httplib::Response& res) { return m->answer_fault(path, res); });
-    add_web_pages(http);
+    add_web_pages(http, m->options.companies);
 
     const int port = m->options.port ? (http.bind_to_port(m->options.host.c_str(), m->options.port)
                                             ? m->options.port

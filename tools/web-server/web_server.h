@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/quote-server/company_sheet.h"
 #include "tools/web-server/account_book.h"
 #include "tools/web-server/cloud_service.h"
 
@@ -26,6 +28,9 @@ struct server_options {
     // Files served under "/LOGINIMG/" and "/UPDATE/" are read from here ("LOGINIMG/loginbk1.png",
     // "UPDATE/Pendrol.exe", "UPDATE/Pendrol.exe.sig"); a missing file answers 404.
     std::string data_folder;
+    // The company behind a market (1 Shenzhen, 2 Shanghai, 0x0A Beijing) and code, for the
+    // company pages; none: the page says that it holds no information on the code.
+    std::function<std::optional<quote_server::company_sheet>(uint8_t market, const std::string& code)> companies;
 };
 
 class web_server {

@@ -18,6 +18,8 @@
 #include "platform/winui/stdctrls.h"
 #include "tests/app/shell/frame/online_frame_world.h"
 #include "tests/dmc/client_world.h"
+#include "tools/quote-server/generated_companies.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/web-server/cloud_service.h"
 #include "tools/web-server/web_server.h"
 
@@ -35,13 +37,17 @@ protected:
         online_frame_world::SetUp();
         web_server::server_options options;
         options.data_folder = web_tree.path();
+        // The company pages tell of the quote server's market, as the web-server program does.
+        const auto companies =
+            std::make_shared<quote_server::generated_companies>(server_setup.data, quote_server::local_date());
+        options.companies = [companies](uint8_t market, const std::string& code) { return companies->find(market, code); };
         web = std::make_unique<web_server::web_server>(options);
         ASSERT_TRUE(web->start());
         // The user the login window logs in as has a cloud account.
         web->cloud().add_user("tester", "any");
         std::string net = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" Ip=\"127.0.0.1\" Port=\"" +
                           std::to_string(server->port()) + "\"/>\n";
-        for (const char* service : {"SELECTION", "INDUSTRYGIANT"})
+        for (const char* service : {"SELECTION", "INDUSTRYGIANT", "F10"})
             net += std::string("<") + service + " URL=\"" + web->base_url() + "/" + service + "\"/>\n";
         net += "<CLOUDDATA URL=\"" + web->base_url() + "\"/>\n</NET_V1>\n";
         write_sys("Net.xml", net);

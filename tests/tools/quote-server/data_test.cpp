@@ -14,6 +14,8 @@
 #include "quote/series/c_exdatabase.h"
 #include "quote/series/q_F10data.h"
 #include "server_harness.h"
+#include "tools/quote-server/company_sections.h"
+#include "tools/quote-server/company_sheet.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/reference_data.h"
@@ -229,7 +231,8 @@ TEST_F(served_data, company_pages_share_structure_and_market_files)
     ASSERT_TRUE(f10);
     EXPECT_EQ(f10->status, 0);
     const std::string text(reinterpret_cast<const char*>(f10->data.data()), f10->data.size());
-    EXPECT_NE(text.find("100000 page 1"), std::string::npos);
+    EXPECT_NE(text.find("(100000) " + XStr::UTF82GBK("公司资料")), std::string::npos);
+    EXPECT_NE(text.find(XStr::UTF82GBK("☆公司概况☆")), std::string::npos);
 
     shr_stru_request_pkt2 shares;
     shares.sym = {1, "100000"};
@@ -300,8 +303,9 @@ TEST_F(served_data, a_stocks_financials_and_shareholder_lists_carry_records)
     financials.sym = {1, "000002"};
     const auto quarters = client->ask<F10_qua_fin_response_pkt2>(financials);
     ASSERT_TRUE(quarters);
-    ASSERT_EQ(quarters->rs.get_reccount(), 8u) << "two years of quarters";
-    for (int i = 0; i < 8; ++i) {
+    const int count = quote_server::reported_quarters;
+    ASSERT_EQ(quarters->rs.get_reccount(), static_cast<uint32_t>(count)) << "three years of quarters";
+    for (int i = 0; i < count; ++i) {
         const qen::xdate end = field_of<qen::xdate>(quarters->rs, i, 102);
         EXPECT_EQ(end.get_month() % 3, 0) << end.get_date();
         EXPECT_EQ(number_at(quarters->rs, i, 270), end.get_month() / 3) << "the report period in quarters";
@@ -310,7 +314,43 @@ TEST_F(served_data, a_stocks_financials_and_shareholder_lists_carry_records)
             EXPECT_GT(end, field_of<qen::xdate>(quarters->rs, i - 1, 102));
         }
     }
-    EXPECT_EQ(field_of<qen::xdate>(quarters->rs, 7, 102), qen::xdate(20231231)) << "the last quarter before today";
+    EXPECT_EQ(field_of<qen::xdate>(quarters->rs, count - 1, 102), qen::xdate(20231231)) << "the last quarter before today";
+
+    // The snapshot carries the last report's figures and the share capital, from which the
+    // terminal works out the price-earnings ratio: one a market pays, or a loss.
+    sta_memory_request_pkt2 statics;
+    statics.market = 1;
+    const auto snapshot = client->ask<sta_memory_response_pkt2>(statics);
+    ASSERT_TRUE(snapshot);
+    int stock = -1;
+    for (int i = 0; i < static_cast<int>(snapshot->rs.get_reccount()) && stock < 0; ++i)
+        if (field_of<std::string>(snapshot->rs, i, 2) == "000002")
+            stock = i;
+    ASSERT_GE(stock, 0);
+    EXPECT_FLOAT_EQ(number_at(snapshot->rs, stock, 265), number_at(quarters->rs, count - 1, 265));
+    EXPECT_EQ(number_at(snapshot->rs, stock, 270), number_at(quarters->rs, count - 1, 270));
+    const double total = number_at(snapshot->rs, stock, 259), tradable = number_at(snapshot->rs, stock, 257);
+    EXPECT_GT(total, 0);
+    EXPECT_LE(tradable, total);
+    const double profit = number_at(snapshot->rs, stock, 348), period = number_at(snapshot->rs, stock, 270);
+    if (profit > 0) {
+        const double price_earnings = number_at(snapshot->rs, stock, 106) * total / (profit * 4 / period);
+        EXPECT_GE(price_earnings, 8);
+        EXPECT_LE(price_earnings, 80);
+    }
+
+    // The company page prints the earnings a share the financials hold.
+    F10_request_pkt2 page;
+    page.sym = {1, "000002"};
+    page.page = 1;
+    const auto f10 = client->ask<F10_response_pkt2>(page);
+    ASSERT_TRUE(f10);
+    const std::string text(reinterpret_cast<const char*>(f10->data.data()), f10->data.size());
+    const std::string last_row = "2023-12-31  ";
+    const size_t row = text.find(last_row);
+    ASSERT_NE(row, std::string::npos);
+    const std::string eps = quote_server::per_share(number_at(quarters->rs, count - 1, 265));
+    EXPECT_NE(text.substr(row, text.find('\n', row) - row).find("  " + eps + "  "), std::string::npos) << eps;
 
     financials.sym = {1, "399001"};
     const auto index = client->ask<F10_qua_fin_response_pkt2>(financials);
@@ -325,8 +365,8 @@ TEST_F(served_data, a_stocks_financials_and_shareholder_lists_carry_records)
         const auto list = client->ask<F10_shareholder_response_pkt2>(req);
         ASSERT_TRUE(list) << int(kind);
         EXPECT_EQ(list->kind, kind);
-        ASSERT_EQ(list->record_count, 5u);
-        ASSERT_EQ(list->records.size(), 5 * sizeof(shareholder_info_t));
+        ASSERT_EQ(list->record_count, 10u);
+        ASSERT_EQ(list->records.size(), 10 * sizeof(shareholder_info_t));
         // Every holder's name travels in the profiles, each once.
         std::map<uint64_t, std::string> names;
         qen::binreader profiles(list->profiles.data(), list->profiles.size());

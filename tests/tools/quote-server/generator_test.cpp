@@ -6,7 +6,7 @@
 
 #include "base/clock.h"
 #include "server_harness.h"
-#include "tools/quote-server/company_data.h"
+#include "tools/quote-server/company_reports.h"
 #include "tools/quote-server/market_data_generator.h"
 
 namespace {

@@ -1,14 +1,18 @@
 // web-server: the loopback web services as a program.
-//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE]
-// It prints the port it listens on and each verification code it sends, then runs until
+//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]
+// The company pages tell of the market the quote server makes from the same seed (default 1,
+// the quote server's default) as of today. It prints the port it listens on and each verification code it sends, then runs until
 // SIGINT or SIGTERM. The cloud service answers only the users of the users file (see
 // cloud_users.h); without one it refuses every request.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
+#include "tools/quote-server/generated_companies.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/web-server/cloud_users.h"
 #include "tools/web-server/web_server.h"
 
@@ -20,7 +24,7 @@ void on_signal(int) { g_stop = 1; }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE]\n");
+    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]\n");
     return 2;
 }
 
@@ -31,6 +35,8 @@ int main(int argc, char** argv)
     web_server::server_options options;
     options.data_folder = "web-data";
     std::string cloud_users;
+    quote_server::data_options market;
+    market.market2_stocks = true;  // as the quote server makes it by default
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -42,6 +48,11 @@ int main(int argc, char** argv)
             options.data_folder = value;
         } else if (flag == "--cloud-users") {
             cloud_users = value;
+        } else if (flag == "--seed") {
+            char* end = nullptr;
+            market.seed = std::strtoull(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0')
+                return usage();
         } else if (flag == "--port") {
             char* end = nullptr;
             const unsigned long n = std::strtoul(value.c_str(), &end, 10);
@@ -59,6 +70,8 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    const auto companies = std::make_shared<quote_server::generated_companies>(market, quote_server::local_date());
+    options.companies = [companies](uint8_t id, const std::string& code) { return companies->find(id, code); };
     web_server::web_server server(options);
     std::string error;
     if (!cloud_users.empty() && !web_server::load_cloud_users(cloud_users, server.cloud(), error)) {
