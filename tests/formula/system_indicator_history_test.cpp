@@ -4,7 +4,10 @@
 // an invalid bar has to stay invalid in the same way.
 //
 // The walks have no flat windows: there the earlier dispersion sums drifted (a flat window had a
-// spread of a few ulps instead of none), which the window statistics' own tests hold.
+// spread of a few ulps instead of none), which the window statistics' own tests hold. The bands
+// of BOLL and the CCI of the walk with missing closes were stored again once those sums were
+// made exact: the earlier sum of squares had drifted by 1.5e-12 of the bands after 90,000 bars,
+// and the earlier running mean of CCI had lost its values to the first invalid typical price.
 //
 // After a deliberate change of an indicator's values, rewrite the stored values with
 //   TAF_WRITE_INDICATOR_HISTORY=1 bin/brinta_tests --gtest_filter='SystemIndicatorHistory.*'
