@@ -86,13 +86,14 @@ void PlainMa(const double* x, double* y, int count, int n) {
   }
 }
 
-// EMA(C,N): the first bar as it is, then (prev × (N - 1) + 2 × X) / (N + 1), from 0 after an
-// invalid result.
+// EMA(C,N): the first bar as it is, then (prev × (N - 1) + 2 × X) / (N + 1) with its weights
+// as two products, from 0 after an invalid result.
 void PlainEma(const double* x, double* y, int count, double n) {
+  const double keep = (n - 1) / (n + 1), take = 2 / (n + 1);
   y[0] = x[0];
   for (int i = 1; i < count; ++i) {
     const double prev = Invalid(y[i - 1]) ? 0 : y[i - 1];
-    y[i] = Invalid(x[i]) ? DBL_MAX : (prev * (n - 1) + 2 * x[i]) / (n + 1);
+    y[i] = Invalid(x[i]) ? DBL_MAX : prev * keep + x[i] * take;
   }
 }
 

@@ -71,9 +71,12 @@ bool TAF_Calculator::CalcProc_Sma(unsigned count, double* out, double* const in[
     std::fill_n(out, count, 0.0);
     return true;
   }
+  // (prev × (N - M) + M × X) / N as two products: no division in the chain from bar to bar.
+  const double keep = (n - m) / n;
+  const double take = m / n;
   double prev = 0;
   for (int64_t i = 0; i < count; ++i) {
-    out[i] = IsInvalid(x[i]) ? kInvalid : (prev * (n - m) + m * x[i]) / n;
+    out[i] = IsInvalid(x[i]) ? kInvalid : prev * keep + x[i] * take;
     prev = ContinueFrom(out[i]);
   }
   return true;
@@ -110,13 +113,26 @@ bool TAF_Calculator::CalcProc_Dma(unsigned count, double* out, double* const in[
 
 namespace {
 
-// (prev × (N - 1) + 2 × X) / (N + 1) from the second bar on.
-void ExponentialFrom1(unsigned count, double* out, const double* x, double n) {
+template <class Step>
+void RecursiveFrom1(unsigned count, double* out, const double* x, Step step) {
   double prev = ContinueFrom(out[0]);
   for (int64_t i = 1; i < count; ++i) {
-    const double y = IsInvalid(x[i]) ? kInvalid : (prev * (n - 1) + 2 * x[i]) / (n + 1);
+    const double y = IsInvalid(x[i]) ? kInvalid : step(prev, x[i]);
     out[i] = y;
     prev = ContinueFrom(y);
+  }
+}
+
+// (prev × (N - 1) + 2 × X) / (N + 1) from the second bar on. For a length of 1 or more, as two
+// products: the division would stand in the chain from bar to bar. Other lengths (whose weights
+// leave the range 0 to 1, or are no numbers at all) keep the division's own values.
+void ExponentialFrom1(unsigned count, double* out, const double* x, double n) {
+  if (n >= 1) {
+    const double keep = (n - 1) / (n + 1);
+    const double take = 2 / (n + 1);
+    RecursiveFrom1(count, out, x, [=](double prev, double v) { return prev * keep + v * take; });
+  } else {
+    RecursiveFrom1(count, out, x, [=](double prev, double v) { return (prev * (n - 1) + 2 * v) / (n + 1); });
   }
 }
 
@@ -143,9 +159,11 @@ bool TAF_Calculator::CalcProc_Mema(unsigned count, double* out, double* const in
   const double* x = in[0];
   const double n = in[1][0];
   if (!(n >= 1)) return true;
+  const double keep = (n - 1) / n;
+  const double take = 1 / n;
   double prev = 0;
   for (int64_t i = 0; i < count; ++i) {
-    out[i] = IsInvalid(x[i]) ? kInvalid : (prev * (n - 1) + x[i]) / n;
+    out[i] = IsInvalid(x[i]) ? kInvalid : prev * keep + x[i] * take;
     prev = ContinueFrom(out[i]);
   }
   return true;

@@ -4,50 +4,68 @@
 #include <limits>
 
 #include "formula/builtins/series_support.h"
+#include "formula/builtins/window_moments.h"
 
 using taf::IsInvalid;
 using taf::kInvalid;
 using taf_series::Span;
+using taf_series::EqualRun;
+using taf_series::WindowMoments;
 
 namespace {
 
 enum class Dispersion { kStd, kStdp, kVar, kVarp };
 
-// Running sum and sum of squares over the window of the last `n` bars (fewer at the start).
-// Only STD leaves invalid values out of the sums; they still count in the window's length.
+// k × the sum of squared distances from the mean over the window of the last `n` bars (fewer at
+// the start). Only STD leaves invalid values out (as 0); they still count in the window's length.
 void WindowDispersion(unsigned count, double* out, const double* x, double len, Dispersion kind) {
   const int64_t n = Span(len, count);
   if (n < 2) return;
   const bool skip_invalid = kind == Dispersion::kStd;
-  auto value = [&](double v) { return skip_invalid && IsInvalid(v) ? 0.0 : v; };
-  double sum = 0;
-  double squares = 0;
+  auto value = [&](int64_t j) { return skip_invalid && IsInvalid(x[j]) ? 0.0 : x[j]; };
+  WindowMoments moments(true);
+  EqualRun equal;
   for (int64_t i = 0; i < count; ++i) {
-    const double v = value(x[i]);
-    sum += v;
-    squares += v * v;
-    if (i >= n) {
-      const double old = value(x[i - n]);
-      sum -= old;
-      squares -= old * old;
+    const double v = value(i);
+    moments.Add(i, v);
+    if (i >= n) moments.Remove(i - n, value(i - n));
+    const int64_t k = std::min<int64_t>(i + 1, n);
+    const int64_t start = i - k + 1;
+    const double kd = static_cast<double>(k);
+    double spread = 0;
+    if (equal.Next(v) < k) {
+      spread = moments.Spread(kd);
+      if (!moments.Poisoned(start) && !(moments.SpreadDrift(kd) <= WindowMoments::kDrift * spread)) {
+        moments.Refresh(start, k, value);
+        spread = moments.Spread(kd);
+      }
     }
-    const double k = static_cast<double>(std::min<int64_t>(i + 1, n));
-    const double spread = k * squares - sum * sum;
     switch (kind) {
       case Dispersion::kStd:
-        out[i] = k < 2 ? std::numeric_limits<double>::quiet_NaN() : std::sqrt(std::fabs(spread) / k / (k - 1));
+        out[i] = k < 2 ? std::numeric_limits<double>::quiet_NaN() : std::sqrt(std::fabs(spread) / kd / (kd - 1));
         break;
       case Dispersion::kStdp:
-        out[i] = std::sqrt(std::fabs(spread) / k / k);
+        out[i] = std::sqrt(std::fabs(spread) / kd / kd);
         break;
       case Dispersion::kVar:
-        out[i] = k < 2 ? std::numeric_limits<double>::quiet_NaN() : spread / k / (k - 1);
+        out[i] = k < 2 ? std::numeric_limits<double>::quiet_NaN() : spread / kd / (kd - 1);
         break;
       case Dispersion::kVarp:
-        out[i] = spread / k / k;
+        out[i] = spread / kd / kd;
         break;
     }
   }
+}
+
+// The mean of |X - mean| over the window of bars `start` to `end`, the mean being the shift and
+// the offset of the window's sums.
+double AbsoluteDeviation(const double* x, int64_t start, int64_t end, const WindowMoments& moments) {
+  const double k = static_cast<double>(end - start + 1);
+  const double shift = moments.Shift();
+  const double offset = moments.Offset(k);
+  double deviation = 0;
+  for (int64_t j = start; j <= end; ++j) deviation += std::fabs((x[j] - shift) - offset);
+  return deviation / k;
 }
 
 }  // namespace
@@ -81,16 +99,26 @@ bool TAF_Calculator::CalcProc_Avedev(unsigned count, double* out, double* const 
   const double* x = in[0];
   const int64_t n = Span(in[1][0], count);
   if (n < 1) return true;
-  double sum = 0;
+  auto value = [x](int64_t j) { return x[j]; };
+  WindowMoments moments(false);
+  EqualRun equal;
   for (int64_t i = 0; i < count; ++i) {
-    sum += x[i];
-    if (i >= n) sum -= x[i - n];
-    const int64_t start = std::max<int64_t>(0, i - n + 1);
-    const double k = static_cast<double>(i - start + 1);
-    const double mean = sum / k;
-    double deviation = 0;
-    for (int64_t j = start; j <= i; ++j) deviation += std::fabs(x[j] - mean);
-    out[i] = deviation / k;
+    moments.Add(i, x[i]);
+    if (i >= n) moments.Remove(i - n, x[i - n]);
+    const int64_t k = std::min<int64_t>(i + 1, n);
+    const int64_t start = i - k + 1;
+    const double kd = static_cast<double>(k);
+    if (equal.Next(x[i]) >= k) {
+      out[i] = 0;
+      continue;
+    }
+    double deviation = AbsoluteDeviation(x, start, i, moments);
+    // A mean off by d moves the result by d at most.
+    if (!moments.Poisoned(start) && !(moments.MeanDrift(kd) <= WindowMoments::kDrift * deviation)) {
+      moments.Refresh(start, k, value);
+      deviation = AbsoluteDeviation(x, start, i, moments);
+    }
+    out[i] = deviation;
   }
   return true;
 }

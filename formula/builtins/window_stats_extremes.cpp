@@ -1,6 +1,7 @@
 // Highest and lowest values over a window, their distances, ranks and runs.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "formula/builtins/series_support.h"
@@ -12,42 +13,43 @@ namespace {
 // The candidates for the extreme of a window ending at the newest bar: bar numbers in rising
 // order whose values strictly beat every later value, so the oldest one is the extreme and,
 // among equal values, the newest bar wins. A NaN never enters: it is the extreme of no later
-// window.
+// window. Each bar enters and leaves once, so a window of any length costs about one comparison
+// per bar; only a window that reaches back past the candidates' oldest bar (a length that grows
+// from bar to bar) chooses them again from its bars.
 template <class Better>
 class ExtremeWindow {
  public:
-  ExtremeWindow(double* storage, const double* x, Better better) : bars_(storage), x_(x), better_(better) {}
+  ExtremeWindow(uint32_t* storage, const double* x, Better better) : bars_(storage), x_(x), better_(better) {}
 
   void Push(int64_t i) {
-    if (std::isnan(x_[i])) return;
-    while (tail_ > head_ && !better_(x_[Bar(tail_ - 1)], x_[i])) --tail_;
-    bars_[tail_++] = static_cast<double>(i);
+    const double v = x_[i];
+    if (std::isnan(v)) return;
+    while (tail_ > head_ && !better_(x_[bars_[tail_ - 1]], v)) --tail_;
+    bars_[tail_++] = static_cast<uint32_t>(i);
   }
 
   // The extreme's bar among bars `start` to `newest` (the last pushed, not a NaN).
   int64_t Extreme(int64_t start, int64_t newest) {
     if (start < covered_) Rebuild(start, newest);
-    while (Bar(head_) < start) ++head_;
+    while (bars_[head_] < start) ++head_;
     covered_ = start;
-    return Bar(head_);
+    return bars_[head_];
   }
 
  private:
-  int64_t Bar(int64_t k) const { return static_cast<int64_t>(bars_[k]); }
-
   // A window reaching further back than the candidates do: they are chosen again from its bars.
   void Rebuild(int64_t start, int64_t newest) {
     int64_t m = 0;
     for (int64_t j = newest; j >= start; --j) {
       if (std::isnan(x_[j])) continue;
-      if (m == 0 || better_(x_[j], x_[Bar(m - 1)])) bars_[m++] = static_cast<double>(j);
+      if (m == 0 || better_(x_[j], x_[bars_[m - 1]])) bars_[m++] = static_cast<uint32_t>(j);
     }
     std::reverse(bars_, bars_ + m);
     head_ = 0;
     tail_ = m;
   }
 
-  double* bars_;
+  uint32_t* bars_;
   const double* x_;
   Better better_;
   int64_t head_ = 0;
@@ -55,15 +57,25 @@ class ExtremeWindow {
   int64_t covered_ = 0;
 };
 
+// Room for the candidates of `count` bars, kept by the calculator from call to call.
+uint32_t* CandidateStorage(TAF_Calculator& calc, unsigned count) {
+  return static_cast<uint32_t*>(calc.GrowScratchStorage(0, sizeof(uint32_t) * std::max(count, 1u)));
+}
+
 template <class Better>
 bool WindowExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, const double* len,
                    Better better) {
-  TAF_ScratchArray storage(calc, count);
+  uint32_t* storage = CandidateStorage(calc, count);
   if (!storage) return false;
-  ExtremeWindow<Better> window(storage.data(), x, better);
+  ExtremeWindow<Better> window(storage, x, better);
+  double last_len = len[0];
+  int64_t n = Span(last_len, count);
   for (int64_t i = 0; i < count; ++i) {
     window.Push(i);
-    const int64_t n = Span(len[i], count);
+    if (len[i] != last_len) {
+      last_len = len[i];
+      n = Span(last_len, count);
+    }
     if (n <= 0) {
       // The extreme so far, continuing from the previous bar's result.
       out[i] = (i > 0 && better(out[i - 1], x[i])) ? out[i - 1] : x[i];
@@ -81,9 +93,9 @@ bool WindowExtremeBars(TAF_Calculator& calc, unsigned count, double* out, const 
                        Better better) {
   const int64_t n = Span(len, count);
   if (n <= 0) return true;
-  TAF_ScratchArray storage(calc, count);
+  uint32_t* storage = CandidateStorage(calc, count);
   if (!storage) return false;
-  ExtremeWindow<Better> window(storage.data(), x, better);
+  ExtremeWindow<Better> window(storage, x, better);
   for (int64_t i = 0; i < count; ++i) {
     window.Push(i);
     if (!std::isnan(x[i])) out[i] = static_cast<double>(i - window.Extreme(std::max<int64_t>(0, i - n), i));

@@ -1,6 +1,8 @@
 #include "formula/calc/calc_plan.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
 #include "formula/compiler/syntax_element.h"
 
@@ -12,8 +14,19 @@ constexpr int32_t kWidestWrite = 5;
 
 bool MayWrite(const TAF_PlannedStep& step, int32_t r) {
   if (step.output == r) return true;
-  return !step.fills_every_bar && step.output < r && r < step.output + kWidestWrite;
+  return !step.fills_every_bar && !step.from_arguments_alone && step.output < r && r < step.output + kWidestWrite;
 }
+
+// An instruction as far as its values go: the routine and the registers it reads.
+struct StepKey {
+  int32_t id;
+  int32_t operands[5];
+  bool operator<(const StepKey& other) const {
+    if (id != other.id) return id < other.id;
+    return std::lexicographical_compare(std::begin(operands), std::end(operands), std::begin(other.operands),
+                                        std::end(other.operands));
+  }
+};
 
 }  // namespace
 
@@ -31,12 +44,14 @@ bool TAF_CalcPlan::Make(const TAF_CompileResult& result, int fixed) {
     planned.proc = row->proc;
     planned.output = step.output;
     planned.fills_every_bar = row->fills_every_bar;
+    planned.from_arguments_alone = row->from_arguments_alone;
     for (int a = 0; a < 5; ++a) {
       if (step.operands[a] >= registers) return false;
       planned.operands[a] = std::max(step.operands[a], -1);
     }
     m_steps.push_back(planned);
   }
+  ShareRepeatedSteps(result, fixed);
   TakeOverAssignedTemporaries(result, fixed);
   FindRegistersToZero(result, fixed);
   m_firstTemporary = fixed + result.line_count;
@@ -47,7 +62,7 @@ bool TAF_CalcPlan::Make(const TAF_CompileResult& result, int fixed) {
 void TAF_CalcPlan::FindSideWrites(int32_t registers) {
   m_sideWritten.assign(static_cast<size_t>(registers), 0);
   for (const TAF_PlannedStep& step : m_steps) {
-    if (step.fills_every_bar) continue;
+    if (step.fills_every_bar || step.from_arguments_alone) continue;
     for (int32_t r = step.output + 1; r < std::min(step.output + kWidestWrite, registers); ++r) m_sideWritten[r] = 1;
   }
 }
@@ -56,6 +71,85 @@ void TAF_CalcPlan::FindSideWrites(int32_t registers) {
 bool TAF_CalcPlan::Reads(const TAF_PlannedStep& step, int32_t r) const {
   if (step.id == taf::kIdAssign) return step.operands[1] == r;
   return std::find(std::begin(step.operands), std::end(step.operands), r) != std::end(step.operands);
+}
+
+// The compiler gives every sentence the same temporaries, so "UB:M+2*STD(C,M); LB:M-2*STD(C,M);"
+// computes STD into the register that already holds it. Each register's content gets a value
+// number: the same routine (computing from its arguments alone) over the same value numbers
+// gives the same values, and an assignment copies its value number. An instruction whose value
+// its output register already holds does not run; one whose value another register holds does
+// not run either when its output is a temporary and that register keeps the value while the
+// output's readers run: they read that register instead.
+void TAF_CalcPlan::ShareRepeatedSteps(const TAF_CompileResult& result, int fixed) {
+  const int32_t registers = result.register_count;
+  const int32_t first_temporary = fixed + result.line_count;
+  int64_t next_value = 0;
+  std::vector<int64_t> value(static_cast<size_t>(registers));
+  for (int64_t& v : value) v = next_value++;  // the fixed values, and the zeros the others start with
+  for (const TAF_ImportInfo& import : result.imports)
+    for (int64_t r = import.first_register; r < static_cast<int64_t>(import.first_register) + import.line_count; ++r)
+      if (r >= 0 && r < registers) value[r] = next_value++;
+  std::map<StepKey, int64_t> numbered;  // an instruction's routine and argument values -> its value
+  std::vector<int32_t> alias(static_cast<size_t>(registers), -1);  // read this register instead
+  std::vector<uint8_t> dropped(m_steps.size(), 0);
+
+  // Whether `holder` keeps its value from instruction `s` on while the instructions that read
+  // `out` (until `out` is written again) run.
+  const auto keeps = [&](size_t s, int32_t out, int32_t holder) {
+    bool changed = false;
+    for (size_t j = s + 1; j < m_steps.size(); ++j) {
+      // A reader that writes the holder would read its own output.
+      if (Reads(m_steps[j], out) && (changed || MayWrite(m_steps[j], holder))) return false;
+      if (MayWrite(m_steps[j], out)) return true;
+      if (MayWrite(m_steps[j], holder)) changed = true;
+    }
+    return true;
+  };
+
+  for (size_t s = 0; s < m_steps.size(); ++s) {
+    TAF_PlannedStep& step = m_steps[s];
+    for (int a = step.id == taf::kIdAssign ? 1 : 0; a < 5; ++a)
+      if (step.operands[a] >= 0 && alias[step.operands[a]] >= 0) step.operands[a] = alias[step.operands[a]];
+    const int32_t out = step.output;
+    int64_t v;
+    if (step.id == taf::kIdAssign) {
+      v = step.operands[1] >= 0 ? value[step.operands[1]] : next_value++;
+    } else if (step.from_arguments_alone) {
+      StepKey key{step.id, {}};
+      for (int a = 0; a < 5; ++a) key.operands[a] = step.operands[a] < 0 ? -1 : value[step.operands[a]];
+      v = numbered.emplace(key, next_value).first->second;
+      if (v == next_value) ++next_value;
+    } else {
+      v = next_value++;
+      if (!step.fills_every_bar)
+        for (int32_t r = out + 1; r < std::min(out + kWidestWrite, registers); ++r) value[r] = next_value++, alias[r] = -1;
+    }
+    if (step.from_arguments_alone && step.id != taf::kIdAssign) {
+      if (value[out] == v && alias[out] < 0) {
+        dropped[s] = 1;
+        continue;
+      }
+      if (out >= first_temporary) {
+        int32_t holder = -1;
+        for (int32_t r = 0; r < registers && holder < 0; ++r)
+          if (r != out && value[r] == v && alias[r] < 0) holder = r;
+        if (holder >= 0 && keeps(s, out, holder)) {
+          dropped[s] = 1;
+          alias[out] = holder;
+          continue;
+        }
+      }
+    }
+    value[out] = v;
+    alias[out] = -1;
+    // A register that stood in for others is theirs no more.
+    for (int32_t r = 0; r < registers; ++r)
+      if (alias[r] == out) alias[r] = -1;
+  }
+  size_t kept = 0;
+  for (size_t s = 0; s < m_steps.size(); ++s)
+    if (!dropped[s]) m_steps[kept++] = m_steps[s];
+  m_steps.resize(kept);
 }
 
 // "X:MA(C,5);" computes the average into a temporary and copies it into X. When nothing else

@@ -3,6 +3,10 @@
 // touched, so that it does only the work the formula needs while every caller sees what a run
 // over all-zero registers gives:
 // - the routine of every instruction (a result naming an unknown id or register is refused);
+// - the instructions that repeat an earlier one: a routine that computes from its arguments
+//   alone, run again over the same registers, gives the values it gave before ("BOLL+2*STD(C,M)"
+//   and "BOLL-2*STD(C,M)" need one STD), so the repeat does not run and its readers read the
+//   earlier result;
 // - the instructions whose output an output line takes over: a value computed into a temporary
 //   and then assigned to a line is computed into the line, and the copy is dropped;
 // - the registers that must start at zero: those read before anything writes them, import
@@ -23,6 +27,7 @@ struct TAF_PlannedStep {
   int32_t operands[5] = {-1, -1, -1, -1, -1};
   int32_t output = -1;
   bool fills_every_bar = false;
+  bool from_arguments_alone = false;
 };
 
 class TAF_CalcPlan {
@@ -40,6 +45,7 @@ class TAF_CalcPlan {
   bool OnlyWrittenAsOutput(int32_t r) const { return r >= m_firstTemporary && !m_sideWritten[r]; }
 
  private:
+  void ShareRepeatedSteps(const TAF_CompileResult& result, int fixed);
   void TakeOverAssignedTemporaries(const TAF_CompileResult& result, int fixed);
   bool Reads(const TAF_PlannedStep& step, int32_t r) const;
   void FindRegistersToZero(const TAF_CompileResult& result, int fixed);

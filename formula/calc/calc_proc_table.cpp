@@ -1,6 +1,7 @@
 #include "formula/calc/calc_proc_table.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace {
@@ -14,6 +15,14 @@ std::vector<TAF_CalcProcRow> AllRows() {
     const std::span<const TAF_CalcProcRow> part = family();
     rows.insert(rows.end(), part.begin(), part.end());
   }
+  // Every routine of the operators and maths, the references, the window statistics and the
+  // moving averages reads nothing but its arguments and the own bars (other families mark such
+  // rows one by one).
+  std::set<int32_t> alone;
+  for (auto family : {OperatorsCalcProcRows, ReferencesCalcProcRows, WindowStatsCalcProcRows,
+                      MovingAveragesCalcProcRows})
+    for (const TAF_CalcProcRow& row : family()) alone.insert(row.id);
+  for (TAF_CalcProcRow& row : rows) row.from_arguments_alone = row.from_arguments_alone || alone.count(row.id) > 0;
   return rows;
 }
 

@@ -42,12 +42,16 @@ using TAF_CalcProc = bool (TAF_Calculator::*)(unsigned count, double* out, doubl
 // every bar writes every element of its output whenever it returns true, and writes nothing but
 // zeros when it returns false: the driver then need not zero the output before the call (it
 // zeroes it after a false).
+// A routine that computes from its arguments and the own bars alone writes its output and
+// nothing else, and gives the same values whenever its arguments hold the same values.
 struct TAF_CalcProcRow {
   int32_t id = 0;
   TAF_CalcProc proc = nullptr;
   bool fills_every_bar = false;
+  bool from_arguments_alone = false;
 };
 inline constexpr bool kFillsEveryBar = true;
+inline constexpr bool kFromArgumentsAlone = true;
 
 // The per-bar side arrays filled by the signal built-ins, in the order the output keeps them.
 enum class TAF_SideArray : int {

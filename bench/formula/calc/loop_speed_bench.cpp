@@ -37,10 +37,12 @@ void Ma(const double* x, size_t n, int period, double* out) {
   }
 }
 
+// The weights of (prev × (N - 1) + 2 × X) / (N + 1) as two products.
 void Ema(const double* x, size_t n, double period, double* out) {
+  const double keep = (period - 1) / (period + 1), take = 2 / (period + 1);
   double prev = x[0];
   out[0] = prev;
-  for (size_t i = 1; i < n; ++i) out[i] = prev = (prev * (period - 1) + 2 * x[i]) / (period + 1);
+  for (size_t i = 1; i < n; ++i) out[i] = prev = prev * keep + x[i] * take;
 }
 
 struct Goal {
