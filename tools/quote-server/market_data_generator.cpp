@@ -22,7 +22,9 @@
 #include "quote/series/q_history.h"
 #include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/company_data.h"
+#include "tools/quote-server/futures/futures_markets.h"
 #include "tools/quote-server/index_analysis.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/long_ago_exports.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/price_rules.h"
@@ -128,7 +130,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 8;
+constexpr int generator_version = 9;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -442,19 +444,11 @@ quote_fixture::installation server_installation(const data_options& options)
     // Every market of the four server levels: level 1 the stock markets 1, 2 and 10, level 2
     // the markets 3 and 4, level 3 the futures markets 5 to 9 and 11, level 4 the overseas 16.
     inst.markets = {quote_fixture::stock_market(options.stock_symbols), block_market(options.market2_stocks),
-                    quote_fixture::futures_market(options.futures_symbols), quote_fixture::overseas_market(0),
-                    small_stock_market(0x03, "SB", "430"), small_stock_market(0x04, "HK", "080"),
-                    small_stock_market(0x0A, "BJ", "920")};
-    for (const auto& [id, name] : {std::pair<uint8_t, const char*>{0x06, "DL"}, {0x07, "ZZ"}, {0x08, "ZJ"},
-                                   {0x09, "NY"}, {0x0B, "GZ"}})
-        inst.markets.push_back(copied_market(quote_fixture::futures_market(0), id, name));
-    // The main contract of each futures market, whose bars date the matrix views' columns.
-    for (const auto& [id, code] : {std::pair<uint8_t, const char*>{0x05, "AGL9"}, {0x06, "AL8"}, {0x07, "MAL8"},
-                                   {0x08, "TL8"}, {0x09, "SCL8"}, {0x0B, "SIL8"}})
-        for (auto& market : inst.markets)
-            if (market.id == id)
-                market.symbols.push_back(quote_fixture::plain_symbol(code, std::string("Main contract ") + code,
-                                                                     static_cast<uint16_t>((id << 8) | 0x01)));
+                    quote_fixture::overseas_market(0), small_stock_market(0x03, "SB", "430"),
+                    small_stock_market(0x04, "HK", "080"), small_stock_market(0x0A, "BJ", "920")};
+    // The futures exchanges with the contracts listed today.
+    for (const uint8_t id : futures_market_ids())
+        inst.markets.push_back(futures_exchange_market(id, local_date(), options.futures_symbols));
     // The third index of the stock market that the program opens by name, and a stock of a
     // growth board and one under special treatment, whose daily limits are 20 % and 5 %.
     auto& stocks = inst.markets[0].symbols;
