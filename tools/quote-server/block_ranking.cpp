@@ -17,14 +17,16 @@ struct ranking_category {
 const ranking_category ranking_categories[] = {
     {"BI.ALL", nullptr, 0},     {"BI.QENHY", "QEN行业", 1}, {"BI.SWHYL1", "申万行业", 1},
     {"BI.SWHYL2", "申万行业", 2}, {"BI.DQ", "地区", 1},        {"BI.GN", "概念", 1},
+    // The full market's names of the same categories.
+    {"BI.DQ", "区域板块", 1},     {"BI.GN", "概念板块", 1},
 };
 
 std::optional<double> block_value(const generated_block& block, uint16_t item, const member_change& change)
 {
     double sum = 0;
     int limit_up = 0;
-    for (const auto& code : block.members) {
-        const auto move = change(code);
+    for (const auto& member : block.members) {
+        const auto move = change(member);
         if (!move)
             return std::nullopt;
         sum += move->change_percent;
@@ -40,24 +42,27 @@ std::optional<double> block_value(const generated_block& block, uint16_t item, c
 std::vector<const generated_block*> blocks_of_ranking_category(const std::vector<generated_category>& tree,
                                                                const std::string& category)
 {
-    const auto known = std::find_if(std::begin(ranking_categories), std::end(ranking_categories),
-                                    [&](const ranking_category& c) { return category == c.code; });
     std::vector<const generated_block*> blocks;
-    if (known == std::end(ranking_categories))
-        return blocks;
-    const std::string name = known->category ? XStr::UTF82GBK(known->category) : std::string();
-    auto take = [&](const generated_block& block, int level) {
-        if (!block.index.empty() && (known->level == 0 || known->level == level))
-            blocks.push_back(&block);
-    };
-    for (const auto& c : tree) {
-        if (known->category && c.name != name)
+    for (const ranking_category& known : ranking_categories) {
+        if (category != known.code)
             continue;
-        for (const auto& block : c.blocks) {
-            take(block, 1);
-            for (const auto& child : block.children)
-                take(child, 2);
+        const std::string name = known.category ? XStr::UTF82GBK(known.category) : std::string();
+        auto take = [&](const generated_block& block, int level) {
+            if (!block.index.empty() && (known.level == 0 || known.level == level))
+                blocks.push_back(&block);
+        };
+        for (const auto& c : tree) {
+            if (known.category && c.name != name)
+                continue;
+            for (const auto& block : c.blocks) {
+                take(block, 1);
+                for (const auto& child : block.children)
+                    take(child, 2);
+            }
         }
+        // Every category at once is one entry.
+        if (!known.category)
+            break;
     }
     return blocks;
 }
@@ -87,8 +92,7 @@ uint32_t rank_of_symbol(const std::vector<const generated_block*>& blocks, const
         return symbol.market == block_index_market && block->index == symbol.code;
     };
     auto holds = [&](const generated_block* block) {
-        return symbol.market == block_member_market &&
-               std::find(block->members.begin(), block->members.end(), symbol.code) != block->members.end();
+        return std::find(block->members.begin(), block->members.end(), symbol) != block->members.end();
     };
     auto chosen = std::find_if(blocks.begin(), blocks.end(), stands_for);
     if (chosen == blocks.end())

@@ -26,7 +26,7 @@ struct ranked_block {
 };
 
 // A member's move on the ranked day; nullopt when the day is not known.
-using member_change = std::function<std::optional<day_move>(const std::string& code)>;
+using member_change = std::function<std::optional<day_move>(const symbol_info& member)>;
 
 // The blocks of a ranking category code ("BI.ALL", "BI.QENHY", "BI.SWHYL1", "BI.SWHYL2",
 // "BI.DQ", "BI.GN"): only blocks with an index, in tree order. Empty for another code.

@@ -32,6 +32,8 @@
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
+#include "tools/quote-server/universe/security_universe.h"
+#include "tools/quote-server/universe_markets.h"
 
 namespace quote_server {
 
@@ -136,7 +138,8 @@ std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
     return "v" + std::to_string(generator_version) + " " + std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
            " " + std::to_string(o.day_history_days) + " " + std::to_string(o.minute_history_days) + " " +
-           std::to_string(today.get_date()) + (o.market2_stocks ? " m2" : "") + "\n";
+           std::to_string(today.get_date()) + (o.market2_stocks ? " m2" : "") +
+           (o.scale == market_scale::full ? " full" : "") + "\n";
 }
 
 // The block index market: the stock market's hours and item lists, one section of the
@@ -205,9 +208,28 @@ quote_fixture::market_spec small_stock_market(uint8_t id, const std::string& sho
 
 }  // namespace
 
+namespace {
+
+// The day the full market is built for.
+qen::xdate trading_day_of(const data_options& options)
+{
+    return options.today.isempty() ? local_date() : options.today;
+}
+
+}  // namespace
+
+std::shared_ptr<const security_universe> universe_of(const data_options& options)
+{
+    if (options.scale != market_scale::full)
+        return nullptr;
+    return shared_universe(options.seed, trading_day_of(options));
+}
+
 std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol)
 {
-    return market_model(options.seed, server_installation(options), options.day_history_days).day_bars(symbol);
+    const auto universe = universe_of(options);
+    return market_model(options.seed, server_installation(options), options.day_history_days, universe.get())
+        .day_bars(symbol);
 }
 
 double day_settlement(const bar_values& bar) { return bar.volume > 0 ? bar.amount / bar.volume : bar.close; }
@@ -386,27 +408,38 @@ std::string dividend_file(uint64_t seed, const quote_fixture::market_spec& marke
     return std::string(reinterpret_cast<const char*>(out.buffer()), out.len());
 }
 
+// Item 257 the tradable shares, 259 the total shares.
 bool write_share_structure(server_module& module, const quote_fixture::market_spec& market, uint64_t seed,
-                           const qen::xdate& date, const std::string& path)
+                           const security_universe* universe, const qen::xdate& date, const std::string& path)
 {
+    struct share_row {
+        std::string code;
+        double tradable = 0, total = 0;
+    };
     std::shared_ptr<const dm_rec_info> fields;
-    std::vector<std::pair<std::string, double>> rows;
+    std::vector<share_row> rows;
     for (const auto& s : market.symbols) {
         const auto symbol = module.find_symbol(symbol_info{market.id, s.code});
         if (!symbol || symbol->is_index() || !symbol->get_shr_stru_rec_info())
             continue;
         fields = symbol->get_shr_stru_rec_info();
-        rows.emplace_back(s.code, market_model::tradable_shares(seed, s.code));
+        if (const listed_security* listed = universe ? universe->find({market.id, s.code}) : nullptr) {
+            rows.push_back({s.code, listed->tradable_shares, listed->total_shares});
+        } else {
+            // Tradable shares are some 60 % of the total.
+            const double tradable = market_model::tradable_shares(seed, s.code);
+            rows.push_back({s.code, tradable, std::floor(tradable / 0.6)});
+        }
     }
     if (!fields)
         return true;
     qen::rs::recordset rs = blank_records(with_code_first(*fields), static_cast<uint32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const int row = static_cast<int>(i);
-        put_text(rs, row, 2, rows[i].first);
+        put_text(rs, row, 2, rows[i].code);
         put_date(rs, row, 102, date);
-        put_number(rs, row, 257, rows[i].second);
-        put_number(rs, row, 259, std::floor(rows[i].second * 0.6));
+        put_number(rs, row, 257, rows[i].tradable);
+        put_number(rs, row, 259, rows[i].total);
     }
     return q_write_day_file(path, rs);
 }
@@ -440,23 +473,44 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
 
 quote_fixture::installation server_installation(const data_options& options)
 {
+    const auto universe = universe_of(options);
     quote_fixture::installation inst = quote_fixture::three_markets();
     // Every market of the four server levels: level 1 the stock markets 1, 2 and 10, level 2
     // the markets 3 and 4, level 3 the futures markets 5 to 9 and 11, level 4 the overseas 16.
     inst.markets = {quote_fixture::stock_market(options.stock_symbols), block_market(options.market2_stocks),
-                    quote_fixture::overseas_market(0), small_stock_market(0x03, "SB", "430"),
-                    small_stock_market(0x04, "HK", "080"), small_stock_market(0x0A, "BJ", "920")};
-    // The futures exchanges with the contracts listed today.
-    for (const uint8_t id : futures_market_ids())
-        inst.markets.push_back(futures_exchange_market(id, local_date(), options.futures_symbols));
-    // The third index of the stock market that the program opens by name, and a stock of a
-    // growth board and one under special treatment, whose daily limits are 20 % and 5 %.
-    auto& stocks = inst.markets[0].symbols;
-    stocks.insert(stocks.begin() + 2, quote_fixture::plain_symbol("399005", "SME Index", 0x0101));
-    const auto after_named =
-        std::find_if(stocks.begin(), stocks.end(), [](const auto& s) { return s.code == "000002"; });
-    stocks.insert(after_named + 1, {quote_fixture::plain_symbol("300002", "Growth Board A", 0x0102),
-                                    quote_fixture::plain_symbol("000004", "ST Holdings", 0x0102)});
+                    quote_fixture::futures_market(options.futures_symbols), quote_fixture::overseas_market(0),
+                    small_stock_market(0x03, "SB", "430"), small_stock_market(0x04, "HK", "080"),
+                    small_stock_market(0x0A, "BJ", "920")};
+    for (const auto& [id, name] : {std::pair<uint8_t, const char*>{0x06, "DL"}, {0x07, "ZZ"}, {0x08, "ZJ"},
+                                   {0x09, "NY"}, {0x0B, "GZ"}})
+        inst.markets.push_back(copied_market(quote_fixture::futures_market(0), id, name));
+    // The main contract of each futures market, whose bars date the matrix views' columns.
+    for (const auto& [id, code] : {std::pair<uint8_t, const char*>{0x05, "AGL9"}, {0x06, "AL8"}, {0x07, "MAL8"},
+                                   {0x08, "TL8"}, {0x09, "SCL8"}, {0x0B, "SIL8"}})
+        for (auto& market : inst.markets)
+            if (market.id == id)
+                market.symbols.push_back(quote_fixture::plain_symbol(code, std::string("Main contract ") + code,
+                                                                     static_cast<uint16_t>((id << 8) | 0x01)));
+    if (universe) {
+        // The full market: the exchanges' markets as the universe lists them.
+        for (auto& market : inst.markets)
+            if (market.id == 0x01 || market.id == 0x02 || market.id == 0x0A)
+                market = universe_market(*universe, std::move(market));
+        // The futures exchanges' products with the contracts listed on the day, in place of
+        // the small market's few made-up contracts.
+        std::erase_if(inst.markets, [](const auto& market) { return futures_like(market.id); });
+        for (const uint8_t id : futures_market_ids())
+            inst.markets.push_back(futures_exchange_market(id, trading_day_of(options), options.futures_symbols));
+    } else {
+        // The third index of the stock market that the program opens by name, and a stock of a
+        // growth board and one under special treatment, whose daily limits are 20 % and 5 %.
+        auto& stocks = inst.markets[0].symbols;
+        stocks.insert(stocks.begin() + 2, quote_fixture::plain_symbol("399005", "SME Index", 0x0101));
+        const auto after_named =
+            std::find_if(stocks.begin(), stocks.end(), [](const auto& s) { return s.code == "000002"; });
+        stocks.insert(after_named + 1, {quote_fixture::plain_symbol("300002", "Growth Board A", 0x0102),
+                                        quote_fixture::plain_symbol("000004", "ST Holdings", 0x0102)});
+    }
     for (auto& market : inst.markets) {
         // The filtered-out section is a test case of the table load, not data to serve.
         std::erase_if(market.sections, [](const auto& s) { return s.id == 0x0104; });
@@ -518,7 +572,8 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     const std::vector<qen::xdate> days = weekdays_before(today, options.day_history_days);
     const std::vector<qen::xdate> minute_days =
         weekdays_before(today, std::min(options.minute_history_days, options.day_history_days));
-    const market_model model(options.seed, inst, options.day_history_days);
+    const auto universe = universe_of(options);
+    const market_model model(options.seed, inst, options.day_history_days, universe.get());
     bool ok = true;
     for (const auto& market : inst.markets) {
         for (const auto& spec : market.symbols) {
@@ -541,14 +596,16 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         char name[32];
         std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
         // The shares hold from the first day of the history on, so that every day has them.
-        ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.front(), sys + name) && ok;
+        ok = write_share_structure(module, market, options.seed, universe.get(), days.empty() ? today : days.front(),
+                                   sys + name) &&
+             ok;
         ok = write_static_memory(module, market, model) && ok;
         if (market.id == 0x01) {
             ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
             ok = write_company_files(module, market.id, stock_codes(inst), options.seed, today) && ok;
         }
     }
-    ok = write_reference_data(root, module, inst, options.seed, today) && ok;
+    ok = write_reference_data(root, module, inst, options, today) && ok;
     ok = write_long_ago_exports(root, module, inst, options.seed) && ok;
     return ok && qen::replace_file(server_files::stamp(root), stamp_text(options, today));
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,33 @@
 
 namespace quote_server {
 
+struct security_universe;
+
+// The small market is a few hundred made-up symbols on fixed tables (fast, for the unit tests);
+// the full one lists the whole universe of the exchanges (universe/security_universe.h) on
+// markets 1, 2 and 0x0A.
+enum class market_scale : uint8_t { small, full };
+
 struct data_options {
     uint64_t seed = 1;
     int stock_symbols = 300;    // plain stocks besides the named ones
-    int futures_symbols = 20;   // listed contracts of each futures product at most, the main one among them
+    // The small market: contracts besides the named ones; the full market: listed contracts of
+    // each futures product at most, the main one always among them.
+    int futures_symbols = 20;
     int day_history_days = 500;
     int minute_history_days = 3;
     // Market 2 also lists stocks: section 514 (600000, 601318) and section 527 (688001), which
     // the lists of its A shares and the member list of its composite index show. Off, market 2
     // holds only its indexes and the block indexes.
     bool market2_stocks = false;
+    market_scale scale = market_scale::small;
+    // The trading day the full market is built for (its newest listings came just before it);
+    // empty: the local date.
+    qen::xdate today;
 };
+
+// The universe the full scale lists; null for the small market.
+std::shared_ptr<const security_universe> universe_of(const data_options& options);
 
 // The markets, sections and symbols of the generated tree (the quote fixture's markets with
 // only well-formed symbol records, and the requested number of plain symbols).

@@ -8,6 +8,7 @@
 #include "quote/module/q_symbol.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
+#include "tools/quote-server/universe/security_universe.h"
 
 namespace quote_server {
 
@@ -87,7 +88,8 @@ std::map<symbol_info, std::vector<std::string>> member_codes(const quote_fixture
     std::map<symbol_info, std::vector<std::string>> members;
     auto take_block = [&](const generated_block& block) {
         if (!block.index.empty())
-            members[{block_index_market, block.index}] = block.members;
+            for (const auto& member : block.members)
+                members[{block_index_market, block.index}].push_back(member.code);
     };
     for (const auto& category : system_block_tree(stocks))
         for (const auto& block : category.blocks) {
@@ -138,10 +140,11 @@ double day_course::at(int position, double fraction) const
     return from + (minutes[static_cast<size_t>(position)] - from) * std::clamp(fraction, 0.0, 1.0);
 }
 
-market_model::market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days)
+market_model::market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days,
+                           const security_universe* universe)
     : m_seed(seed), m_days(static_cast<size_t>(std::max(history_days, 1)))
 {
-    const auto members = member_codes(installation, seed);
+    const auto members = universe ? std::map<symbol_info, std::vector<std::string>>() : member_codes(installation, seed);
     for (const auto& market : installation.markets)
         for (const auto& s : market.symbols) {
             symbol_traits traits;
@@ -149,7 +152,14 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
             traits.index = q_symbol::is_index_section(s.secid);
             traits.tick = price_tick(digits_of(market, s));
             traits.limit = daily_limit(s.code, s.name);
-            if (const auto found = members.find({market.id, s.code}); found != members.end())
+            const symbol_info key{market.id, s.code};
+            if (const listed_security* listed = universe ? universe->find(key) : nullptr)
+                traits.limit = listed->limit > 0 ? listed->limit : traits.limit;
+            if (const universe_index* index = universe ? universe->index_of(key) : nullptr) {
+                traits.level = index->level;
+                for (const auto& m : index->members)
+                    traits.members.push_back({m.symbol, m.shares});
+            } else if (const auto found = members.find(key); found != members.end())
                 for (const auto& code : found->second)
                     traits.members.push_back({{block_member_market, code}, tradable_shares(seed, code)});
             if (auto role = futures_role_of(market, s)) {
@@ -255,9 +265,9 @@ std::vector<bar_values> market_model::index_bars(const symbol_info& symbol, cons
     };
     // The level of the last day sets the scale of the members' weighted value; a mean of
     // members is their weighted value over the weights.
-    const double scale = traits.mean_of_members
-                             ? 1 / weighted(traits.members, [](size_t) { return 1.0; })
-                             : last_level(m_seed, symbol) / sum(m_days - 1, &bar_values::close);
+    const double level = traits.level > 0 ? traits.level : last_level(m_seed, symbol);
+    const double scale = traits.mean_of_members ? 1 / weighted(traits.members, [](size_t) { return 1.0; })
+                                                : level / sum(m_days - 1, &bar_values::close);
     std::vector<bar_values> bars(m_days);
     for (size_t d = 0; d < m_days; ++d) {
         bar_values& bar = bars[d];

@@ -20,6 +20,8 @@
 
 namespace quote_server {
 
+struct security_universe;
+
 // A member of an index and its weight, its tradable shares.
 struct index_member {
     symbol_info symbol;
@@ -38,8 +40,11 @@ struct day_course {
 
 class market_model {
 public:
-    // `history_days` days of history end the day before today (at least one is made).
-    market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days);
+    // `history_days` days of history end the day before today (at least one is made). With a
+    // universe, its indexes and block indexes take their members, weights and levels from it and
+    // its securities their daily limits.
+    market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days,
+                 const security_universe* universe = nullptr);
     market_model(const market_model&) = delete;
     market_model& operator=(const market_model&) = delete;
 
@@ -64,6 +69,7 @@ private:
         bool index = false;
         double tick = 0.01;
         double limit = 0.10;
+        double level = 0;  // an index's last level; 0: drawn from the seed
         std::vector<index_member> members;
         // A futures symbol's product and place; a continuous contract follows the main one,
         // a product's index is the weighted mean of its contracts.

@@ -30,16 +30,13 @@ member_change changes_on(quote_server::impl& d, const qen::xdate& day)
 {
     const qen::xdate today = local_date();
     if (day.isempty() || day == today)
-        return [&d](const std::string& code) -> std::optional<day_move> {
-            return d.pushes->today_move({block_member_market, code});
-        };
+        return [&d](const symbol_info& member) -> std::optional<day_move> { return d.pushes->today_move(member); };
     const auto days = weekdays_before(today, std::max(d.options.data.day_history_days, 1));
     const auto at = std::find(days.begin(), days.end(), day);
     if (at == days.end())
-        return [](const std::string&) -> std::optional<day_move> { return std::nullopt; };
+        return [](const symbol_info&) -> std::optional<day_move> { return std::nullopt; };
     const size_t i = static_cast<size_t>(at - days.begin());
-    return [&d, i](const std::string& code) -> std::optional<day_move> {
-        const symbol_info member{block_member_market, code};
+    return [&d, i](const symbol_info& member) -> std::optional<day_move> {
         const auto& bars = d.model->day_bars(member);
         if (i >= bars.size())
             return std::nullopt;
@@ -108,7 +105,7 @@ ranking_result rank_block_category(quote_server::impl& d, const std::string& cat
         std::vector<ranked_block> ranking;
     };
     auto ranked = std::make_shared<ranked_category>();
-    ranked->tree = system_block_tree(stock_codes(server_installation(d.options.data)));
+    ranked->tree = served_block_tree(d.options.data);
     ranked->blocks = blocks_of_ranking_category(ranked->tree, category);
     ranked->ranking = rank_blocks(ranked->blocks, item, changes_on(d, day));
     ranking_result result;

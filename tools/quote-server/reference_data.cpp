@@ -1,6 +1,7 @@
 #include "tools/quote-server/reference_data.h"
 
 #include <filesystem>
+#include <map>
 
 #include "base/common/xstr.h"
 #include "base/replace_file.h"
@@ -10,6 +11,7 @@
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
+#include "tools/quote-server/universe/security_universe.h"
 
 namespace quote_server {
 
@@ -32,9 +34,9 @@ std::string xml_text(const std::string& gbk_text)
     return out;
 }
 
-std::string member(uint8_t market, const std::string& code)
+std::string member(const symbol_info& symbol)
 {
-    return "<M S=\"" + std::to_string(market) + "\" C=\"" + xml_text(code) + "\"/>";
+    return "<M S=\"" + std::to_string(symbol.market) + "\" C=\"" + xml_text(symbol.code) + "\"/>";
 }
 
 struct block_spec {
@@ -70,7 +72,7 @@ generated_category deal_category(const category_spec& spec, const std::vector<st
         const block_spec& block = spec.blocks[b];
         generated_block dealt{gbk(block.name), block.index ? block.index : "", {}, {}};
         for (size_t i = b; i < codes.size(); i += spec.blocks.size())
-            dealt.members.push_back(codes[i]);
+            dealt.members.push_back({block_member_market, codes[i]});
         for (size_t c = 0; c < block.children.size(); ++c) {
             const block_spec& child = block.children[c];
             generated_block dealt_child{gbk(child.name), child.index ? child.index : "", {}, {}};
@@ -89,8 +91,8 @@ std::string block_xml(const char* element, const generated_block& block)
     if (!block.index.empty())
         xml += " S=\"" + std::to_string(block_index_market) + "\" C=\"" + block.index + "\"";
     xml += ">";
-    for (const auto& code : block.members)
-        xml += member(block_member_market, code);
+    for (const auto& symbol : block.members)
+        xml += member(symbol);
     for (const auto& child : block.children)
         xml += "\n      " + block_xml("BLK2", child);
     return xml + "</" + element + ">";
@@ -107,12 +109,33 @@ std::string category_xml(const generated_category& category)
 const char* const document_head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Config_V1>\n";
 const char* const document_tail = "</Config_V1>\n";
 
-std::string system_blocks(const std::vector<std::string>& codes)
+std::string system_blocks(const std::vector<generated_category>& tree)
 {
     std::string xml = document_head;
-    for (const auto& category : system_block_tree(codes))
+    for (const auto& category : tree)
         xml += category_xml(category);
     return xml + document_tail;
+}
+
+// The full market's categories in the order the universe lists its blocks; a level-2 block
+// goes under its parent.
+std::vector<generated_category> universe_block_tree(const security_universe& universe)
+{
+    std::vector<generated_category> tree;
+    std::map<uint16_t, std::pair<size_t, size_t>> placed;  // block id -> category, block
+    for (const auto& block : universe.blocks) {
+        generated_block made{block.name, block.index_code, block.members, {}};
+        if (block.parent != 0) {
+            const auto [c, b] = placed.at(block.parent);
+            tree[c].blocks[b].children.push_back(std::move(made));
+            continue;
+        }
+        if (tree.empty() || tree.back().name != block.category)
+            tree.push_back({block.category, {}});
+        tree.back().blocks.push_back(std::move(made));
+        placed[block.id] = {tree.size() - 1, tree.back().blocks.size() - 1};
+    }
+    return tree;
 }
 
 std::string private_blocks(const std::vector<std::string>& codes)
@@ -200,6 +223,13 @@ std::vector<std::string> block_index_codes()
     return codes;
 }
 
+std::vector<generated_category> served_block_tree(const data_options& options)
+{
+    if (const auto universe = universe_of(options))
+        return universe_block_tree(*universe);
+    return system_block_tree(stock_codes(server_installation(options)));
+}
+
 std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count)
 {
     std::vector<std::string> texts;
@@ -217,15 +247,16 @@ std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& tod
 }
 
 bool write_reference_data(const std::string& root, server_module& module, const quote_fixture::installation& inst,
-                          uint64_t seed, const qen::xdate& today)
+                          const data_options& options, const qen::xdate& today)
 {
+    const uint64_t seed = options.seed;
     const std::vector<std::string> codes = stock_codes(inst);
     std::string notifications;
     for (const auto& text : notification_texts(seed, today, 12))
         notifications += text + "\n";
     std::error_code ec;
     std::filesystem::create_directories(server_files::user_files(root), ec);
-    return qen::replace_file(server_files::blocks(root), system_blocks(codes)) &
+    return qen::replace_file(server_files::blocks(root), system_blocks(served_block_tree(options))) &
            qen::replace_file(server_files::private_blocks(root), private_blocks(codes)) &
            qen::replace_file(server_files::notifications(root), notifications) &
            write_company_pages(module, codes, seed);

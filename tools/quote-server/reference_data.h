@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/symbol_info.h"
 #include "base/xdate.h"
 #include "tools/quote-fixture/quote_fixture.h"
 
 namespace quote_server {
 
 class server_module;
+struct data_options;
 
 // The plain stocks of the stock market (codes of digits, main board), in table order.
 std::vector<std::string> stock_codes(const quote_fixture::installation& inst);
@@ -21,12 +23,12 @@ std::vector<std::string> stock_codes(const quote_fixture::installation& inst);
 constexpr uint8_t block_index_market = 0x02;
 constexpr uint8_t block_member_market = 0x01;
 
-// A block of the generated system block file: GBK name, index code (empty: none), member
-// codes of the stock market and, for a level-1 block, its level-2 children.
+// A block of the generated system block file: GBK name, index code (empty: none), members
+// and, for a level-1 block, its level-2 children.
 struct generated_block {
     std::string name;
     std::string index;
-    std::vector<std::string> members;
+    std::vector<symbol_info> members;
     std::vector<generated_block> children;
 };
 struct generated_category {
@@ -40,12 +42,15 @@ std::vector<std::string> system_block_categories();
 std::vector<generated_category> system_block_tree(const std::vector<std::string>& codes);
 // The index codes of every generated block, level-1 blocks before their children.
 std::vector<std::string> block_index_codes();
+// The block tree the options' market serves: the full market's blocks, or the small market's
+// stocks dealt out over the categories above.
+std::vector<generated_category> served_block_tree(const data_options& options);
 
 // Notification JSON texts, oldest first, one for each of the `count` weekdays before today.
 std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& today, int count);
 
 // Writes the block files, the notifications and the company pages; false on a failed write.
 bool write_reference_data(const std::string& root, server_module& module, const quote_fixture::installation& inst,
-                          uint64_t seed, const qen::xdate& today);
+                          const data_options& options, const qen::xdate& today);
 
 }  // namespace quote_server

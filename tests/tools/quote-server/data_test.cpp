@@ -235,7 +235,9 @@ TEST_F(served_data, company_pages_share_structure_and_market_files)
     shares.sym = {1, "100000"};
     const auto structure = client->ask<shr_stru_response_pkt2>(shares);
     ASSERT_TRUE(structure);
-    EXPECT_EQ(structure->rs.get_reccount(), 1u);
+    ASSERT_EQ(structure->rs.get_reccount(), 1u);
+    EXPECT_GT(number_at(structure->rs, 0, 257), 0);
+    EXPECT_LE(number_at(structure->rs, 0, 257), number_at(structure->rs, 0, 259)) << "tradable shares are part of the total";
 
     struct file_case {
         uint16_t kind;
@@ -433,8 +435,8 @@ TEST_F(served_data, a_past_days_block_change_is_the_mean_of_its_members_day_chan
         const auto& block = generated_block_of(tree, field_of<std::string>(list->rs, i, 2));
         ASSERT_FALSE(block.members.empty());
         double sum = 0;
-        for (const auto& code : block.members) {
-            const auto bars = quote_server::day_walk(options, {1, code});
+        for (const auto& member : block.members) {
+            const auto bars = quote_server::day_walk(options, member);
             sum += (bars[days.size() - 5].close / bars[days.size() - 6].close - 1) * 100;
         }
         EXPECT_NEAR(number_at(list->rs, i, 27), sum / block.members.size(), 1e-3) << block.index;

@@ -8,7 +8,6 @@
 #include <map>
 #include <set>
 
-#include "base/clock.h"
 #include "base/common/xstr.h"
 #include "quote/module/q_symbol.h"
 #include "server_harness.h"
@@ -78,16 +77,40 @@ TEST(futures_catalogue, each_exchange_lists_its_products_on_its_market)
     }
     EXPECT_EQ(futures_market_ids(), (std::vector<uint8_t>{5, 6, 7, 8, 9, 11}));
 
-    qen::manual_clock clock;
-    qen::scoped_clock installed(clock);
-    clock.set_local(2024, 3, 15, 10, 0, 0);
-    std::set<std::pair<int, std::string>> symbols;
-    for (const auto& market : server_installation(server_test::small_data()).markets)
+}
+
+// The full market's futures markets are the exchanges', the day's contracts with pinyin
+// initials the keyboard wizard finds; they hold every reference symbol the matrix views date
+// their columns by. The small market keeps its few made-up contracts.
+TEST(futures_markets, the_full_market_lists_the_exchanges_contracts_of_its_day)
+{
+    data_options options = server_test::small_data();
+    options.scale = market_scale::full;
+    options.today = qen::xdate(20240315);
+    std::map<std::pair<int, std::string>, const quote_fixture::symbol_spec*> symbols;
+    const auto full = server_installation(options);
+    for (const auto& market : full.markets)
         for (const auto& s : market.symbols)
-            symbols.insert({market.id, s.code});
+            symbols[{market.id, s.code}] = &s;
     for (const auto& [market, code] : {std::pair<int, const char*>{5, "AGL9"}, {6, "AL8"}, {7, "MAL8"}, {8, "TL8"},
-                                       {9, "SCL8"}, {11, "SIL8"}})
+                                       {9, "SCL8"}, {11, "SIL8"}, {5, "rb2405"}, {7, "MA405"}, {8, "IF2404"}})
         EXPECT_TRUE(symbols.count({market, code})) << code;
+    EXPECT_FALSE(symbols.count({5, "CU2401"}));
+    const auto rb = symbols.find({5, "rb2405"});
+    ASSERT_NE(rb, symbols.end());
+    EXPECT_EQ(rb->second->name, XStr::UTF82GBK("螺纹2405"));
+    EXPECT_EQ(rb->second->pinyin, "LW2405");
+    for (const auto& [key, s] : symbols)
+        if (key.first >= 5 && key.first <= 11 && key.first != 10)
+            EXPECT_EQ(s->pinyin.find('*'), std::string::npos) << key.second << " has a character without initials";
+
+    options.scale = market_scale::small;
+    std::set<std::string> small;
+    for (const auto& market : server_installation(options).markets)
+        if (market.id == 5)
+            for (const auto& s : market.symbols)
+                small.insert(s.code);
+    EXPECT_TRUE(small.count("CU2401"));
 }
 
 // The contracts listed on a day, by each exchange's way of writing a delivery month, and the
@@ -142,9 +165,6 @@ TEST(futures_catalogue, contracts_follow_the_exchange_convention_and_one_is_the_
 // pages list, and each product's trading day with its night session.
 TEST(futures_markets, the_quote_module_reads_products_sessions_and_main_contracts)
 {
-    qen::manual_clock clock;
-    qen::scoped_clock installed(clock);
-    clock.set_local(2024, 3, 15, 10, 0, 0);
     temp_folder tree;
     quote_fixture::installation inst;
     for (const uint8_t id : futures_market_ids())
@@ -215,14 +235,10 @@ TEST(futures_markets, the_quote_module_reads_products_sessions_and_main_contract
 // and the index lies among its contracts.
 TEST(futures_prices, contracts_keep_their_limits_at_real_levels)
 {
-    qen::manual_clock clock;
-    qen::scoped_clock installed(clock);
-    clock.set_local(2024, 3, 15, 10, 0, 0);
-    data_options options = server_test::small_data();
-    options.futures_symbols = 4;
-    options.day_history_days = 250;
-    const auto inst = server_installation(options);
-    const market_model model(options.seed, inst, options.day_history_days);
+    quote_fixture::installation inst;
+    for (const uint8_t id : futures_market_ids())
+        inst.markets.push_back(futures_exchange_market(id, qen::xdate(20240315), 4));
+    const market_model model(7, inst, 250);
     auto on_tick = [](double price, double tick) { return std::abs(price / tick - std::round(price / tick)) < 1e-6; };
     for (const auto& market : inst.markets)
         for (const auto& spec : market.symbols) {

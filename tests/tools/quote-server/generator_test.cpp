@@ -65,7 +65,7 @@ TEST(data_generator, a_seed_and_a_day_give_the_same_tree)
     ASSERT_TRUE(quote_server::generate_market_data(second.path(), options, today));
     ASSERT_TRUE(quote_server::generate_market_data(third.path(), other_seed, today));
 
-    for (const char* file : {"Dat/His/01/D/000001.D", "Dat/His/01/1/100003.1", "Dat/His/05/D/cu2405.D",
+    for (const char* file : {"Dat/His/01/D/000001.D", "Dat/His/01/1/100003.1", "Dat/His/05/D/CU2401.D",
                              "Sys/01/stock.xdr", "Sys/01/ShrStru_01.rs", "Sys/01/Qua_Fin_01.rs",
                              "Sys/01/StkHolder_01.bin", "Sys/Profile.bin", "Server/Block.xml", "Server/Notify.txt"}) {
         const std::string bytes = read_file(first / file);

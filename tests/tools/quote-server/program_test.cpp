@@ -85,7 +85,7 @@ TEST(quote_server_program, serves_on_its_port_and_stops_on_either_signal)
         temp_folder folder;
         const uint16_t port = net_test::free_port();
         const child c = start_program({"--port", std::to_string(port), "--data", folder / "data", "--log",
-                                       folder / "log", "--symbols", "3", "--push-ms", "100"});
+                                       folder / "log", "--scale", "small", "--symbols", "3", "--push-ms", "100"});
         ASSERT_GT(c.pid, 0);
         const std::string started = read_until(c.out, "listening", 120);
         EXPECT_NE(started.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos) << started;

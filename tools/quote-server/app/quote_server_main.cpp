@@ -1,7 +1,10 @@
 // quote-server: the loopback market-data server as a program.
 //   quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER] [--seed S]
-//                [--symbols N] [--market2-stocks 0|1]
-// Market 2's own stocks are served unless --market2-stocks 0 leaves them out.
+//                [--scale full|small] [--symbols N] [--market2-stocks 0|1]
+// By default it serves the full market (every security of the exchanges' boards, their blocks
+// and indexes); --scale small serves the small made-up market of the unit tests, where
+// --symbols sets the number of plain stocks and --market2-stocks 0 leaves market 2's own
+// stocks out.
 // It prints the port it listens on, then runs until SIGINT or SIGTERM.
 #include <malloc.h>
 
@@ -30,7 +33,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER]"
-                 " [--seed S] [--symbols N] [--market2-stocks 0|1]\n");
+                 " [--seed S] [--scale full|small] [--symbols N] [--market2-stocks 0|1]\n");
     return 2;
 }
 
@@ -54,6 +57,7 @@ int main(int argc, char** argv)
     options.data_folder = "quote-data";
     options.log_folder = "quote-data/Log";
     options.data.market2_stocks = true;
+    options.data.scale = quote_server::market_scale::full;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -72,6 +76,8 @@ int main(int argc, char** argv)
             options.push_interval_ms = static_cast<uint32_t>(n);
         else if (flag == "--seed" && read_number(value, ~0ULL, n))
             options.data.seed = n;
+        else if (flag == "--scale" && (std::strcmp(value, "full") == 0 || std::strcmp(value, "small") == 0))
+            options.data.scale = value[0] == 'f' ? quote_server::market_scale::full : quote_server::market_scale::small;
         else if (flag == "--symbols" && read_number(value, 100000, n))
             options.data.stock_symbols = static_cast<int>(n);
         else if (flag == "--market2-stocks" && read_number(value, 1, n))

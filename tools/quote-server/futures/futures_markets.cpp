@@ -1,10 +1,10 @@
 #include "tools/quote-server/futures/futures_markets.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/common/xstr.h"
 #include "tools/quote-server/futures/futures_contracts.h"
+#include "tools/quote-server/universe/pinyin_initials.h"
 
 namespace quote_server {
 
@@ -39,48 +39,10 @@ int night_rank(futures_hours hours)
     }
 }
 
-// The initials of a product's short name for the keyboard wizard, from a small table of the
-// characters the names use; a character outside it gives none.
-std::string initials(const std::string& utf8)
-{
-    static const std::pair<const char*, char> table[] = {
-        {"沪", 'H'}, {"铜", 'T'}, {"铝", 'L'}, {"锌", 'X'}, {"铅", 'Q'}, {"镍", 'N'}, {"锡", 'X'}, {"氧", 'Y'},
-        {"化", 'H'}, {"金", 'J'}, {"银", 'Y'}, {"螺", 'L'}, {"纹", 'W'}, {"热", 'R'}, {"卷", 'J'}, {"不", 'B'},
-        {"锈", 'X'}, {"钢", 'G'}, {"线", 'X'}, {"材", 'C'}, {"燃", 'R'}, {"油", 'Y'}, {"沥", 'L'}, {"青", 'Q'},
-        {"橡", 'X'}, {"胶", 'J'}, {"丁", 'D'}, {"二", 'E'}, {"烯", 'X'}, {"纸", 'Z'}, {"浆", 'J'}, {"原", 'Y'},
-        {"低", 'D'}, {"硫", 'L'}, {"号", 'H'}, {"国", 'G'}, {"际", 'J'}, {"集", 'J'}, {"运", 'Y'}, {"欧", 'O'},
-        {"豆", 'D'}, {"一", 'Y'}, {"粕", 'P'}, {"棕", 'Z'}, {"榈", 'L'}, {"玉", 'Y'}, {"米", 'M'}, {"淀", 'D'},
-        {"粉", 'F'}, {"鸡", 'J'}, {"蛋", 'D'}, {"生", 'S'}, {"猪", 'Z'}, {"铁", 'T'}, {"矿", 'K'}, {"石", 'S'},
-        {"焦", 'J'}, {"炭", 'T'}, {"煤", 'M'}, {"塑", 'S'}, {"料", 'L'}, {"聚", 'J'}, {"丙", 'B'}, {"乙", 'Y'},
-        {"醇", 'C'}, {"苯", 'B'}, {"液", 'Y'}, {"气", 'Q'}, {"白", 'B'}, {"糖", 'T'}, {"棉", 'M'}, {"花", 'H'},
-        {"甲", 'J'}, {"玻", 'B'}, {"璃", 'L'}, {"纯", 'C'}, {"碱", 'J'}, {"菜", 'C'}, {"短", 'D'}, {"纤", 'X'},
-        {"烧", 'S'}, {"对", 'D'}, {"苹", 'P'}, {"果", 'G'}, {"红", 'H'}, {"枣", 'Z'}, {"尿", 'N'}, {"素", 'S'},
-        {"硅", 'G'}, {"锰", 'M'}, {"深", 'S'}, {"上", 'S'}, {"证", 'Z'}, {"中", 'Z'}, {"千", 'Q'}, {"债", 'Z'},
-        {"五", 'W'}, {"十", 'S'}, {"三", 'S'}, {"工", 'G'}, {"业", 'Y'}, {"碳", 'T'}, {"酸", 'S'}, {"锂", 'L'},
-        {"主", 'Z'}, {"连", 'L'}, {"指", 'Z'}, {"数", 'S'},
-    };
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(std::toupper(c));
-            ++i;
-            continue;
-        }
-        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        const std::string character = utf8.substr(i, length);
-        for (const auto& [text, letter] : table)
-            if (character == text)
-                out += letter;
-        i += length;
-    }
-    return out;
-}
-
 quote_fixture::symbol_spec futures_symbol(const std::string& code, const std::string& name, uint16_t section)
 {
     quote_fixture::symbol_spec s = quote_fixture::plain_symbol(code, XStr::UTF82GBK(name), section);
-    s.pinyin = initials(name);
+    s.pinyin = pinyin_initials(s.name);
     return s;
 }
 

@@ -1,0 +1,144 @@
+// The full market as the server installs it: the exchanges' symbol tables hold the universe with
+// its names and pinyin, the block tree holds its blocks with members on every market, and each
+// index is walked from its own members at the level of its kind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "base/common/xstr.h"
+#include "tools/quote-server/futures/futures_markets.h"
+#include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/market_model.h"
+#include "tools/quote-server/reference_data.h"
+#include "tools/quote-server/universe/security_universe.h"
+
+namespace {
+
+using quote_server::market_scale;
+
+quote_server::data_options full_market()
+{
+    quote_server::data_options options;
+    options.seed = 7;
+    options.scale = market_scale::full;
+    options.today = qen::xdate(2026, 12, 18);
+    options.day_history_days = 5;
+    return options;
+}
+
+TEST(full_market, the_exchanges_tables_hold_the_universe_and_the_other_markets_stay)
+{
+    const auto universe = quote_server::universe_of(full_market());
+    ASSERT_TRUE(universe);
+    const auto full = quote_server::server_installation(full_market());
+    quote_server::data_options small = full_market();
+    small.scale = market_scale::small;
+    EXPECT_EQ(quote_server::universe_of(small), nullptr);
+    const auto demo = quote_server::server_installation(small);
+
+    std::map<symbol_info, const quote_fixture::symbol_spec*> listed;
+    std::set<uint8_t> markets;
+    for (const auto& market : full.markets) {
+        markets.insert(market.id);
+        std::set<uint16_t> sections;
+        for (const auto& section : market.sections) {
+            sections.insert(section.id);
+            // An empty filter lets every section through.
+            if (!market.secid_limit.empty())
+                EXPECT_NE(market.secid_limit.find(std::to_string(section.id)), std::string::npos) << section.id;
+        }
+        for (const auto& s : market.symbols) {
+            EXPECT_TRUE(sections.count(s.secid)) << s.code;
+            listed[{market.id, s.code}] = &s;
+        }
+    }
+    for (const auto& s : universe->securities) {
+        const auto found = listed.find({s.market, s.code});
+        ASSERT_NE(found, listed.end()) << s.code;
+        EXPECT_EQ(found->second->name, s.name);
+        EXPECT_EQ(found->second->pinyin, s.pinyin);
+        EXPECT_EQ(found->second->secid, s.section);
+    }
+    size_t on_exchanges = 0;
+    for (const auto& [symbol, spec] : listed)
+        on_exchanges += symbol.market == 1 || symbol.market == 2 || symbol.market == 0x0A;
+    EXPECT_EQ(on_exchanges, universe->securities.size()) << "nothing of the small market is left on them";
+
+    // The other markets are the small market's; the futures markets are there too, with the
+    // exchanges' products (futures_test.cpp).
+    const auto futures = quote_server::futures_market_ids();
+    for (const auto& market : demo.markets) {
+        if (market.id == 1 || market.id == 2 || market.id == 0x0A)
+            continue;
+        EXPECT_TRUE(markets.count(market.id)) << int(market.id);
+        if (std::find(futures.begin(), futures.end(), market.id) != futures.end())
+            continue;
+        for (const auto& s : market.symbols)
+            EXPECT_TRUE(listed.count({market.id, s.code})) << s.code;
+    }
+}
+
+TEST(full_market, the_block_tree_holds_the_categories_the_terminal_asks_for)
+{
+    const auto tree = quote_server::served_block_tree(full_market());
+    std::map<std::string, const quote_server::generated_category*> categories;
+    for (const auto& category : tree)
+        categories[XStr::GBK2UTF8(category.name)] = &category;
+    for (const char* name : {"申万行业", "行业板块", "QEN行业", "区域板块", "概念板块", "风格板块", "统计指数"})
+        ASSERT_TRUE(categories.count(name)) << name;
+    EXPECT_EQ(categories["区域板块"]->blocks.size(), 31u);
+    size_t children = 0;
+    for (const auto& block : categories["申万行业"]->blocks) {
+        EXPECT_FALSE(block.children.empty()) << XStr::GBK2UTF8(block.name);
+        children += block.children.size();
+    }
+    EXPECT_EQ(children, categories["行业板块"]->blocks.size());
+
+    // The whole A-share block has members on all three exchanges; "平均股价" is one of the
+    // statistics the terminal opens by name.
+    std::set<uint8_t> markets;
+    bool average = false;
+    for (const auto& block : categories["统计指数"]->blocks) {
+        average = average || XStr::GBK2UTF8(block.name) == "平均股价";
+        for (const auto& m : block.members)
+            markets.insert(m.market);
+    }
+    EXPECT_TRUE(average);
+    EXPECT_EQ(markets, (std::set<uint8_t>{1, 2, 0x0A}));
+}
+
+TEST(full_market, an_index_is_walked_from_its_own_members_at_its_level)
+{
+    const auto options = full_market();
+    const auto universe = quote_server::universe_of(options);
+    const quote_server::market_model model(options.seed, quote_server::server_installation(options),
+                                           options.day_history_days, universe.get());
+    for (const symbol_info& index : {symbol_info{2, "000001"}, symbol_info{1, "399006"}, symbol_info{2, "000688"},
+                                    symbol_info{2, universe->blocks.front().index_code}}) {
+        const auto* expected = universe->index_of(index);
+        ASSERT_NE(expected, nullptr) << index.code;
+        const auto& members = model.members(index);
+        ASSERT_EQ(members.size(), expected->members.size()) << index.code;
+        for (size_t i = 0; i < members.size(); ++i) {
+            EXPECT_EQ(members[i].symbol, expected->members[i].symbol);
+            EXPECT_EQ(members[i].shares, expected->members[i].shares);
+        }
+        const auto& bars = model.day_bars(index);
+        ASSERT_EQ(bars.size(), 5u);
+        EXPECT_NEAR(bars.back().close, expected->level, expected->level * 0.001) << index.code;
+        // The index trades what its members trade.
+        double volume = 0;
+        for (const auto& m : members)
+            volume += model.day_bars(m.symbol).back().volume;
+        EXPECT_DOUBLE_EQ(bars.back().volume, volume) << index.code;
+    }
+    // Each stock moves within its board's limit: Beijing's 30 % is known by the universe alone.
+    for (const auto& s : universe->securities)
+        if (s.kind == quote_server::security_kind::a_share)
+            ASSERT_DOUBLE_EQ(model.limit({s.market, s.code}), s.limit) << s.code;
+}
+
+}  // namespace
