@@ -23,6 +23,7 @@
 #include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/company_data.h"
 #include "tools/quote-server/generated_companies.h"
+#include "tools/quote-server/futures/futures_markets.h"
 #include "tools/quote-server/index_analysis.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/long_ago_exports.h"
@@ -132,7 +133,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 8;
+constexpr int generator_version = 9;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -208,11 +209,21 @@ quote_fixture::market_spec small_stock_market(uint8_t id, const std::string& sho
 
 }  // namespace
 
+namespace {
+
+// The day the full market is built for.
+qen::xdate trading_day_of(const data_options& options)
+{
+    return options.today.isempty() ? local_date() : options.today;
+}
+
+}  // namespace
+
 std::shared_ptr<const security_universe> universe_of(const data_options& options)
 {
     if (options.scale != market_scale::full)
         return nullptr;
-    return shared_universe(options.seed, options.today.isempty() ? local_date() : options.today);
+    return shared_universe(options.seed, trading_day_of(options));
 }
 
 std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol)
@@ -494,6 +505,11 @@ quote_fixture::installation server_installation(const data_options& options)
         for (auto& market : inst.markets)
             if (market.id == 0x01 || market.id == 0x02 || market.id == 0x0A)
                 market = universe_market(*universe, std::move(market));
+        // The futures exchanges' products with the contracts listed on the day, in place of
+        // the small market's few made-up contracts.
+        std::erase_if(inst.markets, [](const auto& market) { return futures_like(market.id); });
+        for (const uint8_t id : futures_market_ids())
+            inst.markets.push_back(futures_exchange_market(id, trading_day_of(options), options.futures_symbols));
     } else {
         // The third index of the stock market that the program opens by name, and a stock of a
         // growth board and one under special treatment, whose daily limits are 20 % and 5 %.

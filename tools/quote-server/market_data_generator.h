@@ -27,7 +27,9 @@ enum class market_scale : uint8_t { small, full };
 struct data_options {
     uint64_t seed = 1;
     int stock_symbols = 300;    // plain stocks besides the named ones
-    int futures_symbols = 20;   // contracts besides the named ones
+    // The small market: contracts besides the named ones; the full market: listed contracts of
+    // each futures product at most, the main one always among them.
+    int futures_symbols = 20;
     int day_history_days = 500;
     int minute_history_days = 3;
     // Market 2 also lists stocks: section 514 (600000, 601318) and section 527 (688001), which

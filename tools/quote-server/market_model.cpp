@@ -162,6 +162,18 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
             } else if (const auto found = members.find(key); found != members.end())
                 for (const auto& code : found->second)
                     traits.members.push_back({{block_member_market, code}, tradable_shares(seed, code)});
+            if (auto role = futures_role_of(market, s)) {
+                traits.tick = role->product->tick;
+                traits.limit = role->product->limit;
+                if (role->what == futures_role::kind::continuous)
+                    traits.follows = {market.id, role->main_code};
+                if (role->what == futures_role::kind::index) {
+                    traits.mean_of_members = true;
+                    for (const auto& code : role->contracts)
+                        traits.members.push_back({{market.id, code}, contract_weight(seed, *role, code)});
+                }
+                traits.futures = std::move(role);
+            }
             m_symbols.emplace(symbol_info{market.id, s.code}, std::move(traits));
         }
     // Members the installation does not hold cannot be walked.
@@ -205,6 +217,12 @@ market_model::plain_traits market_model::plain_of(const symbol_info& symbol, con
     // Growth-board stocks swing more, names under special treatment less.
     plain.noise = random.between(0.012, 0.024) * std::clamp(traits.limit * 10, 0.6, 1.5);
     plain.volume = random.between(1e5, 5e6);
+    // A futures contract moves with its product (its own stream of common moves) by the
+    // product's day move, and little on its own.
+    if (traits.futures) {
+        plain.beta = futures_day_sd(*traits.futures->product) / market_day_sd;
+        plain.noise = futures_day_sd(*traits.futures->product) / 5;
+    }
     return plain;
 }
 
@@ -245,9 +263,11 @@ std::vector<bar_values> market_model::index_bars(const symbol_info& symbol, cons
     auto sum = [&](size_t day, double bar_values::*field) {
         return weighted(traits.members, [&](size_t i) { return (*member_bars[i])[day].*field; });
     };
-    // The level of the last day sets the scale of the members' weighted value.
+    // The level of the last day sets the scale of the members' weighted value; a mean of
+    // members is their weighted value over the weights.
     const double level = traits.level > 0 ? traits.level : last_level(m_seed, symbol);
-    const double scale = level / sum(m_days - 1, &bar_values::close);
+    const double scale = traits.mean_of_members ? 1 / weighted(traits.members, [](size_t) { return 1.0; })
+                                                : level / sum(m_days - 1, &bar_values::close);
     std::vector<bar_values> bars(m_days);
     for (size_t d = 0; d < m_days; ++d) {
         bar_values& bar = bars[d];
@@ -275,7 +295,12 @@ const std::vector<bar_values>& market_model::day_bars(const symbol_info& symbol)
     if (const auto made = m_bars.find(symbol); made != m_bars.end())
         return made->second;
     const symbol_traits& traits = known->second;
-    auto bars = traits.members.empty() ? plain_bars(symbol, traits) : index_bars(symbol, traits);
+    if (holds(traits.follows))
+        return day_bars(traits.follows);
+    auto bars = !traits.members.empty()                             ? index_bars(symbol, traits)
+                : traits.futures && traits.futures->what == futures_role::kind::contract
+                    ? futures_contract_bars(m_seed, *traits.futures, m_days)
+                    : plain_bars(symbol, traits);
     return m_bars.emplace(symbol, std::move(bars)).first->second;
 }
 
@@ -286,7 +311,8 @@ day_course market_model::plain_course(const symbol_info& symbol, const symbol_tr
     const double previous = day_bars(symbol).back().close;
     const price_band band = day_band(previous, traits.limit, traits.tick);
     seeded_random random(m_seed, "course" + std::to_string(symbol.market) + symbol.code + today.tostr());
-    seeded_random market(m_seed, "market course" + std::to_string(symbol.market) + today.tostr());
+    const std::string product = traits.futures ? " " + traits.futures->product->code : std::string();
+    seeded_random market(m_seed, "market course" + std::to_string(symbol.market) + product + today.tostr());
     // A day's moves spread over its minutes.
     const double per_minute = 1 / std::sqrt(std::max(minutes, 1));
     day_course course;
@@ -327,6 +353,8 @@ std::shared_ptr<const day_course> market_model::course(const symbol_info& symbol
     const auto known = m_symbols.find(symbol);
     if (known == m_symbols.end())
         return std::make_shared<day_course>();
+    if (holds(known->second.follows))
+        return course(known->second.follows, today, minutes);
     std::lock_guard guard(m_mutex);
     dated_course& made = m_courses[symbol];
     if (!made.course || made.day != today || made.minutes != minutes) {

@@ -14,6 +14,7 @@
 #include "base/symbol_info.h"
 #include "base/xdate.h"
 #include "tools/quote-fixture/quote_fixture.h"
+#include "tools/quote-server/futures/futures_prices.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
 
@@ -70,6 +71,11 @@ private:
         double limit = 0.10;
         double level = 0;  // an index's last level; 0: drawn from the seed
         std::vector<index_member> members;
+        // A futures symbol's product and place; a continuous contract follows the main one,
+        // a product's index is the weighted mean of its contracts.
+        std::optional<futures_role> futures;
+        symbol_info follows;
+        bool mean_of_members = false;
     };
     // What a plain symbol draws once: where it starts, how it follows its market, how much
     // it moves on its own, how much it trades.

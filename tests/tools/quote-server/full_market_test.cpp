@@ -3,6 +3,7 @@
 // index is walked from its own members at the level of its kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include "base/common/xstr.h"
 #include "dmc/block_document.h"
 #include "modules/block/b_module.h"
+#include "tools/quote-server/futures/futures_markets.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/reference_data.h"
@@ -67,11 +69,15 @@ TEST(full_market, the_exchanges_tables_hold_the_universe_and_the_other_markets_s
         on_exchanges += symbol.market == 1 || symbol.market == 2 || symbol.market == 0x0A;
     EXPECT_EQ(on_exchanges, universe->securities.size()) << "nothing of the small market is left on them";
 
-    // The futures and the other markets are the small market's.
+    // The other markets are the small market's; the futures markets are there too, with the
+    // exchanges' products (futures_test.cpp).
+    const auto futures = quote_server::futures_market_ids();
     for (const auto& market : demo.markets) {
         if (market.id == 1 || market.id == 2 || market.id == 0x0A)
             continue;
         EXPECT_TRUE(markets.count(market.id)) << int(market.id);
+        if (std::find(futures.begin(), futures.end(), market.id) != futures.end())
+            continue;
         for (const auto& s : market.symbols)
             EXPECT_TRUE(listed.count({market.id, s.code})) << s.code;
     }
