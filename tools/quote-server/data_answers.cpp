@@ -45,7 +45,21 @@ quote_server::impl::handler module_answer(quote_server::impl& d, Call call)
 
 void quote_server::impl::add_data_handlers()
 {
-    QS_MODULE_ANSWER(market_status_request_pkt2, market_status_response_pkt2, recv_market_status_request);
+    // The market's phase at the trading clock, which the module's own status (always trading,
+    // for its stores) does not tell.
+    handlers[market_status_request_pkt2::ID] = answer_with<market_status_request_pkt2, market_status_response_pkt2>(
+        *this, [this](auto& req, auto& resp) {
+            for (const auto& status : pushes->market_statuses())
+                if (status.market == req.market) {
+                    resp.market = status.market;
+                    resp.date = status.date;
+                    resp.time = status.time;
+                    resp.status = status.status;
+                    return true;
+                }
+            log_event("request %08x not answered: unknown market %u", market_status_request_pkt2::ID, req.market);
+            return false;
+        });
     QS_MODULE_ANSWER(section_table_request_pkt2, section_table_response_pkt2, recv_section_table_request);
     QS_MODULE_ANSWER(symbol_table_request_pkt2, symbol_table_response_pkt2, recv_symbol_table_request);
     handlers[sta_memory_request_pkt2::ID] = module_answer<sta_memory_request_pkt2, sta_memory_response_pkt2>(
@@ -56,7 +70,26 @@ void quote_server::impl::add_data_handlers()
         *this, [this](server_module&, auto& req, auto& resp) {
             return with_market_files(req.market, [&](q_market_data& f) { return f.recv_lately_days_request(req, resp); });
         });
-    QS_MODULE_ANSWER(section_status_request_pkt2, section_status_response_pkt2, recv_section_status_request);
+    // A section with sessions of its own has its phase; any other one its market's.
+    handlers[section_status_request_pkt2::ID] = answer_with<section_status_request_pkt2, section_status_response_pkt2>(
+        *this, [this](auto& req, auto& resp) {
+            section_status_response_pkt2 known;
+            if (module.recv_section_status_request(req, known) >= 100) {
+                log_event("request %08x not answered: unknown section %04x", section_status_request_pkt2::ID, req.secid);
+                return false;
+            }
+            resp.secid = req.secid;
+            for (const auto& status : pushes->market_statuses())
+                if (status.market == req.secid >> 8) {
+                    resp.date = status.date;
+                    resp.time = status.time;
+                    resp.status = status.status;
+                }
+            for (const auto& status : pushes->section_statuses())
+                if (status.secid == req.secid)
+                    resp.status = status.status;
+            return true;
+        });
     QS_INTRADAY_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
     QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);
     QS_INTRADAY_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);

@@ -1,11 +1,42 @@
-// The local date and time of the injectable clock, as the packets carry them.
+// The server's trading clock, read from the injectable clock: the trading day it serves and the
+// time on it, as the packets carry them. On a trading day from its new-day hour (09:00) on, it
+// serves that day at the clock's time. Before that hour, on a weekend and on a holiday it
+// serves the last trading day before, closed: its clock stands after that day's last session
+// (15:30), so that the day's minutes, ticks and rankings are all there.
 #pragma once
 
+#include <chrono>
+
+#include "base/clock.h"
 #include "base/xdate.h"
 
 namespace quote_server {
 
+struct trading_clock_reading {
+    qen::xdate day;
+    qen::xtime time;
+    bool live = false;  // the day served is the clock's own day: its sessions run by the clock
+};
+
+trading_clock_reading trading_clock();
+// The trading clock at a local date and time.
+trading_clock_reading trading_clock_at(const qen::xdate& date, const qen::xtime& time);
 qen::xdate local_date();
 qen::xtime local_time();
+
+// The wall-clock point of `time` on the last trading day on or before the local date of `now`.
+qen::clock::wall_point on_last_trading_day(qen::clock::wall_point now, const qen::xtime& time);
+
+// A clock that runs with the system's from another starting point: the server's clock set
+// into a session for demonstrations, running on from there.
+class shifted_clock final : public qen::clock {
+public:
+    explicit shifted_clock(wall_point start) : m_offset(start - std::chrono::system_clock::now()) {}
+    wall_point wall() const override { return std::chrono::system_clock::now() + m_offset; }
+    mono_point mono() const override { return std::chrono::steady_clock::now(); }
+
+private:
+    std::chrono::system_clock::duration m_offset;
+};
 
 }  // namespace quote_server

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "base/clock.h"
@@ -20,16 +22,11 @@ namespace quote_server {
 
 namespace {
 
-constexpr uint8_t trading = 2;
 constexpr uint32_t minute_seconds = 60;
-// A push stands for a snapshot of every three seconds: a twentieth of a minute's trading.
-constexpr double push_minutes = 1.0 / 20;
-// How far a trade lands from the course, in ticks either way.
-constexpr double trade_ticks = 2.5;
 
 qen::xtime time_of_seconds(uint32_t seconds)
 {
-    return qen::xtime(static_cast<uint8_t>(seconds / 3600), static_cast<uint8_t>(seconds / 60 % 60),
+    return qen::xtime(static_cast<uint8_t>(seconds / 3600 % 24), static_cast<uint8_t>(seconds / 60 % 60),
                       static_cast<uint8_t>(seconds % 60));
 }
 
@@ -55,27 +52,15 @@ dm_rec_info carried(const dm_rec_info& listed, std::initializer_list<uint16_t> i
     return fields;
 }
 
-// The times of the session up to `now`: each minute of the auction windows, and the middle
-// of each trading minute.
-std::vector<qen::xtime> session_times(const q_symbol& symbol, const qen::xtime& now)
+// The symbol's trading minutes: where each starts, and whether it trades continuously.
+std::vector<trading_minute> trading_minutes(const q_symbol& symbol)
 {
-    std::vector<qen::xtime> times;
-    auto add = [&](const qen::xtime& t) {
-        if (t.isvalid() && t <= now)
-            times.push_back(t);
-    };
-    if (symbol.get_auction() != 0) {
-        const auction_time_t& w = symbol.get_market()->get_auction_time();
-        for (const auto& [begin, end] : {std::pair{w.preopen_begin, w.preopen_end}, {w.preclose_begin, w.preclose_end}})
-            if (!begin.isempty())
-                for (uint32_t s = begin.seconds(); s <= end.seconds(); s += minute_seconds)
-                    add(time_of_seconds(s));
+    std::vector<trading_minute> minutes;
+    for (int p = 0; p < symbol.get_total_min_count(); ++p) {
+        const uint32_t start = symbol.get_min_trade_time_by_pos(p).seconds();
+        minutes.push_back({start, !in_auction(symbol, time_of_seconds(start + minute_seconds / 2))});
     }
-    for (int p = 0; p < symbol.get_total_min_count(); ++p)
-        add(time_of_seconds(symbol.get_min_trade_time_by_pos(p).seconds() + minute_seconds / 2));
-    std::sort(times.begin(), times.end());
-    times.erase(std::unique(times.begin(), times.end()), times.end());
-    return times;
+    return minutes;
 }
 
 bool holds_intraday_data(q_symbol& symbol)
@@ -91,59 +76,163 @@ bool holds_intraday_data(q_symbol& symbol)
 }  // namespace
 
 market_pushes::market_pushes(server_module& module, const market_model& model, uint64_t seed)
-    : m_module(module), m_model(model), m_seed(seed), m_random(seed, "pushes")
+    : m_module(module), m_model(model), m_seed(seed)
 {
 }
 
-market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol& found)
+std::shared_ptr<const day_trades> market_pushes::trades_of(const symbol_info& symbol, q_symbol& found)
+{
+    auto& made = m_trades[symbol];
+    if (made)
+        return made;
+    const auto& bars = m_model.day_bars(symbol);
+    const bar_values last = bars.empty() ? bar_values{} : bars.back();
+    const int minutes = found.get_total_min_count();
+    trade_terms terms;
+    terms.tick = m_model.tick(symbol);
+    terms.band = day_band(last.close, m_model.limit(symbol), terms.tick);
+    terms.minute_volume = last.volume / std::max(minutes, 1);
+    terms.course = m_model.course(symbol, local_date(), minutes);
+    made = std::make_shared<day_trades>(m_seed, symbol, local_date(), terms, trading_minutes(found));
+    return made;
+}
+
+market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol& found, bool leave_latest)
 {
     auto it = m_walks.find(symbol);
-    if (it == m_walks.end()) {
-        walk w;
-        const auto& bars = m_model.day_bars(symbol);
-        const bar_values last = bars.empty() ? bar_values{} : bars.back();
-        const int minutes = found.get_total_min_count();
-        w.prev_close = last.close;
-        w.prev_settlement = day_settlement(last);
-        w.tick = m_model.tick(symbol);
-        w.band = day_band(w.prev_close, m_model.limit(symbol), w.tick);
-        w.minute_volume = last.volume / std::max(minutes, 1);
-        w.course = m_model.course(symbol, local_date(), minutes);
-        w.open = w.price = w.high = w.low = w.band.clamp(on_tick(w.course->open, w.tick));
-        it = m_walks.emplace(symbol, w).first;
-        replay_session(symbol, found, it->second);
+    if (it != m_walks.end())
+        return it->second;
+    walk w;
+    const auto& bars = m_model.day_bars(symbol);
+    const bar_values last = bars.empty() ? bar_values{} : bars.back();
+    const int minutes = found.get_total_min_count();
+    w.prev_close = last.close;
+    w.prev_settlement = day_settlement(last);
+    w.tick = m_model.tick(symbol);
+    w.band = day_band(w.prev_close, m_model.limit(symbol), w.tick);
+    w.minute_volume = last.volume / std::max(minutes, 1);
+    w.course = m_model.course(symbol, local_date(), minutes);
+    w.open = w.price = w.high = w.low = w.band.clamp(on_tick(w.course->open, w.tick));
+    w.index = !m_model.members(symbol).empty();
+    if (w.index) {
+        for (const auto& member : m_model.members(symbol))
+            if (const auto m = m_module.find_symbol(member.symbol))
+                w.members.push_back(trades_of(member.symbol, *m));
+    } else {
+        w.trades = trades_of(symbol, found);
     }
+    w.hours = hours_of(*found.get_market());
+    // The day's beats: each minute of the auction windows, and each trade of continuous trading.
+    if (found.get_auction() != 0) {
+        const auction_time_t& a = found.get_market()->get_auction_time();
+        for (const auto& [begin, end] : {std::pair{a.preopen_begin, a.preopen_end}, {a.preclose_begin, a.preclose_end}})
+            if (!begin.isempty())
+                for (uint32_t s = begin.seconds(); s <= end.seconds(); s += minute_seconds)
+                    w.beats.push_back({time_of_seconds(s), 0, -1, -1});
+    }
+    // A plain symbol's trades say when it trades; an index steps with its members' trades.
+    const auto day_minutes = trading_minutes(found);
+    for (size_t m = 0; m < day_minutes.size(); ++m) {
+        const int minute = static_cast<int>(m);
+        if (w.trades) {
+            const auto trades = w.trades->of_minute(minute);
+            for (size_t slot = 0; slot < trades.size(); ++slot)
+                w.beats.push_back({trades[slot].time, 0, minute, static_cast<int>(slot)});
+        } else if (day_minutes[m].continuous) {
+            for (int slot = 0; slot < day_trades::per_minute; ++slot)
+                w.beats.push_back({time_of_seconds(day_minutes[m].start + 1 + day_trades::spacing_seconds * slot), 0,
+                                   minute, slot});
+        } else if (m + 1 == day_minutes.size()) {
+            w.beats.push_back({time_of_seconds(day_minutes[m].start + minute_seconds), 0, minute, 0});
+        }
+    }
+    // The closing match takes the place of the auction's last step.
+    std::erase_if(w.beats, [&](const beat& b) {
+        return b.slot < 0 && std::any_of(w.beats.begin(), w.beats.end(), [&](const beat& t) {
+                   return t.slot >= 0 && t.time == b.time;
+               });
+    });
+    for (beat& b : w.beats)
+        b.order = day_seconds(w.hours, b.time);
+    std::stable_sort(w.beats.begin(), w.beats.end(), [](const beat& x, const beat& y) { return x.order < y.order; });
+    it = m_walks.emplace(symbol, std::move(w)).first;
+    replay_session(symbol, found, it->second, leave_latest);
     return it->second;
 }
 
-void market_pushes::replay_session(const symbol_info& symbol, q_symbol& found, walk& w)
+size_t market_pushes::beats_due(const walk& w) const
 {
-    if (!sessions_within_a_day(symbol.market) || !found.get_active_memory_rec_info() || holds_intraday_data(found))
-        return;
-    // The same seed, symbol and day give the same session; each step a minute's trading.
-    seeded_random random(m_seed, "session " + std::to_string(symbol.market) + symbol.code + local_date().tostr());
-    for (const qen::xtime& time : session_times(found, local_time())) {
+    const trading_clock_reading clock = trading_clock();
+    if (!clock.live)
+        return w.beats.size();
+    // A morning day starts at its pre-open: the hours before it belong to no session yet.
+    const bool evening_start = w.hours.day_start.seconds() >= 12 * 3600;
+    if (!evening_start && clock.time < w.hours.day_start)
+        return 0;
+    const uint32_t now = day_seconds(w.hours, clock.time);
+    return static_cast<size_t>(
+        std::upper_bound(w.beats.begin(), w.beats.end(), now, [](uint32_t t, const beat& b) { return t < b.order; }) -
+        w.beats.begin());
+}
+
+void market_pushes::replay_session(const symbol_info& symbol, q_symbol& found, walk& w, bool leave_latest)
+{
+    const bool feed = sessions_within_a_day(symbol.market) && found.get_active_memory_rec_info() &&
+                      !holds_intraday_data(found);
+    const size_t due = leave_latest || !feed ? std::max<size_t>(beats_due(w), 1) - 1 : beats_due(w);
+    for (; w.next < due; ++w.next) {
+        const beat& b = w.beats[w.next];
+        // An index's volume is its members' at any time: one step at the end of each minute does.
+        if (w.index && b.slot >= 0 && w.next + 1 < due && w.beats[w.next + 1].minute == b.minute)
+            continue;
         memory_broadcast_pkt2 snapshot;
-        step(symbol, found, w, time, 1, random, snapshot);
-        m_module.recv_new_active_memory(snapshot);
+        step(symbol, found, w, b, snapshot);
+        if (feed)
+            m_module.recv_new_active_memory(snapshot);
     }
 }
 
-void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk& w, const qen::xtime& time,
-                         double minutes, seeded_random& random, memory_broadcast_pkt2& out)
+const std::vector<trade>& market_pushes::trades_in_minute(walk& w, int minute)
+{
+    if (w.cached_minute != minute) {
+        w.minute_trades = w.cached_minute + 1 == minute ? std::move(w.next_minute_trades) : w.trades->of_minute(minute);
+        w.next_minute_trades = w.trades->of_minute(minute + 1);
+        w.cached_minute = minute;
+    }
+    return w.minute_trades;
+}
+
+std::optional<trade> market_pushes::trade_after(walk& w, int minute, int slot)
+{
+    const auto& now = trades_in_minute(w, minute);
+    if (static_cast<size_t>(slot + 1) < now.size())
+        return now[static_cast<size_t>(slot) + 1];
+    if (!w.next_minute_trades.empty())
+        return w.next_minute_trades.front();
+    // The minutes of the closing auction trade nothing: the next trade is after them.
+    for (int m = minute + 2; m < w.trades->minute_count(); ++m)
+        if (const auto later = w.trades->of_minute(m); !later.empty())
+            return later.front();
+    return std::nullopt;
+}
+
+void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk& w, const beat& b,
+                         memory_broadcast_pkt2& out)
 {
     const dm_rec_info& listed = *found.get_active_memory_rec_info();
     out = memory_broadcast_pkt2();
     out.sym = symbol;
-    if (in_auction(found, time)) {
+    if (b.slot < 0) {
         // The indicative price stays a few ticks from the open; the matched volume grows and
         // one side keeps an unmatched rest.
+        seeded_random random(m_seed, "auction " + std::to_string(symbol.market) + symbol.code + local_date().tostr() +
+                                         std::to_string(b.time.get_time()));
         const double price = w.band.clamp(on_tick(w.open + w.tick * random.between(-3, 3), w.tick));
         const double rest = std::floor(random.between(0, 3000));
         const bool bids_left = random.below(2) == 0;
         w.auction_volume += std::floor(random.between(100, 5000));
         out.rs = blank_records(carried(listed, {101, 102, 111, 112, 131, 132, 133, 134}), 1);
-        put_time(out.rs, 0, 101, time);
+        put_time(out.rs, 0, 101, b.time);
         put_date(out.rs, 0, 102, local_date());
         put_number(out.rs, 0, 111, price);
         put_number(out.rs, 0, 112, price);
@@ -153,23 +242,42 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         put_number(out.rs, 0, 134, bids_left ? 0 : rest);
         return;
     }
-    // A trade a few ticks from where the day's course stands at this time, within the limits.
-    const int position = found.get_min_pos_by_trade_time(time);
-    const double minute_start = position < 0 ? 0 : found.get_min_trade_time_by_pos(position).seconds();
-    const double into_minute = position < 0 ? 0 : (time.seconds() - minute_start) / minute_seconds;
     const double before = w.price;
-    w.price = w.band.clamp(
-        on_tick(w.course->at(position, into_minute) + w.tick * random.between(-trade_ticks, trade_ticks), w.tick));
+    double bid = 0, ask = 0;
+    if (w.index) {
+        // The members' volume and amount so far; the value on the members' course.
+        traded_so_far sum;
+        for (const auto& member : w.members) {
+            const traded_so_far m = member->through(b.minute, b.time.seconds());
+            sum.volume += m.volume;
+            sum.amount += m.amount;
+        }
+        w.volume = sum.volume;
+        w.amount = sum.amount;
+        w.price = on_tick(w.course->at(b.minute, static_cast<double>(b.slot + 1) / day_trades::per_minute), w.tick);
+    } else {
+        const trade t = trades_in_minute(w, b.minute)[static_cast<size_t>(b.slot)];
+        w.price = t.price;
+        w.volume += t.volume;
+        w.amount += t.volume * t.price;
+        // The quotes the next trade meets: a buy takes the ask, a sell hits the bid. A trade
+        // is told a buy or a sell against the quotes that stood before it.
+        if (const auto next = trade_after(w, b.minute, b.slot)) {
+            bid = next->buy ? next->price - w.tick : next->price;
+            ask = next->buy ? next->price : next->price + w.tick;
+        }
+    }
     w.high = std::max(w.high, w.price);
     w.low = std::min(w.low, w.price);
-    const double traded = whole_lots(w.minute_volume * minutes * random.between(0.5, 1.5));
-    w.volume += traded;
-    w.amount += traded * w.price;
     ++w.steps;
 
     const uint16_t price_item = found.get_price_itemno();
-    out.rs = blank_records(carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 211, 214, 221, 340}), 1);
-    put_time(out.rs, 0, 101, time);
+    out.rs = bid > 0 ? blank_records(carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 111, 112, 211, 214,
+                                                      221, 340}),
+                                     1)
+                     : blank_records(
+                           carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 211, 214, 221, 340}), 1);
+    put_time(out.rs, 0, 101, b.time);
     put_date(out.rs, 0, 102, local_date());
     put_number(out.rs, 0, price_item, w.price);
     put_number(out.rs, 0, 104, w.open);
@@ -177,6 +285,10 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     put_number(out.rs, 0, 320, w.prev_settlement);
     put_number(out.rs, 0, 107, w.high);
     put_number(out.rs, 0, 108, w.low);
+    if (bid > 0) {
+        put_number(out.rs, 0, 111, bid);
+        put_number(out.rs, 0, 112, ask);
+    }
     put_number(out.rs, 0, 211, w.volume);
     put_number(out.rs, 0, 214, w.amount);
     // The volume base is the day before's volume (the volume ratio compares today's pace with
@@ -204,14 +316,22 @@ day_move market_pushes::today_move(const symbol_info& symbol)
     return move_of(w.prev_close, w.price, w.band);
 }
 
-bool market_pushes::next_snapshot(const symbol_info& symbol, memory_broadcast_pkt2& out)
+std::vector<memory_broadcast_pkt2> market_pushes::due_snapshots(const symbol_info& symbol, bool ahead)
 {
+    std::vector<memory_broadcast_pkt2> out;
     const auto found = m_module.find_symbol(symbol);
     if (!found || !found->get_active_memory_rec_info())
-        return false;
+        return out;
     std::lock_guard guard(m_mutex);
-    step(symbol, *found, walk_of(symbol, *found), local_time(), push_minutes, m_random, out);
-    return true;
+    walk& w = walk_of(symbol, *found, true);
+    size_t due = beats_due(w);
+    if (ahead && due <= w.next && w.next < w.beats.size())
+        due = w.next + 1;
+    for (; w.next < due; ++w.next) {
+        out.emplace_back();
+        step(symbol, *found, w, w.beats[w.next], out.back());
+    }
+    return out;
 }
 
 std::vector<ta_memory_broadcast_pkt2> market_pushes::ta_memory_of(const symbol_info& symbol, ta_memory_mark mark)
@@ -255,16 +375,48 @@ bool market_pushes::next_signal(const symbol_info& symbol, ta_signal_broadcast_p
 
 std::vector<market_status_broadcast_pkt2> market_pushes::market_statuses() const
 {
+    const trading_clock_reading clock = trading_clock();
     std::vector<uint8_t> markets;
     m_module.get_all_markets(markets);
     std::vector<market_status_broadcast_pkt2> out;
     for (const uint8_t market : markets) {
+        const auto found = m_module.find_market(market);
+        if (!found)
+            continue;
         market_status_broadcast_pkt2 pkt;
         pkt.market = market;
-        pkt.date = local_date();
-        pkt.time = local_time();
-        pkt.status = trading;
+        pkt.date = clock.day;
+        pkt.time = clock.time;
+        pkt.status = static_cast<uint8_t>(clock.live ? phase_at(hours_of(*found), clock.time) : market_phase::closed);
         out.push_back(pkt);
+    }
+    return out;
+}
+
+std::vector<section_status_broadcast_pkt2> market_pushes::section_statuses() const
+{
+    const trading_clock_reading clock = trading_clock();
+    std::vector<uint8_t> markets;
+    m_module.get_all_markets(markets);
+    std::vector<section_status_broadcast_pkt2> out;
+    for (const uint8_t market : markets) {
+        const auto found = m_module.find_market(market);
+        if (!found)
+            continue;
+        std::vector<section_t> sections;
+        found->get_section_vector(sections);
+        for (const auto& section : sections) {
+            section_time_t own;
+            if (!found->get_section_time(section.id, own) || own == found->get_sessions())
+                continue;
+            section_status_broadcast_pkt2 pkt;
+            pkt.secid = section.id;
+            pkt.date = clock.day;
+            pkt.time = clock.time;
+            pkt.status = static_cast<uint8_t>(clock.live ? phase_at(hours_of(*found, section.id), clock.time)
+                                                         : market_phase::closed);
+            out.push_back(pkt);
+        }
     }
     return out;
 }

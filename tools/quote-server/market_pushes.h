@@ -1,20 +1,28 @@
-// The server's moving market: each symbol follows today's course of the market model from its
-// last generated close, each push a few ticks around it, within the daily limit, with volume
-// and amount only rising through the day, and calls an auction in its market's auction windows;
-// signals follow the walk; the analysis snapshots change with the day. The packets are built here; the server feeds
-// them to its module and sends them. A symbol met for the first time brings the module's
-// intraday stores up to the clock with the snapshots of its session so far.
+// The server's moving market: each symbol trades on today's course of the market model from
+// its last generated close, one trade every three seconds of continuous trading, within the
+// daily limit, at the bid or at the ask (day_trades.h), and calls an auction in its market's
+// auction windows. The trades lie at fixed times of the day, so that the clock alone says how
+// far the day has gone: a push sends the trades the clock has reached since the last one, and
+// the day's volume and amount are the sums of its trades, however often the server restarts. An
+// index trades its members' volume and amount and moves with their course. Signals follow the
+// walk; the analysis snapshots change with the day. The packets are built here; the server
+// feeds them to its module and sends them. A symbol met for the first time brings the module's
+// intraday stores up to the clock with the trades of its day so far.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/symbol_info.h"
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/day_trades.h"
 #include "tools/quote-server/market_model.h"
+#include "tools/quote-server/market_sessions.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/seeded_random.h"
 
@@ -28,16 +36,21 @@ class market_pushes {
 public:
     market_pushes(server_module& module, const market_model& model, uint64_t seed);
 
-    // False for a symbol the module does not know.
-    bool next_snapshot(const symbol_info& symbol, memory_broadcast_pkt2& out);
+    // The snapshots of the trades and auction steps the clock reached since the symbol's last
+    // push, in order; none for a symbol the module does not know. `ahead`: when the clock has
+    // reached none, the day's next one (a push driven by hand, without a running clock).
+    std::vector<memory_broadcast_pkt2> due_snapshots(const symbol_info& symbol, bool ahead);
     // The analysis snapshots of the symbol's periods whose states changed (a new day) since
     // they were last stored in the server's module, or last pushed: the states of a period
     // are fixed by the seed, the symbol, the period and the day (analysis_states.h).
     enum class ta_memory_mark { stored, pushed };
     std::vector<ta_memory_broadcast_pkt2> ta_memory_of(const symbol_info& symbol, ta_memory_mark mark);
     bool next_signal(const symbol_info& symbol, ta_signal_broadcast_pkt2& out);
-    // Every market trading, at the clock's date and time.
+    // Each market's phase at the trading clock (market_sessions.h): its status, with the day
+    // served and the clock's time.
     std::vector<market_status_broadcast_pkt2> market_statuses() const;
+    // The same for each section of a market that keeps sessions of its own.
+    std::vector<section_status_broadcast_pkt2> section_statuses() const;
     std::vector<market_action_broadcast_pkt2> market_actions() const;
     // Starts the symbol's walk when it has none yet, catching its session up (see above).
     void catch_up(const symbol_info& symbol);
@@ -46,6 +59,12 @@ public:
     day_move today_move(const symbol_info& symbol);
 
 private:
+    // A step of the day: an auction step (slot -1) or the trade `slot` of trading minute `minute`.
+    struct beat {
+        qen::xtime time;
+        uint32_t order = 0;  // the seconds since the day's start (market_sessions.h)
+        int minute = -1, slot = -1;
+    };
     struct walk {
         double prev_close = 0, prev_settlement = 0, open = 0, price = 0, high = 0, low = 0, volume = 0, amount = 0;
         double auction_volume = 0;
@@ -54,23 +73,39 @@ private:
         price_band band;
         double minute_volume = 0;  // what a minute trades on the day before's volume
         std::shared_ptr<const day_course> course;
+        std::shared_ptr<const day_trades> trades;  // a plain symbol's
+        std::vector<std::shared_ptr<const day_trades>> members;  // an index's, with their shares
+        bool index = false;
+        market_hours hours;
+        std::vector<beat> beats;
+        size_t next = 0;  // the first beat not taken yet
+        int cached_minute = -2;
+        std::vector<trade> minute_trades, next_minute_trades;
     };
-    walk& walk_of(const symbol_info& symbol, q_symbol& found);
-    // The snapshots of the session from the pre-open auction to the clock, fed to the module
-    // (not sent), unless its stores already hold today's intraday data (a restart that day).
-    void replay_session(const symbol_info& symbol, q_symbol& found, walk& w);
-    // One step of the walk at a time of day: an auction step inside the symbol's auction
-    // windows, else a trade of `minutes` minutes' volume; the snapshot carries the items the
-    // step changed.
-    void step(const symbol_info& symbol, const q_symbol& found, walk& w, const qen::xtime& time, double minutes,
-              seeded_random& random, memory_broadcast_pkt2& out);
+    // `leave_latest`: the replay of a new walk leaves the latest step the clock reached to the
+    // push that asked for the walk, so that the push has it to send.
+    walk& walk_of(const symbol_info& symbol, q_symbol& found, bool leave_latest = false);
+    std::shared_ptr<const day_trades> trades_of(const symbol_info& symbol, q_symbol& found);
+    // The beats of the trading clock's day up to its time (every beat of a day served closed).
+    size_t beats_due(const walk& w) const;
+    // The steps of the session from the pre-open auction to the clock, fed to the module
+    // (not sent), unless its stores already hold today's intraday data (a restart that day);
+    // the walk stands at the clock either way (see walk_of). An index takes one step a minute.
+    // Stores that are not fed (a market whose day crosses midnight) leave the latest step to the
+    // next push too.
+    void replay_session(const symbol_info& symbol, q_symbol& found, walk& w, bool leave_latest);
+    // The step of one beat; the snapshot carries the items the step changed.
+    void step(const symbol_info& symbol, const q_symbol& found, walk& w, const beat& b, memory_broadcast_pkt2& out);
+    const std::vector<trade>& trades_in_minute(walk& w, int minute);
+    // The trade after trade `slot` of minute `minute`; none at the day's end.
+    std::optional<trade> trade_after(walk& w, int minute, int slot);
 
     server_module& m_module;
     const market_model& m_model;
     const uint64_t m_seed;
     std::mutex m_mutex;
-    seeded_random m_random;
     std::map<symbol_info, walk> m_walks;
+    std::map<symbol_info, std::shared_ptr<const day_trades>> m_trades;
     std::map<std::pair<symbol_info, uint16_t>, qen::xdate> m_ta_stored, m_ta_pushed;
 };
 

@@ -1,8 +1,10 @@
-// One push round: a snapshot of every registered symbol to the quote connections that
-// registered it, after the server's own stores took it in, and every few rounds its analysis
-// snapshots that changed; to every logged-in quote connection every few rounds the market status and a
-// signal. Market actions go out only when a test asks for one.
+// One push round: the trades the clock reached of every registered symbol to the quote
+// connections that registered it, after the server's own stores took them in, and every few
+// rounds its analysis snapshots that changed; to every logged-in quote connection every few
+// rounds the market and section statuses and a signal. Market actions go out only when a test
+// asks for one.
 #include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/market_sessions.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -13,18 +15,24 @@ constexpr uint64_t analysis_every = 5;
 constexpr uint64_t signal_every = 20;
 }  // namespace
 
-void quote_server::impl::push_round()
+market_status_broadcast_pkt2 for_own_stores(market_status_broadcast_pkt2 status)
+{
+    // The server's stores take every trade it makes, in whatever phase its clients are told of.
+    status.status = static_cast<uint8_t>(market_phase::trading);
+    return status;
+}
+
+void quote_server::impl::push_round(bool ahead)
 {
     std::lock_guard guard(order_mutex);
     const uint64_t round = rounds++;
     const auto subscribers = sessions.subscribers();
     for (const auto& [symbol, connections] : subscribers) {
-        memory_broadcast_pkt2 snapshot;
-        if (!pushes->next_snapshot(symbol, snapshot))
-            continue;
-        module.recv_new_active_memory(snapshot);
-        for (const uint32_t c : connections)
-            send(c, snapshot, 0);
+        for (auto& snapshot : pushes->due_snapshots(symbol, ahead)) {
+            module.recv_new_active_memory(snapshot);
+            for (const uint32_t c : connections)
+                send(c, snapshot, 0);
+        }
         if (round % analysis_every == 0) {
             store_ta_memory(symbol);
             for (auto& analysis : pushes->ta_memory_of(symbol, market_pushes::ta_memory_mark::pushed))
@@ -38,11 +46,14 @@ void quote_server::impl::push_round()
         for (const uint32_t c : listeners)
             send(c, packet, 0);
     };
-    if (round % status_every == 0)
+    if (round % status_every == 0) {
         for (auto& status : pushes->market_statuses()) {
-            module.recv_new_market_status(status);
+            module.recv_new_market_status(for_own_stores(status));
             to_all(status);
         }
+        for (auto& status : pushes->section_statuses())
+            to_all(status);
+    }
     if (round % signal_every == 0 && !subscribers.empty()) {
         ta_signal_broadcast_pkt2 signal;
         if (pushes->next_signal(subscribers.begin()->first, signal)) {

@@ -209,7 +209,7 @@ bool quote_server::start()
         if (!line.empty())
             d.notifications.push_back(line);
     for (const auto& status : d.pushes->market_statuses())
-        d.module.recv_new_market_status(status);
+        d.module.recv_new_market_status(for_own_stores(status));
     // The day's signal lists start long enough for a client to read them page by page.
     for (const auto& market : installation.markets) {
         std::vector<symbol_info> symbols;
@@ -291,7 +291,7 @@ uint64_t quote_server::requests_seen(uint32_t packet_id) const
 void quote_server::push_now()
 {
     if (m_impl->started)
-        m_impl->push_round();
+        m_impl->push_round(true);
 }
 
 bool quote_server::push_market_action(uint8_t market, uint8_t action)

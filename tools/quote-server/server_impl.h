@@ -18,6 +18,7 @@
 #include "base/dmresult.h"
 #include "base/logfile.h"
 #include "platform/codec/pkt/npktbase.h"
+#include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/client_sessions.h"
 #include "tools/quote-server/fault_plan.h"
 #include "tools/quote-server/market_model.h"
@@ -55,7 +56,9 @@ struct quote_server::impl {
     void answer(uint32_t connection, const qen::net::packetinfo_t& info, const qen::binbuffer& body);
     // Encodes and sends a packet with the given sequence number.
     bool send(uint32_t connection, qen::net::pkt::npktbase& packet, uint32_t seq);
-    void push_round();
+    // `ahead`: a round driven by hand brings each symbol's next trade when the clock has reached
+    // none (market_pushes::due_snapshots).
+    void push_round(bool ahead = false);
     bool push_market_action(uint8_t market, uint8_t action);
     // Brings the module's analysis snapshots of the symbol to the clock's day.
     void store_ta_memory(const symbol_info& symbol);
@@ -121,6 +124,10 @@ struct quote_server::impl {
     std::mutex order_mutex;
     session_keys keys;
 };
+
+// A market status as the server's own module takes it in: trading, so that its stores take
+// every trade the server makes; the clients are told the market's real phase.
+market_status_broadcast_pkt2 for_own_stores(market_status_broadcast_pkt2 status);
 
 template <class Req, class F>
 void quote_server::impl::decoded(const qen::net::packetinfo_t& info, const qen::binbuffer& body, F fill)

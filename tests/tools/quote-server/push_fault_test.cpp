@@ -73,9 +73,10 @@ TEST_F(server_test, the_push_thread_pushes_on_its_own_at_the_interval)
     ASSERT_TRUE(c->ask<register_symbol_response_pkt2>(reg));
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(c->all(memory_broadcast_pkt2::ID).empty()) << "the interval runs on the injected clock";
-    clock.advance(250ms);
-    ASSERT_TRUE(eventually([&] { return c->all(memory_broadcast_pkt2::ID).size() == 1; }));
-    clock.advance(250ms);
+    // A contract trades every three seconds: each round sends what the clock reached.
+    clock.advance(3s);
+    ASSERT_TRUE(eventually([&] { return c->all(memory_broadcast_pkt2::ID).size() == 1; })) << c->all(memory_broadcast_pkt2::ID).size();
+    clock.advance(3s);
     ASSERT_TRUE(eventually([&] { return c->all(memory_broadcast_pkt2::ID).size() == 2; }));
 }
 

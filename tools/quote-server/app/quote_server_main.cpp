@@ -1,10 +1,12 @@
 // quote-server: the loopback market-data server as a program.
 //   quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER] [--seed S]
-//                [--scale full|small] [--symbols N] [--market2-stocks 0|1]
+//                [--scale full|small] [--symbols N] [--market2-stocks 0|1] [--session-time HH:MM]
 // By default it serves the full market (every security of the exchanges' boards, their blocks
 // and indexes); --scale small serves the small made-up market of the unit tests, where
 // --symbols sets the number of plain stocks and --market2-stocks 0 leaves market 2's own
-// stocks out.
+// stocks out. --session-time sets the server's clock to that time of the last trading day
+// (today when the exchanges trade today), from where it runs on: a live session at any hour,
+// for demonstrations.
 // It prints the port it listens on, then runs until SIGINT or SIGTERM.
 #include <malloc.h>
 
@@ -12,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "base/clock.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/quote_server.h"
 
 namespace {
@@ -29,11 +34,23 @@ bool read_number(const char* text, unsigned long long limit, unsigned long long&
     return end != text && *end == '\0' && out <= limit;
 }
 
+// "HH:MM" of a day.
+bool read_time_of_day(const std::string& text, qen::xtime& out)
+{
+    unsigned long long hour = 0, minute = 0;
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || text.size() - colon != 3 ||
+        !read_number(text.substr(0, colon).c_str(), 23, hour) || !read_number(text.c_str() + colon + 1, 59, minute))
+        return false;
+    out = qen::xtime(static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), 0);
+    return true;
+}
+
 int usage()
 {
     std::fprintf(stderr,
                  "usage: quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER]"
-                 " [--seed S] [--scale full|small] [--symbols N] [--market2-stocks 0|1]\n");
+                 " [--seed S] [--scale full|small] [--symbols N] [--market2-stocks 0|1] [--session-time HH:MM]\n");
     return 2;
 }
 
@@ -58,6 +75,7 @@ int main(int argc, char** argv)
     options.log_folder = "quote-data/Log";
     options.data.market2_stocks = true;
     options.data.scale = quote_server::market_scale::full;
+    std::unique_ptr<quote_server::shifted_clock> session_clock;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -82,6 +100,9 @@ int main(int argc, char** argv)
             options.data.stock_symbols = static_cast<int>(n);
         else if (flag == "--market2-stocks" && read_number(value, 1, n))
             options.data.market2_stocks = n == 1;
+        else if (qen::xtime at; flag == "--session-time" && read_time_of_day(value, at))
+            session_clock = std::make_unique<quote_server::shifted_clock>(
+                quote_server::on_last_trading_day(std::chrono::system_clock::now(), at));
         else
             return usage();
     }
@@ -92,12 +113,18 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    // Every date and time the server serves comes from the process's clock: the snapshots, the
+    // statuses, the day it generates and the pushes' pace alike.
+    const qen::scoped_clock installed(session_clock ? static_cast<qen::clock&>(*session_clock) : qen::clock::current());
     quote_server::quote_server server(options);
     if (!server.start()) {
         std::fprintf(stderr, "quote-server: cannot start on %s:%u with data in %s\n", options.host.c_str(),
                      options.port, options.data_folder.c_str());
         return 1;
     }
+    const quote_server::trading_clock_reading day = quote_server::trading_clock();
+    std::printf("quote-server serves %s at %06u%s\n", day.day.tostr().c_str(), day.time.get_time(),
+                day.live ? "" : ", closed");
     std::printf("quote-server listening on %s:%u\n", options.host.c_str(), server.port());
     std::fflush(stdout);
     // Signals only set the flag; the wait is a plain sleep that a signal cuts short.

@@ -1,0 +1,248 @@
+// The server's trading day as a client sees it: the status of each market and section through
+// a day and on days without trading, and one day's trades, whose volume and amount are the sums
+// of the ticks and of the minutes served, through pushes, a reconnect and a restart.
+#include <cmath>
+#include <map>
+
+#include "server_harness.h"
+#include "tools/quote-server/market_model.h"
+#include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/record_builder.h"
+
+namespace server_test {
+namespace {
+
+using namespace std::chrono_literals;
+using quote_server::number_at;
+
+constexpr uint8_t auction = 1, trading = 2, pause = 3, closed = 4;
+
+TEST_F(server_test, each_market_reports_its_phase_of_the_day_and_a_day_without_trading_is_served_closed)
+{
+    start_server();
+    auto client = quote_connection();
+    struct status_case {
+        int month, day, hour, minute;
+        uint8_t market;
+        uint8_t status;
+        uint32_t served_day, served_time;
+    };
+    // 2024-03-15 is a Friday; 2024-04-04 a holiday (a Thursday).
+    const status_case cases[] = {
+        {3, 15, 8, 30, 1, closed, 20240314, 153000},  // before the day begins: the day before
+        {3, 15, 9, 20, 1, auction, 20240315, 92000},
+        {3, 15, 9, 27, 1, pause, 20240315, 92700},  // the auction is over, the open not yet
+        {3, 15, 10, 0, 1, trading, 20240315, 100000},
+        {3, 15, 12, 0, 1, pause, 20240315, 120000},
+        {3, 15, 14, 58, 1, auction, 20240315, 145800},
+        {3, 15, 15, 10, 1, closed, 20240315, 151000},
+        {3, 16, 10, 0, 1, closed, 20240315, 153000},  // a Saturday
+        {4, 4, 10, 0, 1, closed, 20240403, 153000},   // a holiday
+        {4, 4, 10, 0, 5, closed, 20240403, 153000},
+        {3, 15, 10, 20, 5, pause, 20240315, 102000},  // the futures' morning break
+        {3, 15, 14, 0, 5, trading, 20240315, 140000},
+        {3, 15, 21, 30, 5, trading, 20240315, 213000},  // the night session
+        {3, 15, 21, 30, 1, closed, 20240315, 213000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.month) + "-" + std::to_string(c.day) + " " + std::to_string(c.hour) + ":" +
+                     std::to_string(c.minute) + " market " + std::to_string(c.market));
+        clock.set_local(2024, c.month, c.day, c.hour, c.minute, 0);
+        market_status_request_pkt2 req;
+        req.market = c.market;
+        const auto resp = client->ask<market_status_response_pkt2>(req);
+        ASSERT_TRUE(resp);
+        EXPECT_EQ(resp->status, c.status);
+        EXPECT_EQ(resp->date.get_date(), c.served_day);
+        EXPECT_EQ(resp->time.get_time(), c.served_time);
+    }
+
+    // The bond section trades half an hour after the market closed; the pushes say so too.
+    clock.set_local(2024, 3, 15, 15, 20, 0);
+    section_status_request_pkt2 bonds;
+    bonds.secid = 0x0103;
+    const auto section = client->ask<section_status_response_pkt2>(bonds);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->status, trading);
+    server->push_now();
+    const auto pushed = client->wait<section_status_broadcast_pkt2>();
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->secid, 0x0103);
+    EXPECT_EQ(pushed->status, trading);
+    const auto market = client->wait<market_status_broadcast_pkt2>();
+    ASSERT_TRUE(market);
+    EXPECT_EQ(market->status, closed);
+}
+
+// What the server serves of one symbol's day, as a client reads it back.
+struct served_day {
+    double volume = 0, amount = 0;  // the snapshot's
+    std::vector<std::tuple<uint32_t, double, double, int>> ticks;  // time, price, volume, side
+    double tick_volume = 0;
+    double last_minute_volume = 0;  // the minutes carry the day's running total
+    size_t minutes = 0;
+    qen::xtime first_tick;
+};
+
+class trading_day : public server_test {
+protected:
+    served_day read_day(raw_client& client, const symbol_info& symbol)
+    {
+        served_day day;
+        act_memory_request_pkt2 memory;
+        memory.sym = symbol;
+        const auto snapshot = client.ask<act_memory_response_pkt2>(memory);
+        EXPECT_TRUE(snapshot);
+        if (!snapshot)
+            return day;
+        day.volume = number_at(snapshot->rs, 0, 211);
+        day.amount = number_at(snapshot->rs, 0, 214);
+        tick_request_pkt2 ticks;
+        ticks.sym = symbol;
+        ticks.date = today;
+        ticks.mode = 0;
+        ticks.count = -1;
+        if (const auto resp = client.ask<tick_response_pkt2>(ticks)) {
+            const auto& rs = resp->head;
+            for (uint32_t i = 0; i < rs.get_reccount(); ++i) {
+                const int row = static_cast<int>(i);
+                const double volume = number_at(rs, row, 213);
+                day.ticks.emplace_back(field_of<qen::xtime>(rs, row, 101).get_time(), number_at(rs, row, 103), volume,
+                                       static_cast<int>(field_of<uint8_t>(rs, row, 198)));
+                day.tick_volume += volume;
+            }
+            if (rs.get_reccount() > 0)
+                day.first_tick = field_of<qen::xtime>(rs, 0, 101);
+        }
+        min_request_pkt2 minutes;
+        minutes.sym = symbol;
+        minutes.date = today;
+        if (const auto resp = client.ask<min_response_pkt2>(minutes)) {
+            day.minutes = resp->rs.get_reccount();
+            if (day.minutes > 0)
+                day.last_minute_volume = number_at(resp->rs, static_cast<int>(day.minutes) - 1, 211);
+        }
+        return day;
+    }
+
+    // Volumes travel as 32-bit floats: equal to their seventh digit.
+    static void expect_same_volume(double a, double b, const char* what)
+    {
+        EXPECT_NEAR(a, b, std::max(std::abs(a), 1.0) * 2e-6) << what;
+    }
+
+    const qen::xdate today{20240315};
+    const symbol_info stock{1, "000001"};
+    const symbol_info index{1, "399001"};
+};
+
+TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_pushes_reconnects_and_restarts)
+{
+    // Asked for first at 10:00: the day from the pre-open auction on is there.
+    start_server();
+    auto client = quote_connection();
+    const served_day first = read_day(*client, stock);
+    EXPECT_EQ(first.minutes, 30u) << "09:30 to 09:59";
+    EXPECT_EQ(first.first_tick, qen::xtime(9, 30, 1)) << "the first trade of the day";
+    EXPECT_EQ(first.ticks.size(), 30u * 20) << "a trade every three seconds";
+    expect_same_volume(first.tick_volume, first.volume, "the ticks add up to the day's volume");
+    expect_same_volume(first.last_minute_volume, first.volume, "the minutes add up to the day's volume");
+
+    // Two minutes of pushes on the clock: each trade once, as the clock reaches it.
+    register_symbol_request_pkt2 reg;
+    const quote_server::market_model model(options.data.seed, quote_server::server_installation(options.data),
+                                           options.data.day_history_days);
+    reg.syms = {stock, index};
+    for (const auto& m : model.members(index))
+        reg.syms.push_back(m.symbol);
+    ASSERT_TRUE(client->ask<register_symbol_response_pkt2>(reg));
+    for (int round = 0; round < 40; ++round) {
+        clock.advance(3s);
+        server->push_now();
+    }
+    double pushed_volume = 0;
+    ASSERT_TRUE(eventually([&] {
+        size_t n = 0;
+        for (const auto& r : client->all(memory_broadcast_pkt2::ID)) {
+            memory_broadcast_pkt2 push(r.info);
+            n += push.parse(r.body.data(), static_cast<uint32_t>(r.body.size())) && push.sym == stock;
+        }
+        return n == 40;
+    }));
+    for (const auto& r : client->all(memory_broadcast_pkt2::ID)) {
+        memory_broadcast_pkt2 push(r.info);
+        ASSERT_TRUE(push.parse(r.body.data(), static_cast<uint32_t>(r.body.size())));
+        if (push.sym == stock)
+            pushed_volume = number_at(push.rs, 0, 211);
+    }
+    const served_day pushed = read_day(*client, stock);
+    EXPECT_EQ(pushed.ticks.size(), first.ticks.size() + 40);
+    expect_same_volume(pushed.volume, pushed_volume, "the snapshot is the last push");
+    expect_same_volume(pushed.tick_volume, pushed.volume, "after the pushes");
+    expect_same_volume(pushed.last_minute_volume, pushed.volume, "after the pushes");
+    EXPECT_GT(pushed.volume, first.volume);
+
+    // Both sides trade.
+    std::map<int, int> sides;
+    for (const auto& t : pushed.ticks)
+        ++sides[std::get<3>(t)];
+    EXPECT_GT(sides[2], 100) << "buys";
+    EXPECT_GT(sides[1], 100) << "sells";
+
+    // An index trades what its members trade.
+    double members_volume = 0, members_amount = 0;
+    for (const auto& m : model.members(index)) {
+        const served_day member = read_day(*client, m.symbol);
+        members_volume += member.volume;
+        members_amount += member.amount;
+    }
+    const served_day index_day = read_day(*client, index);
+    expect_same_volume(index_day.volume, members_volume, "the index's volume is its members'");
+    expect_same_volume(index_day.amount, members_amount, "the index's amount is its members'");
+
+    // A reconnect reads the same day.
+    auto again = quote_connection();
+    const served_day reconnected = read_day(*again, stock);
+    EXPECT_EQ(reconnected.ticks, pushed.ticks);
+    expect_same_volume(reconnected.volume, pushed.volume, "after a reconnect");
+
+    // A restart on the same folder at the same time serves the same day, trade for trade.
+    clients.clear();
+    client.reset();
+    again.reset();
+    server.reset();
+    server = std::make_unique<quote_server::quote_server>(options);
+    ASSERT_TRUE(server->start());
+    auto after = quote_connection();
+    const served_day restarted = read_day(*after, stock);
+    EXPECT_EQ(restarted.ticks, pushed.ticks);
+    expect_same_volume(restarted.volume, pushed.volume, "after a restart");
+    expect_same_volume(restarted.last_minute_volume, pushed.volume, "after a restart");
+    expect_same_volume(read_day(*after, index).volume, index_day.volume, "the index after a restart");
+}
+
+TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)
+{
+    // On the Saturday the Friday is served, closed, with every minute and trade of its session.
+    clock.set_local(2024, 3, 16, 11, 0, 0);
+    start_server();
+    auto client = quote_connection();
+    const served_day day = read_day(*client, stock);
+    EXPECT_EQ(day.minutes, 240u);
+    EXPECT_EQ(day.ticks.size(), 237u * 20 + 1) << "every minute but those of the closing auction, and its match";
+    EXPECT_EQ(std::get<0>(day.ticks.back()), 150000u) << "the closing match";
+    expect_same_volume(day.tick_volume, day.volume, "the ticks of the whole day");
+    expect_same_volume(day.last_minute_volume, day.volume, "the minutes of the whole day");
+    // Nothing trades on a closed day, however often the server pushes.
+    register_symbol_request_pkt2 reg;
+    reg.syms = {stock};
+    ASSERT_TRUE(client->ask<register_symbol_response_pkt2>(reg));
+    for (int round = 0; round < 5; ++round) {
+        clock.advance(3s);
+        server->push_now();
+    }
+    EXPECT_TRUE(stays_silent(*client, memory_broadcast_pkt2::ID));
+}
+
+}  // namespace
+}  // namespace server_test

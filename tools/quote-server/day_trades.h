@@ -1,0 +1,74 @@
+// The trades of one symbol on one day: one every three seconds of each minute of continuous
+// trading, a few ticks from the day's course, each at the bid (a sell) or at the ask (a buy),
+// and the match of the closing call auction at the close when the day ends with one.
+// They are fixed by the seed, the symbol and the day alone, so that the day a restart or a
+// reconnect serves is the day served before, and the day's volume and amount are the sums of
+// its trades, minute by minute.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/symbol_info.h"
+#include "base/xdate.h"
+#include "tools/quote-server/market_model.h"
+#include "tools/quote-server/price_rules.h"
+
+namespace quote_server {
+
+struct trade {
+    qen::xtime time;
+    double price = 0, volume = 0;
+    bool buy = true;  // met the ask; false: met the bid
+};
+
+// What the day traded up to the end of a minute.
+struct traded_so_far {
+    double volume = 0, amount = 0;
+    double last = 0;  // the price of the latest trade, 0 before the first
+};
+
+// A trading minute: the second of the day it starts at, and whether it trades continuously
+// (a minute of the closing call auction does not).
+struct trading_minute {
+    uint32_t start = 0;
+    bool continuous = true;
+};
+
+struct trade_terms {
+    std::shared_ptr<const day_course> course;
+    price_band band;
+    double tick = 0.01;
+    double minute_volume = 0;  // what a minute trades on average
+};
+
+class day_trades {
+public:
+    static constexpr int per_minute = 20;
+    static constexpr uint32_t spacing_seconds = 3;
+
+    day_trades(uint64_t seed, const symbol_info& symbol, const qen::xdate& day, trade_terms terms,
+               std::vector<trading_minute> minutes);
+
+    int minute_count() const { return static_cast<int>(m_minutes.size()); }
+    const std::vector<trading_minute>& minutes() const { return m_minutes; }
+    // The trades of minute `position`, in time order; in a minute without continuous trading
+    // none, but the closing match in the day's last.
+    std::vector<trade> of_minute(int position) const;
+    // The day's trading up to the end of minute `position` (negative: before the first).
+    traded_so_far through_minute(int position) const;
+    // The day's trading up to and including second `seconds` of minute `position`.
+    traded_so_far through(int position, uint32_t seconds) const;
+
+private:
+    std::vector<trade> draw_minute(int position, double last) const;
+
+    uint64_t m_seed;
+    std::string m_name;
+    trade_terms m_terms;
+    std::vector<trading_minute> m_minutes;
+    std::vector<traded_so_far> m_totals;  // one per minute, at its end
+};
+
+}  // namespace quote_server
