@@ -310,11 +310,16 @@ HWND GetCapture() { return impl_of(capture) ? capture : nullptr; }
 
 HWND SetFocus(HWND hwnd) {
     if (hwnd && !impl_of(hwnd)) return nullptr;
-    // The window's top-level window is activated first, which may give it the focus itself.
+    // The window's top-level window is activated first, which may give it the focus itself; a
+    // window in a top-level window that cannot be activated (disabled under a modal dialog)
+    // does not get the focus.
     if (WndImpl* n = impl_of(hwnd)) {
         WndImpl* top = n;
         while (top->is_child() && top->parent) top = top->parent;
-        if (active != top->hwnd) SetActiveWindow(top->hwnd);
+        if (active != top->hwnd) {
+            if (top->style & WS_DISABLED) return nullptr;
+            SetActiveWindow(top->hwnd);
+        }
         if (!impl_of(hwnd)) return nullptr;
     }
     const HWND old = focus;
@@ -340,6 +345,9 @@ HWND activate(HWND hwnd, bool tell_desktop) {
     const HWND old = active;
     if (old == hwnd) return old;
     if (hwnd && !impl_of(hwnd)) return nullptr;
+    // A window must be enabled to be activated: the frame under a modal dialog stays behind it,
+    // whatever a view in it asks.
+    if (hwnd && (impl_of(hwnd)->style & WS_DISABLED)) return nullptr;
     // Another window becoming active ends any capture-based tracking.
     if (WndImpl* c = impl_of(capture); c && hwnd) {
         WndImpl* top = c;

@@ -484,6 +484,32 @@ TEST_F(GuiTest, OwnedWindowsStayInFrontOfTheirOwner) {
 // An active pop-up that goes away (a keyboard wizard hidden once a symbol is chosen) leaves the
 // activation and the keyboard to its owner, else to the front-most window: the keys typed next
 // reach that window, not a field of the hidden pop-up.
+// A view of the frame under a modal dialog that takes the focus (on a timer, a data update)
+// must not activate the disabled frame: the dialog keeps the activation and its field the keys.
+TEST_F(GuiTest, AViewUnderAModalDialogCannotTakeTheKeyboardFromIt) {
+    RecordingWnd frame, view, dialog, field;
+    ASSERT_TRUE(CreateTop(frame, 0, 0, 400, 300));
+    ASSERT_TRUE(CreateChild(view, frame, RECT{0, 0, 400, 300}, 1));
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, L"dialog", WS_POPUP, 100, 100, 120, 80, frame.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(CreateChild(field, dialog, RECT{0, 0, 120, 20}, 2));
+    frame.EnableWindow(FALSE);
+    dialog.ShowWindow(SW_SHOW);
+    field.SetFocus();
+    ASSERT_EQ(CWnd::GetActiveWindow(), &dialog);
+    view.SetFocus();
+    frame.SetActiveWindow();
+    EXPECT_EQ(CWnd::GetActiveWindow(), &dialog);
+    EXPECT_EQ(CWnd::GetFocus(), &field);
+    KeyPress('A', L"a");
+    EXPECT_EQ(field.Count(WM_CHAR), 1);
+    EXPECT_EQ(view.Count(WM_CHAR), 0);
+    // Enabled again (the dialog closed), the frame is activated as before.
+    frame.EnableWindow(TRUE);
+    view.SetFocus();
+    EXPECT_EQ(CWnd::GetActiveWindow(), &frame);
+    EXPECT_EQ(CWnd::GetFocus(), &view);
+}
+
 TEST_F(GuiTest, AnActivePopUpGoingAwayLeavesTheKeyboardToItsOwner) {
     const auto hide = [](CWnd& w) { w.ShowWindow(SW_HIDE); };
     const auto hide_by_position = [](CWnd& w) {
