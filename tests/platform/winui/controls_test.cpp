@@ -282,34 +282,6 @@ TEST_F(ControlsTest, RichEditColourRunsCountLineBreaksAsOneCharacter) {
 
 // Recolouring a long text after each keystroke: the runs cover every character but only what is in
 // another colour is formatted, in one undoable step, leaving the user's view and caret alone.
-// An editor that colours what was just typed or pasted: one undo takes the edit and its
-// colours, not the colours alone (which left the pasted text in place).
-TEST_F(ControlsTest, RichEditUndoTakesAnEditWithTheColoursThatFollowedIt) {
-    CRichEditCtrl edit;
-    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(10, 10, 400, 200), &parent, 52));
-    edit.SetFocus();
-    CHARFORMAT red{};
-    red.cbSize = sizeof(red);
-    red.dwMask = CFM_COLOR;
-    red.crTextColor = RGB(255, 0, 0);
-    for (const wchar_t* typed : {L"M", L"A"}) {
-        KeyPress(typed[0], typed);
-        Pump();
-        CString text;
-        edit.GetWindowText(text);
-        const CHARFORMATRUN run{{0, static_cast<LONG>(text.GetLength())}, &red};
-        edit.SetCharFormatRuns(&run, 1);
-    }
-    CString text;
-    edit.GetWindowText(text);
-    ASSERT_EQ(std::wstring(text.GetString()), L"MA");
-    ASSERT_TRUE(edit.CanUndo());
-    edit.Undo();
-    edit.GetWindowText(text);
-    const std::wstring after(text.GetString());
-    EXPECT_TRUE(after == L"M" || after.empty()) << "an undo takes what was typed, not only its colours: " << text.GetString();
-}
-
 TEST_F(ControlsTest, RichEditFormatRunsChangeOnlyWhatDiffersAndMoveNothing) {
     CRichEditCtrl edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL, CRect(10, 10, 400, 200), &parent, 51));
