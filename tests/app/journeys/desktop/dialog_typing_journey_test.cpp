@@ -15,9 +15,9 @@ constexpr const char* kWizardCaption = "键盘精灵";
 
 class DialogTyping : public desktop_session {
 public:
-    // The edit keys a user goes through in a field that shows `text` typed, each with what the
-    // field then shows. The field has the keyboard focus.
-    // `shown`: the text the field shows for what is typed (the formula editor types capitals).
+    // The edit keys a user goes through in the field with the keyboard focus, each with what the
+    // field then shows: `typed` is what the keys type, `text` what the field shows for it (the
+    // formula editor types capitals).
     void edit_as_a_user(const std::string& caption, const std::string& window, unsigned id, const std::string& typed,
                         const std::string& text)
     {
