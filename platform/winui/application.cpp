@@ -1,5 +1,6 @@
 #include "platform/winui/application.h"
 
+#include "platform/winui/probe.h"
 #include "platform/winui/window_impl.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ void InitializeGui(int& argc, char** argv) {
         if (state != Qt::ApplicationActive)
             if (HWND c = GetCapture()) SendMessage(c, WM_CANCELMODE, 0, 0);
     });
+    start_probe_if_asked();
 }
 
 bool GuiInitialized() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }

@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 
 namespace qen::winui {
-int vk_from_qt(int key);  // keys.cpp
+int vk_from_qt(int key, bool keypad);  // keys.cpp
 
 namespace {
 Button button_of(Qt::MouseButton b) {
@@ -31,17 +31,22 @@ MouseInput mouse_input_of(MouseKind kind, const QMouseEvent* e) {
     in.shift = e->modifiers() & Qt::ShiftModifier;
     in.control = e->modifiers() & Qt::ControlModifier;
     in.alt = e->modifiers() & Qt::AltModifier;
+    in.held = (e->buttons() & Qt::LeftButton ? 1 : 0) | (e->buttons() & Qt::RightButton ? 2 : 0) |
+              (e->buttons() & Qt::MiddleButton ? 4 : 0);
     return in;
 }
 
 void route_key_event(const QKeyEvent* e, bool down) {
-    int vk = vk_from_qt(e->key());
-    // Digits of the numeric keypad have keys of their own.
-    if ((e->modifiers() & Qt::KeypadModifier) && e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9)
-        vk = VK_NUMPAD0 + (e->key() - Qt::Key_0);
-    if (!vk) return;
-    route_key(down, vk, from_qstring(e->text()), e->modifiers() & Qt::ShiftModifier,
-              e->modifiers() & Qt::ControlModifier, e->modifiers() & Qt::AltModifier, e->isAutoRepeat());
+    const int vk = vk_from_qt(e->key(), (e->modifiers() & Qt::KeypadModifier) != 0);
+    const std::wstring text = from_qstring(e->text());
+    if (!vk) {
+        // A key the platform has no code for (a letter of another layout, a dead key's result)
+        // still types its characters.
+        if (down && !text.empty()) route_text(text);
+        return;
+    }
+    route_key(down, vk, text, e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier,
+              e->modifiers() & Qt::AltModifier, e->isAutoRepeat());
 }
 
 MouseInput wheel_input_of(const QWheelEvent* e) {

@@ -120,6 +120,14 @@ void route_mouse(const MouseInput& in) {
                  : in.button == Button::Middle ? VK_MBUTTON : 0;
     if (vk && (in.kind == MouseKind::Press || in.kind == MouseKind::DoubleClick)) set_key(vk, true);
     if (vk && in.kind == MouseKind::Release) set_key(vk, false);
+    if (in.held) {
+        // The desktop says which buttons are down: a release that went elsewhere (to a pop-up
+        // menu opened by the press) must not leave its button down here, or the next click's
+        // release would keep the capture of the window it went to.
+        set_key(VK_LBUTTON, (*in.held & 1) != 0);
+        set_key(VK_RBUTTON, (*in.held & 2) != 0);
+        set_key(VK_MBUTTON, (*in.held & 4) != 0);
+    }
     if (window_scroll_bar_input(in.kind, pt)) return;
 
     WndImpl* target = capture ? impl_of(capture) : window_from_point(pt);
@@ -302,11 +310,16 @@ HWND GetCapture() { return impl_of(capture) ? capture : nullptr; }
 
 HWND SetFocus(HWND hwnd) {
     if (hwnd && !impl_of(hwnd)) return nullptr;
-    // The window's top-level window is activated first, which may give it the focus itself.
+    // The window's top-level window is activated first, which may give it the focus itself; a
+    // window in a top-level window that cannot be activated (disabled under a modal dialog)
+    // does not get the focus.
     if (WndImpl* n = impl_of(hwnd)) {
         WndImpl* top = n;
         while (top->is_child() && top->parent) top = top->parent;
-        if (active != top->hwnd) SetActiveWindow(top->hwnd);
+        if (active != top->hwnd) {
+            if (top->style & WS_DISABLED) return nullptr;
+            SetActiveWindow(top->hwnd);
+        }
         if (!impl_of(hwnd)) return nullptr;
     }
     const HWND old = focus;
@@ -322,10 +335,19 @@ HWND SetFocus(HWND hwnd) {
 
 HWND GetFocus() { return impl_of(focus) ? focus : nullptr; }
 
-HWND SetActiveWindow(HWND hwnd) {
+namespace qen::winui {
+namespace {
+// Makes the window the active one. `tell_desktop`: the desktop is asked to raise and activate
+// it too; not when the desktop itself reported the window active, since asking again would
+// come back as another report, and two such reports in flight make the windows swap the
+// activation back and forth for ever.
+HWND activate(HWND hwnd, bool tell_desktop) {
     const HWND old = active;
     if (old == hwnd) return old;
     if (hwnd && !impl_of(hwnd)) return nullptr;
+    // A window must be enabled to be activated: the frame under a modal dialog stays behind it,
+    // whatever a view in it asks.
+    if (hwnd && (impl_of(hwnd)->style & WS_DISABLED)) return nullptr;
     // Another window becoming active ends any capture-based tracking.
     if (WndImpl* c = impl_of(capture); c && hwnd) {
         WndImpl* top = c;
@@ -340,9 +362,9 @@ HWND SetActiveWindow(HWND hwnd) {
     if (WndImpl* n = impl_of(hwnd)) {
         bring_to_front(n);
         if (n->widget && n->widget->isVisible() && desktop_windows()) {
-            n->widget->raise();
+            if (tell_desktop) n->widget->raise();
             raise_owned_widgets(n);
-            n->widget->activateWindow();
+            if (tell_desktop) n->widget->activateWindow();
         }
         send_local(n, WM_NCACTIVATE, TRUE, 0);
         send_local(n, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
@@ -350,6 +372,18 @@ HWND SetActiveWindow(HWND hwnd) {
     }
     return old;
 }
+
+// The shown, enabled window in front of those `owner` owns: where the activation of a disabled
+// owner (the window under a modal dialog) goes.
+WndImpl* enabled_popup_of(WndImpl* owner) {
+    for (WndImpl* w : owned_windows(owner))
+        if (w->alive && is_visible(w) && !(w->style & WS_DISABLED) && !(w->ex_style & WS_EX_NOACTIVATE)) return w;
+    return nullptr;
+}
+}  // namespace
+}  // namespace qen::winui
+
+HWND SetActiveWindow(HWND hwnd) { return activate(hwnd, true); }
 
 namespace qen::winui {
 void desktop_activated(QWindow* window) {
@@ -364,7 +398,17 @@ void desktop_activated(QWindow* window) {
     }
     for (WndImpl* top : top_level_windows())
         if (top->widget && top->widget->windowHandle() == window) {
-            if (active != top->hwnd) SetActiveWindow(top->hwnd);
+            if (!(top->style & WS_DISABLED)) {
+                if (active != top->hwnd) activate(top->hwnd, false);
+                return;
+            }
+            // A disabled window is never active: the desktop's choice of it (a click on the
+            // frame under a modal dialog, or a late report of an earlier activation) goes to the
+            // dialog in front of it, and the desktop is told once.
+            WndImpl* popup = enabled_popup_of(top);
+            if (!popup) return;
+            if (active != popup->hwnd) activate(popup->hwnd, true);
+            else if (popup->widget && popup->widget->isVisible()) popup->widget->activateWindow();
             return;
         }
 }

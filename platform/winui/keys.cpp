@@ -5,7 +5,19 @@
 
 namespace qen::winui {
 
-int vk_from_qt(int key) {
+int vk_from_qt(int key, bool keypad) {
+    if (keypad) {
+        // The keypad's operators and decimal point have keys of their own.
+        switch (key) {
+            case Qt::Key_Asterisk: return VK_MULTIPLY;
+            case Qt::Key_Plus: return VK_ADD;
+            case Qt::Key_Minus: return VK_SUBTRACT;
+            case Qt::Key_Period: case Qt::Key_Comma: return VK_DECIMAL;
+            case Qt::Key_Slash: return VK_DIVIDE;
+            default: break;
+        }
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
+    }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
@@ -36,18 +48,29 @@ int vk_from_qt(int key) {
         case Qt::Key_Menu: return VK_APPS;
         case Qt::Key_NumLock: return VK_NUMLOCK;
         case Qt::Key_ScrollLock: return VK_SCROLL;
-        case Qt::Key_Asterisk: return VK_MULTIPLY;
-        case Qt::Key_Plus: return VK_OEM_PLUS;
-        case Qt::Key_Minus: return VK_OEM_MINUS;
-        case Qt::Key_Comma: return VK_OEM_COMMA;
-        case Qt::Key_Period: return VK_OEM_PERIOD;
-        case Qt::Key_Slash: return VK_OEM_2;
-        case Qt::Key_Semicolon: return VK_OEM_1;
-        case Qt::Key_QuoteLeft: return VK_OEM_3;
-        case Qt::Key_BracketLeft: return VK_OEM_4;
-        case Qt::Key_Backslash: return VK_OEM_5;
-        case Qt::Key_BracketRight: return VK_OEM_6;
-        case Qt::Key_Apostrophe: return VK_OEM_7;
+        // Qt names a key by the character it types; the platform names the key. With Shift the
+        // punctuation and digit keys of a US keyboard type these.
+        case Qt::Key_Exclam: return '1';
+        case Qt::Key_At: return '2';
+        case Qt::Key_NumberSign: return '3';
+        case Qt::Key_Dollar: return '4';
+        case Qt::Key_Percent: return '5';
+        case Qt::Key_AsciiCircum: return '6';
+        case Qt::Key_Ampersand: return '7';
+        case Qt::Key_Asterisk: return '8';
+        case Qt::Key_ParenLeft: return '9';
+        case Qt::Key_ParenRight: return '0';
+        case Qt::Key_Plus: case Qt::Key_Equal: return VK_OEM_PLUS;
+        case Qt::Key_Minus: case Qt::Key_Underscore: return VK_OEM_MINUS;
+        case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
+        case Qt::Key_Period: case Qt::Key_Greater: return VK_OEM_PERIOD;
+        case Qt::Key_Slash: case Qt::Key_Question: return VK_OEM_2;
+        case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
+        case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
+        case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
+        case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
+        case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
+        case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
         default: return 0;
     }
 }

@@ -268,9 +268,11 @@ long RichEditState::set_format_runs(const CHARFORMATRUN* runs, int count) {
         }
     }
     if (spans.empty()) return 0;
-    // A cursor of its own leaves the user's caret and the scroll position alone.
+    // A cursor of its own leaves the user's caret and the scroll position alone. The colours go
+    // with the edit they follow (an editor colouring what was just typed or pasted): undoing
+    // that edit takes them too, instead of an undo taking only the colours.
     QTextCursor c(doc);
-    c.beginEditBlock();
+    c.joinPreviousEditBlock();
     long changed = 0;
     for (const Span& s : spans) {
         c.setPosition(s.start);

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QMenu>
 #include <QTimer>
 #include <QGuiApplication>
@@ -131,6 +134,31 @@ void KeyUp(int vk) {
 void KeyPress(int vk, const std::wstring& text) {
     KeyDown(vk, text);
     KeyUp(vk);
+}
+
+void DesktopKeyPress(int qt_key, int qt_modifiers, const std::wstring& text) {
+    WndImpl* impl = impl_of(GetFocus());
+    if (!impl || !impl->widget) return;
+    QWidget* target = impl->widget->window()->focusWidget();
+    if (!target || !impl->widget->isAncestorOf(target)) target = impl->widget;
+    const auto modifiers = Qt::KeyboardModifiers(qt_modifiers);
+    QKeyEvent press(QEvent::KeyPress, qt_key, modifiers, to_qstring(text));
+    const HWND hwnd = impl->hwnd;
+    QPointer<QWidget> still(target);
+    QApplication::sendEvent(target, &press);
+    if (!impl_of(hwnd) || !still) return;
+    QKeyEvent release(QEvent::KeyRelease, qt_key, modifiers, to_qstring(text));
+    QApplication::sendEvent(target, &release);
+}
+
+void DesktopMouseButton(CWnd* wnd, CPoint client, bool press, int qt_button, int qt_buttons_after) {
+    WndImpl* impl = impl_of(wnd);
+    if (!impl || !impl->widget) return;
+    const QPoint at = QPoint(client.x, client.y) + impl->client_origin();
+    const QPointF global = QPointF(client_to_screen(impl, QPoint(client.x, client.y)));
+    QMouseEvent e(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, QPointF(at), QPointF(at), global,
+                  Qt::MouseButton(qt_button), Qt::MouseButtons(qt_buttons_after), Qt::NoModifier);
+    QApplication::sendEvent(impl->widget, &e);
 }
 
 COLORREF BackingPixel(CWnd* wnd, int x, int y) {

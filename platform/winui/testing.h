@@ -36,6 +36,14 @@ void MouseMoveScreen(POINT screen);
 void KeyDown(int vk, const std::wstring& text = std::wstring());
 void KeyUp(int vk);
 void KeyPress(int vk, const std::wstring& text = std::wstring());
+// A key pressed and released as the desktop reports it: a Qt key code (Qt::Key_*), its
+// modifiers (Qt::KeyboardModifier bits) and the text it types, to the widget with the keyboard
+// focus in the window that has the focus, so that the translation to key and character
+// messages is the one that desktop input goes through.
+void DesktopKeyPress(int qt_key, int qt_modifiers, const std::wstring& text = std::wstring());
+// A mouse button pressed or released at a point of the window's client area, as the desktop
+// reports it to the window's widget: the button (Qt::MouseButton) and the buttons held after it.
+void DesktopMouseButton(CWnd* wnd, CPoint client, bool press, int qt_button, int qt_buttons_after);
 
 // A pixel of the window's backing image, in client coordinates.
 COLORREF BackingPixel(CWnd* wnd, int x, int y);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,9 @@ struct MouseInput {
     QPoint screen;
     int wheel_delta = 0;
     bool shift = false, control = false, alt = false;
+    // The buttons down after the event, as the desktop reports them (1 left, 2 right, 4 middle);
+    // none: as the router's own presses and releases leave them.
+    std::optional<int> held;
 };
 void route_mouse(const MouseInput& in);
 // Qt input as the router takes it (host_widget.cpp).

@@ -14,12 +14,14 @@ constexpr unsigned long kPeriod = 4419;
 constexpr unsigned long kTabs = 5407;
 
 // The list opened by each shortcut key 11 to 19: a page id, or a section whose command id it is.
+// Each opens the list its text names: 11 深证A股 the page 1216, 12 深证B股 section 270, 13 上证A股
+// the page 1215, 14 上证B股 section 524 (the Shanghai lists are of market 2).
 struct ListTarget {
     bool section;
     int id;
 };
 constexpr std::array<ListTarget, 9> kListTargets{{
-    {false, 1215}, {true, 524}, {false, 1216}, {true, 270}, {true, 517}, {true, 263}, {false, 1204},
+    {false, 1216}, {true, 270}, {false, 1215}, {true, 524}, {true, 517}, {true, 263}, {false, 1204},
     {false, 1205}, {true, 261},
 }};
 // The shortcut keys of the wizard commands 60 to 69 (60 and 67 both open key 17).

@@ -3,6 +3,8 @@
 #include "platform/winui/richedit.h"
 #include "platform/winui/stdctrls.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <functional>
 #include <string>
 
@@ -164,6 +166,76 @@ TEST_F(GuiTest, APostedKeyDownTypesItsCharacterIntoAnEdit) {
     CString text;
     edit.GetWindowText(text);
     EXPECT_EQ(std::wstring(text.GetString()), L"PA60*");
+}
+
+// Keys as the desktop reports them: Qt names a shifted punctuation key by the character it
+// types (Key_Colon for Shift+;), the keypad's keys carry a modifier, and some characters come
+// from keys no keyboard layout of the platform has. Each types its character into an edit and a
+// rich edit, and Ctrl+A selects what is there, so that the next key replaces it.
+TEST_F(GuiTest, DesktopKeysTypeTheirCharactersIntoEdits) {
+    CWnd parent;
+    ASSERT_TRUE(CreateTop(parent, 0, 0, 300, 200));
+    CEdit edit;
+    CRichEditCtrl rich;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(5, 5, 200, 25), &parent, 1));
+    ASSERT_TRUE(rich.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(5, 40, 200, 120), &parent, 2));
+    struct key {
+        int qt_key;
+        int modifiers;
+        const wchar_t* text;
+    };
+    const int shift = Qt::ShiftModifier, keypad = Qt::KeypadModifier;
+    const std::vector<key> keys = {
+        {Qt::Key_M, 0, L"m"},           {Qt::Key_Y, shift, L"Y"},           {Qt::Key_Colon, shift, L":"},
+        {Qt::Key_ParenLeft, shift, L"("}, {Qt::Key_ParenRight, shift, L")"}, {Qt::Key_1, 0, L"1"},
+        {Qt::Key_Period, 0, L"."},      {Qt::Key_Exclam, shift, L"!"},      {Qt::Key_At, shift, L"@"},
+        {Qt::Key_Underscore, shift, L"_"}, {Qt::Key_Equal, 0, L"="},        {Qt::Key_Less, shift, L"<"},
+        {Qt::Key_Question, shift, L"?"}, {Qt::Key_QuoteDbl, shift, L"\""}, {Qt::Key_BraceLeft, shift, L"{"},
+        {Qt::Key_Bar, shift, L"|"},     {Qt::Key_AsciiTilde, shift, L"~"},  {Qt::Key_Asterisk, shift, L"*"},
+        {Qt::Key_Plus, keypad, L"+"},   {Qt::Key_5, keypad, L"5"},          {Qt::Key_Period, keypad, L"."},
+        {Qt::Key_unknown, 0, L"\u20ac"}, {Qt::Key_Eacute, 0, L"\u00e9"},
+    };
+    std::wstring typed;
+    for (const key& k : keys) typed += k.text;
+    CWnd* controls[] = {&edit, &rich};
+    for (CWnd* control : controls) {
+        control->SetFocus();
+        for (const key& k : keys) DesktopKeyPress(k.qt_key, k.modifiers, k.text);
+        Pump();
+        CString text;
+        control->GetWindowText(text);
+        EXPECT_EQ(std::wstring(text.GetString()), typed) << control->GetDlgCtrlID();
+        KeyDown(VK_CONTROL);
+        DesktopKeyPress(Qt::Key_A, Qt::ControlModifier, L"\x01");
+        KeyUp(VK_CONTROL);
+        DesktopKeyPress(Qt::Key_Z, 0, L"z");
+        Pump();
+        control->GetWindowText(text);
+        EXPECT_EQ(std::wstring(text.GetString()), L"z") << "Ctrl+A selects all: " << control->GetDlgCtrlID();
+    }
+}
+
+// A right press that opens a pop-up menu has its release go to the menu; the layer must not
+// take the button for held, or the release of the next click on an edit keeps the mouse on
+// that edit and no click reaches another window.
+TEST_F(GuiTest, AReleaseThatWentElsewhereLeavesNoButtonHeldForTheNextClick) {
+    CWnd parent;
+    ASSERT_TRUE(CreateTop(parent, 0, 0, 300, 200));
+    CEdit first, second;
+    ASSERT_TRUE(first.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(5, 5, 200, 25), &parent, 1));
+    ASSERT_TRUE(second.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(5, 40, 200, 60), &parent, 2));
+    DesktopMouseButton(&parent, CPoint(150, 150), true, Qt::RightButton, Qt::RightButton);
+    const auto click = [](CWnd* on) {
+        DesktopMouseButton(on, CPoint(20, 8), true, Qt::LeftButton, Qt::LeftButton);
+        DesktopMouseButton(on, CPoint(20, 8), false, Qt::LeftButton, 0);
+        Pump();
+    };
+    click(&first);
+    EXPECT_EQ(::GetFocus(), first.m_hWnd);
+    EXPECT_EQ(::GetCapture(), nullptr) << "the click's release ends the capture";
+    EXPECT_GE(GetKeyState(VK_RBUTTON), 0) << "the desktop holds no right button";
+    click(&second);
+    EXPECT_EQ(::GetFocus(), second.m_hWnd) << "the next click reaches the other edit";
 }
 
 TEST_F(GuiTest, KeysGoToTheFocusWindowWithCharactersAndState) {
@@ -412,6 +484,32 @@ TEST_F(GuiTest, OwnedWindowsStayInFrontOfTheirOwner) {
 // An active pop-up that goes away (a keyboard wizard hidden once a symbol is chosen) leaves the
 // activation and the keyboard to its owner, else to the front-most window: the keys typed next
 // reach that window, not a field of the hidden pop-up.
+// A view of the frame under a modal dialog that takes the focus (on a timer, a data update)
+// must not activate the disabled frame: the dialog keeps the activation and its field the keys.
+TEST_F(GuiTest, AViewUnderAModalDialogCannotTakeTheKeyboardFromIt) {
+    RecordingWnd frame, view, dialog, field;
+    ASSERT_TRUE(CreateTop(frame, 0, 0, 400, 300));
+    ASSERT_TRUE(CreateChild(view, frame, RECT{0, 0, 400, 300}, 1));
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, L"dialog", WS_POPUP, 100, 100, 120, 80, frame.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(CreateChild(field, dialog, RECT{0, 0, 120, 20}, 2));
+    frame.EnableWindow(FALSE);
+    dialog.ShowWindow(SW_SHOW);
+    field.SetFocus();
+    ASSERT_EQ(CWnd::GetActiveWindow(), &dialog);
+    view.SetFocus();
+    frame.SetActiveWindow();
+    EXPECT_EQ(CWnd::GetActiveWindow(), &dialog);
+    EXPECT_EQ(CWnd::GetFocus(), &field);
+    KeyPress('A', L"a");
+    EXPECT_EQ(field.Count(WM_CHAR), 1);
+    EXPECT_EQ(view.Count(WM_CHAR), 0);
+    // Enabled again (the dialog closed), the frame is activated as before.
+    frame.EnableWindow(TRUE);
+    view.SetFocus();
+    EXPECT_EQ(CWnd::GetActiveWindow(), &frame);
+    EXPECT_EQ(CWnd::GetFocus(), &view);
+}
+
 TEST_F(GuiTest, AnActivePopUpGoingAwayLeavesTheKeyboardToItsOwner) {
     const auto hide = [](CWnd& w) { w.ShowWindow(SW_HIDE); };
     const auto hide_by_position = [](CWnd& w) {

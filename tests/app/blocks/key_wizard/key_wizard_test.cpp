@@ -162,7 +162,8 @@ TEST_F(KeyWizardTest, EnterActsOnTheChosenItemByItsType) {
         {L"000002", true, {"sym 2:000002 wizard", "force 0"}, {"2:000002 1"}},
         {L"03", false, {"cmd 4402", "sym 2:000001", "force 0"}, {}},
         {L"03", true, {"cmd 4402", "sym 2:000001", "force 0"}, {"2:000001 0"}},
-        {L"61", false, {"cmd 4401", "cmd 1215", "cmd 3161"}, {}},
+        // The ranking opens the list its text names: 61 深证A股, the page 1216.
+        {L"61", false, {"cmd 4401", "cmd 1216", "cmd 3161"}, {}},
         {L"89", false, {"cmd 4419", "cmd 3110"}, {}},
         {L"91", false, {"cmd 5407", "cmd 6350"}, {}},
         {L"01", false, {"cmd 4407"}, {}},
