@@ -22,8 +22,11 @@
 #include "quote/series/q_history.h"
 #include "quote/series/q_tahisfile.h"
 #include "tools/quote-server/company_data.h"
+#include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/index_analysis.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/long_ago_exports.h"
+#include "tools/quote-server/ex_rights.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
@@ -128,7 +131,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 8;
+constexpr int generator_version = 9;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -205,7 +208,7 @@ quote_fixture::market_spec small_stock_market(uint8_t id, const std::string& sho
 
 std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol)
 {
-    return market_model(options.seed, server_installation(options), options.day_history_days).day_bars(symbol);
+    return market_model(options.seed, server_installation(options), options.day_history_days, local_date()).day_bars(symbol);
 }
 
 double day_settlement(const bar_values& bar) { return bar.volume > 0 ? bar.amount / bar.volume : bar.close; }
@@ -245,9 +248,11 @@ bool write_day_history(q_symbol& symbol, const std::vector<bar_values>& bars, co
 }
 
 // Week (102) and month (103) bars joined from the day bars: dated by their last day, item 1003
-// their first.
+// their first. Their prices stand at the level of their last day: the days before an ex-rights
+// day inside the bar are brought down to it, and items 1001 and 1002 keep how far the raw high
+// and low lie from the stored ones.
 bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars, const std::vector<qen::xdate>& days,
-                          uint16_t type)
+                          const std::vector<ex_rights_event>& events, uint16_t type)
 {
     const auto fields = symbol.get_history_rec_info(type);
     if (!fields || days.empty())
@@ -258,13 +263,26 @@ bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars,
             groups.emplace_back(i, i);
         groups.back().second = i;
     }
+    // A price of day i at the level of day `last`: every event after day i up to `last` applied.
+    auto at_level = [&](double price, size_t i, size_t last) {
+        for (const ex_rights_event& e : events)
+            if (e.day > days[i] && e.day <= days[last])
+                price = price_after(e, price);
+        return price;
+    };
     qen::rs::recordset rs = blank_records(*fields, static_cast<uint32_t>(groups.size()));
     for (size_t g = 0; g < groups.size(); ++g) {
         const auto [first, last] = groups[g];
         bar_values joined = bars[first];
+        joined.open = at_level(bars[first].open, first, last);
+        joined.high = at_level(bars[first].high, first, last);
+        joined.low = at_level(bars[first].low, first, last);
+        double raw_high = bars[first].high, raw_low = bars[first].low;
         for (size_t i = first + 1; i <= last; ++i) {
-            joined.high = std::max(joined.high, bars[i].high);
-            joined.low = std::min(joined.low, bars[i].low);
+            joined.high = std::max(joined.high, at_level(bars[i].high, i, last));
+            joined.low = std::min(joined.low, at_level(bars[i].low, i, last));
+            raw_high = std::max(raw_high, bars[i].high);
+            raw_low = std::min(raw_low, bars[i].low);
             joined.volume += bars[i].volume;
             joined.amount += bars[i].amount;
         }
@@ -273,6 +291,8 @@ bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars,
         put_date(rs, row, 102, days[last]);
         put_date(rs, row, 1003, days[first]);
         put_bar(rs, row, joined);
+        put_number(rs, row, 1001, raw_high - joined.high);
+        put_number(rs, row, 1002, raw_low - joined.low);
     }
     return save_history(symbol, type, rs);
 }
@@ -358,30 +378,16 @@ bool write_ta_history(q_symbol& symbol, const symbol_info& key, const data_optio
     return true;
 }
 
-void put_u32(qen::binwriter& out, uint32_t v) { out.write(v); }
-
-// stock.xdr: 28-byte records of code, date, cash, bonus and rights in ten-thousandths.
-std::string dividend_file(uint64_t seed, const quote_fixture::market_spec& market,
-                          const std::vector<qen::xdate>& days)
+// stock.xdr: the ex-rights events of the market's stocks within their histories.
+std::string dividend_file(const quote_fixture::market_spec& market, const market_model& model)
 {
-    qen::binwriter out;
-    int n = 0;
+    std::string file;
     for (const auto& s : market.symbols) {
-        if (market.sections.empty() || s.secid == market.sections.front().id || !std::isdigit(static_cast<unsigned char>(s.code[0])))
-            continue;
-        if (n++ % 4 != 0 || days.size() < 40)
-            continue;
-        seeded_random random(seed, "xdr" + s.code);
-        const qen::xdate date = days[days.size() / 2 + random.below(static_cast<uint32_t>(days.size() / 3))];
-        put_u32(out, static_cast<uint32_t>(std::stoul(s.code)));
-        put_u32(out, date.get_date());
-        out.write(static_cast<int32_t>(1000 + random.below(4000)));  // 0.1 to 0.5 a share
-        put_u32(out, (1u << 28) | (random.below(2) ? 1000u : 0u));   // 1 bonus share in 10, or none
-        put_u32(out, 0);
-        out.write(static_cast<int32_t>(0));
-        put_u32(out, 0);
+        const auto& events = model.ex_rights(symbol_info{market.id, s.code});
+        if (!events.empty())
+            append_ex_rights_records(file, s.code, events);
     }
-    return std::string(reinterpret_cast<const char*>(out.buffer()), out.len());
+    return file;
 }
 
 bool write_share_structure(server_module& module, const quote_fixture::market_spec& market, uint64_t seed,
@@ -474,30 +480,18 @@ quote_fixture::installation server_installation(const data_options& options)
     }
     for (const auto& holder : shareholder_profiles())
         inst.profiles.push_back(holder);
+    // The terminal's calendar is the exchanges': every closed weekday of the calendar's years.
+    std::erase_if(inst.holidays, [](const quote_fixture::holiday& h) { return h.region == "CN"; });
+    std::vector<quote_fixture::holiday> closed;
+    for (const qen::xdate& day : exchange_holidays())
+        closed.push_back({"CN", day.get_date()});
+    inst.holidays.insert(inst.holidays.begin(), closed.begin(), closed.end());
     return inst;
 }
 
 bool sessions_within_a_day(uint8_t market)
 {
     return market == 0x01 || market == 0x02 || market == 0x03 || market == 0x04 || market == 0x0A;
-}
-
-std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count)
-{
-    std::vector<qen::xdate> days;
-    int32_t day = 0;
-    qen::xdate::Jul_fromDate(day, today);
-    while (static_cast<int>(days.size()) < count) {
-        --day;
-        const uint8_t weekday = qen::xdate::Jul_getWeekDay(day);
-        if (weekday == 0 || weekday == 6)
-            continue;
-        qen::xdate d;
-        qen::xdate::Jul_toDate(day, d);
-        days.push_back(d);
-    }
-    std::reverse(days.begin(), days.end());
-    return days;
 }
 
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)
@@ -521,10 +515,10 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     for (const auto& market : inst.markets)
         module.add_market(market.id);
 
-    const std::vector<qen::xdate> days = weekdays_before(today, options.day_history_days);
+    const std::vector<qen::xdate> days = trading_days_before(today, options.day_history_days);
     const std::vector<qen::xdate> minute_days =
-        weekdays_before(today, std::min(options.minute_history_days, options.day_history_days));
-    const market_model model(options.seed, inst, options.day_history_days);
+        trading_days_before(today, std::min(options.minute_history_days, options.day_history_days));
+    const market_model model(options.seed, inst, options.day_history_days, today);
     bool ok = true;
     for (const auto& market : inst.markets) {
         for (const auto& spec : market.symbols) {
@@ -535,7 +529,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
             const auto& bars = model.day_bars(key);
             ok = write_day_history(*symbol, bars, days) && ok;
             for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
-                ok = write_period_history(*symbol, bars, days, type) && ok;
+                ok = write_period_history(*symbol, bars, days, model.ex_rights(key), type) && ok;
             ok = write_ta_history(*symbol, key, options, bars, days) && ok;
             if (sessions_within_a_day(market.id) && !minute_days.empty())
                 ok = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && ok;
@@ -550,7 +544,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
         ok = write_share_structure(module, market, options.seed, days.empty() ? today : days.front(), sys + name) && ok;
         ok = write_static_memory(module, market, model) && ok;
         if (market.id == 0x01) {
-            ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
+            ok = qen::replace_file(sys + "/stock.xdr", dividend_file(market, model)) && ok;
             ok = write_company_files(module, market.id, stock_codes(inst), options.seed, today) && ok;
         }
     }

@@ -12,6 +12,7 @@
 #include "base/symbol_info.h"
 #include "base/xdate.h"
 #include "tools/quote-fixture/quote_fixture.h"
+#include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/record_builder.h"
 
 namespace quote_server {
@@ -36,9 +37,6 @@ quote_fixture::installation server_installation(const data_options& options);
 // the server makes up their one-minute history and their intraday data of the session so far.
 bool sessions_within_a_day(uint8_t market);
 
-// The weekdays before `today`, oldest first, `count` of them.
-std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count);
-
 // The files of the server's own folder, below the installation root.
 struct server_files {
     static std::string folder(const std::string& root) { return root + "/Server"; }
@@ -50,15 +48,16 @@ struct server_files {
     static std::string stamp(const std::string& root) { return folder(root) + "/generated"; }
 };
 
-// Writes the whole tree under root for the trading day `today` (history ends the weekday
-// before). False when a file cannot be written.
+// Writes the whole tree under root for the trading day `today` (history ends the trading
+// day before). False when a file cannot be written.
 bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today);
 
 // True when root holds a tree generated with these options for that day.
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today);
 
 // The generated day bars of a symbol of the installation the options describe (market_model.h),
-// one for each day of history (at least one), oldest first.
+// one for each day of history (at least one), oldest first, ending the trading day before the
+// clock's day (local_clock.h) as the server's do.
 std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol);
 // The settlement price of a generated day bar: the day's mean price.
 double day_settlement(const bar_values& bar);

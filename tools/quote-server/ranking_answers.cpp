@@ -33,7 +33,7 @@ member_change changes_on(quote_server::impl& d, const qen::xdate& day)
         return [&d](const std::string& code) -> std::optional<day_move> {
             return d.pushes->today_move({block_member_market, code});
         };
-    const auto days = weekdays_before(today, std::max(d.options.data.day_history_days, 1));
+    const auto days = trading_days_before(today, std::max(d.options.data.day_history_days, 1));
     const auto at = std::find(days.begin(), days.end(), day);
     if (at == days.end())
         return [](const std::string&) -> std::optional<day_move> { return std::nullopt; };
