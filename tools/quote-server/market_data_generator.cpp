@@ -2,13 +2,17 @@
 // notification and company-page texts are reference_data.cpp.
 #include "tools/quote-server/market_data_generator.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "base/binstream.h"
@@ -137,7 +141,7 @@ std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
     return "v" + std::to_string(generator_version) + " " + std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
            " " + std::to_string(o.day_history_days) + " " + std::to_string(o.minute_history_days) + " " +
-           std::to_string(today.get_date()) + (o.market2_stocks ? " m2" : "") + "\n";
+           std::to_string(today.get_date()) + (o.market2_stocks ? " m2" : "") + (o.histories_on_demand ? " od" : "") + "\n";
 }
 
 // The block index market: the stock market's hours and item lists, one section of the
@@ -440,6 +444,31 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
     return q_market_data(found.get()).save_static_memory(rs) == 0;
 }
 
+// Runs `job(0)` to `job(count - 1)` on as many threads as the process may run on; true when
+// every job returned true.
+template <class Job>
+bool for_each_in_parallel(size_t count, Job job)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(cpus, 1)), std::max<size_t>(count, 1));
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            if (!job(i))
+                ok = false;
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+    return ok;
+}
+
 }  // namespace
 
 quote_fixture::installation server_installation(const data_options& options)
@@ -494,6 +523,51 @@ bool sessions_within_a_day(uint8_t market)
     return market == 0x01 || market == 0x02 || market == 0x03 || market == 0x04 || market == 0x0A;
 }
 
+namespace {
+
+// The stocks (no index, no futures) are the bulk of a full market: theirs are the histories
+// written on demand.
+bool on_demand(server_module& module, const symbol_info& key)
+{
+    const auto symbol = module.find_symbol(key);
+    return symbol && !symbol->is_index() && sessions_within_a_day(key.market);
+}
+
+}  // namespace
+
+bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
+                            const symbol_info& key, const qen::xdate& today)
+{
+    const auto symbol = module.find_symbol(key);
+    if (!symbol)
+        return true;
+    const std::vector<qen::xdate> days = trading_days_before(today, options.day_history_days);
+    const std::vector<qen::xdate> minute_days =
+        trading_days_before(today, std::min(options.minute_history_days, options.day_history_days));
+    const auto& bars = model.day_bars(key);
+    bool written = true;
+    for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
+        written = write_period_history(*symbol, bars, days, model.ex_rights(key), type) && written;
+    written = write_ta_history(*symbol, key, options, bars, days) && written;
+    if (sessions_within_a_day(key.market) && !minute_days.empty())
+        written = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && written;
+    // The day file last: its presence tells a later start that the symbol's files are all there.
+    return write_day_history(*symbol, bars, days) && written;
+}
+
+bool histories_pending(server_module& module, const data_options& options, const symbol_info& key)
+{
+    if (!options.histories_on_demand || !on_demand(module, key))
+        return false;
+    const auto symbol = module.find_symbol(key);
+    std::shared_ptr<q_hisfile> file;
+    const auto history = symbol->get_history(true);
+    if (!history || !history->get_hisfile(101, file) || !file)
+        return false;
+    std::error_code ec;
+    return !std::filesystem::exists(file->get_path(), ec);
+}
+
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)
 {
     std::string text;
@@ -521,19 +595,14 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     const market_model model(options.seed, inst, options.day_history_days, today);
     bool ok = true;
     for (const auto& market : inst.markets) {
-        for (const auto& spec : market.symbols) {
-            const symbol_info key{market.id, spec.code};
-            const auto symbol = module.find_symbol(key);
-            if (!symbol)
-                continue;
-            const auto& bars = model.day_bars(key);
-            ok = write_day_history(*symbol, bars, days) && ok;
-            for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
-                ok = write_period_history(*symbol, bars, days, model.ex_rights(key), type) && ok;
-            ok = write_ta_history(*symbol, key, options, bars, days) && ok;
-            if (sessions_within_a_day(market.id) && !minute_days.empty())
-                ok = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && ok;
-        }
+        // Each symbol's files are its own: the symbols are written side by side.
+        const bool all_written = for_each_in_parallel(market.symbols.size(), [&](size_t i) {
+            const symbol_info key{market.id, market.symbols[i].code};
+            if (options.histories_on_demand && on_demand(module, key))
+                return true;
+            return write_symbol_histories(module, options, model, key, today);
+        });
+        ok = all_written && ok;
         // The past days' minute files, which answer requests for those days' minutes.
         if (sessions_within_a_day(market.id) && !minute_days.empty())
             module.convert_min_from_history(market.id, minute_days.front());

@@ -17,6 +17,9 @@
 
 namespace quote_server {
 
+class market_model;
+class server_module;
+
 struct data_options {
     uint64_t seed = 1;
     int stock_symbols = 300;    // plain stocks besides the named ones
@@ -27,6 +30,9 @@ struct data_options {
     // the lists of its A shares and the member list of its composite index show. Off, market 2
     // holds only its indexes and the block indexes.
     bool market2_stocks = false;
+    // On: the stocks' history files are not written at start but the first time a request
+    // needs them (write_symbol_histories), so that a full market starts in seconds.
+    bool histories_on_demand = false;
 };
 
 // The markets, sections and symbols of the generated tree (the quote fixture's markets with
@@ -51,6 +57,13 @@ struct server_files {
 // Writes the whole tree under root for the trading day `today` (history ends the trading
 // day before). False when a file cannot be written.
 bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today);
+
+// Writes one symbol's day, week, month, analysis and minute history files (the same bytes the
+// whole tree's generation writes). False when a file cannot be written.
+bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
+                            const symbol_info& symbol, const qen::xdate& today);
+// True when the symbol's histories are written only on demand and its day file is not there yet.
+bool histories_pending(server_module& module, const data_options& options, const symbol_info& symbol);
 
 // True when root holds a tree generated with these options for that day.
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today);

@@ -293,11 +293,23 @@ std::vector<bar_values> market_model::index_bars(const symbol_info& symbol, cons
     // Each day the index moves as its members' weighted value moves from their reference
     // closes, so that a member's ex-rights drop does not pull the index down; over days without
     // such a drop the index is their weighted value itself.
+    // The members' weighted reference closes, day by day: their closes, ex-days brought down.
+    std::vector<double> reference(m_days, 0);
+    for (size_t i = 0; i < traits.members.size(); ++i) {
+        const auto& bars = *member_bars[i];
+        const symbol_traits& member = traits_of(traits.members[i].symbol);
+        size_t next_event = 0;
+        for (size_t d = 1; d < m_days; ++d) {
+            double close = bars[d - 1].close;
+            while (next_event < member.ex_days.size() && member.ex_days[next_event] == d)
+                close = ex_day_reference(member.ex_rights[next_event++], close, member.tick);
+            reference[d] += traits.members[i].shares * close;
+        }
+    }
     std::vector<bar_values> raw(m_days);
     double level = sum(0, &bar_values::open);
     for (size_t d = 0; d < m_days; ++d) {
-        const double base =
-            d == 0 ? level : weighted(traits.members, [&](size_t i) { return reference_close(traits.members[i].symbol, d); });
+        const double base = d == 0 ? level : reference[d];
         const double factor = level / base;
         raw[d].open = sum(d, &bar_values::open) * factor;
         raw[d].close = sum(d, &bar_values::close) * factor;
