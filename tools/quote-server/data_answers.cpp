@@ -1,6 +1,7 @@
 // Requests the server-mode quote module answers from its data: tables, status, snapshots,
 // ticks, minutes, bars, history, share structure, analysis data and company information.
 #include "platform/codec/pkt/packets.h"
+#include "quote/module/q_symbol.h"
 #include "quote/series/q_market_data.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/server_impl.h"
@@ -58,8 +59,14 @@ void quote_server::impl::ensure_histories(const symbol_info& symbol)
     std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
     if (!histories_pending(module, options.data, symbol))
         return;
-    if (!write_symbol_histories(module, options.data, *model, symbol, generated_day))
+    if (!write_symbol_histories(module, options.data, *model, symbol, generated_day)) {
         log_error("cannot write the histories of %s", symbol.code.c_str());
+        return;
+    }
+    // The past days' minute files, which answer requests for those days' minutes.
+    const auto days = trading_days_before(generated_day, options.data.minute_history_days);
+    if (const auto written = module.find_symbol(symbol); written && !days.empty())
+        written->convert_min_from_history(days.front());
 }
 
 void quote_server::impl::add_data_handlers()
@@ -79,7 +86,13 @@ void quote_server::impl::add_data_handlers()
     QS_INTRADAY_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
     QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);
     QS_INTRADAY_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);
-    QS_INTRADAY_ANSWER(min_request_pkt2, min_response_pkt2, recv_min_request);
+    // A past day's minutes come from the symbol's minute history.
+    handlers[min_request_pkt2::ID] = module_answer<min_request_pkt2, min_response_pkt2>(
+        *this, [this](server_module& m, auto& q, auto& a) {
+            ensure_histories(q.sym);
+            pushes->catch_up(q.sym);
+            return m.recv_min_request(q, a);
+        });
     QS_INTRADAY_ANSWER(tmk_request_pkt2, tmk_response_pkt2, recv_tmk_request);
     QS_INTRADAY_ANSWER(tmk5s_request_pkt2, tmk5s_response_pkt2, recv_tmk5s_request);
     QS_INTRADAY_ANSWER(auc_request_pkt2, auc_response_pkt2, recv_auc_request);

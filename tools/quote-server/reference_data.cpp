@@ -1,6 +1,7 @@
 #include "tools/quote-server/reference_data.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/common/xstr.h"
 #include "base/replace_file.h"
@@ -153,7 +154,11 @@ bool write_company_pages(server_module& module, const std::vector<std::string>& 
                 continue;
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
-            ok = qen::replace_file(file->get_path(), company_page_text(code, page, random)) && ok;
+            // A plain write: the tree's stamp, written last, vouches for the whole tree, and a
+            // flush to disk of every page would hold a large market's start for minutes.
+            const std::string text = company_page_text(code, page, random);
+            std::ofstream out(file->get_path(), std::ios::binary | std::ios::trunc);
+            ok = static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size()))) && ok;
         }
     }
     return ok;

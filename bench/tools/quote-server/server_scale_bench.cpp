@@ -174,6 +174,8 @@ void BM_whole_day_history_download(benchmark::State& state)
     }
     state.counters["symbols"] = static_cast<double>(symbols.size());
     state.counters["peak_rss_mb"] = peak_rss_mb();
+    // Every A share's histories are written by now: the folder at its largest.
+    state.counters["folder_mb"] = folder_mb(folder.path());
 }
 
 }  // namespace

@@ -48,6 +48,14 @@ TEST_F(on_demand, the_first_history_request_writes_the_stocks_files_and_a_later_
     EXPECT_TRUE(std::filesystem::exists(day_file(stock.code)));
     EXPECT_FALSE(std::filesystem::exists(day_file(other.code))) << "only the asked symbol's";
 
+    // A past day's minutes of a stock not asked for yet: its minute history is written first.
+    min_request_pkt2 minutes;
+    minutes.sym = other;
+    minutes.date = quote_server::trading_days_before(qen::xdate(20240315), 1).front();
+    const auto past = client->ask<min_response_pkt2>(minutes);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->rs.get_reccount(), 240u) << "a whole day of minutes";
+
     // The same bytes a whole generation writes.
     temp_folder whole;
     auto eager = options.data;
