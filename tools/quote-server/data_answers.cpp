@@ -59,14 +59,26 @@ void quote_server::impl::ensure_histories(const symbol_info& symbol)
     std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
     if (!histories_pending(module, options.data, symbol))
         return;
-    if (!write_symbol_histories(module, options.data, *model, symbol, generated_day)) {
+    if (!write_symbol_histories(module, options.data, *model, symbol, generated_day))
         log_error("cannot write the histories of %s", symbol.code.c_str());
+}
+
+void quote_server::impl::ensure_past_minutes(const symbol_info& symbol)
+{
+    if (!options.data.histories_on_demand || !model)
         return;
+    ensure_histories(symbol);
+    std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
+    {
+        std::lock_guard made(minutes_made_mutex);
+        if (!minutes_made.insert(symbol).second)
+            return;
     }
-    // The past days' minute files, which answer requests for those days' minutes.
+    // The past days' minute files, which answer requests for those days' minutes: made on the
+    // first such request of a run (twenty files a stock, too many to make for every download).
     const auto days = trading_days_before(generated_day, options.data.minute_history_days);
-    if (const auto written = module.find_symbol(symbol); written && !days.empty())
-        written->convert_min_from_history(days.front());
+    if (const auto found = module.find_symbol(symbol); found && !days.empty())
+        found->convert_min_from_history(days.front());
 }
 
 void quote_server::impl::add_data_handlers()
@@ -89,7 +101,7 @@ void quote_server::impl::add_data_handlers()
     // A past day's minutes come from the symbol's minute history.
     handlers[min_request_pkt2::ID] = module_answer<min_request_pkt2, min_response_pkt2>(
         *this, [this](server_module& m, auto& q, auto& a) {
-            ensure_histories(q.sym);
+            ensure_past_minutes(q.sym);
             pushes->catch_up(q.sym);
             return m.recv_min_request(q, a);
         });

@@ -13,8 +13,8 @@ namespace {
 double hundredths(double value) { return std::round(value * 100) / 100; }
 
 // The ex-day of a year's payout: a trading day of the company's payout month, which it keeps
-// from year to year (most pay after the annual meeting, in June or July; the others at their
-// own times of the year).
+// from year to year. The months are spread over the year by code (synthetic: most real
+// companies pay in June or July), so that even a short history shows some payouts.
 qen::xdate payout_day(seeded_random& random, uint16_t year, uint8_t month)
 {
     const auto days = trading_days_between(qen::xdate(year, month, 1),
@@ -22,10 +22,13 @@ qen::xdate payout_day(seeded_random& random, uint16_t year, uint8_t month)
     return days.empty() ? qen::xdate(year, month, 15) : days[random.below(static_cast<uint32_t>(days.size()))];
 }
 
-uint8_t payout_month(uint64_t seed, const std::string& code)
+uint8_t payout_month(const std::string& code)
 {
-    seeded_random random(seed, "payout month" + code);
-    return static_cast<uint8_t>(random.unit() < 0.5 ? 6 + random.below(2) : 1 + random.below(12));
+    unsigned long number = 0;
+    for (const char c : code)
+        if (c >= '0' && c <= '9')
+            number = number * 10 + static_cast<unsigned long>(c - '0');
+    return static_cast<uint8_t>(1 + number % 12);
 }
 
 void put_u32(qen::binwriter& out, uint32_t v) { out.write(v); }
@@ -43,7 +46,7 @@ std::vector<ex_rights_event> ex_rights_events(uint64_t seed, const listed_securi
     // The payouts scale with the price the company came to market at, so a yield stays
     // plausible (a few tenths of a percent to about three percent a year).
     const double scale = security.issue_price > 0 ? security.issue_price : 10.0;
-    const uint8_t month = payout_month(seed, security.code);
+    const uint8_t month = payout_month(security.code);
     for (int y = security.listed.get_year() + 1; y <= kCalendarLastYear; ++y) {
         seeded_random random(seed, "ex-rights" + security.code + std::to_string(y));
         ex_rights_event event;

@@ -62,6 +62,8 @@ struct quote_server::impl {
     void store_ta_memory(const symbol_info& symbol);
     // Writes the symbol's history files when they are made on demand and not written yet.
     void ensure_histories(const symbol_info& symbol);
+    // ...and, for a request of a past day's minutes, its past days' minute files.
+    void ensure_past_minutes(const symbol_info& symbol);
 
     // Decodes the request as Req; on success runs `fill(req)`. A failed decode is logged.
     template <class Req, class F>
@@ -95,6 +97,8 @@ struct quote_server::impl {
     // One lock per symbol for the first writing of its histories on demand (striped: a symbol
     // always takes the same one).
     std::array<std::mutex, 64> history_locks;
+    std::mutex minutes_made_mutex;
+    std::set<symbol_info> minutes_made;  // the symbols whose past days' minute files are made
     std::unique_ptr<market_pushes> pushes;
     std::unique_ptr<qen::net::wsock_comm_manager> manager;
     std::shared_ptr<server_listener> listener;
