@@ -125,7 +125,7 @@ public:
     {
         dm_rec_info fields;
         fields.append({10, 103, 211, 214});
-        dates = weekdays_before(today, 9);
+        dates = trading_days_before(today, 9);
         dates.push_back(today);
         const int today_minutes = QuoApi::GetMinPosByTradeTime(minute_symbol, qen::xtime(140000u)) + 1;
         for (const qen::xdate& date : dates) {
@@ -145,7 +145,7 @@ public:
         }
         dm_rec_info day_fields;
         day_fields.append({102, 104, 107, 108, 105, 211, 214});
-        const std::vector<qen::xdate> days = weekdays_before(today, 30);
+        const std::vector<qen::xdate> days = trading_days_before(today, 30);
         qen::rs::recordset bars = blank_records(day_fields, static_cast<uint32_t>(days.size()));
         for (size_t i = 0; i < days.size(); ++i) {
             put_date(bars, static_cast<int>(i), 102, days[i]);

@@ -3,11 +3,14 @@
 // history fetched from the server.
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "data/xstudy_review_tadata.h"
 #include "data/xtadata.h"
 #include "data/xtamemory.h"
 #include "tests/data/kline_server_world.h"
+#include "tools/quote-server/market_model.h"
+#include "tools/quote-server/reference_data.h"
 
 namespace kline_test {
 namespace {
@@ -28,7 +31,7 @@ TEST_F(KLineEndToEnd, DayBarsAskedForArriveAndTodaysSnapshotJoinsThem)
 
     ASSERT_TRUE(day.ReadHistoryData(60, 0));
     const int days = dmc_test::small_data().day_history_days;
-    const auto dates = quote_server::weekdays_before(today, days);
+    const auto dates = quote_server::trading_days_before(today, days);
     const auto walk = quote_server::day_walk(dmc_test::small_data(), symbol);
     ASSERT_EQ(day.GetSize(), days) << "the server's bars";
     for (int i = 0; i < days; ++i) {
@@ -96,7 +99,18 @@ TEST_F(KLineEndToEnd, DayBarsAskedForArriveAndTodaysSnapshotJoinsThem)
 TEST_F(KLineEndToEnd, ExRightsModesMoveTheBarsOnTheAdjustedSideOfTheExDate)
 {
     log_in();
-    const symbol_info symbol{stock, "000001"};
+    // A stock with one cash payout within its history.
+    const auto options = dmc_test::small_data();
+    const auto installation = quote_server::server_installation(options);
+    const quote_server::market_model model(options.seed, installation, options.day_history_days, today);
+    std::optional<symbol_info> paying;
+    for (const auto& code : quote_server::stock_codes(installation)) {
+        const auto& events = model.ex_rights({stock, code});
+        if (!paying && events.size() == 1 && events[0].cash_per_10 > 0)
+            paying = symbol_info{stock, code};
+    }
+    ASSERT_TRUE(paying) << "no stock of the small market pays within its history";
+    const symbol_info symbol = *paying;
     ASSERT_TRUE(NetApi::RequestXdrFile(stock));
     ASSERT_TRUE(eventually([&] {
         std::vector<XdrData> records;

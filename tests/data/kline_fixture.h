@@ -44,11 +44,12 @@ inline qen::rs::recordset records(const std::vector<uint16_t>& items, const std:
     return rs;
 }
 
-// The weekdays before a date, oldest first (as the loopback server's histories have them).
+// The trading days before a date, oldest first (as the loopback server's histories have them:
+// weekdays but the exchanges' holidays).
 inline std::vector<uint32_t> weekdays_before(uint32_t date, int count)
 {
     std::vector<uint32_t> days;
-    for (const qen::xdate& d : quote_server::weekdays_before(qen::xdate(date), count))
+    for (const qen::xdate& d : quote_server::trading_days_before(qen::xdate(date), count))
         days.push_back(d.get_date());
     return days;
 }

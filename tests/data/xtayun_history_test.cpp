@@ -32,7 +32,7 @@ TEST_F(AnalysisHistory, ReadBackWithTimesAndTodaysSnapshot)
 
     ASSERT_TRUE(history.ReadTAHistoryData(40, 0));
     const int days = dmc_test::small_data().day_history_days;
-    const auto dates = quote_server::weekdays_before(qen::xdate(20240315u), days);
+    const auto dates = quote_server::trading_days_before(qen::xdate(20240315u), days);
     ASSERT_EQ(history.GetSize(), days + 1) << "the stored days end the day before: today's snapshot joins them";
     ASSERT_EQ(static_cast<int>(history.m_vDatetime.size()), history.GetSize()) << "one time per record";
     for (int i = 0; i < days; ++i)

@@ -36,7 +36,7 @@ class RankingEndToEnd : public dmc_test::server_world {
       ASSERT_TRUE(wait_for<dm_evt_market_status>([&](const auto& e) { return e.market == market; }));
     }
     std::vector<Bar> bars;
-    for (const qen::xdate& d : quote_server::weekdays_before(qen::xdate(20240315u), dmc_test::small_data().day_history_days)) {
+    for (const qen::xdate& d : quote_server::trading_days_before(qen::xdate(20240315u), dmc_test::small_data().day_history_days)) {
       bars.push_back({d.get_date(), 0, 10, 11, 9, 10, 1000, 10000});
       dates_.push_back(d.get_date());
     }

@@ -28,7 +28,7 @@ class ValueEndToEnd : public dmc_test::server_world {
 
   void UseBars(const symbol_info& symbol) {
     std::vector<Bar> bars;
-    for (const qen::xdate& d : quote_server::weekdays_before(qen::xdate(20240315u), 20))
+    for (const qen::xdate& d : quote_server::trading_days_before(qen::xdate(20240315u), 20))
       bars.push_back({d.get_date(), 0, 10, 11, 9, 10, 1000, 10000});
     context_.m_pSymbolData = MakeData(bars, 101, symbol);
   }

@@ -104,7 +104,7 @@ quote_server::impl::handler minbase_answer(quote_server::impl& d)
     });
 }
 
-// Day records up to the weekday before today: the last `count`, or those from `date` on.
+// Day records up to the trading day before today: the last `count`, or those from `date` on.
 template <class Family, class Req, class Resp>
 quote_server::impl::handler history_answer(quote_server::impl& d)
 {
@@ -116,7 +116,7 @@ quote_server::impl::handler history_answer(quote_server::impl& d)
         std::vector<typename Family::record> records;
         const int available = std::max(d.options.data.day_history_days, 1);
         if (d.module.find_symbol(req.sym))
-            for (const qen::xdate& day : weekdays_before(qen::xdate(now_moment().date), available))
+            for (const qen::xdate& day : trading_days_before(qen::xdate(now_moment().date), available))
                 if (req.date.isempty() || day >= req.date)
                     records.push_back(
                         Family::make(d.options.data.seed, req.sym, req.name, req.type, moment{day.get_date(), 150000}));

@@ -1,7 +1,9 @@
 // Requests the server-mode quote module answers from its data: tables, status, snapshots,
 // ticks, minutes, bars, history, share structure, analysis data and company information.
 #include "platform/codec/pkt/packets.h"
+#include "quote/module/q_symbol.h"
 #include "quote/series/q_market_data.h"
+#include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -41,7 +43,43 @@ quote_server::impl::handler module_answer(quote_server::impl& d, Call call)
         return m.member(q, a);                                                                      \
     })
 
+// A history of one symbol: its files are written first when they are made on demand.
+#define QS_HISTORY_ANSWER(req, resp, member)                                                            \
+    handlers[req::ID] = module_answer<req, resp>(*this, [this](server_module& m, req& q, resp& a) { \
+        ensure_histories(q.sym);                                                                    \
+        return m.member(q, a);                                                                      \
+    })
+
 }  // namespace
+
+void quote_server::impl::ensure_histories(const symbol_info& symbol)
+{
+    if (!options.data.histories_on_demand || !model)
+        return;
+    std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
+    if (!histories_pending(module, options.data, symbol))
+        return;
+    if (!write_symbol_histories(module, options.data, *model, symbol, generated_day))
+        log_error("cannot write the histories of %s", symbol.code.c_str());
+}
+
+void quote_server::impl::ensure_past_minutes(const symbol_info& symbol)
+{
+    if (!options.data.histories_on_demand || !model)
+        return;
+    ensure_histories(symbol);
+    std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
+    {
+        std::lock_guard made(minutes_made_mutex);
+        if (!minutes_made.insert(symbol).second)
+            return;
+    }
+    // The past days' minute files, which answer requests for those days' minutes: made on the
+    // first such request of a run (twenty files a stock, too many to make for every download).
+    const auto days = trading_days_before(generated_day, options.data.minute_history_days);
+    if (const auto found = module.find_symbol(symbol); found && !days.empty())
+        found->convert_min_from_history(days.front());
+}
 
 void quote_server::impl::add_data_handlers()
 {
@@ -93,12 +131,18 @@ void quote_server::impl::add_data_handlers()
     QS_INTRADAY_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
     QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);
     QS_INTRADAY_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);
-    QS_INTRADAY_ANSWER(min_request_pkt2, min_response_pkt2, recv_min_request);
+    // A past day's minutes come from the symbol's minute history.
+    handlers[min_request_pkt2::ID] = module_answer<min_request_pkt2, min_response_pkt2>(
+        *this, [this](server_module& m, auto& q, auto& a) {
+            ensure_past_minutes(q.sym);
+            pushes->catch_up(q.sym);
+            return m.recv_min_request(q, a);
+        });
     QS_INTRADAY_ANSWER(tmk_request_pkt2, tmk_response_pkt2, recv_tmk_request);
     QS_INTRADAY_ANSWER(tmk5s_request_pkt2, tmk5s_response_pkt2, recv_tmk5s_request);
     QS_INTRADAY_ANSWER(auc_request_pkt2, auc_response_pkt2, recv_auc_request);
-    QS_MODULE_ANSWER(history_request_pkt2, history_response_pkt2, recv_history_request);
-    QS_MODULE_ANSWER(download_history_request_pkt2, download_history_response_pkt2, recv_download_history_request);
+    QS_HISTORY_ANSWER(history_request_pkt2, history_response_pkt2, recv_history_request);
+    QS_HISTORY_ANSWER(download_history_request_pkt2, download_history_response_pkt2, recv_download_history_request);
     QS_MODULE_ANSWER(shr_stru_request_pkt2, shr_stru_response_pkt2, recv_shr_stru_request);
     QS_ANALYSIS_ANSWER(ta_memory_request_pkt2, ta_memory_response_pkt2, recv_ta_memory_request);
     handlers[ta_item_memory_request_pkt2::ID] = module_answer<ta_item_memory_request_pkt2, ta_item_memory_response_pkt2>(
@@ -108,8 +152,8 @@ void quote_server::impl::add_data_handlers()
             return m.recv_ta_item_memory_request(req, resp);
         });
     QS_MODULE_ANSWER(ta_tmk_request_pkt2, ta_tmk_response_pkt2, recv_ta_tmk_request);
-    QS_MODULE_ANSWER(ta_history_request_pkt2, ta_history_response_pkt2, recv_ta_history_request);
-    QS_MODULE_ANSWER(ta_download_history_request_pkt2, ta_download_history_response_pkt2,
+    QS_HISTORY_ANSWER(ta_history_request_pkt2, ta_history_response_pkt2, recv_ta_history_request);
+    QS_HISTORY_ANSWER(ta_download_history_request_pkt2, ta_download_history_response_pkt2,
                      recv_download_ta_history_request);
     handlers[ta_signal_request_pkt2::ID] = module_answer<ta_signal_request_pkt2, ta_signal_response_pkt2>(
         *this, [this](server_module& m, auto& req, auto& resp) {

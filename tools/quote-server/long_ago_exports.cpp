@@ -19,17 +19,11 @@ namespace {
 constexpr uint8_t kStockMarket = 0x01;
 constexpr uint16_t kDayBars = 101;
 
-// The trading days of the long-ago years, oldest first: the weekdays but New Year's Day, on
-// which the exchanges are closed.
+// The trading days of the long-ago years, oldest first.
 std::vector<qen::xdate> long_ago_days()
 {
-    std::vector<qen::xdate> days = weekdays_before(qen::xdate(long_ago_exports::kLastYear + 1, 1, 1), 4 * 262);
-    days.erase(std::remove_if(days.begin(), days.end(),
-                              [](const qen::xdate& d) {
-                                  return d.get_year() < long_ago_exports::kFirstYear || d.get_date() % 10000 == 101;
-                              }),
-               days.end());
-    return days;
+    return trading_days_between(qen::xdate(long_ago_exports::kFirstYear, 1, 1),
+                                qen::xdate(long_ago_exports::kLastYear, 12, 31));
 }
 
 // A walk of day bars around 10, the same for the same seed and code.

@@ -2,13 +2,17 @@
 // notification and company-page texts are reference_data.cpp.
 #include "tools/quote-server/market_data_generator.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "base/binstream.h"
@@ -24,9 +28,11 @@
 #include "tools/quote-server/company_data.h"
 #include "tools/quote-server/generated_companies.h"
 #include "tools/quote-server/futures/futures_markets.h"
+#include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/index_analysis.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/long_ago_exports.h"
+#include "tools/quote-server/ex_rights.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
@@ -140,7 +146,7 @@ std::string stamp_text(const data_options& o, const qen::xdate& today)
     return "v" + std::to_string(generator_version) + " " + std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
            " " + std::to_string(o.day_history_days) + " " + std::to_string(o.minute_history_days) + " " +
            std::to_string(today.get_date()) + (o.market2_stocks ? " m2" : "") +
-           (o.scale == market_scale::full ? " full" : "") + "\n";
+           (o.scale == market_scale::full ? " full" : "") + (o.histories_on_demand ? " od" : "") + "\n";
 }
 
 // The block index market: the stock market's hours and item lists, one section of the
@@ -229,7 +235,8 @@ std::shared_ptr<const security_universe> universe_of(const data_options& options
 std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol)
 {
     const auto universe = universe_of(options);
-    return market_model(options.seed, server_installation(options), options.day_history_days, universe.get())
+    return market_model(options.seed, server_installation(options), options.day_history_days, local_date(),
+                        universe.get())
         .day_bars(symbol);
 }
 
@@ -270,9 +277,11 @@ bool write_day_history(q_symbol& symbol, const std::vector<bar_values>& bars, co
 }
 
 // Week (102) and month (103) bars joined from the day bars: dated by their last day, item 1003
-// their first.
+// their first. Their prices stand at the level of their last day: the days before an ex-rights
+// day inside the bar are brought down to it, and items 1001 and 1002 keep how far the raw high
+// and low lie from the stored ones.
 bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars, const std::vector<qen::xdate>& days,
-                          uint16_t type)
+                          const std::vector<ex_rights_event>& events, uint16_t type)
 {
     const auto fields = symbol.get_history_rec_info(type);
     if (!fields || days.empty())
@@ -283,13 +292,26 @@ bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars,
             groups.emplace_back(i, i);
         groups.back().second = i;
     }
+    // A price of day i at the level of day `last`: every event after day i up to `last` applied.
+    auto at_level = [&](double price, size_t i, size_t last) {
+        for (const ex_rights_event& e : events)
+            if (e.day > days[i] && e.day <= days[last])
+                price = price_after(e, price);
+        return price;
+    };
     qen::rs::recordset rs = blank_records(*fields, static_cast<uint32_t>(groups.size()));
     for (size_t g = 0; g < groups.size(); ++g) {
         const auto [first, last] = groups[g];
         bar_values joined = bars[first];
+        joined.open = at_level(bars[first].open, first, last);
+        joined.high = at_level(bars[first].high, first, last);
+        joined.low = at_level(bars[first].low, first, last);
+        double raw_high = bars[first].high, raw_low = bars[first].low;
         for (size_t i = first + 1; i <= last; ++i) {
-            joined.high = std::max(joined.high, bars[i].high);
-            joined.low = std::min(joined.low, bars[i].low);
+            joined.high = std::max(joined.high, at_level(bars[i].high, i, last));
+            joined.low = std::min(joined.low, at_level(bars[i].low, i, last));
+            raw_high = std::max(raw_high, bars[i].high);
+            raw_low = std::min(raw_low, bars[i].low);
             joined.volume += bars[i].volume;
             joined.amount += bars[i].amount;
         }
@@ -298,6 +320,8 @@ bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars,
         put_date(rs, row, 102, days[last]);
         put_date(rs, row, 1003, days[first]);
         put_bar(rs, row, joined);
+        put_number(rs, row, 1001, raw_high - joined.high);
+        put_number(rs, row, 1002, raw_low - joined.low);
     }
     return save_history(symbol, type, rs);
 }
@@ -383,30 +407,16 @@ bool write_ta_history(q_symbol& symbol, const symbol_info& key, const data_optio
     return true;
 }
 
-void put_u32(qen::binwriter& out, uint32_t v) { out.write(v); }
-
-// stock.xdr: 28-byte records of code, date, cash, bonus and rights in ten-thousandths.
-std::string dividend_file(uint64_t seed, const quote_fixture::market_spec& market,
-                          const std::vector<qen::xdate>& days)
+// stock.xdr: the ex-rights events of the market's stocks within their histories.
+std::string dividend_file(const quote_fixture::market_spec& market, const market_model& model)
 {
-    qen::binwriter out;
-    int n = 0;
+    std::string file;
     for (const auto& s : market.symbols) {
-        if (market.sections.empty() || s.secid == market.sections.front().id || !std::isdigit(static_cast<unsigned char>(s.code[0])))
-            continue;
-        if (n++ % 4 != 0 || days.size() < 40)
-            continue;
-        seeded_random random(seed, "xdr" + s.code);
-        const qen::xdate date = days[days.size() / 2 + random.below(static_cast<uint32_t>(days.size() / 3))];
-        put_u32(out, static_cast<uint32_t>(std::stoul(s.code)));
-        put_u32(out, date.get_date());
-        out.write(static_cast<int32_t>(1000 + random.below(4000)));  // 0.1 to 0.5 a share
-        put_u32(out, (1u << 28) | (random.below(2) ? 1000u : 0u));   // 1 bonus share in 10, or none
-        put_u32(out, 0);
-        out.write(static_cast<int32_t>(0));
-        put_u32(out, 0);
+        const auto& events = model.ex_rights(symbol_info{market.id, s.code});
+        if (!events.empty())
+            append_ex_rights_records(file, s.code, events);
     }
-    return std::string(reinterpret_cast<const char*>(out.buffer()), out.len());
+    return file;
 }
 
 // Item 257 the tradable shares, 259 the total shares.
@@ -478,6 +488,31 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
     return q_market_data(found.get()).save_static_memory(rs) == 0;
 }
 
+// Runs `job(0)` to `job(count - 1)` on as many threads as the process may run on; true when
+// every job returned true.
+template <class Job>
+bool for_each_in_parallel(size_t count, Job job)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(cpus, 1)), std::max<size_t>(count, 1));
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++)
+            if (!job(i))
+                ok = false;
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+    return ok;
+}
+
 }  // namespace
 
 quote_fixture::installation server_installation(const data_options& options)
@@ -532,6 +567,12 @@ quote_fixture::installation server_installation(const data_options& options)
     }
     for (const auto& holder : shareholder_profiles())
         inst.profiles.push_back(holder);
+    // The terminal's calendar is the exchanges': every closed weekday of the calendar's years.
+    std::erase_if(inst.holidays, [](const quote_fixture::holiday& h) { return h.region == "CN"; });
+    std::vector<quote_fixture::holiday> closed;
+    for (const qen::xdate& day : exchange_holidays())
+        closed.push_back({"CN", day.get_date()});
+    inst.holidays.insert(inst.holidays.begin(), closed.begin(), closed.end());
     return inst;
 }
 
@@ -540,22 +581,49 @@ bool sessions_within_a_day(uint8_t market)
     return market == 0x01 || market == 0x02 || market == 0x03 || market == 0x04 || market == 0x0A;
 }
 
-std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count)
+namespace {
+
+// The stocks (no index, no futures) are the bulk of a full market: theirs are the histories
+// written on demand.
+bool on_demand(server_module& module, const symbol_info& key)
 {
-    std::vector<qen::xdate> days;
-    int32_t day = 0;
-    qen::xdate::Jul_fromDate(day, today);
-    while (static_cast<int>(days.size()) < count) {
-        --day;
-        const uint8_t weekday = qen::xdate::Jul_getWeekDay(day);
-        if (weekday == 0 || weekday == 6)
-            continue;
-        qen::xdate d;
-        qen::xdate::Jul_toDate(day, d);
-        days.push_back(d);
-    }
-    std::reverse(days.begin(), days.end());
-    return days;
+    const auto symbol = module.find_symbol(key);
+    return symbol && !symbol->is_index() && sessions_within_a_day(key.market);
+}
+
+}  // namespace
+
+bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
+                            const symbol_info& key, const qen::xdate& today)
+{
+    const auto symbol = module.find_symbol(key);
+    if (!symbol)
+        return true;
+    const std::vector<qen::xdate> days = trading_days_before(today, options.day_history_days);
+    const std::vector<qen::xdate> minute_days =
+        trading_days_before(today, std::min(options.minute_history_days, options.day_history_days));
+    const auto& bars = model.day_bars(key);
+    bool written = true;
+    for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
+        written = write_period_history(*symbol, bars, days, model.ex_rights(key), type) && written;
+    written = write_ta_history(*symbol, key, options, bars, days) && written;
+    if (sessions_within_a_day(key.market) && !minute_days.empty())
+        written = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && written;
+    // The day file last: its presence tells a later start that the symbol's files are all there.
+    return write_day_history(*symbol, bars, days) && written;
+}
+
+bool histories_pending(server_module& module, const data_options& options, const symbol_info& key)
+{
+    if (!options.histories_on_demand || !on_demand(module, key))
+        return false;
+    const auto symbol = module.find_symbol(key);
+    std::shared_ptr<q_hisfile> file;
+    const auto history = symbol->get_history(true);
+    if (!history || !history->get_hisfile(101, file) || !file)
+        return false;
+    std::error_code ec;
+    return !std::filesystem::exists(file->get_path(), ec);
 }
 
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)
@@ -579,27 +647,22 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     for (const auto& market : inst.markets)
         module.add_market(market.id);
 
-    const std::vector<qen::xdate> days = weekdays_before(today, options.day_history_days);
+    const std::vector<qen::xdate> days = trading_days_before(today, options.day_history_days);
     const std::vector<qen::xdate> minute_days =
-        weekdays_before(today, std::min(options.minute_history_days, options.day_history_days));
+        trading_days_before(today, std::min(options.minute_history_days, options.day_history_days));
     const auto universe = universe_of(options);
-    const market_model model(options.seed, inst, options.day_history_days, universe.get());
+    const market_model model(options.seed, inst, options.day_history_days, today, universe.get());
     const std::vector<company_sheet> companies = stock_sheets(inst, universe.get(), model, options.seed, days, today);
     bool ok = true;
     for (const auto& market : inst.markets) {
-        for (const auto& spec : market.symbols) {
-            const symbol_info key{market.id, spec.code};
-            const auto symbol = module.find_symbol(key);
-            if (!symbol)
-                continue;
-            const auto& bars = model.day_bars(key);
-            ok = write_day_history(*symbol, bars, days) && ok;
-            for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
-                ok = write_period_history(*symbol, bars, days, type) && ok;
-            ok = write_ta_history(*symbol, key, options, bars, days) && ok;
-            if (sessions_within_a_day(market.id) && !minute_days.empty())
-                ok = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && ok;
-        }
+        // Each symbol's files are its own: the symbols are written side by side.
+        const bool all_written = for_each_in_parallel(market.symbols.size(), [&](size_t i) {
+            const symbol_info key{market.id, market.symbols[i].code};
+            if (options.histories_on_demand && on_demand(module, key))
+                return true;
+            return write_symbol_histories(module, options, model, key, today);
+        });
+        ok = all_written && ok;
         // The past days' minute files, which answer requests for those days' minutes.
         if (sessions_within_a_day(market.id) && !minute_days.empty())
             module.convert_min_from_history(market.id, minute_days.front());
@@ -611,9 +674,9 @@ bool generate_market_data(const std::string& root, const data_options& options, 
                                    sys + name) &&
              ok;
         ok = write_static_memory(module, market, model, companies) && ok;
-        if (market.id == 0x01) {
-            ok = qen::replace_file(sys + "/stock.xdr", dividend_file(options.seed, market, days)) && ok;
-        }
+        // Each stock market's own ex-rights file (the small market's stocks are all on market 1).
+        if (market.id == 0x01 || (universe && sessions_within_a_day(market.id)))
+            ok = qen::replace_file(sys + "/stock.xdr", dividend_file(market, model)) && ok;
         ok = write_company_files(module, market.id, companies) && ok;
     }
     ok = write_reference_data(root, module, inst, options, today) && ok;

@@ -13,6 +13,7 @@
 #include "base/symbol_info.h"
 #include "base/xdate.h"
 #include "tools/quote-fixture/quote_fixture.h"
+#include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/record_builder.h"
 
 namespace quote_server {
@@ -23,6 +24,9 @@ struct security_universe;
 // the full one lists the whole universe of the exchanges (universe/security_universe.h) on
 // markets 1, 2 and 0x0A.
 enum class market_scale : uint8_t { small, full };
+
+class market_model;
+class server_module;
 
 struct data_options {
     uint64_t seed = 1;
@@ -40,6 +44,9 @@ struct data_options {
     // The trading day the full market is built for (its newest listings came just before it);
     // empty: the local date.
     qen::xdate today;
+    // On: the stocks' history files are not written at start but the first time a request
+    // needs them (write_symbol_histories), so that a full market starts in seconds.
+    bool histories_on_demand = false;
 };
 
 // The universe the full scale lists; null for the small market.
@@ -53,9 +60,6 @@ quote_fixture::installation server_installation(const data_options& options);
 // the server makes up their one-minute history and their intraday data of the session so far.
 bool sessions_within_a_day(uint8_t market);
 
-// The weekdays before `today`, oldest first, `count` of them.
-std::vector<qen::xdate> weekdays_before(const qen::xdate& today, int count);
-
 // The files of the server's own folder, below the installation root.
 struct server_files {
     static std::string folder(const std::string& root) { return root + "/Server"; }
@@ -67,15 +71,23 @@ struct server_files {
     static std::string stamp(const std::string& root) { return folder(root) + "/generated"; }
 };
 
-// Writes the whole tree under root for the trading day `today` (history ends the weekday
-// before). False when a file cannot be written.
+// Writes the whole tree under root for the trading day `today` (history ends the trading
+// day before). False when a file cannot be written.
 bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today);
+
+// Writes one symbol's day, week, month, analysis and minute history files (the same bytes the
+// whole tree's generation writes). False when a file cannot be written.
+bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
+                            const symbol_info& symbol, const qen::xdate& today);
+// True when the symbol's histories are written only on demand and its day file is not there yet.
+bool histories_pending(server_module& module, const data_options& options, const symbol_info& symbol);
 
 // True when root holds a tree generated with these options for that day.
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today);
 
 // The generated day bars of a symbol of the installation the options describe (market_model.h),
-// one for each day of history (at least one), oldest first.
+// one for each day of history (at least one), oldest first, ending the trading day before the
+// clock's day (local_clock.h) as the server's do.
 std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol);
 // The settlement price of a generated day bar: the day's mean price.
 double day_settlement(const bar_values& bar);

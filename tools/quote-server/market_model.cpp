@@ -4,8 +4,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "quote/module/q_symbol.h"
+#include "tools/quote-server/ex_rights.h"
+#include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/universe/security_universe.h"
@@ -128,6 +131,12 @@ double weighted(const std::vector<index_member>& members, Value value)
     return sum;
 }
 
+// The reference price of an ex-day on a whole tick, never below one tick.
+double ex_day_reference(const ex_rights_event& event, double close, double tick)
+{
+    return std::max(tick, on_tick(price_after(event, close), tick));
+}
+
 }  // namespace
 
 double day_course::at(int position, double fraction) const
@@ -141,10 +150,14 @@ double day_course::at(int position, double fraction) const
 }
 
 market_model::market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days,
-                           const security_universe* universe)
-    : m_seed(seed), m_days(static_cast<size_t>(std::max(history_days, 1)))
+                           const qen::xdate& today, const security_universe* universe)
+    : m_seed(seed),
+      m_days(static_cast<size_t>(std::max(history_days, 1))),
+      m_dates(trading_days_before(today, static_cast<int>(m_days)))
 {
     const auto members = universe ? std::map<symbol_info, std::vector<std::string>>() : member_codes(installation, seed);
+    const std::vector<std::string> codes = universe ? std::vector<std::string>() : stock_codes(installation);
+    const std::set<std::string> stocks(codes.begin(), codes.end());
     for (const auto& market : installation.markets)
         for (const auto& s : market.symbols) {
             symbol_traits traits;
@@ -174,11 +187,50 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
                 }
                 traits.futures = std::move(role);
             }
-            m_symbols.emplace(symbol_info{market.id, s.code}, std::move(traits));
+            // A share's payouts: the universe's listing, or on the small market one drawn for it.
+            if (const listed_security* listed = universe ? universe->find(key) : nullptr)
+                take_ex_rights(*listed, traits);
+            else if (!universe && market.id == block_member_market && stocks.count(s.code))
+                take_ex_rights(demo_listing(m_seed, key.market, key.code, plain_of(key, traits).start, m_dates.front()), traits);
+            m_symbols.emplace(key, std::move(traits));
         }
     // Members the installation does not hold cannot be walked.
     for (auto& [symbol, traits] : m_symbols)
         std::erase_if(traits.members, [this](const index_member& m) { return !holds(m.symbol); });
+}
+
+void market_model::take_ex_rights(const listed_security& listing, symbol_traits& traits) const
+{
+    for (const ex_rights_event& event : ex_rights_events(m_seed, listing)) {
+        // An event on the first day has no day before it to drop from.
+        const auto at = std::lower_bound(m_dates.begin(), m_dates.end(), event.day);
+        if (at == m_dates.end())
+            break;
+        if (at == m_dates.begin() || *at != event.day)
+            continue;
+        traits.ex_rights.push_back(event);
+        traits.ex_days.push_back(static_cast<size_t>(at - m_dates.begin()));
+    }
+}
+
+const std::vector<ex_rights_event>& market_model::ex_rights(const symbol_info& symbol) const
+{
+    return traits_of(symbol).ex_rights;
+}
+
+double market_model::reference_close(const symbol_info& symbol, size_t day) const
+{
+    const auto& bars = day_bars(symbol);
+    if (day >= bars.size())
+        return 0;
+    if (day == 0)
+        return bars[0].open;
+    const symbol_traits& traits = traits_of(symbol);
+    double close = bars[day - 1].close;
+    for (size_t e = 0; e < traits.ex_days.size(); ++e)
+        if (traits.ex_days[e] == day)
+            close = ex_day_reference(traits.ex_rights[e], close, traits.tick);
+    return close;
 }
 
 double market_model::tradable_shares(uint64_t seed, const std::string& code)
@@ -234,7 +286,10 @@ std::vector<bar_values> market_model::plain_bars(const symbol_info& symbol, cons
     std::vector<bar_values> bars;
     bars.reserve(m_days);
     double close = plain.start;
+    size_t next_event = 0;
     for (size_t i = 0; i < m_days; ++i) {
+        if (next_event < traits.ex_days.size() && traits.ex_days[next_event] == i)
+            close = ex_day_reference(traits.ex_rights[next_event++], close, traits.tick);
         const price_band band = day_band(close, traits.limit, traits.tick);
         const double common = plain.beta * market.centred(market_day_sd);
         const double gap = common * opening_share + random.centred(plain.noise * opening_share);
@@ -263,18 +318,45 @@ std::vector<bar_values> market_model::index_bars(const symbol_info& symbol, cons
     auto sum = [&](size_t day, double bar_values::*field) {
         return weighted(traits.members, [&](size_t i) { return (*member_bars[i])[day].*field; });
     };
+    // Each day the index moves as its members' weighted value moves from their reference
+    // closes, so that a member's ex-rights drop does not pull the index down; over days without
+    // such a drop the index is their weighted value itself.
+    // The members' weighted reference closes, day by day: their closes, ex-days brought down.
+    std::vector<double> reference(m_days, 0);
+    for (size_t i = 0; i < traits.members.size(); ++i) {
+        const auto& bars = *member_bars[i];
+        const symbol_traits& member = traits_of(traits.members[i].symbol);
+        size_t next_event = 0;
+        for (size_t d = 1; d < m_days; ++d) {
+            double close = bars[d - 1].close;
+            while (next_event < member.ex_days.size() && member.ex_days[next_event] == d)
+                close = ex_day_reference(member.ex_rights[next_event++], close, member.tick);
+            reference[d] += traits.members[i].shares * close;
+        }
+    }
+    std::vector<bar_values> raw(m_days);
+    double level = sum(0, &bar_values::open);
+    for (size_t d = 0; d < m_days; ++d) {
+        const double base = d == 0 ? level : reference[d];
+        const double factor = level / base;
+        raw[d].open = sum(d, &bar_values::open) * factor;
+        raw[d].close = sum(d, &bar_values::close) * factor;
+        raw[d].high = sum(d, &bar_values::high) * factor;
+        raw[d].low = sum(d, &bar_values::low) * factor;
+        level = raw[d].close;
+    }
     // The level of the last day sets the scale of the members' weighted value; a mean of
     // members is their weighted value over the weights.
-    const double level = traits.level > 0 ? traits.level : last_level(m_seed, symbol);
+    const double level_now = traits.level > 0 ? traits.level : last_level(m_seed, symbol);
     const double scale = traits.mean_of_members ? 1 / weighted(traits.members, [](size_t) { return 1.0; })
-                                                : level / sum(m_days - 1, &bar_values::close);
+                                                : level_now / raw.back().close;
     std::vector<bar_values> bars(m_days);
     for (size_t d = 0; d < m_days; ++d) {
         bar_values& bar = bars[d];
-        bar.open = on_tick(sum(d, &bar_values::open) * scale, traits.tick);
-        bar.close = on_tick(sum(d, &bar_values::close) * scale, traits.tick);
+        bar.open = on_tick(raw[d].open * scale, traits.tick);
+        bar.close = on_tick(raw[d].close * scale, traits.tick);
         // The members do not all reach their highs and lows at once: half way there.
-        const double high = sum(d, &bar_values::high) * scale, low = sum(d, &bar_values::low) * scale;
+        const double high = raw[d].high * scale, low = raw[d].low * scale;
         bar.high = on_tick(std::max(bar.open, bar.close) + (high - std::max(bar.open, bar.close)) / 2, traits.tick);
         bar.low = on_tick(std::min(bar.open, bar.close) - (std::min(bar.open, bar.close) - low) / 2, traits.tick);
         for (const auto* member : member_bars) {

@@ -17,6 +17,7 @@
 #include "tools/quote-server/futures/futures_prices.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/universe/listed_security.h"
 
 namespace quote_server {
 
@@ -40,11 +41,11 @@ struct day_course {
 
 class market_model {
 public:
-    // `history_days` days of history end the day before today (at least one is made). With a
-    // universe, its indexes and block indexes take their members, weights and levels from it and
-    // its securities their daily limits.
+    // `history_days` trading days of history end the trading day before `today` (at least one
+    // is made). With a universe, its indexes and block indexes take their members, weights and
+    // levels from it and its securities their daily limits.
     market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days,
-                 const security_universe* universe = nullptr);
+                 const qen::xdate& today, const security_universe* universe = nullptr);
     market_model(const market_model&) = delete;
     market_model& operator=(const market_model&) = delete;
 
@@ -54,6 +55,12 @@ public:
     // Every bar of a day keeps within this share of the day before's close (an index: none).
     double limit(const symbol_info& symbol) const;
     double tick(const symbol_info& symbol) const;
+    // The ex-rights events of a stock within its history, oldest first: its raw bars drop on
+    // each ex-day.
+    const std::vector<ex_rights_event>& ex_rights(const symbol_info& symbol) const;
+    // The price that day `day`'s moves and limit count from: the close of the day before,
+    // brought to the level after an ex-rights event of the day; the day's open for the first.
+    double reference_close(const symbol_info& symbol, size_t day) const;
     // The members of an index; empty for a plain symbol, and for an index without members,
     // which walks on its own.
     const std::vector<index_member>& members(const symbol_info& symbol) const;
@@ -76,6 +83,8 @@ private:
         std::optional<futures_role> futures;
         symbol_info follows;
         bool mean_of_members = false;
+        std::vector<ex_rights_event> ex_rights;
+        std::vector<size_t> ex_days;  // the bar of each event
     };
     // What a plain symbol draws once: where it starts, how it follows its market, how much
     // it moves on its own, how much it trades.
@@ -90,9 +99,11 @@ private:
     day_course index_course(const symbol_traits& traits, const bar_values& last, const qen::xdate& today,
                             int minutes) const;
     const symbol_traits& traits_of(const symbol_info& symbol) const;
+    void take_ex_rights(const listed_security& listing, symbol_traits& traits) const;
 
     const uint64_t m_seed;
     const size_t m_days;
+    const std::vector<qen::xdate> m_dates;
     std::map<symbol_info, symbol_traits> m_symbols;
     mutable std::recursive_mutex m_mutex;  // an index's bars and course are made of its members'
     mutable std::map<symbol_info, std::vector<bar_values>> m_bars;

@@ -200,8 +200,9 @@ bool quote_server::start()
         }
     }
     d.pushes.reset();
-    d.model = std::make_unique<market_model>(o.data.seed, installation, o.data.day_history_days,
+    d.model = std::make_unique<market_model>(o.data.seed, installation, o.data.day_history_days, today,
                                              universe_of(o.data).get());
+    d.generated_day = today;
     d.pushes = std::make_unique<market_pushes>(d.module, *d.model, o.data.seed);
     d.notifications.clear();
     std::ifstream notes(server_files::notifications(o.data_folder));

@@ -31,7 +31,7 @@ member_change changes_on(quote_server::impl& d, const qen::xdate& day)
     const qen::xdate today = local_date();
     if (day.isempty() || day == today)
         return [&d](const symbol_info& member) -> std::optional<day_move> { return d.pushes->today_move(member); };
-    const auto days = weekdays_before(today, std::max(d.options.data.day_history_days, 1));
+    const auto days = trading_days_before(today, std::max(d.options.data.day_history_days, 1));
     const auto at = std::find(days.begin(), days.end(), day);
     if (at == days.end())
         return [](const symbol_info&) -> std::optional<day_move> { return std::nullopt; };

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <fstream>
 
 #include "base/common/xstr.h"
 #include "base/replace_file.h"
@@ -214,7 +215,7 @@ std::vector<std::string> notification_texts(uint64_t seed, const qen::xdate& tod
 {
     std::vector<std::string> texts;
     seeded_random random(seed, "notify");
-    for (const qen::xdate& day : weekdays_before(today, count)) {
+    for (const qen::xdate& day : trading_days_before(today, count)) {
         const std::string title = gbk("市场公告") + " " + day.tostr();
         const std::string content = gbk("今日行情数据已更新") + " #" + std::to_string(random.below(1000));
         texts.push_back("{\"type\":\"" + json_text(gbk("公告")) + "\",\"keyword\":\"market\",\"writer\":\"" +

@@ -4,6 +4,7 @@
 // notifications, selections), ranking_answers.cpp (block rankings) and push_round.cpp.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,10 @@ struct quote_server::impl {
     bool push_market_action(uint8_t market, uint8_t action);
     // Brings the module's analysis snapshots of the symbol to the clock's day.
     void store_ta_memory(const symbol_info& symbol);
+    // Writes the symbol's history files when they are made on demand and not written yet.
+    void ensure_histories(const symbol_info& symbol);
+    // ...and, for a request of a past day's minutes, its past days' minute files.
+    void ensure_past_minutes(const symbol_info& symbol);
 
     // Decodes the request as Req; on success runs `fill(req)`. A failed decode is logged.
     template <class Req, class F>
@@ -91,6 +96,12 @@ struct quote_server::impl {
     std::unique_ptr<qen::log::logfile> log;
     server_module module;
     std::unique_ptr<market_model> model;
+    qen::xdate generated_day;  // the day the tree was made for: its histories end the day before
+    // One lock per symbol for the first writing of its histories on demand (striped: a symbol
+    // always takes the same one).
+    std::array<std::mutex, 64> history_locks;
+    std::mutex minutes_made_mutex;
+    std::set<symbol_info> minutes_made;  // the symbols whose past days' minute files are made
     std::unique_ptr<market_pushes> pushes;
     std::unique_ptr<qen::net::wsock_comm_manager> manager;
     std::shared_ptr<server_listener> listener;

@@ -71,7 +71,7 @@ struct RankingBench {
         QuoApi::Initialize(tree.path());
         for (const auto& m : installation.markets) QuoApi::AddMarket(m.id);
 
-        days = quote_server::weekdays_before(qen::xdate(20240316), kDays);
+        days = quote_server::trading_days_before(qen::xdate(20240316), kDays);
         dm_rec_info bar_fields;
         bar_fields.append({102, 104, 107, 108, 105, 211, 214});
         qen::rs::recordset bars = quote_server::blank_records(bar_fields, kDays);

@@ -75,7 +75,7 @@ public:
         auto own_bars = boost::make_shared<XTAData>();
         own_bars->m_symbol = own;
         own_bars->m_nType = 101;
-        const auto days = quote_server::weekdays_before(qen::xdate(20240315u), bars);
+        const auto days = quote_server::trading_days_before(qen::xdate(20240315u), bars);
         own_bars->Resize(bars);
         for (int i = 0; i < bars; ++i) {
             own_bars->m_vDatetime[i] = qen::xdatetime(days[i].get_date(), 0u);

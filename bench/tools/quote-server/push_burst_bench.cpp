@@ -13,77 +13,16 @@
 #include <thread>
 #include <vector>
 
-#include "net/wsock_client.h"
+#include "bench/tools/quote-server/bench_client.h"
 #include "net/wsock_comm_manager.h"
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/quote_server.h"
 
 namespace {
 
-using steady = std::chrono::steady_clock;
-
-class recording_client : public qen::net::wsock_client {
-public:
-    using wsock_client::wsock_client;
-    ~recording_client() override { stop(); }
-
-    void process_request(const qen::net::packetinfo_t& info, const qen::binbuffer& body) override
-    {
-        std::lock_guard guard(m_mutex);
-        if (info.id == memory_broadcast_pkt2::ID)
-            m_arrivals.push_back(steady::now());
-        else
-            m_answers[info.id] = std::string(reinterpret_cast<const char*>(body.data()), body.size());
-    }
-    std::vector<steady::time_point> take_arrivals()
-    {
-        std::lock_guard guard(m_mutex);
-        return std::exchange(m_arrivals, {});
-    }
-    size_t arrived()
-    {
-        std::lock_guard guard(m_mutex);
-        return m_arrivals.size();
-    }
-    // Sends the request and waits (bounded) for the answer's id.
-    template <class Answer>
-    std::optional<Answer> ask(qen::net::pkt::npktbase& request)
-    {
-        qen::binbuffer body;
-        request.combine(body);
-        send_packet(0, {request.info.id, ++m_seq, 0}, body, true);
-        for (int i = 0; i < 10000; ++i) {
-            {
-                std::lock_guard guard(m_mutex);
-                if (const auto it = m_answers.find(Answer::ID); it != m_answers.end()) {
-                    Answer answer;
-                    const std::string bytes = std::exchange(it->second, {});
-                    m_answers.erase(it);
-                    if (answer.parse(bytes.data(), static_cast<uint32_t>(bytes.size())))
-                        return answer;
-                    return std::nullopt;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<steady::time_point> m_arrivals;
-    std::map<uint32_t, std::string> m_answers;
-    uint32_t m_seq = 0;
-};
-
-template <class F>
-bool wait_for(F done, int seconds)
-{
-    const auto end = steady::now() + std::chrono::seconds(seconds);
-    while (!done() && steady::now() < end)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return done();
-}
+using bench_client::recording_client;
+using bench_client::steady;
+using bench_client::wait_for;
 
 void BM_push_burst(benchmark::State& state)
 {

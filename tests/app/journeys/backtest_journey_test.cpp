@@ -246,7 +246,7 @@ protected:
 
     static std::vector<qen::xdate> history_days(size_t count)
     {
-        return quote_server::weekdays_before(qen::xdate::get_currdate(), static_cast<int>(count));
+        return quote_server::trading_days_before(qen::xdate::get_currdate(), static_cast<int>(count));
     }
 
     // Answers the settings dialog of the back-test as the trader fills it in: the MACD trading

@@ -130,7 +130,7 @@ TEST_F(served_data, tables_and_history_come_from_the_generated_tree)
     EXPECT_EQ(days_held->flag, 0);
     EXPECT_GT(days_held->data.size(), 4u);
 
-    // The last 20 days of a history of 60 weekdays that ends the weekday before today.
+    // The last 20 days of a history of 60 trading days that ends the trading day before today.
     history_request_pkt2 days;
     days.sym = {1, "000002"};
     days.type = 101;
@@ -461,7 +461,7 @@ TEST_F(served_data, a_past_days_block_change_is_the_mean_of_its_members_day_chan
 {
     const auto options = small_data();
     const auto tree = quote_server::system_block_tree(quote_server::stock_codes(quote_server::server_installation(options)));
-    const auto days = quote_server::weekdays_before(qen::xdate(20240315), options.day_history_days);
+    const auto days = quote_server::trading_days_before(qen::xdate(20240315), options.day_history_days);
     get_block_ranking_top_request_pkt2 req;
     req.category = "BI.SWHYL1";
     req.item = 202;

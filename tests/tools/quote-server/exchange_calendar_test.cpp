@@ -77,6 +77,17 @@ TEST(exchange_calendar, the_holidays_are_ordered_weekdays_of_the_calendar_years)
 
 TEST(exchange_calendar, the_trading_days_skip_weekends_and_holidays)
 {
+    const struct {
+        uint32_t today;
+        std::vector<uint32_t> days;
+    } weeks[] = {
+        {20240318, {20240314, 20240315}},  // Monday: Thursday and Friday
+        {20240316, {20240314, 20240315}},  // Saturday
+        {20240313, {20240311, 20240312}},
+        {20240102, {20231228, 20231229}},  // across the year and its first day
+    };
+    for (const auto& k : weeks)
+        EXPECT_EQ(packed(quote_server::trading_days_before(qen::xdate(k.today), 2)), k.days) << k.today;
     // Before a Monday after the Spring Festival week: its Friday, then the Thursday before the eve.
     EXPECT_EQ(packed(quote_server::trading_days_before(qen::xdate(20240219), 3)),
               (std::vector<uint32_t>{20240207, 20240208, 20240216}));

@@ -1,5 +1,5 @@
 // The data generator: the same seed and day give the same bytes, another seed other prices,
-// and history ends on the weekday before the day.
+// and history ends on the trading day before the day.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,25 +12,6 @@
 namespace {
 
 using quote_server::data_options;
-
-TEST(data_generator, the_weekdays_before_a_day_skip_weekends)
-{
-    struct week_case {
-        uint32_t today;
-        std::vector<uint32_t> days;
-    } cases[] = {
-        {20240318, {20240314, 20240315}},  // Monday: Thursday and Friday
-        {20240316, {20240314, 20240315}},  // Saturday
-        {20240313, {20240311, 20240312}},
-        {20240101, {20231228, 20231229}},  // across the year
-    };
-    for (const auto& k : cases) {
-        std::vector<uint32_t> got;
-        for (const auto& d : quote_server::weekdays_before(qen::xdate(k.today), 2))
-            got.push_back(d.get_date());
-        EXPECT_EQ(got, k.days) << k.today;
-    }
-}
 
 TEST(data_generator, financials_end_with_the_last_quarter_that_ended_before_today)
 {

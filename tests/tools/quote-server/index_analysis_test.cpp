@@ -114,7 +114,11 @@ TEST_F(index_analysis, a_weeks_record_is_its_last_days)
         int32_t day = 0;
         qen::xdate::Jul_fromDate(day, qen::xdate(date));
         if (date != daily.rbegin()->first) {
-            EXPECT_EQ(qen::xdate::Jul_getWeekDay(day), 5) << date << ": a full week ends on its Friday";
+            // A full week ends on its last trading day: on its Friday, or before a holiday.
+            const auto next = std::next(daily.find(date))->first;
+            int32_t next_day = 0;
+            qen::xdate::Jul_fromDate(next_day, qen::xdate(next));
+            EXPECT_NE(qen::xdate::Jul_getWeek(day), qen::xdate::Jul_getWeek(next_day)) << date << " then " << next;
         }
     }
 }

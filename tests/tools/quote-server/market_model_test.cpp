@@ -44,7 +44,7 @@ TEST(market_model, every_stock_keeps_within_its_daily_limit_on_whole_ticks)
 {
     const auto options = long_history();
     const auto installation = quote_server::server_installation(options);
-    const market_model model(options.seed, installation, options.day_history_days);
+    const market_model model(options.seed, installation, options.day_history_days, qen::xdate(20240315));
     std::map<double, int> stocks_by_limit;
     for (const auto& spec : installation.markets[0].symbols) {
         const symbol_info symbol{1, spec.code};
@@ -56,7 +56,8 @@ TEST(market_model, every_stock_keeps_within_its_daily_limit_on_whole_ticks)
         ASSERT_EQ(bars.size(), 250u) << spec.code;
         for (size_t d = 1; d < bars.size(); ++d) {
             SCOPED_TRACE(spec.code + " day " + std::to_string(d));
-            const auto band = quote_server::day_band(bars[d - 1].close, limit, tick);
+            // An ex-day's limit counts from the close brought to the level after the event.
+            const auto band = quote_server::day_band(model.reference_close(symbol, d), limit, tick);
             const auto& bar = bars[d];
             for (const double price : {bar.open, bar.high, bar.low, bar.close}) {
                 EXPECT_GE(price, band.low - 1e-9);
@@ -77,7 +78,8 @@ TEST(market_model, every_stock_keeps_within_its_daily_limit_on_whole_ticks)
 TEST(market_model, an_index_is_its_members_weighted_value_at_the_level_of_the_real_one)
 {
     const auto options = long_history();
-    const market_model model(options.seed, quote_server::server_installation(options), options.day_history_days);
+    const market_model model(options.seed, quote_server::server_installation(options), options.day_history_days,
+                             qen::xdate(20240315));
     const struct {
         symbol_info index;
         double level;  // the real index's order; the last close lies within a tenth of it
@@ -92,17 +94,19 @@ TEST(market_model, an_index_is_its_members_weighted_value_at_the_level_of_the_re
         ASSERT_EQ(bars.size(), 250u);
         ASSERT_FALSE(members.empty());
         EXPECT_NEAR(bars.back().close, c.level, c.level * 0.1 + 0.01);
-        auto weighted_close = [&](size_t day) {
+        auto weighted = [&](size_t day, bool reference) {
             double sum = 0;
             for (const auto& m : members)
-                sum += m.shares * model.day_bars(m.symbol)[day].close;
+                sum += m.shares * (reference ? model.reference_close(m.symbol, day) : model.day_bars(m.symbol)[day].close);
             return sum;
         };
-        const double last = weighted_close(bars.size() - 1);
         for (size_t d = 0; d < bars.size(); ++d) {
-            // Both closes are rounded to the hundredth.
-            const double expected = bars.back().close * weighted_close(d) / last;
-            EXPECT_NEAR(bars[d].close, expected, 0.0051 * (1 + expected / bars.back().close)) << "day " << d;
+            // Each day's move is the members' weighted move from their reference closes (a
+            // member's ex-rights drop moves no index); both closes are rounded to the hundredth.
+            if (d > 0) {
+                const double expected = bars[d - 1].close * weighted(d, false) / weighted(d, true);
+                EXPECT_NEAR(bars[d].close, expected, 0.011 + expected * 1e-9) << "day " << d;
+            }
             EXPECT_GE(bars[d].high, std::max(bars[d].open, bars[d].close)) << "day " << d;
             EXPECT_LE(bars[d].low, std::min(bars[d].open, bars[d].close)) << "day " << d;
         }

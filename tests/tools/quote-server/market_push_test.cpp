@@ -4,6 +4,7 @@
 #include <map>
 
 #include "server_harness.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/price_rules.h"
@@ -23,7 +24,7 @@ TEST_F(server_test, pushes_move_prices_by_ticks_within_the_limits_and_an_index_w
     start_server();
     auto client = quote_connection();
     const quote_server::market_model model(options.data.seed, quote_server::server_installation(options.data),
-                                           options.data.day_history_days);
+                                           options.data.day_history_days, quote_server::local_date());
     const symbol_info index{1, "399001"};
     const auto& members = model.members(index);
     std::vector<symbol_info> symbols{index, {2, "000001"}};

@@ -75,6 +75,10 @@ int main(int argc, char** argv)
     options.log_folder = "quote-data/Log";
     options.data.market2_stocks = true;
     options.data.scale = quote_server::market_scale::full;
+    // The stocks' histories are written the first time a client asks for them, so that a large
+    // market is ready within seconds; the last 20 trading days of minutes, as a terminal keeps.
+    options.data.histories_on_demand = true;
+    options.data.minute_history_days = 20;
     std::unique_ptr<quote_server::shifted_clock> session_clock;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];

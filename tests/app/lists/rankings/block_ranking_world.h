@@ -92,7 +92,7 @@ protected:
     // their dates.
     static std::vector<qen::xdate> ImportIndexDays(int count)
     {
-        const std::vector<qen::xdate> days = quote_server::weekdays_before(qen::xdate(20240316), count);
+        const std::vector<qen::xdate> days = quote_server::trading_days_before(qen::xdate(20240316), count);
         dm_rec_info fields;
         fields.append({102, 104, 107, 108, 105, 211, 214});
         qen::rs::recordset rs = quote_server::blank_records(fields, static_cast<uint32_t>(days.size()));

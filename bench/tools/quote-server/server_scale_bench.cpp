@@ -1,0 +1,184 @@
+// The loopback server at the full market's size: how long its first start takes (generating the
+// tree), how long a later start over the kept folder takes, the process's memory high-water
+// mark and the folder's size, and a first download of every A share's whole day history over
+// loopback, one request after the other as a terminal's download asks.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "bench/tools/quote-server/bench_client.h"
+#include "quote/module/q_symbol.h"
+#include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/quote_server.h"
+
+namespace {
+
+using bench_client::recording_client;
+using bench_client::steady;
+using bench_client::wait_for;
+
+// The server as its program starts it by default, over `stocks` plain stocks.
+quote_server::server_options full_market(const std::string& folder, int stocks)
+{
+    quote_server::server_options options;
+    options.data_folder = folder;
+    options.push_interval_ms = 0;
+    options.data.stock_symbols = stocks;
+    options.data.market2_stocks = true;
+    options.data.histories_on_demand = true;
+    options.data.minute_history_days = 20;
+    return options;
+}
+
+double seconds_since(steady::time_point start) { return std::chrono::duration<double>(steady::now() - start).count(); }
+
+double peak_rss_mb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double folder_mb(const std::string& folder)
+{
+    uintmax_t bytes = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec))
+            bytes += it->file_size(ec);
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+class scratch_folder {
+public:
+    explicit scratch_folder(const char* name)
+        : m_path((std::filesystem::temp_directory_path() / name).string())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ~scratch_folder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void BM_first_and_later_start(benchmark::State& state)
+{
+    const int stocks = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        scratch_folder folder("qen-scale-start");
+        const auto options = full_market(folder.path(), stocks);
+        auto start = steady::now();
+        {
+            quote_server::quote_server server(options);
+            if (!server.start()) {
+                state.SkipWithError("the first start failed");
+                return;
+            }
+            state.counters["first_start_s"] = seconds_since(start);
+            server.stop();
+        }
+        start = steady::now();
+        quote_server::quote_server again(options);
+        if (!again.start()) {
+            state.SkipWithError("the later start failed");
+            return;
+        }
+        state.counters["later_start_s"] = seconds_since(start);
+        state.counters["folder_mb"] = folder_mb(folder.path());
+        state.counters["peak_rss_mb"] = peak_rss_mb();
+        again.stop();
+    }
+}
+
+// The A shares of both exchanges the server lists.
+std::vector<symbol_info> a_shares(const quote_server::data_options& options)
+{
+    std::vector<symbol_info> out;
+    for (const auto& market : quote_server::server_installation(options).markets) {
+        if (market.id != 1 && market.id != 2)
+            continue;
+        for (const auto& s : market.symbols)
+            if (!q_symbol::is_index_section(s.secid) && s.code.size() == 6)
+                out.push_back({market.id, s.code});
+    }
+    return out;
+}
+
+void BM_whole_day_history_download(benchmark::State& state)
+{
+    scratch_folder folder("qen-scale-download");
+    const auto options = full_market(folder.path(), static_cast<int>(state.range(0)));
+    quote_server::quote_server server(options);
+    qen::net::wsock_comm_manager manager;
+    auto nm = std::make_shared<recording_client>(&manager);
+    auto quote = std::make_shared<recording_client>(&manager);
+    if (!server.start() || !manager.start_all()) {
+        state.SkipWithError("server or clients did not start");
+        return;
+    }
+    for (auto& c : {nm, quote}) {
+        c->set_connect("127.0.0.1", server.port(), false, 0);
+        std::shared_ptr<qen::net::comm_service> service = c;
+        manager.add_service(service);
+        manager.start_one(c->svid());
+    }
+    wait_for([&] { return nm->is_connected(0) && quote->is_connected(0); }, 10);
+    login_NM_request_pkt1 login;
+    login.form = 1;
+    login.user = "bench";
+    const auto key = nm->ask<login_NM_response_pkt1>(login);
+    login_svr_request_pkt1 server_login;
+    server_login.conn_kind = 0x85;
+    server_login.user = "bench";
+    server_login.session_key = key ? key->session_key : 0;
+    const auto logged_in = quote->ask<login_svr_response_pkt1>(server_login);
+    if (!logged_in || logged_in->result != 0) {
+        state.SkipWithError("login failed");
+        return;
+    }
+    const auto symbols = a_shares(options.data);
+    for (auto _ : state) {
+        size_t bars = 0;
+        const auto start = steady::now();
+        for (const auto& symbol : symbols) {
+            download_history_request_pkt2 req;
+            req.sym = symbol;
+            req.type = 101;
+            // The server answers a long history in chunks; each goes on from the rest it names.
+            for (int chunk = 0; chunk < 100; ++chunk) {
+                const auto resp = quote->ask<download_history_response_pkt2>(req);
+                if (!resp) {
+                    state.SkipWithError("a download went unanswered");
+                    return;
+                }
+                bars += resp->rs.get_reccount();
+                if (resp->rest.isempty())
+                    break;
+                req.date = resp->rest.begin;
+            }
+        }
+        state.counters["download_s"] = seconds_since(start);
+        state.counters["bars"] = static_cast<double>(bars);
+    }
+    state.counters["symbols"] = static_cast<double>(symbols.size());
+    state.counters["peak_rss_mb"] = peak_rss_mb();
+    // Every A share's histories are written by now: the folder at its largest.
+    state.counters["folder_mb"] = folder_mb(folder.path());
+}
+
+}  // namespace
+
+BENCHMARK(BM_first_and_later_start)->Arg(5000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_whole_day_history_download)->Arg(5000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

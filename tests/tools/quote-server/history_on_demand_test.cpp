@@ -1,0 +1,80 @@
+// Histories written on demand: a stock's files are not there after the start, the first history
+// request writes them and is answered with the same bars a whole generation writes, and a later
+// start over the kept folder finds them.
+#include <filesystem>
+
+#include "server_harness.h"
+#include "tools/quote-server/market_data_generator.h"
+
+namespace server_test {
+namespace {
+
+class on_demand : public server_test {
+protected:
+    void SetUp() override
+    {
+        server_test::SetUp();
+        options.data.histories_on_demand = true;
+    }
+    std::string day_file(const std::string& code) const { return data / ("Dat/His/01/D/" + code + ".D"); }
+    std::optional<history_response_pkt2> last_days(raw_client& client, const symbol_info& symbol, int count)
+    {
+        history_request_pkt2 req;
+        req.sym = symbol;
+        req.type = 101;
+        req.mode = 1;
+        req.count = count;
+        return client.ask<history_response_pkt2>(req);
+    }
+};
+
+TEST_F(on_demand, the_first_history_request_writes_the_stocks_files_and_a_later_start_finds_them)
+{
+    start_server();
+    const symbol_info stock{1, "000002"}, other{1, "000004"};
+    EXPECT_FALSE(std::filesystem::exists(day_file(stock.code))) << "written at start";
+    EXPECT_TRUE(std::filesystem::exists(data / "Dat/His/01/D/399001.D")) << "an index's are written at start";
+
+    auto client = quote_connection();
+    const auto answer = last_days(*client, stock, 20);
+    ASSERT_TRUE(answer);
+    const int days = options.data.day_history_days;
+    EXPECT_EQ(answer->server.count, days);
+    const auto walk = quote_server::day_walk(options.data, stock);
+    const auto& got = answer->before.get_reccount() ? answer->before : answer->after;
+    ASSERT_EQ(got.get_reccount(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NEAR(number_at(got, i, 105), walk[days - 20 + i].close, 1e-6) << i;
+    EXPECT_TRUE(std::filesystem::exists(day_file(stock.code)));
+    EXPECT_FALSE(std::filesystem::exists(day_file(other.code))) << "only the asked symbol's";
+
+    // A past day's minutes of a stock not asked for yet: its minute history is written first.
+    min_request_pkt2 minutes;
+    minutes.sym = other;
+    minutes.date = quote_server::trading_days_before(qen::xdate(20240315), 1).front();
+    const auto past = client->ask<min_response_pkt2>(minutes);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->rs.get_reccount(), 240u) << "a whole day of minutes";
+
+    // The same bytes a whole generation writes.
+    temp_folder whole;
+    auto eager = options.data;
+    eager.histories_on_demand = false;
+    ASSERT_TRUE(quote_server::generate_market_data(whole.path(), eager, qen::xdate(20240315)));
+    EXPECT_EQ(read_file(day_file(stock.code)), read_file(whole / "Dat/His/01/D/000002.D"));
+    EXPECT_EQ(read_file(data / "Dat/His/01/W/000002.W"), read_file(whole / "Dat/His/01/W/000002.W"));
+
+    // A later start keeps the folder and what was written into it.
+    clients.clear();
+    server->stop();
+    server = std::make_unique<quote_server::quote_server>(options);
+    ASSERT_TRUE(server->start());
+    EXPECT_TRUE(std::filesystem::exists(day_file(stock.code)));
+    auto again = quote_connection();
+    const auto kept = last_days(*again, stock, 20);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->server.count, days);
+}
+
+}  // namespace
+}  // namespace server_test
