@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdio>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "base/common/xstr.h"
 #include "tools/quote-server/seeded_random.h"
@@ -219,7 +220,7 @@ private:
         const uint32_t form = m_random.below(100);
         if (industry.name != "银行" && form < 10)
             return c.brand;
-        if (!industry.single.empty() && form < 16)
+        if (!industry.single.empty() && form < 14)
             return c.brand + industry.single;
         return c.brand + industry.endings[m_random.below(static_cast<uint32_t>(industry.endings.size()))];
     }
@@ -380,10 +381,14 @@ private:
         for (int i = 0; i < 26; ++i)
             managers.push_back(next_brand());
         std::set<std::string> given;
+        static const char* const science_themes[] = {"科创50", "科创芯片", "科创100", "科创成长", "科创新能", "科创医药"};
         auto fund_name = [&](const char* ending, bool science) {
-            for (;;) {
-                const std::string& manager = managers[m_random.below(static_cast<uint32_t>(managers.size()))];
-                const std::string theme = science ? std::string(m_random.below(2) ? "科创50" : "科创芯片")
+            // A theme and a manager not paired yet; when the draws keep meeting taken pairs, a
+            // manager of its own, whose brand no one else has.
+            for (int tries = 0;; ++tries) {
+                const std::string manager =
+                    tries < 200 ? managers[m_random.below(static_cast<uint32_t>(managers.size()))] : next_brand();
+                const std::string theme = science ? science_themes[m_random.below(std::size(science_themes))]
                                                   : themes[m_random.below(std::size(themes))];
                 const std::string name = manager + theme + ending;
                 if (given.insert(name).second)
