@@ -82,6 +82,7 @@ private:
         int cached_minute = -2;
         std::vector<trade> minute_trades, next_minute_trades;
         bool stores_fed = false;  // the module's stores hold the day up to the walk
+        bool pushed = false;      // a push round took the walk since it was last asked for
     };
     // What a walk is asked for: its state (a move, a signal), the module's stores of the day
     // up to the clock (an intraday request), or the steps a push sends.
