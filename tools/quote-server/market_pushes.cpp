@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -97,11 +96,8 @@ std::shared_ptr<const day_trades> market_pushes::trades_of(const symbol_info& sy
     return made;
 }
 
-market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol& found, bool leave_latest)
+market_pushes::walk market_pushes::make_walk(const symbol_info& symbol, q_symbol& found)
 {
-    auto it = m_walks.find(symbol);
-    if (it != m_walks.end())
-        return it->second;
     walk w;
     const auto& bars = m_model.day_bars(symbol);
     const bar_values last = bars.empty() ? bar_values{} : bars.back();
@@ -155,9 +151,35 @@ market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol&
     for (beat& b : w.beats)
         b.order = day_seconds(w.hours, b.time);
     std::stable_sort(w.beats.begin(), w.beats.end(), [](const beat& x, const beat& y) { return x.order < y.order; });
-    it = m_walks.emplace(symbol, std::move(w)).first;
-    replay_session(symbol, found, it->second, leave_latest);
-    return it->second;
+    return w;
+}
+
+market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol& found, need wanted)
+{
+    auto it = m_walks.find(symbol);
+    const bool fresh = it == m_walks.end();
+    if (fresh)
+        it = m_walks.emplace(symbol, make_walk(symbol, found)).first;
+    walk& w = it->second;
+    const bool feedable = sessions_within_a_day(symbol.market) && found.get_active_memory_rec_info() &&
+                          (w.stores_fed || !holds_intraday_data(found));
+    const bool feed = feedable && (wanted != need::state || w.stores_fed);
+    // Stores asked for a day whose walk went on without them take the day from its open.
+    if (feed && !w.stores_fed && w.next > 0)
+        w = make_walk(symbol, found);
+    // A push sends every step that is due once the stores hold the day.
+    if (wanted == need::push && !fresh && (w.stores_fed || !feed))
+        return w;
+    // A symbol the pushes keep up has the day its clients were sent; one asked for between two
+    // pushes answers as of the last.
+    if (wanted != need::push && w.pushed) {
+        w.pushed = false;
+        return w;
+    }
+    const size_t due = beats_due(w);
+    replay_session(symbol, found, w, feed, wanted == need::stores ? due : std::max<size_t>(due, 1) - 1);
+    w.stores_fed = w.stores_fed || feed;
+    return w;
 }
 
 size_t market_pushes::beats_due(const walk& w) const
@@ -175,21 +197,75 @@ size_t market_pushes::beats_due(const walk& w) const
         w.beats.begin());
 }
 
-void market_pushes::replay_session(const symbol_info& symbol, q_symbol& found, walk& w, bool leave_latest)
+void market_pushes::replay_session(const symbol_info& symbol, q_symbol& found, walk& w, bool feed, size_t due)
 {
-    const bool feed = sessions_within_a_day(symbol.market) && found.get_active_memory_rec_info() &&
-                      !holds_intraday_data(found);
-    const size_t due = leave_latest || !feed ? std::max<size_t>(beats_due(w), 1) - 1 : beats_due(w);
+    // Each trade's merge would cost the module a tick, a minute and a bar update: the stores
+    // take the first, the highest, the lowest and the last trade of each minute, enough for its
+    // minute and its bar, and the ticks come whole at the end.
+    std::vector<trade> ticks;
+    int minute = -2;
+    size_t high = 0, low = 0;
     for (; w.next < due; ++w.next) {
         const beat& b = w.beats[w.next];
-        // An index's volume is its members' at any time: one step at the end of each minute does.
-        if (w.index && b.slot >= 0 && w.next + 1 < due && w.beats[w.next + 1].minute == b.minute)
-            continue;
+        const bool last_of_minute = w.next + 1 == due || w.beats[w.next + 1].minute != b.minute;
+        bool fed = b.slot < 0 || last_of_minute;
+        if (b.slot >= 0 && !w.index) {
+            const auto& trades = trades_in_minute(w, b.minute);
+            if (b.minute != minute) {
+                minute = b.minute;
+                const auto by_price = [](const trade& x, const trade& y) { return x.price < y.price; };
+                high = static_cast<size_t>(std::max_element(trades.begin(), trades.end(), by_price) - trades.begin());
+                low = static_cast<size_t>(std::min_element(trades.begin(), trades.end(), by_price) - trades.begin());
+            }
+            const size_t slot = static_cast<size_t>(b.slot);
+            fed = fed || slot == 0 || slot == high || slot == low;
+            ticks.push_back(trades[slot]);
+        }
         memory_broadcast_pkt2 snapshot;
-        step(symbol, found, w, b, snapshot);
-        if (feed)
+        step(symbol, found, w, b, fed && feed ? &snapshot : nullptr);
+        if (fed && feed)
             m_module.recv_new_active_memory(snapshot);
     }
+    if (!feed || w.index || ticks.empty())
+        return;
+    const auto fields = found.get_tick_rec_info();
+    if (!fields)
+        return;
+    // Every trade of the day so far, with the day's volume and amount after each.
+    ticks.clear();
+    std::vector<trade> minute_trades;
+    int held_minute = -1;
+    for (size_t i = 0; i < w.next; ++i) {
+        const beat& b = w.beats[i];
+        if (b.slot < 0)
+            continue;
+        if (b.minute != held_minute) {
+            minute_trades = w.trades->of_minute(b.minute);
+            held_minute = b.minute;
+        }
+        ticks.push_back(minute_trades[static_cast<size_t>(b.slot)]);
+    }
+    tick_response_pkt2 whole;
+    whole.mode = 2;  // the day's ticks replace those the merges made
+    whole.date = local_date();
+    whole.head = blank_records(*fields, static_cast<uint32_t>(ticks.size()));
+    const uint16_t price_item = found.get_price_itemno();
+    double volume = 0, amount = 0;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const int row = static_cast<int>(i);
+        volume += ticks[i].volume;
+        amount += ticks[i].volume * ticks[i].price;
+        put_time(whole.head, row, 101, ticks[i].time);
+        put_number(whole.head, row, price_item, ticks[i].price);
+        put_number(whole.head, row, 211, volume);
+        put_number(whole.head, row, 214, amount);
+        put_number(whole.head, row, 213, ticks[i].volume);
+        put_number(whole.head, row, 198, ticks[i].buy ? 2 : 1);
+    }
+    whole.first_time = ticks.front().time;
+    whole.last_time = ticks.back().time;
+    whole.count = static_cast<uint32_t>(ticks.size());
+    found.recv_tick_recovery(whole);
 }
 
 const std::vector<trade>& market_pushes::trades_in_minute(walk& w, int minute)
@@ -217,11 +293,8 @@ std::optional<trade> market_pushes::trade_after(walk& w, int minute, int slot)
 }
 
 void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk& w, const beat& b,
-                         memory_broadcast_pkt2& out)
+                         memory_broadcast_pkt2* snapshot)
 {
-    const dm_rec_info& listed = *found.get_active_memory_rec_info();
-    out = memory_broadcast_pkt2();
-    out.sym = symbol;
     if (b.slot < 0) {
         // The indicative price stays a few ticks from the open; the matched volume grows and
         // one side keeps an unmatched rest.
@@ -231,6 +304,12 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         const double rest = std::floor(random.between(0, 3000));
         const bool bids_left = random.below(2) == 0;
         w.auction_volume += std::floor(random.between(100, 5000));
+        if (!snapshot)
+            return;
+        memory_broadcast_pkt2& out = *snapshot;
+        const dm_rec_info& listed = *found.get_active_memory_rec_info();
+        out = memory_broadcast_pkt2();
+        out.sym = symbol;
         out.rs = blank_records(carried(listed, {101, 102, 111, 112, 131, 132, 133, 134}), 1);
         put_time(out.rs, 0, 101, b.time);
         put_date(out.rs, 0, 102, local_date());
@@ -270,7 +349,12 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     w.high = std::max(w.high, w.price);
     w.low = std::min(w.low, w.price);
     ++w.steps;
-
+    if (!snapshot)
+        return;
+    memory_broadcast_pkt2& out = *snapshot;
+    const dm_rec_info& listed = *found.get_active_memory_rec_info();
+    out = memory_broadcast_pkt2();
+    out.sym = symbol;
     const uint16_t price_item = found.get_price_itemno();
     out.rs = bid > 0 ? blank_records(carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 111, 112, 211, 214,
                                                       221, 340}),
@@ -302,7 +386,7 @@ void market_pushes::catch_up(const symbol_info& symbol)
 {
     if (const auto found = m_module.find_symbol(symbol)) {
         std::lock_guard guard(m_mutex);
-        walk_of(symbol, *found);
+        walk_of(symbol, *found, need::stores);
     }
 }
 
@@ -312,7 +396,7 @@ day_move market_pushes::today_move(const symbol_info& symbol)
     if (!found)
         return {};
     std::lock_guard guard(m_mutex);
-    const walk& w = walk_of(symbol, *found);
+    const walk& w = walk_of(symbol, *found, need::state);
     return move_of(w.prev_close, w.price, w.band);
 }
 
@@ -323,13 +407,14 @@ std::vector<memory_broadcast_pkt2> market_pushes::due_snapshots(const symbol_inf
     if (!found || !found->get_active_memory_rec_info())
         return out;
     std::lock_guard guard(m_mutex);
-    walk& w = walk_of(symbol, *found, true);
+    walk& w = walk_of(symbol, *found, need::push);
+    w.pushed = true;
     size_t due = beats_due(w);
     if (ahead && due <= w.next && w.next < w.beats.size())
         due = w.next + 1;
     for (; w.next < due; ++w.next) {
         out.emplace_back();
-        step(symbol, *found, w, w.beats[w.next], out.back());
+        step(symbol, *found, w, w.beats[w.next], &out.back());
     }
     return out;
 }
@@ -364,7 +449,7 @@ bool market_pushes::next_signal(const symbol_info& symbol, ta_signal_broadcast_p
     if (!found)
         return false;
     std::lock_guard guard(m_mutex);
-    const walk& w = walk_of(symbol, *found);
+    const walk& w = walk_of(symbol, *found, need::state);
     // The walk's steps turn the catalogue's rotation; a falling walk gives the bottom twin.
     signal_choice choice = nth_signal_choice(w.steps);
     const bool bottom = w.price < w.open;

@@ -81,21 +81,28 @@ private:
         size_t next = 0;  // the first beat not taken yet
         int cached_minute = -2;
         std::vector<trade> minute_trades, next_minute_trades;
+        bool stores_fed = false;  // the module's stores hold the day up to the walk
+        bool pushed = false;      // a push round took the walk since it was last asked for
     };
-    // `leave_latest`: the replay of a new walk leaves the latest step the clock reached to the
-    // push that asked for the walk, so that the push has it to send.
-    walk& walk_of(const symbol_info& symbol, q_symbol& found, bool leave_latest = false);
+    // What a walk is asked for: its state (a move, a signal), the module's stores of the day
+    // up to the clock (an intraday request), or the steps a push sends.
+    enum class need { state, stores, push };
+    walk make_walk(const symbol_info& symbol, q_symbol& found);
+    // The symbol's walk brought to the clock as `wanted` needs. The module's stores, once fed,
+    // are kept in step with the walk; a walk that went on without them starts again from the
+    // open when they are wanted. A push leaves the latest step the clock reached to itself.
+    walk& walk_of(const symbol_info& symbol, q_symbol& found, need wanted);
     std::shared_ptr<const day_trades> trades_of(const symbol_info& symbol, q_symbol& found);
     // The beats of the trading clock's day up to its time (every beat of a day served closed).
     size_t beats_due(const walk& w) const;
-    // The steps of the session from the pre-open auction to the clock, fed to the module
-    // (not sent), unless its stores already hold today's intraday data (a restart that day);
-    // the walk stands at the clock either way (see walk_of). An index takes one step a minute.
-    // Stores that are not fed (a market whose day crosses midnight) leave the latest step to the
-    // next push too.
-    void replay_session(const symbol_info& symbol, q_symbol& found, walk& w, bool leave_latest);
-    // The step of one beat; the snapshot carries the items the step changed.
-    void step(const symbol_info& symbol, const q_symbol& found, walk& w, const beat& b, memory_broadcast_pkt2& out);
+    // The walk's steps up to beat `due`, fed to the module (not sent) when `feed`. Each trade's
+    // merge would cost the module a tick, a minute and a bar update: the stores take the first,
+    // the highest, the lowest and the last trade of each minute (an index: the last), and then
+    // the day's ticks whole. Stores are not fed when they already hold today's intraday data
+    // (a restart that day) or the market's day crosses midnight.
+    void replay_session(const symbol_info& symbol, q_symbol& found, walk& w, bool feed, size_t due);
+    // The step of one beat; the snapshot, when asked for, carries the items the step changed.
+    void step(const symbol_info& symbol, const q_symbol& found, walk& w, const beat& b, memory_broadcast_pkt2* snapshot);
     const std::vector<trade>& trades_in_minute(walk& w, int minute);
     // The trade after trade `slot` of minute `minute`; none at the day's end.
     std::optional<trade> trade_after(walk& w, int minute, int slot);

@@ -55,14 +55,17 @@ TEST_F(TickJourney, TickRowsGrowWithThePushesAndPgDnMovesToTheNextSymbol)
 
     server->push_now();
     ASSERT_TRUE(PumpUntil([ticks] { return !ticks->GetTickData().m_ticks.empty(); }, 20000));
-    const size_t before = ticks->GetTickData().m_ticks.size();
     Pump(200);
     EXPECT_GT(MarkedListPixels(ticks), 0) << "rows are drawn";
     Shot(tree, main, "1-page");
 
+    // The list holds the newest ticks of the day: the pushes' trades come last.
+    const qen::xtime newest = ticks->GetTickData().m_ticks.back().time;
     for (int round = 0; round < 3; ++round) server->push_now();
-    EXPECT_TRUE(PumpUntil([ticks, before] { return ticks->GetTickData().m_ticks.size() > before; }, 20000))
-        << "the pushes add ticks to the list";
+    EXPECT_TRUE(PumpUntil([ticks, newest] {
+        const auto& held = ticks->GetTickData().m_ticks;
+        return !held.empty() && held.back().time > newest;
+    }, 20000)) << "the pushes add ticks to the list";
     Pump(200);
     Shot(tree, main, "2-grown");
 

@@ -205,8 +205,11 @@ TEST_F(ChartingJourney, DayBarsIndicatorsZoomCrossHairFiveMinuteBarsAndTodaysMin
     ASSERT_TRUE(PumpUntil([view] { return view->GetHistoryType() == 2 && view->GetDataSize() > 1; }, 30000))
         << "5-minute bars";
     const qen::xdatetime* times = view->GetTAData()->GetDateTimeBuffer();
+    // The last bar is the running one, as far as the day has gone; the ones before it are whole.
     const int last = view->GetDataSize() - 1;
-    EXPECT_EQ(times[last].get_time_t() - times[last - 1].get_time_t(), 300) << "bars five minutes apart";
+    ASSERT_GE(last, 2);
+    EXPECT_EQ(times[last - 1].get_time_t() - times[last - 2].get_time_t(), 300) << "bars five minutes apart";
+    EXPECT_LE(times[last].get_time_t() - times[last - 1].get_time_t(), 300) << "the running bar";
     shot("kline-5-minutes.png");
 
     // 分时走势 on the same symbol: today's minutes and the previous close they are drawn against.

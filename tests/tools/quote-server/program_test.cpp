@@ -12,8 +12,11 @@
 #include <string>
 #include <thread>
 
+#include "base/clock.h"
+#include "base/xdate.h"
 #include "tests/net/net_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tools/quote-server/exchange_calendar.h"
 
 namespace {
 
@@ -109,9 +112,35 @@ TEST(quote_server_program, serves_on_its_port_and_stops_on_either_signal)
 
 TEST(quote_server_program, refuses_unknown_arguments)
 {
-    const child c = start_program({"--port", "not-a-port"});
+    const std::vector<std::vector<std::string>> refused = {
+        {"--port", "not-a-port"}, {"--session-time", "25:00"}, {"--session-time", "1030"}, {"--session-time", "9:5"}};
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const child c = start_program(args);
+        ASSERT_GT(c.pid, 0);
+        EXPECT_EQ(wait_exit(c.pid, 30), 2);
+        ::close(c.out);
+    }
+}
+
+TEST(quote_server_program, a_session_time_sets_its_clock_into_the_last_trading_day)
+{
+    temp_folder folder;
+    const child c = start_program({"--port", std::to_string(net_test::free_port()), "--data", folder / "data", "--log",
+                                   folder / "log", "--symbols", "3", "--session-time", "10:30"});
     ASSERT_GT(c.pid, 0);
-    EXPECT_EQ(wait_exit(c.pid, 30), 2);
+    const std::string started = read_until(c.out, "listening", 120);
+    const std::tm now = qen::to_local(std::chrono::system_clock::now());
+    const qen::xdate today(static_cast<uint16_t>(now.tm_year + 1900), static_cast<uint8_t>(now.tm_mon + 1),
+                           static_cast<uint8_t>(now.tm_mday));
+    // The clock runs on from 10:30 while the data are made: still inside the morning session.
+    const std::string serves = "serves " + quote_server::trading_day_on_or_before(today).tostr() + " at 10";
+    const size_t at = started.find(serves);
+    ASSERT_NE(at, std::string::npos) << started;
+    EXPECT_EQ(started.substr(at + serves.size(), 1), "3") << started;
+    EXPECT_EQ(started.find("closed"), std::string::npos) << started;
+    ::kill(c.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(c.pid, 30), 0);
     ::close(c.out);
 }
 

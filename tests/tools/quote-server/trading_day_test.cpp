@@ -221,6 +221,22 @@ TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_
     expect_same_volume(read_day(*after, index).volume, index_day.volume, "the index after a restart");
 }
 
+TEST_F(trading_day, a_symbol_shown_again_after_a_while_has_its_whole_day_so_far)
+{
+    // Asked for at 10:00 and not registered, then asked again ten minutes later: the minutes
+    // and the ticks of those ten minutes are there, not a jump.
+    start_server();
+    auto client = quote_connection();
+    const served_day first = read_day(*client, stock);
+    clock.advance(10min);
+    const served_day later = read_day(*client, stock);
+    EXPECT_EQ(later.minutes, 40u);
+    EXPECT_EQ(later.ticks.size(), 40u * 20);
+    EXPECT_TRUE(std::equal(first.ticks.begin(), first.ticks.end(), later.ticks.begin())) << "the same morning";
+    expect_same_volume(later.tick_volume, later.volume, "the ticks of the ten minutes");
+    expect_same_volume(later.last_minute_volume, later.volume, "the minutes of the ten minutes");
+}
+
 TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)
 {
     // On the Saturday the Friday is served, closed, with every minute and trade of its session.
