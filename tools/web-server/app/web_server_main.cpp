@@ -1,7 +1,8 @@
 // web-server: the loopback web services as a program.
-//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]
-// The company pages tell of the market the quote server makes from the same seed (default 1,
-// the quote server's default) as of today. It prints the port it listens on and each verification code it sends, then runs until
+//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S] [--scale full|small]
+// The company pages tell of the market the quote server makes from the same seed and scale (by
+// default, as the quote server's: seed 1, the full market) as of today. It prints the port it
+// listens on and each verification code it sends, then runs until
 // SIGINT or SIGTERM. The cloud service answers only the users of the users file (see
 // cloud_users.h); without one it refuses every request.
 #include <csignal>
@@ -24,7 +25,8 @@ void on_signal(int) { g_stop = 1; }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]\n");
+    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]"
+                         " [--scale full|small]\n");
     return 2;
 }
 
@@ -36,7 +38,9 @@ int main(int argc, char** argv)
     options.data_folder = "web-data";
     std::string cloud_users;
     quote_server::data_options market;
-    market.market2_stocks = true;  // as the quote server makes it by default
+    // As the quote server makes it by default.
+    market.market2_stocks = true;
+    market.scale = quote_server::market_scale::full;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -53,6 +57,8 @@ int main(int argc, char** argv)
             market.seed = std::strtoull(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0')
                 return usage();
+        } else if (flag == "--scale" && (value == "full" || value == "small")) {
+            market.scale = value == "full" ? quote_server::market_scale::full : quote_server::market_scale::small;
         } else if (flag == "--port") {
             char* end = nullptr;
             const unsigned long n = std::strtoul(value.c_str(), &end, 10);
