@@ -5,9 +5,11 @@
 // listens on and each verification code it sends, then runs until
 // SIGINT or SIGTERM. The cloud service answers only the users of the users file (see
 // cloud_users.h); without one it refuses every request.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -76,8 +78,14 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    const auto companies = std::make_shared<quote_server::generated_companies>(market, quote_server::local_date());
-    options.companies = [companies](uint8_t id, const std::string& code) { return companies->find(id, code); };
+    // The full market takes seconds to derive: the other services answer at once, a company page
+    // waits until it is there.
+    const qen::xdate today = quote_server::local_date();
+    std::shared_future<std::shared_ptr<const quote_server::generated_companies>> companies =
+        std::async(std::launch::async, [market, today] {
+            return std::make_shared<const quote_server::generated_companies>(market, today);
+        }).share();
+    options.companies = [companies](uint8_t id, const std::string& code) { return companies.get()->find(id, code); };
     web_server::web_server server(options);
     std::string error;
     if (!cloud_users.empty() && !web_server::load_cloud_users(cloud_users, server.cloud(), error)) {
@@ -93,5 +101,8 @@ int main(int argc, char** argv)
     while (!g_stop)
         ::usleep(200000);
     server.stop();
+    // A market still being derived is of no use any more: leave without waiting for it.
+    if (companies.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        std::_Exit(0);
     return 0;
 }
