@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "base/binstream.h"
 #include "base/common/xstr.h"
@@ -102,7 +103,11 @@ bool write_pages(server_module& module, const std::vector<company_sheet>& sheets
             continue;
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
-        ok = qen::replace_file(file->get_path(), company_page_text(sheet)) && ok;
+        // A plain write: the tree's stamp, written last, vouches for the whole tree, and a flush
+        // to disk of every page would hold a full market's start for a minute.
+        const std::string text = company_page_text(sheet);
+        std::ofstream out(file->get_path(), std::ios::binary | std::ios::trunc);
+        ok = static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size()))) && ok;
     }
     return ok;
 }
