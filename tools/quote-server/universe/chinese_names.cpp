@@ -36,8 +36,6 @@ std::vector<std::string> characters_of(const std::string& utf8)
 
 }  // namespace
 
-size_t character_count(const std::string& utf8) { return characters_of(utf8).size(); }
-
 bool denied_brand(const std::string& utf8)
 {
     return std::any_of(std::begin(denied_pairs), std::end(denied_pairs),

@@ -14,10 +14,7 @@ namespace quote_server {
 // table cannot give as many.
 std::vector<std::string> company_brands(uint64_t seed, size_t count);
 
-// True when a brand reads as a plain word or names a famous one.
+// True when a brand reads as a plain word, which a real company may well have taken.
 bool denied_brand(const std::string& utf8);
-
-// The number of characters of a UTF-8 text.
-size_t character_count(const std::string& utf8);
 
 }  // namespace quote_server

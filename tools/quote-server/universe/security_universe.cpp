@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdio>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "base/common/xstr.h"
 #include "tools/quote-server/seeded_random.h"
@@ -219,7 +220,7 @@ private:
         const uint32_t form = m_random.below(100);
         if (industry.name != "银行" && form < 10)
             return c.brand;
-        if (!industry.single.empty() && form < 16)
+        if (!industry.single.empty() && form < 14)
             return c.brand + industry.single;
         return c.brand + industry.endings[m_random.below(static_cast<uint32_t>(industry.endings.size()))];
     }
