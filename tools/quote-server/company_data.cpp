@@ -104,7 +104,7 @@ bool write_pages(server_module& module, const std::vector<company_sheet>& sheets
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
         // A plain write: the tree's stamp, written last, vouches for the whole tree, and a flush
-        // to disk of every page would hold a full market's first start for a minute.
+        // to disk of every page would hold a full market's start for a minute.
         const std::string text = company_page_text(sheet);
         std::ofstream out(file->get_path(), std::ios::binary | std::ios::trunc);
         ok = static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size()))) && ok;

@@ -14,8 +14,8 @@ constexpr uint64_t first_holder_key = 0x5348'0000'0001ULL;
 constexpr size_t listed_holders = 10;
 
 // Invented words only: no holder on the roll is a company that exists.
-const char* const house_words[] = {"瀚川", "泽远", "青岚", "拓衡", "景曜", "沐川", "云岫", "松禾", "朗汀", "启衡",
-                                   "砚山", "渝澄", "柘林", "澜屿", "弘泊", "霁川", "岱萃", "衡岳", "苍梧", "棠溪",
+const char* const house_words[] = {"溯岚", "泽远", "青岚", "拓衡", "景曜", "沐川", "岫澄", "棣川", "朗汀", "启衡",
+                                   "砚山", "渝澄", "柘林", "澜屿", "弘泊", "霁川", "岱萃", "珩麓", "汀樾", "棠溪",
                                    "弈川", "璞岩", "逸澜", "峤南"};
 struct holder_kind {
     const char* suffix;

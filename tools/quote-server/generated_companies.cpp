@@ -3,6 +3,7 @@
 #include "base/common/xstr.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/reference_data.h"
+#include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/universe/security_universe.h"
 
 namespace quote_server {
@@ -20,8 +21,9 @@ std::string block_name(const security_universe& universe, uint16_t id)
     return block ? XStr::GBK2UTF8(block->name) : std::string();
 }
 
-// The small market's stocks have no record of their own: their code names them, and the shares
-// the share structure gives them are all tradable.
+// The small market's stocks have no record of their own: their code names them, they listed
+// some years before their history begins, and the shares the share structure gives them are all
+// tradable.
 listed_security small_market_record(const std::string& code, uint64_t seed, const std::vector<qen::xdate>& days,
                                     const qen::xdate& today, double issue_price)
 {
@@ -29,7 +31,10 @@ listed_security small_market_record(const std::string& code, uint64_t seed, cons
     security.market = 1;
     security.code = code;
     security.name = security.full_name = code;
-    security.listed = days.empty() ? today : days.front();
+    const qen::xdate first = days.empty() ? today : days.front();
+    seeded_random random(seed, "listed" + code);
+    security.listed = qen::xdate(static_cast<uint16_t>(first.get_year() - 3 - random.below(12)),
+                                 static_cast<uint8_t>(1 + random.below(12)), static_cast<uint8_t>(1 + random.below(28)));
     security.total_shares = security.tradable_shares = market_model::tradable_shares(seed, code);
     security.issue_price = issue_price;
     return security;

@@ -1,12 +1,15 @@
 // web-server: the loopback web services as a program.
-//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]
-// The company pages tell of the market the quote server makes from the same seed (default 1,
-// the quote server's default) as of today. It prints the port it listens on and each verification code it sends, then runs until
+//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S] [--scale full|small]
+// The company pages tell of the market the quote server makes from the same seed and scale (by
+// default, as the quote server's: seed 1, the full market) as of today. It prints the port it
+// listens on and each verification code it sends, then runs until
 // SIGINT or SIGTERM. The cloud service answers only the users of the users file (see
 // cloud_users.h); without one it refuses every request.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -24,7 +27,8 @@ void on_signal(int) { g_stop = 1; }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]\n");
+    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]"
+                         " [--scale full|small]\n");
     return 2;
 }
 
@@ -36,7 +40,9 @@ int main(int argc, char** argv)
     options.data_folder = "web-data";
     std::string cloud_users;
     quote_server::data_options market;
-    market.market2_stocks = true;  // as the quote server makes it by default
+    // As the quote server makes it by default.
+    market.market2_stocks = true;
+    market.scale = quote_server::market_scale::full;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -53,6 +59,8 @@ int main(int argc, char** argv)
             market.seed = std::strtoull(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0')
                 return usage();
+        } else if (flag == "--scale" && (value == "full" || value == "small")) {
+            market.scale = value == "full" ? quote_server::market_scale::full : quote_server::market_scale::small;
         } else if (flag == "--port") {
             char* end = nullptr;
             const unsigned long n = std::strtoul(value.c_str(), &end, 10);
@@ -70,8 +78,14 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    const auto companies = std::make_shared<quote_server::generated_companies>(market, quote_server::local_date());
-    options.companies = [companies](uint8_t id, const std::string& code) { return companies->find(id, code); };
+    // The full market takes seconds to derive: the other services answer at once, a company page
+    // waits until it is there.
+    const qen::xdate today = quote_server::local_date();
+    std::shared_future<std::shared_ptr<const quote_server::generated_companies>> companies =
+        std::async(std::launch::async, [market, today] {
+            return std::make_shared<const quote_server::generated_companies>(market, today);
+        }).share();
+    options.companies = [companies](uint8_t id, const std::string& code) { return companies.get()->find(id, code); };
     web_server::web_server server(options);
     std::string error;
     if (!cloud_users.empty() && !web_server::load_cloud_users(cloud_users, server.cloud(), error)) {
@@ -87,5 +101,8 @@ int main(int argc, char** argv)
     while (!g_stop)
         ::usleep(200000);
     server.stop();
+    // A market still being derived is of no use any more: leave without waiting for it.
+    if (companies.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        std::_Exit(0);
     return 0;
 }
