@@ -51,7 +51,7 @@ std::string main_of(const std::vector<futures_contract>& contracts)
 }
 
 // Each exchange on the market the terminal's futures pages give it, with the products a
-// trader looks for; and every reference symbol the matrix views date their columns by.
+// trader looks for, each product on one market only.
 TEST(futures_catalogue, each_exchange_lists_its_products_on_its_market)
 {
     const struct {
@@ -76,7 +76,6 @@ TEST(futures_catalogue, each_exchange_lists_its_products_on_its_market)
             EXPECT_TRUE(listed.count(code)) << code << " missing on market " << int(k.market);
     }
     EXPECT_EQ(futures_market_ids(), (std::vector<uint8_t>{5, 6, 7, 8, 9, 11}));
-
 }
 
 // The full market's futures markets are the exchanges', the day's contracts with pinyin
@@ -258,13 +257,13 @@ TEST(futures_prices, contracts_keep_their_limits_at_real_levels)
     const market_model model(7, inst, 250);
     auto on_tick = [](double price, double tick) { return std::abs(price / tick - std::round(price / tick)) < 1e-6; };
     for (const auto& market : inst.markets)
-        for (const auto& spec : market.symbols) {
-            const auto role = futures_role_of(market, spec);
+        for (const auto& listed : market.symbols) {
+            const auto role = futures_role_of(market, listed);
             if (!role)
                 continue;
-            SCOPED_TRACE(spec.code);
+            SCOPED_TRACE(listed.code);
             const futures_product& p = *role->product;
-            const auto& bars = model.day_bars({market.id, spec.code});
+            const auto& bars = model.day_bars({market.id, listed.code});
             ASSERT_EQ(bars.size(), 250u);
             if (role->what == futures_role::kind::continuous) {
                 const auto& main = model.day_bars({market.id, role->main_code});
