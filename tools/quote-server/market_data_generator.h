@@ -1,8 +1,9 @@
 // The deterministic, seeded data of the loopback server: an installation tree of a stock
-// market (with its index section), the block index market, a futures market with a night
-// session and an overseas market, with years of day history, one-minute history of the last
-// days, dividends, share structure, quarterly financials, shareholder lists, analysis history,
-// company pages, blocks and notifications. The same seed and the same day give the same bytes.
+// market (with its index section), the block index market, the futures markets (the full
+// market's list the exchanges' products, futures/futures_markets.h) and an overseas market,
+// with years of day history, one-minute history of the last days, dividends, share structure,
+// quarterly financials, shareholder lists, analysis history, company pages, blocks and
+// notifications. The same seed and the same day give the same bytes.
 #pragma once
 
 #include <cstdint>

@@ -178,7 +178,7 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
             if (auto role = futures_role_of(market, s)) {
                 traits.tick = role->product->tick;
                 traits.limit = role->product->limit;
-                if (role->what == futures_role::kind::continuous)
+                if (role->what == futures_role::kind::continuous && role->main_code != s.code)
                     traits.follows = {market.id, role->main_code};
                 if (role->what == futures_role::kind::index) {
                     traits.mean_of_members = true;

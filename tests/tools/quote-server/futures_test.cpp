@@ -51,7 +51,7 @@ std::string main_of(const std::vector<futures_contract>& contracts)
 }
 
 // Each exchange on the market the terminal's futures pages give it, with the products a
-// trader looks for; and every reference symbol the matrix views date their columns by.
+// trader looks for, each product on one market only.
 TEST(futures_catalogue, each_exchange_lists_its_products_on_its_market)
 {
     const struct {
@@ -76,12 +76,11 @@ TEST(futures_catalogue, each_exchange_lists_its_products_on_its_market)
             EXPECT_TRUE(listed.count(code)) << code << " missing on market " << int(k.market);
     }
     EXPECT_EQ(futures_market_ids(), (std::vector<uint8_t>{5, 6, 7, 8, 9, 11}));
-
 }
 
 // The full market's futures markets are the exchanges', the day's contracts with pinyin
 // initials the keyboard wizard finds; they hold every reference symbol the matrix views date
-// their columns by. The small market keeps its few made-up contracts.
+// their columns by. The small market keeps its few made-up contracts as they were.
 TEST(futures_markets, the_full_market_lists_the_exchanges_contracts_of_its_day)
 {
     data_options options = server_test::small_data();
@@ -104,13 +103,17 @@ TEST(futures_markets, the_full_market_lists_the_exchanges_contracts_of_its_day)
         if (key.first >= 5 && key.first <= 11 && key.first != 10)
             EXPECT_EQ(s->pinyin.find('*'), std::string::npos) << key.second << " has a character without initials";
 
+    // The small market's made-up copper keeps its own price step: it is no product of the
+    // catalogue, though its section's abbreviation is copper's.
     options.scale = market_scale::small;
-    std::set<std::string> small;
-    for (const auto& market : server_installation(options).markets)
+    const auto small = server_installation(options);
+    std::set<std::string> codes;
+    for (const auto& market : small.markets)
         if (market.id == 5)
             for (const auto& s : market.symbols)
-                small.insert(s.code);
-    EXPECT_TRUE(small.count("CU2401"));
+                codes.insert(s.code);
+    EXPECT_TRUE(codes.count("CU2401"));
+    EXPECT_EQ(market_model(options.seed, small, 5).tick({5, "CU2401"}), 1);
 }
 
 // The contracts listed on a day, by each exchange's way of writing a delivery month, and the
@@ -209,6 +212,19 @@ TEST(futures_markets, the_quote_module_reads_products_sessions_and_main_contract
         EXPECT_EQ(module.get_section_name(symbol->get_secid()), XStr::UTF82GBK(k.section_name));
     }
 
+    // A market's own day ends after every product's: its history is saved after the last close.
+    const struct {
+        uint8_t market;
+        uint32_t pre_open, close, close_market;
+    } days[] = {{5, 205500, 150000, 151500}, {8, 92500, 151500, 153000}, {11, 85500, 150000, 151500}};
+    for (const auto& d : days) {
+        market_time_t times;
+        ASSERT_EQ(module.get_market_time(times, d.market), 0);
+        EXPECT_EQ(times.pre_open, qen::xtime(d.pre_open)) << int(d.market);
+        EXPECT_EQ(times.close, qen::xtime(d.close)) << int(d.market);
+        EXPECT_EQ(times.close_market, qen::xtime(d.close_market)) << int(d.market);
+    }
+
     for (const uint8_t id : futures_market_ids()) {
         SCOPED_TRACE(int(id));
         std::vector<symbol_info> mains, continuous, indexes;
@@ -241,13 +257,13 @@ TEST(futures_prices, contracts_keep_their_limits_at_real_levels)
     const market_model model(7, inst, 250);
     auto on_tick = [](double price, double tick) { return std::abs(price / tick - std::round(price / tick)) < 1e-6; };
     for (const auto& market : inst.markets)
-        for (const auto& spec : market.symbols) {
-            const auto role = futures_role_of(market, spec);
+        for (const auto& listed : market.symbols) {
+            const auto role = futures_role_of(market, listed);
             if (!role)
                 continue;
-            SCOPED_TRACE(spec.code);
+            SCOPED_TRACE(listed.code);
             const futures_product& p = *role->product;
-            const auto& bars = model.day_bars({market.id, spec.code});
+            const auto& bars = model.day_bars({market.id, listed.code});
             ASSERT_EQ(bars.size(), 250u);
             if (role->what == futures_role::kind::continuous) {
                 const auto& main = model.day_bars({market.id, role->main_code});

@@ -28,13 +28,15 @@ constexpr futures_hours all_hours[] = {futures_hours::day_only,      futures_hou
 // The day sessions of the commodity exchanges.
 const std::vector<quote_fixture::session> commodity_day = {{90000, 101500}, {103000, 113000}, {133000, 150000}};
 
-// How late a kind of trading day runs into the night, to pick the market's own (widest) day.
-int night_rank(futures_hours hours)
+// How late a kind of trading day ends (a night session past midnight latest), to pick the
+// market's own day: the widest of its products', so that the market closes after them all.
+int day_end_rank(futures_hours hours)
 {
     switch (hours) {
-    case futures_hours::night_to_0230: return 3;
-    case futures_hours::night_to_0100: return 2;
-    case futures_hours::night_to_2300: return 1;
+    case futures_hours::night_to_0230: return 4;
+    case futures_hours::night_to_0100: return 3;
+    case futures_hours::night_to_2300: return 2;
+    case futures_hours::treasury_bond: return 1;
     default: return 0;
     }
 }
@@ -118,10 +120,9 @@ quote_fixture::market_spec futures_exchange_market(uint8_t market, const qen::xd
     m.minute_save_count = 1000;
     m.item_lists = quote_fixture::standard_item_lists();
     const auto products = products_of(market);
-    // The market's own day is the widest of its products', so that its status spans them all.
     futures_hours widest = products.empty() ? futures_hours::day_only : products.front()->hours;
     for (const auto* p : products)
-        if (night_rank(p->hours) > night_rank(widest))
+        if (day_end_rank(p->hours) > day_end_rank(widest))
             widest = p->hours;
     const quote_fixture::section_times own = hours_times(widest);
     m.times = own.times;

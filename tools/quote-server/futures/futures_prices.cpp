@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/common/xstr.h"
 #include "tools/quote-server/futures/futures_contracts.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/seeded_random.h"
@@ -40,9 +41,10 @@ std::optional<futures_role> futures_role_of(const quote_fixture::market_spec& ma
                                       [&](const auto& s) { return s.id == symbol.secid; });
     if (section == market.sections.end())
         return std::nullopt;
+    // A section the catalogue wrote: the product's abbreviation and name.
     const futures_product* product = nullptr;
     for (const auto* p : products_of(market.id))
-        if (product_abbreviation(*p) == section->abbreviation)
+        if (product_abbreviation(*p) == section->abbreviation && XStr::UTF82GBK(p->full_name) == section->name)
             product = p;
     if (!product)
         return std::nullopt;

@@ -26,7 +26,7 @@ struct futures_role {
 };
 
 // What a symbol of a futures market stands for; nothing for a symbol of another market or one
-// whose section is not a known product.
+// whose section is not a product of the catalogue (futures_markets.h).
 std::optional<futures_role> futures_role_of(const quote_fixture::market_spec& market,
                                             const quote_fixture::symbol_spec& symbol);
 
