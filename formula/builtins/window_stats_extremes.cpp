@@ -70,8 +70,8 @@ uint32_t* CandidateStorage(TAF_Calculator& calc, unsigned count) {
 template <class Better>
 bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, int64_t n, Better better,
                   double worst) {
-  TAF_ScratchArray tail_storage(calc, count);
-  double* tail = tail_storage.data();  // the extreme of each bar to the end of its block
+  // The extreme of each bar to the end of its block, every element written before it is read.
+  double* tail = static_cast<double*>(calc.GrowScratchStorage(1, sizeof(double) * std::max(count, 1u)));
   if (!tail) return false;
   auto value = [&](int64_t j) { return std::isnan(x[j]) ? worst : x[j]; };
   for (int64_t first = 0; first < count; first += n) {
