@@ -15,7 +15,8 @@ namespace {
 // among equal values, the newest bar wins. A NaN never enters: it is the extreme of no later
 // window. Each bar enters and leaves once, so a window of any length costs about one comparison
 // per bar; only a window that reaches back past the candidates' oldest bar (a length that grows
-// from bar to bar) chooses them again from its bars.
+// from bar to bar) chooses them again from its bars. HHV and LLV over one length for every bar
+// take the blocks below instead: the candidates' jumps follow the values and cannot be foreseen.
 template <class Better>
 class ExtremeWindow {
  public:
@@ -62,9 +63,41 @@ uint32_t* CandidateStorage(TAF_Calculator& calc, unsigned count) {
   return static_cast<uint32_t*>(calc.GrowScratchStorage(0, sizeof(uint32_t) * std::max(count, 1u)));
 }
 
+// The extreme of each window of a length n that every bar shares, from blocks of n bars: a window
+// that does not start a block is the tail of one block and the head of the next, so each bar
+// costs three comparisons and no jump it cannot foresee. Among equal values the later one wins,
+// as with the candidates; a NaN counts as `worst` (beaten by every value) and gives itself.
+template <class Better>
+bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, int64_t n, Better better,
+                  double worst) {
+  // The extreme of each bar to the end of its block, every element written before it is read.
+  double* tail = static_cast<double*>(calc.GrowScratchStorage(1, sizeof(double) * std::max(count, 1u)));
+  if (!tail) return false;
+  auto value = [&](int64_t j) { return std::isnan(x[j]) ? worst : x[j]; };
+  for (int64_t first = 0; first < count; first += n) {
+    const int64_t last = std::min<int64_t>(first + n, count) - 1;
+    tail[last] = value(last);
+    for (int64_t j = last - 1; j >= first; --j) tail[j] = better(value(j), tail[j + 1]) ? value(j) : tail[j + 1];
+  }
+  double head = worst;  // the extreme from the bar's block start to the bar
+  int64_t place = 0;    // the bar's place in its block
+  for (int64_t i = 0; i < count; ++i) {
+    const double v = value(i);
+    head = (place == 0 || !better(head, v)) ? v : head;
+    const int64_t start = i - n + 1;
+    const double extreme = (start <= 0 || place == n - 1) ? head : (better(tail[start], head) ? tail[start] : head);
+    out[i] = std::isnan(x[i]) ? x[i] : extreme;
+    if (++place == n) place = 0;
+  }
+  return true;
+}
+
 template <class Better>
 bool WindowExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, const double* len,
-                   Better better) {
+                   Better better, double worst) {
+  const int64_t fixed = Span(len[0], count);
+  if (fixed > 0 && std::all_of(len, len + count, [&](double l) { return l == len[0]; }))
+    return BlockExtreme(calc, count, out, x, fixed, better, worst);
   uint32_t* storage = CandidateStorage(calc, count);
   if (!storage) return false;
   ExtremeWindow<Better> window(storage, x, better);
@@ -167,12 +200,12 @@ bool Run(TAF_Calculator& calc, unsigned count, double* out, const double* x, Bea
 
 bool TAF_Calculator::CalcProc_Hhv(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
-  return WindowExtreme(*this, count, out, in[0], in[1], std::greater<double>());
+  return WindowExtreme(*this, count, out, in[0], in[1], std::greater<double>(), -HUGE_VAL);
 }
 
 bool TAF_Calculator::CalcProc_Llv(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
-  return WindowExtreme(*this, count, out, in[0], in[1], std::less<double>());
+  return WindowExtreme(*this, count, out, in[0], in[1], std::less<double>(), HUGE_VAL);
 }
 
 bool TAF_Calculator::CalcProc_HhvBars(unsigned count, double* out, double* const in[5]) {
