@@ -1,6 +1,7 @@
 #include "tools/quote-server/generated_companies.h"
 
 #include "base/common/xstr.h"
+#include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
@@ -55,7 +56,9 @@ std::vector<company_sheet> stock_sheets(const quote_fixture::installation& inst,
             const block_names blocks{block_name(*universe, security.industry),
                                      block_name(*universe, security.sub_industry),
                                      block_name(*universe, security.region)};
-            sheets.push_back(company_sheet_of(seed, security, bars.back().close, {}, today, blocks));
+            // Its payouts are the ex-rights events its history shows.
+            sheets.push_back(company_sheet_of(seed, security, bars.back().close,
+                                              model.ex_rights(symbol_info{security.market, security.code}), today, blocks));
         }
         return sheets;
     }
@@ -63,7 +66,7 @@ std::vector<company_sheet> stock_sheets(const quote_fixture::installation& inst,
         const auto& bars = model.day_bars(symbol_info{1, code});
         if (!bars.empty())
             sheets.push_back(company_sheet_of(seed, small_market_record(code, seed, days, today, bars.front().open),
-                                              bars.back().close, {}, today));
+                                              bars.back().close, model.ex_rights(symbol_info{1, code}), today));
     }
     return sheets;
 }
@@ -72,9 +75,9 @@ generated_companies::generated_companies(const data_options& options, const qen:
 {
     const quote_fixture::installation inst = server_installation(options);
     const auto universe = universe_of(options);
-    const market_model model(options.seed, inst, options.day_history_days, universe.get());
+    const market_model model(options.seed, inst, options.day_history_days, today, universe.get());
     for (company_sheet& sheet : stock_sheets(inst, universe.get(), model, options.seed,
-                                             weekdays_before(today, options.day_history_days), today)) {
+                                             trading_days_before(today, options.day_history_days), today)) {
         auto key = std::make_pair(sheet.market, sheet.code);
         m_sheets.emplace(std::move(key), std::move(sheet));
     }

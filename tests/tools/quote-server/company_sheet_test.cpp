@@ -124,9 +124,9 @@ TEST(company_sheet, the_figures_of_the_full_markets_companies_hold_together)
     options.day_history_days = 20;
     const auto universe = quote_server::universe_of(options);
     const auto inst = quote_server::server_installation(options);
-    const quote_server::market_model model(options.seed, inst, options.day_history_days, universe.get());
+    const quote_server::market_model model(options.seed, inst, options.day_history_days, today, universe.get());
     const auto sheets = quote_server::stock_sheets(inst, universe.get(), model, options.seed,
-                                                   quote_server::weekdays_before(today, 20), today);
+                                                   quote_server::trading_days_before(today, 20), today);
     ASSERT_FALSE(sheets.empty());
     std::set<uint8_t> markets;
     for (const company_sheet& sheet : sheets) {

@@ -150,7 +150,7 @@ TEST(full_market, an_index_is_walked_from_its_own_members_at_its_level)
     const auto options = full_market();
     const auto universe = quote_server::universe_of(options);
     const quote_server::market_model model(options.seed, quote_server::server_installation(options),
-                                           options.day_history_days, universe.get());
+                                           options.day_history_days, options.today, universe.get());
     for (const symbol_info& index : {symbol_info{2, "000001"}, symbol_info{1, "399006"}, symbol_info{2, "000688"},
                                     symbol_info{2, universe->blocks.front().index_code}}) {
         const auto* expected = universe->index_of(index);

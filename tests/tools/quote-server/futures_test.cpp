@@ -113,7 +113,7 @@ TEST(futures_markets, the_full_market_lists_the_exchanges_contracts_of_its_day)
             for (const auto& s : market.symbols)
                 codes.insert(s.code);
     EXPECT_TRUE(codes.count("CU2401"));
-    EXPECT_EQ(market_model(options.seed, small, 5).tick({5, "CU2401"}), 1);
+    EXPECT_EQ(market_model(options.seed, small, 5, qen::xdate(20240315)).tick({5, "CU2401"}), 1);
 }
 
 // The contracts listed on a day, by each exchange's way of writing a delivery month, and the
@@ -254,7 +254,7 @@ TEST(futures_prices, contracts_keep_their_limits_at_real_levels)
     quote_fixture::installation inst;
     for (const uint8_t id : futures_market_ids())
         inst.markets.push_back(futures_exchange_market(id, qen::xdate(20240315), 4));
-    const market_model model(7, inst, 250);
+    const market_model model(7, inst, 250, qen::xdate(20240315));
     auto on_tick = [](double price, double tick) { return std::abs(price / tick - std::round(price / tick)) < 1e-6; };
     for (const auto& market : inst.markets)
         for (const auto& listed : market.symbols) {

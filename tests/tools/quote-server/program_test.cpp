@@ -134,7 +134,7 @@ TEST(quote_server_program, a_session_time_sets_its_clock_into_the_last_trading_d
     const qen::xdate today(static_cast<uint16_t>(now.tm_year + 1900), static_cast<uint8_t>(now.tm_mon + 1),
                            static_cast<uint8_t>(now.tm_mday));
     // The clock runs on from 10:30 while the data are made: still inside the morning session.
-    const std::string serves = "serves " + quote_server::trading_day_on_or_before(today).tostr() + " at 10";
+    const std::string serves = "serves " + ::quote_server::trading_day_on_or_before(today).tostr() + " at 10";
     const size_t at = started.find(serves);
     ASSERT_NE(at, std::string::npos) << started;
     EXPECT_EQ(started.substr(at + serves.size(), 1), "3") << started;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "server_harness.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/record_builder.h"
@@ -151,7 +152,7 @@ TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_
     // Two minutes of pushes on the clock: each trade once, as the clock reaches it.
     register_symbol_request_pkt2 reg;
     const ::quote_server::market_model model(options.data.seed, ::quote_server::server_installation(options.data),
-                                           options.data.day_history_days);
+                                             options.data.day_history_days, ::quote_server::local_date());
     reg.syms = {stock, index};
     for (const auto& m : model.members(index))
         reg.syms.push_back(m.symbol);
