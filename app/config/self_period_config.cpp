@@ -19,7 +19,7 @@ bool CSelfPeriodConfig::Load() {
     m_cycles.clear();
     ptree doc;
     const std::string path = cx::user_file(kFileName);
-    const cx::read_result result = cx::read_file(path, doc);
+    const cx::read_result result = cx::read_setting(path, doc);
     std::error_code ignored;
     m_unreadable = result == cx::read_result::malformed || (result == cx::read_result::missing && std::filesystem::exists(path, ignored));
     if (result != cx::read_result::ok) return false;
