@@ -112,6 +112,11 @@ function(qen_bench target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  # The program's benchmarks run in a scratch installation, never in the executable's folder.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/bench/app(/|$)")
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support/scratch_installation.cpp)
+    target_link_libraries(${target} PRIVATE fembri)
+  endif()
 endfunction()
 
 # qen_fuzz(<target> SOURCES <files>... [LINKS <targets>...])

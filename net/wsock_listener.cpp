@@ -60,6 +60,11 @@ bool wsock_listener::start() {
     m_started = true;  // before the accepts are posted: the first may finish at once
     bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
               m_manager->AssociateSocket(s) && ::listen(s, INT_MAX) == 0;
+    // Port 0 lets the system choose: the port is known only once bound.
+    sockaddr_in bound{};
+    socklen_t bound_length = sizeof bound;
+    ok = ok && ::getsockname(s, reinterpret_cast<sockaddr*>(&bound), &bound_length) == 0;
+    m_bound_port = ok ? ntohs(bound.sin_port) : 0;
     for (int i = 0; ok && i < kPostedAccepts; ++i) ok = OverlappedAccept();
     if (!ok) {
         m_started = false;
@@ -83,6 +88,7 @@ bool wsock_listener::OverlappedAccept() {
 
 void wsock_listener::stop() {
     if (!m_started.exchange(false)) return;
+    m_bound_port = 0;
     CloseListenSocket();
     std::uint32_t cnid = 0;
     std::shared_ptr<wsock_connection> conn;

@@ -35,8 +35,10 @@ public:
     explicit wsock_listener(wsock_comm_manager* manager);
     ~wsock_listener() override;
 
-    // An empty address listens on every local address.
+    // An empty address listens on every local address; port 0 takes any free port.
     void set_address(const std::string& address, long port);
+    // The port listened on while started (the one the system chose for port 0), else 0.
+    long get_port() const { return m_bound_port; }
     // Idle connections are closed after this many seconds (0 or less: never).
     void set_timeoutsec(long seconds);
 
@@ -97,6 +99,7 @@ private:
 
     std::string m_address;
     std::int32_t m_port = 8080;
+    std::atomic<long> m_bound_port{0};
     std::atomic<std::int32_t> m_timeout_sec{-1};
     std::atomic<bool> m_started{false};
     lock::spin_lock m_socket_lock;  // the listen socket against its close

@@ -229,6 +229,16 @@ bool CUserBackup::Restore(const std::wstring& name)
     if (!IsBackupName(name)) return false;
     const fs::path backup = folder_of(m_backupRoot, name);
     std::error_code ec;
+    // A backup the program made has no links: one whose folder, "User" or "TAF" is a link would
+    // take its files from wherever the link points (the installation's keys), so it is refused
+    // whole and the user's files stay as they are.
+    for (const fs::path& part : {backup, backup / "User", backup / "TAF"}) {
+        if (!fs::is_symlink(fs::symlink_status(part, ec))) continue;
+        velmor::WriteProgramLog("backup \"" + qen::text::wide_to_utf8(name) + "\": \"" +
+                                part.lexically_relative(m_backupRoot).generic_string() +
+                                "\" is a link; not restored");
+        return false;
+    }
     if (!is_folder(backup)) return false;
     const bool with_formulas = is_folder(backup / "User") && is_folder(backup / "TAF");
     const fs::path source = with_formulas ? backup / "User" : backup;

@@ -10,6 +10,7 @@
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
 #include "dmc/QuoApi.h"
+#include "base/damaged_files.h"
 
 #include <charconv>
 #include <filesystem>
@@ -126,12 +127,11 @@ bool LooksDamaged(const pt::ptree& doc, std::initializer_list<const char*> eleme
 // Keeps a copy of a damaged file beside it and says so; the file itself is left as it is.
 std::string KeepDamaged(const std::string& path)
 {
-    std::error_code ec;
-    std::filesystem::copy_file(path, path + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
+    const std::string copy = qen::damaged::set_aside(path, qen::damaged::keep::copy, qen::damaged::notice::by_caller);
     velmor::WriteProgramLog("alert file " + path + " is damaged and was not read; " +
-                            (ec ? "no copy could be kept: " + ec.message() : "a copy is kept as " + path + ".bad"));
+                            (copy.empty() ? "no copy could be kept" : "a copy is kept as " + copy));
     return qen::text::wide_to_gbk(L"预警文件已损坏，未能读取：") + path +
-           (ec ? std::string() : qen::text::wide_to_gbk(L"\n原文件已另存为：") + path + ".bad");
+           (copy.empty() ? std::string() : qen::text::wide_to_gbk(L"\n原文件已另存为：") + copy);
 }
 
 // Reads the file; false (with the message) when it is damaged. A missing file is no error and

@@ -9,6 +9,7 @@
 #include "app/shell/program_log.h"
 #include "base/common/text_codec.h"
 #include "base/strutil.h"
+#include "base/damaged_files.h"
 
 #include <filesystem>
 #include <system_error>
@@ -77,12 +78,10 @@ uint8_t Flag(const pt::ptree& config, const char* name, uint8_t fallback)
 // is `what` and where the copy is.
 std::string KeepDamaged(const std::string& path, const std::string& what)
 {
-    const std::string copy = path + ".bad";
-    std::error_code error;
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
+    const std::string copy = qen::damaged::set_aside(path, qen::damaged::keep::copy, qen::damaged::notice::by_caller);
     velmor::WriteProgramLog("Selection plans: " + path + " is damaged; " +
-                            (error ? "it could not be copied to " + copy : "a copy is " + copy));
-    if (error) return what;
+                            (copy.empty() ? "it could not be copied" : "a copy is " + copy));
+    if (copy.empty()) return what;
     return what + qen::str::format(Gbk(L"原文件已另存为 %s。").c_str(), copy.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
+#include "base/damaged_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -173,11 +174,11 @@ bool LoadComboSymbolFile()
     if (!std::filesystem::exists(path, error)) return false;
     if (BlockApi::Load(path)) return true;
     // Left where it is, the next save would replace it with an empty list of composites.
-    const std::string kept = path + ".bad";
-    std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing, error);
+    const std::string kept = qen::damaged::set_aside(path, qen::damaged::keep::copy, qen::damaged::notice::by_caller);
     if (const auto& report = GetComboShellHooks().reportFault) {
-        report("ComboSymbol.xml does not load; kept as " + kept + (error ? " failed: " + error.message() : ""),
-               L"自定义组合商品文件无法读取，已保存为 ComboSymbol.xml.bad");
+        const std::wstring name = std::filesystem::path(kept.empty() ? path : kept).filename().wstring();
+        report("ComboSymbol.xml does not load; " + (kept.empty() ? std::string("no copy could be kept") : "kept as " + kept),
+               L"自定义组合商品文件无法读取，已保存为 " + name);
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "app/shell/program_log.h"
 #include "base/common/xpath.h"
+#include "base/damaged_files.h"
 #include "base/replace_file.h"
 
 #include <filesystem>
@@ -40,6 +41,7 @@ bool XDrawManager::Save() {
     qen::lock::scoped_lock hold(m_lock);
     ++m_saves;
     const std::string path = FilePath();
+    if (qen::damaged::must_not_replace(path)) return false;
     if (qen::replace_file(path, WriteDrawFile(m_sets))) return true;
     velmor::WriteProgramLog("Drawings: could not write " + path + "; the previous file is kept");
     return false;
@@ -59,14 +61,15 @@ bool XDrawManager::Load() {
         m_unversioned = file.unversioned;
         return true;
     case XDrawFile::kMissing:
+        // Never saved over in this run: what it holds could not be seen.
+        qen::damaged::note_unreadable(path);
         velmor::WriteProgramLog("Drawings: could not read " + path + "; the drawings held are kept");
         return false;
     case XDrawFile::kMalformed: {
         // The exit's save would otherwise overwrite what the user might still recover.
-        const std::string copy = path + ".bad";
-        fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error);
+        const std::string kept = qen::damaged::set_aside(path);
         velmor::WriteProgramLog("Drawings: " + path + " is malformed; the drawings held are kept" +
-                                (error ? ", and it could not be copied to " + copy : ", a copy is " + copy));
+                                (kept.empty() ? ", and it could not be set aside" : ", it is now " + kept));
         return false;
     }
     }

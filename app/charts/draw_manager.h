@@ -34,7 +34,8 @@ public:
     bool Save();
     // Reads the file in place of the sets held. False when there is none (the sets stay), and
     // when it cannot be read: the sets stay, and a malformed file is kept beside it as
-    // "UserDrawV2.xml.bad" (logged) before the next save replaces it.
+    // "UserDrawV2.xml.bad" (numbered, never over an earlier copy; logged, and named to the user
+    // after the login) before the next save replaces it.
     bool Load();
     // The last file read had no version.
     bool IsUnversioned() const { return m_unversioned; }

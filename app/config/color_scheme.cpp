@@ -79,7 +79,7 @@ bool ColorScheme::LoadFile(const std::string& name, bool fromUser) {
     if (!IsSchemeName(name)) return false;
     const std::string file = scheme_file_name(name);
     cx::pt::ptree doc;
-    if (cx::read_file(fromUser ? cx::user_file(file) : cx::sys_file(file), doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(fromUser ? cx::user_file(file) : cx::sys_file(file), doc) != cx::read_result::ok) return false;
     const cx::pt::ptree* config = cx::child(doc, "CONFIG");
     const cx::pt::ptree* colors = config ? cx::child(*config, "COLORS") : nullptr;
     if (!colors) return false;

@@ -2,6 +2,7 @@
 
 #include "app/config/color_scheme.h"
 #include "app/config/config_xml.h"
+#include "base/common/xcrpy.h"
 
 #include <utility>
 
@@ -59,7 +60,13 @@ bool CConfig::Load() {
     m_itemNoConfig.Load();
     m_quoteListConfig.Load();
     m_netConfig.Load();
-    m_userInfo.Load();
+    const bool login_record_read = m_userInfo.Load();
+    // An installation that still holds the key once published with the program gets a key of
+    // its own, and the secrets read under the old key are written again under the new one.
+    if (XCrpy::RenewPublishedKey()) {
+        if (login_record_read) m_userInfo.Save();
+        if (!m_netConfig.GetProxyPass().empty()) m_netConfig.Save();
+    }
     LoadQuoteInfo();
     LoadQuoteInfoIndex();
     LoadQuoteInfoFutures();

@@ -9,7 +9,7 @@ using cx::pt::ptree;
 bool CConfig::LoadLayoutTree(const std::string& path, ptree& tree) {
     tree.clear();
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     const ptree* layout = cx::child(doc, "QUOTEINFO_V1");
     if (!layout) return false;
     tree = *layout;
@@ -28,7 +28,7 @@ bool CConfig::LoadQuoteInfoExFutures() { return LoadTree(QuoteInfoExFutures, "Qu
 bool CConfig::LoadTAYunInfo() {
     for (Tree t : {TAYunInfo, TAYunInfoIndex, TAYunInfoFutures}) m_trees[t]->clear();
     ptree doc;
-    if (cx::read_file(cx::sys_file("TAYunInfo.xml"), doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(cx::sys_file("TAYunInfo.xml"), doc) != cx::read_result::ok) return false;
     const ptree* config = cx::child(doc, "CONFIG_V1");
     if (!config) return false;
     const std::pair<Tree, const char*> sections[] = {

@@ -1,12 +1,14 @@
 #include "app/config/config_xml.h"
 
 #include "base/common/xstr.h"
+#include "base/damaged_files.h"
 #include "base/replace_file.h"
 
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -29,7 +31,16 @@ read_result read_file(const std::string& path, pt::ptree& doc) {
     return read_result::ok;
 }
 
+read_result read_setting(const std::string& path, pt::ptree& doc) {
+    const read_result read = read_file(path, doc);
+    if (read == read_result::malformed) qen::damaged::set_aside(path);
+    std::error_code ec;
+    if (read == read_result::missing && std::filesystem::exists(path, ec)) qen::damaged::note_unreadable(path);
+    return read;
+}
+
 bool write_file(const std::string& path, const pt::ptree& doc) {
+    if (qen::damaged::must_not_replace(path)) return false;
     std::ostringstream out;
     out.imbue(std::locale::classic());
     try {
@@ -43,7 +54,7 @@ bool write_file(const std::string& path, const pt::ptree& doc) {
 void read_sys_then_user(const std::string& name, const char* root, const std::function<void(const pt::ptree&)>& apply) {
     for (const std::string& path : {sys_file(name), user_file(name)}) {
         pt::ptree doc;
-        if (read_file(path, doc) != read_result::ok) continue;
+        if (read_setting(path, doc) != read_result::ok) continue;
         if (const pt::ptree* top = child(doc, root)) apply(*top);
     }
 }

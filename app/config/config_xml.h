@@ -23,8 +23,14 @@ enum class read_result { ok, missing, malformed };
 // path that names no readable file is `missing`; a parse error is `malformed`, with `doc`
 // holding nothing.
 read_result read_file(const std::string& path, pt::ptree& doc);
+// The same for a file the user's settings live in: one that does not parse is set aside as
+// "<path>.bad" (numbered, never over an earlier one) and noted for the notice after the login,
+// so that the record starts on its defaults and the next save loses nothing; one that exists
+// but cannot be opened is left alone and never written over in this run.
+read_result read_setting(const std::string& path, pt::ptree& doc);
 // Writes the tree with one tab per level and the encoding declared "utf-8", replacing the
-// file through "<path>.tmp"; false (old file kept) when anything fails.
+// file through "<path>.tmp"; false (old file kept) when anything fails, or when the file could
+// not be opened at its load.
 bool write_file(const std::string& path, const pt::ptree& doc);
 
 // Reads the file of that name from the system folder, then from the user folder, and hands

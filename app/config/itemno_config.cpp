@@ -11,7 +11,7 @@ constexpr const char* kRoot = "ITEMNO_V1";
 
 // The root of a catalogue file, or null when the file is missing, malformed or lacks it.
 const ptree* catalogue_root(const char* file, ptree& doc) {
-    if (cx::read_file(cx::sys_file(file), doc) != cx::read_result::ok) return nullptr;
+    if (cx::read_setting(cx::sys_file(file), doc) != cx::read_result::ok) return nullptr;
     return cx::child(doc, kRoot);
 }
 

@@ -40,7 +40,7 @@ bool CNetConfig::ReadNet() {
     ServerAddrs.clear();
     ServerPorts.clear();
     ptree doc;
-    if (cx::read_file(cx::sys_file("Net.xml"), doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(cx::sys_file("Net.xml"), doc) != cx::read_result::ok) return false;
     const ptree* root = cx::child(doc, "NET_V1");
     if (!root) return false;
     for (const auto& [name, element] : *root) {
@@ -63,7 +63,7 @@ bool CNetConfig::ReadNet() {
 
 void CNetConfig::ReadNetSetting() {
     ptree doc;
-    if (cx::read_file(cx::user_file("NetSetting.xml"), doc) != cx::read_result::ok) return;
+    if (cx::read_setting(cx::user_file("NetSetting.xml"), doc) != cx::read_result::ok) return;
     const ptree* root = cx::child(doc, "NETSETTING_V1");
     if (!root) return;
     for (const auto& [name, proxy] : *root) {

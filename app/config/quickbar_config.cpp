@@ -31,7 +31,7 @@ std::string CQuickBarConfig::GetUserFileName(int row) {
 bool CQuickBarConfig::ReadFile(std::vector<QuickBarItem>& items, const std::string& path) {
     if (path.empty()) return false;
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     for (const auto& [name, bar] : doc) {
         if (name != "QBar") continue;
         QuickBarItem item;

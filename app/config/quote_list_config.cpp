@@ -78,7 +78,7 @@ bool CQuoteListConfig::RestoreDefaults(int type) {
 
 bool CQuoteListConfig::ReadFile(const std::string& path, const char* root, QuoteColumnSet& set, bool registering) {
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     const ptree* top = cx::child(doc, root);
     if (!top) return false;
     for (int list = 0; list < ColumnListCount; ++list) {

@@ -19,6 +19,8 @@ bool CSelfPeriodConfig::Load() {
     m_cycles.clear();
     ptree doc;
     const std::string path = cx::user_file(kFileName);
+    // Kept in place and never saved over when it does not read: the period dialog tells the user
+    // and adds nothing.
     const cx::read_result result = cx::read_file(path, doc);
     std::error_code ignored;
     m_unreadable = result == cx::read_result::malformed || (result == cx::read_result::missing && std::filesystem::exists(path, ignored));

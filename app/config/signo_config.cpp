@@ -22,7 +22,7 @@ CSigNoConfig::~CSigNoConfig() = default;
 
 bool CSigNoConfig::ReadFile(const std::string& path, const Targets& into) {
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     const ptree* root = cx::child(doc, kRoot);
     const ptree* items = root ? cx::child(*root, "ITEMS") : nullptr;
     if (!items) return false;

@@ -20,7 +20,7 @@ void CStudyThumbConfig::Load() {
 
 bool CStudyThumbConfig::ReadFile(const std::string& path) {
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     const ptree* config = cx::child(doc, "CONFIG");
     if (!config) return false;
     for (const auto& [name, element] : *config) {

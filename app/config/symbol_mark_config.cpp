@@ -3,6 +3,7 @@
 #include "app/config/config_xml.h"
 #include "base/common/xstr.h"
 #include "base/faultlog.h"
+#include "base/damaged_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,10 +82,10 @@ void CSymbolMarkConfig::NoteUnreadFile(const std::string& path, bool malformed) 
     if (!exists) return;
     // Only a file that was read and is not XML is moved; anything else that exists is kept.
     if (malformed && std::filesystem::is_regular_file(path, error)) {
-        std::filesystem::rename(path, path + ".bad", error);
-        if (!error) {
-            m_loadProblem = XStr::UTF82GBK("文件格式错误 SymbolMark.xml，已改名为 SymbolMark.xml.bad");
-            qen::log::fault("malformed mark file %s: moved to .bad", path.c_str());
+        const std::string kept = qen::damaged::set_aside(path, qen::damaged::keep::move, qen::damaged::notice::by_caller);
+        if (!kept.empty()) {
+            m_loadProblem = XStr::UTF82GBK("文件格式错误 SymbolMark.xml，已改名为 " +
+                                           std::filesystem::path(kept).filename().string());
             return;
         }
     }

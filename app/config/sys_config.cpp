@@ -30,7 +30,7 @@ void read_items(const ptree& config, const char* list, Add add) {
 
 bool CSysConfig::Load() {
     ptree doc;
-    if (cx::read_file(cx::sys_file(kFileName), doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(cx::sys_file(kFileName), doc) != cx::read_result::ok) return false;
     const ptree* config = cx::child(doc, "CONFIG_V1");
     if (!config) return false;
     // A second load (a start-up after a failed one, a test) replaces the lists, never doubles them.

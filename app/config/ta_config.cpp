@@ -42,7 +42,7 @@ bool CTAConfig::Save() const { return WriteFile(cx::user_file(kFileName)); }
 
 bool CTAConfig::ReadFile(const std::string& path) {
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     const ptree* config = cx::child(doc, kRoot);
     if (!config) return false;
     for (const auto& [name, element] : *config) {

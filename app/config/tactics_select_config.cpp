@@ -40,7 +40,7 @@ void CTacticsSelectConfig::Load() {
 
 bool CTacticsSelectConfig::ReadFile(const std::string& path) {
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     const ptree* config = cx::child(doc, "CONFIG_V1");
     const ptree* select = config ? cx::child(*config, "SELECT") : nullptr;
     if (!select) return false;

@@ -16,7 +16,7 @@ bool CTAFuncConfig::Load() {
     m_all.clear();
     m_categories.clear();
     ptree doc;
-    if (cx::read_file(cx::sys_file("TAFunc.xml"), doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(cx::sys_file("TAFunc.xml"), doc) != cx::read_result::ok) return false;
     const ptree* config = cx::child(doc, "CONFIG_V1");
     if (!config) return false;
     for (const auto& [name, category] : *config) {

@@ -17,7 +17,7 @@ bool CTradeConfig::Save() const { return WriteFile(cx::user_file(kFileName)); }
 
 bool CTradeConfig::ReadFile(const std::string& path) {
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     const ptree* setting = cx::child(doc, "Setting");
     if (!setting) return false;
     for (const auto& [name, element] : *setting)

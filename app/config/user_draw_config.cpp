@@ -28,7 +28,7 @@ CUserDrawConfig::CUserDrawConfig() {
 
 bool CUserDrawConfig::Load() {
     ptree doc;
-    if (cx::read_file(cx::user_file(kFileName), doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(cx::user_file(kFileName), doc) != cx::read_result::ok) return false;
     const UserDrawStyle defaults;
     for (const auto& [name, draw] : doc) {
         if (name != "Draw") continue;

@@ -6,6 +6,7 @@
 #include "base/base64.h"
 #include "base/binstream.h"
 #include "base/common/xcrpy.h"
+#include "base/damaged_files.h"
 #include "base/replace_file.h"
 
 #include <fstream>
@@ -62,10 +63,18 @@ void CUserInfo::Clear() {
 }
 
 bool CUserInfo::Load() {
-    std::ifstream in(config_xml::sys_file(kFileName), std::ios::binary);
+    const std::string path = config_xml::sys_file(kFileName);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return false;
+    in.close();
+    // A record that does not read whole goes aside: the exit's save would otherwise replace it
+    // with a record of what could be read.
+    const auto damaged = [&] {
+        qen::damaged::set_aside(path);
+        return false;
+    };
 
     // A damaged file decodes or deciphers to nothing, and the first field read then fails.
     qen::binbuffer cipher;
@@ -76,18 +85,18 @@ bool CUserInfo::Load() {
 
     if (!reader.read(m_userName) || !reader.read(m_password) || !reader.read(m_serverIndex) ||
         !reader.read(m_remember))
-        return false;
+        return damaged();
 
     m_markets = DefaultMarkets();
     if (reader.unread_size() < sizeof(uint32_t)) return true;  // written before the market list existed
 
     m_markets.clear();
     uint32_t count = 0;
-    if (!reader.read(count)) return false;
+    if (!reader.read(count)) return damaged();
     // One byte at a time: a count from the file never sizes an allocation.
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t market = 0;
-        if (!reader.read(market)) return false;
+        if (!reader.read(market)) return damaged();
         m_markets.push_back(market);
     }
     return true;

@@ -23,7 +23,8 @@ public:
     ~CUserInfo();
 
     // Replaces the fields from user.bin. False when the file cannot be read or the record in it
-    // ends early; the fields read before that point keep what was read, the others stay.
+    // ends early; the fields read before that point keep what was read, the others stay. A file
+    // whose record does not read whole is set aside as "user.bin.bad" (numbered).
     bool Load();
     // Writes user.bin (owner-only, replaced whole). The password goes in only when the remember
     // flag is 1; in memory the record keeps it either way. False, the old file kept, on failure.

@@ -13,7 +13,7 @@ void CVersionConfig::Load() { ReadFile(cx::sys_file("Version.xml")); }
 
 void CVersionConfig::ReadFile(const std::string& path) {
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return;
     for (const auto& [name, version] : doc) {
         if (name != "Version") continue;
         LastVer = cx::text_attribute(version, "LastVer");
@@ -24,7 +24,7 @@ void CVersionConfig::ReadFile(const std::string& path) {
 bool CViewListConfig::Load() {
     m_items.clear();
     ptree doc;
-    if (cx::read_file(cx::sys_file("ViewList.xml"), doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(cx::sys_file("ViewList.xml"), doc) != cx::read_result::ok) return false;
     const ptree* list = cx::child(doc, "ViewList");
     if (!list) return false;
     for (const auto& [name, item] : *list) {
@@ -46,7 +46,7 @@ void CYunItemValConfig::Load() { ReadFile(cx::sys_file("YunItemVal.xml")); }
 
 bool CYunItemValConfig::ReadFile(const std::string& path) {
     ptree doc;
-    if (cx::read_file(path, doc) != cx::read_result::ok) return false;
+    if (cx::read_setting(path, doc) != cx::read_result::ok) return false;
     const ptree* config = cx::child(doc, "CONFIG");
     if (!config) return false;
     for (const auto& [name, item] : *config)

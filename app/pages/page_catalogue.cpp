@@ -6,6 +6,7 @@
 #include "base/faultlog.h"
 #include "base/replace_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,15 +63,49 @@ bool CPageFrame::LoadAllPages()
     custom->members.push_back({kBuiltInPage, kBuiltInPage});
     m_groups.push_back(custom);
 
-    LoadCatalogue(XPath::CombinePath(XPath::GetUserPagesPath(), "pages.xml"));
+    bool damaged = false;
+    LoadCatalogue(XPath::CombinePath(XPath::GetUserPagesPath(), "pages.xml"), &damaged);
+    if (damaged) FindUserPagesAgain();
     return true;
 }
 
-bool CPageFrame::LoadCatalogue(const std::string& path)
+void CPageFrame::FindUserPagesAgain()
+{
+    const GroupPtr custom = FindGroupByName(kCustomGroup);
+    std::error_code ec;
+    std::vector<std::filesystem::path> layouts;
+    for (std::filesystem::directory_iterator it(XPath::GetUserPagesPath(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".xml" && it->path().filename() != "pages.xml" && it->is_regular_file(ec))
+            layouts.push_back(it->path());
+    std::sort(layouts.begin(), layouts.end());
+    for (const std::filesystem::path& layout : layouts) {
+        // A page's layout file is "<page name>.xml" with a PAGE root; group member files have
+        // another root and are left out.
+        config_xml::pt::ptree doc;
+        if (config_xml::read_file(layout.string(), doc) != config_xml::read_result::ok || !config_xml::child(doc, "PAGE"))
+            continue;
+        auto page = std::make_shared<Page>();
+        page->Name = config_xml::to_gbk(layout.stem().string());
+        page->FilePath = config_xml::to_gbk(layout.filename().string());
+        if (page->Name.empty() || FindPageByName(page->Name)) continue;
+        page->IsSys = false;
+        page->KeyChangeSymbol = true;
+        page->Cmd = m_nextUserCmd++;
+        if (custom) custom->members.push_back({page->Name, page->Name});
+        m_pages.push_back(page);
+        qen::log::fault("page \"%s\" found again from its layout file %s", layout.stem().string().c_str(),
+                        layout.string().c_str());
+    }
+    SaveCatalogue();
+}
+
+bool CPageFrame::LoadCatalogue(const std::string& path, bool* damaged)
 {
     const GroupPtr custom = FindGroupByName(kCustomGroup);
     config_xml::pt::ptree doc;
-    if (config_xml::read_file(path, doc) != config_xml::read_result::ok) return false;
+    const config_xml::read_result read = config_xml::read_setting(path, doc);
+    if (damaged) *damaged = read == config_xml::read_result::malformed;
+    if (read != config_xml::read_result::ok) return false;
     const config_xml::pt::ptree* root = config_xml::child(doc, "PAGES");
     if (!root) return false;
     try {

@@ -77,7 +77,11 @@ public:
 
     // ---- catalogue (system file, the built-in entries, then the user file) ----
     bool LoadAllPages();
-    bool LoadCatalogue(const std::string& path);
+    // `damaged`, when given, is set when the file did not parse (it was then set aside).
+    bool LoadCatalogue(const std::string& path, bool* damaged = nullptr);
+    // The user's own pages found again from their layout files in the user pages folder, for a
+    // user catalogue that was damaged; the catalogue is saved with them.
+    void FindUserPagesAgain();
     bool LoadGroupMembers(const GroupPtr& group, const std::string& path);
     bool SaveCatalogue();
     PagePtr FindPageByName(const std::string& name) const;

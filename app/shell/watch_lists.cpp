@@ -7,6 +7,7 @@
 #include "base/faultlog.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
+#include "base/damaged_files.h"
 
 #include <filesystem>
 #include <utility>
@@ -64,11 +65,11 @@ void CSymbolManager::LoadUserBlockFile(const char* name) {
         return;
     }
     // A malformed file is kept aside for the user, never written over by the empty lists.
-    std::error_code error;
-    std::filesystem::rename(path, path + ".bad", error);
-    if (error) m_unwritable.insert(path);
-    m_load_problems.push_back(Gbk("文件格式错误 ") + name + (error ? Gbk("，本次运行不会改写它") : Gbk("，已改名为 ") + name + ".bad"));
-    qen::log::fault("malformed block file %s: %s", path.c_str(), error ? "kept, not written this run" : "moved to .bad");
+    const std::string kept = qen::damaged::set_aside(path, qen::damaged::keep::move, qen::damaged::notice::by_caller);
+    if (kept.empty()) m_unwritable.insert(path);
+    m_load_problems.push_back(Gbk("文件格式错误 ") + name +
+                              (kept.empty() ? Gbk("，本次运行不会改写它")
+                                            : Gbk("，已改名为 ") + std::filesystem::path(kept).filename().string()));
 }
 
 bool CSymbolManager::SaveUserBlockFile(const char* name, const std::vector<std::string>& categories) {

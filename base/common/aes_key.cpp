@@ -9,6 +9,9 @@
 #include <cstdlib>
 
 #include "base/faultlog.h"
+#include "base/replace_file.h"
+
+#include <cryptopp/sha.h>
 
 namespace qen::crypt {
 namespace {
@@ -96,6 +99,24 @@ bool create_key(const std::string& path, aes_key& key) {
 }
 
 }  // namespace
+
+bool is_published_key(const aes_key& key) {
+    // Only the digest is kept: the key itself has no business in the program any more.
+    static const uint8_t kPublishedDigest[CryptoPP::SHA256::DIGESTSIZE] = {
+        0x80, 0xa1, 0xcf, 0xd5, 0x49, 0x17, 0x81, 0xf7, 0xb4, 0xbe, 0x08, 0x09, 0x4d, 0x5a, 0x8a, 0x28,
+        0xb5, 0xf3, 0x11, 0xdc, 0x74, 0xb6, 0xd5, 0x9d, 0x59, 0x55, 0x5c, 0x28, 0x37, 0xd9, 0xaa, 0x48};
+    uint8_t digest[CryptoPP::SHA256::DIGESTSIZE];
+    CryptoPP::SHA256().CalculateDigest(digest, key.data(), key.size());
+    return std::equal(std::begin(digest), std::end(digest), std::begin(kPublishedDigest));
+}
+
+bool renew_key(const std::string& path, aes_key& key) {
+    aes_key fresh;
+    if (!random_key(fresh)) return false;
+    if (!qen::replace_file(path, std::string(fresh.begin(), fresh.end()), 0600)) return false;
+    key = fresh;
+    return true;
+}
 
 bool load_or_create_key(const std::string& path, aes_key& key) {
     if (read_key(path, key)) return true;

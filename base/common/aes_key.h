@@ -16,4 +16,12 @@ using aes_key = std::array<uint8_t, 16>;
 // when it cannot be; either is logged.
 bool load_or_create_key(const std::string& path, aes_key& key);
 
+// True for the key that installations once received from the program's own files: it was
+// published with the program, so it protects nothing and must be replaced.
+bool is_published_key(const aes_key& key);
+
+// Writes a fresh random key over the key file (owner-only, replaced whole). False, the old
+// file kept, when that fails.
+bool renew_key(const std::string& path, aes_key& key);
+
 }  // namespace qen::crypt

@@ -38,17 +38,6 @@ std::uint16_t bound_port(int s) {
     return ntohs(a.sin_port);
 }
 
-std::uint16_t free_port() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    const std::uint16_t port = bound_port(s);
-    ::close(s);
-    return port;
-}
-
 class counting_listener : public qen::net::wsock_listener {
 public:
     using wsock_listener::wsock_listener;
@@ -79,15 +68,17 @@ private:
 class transport_pair {
 public:
     transport_pair() {
-        const std::uint16_t port = free_port();
+        // Port 0: the listener takes the port the system gives it, and the client that port.
         listener = std::make_shared<counting_listener>(&manager);
-        listener->set_address("127.0.0.1", port);
-        client = std::make_shared<qen::net::wsock_client>(&manager);
-        client->set_connect("127.0.0.1", port, false, 0);
-        std::shared_ptr<qen::net::comm_service> a = listener, b = client;
+        listener->set_address("127.0.0.1", 0);
+        std::shared_ptr<qen::net::comm_service> a = listener;
         manager.add_service(a);
-        manager.add_service(b);
         manager.start_all();
+        client = std::make_shared<qen::net::wsock_client>(&manager);
+        client->set_connect("127.0.0.1", listener->get_port(), false, 0);
+        std::shared_ptr<qen::net::comm_service> b = client;
+        manager.add_service(b);
+        manager.start_one(b->svid());
         for (int i = 0; i < 500 && !client->is_connected(0); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

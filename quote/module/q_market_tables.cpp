@@ -1,6 +1,7 @@
 // The section and symbol tables: SecTable.rs and SymTable.rs in the market's Sys folder, the
 // request-answer-recovery exchange keyed by record count and CRC-64, and the sections and
 // symbols built from the files.
+#include <filesystem>
 #include <new>
 
 #include "base/logfile.h"
@@ -200,6 +201,17 @@ dmresult_t save_table(const recordset& table, const std::string& path, qen::lock
     return qen::replace_file(path, image) ? q_result::done : q_result::write_failed;
 }
 
+// A table not downloaded yet is the normal state of a fresh installation, not an error; one
+// that is there and cannot be read is.
+void log_unreadable_table(const char* kind, uint8_t market, const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec)
+        q_logfile().Event("no %s table %02X yet: %s", kind, market, path.c_str());
+    else
+        q_logfile().Error("cannot read %s table %02X %s", kind, market, path.c_str());
+}
+
 }  // namespace
 
 dmresult_t q_market::save_section_table(const recordset& table)
@@ -219,7 +231,7 @@ dmresult_t q_market::load_sections()
     if (!table.load(path.c_str())) {
         // Kept: a file that cannot be read now may be read later, and the next request
         // carries count 0 and asks for the whole table anyway.
-        q_logfile().Error("cannot read section table %02X %s", m_id, path.c_str());
+        log_unreadable_table("section", m_id, path);
         return q_result::open_failed;
     }
     std::map<uint16_t, std::shared_ptr<q_section>> configured;
@@ -280,7 +292,7 @@ dmresult_t q_market::load_symbols()
     q_logfile().Event("open symbol table file %02X %s", m_id, path.c_str());
     recordset table;
     if (!table.load(path.c_str())) {
-        q_logfile().Error("cannot read symbol table %02X %s", m_id, path.c_str());
+        log_unreadable_table("symbol", m_id, path);
         return q_result::open_failed;
     }
     if (!has_symbol_items(table))

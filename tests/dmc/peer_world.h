@@ -38,7 +38,7 @@ protected:
 
     scripted_peer& add_peer()
     {
-        auto peer = std::make_shared<scripted_peer>(&peer_manager, net_test::free_port());
+        auto peer = std::make_shared<scripted_peer>(&peer_manager);
         std::shared_ptr<qen::net::comm_service> service = peer;
         EXPECT_TRUE(peer_manager.add_service(service));
         EXPECT_TRUE(peer_manager.start_one(peer->svid()));

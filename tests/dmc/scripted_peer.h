@@ -28,13 +28,15 @@ struct peer_packet {
 
 class scripted_peer : public qen::net::wsock_listener {
 public:
-    scripted_peer(qen::net::wsock_comm_manager* manager, uint16_t port) : wsock_listener(manager), m_port(port)
+    // Listens on port 0: the system chooses the port as the peer binds, and `port` says it.
+    explicit scripted_peer(qen::net::wsock_comm_manager* manager) : wsock_listener(manager)
     {
-        set_address("127.0.0.1", port);
+        set_address("127.0.0.1", 0);
     }
     ~scripted_peer() override { stop(); }
 
-    uint16_t port() const { return m_port; }
+    // Once started.
+    uint16_t port() const { return static_cast<uint16_t>(get_port()); }
 
     // What the peer answers.
     std::atomic<uint8_t> nm_result{0};
@@ -189,7 +191,6 @@ private:
         }
     }
 
-    const uint16_t m_port;
     mutable std::mutex m_mutex;
     std::vector<peer_packet> m_received;
     std::map<uint32_t, uint8_t> m_kinds;

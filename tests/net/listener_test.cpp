@@ -12,13 +12,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A listener with raw sockets as peers, so that the bytes on the wire are the test's.
+// A listener with raw sockets as peers, so that the bytes on the wire are the test's. It
+// listens on port 0 and the peers take the port it says: no other process can take it between.
 class listener_ends : public transport {
 protected:
+    void SetUp() override {
+        transport::SetUp();
+        listener->set_address("127.0.0.1", 0);
+    }
     void start_listener(long timeout_sec) {
         listener->set_timeoutsec(timeout_sec);
         add(listener);
         ASSERT_TRUE(manager->start_all());
+        take_port();
+    }
+    void take_port() {
+        port = static_cast<std::uint16_t>(listener->get_port());
+        ASSERT_NE(port, 0);
     }
     int accept_one(std::uint32_t cnid) {
         const int s = raw_connect(port);
@@ -35,13 +45,15 @@ const std::string kFrame = frame_builder::frame(3, 4, 0x81, 0, "payload");
 }  // namespace
 
 TEST_F(listener_ends, StartRefusesABadAddressAndASecondStart) {
-    listener->set_address("bad..name", port);
+    listener->set_address("bad..name", 0);
     EXPECT_FALSE(listener->start());
     EXPECT_FALSE(listener->is_started());
-    listener->set_address("", port);  // any address
+    EXPECT_EQ(listener->get_port(), 0);
+    listener->set_address("", 0);  // any address, any port
     add(listener);
     ASSERT_TRUE(manager->start_all());
     EXPECT_TRUE(listener->is_started());
+    take_port();
     EXPECT_FALSE(listener->start());
     const int s = accept_one(1);
     EXPECT_EQ(listener->get_remote_addr(1).rfind("127.0.0.1:", 0), 0u);

@@ -25,24 +25,6 @@ namespace {
 constexpr long idle_seconds = 180;  // three missed heartbeat periods of the client
 constexpr uint32_t tick_ms = 5;
 
-// A port of the address that nobody listens on right now.
-uint16_t free_port(const std::string& host)
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-    socklen_t n = sizeof a;
-    uint16_t port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
 }  // namespace
 
 class server_listener : public qen::net::wsock_listener {
@@ -223,26 +205,20 @@ bool quote_server::start()
             d.store_ta_memory(symbol);
     }
 
-    // A port found free may be taken by another process before the listener binds it: without a
-    // port of its own the server tries a few others before it gives up.
-    constexpr int attempts_without_port = 10;
-    uint16_t port = 0;
-    for (int attempt = 0;; ++attempt) {
-        port = o.port ? o.port : free_port(o.host);
-        d.manager = std::make_unique<qen::net::wsock_comm_manager>();
-        d.listener = std::make_shared<server_listener>(d.manager.get(), d);
-        d.listener->set_address(o.host, port);
-        d.listener->set_timeoutsec(idle_seconds);
-        std::shared_ptr<qen::net::comm_service> service = d.listener;
-        if (port != 0 && d.manager->add_service(service) && d.manager->start_all() && d.listener->is_started())
-            break;
-        d.log_error("cannot listen on %s:%u", o.host.c_str(), port);
+    // Port 0 lets the system choose a free port as it binds: nobody can take it in between.
+    d.manager = std::make_unique<qen::net::wsock_comm_manager>();
+    d.listener = std::make_shared<server_listener>(d.manager.get(), d);
+    d.listener->set_address(o.host, o.port);
+    d.listener->set_timeoutsec(idle_seconds);
+    std::shared_ptr<qen::net::comm_service> service = d.listener;
+    if (!d.manager->add_service(service) || !d.manager->start_all() || !d.listener->is_started()) {
+        d.log_error("cannot listen on %s:%u", o.host.c_str(), o.port);
         d.manager->stop_all();
         d.manager.reset();
         d.listener.reset();
-        if (o.port || attempt + 1 == attempts_without_port)
-            return false;
+        return false;
     }
+    const auto port = static_cast<uint16_t>(d.listener->get_port());
     d.bound_port = port;
     d.last_push_ms = qen::clock::mono_ms();
     d.timer = std::make_unique<server_timer>(d);

@@ -4,6 +4,7 @@
 #include "app/formulas/store/taf_file.h"
 #include "base/common/text_codec.h"
 #include "base/common/xpath.h"
+#include "base/damaged_files.h"
 #include "formula/compiler/compiler.h"
 
 #include <boost/make_shared.hpp>
@@ -265,7 +266,9 @@ bool TAF_Manager::LoadStudies()
         if (!AddStudy(s)) shadowed.push_back(s);
     Lock hold(m_lock);
     m_shadowedUser = std::move(shadowed);
-    m_userFileIncomplete = user_exists && !user_whole;
+    // What could not be read must not be lost: a copy of the file goes aside now (the formulas
+    // read from it stay in use and are written back by the next save), and the user is told.
+    if (user_exists && !user_whole) qen::damaged::set_aside(user_path, qen::damaged::keep::copy);
     return true;
 }
 
@@ -277,13 +280,6 @@ bool TAF_Manager::SaveUserStudies()
         if (s->flags & kStudyUser) user.push_back(s);
     user.insert(user.end(), m_shadowedUser.begin(), m_shadowedUser.end());
     const std::string path = FilePath("UserTA.taf");
-    if (m_userFileIncomplete) {
-        // What could not be read must not be lost: the old file is kept beside the new one.
-        std::error_code ec;
-        std::filesystem::copy_file(path, path + ".bak", std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) return false;
-        m_userFileIncomplete = false;
-    }
     TAF_File file;
     if (!file.ExportStudies(path, user, false)) return false;
     file.WriteExtension(FilePath("UserTAEx.xml"));

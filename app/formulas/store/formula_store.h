@@ -96,8 +96,6 @@ private:
     // User-file records that a loaded formula of the same name shadowed: written back as they
     // were, so that a user formula is never lost by a save.
     std::vector<TAF_StudyPtr> m_shadowedUser;
-    // UserTA.taf loaded only part-way: copied to UserTA.taf.bak before it is first replaced.
-    bool m_userFileIncomplete = false;
     std::map<std::string, TAF_CompileResultPtr> m_compiled;
     std::map<std::string, std::vector<TAF_ParamSet>> m_params;
     std::map<std::string, std::vector<int32_t>> m_hidden;

@@ -3,8 +3,11 @@
 #include "app/formulas/store/formula_store.h"
 
 #include "app/formulas/store/taf_file.h"
+#include "base/damaged_files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -88,7 +91,16 @@ void TAF_Manager::ResetParams(const std::string& name, uint32_t usage_mask, uint
 bool TAF_Manager::LoadParams()
 {
     std::vector<TAF_ParamSet> sets;
-    if (!TAF_File().ReadParams(FilePath("TAParam.taf"), sets)) return false;
+    const std::string path = FilePath("TAParam.taf");
+    if (!TAF_File().ReadParams(path, sets)) {
+        // A file that opens but does not read whole goes aside: the sets start from their
+        // defaults and the next save cannot lose what the user might still recover. One that
+        // does not open stays where it is.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec) && std::ifstream(path, std::ios::binary).is_open())
+            qen::damaged::set_aside(path);
+        return false;
+    }
     Lock hold(m_lock);
     for (const TAF_ParamSet& read : sets) {
         if (read.values.empty()) continue;

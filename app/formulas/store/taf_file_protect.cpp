@@ -23,6 +23,21 @@ constexpr unsigned char kFileConstant[16] = {0x5A, 0x17, 0xC3, 0x88, 0x2E, 0x91,
 constexpr unsigned char kSeedByte = 0x3B;
 constexpr unsigned char kAddendByte = 0xA7;
 
+// The formula files' key, from the deployment's setting: every installation of a deployment
+// reads the protected formulas of another.
+const qen::crypt::aes_key& FormulaKey()
+{
+    static const qen::crypt::aes_key key = [] {
+        constexpr const char kHex[] = QEN_FORMULA_CIPHER_KEY;
+        static_assert(sizeof(kHex) == 33, "the formula key is 32 hex digits");
+        auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        qen::crypt::aes_key k{};
+        for (size_t i = 0; i < k.size(); ++i) k[i] = static_cast<uint8_t>(digit(kHex[2 * i]) * 16 + digit(kHex[2 * i + 1]));
+        return k;
+    }();
+    return key;
+}
+
 // Version, flag, checksum and the zero field: the bytes before the checked body.
 constexpr size_t kHeadBytes = 5;
 
@@ -36,7 +51,7 @@ uint16_t Checksum(const std::string& bytes)
 bool TAF_File::EncryptText(const std::string& plain, std::string& stored)
 {
     std::string cipher;
-    if (!XCrpy::AES_Encrypt(kFileConstant, plain, cipher)) return false;
+    if (!XCrpy::AES_Encrypt(FormulaKey(), kFileConstant, plain, cipher)) return false;
     stored.clear();
     return qen::base64().encode(cipher.data(), static_cast<int>(cipher.size()), stored);
 }
@@ -45,9 +60,11 @@ bool TAF_File::DecryptText(const std::string& stored, std::string& plain)
 {
     qen::binbuffer cipher;
     if (!qen::base64().decode(stored.c_str(), cipher)) return false;
+    const std::string bytes(reinterpret_cast<const char*>(cipher.data()), cipher.size());
     std::string text;
-    if (!XCrpy::AES_Decrypt(kFileConstant, std::string(reinterpret_cast<const char*>(cipher.data()), cipher.size()),
-                            text))
+    // Files written before the formula key was a deployment setting used the installation's key.
+    if (!XCrpy::AES_Decrypt(FormulaKey(), kFileConstant, bytes, text) &&
+        !XCrpy::AES_Decrypt(kFileConstant, bytes, text))
         return false;
     plain = std::move(text);
     return true;

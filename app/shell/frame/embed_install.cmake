@@ -1,6 +1,14 @@
 # Writes a C++ source that holds every file under ROOT as (relative path, bytes).
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*)
 list(SORT files)
+# The key of the user's secrets and the saved login record belong to one installation: each
+# makes its own at first start, and a copy in the program would give every installation the same.
+foreach(secret IN ITEMS Sys/Cipher.key Sys/user.bin)
+  list(FIND files ${secret} found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "app/install/${secret} belongs to one installation and must not ship: remove it")
+  endif()
+endforeach()
 set(body "")
 set(index 0)
 foreach(f IN LISTS files)

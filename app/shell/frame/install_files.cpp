@@ -3,6 +3,7 @@
 #include "app/config/config_xml.h"
 #include "app/shell/shell_messages.h"
 #include "base/common/xstr.h"
+#include "base/damaged_files.h"
 #include "base/replace_file.h"
 
 #include <boost/property_tree/xml_parser.hpp>
@@ -74,10 +75,14 @@ bool PrepareInstallation(const std::string& main_path, std::string& failure)
         const std::string bytes(reinterpret_cast<const char*>(files[i].bytes), files[i].size);
         const bool replace = ReplacedWhenDifferent(files[i].path) && fs::exists(target, ec) && !SameContents(target, bytes);
         if (!replace && (fs::exists(target, ec) || ec)) {
-            if (target.extension() == ".xml")
-                if (const std::string error = xml_error(target); !error.empty())
-                    WriteProgramLog("malformed " + std::string(files[i].path) + ": " + error + " (kept; defaults used)");
-            continue;
+            const std::string error = target.extension() == ".xml" ? xml_error(target) : std::string();
+            if (error.empty()) continue;
+            // The installation starts on the shipped copy of that file alone; the damaged one is
+            // kept beside it for whoever wants it back.
+            const std::string kept = qen::damaged::set_aside(target.string());
+            WriteProgramLog("malformed " + std::string(files[i].path) + ": " + error +
+                            (kept.empty() ? " (kept; defaults used)" : " (set aside as " + kept + ")"));
+            if (kept.empty()) continue;
         }
         fs::create_directories(target.parent_path(), ec);
         if (qen::replace_file(target.string(), bytes)) WriteProgramLog("written from the program's copy: " + std::string(files[i].path));

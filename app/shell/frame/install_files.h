@@ -1,8 +1,9 @@
 // The installation folder as the program needs it at start-up: its folders exist and can be
 // written, and every shipped file is there. A missing shipped file is written from the
 // program's own copy, never over an existing file; a shipped XML file that does not parse is
-// kept as it is and logged with its name and the parser's error (its record then takes its
-// defaults). The user folder and the saved login record are never written here.
+// set aside as "<name>.bad" (numbered, never over an earlier copy), logged with its name and the
+// parser's error, and written afresh from the program's copy. The user folder and the saved
+// login record are never written here.
 #pragma once
 
 #include "app/shell/program_log.h"

@@ -7,7 +7,9 @@
 #include "app/config/config.h"
 #include "app/formulas/formula_manager.h"
 #include "app/shell/frame/install_files.h"
+#include "base/common/text_codec.h"
 #include "base/common/xstr.h"
+#include "base/damaged_files.h"
 #include "platform/winui/dialog.h"
 
 #include <boost/serialization/singleton.hpp>
@@ -59,6 +61,18 @@ void LoadUserData()
     LoadAlerts();
     LoadSelectionPlans();
     boost::serialization::singleton<XDrawManager>::get_mutable_instance().Load();
+}
+
+void TellSetAsideFiles()
+{
+    const std::vector<qen::damaged::set_aside_file> files = qen::damaged::take_set_aside();
+    if (files.empty()) return;
+    std::wstring text = L"以下文件无法完整读取，已另存，程序对这些文件使用默认设置：\n";
+    for (const auto& f : files) {
+        WriteProgramLog("set aside at start: " + f.path + " -> " + f.kept);
+        text += L"\n" + qen::text::utf8_to_wide(f.path) + L"\n    已另存为 " + qen::text::utf8_to_wide(f.kept);
+    }
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace velmor

@@ -16,5 +16,8 @@ void UserCycles(std::vector<UserCycleSource>& cycles);
 // The user's data loaded once per process after the login: formulas, templates, alerts,
 // selection plans and drawings (the login itself loads the watch lists).
 void LoadUserData();
+// Tells the user, in one message, which files could not be read whole since the start and where
+// each was set aside (nothing when there were none); each is told once.
+void TellSetAsideFiles();
 
 }  // namespace velmor

@@ -174,6 +174,9 @@ BOOL CVelmorApp::InitInstance()
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainWnd->UpdateWindow();
     single<CFrameManager>().SetMainFrame(m_pMainWnd);
+    // The files read since the start that could not be read whole, named once, now that the
+    // user's pages, formulas and drawings have been read too.
+    velmor::TellSetAsideFiles();
     if (const std::string welcome = config.GetNetConfig().GetWelcomeUrl(); !welcome.empty()) {
         CWelcomeDlg page(nullptr, config.GetInterfaceConfig().UseChrome);
         page.SetUrl(welcome);

@@ -1,6 +1,7 @@
 // Building the user-data package of a large installation (8 MiB of user files) against the
 // CRC-64 of the same bytes: the package costs one read of every file, one copy into the body and
 // the checksum.
+#include "bench/support/scratch_installation.h"
 #include "app/account/cloud_package.h"
 #include "base/common/xpath.h"
 #include "base/crc.h"
@@ -35,7 +36,7 @@ struct user_tree {
             bytes += length;
         }
     }
-    ~user_tree() { XPath::SetProgramFileSource(nullptr); }
+    ~user_tree() { bench_support::use_scratch_installation(); }
 
     temp_folder folder;
     std::size_t bytes = 0;

@@ -1,5 +1,6 @@
 // From the login start (ConnectNM) to LoginOnline: session login, server list, quote-server
 // logins and every market's section, symbol and snapshot tables, against the loopback server.
+#include "bench/support/scratch_installation.h"
 #include "app/account/login_dialog.h"
 #include "app/account/login_ids.h"
 #include "app/config/config.h"
@@ -70,7 +71,7 @@ void BM_LoginToOnline(benchmark::State& state)
     OnModalLoop({});
     dispatcher.Stop();
     quote.stop();
-    XPath::SetProgramFileSource(nullptr);
+    bench_support::use_scratch_installation();
 }
 BENCHMARK(BM_LoginToOnline)->Unit(benchmark::kMillisecond)->Iterations(5);
 

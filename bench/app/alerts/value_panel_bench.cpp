@@ -4,6 +4,7 @@
 //     yardstick);
 //   BM_GetTAMemoryRecordsetAlone: the snapshot read into a record set of the fields the
 //     panel's cells show, the yardstick.
+#include "bench/support/scratch_installation.h"
 #include "app/alerts/views/ta_yun_info_view.h"
 #include "app/config/config.h"
 #include "base/common/xpath.h"
@@ -66,7 +67,7 @@ struct PanelWorld {
     {
         frame->DestroyWindow();
         QuoApi::Uninitialize();
-        XPath::SetProgramFileSource(nullptr);
+        bench_support::use_scratch_installation();
     }
 
     // A snapshot of the analysis items at each period, as the server answers.

@@ -2,6 +2,7 @@
 // of 10,000 drawings in 2,000 sets (three anchors each, every tenth a note) against writing the
 // same bytes through replace_file (goal: ratio under 2), a load of that file against parsing it
 // (goal: ratio under 1.5), and a lookup among 10,000 sets.
+#include "bench/support/scratch_installation.h"
 #include "app/charts/draw_manager.h"
 #include "app/config/config_xml.h"
 #include "base/common/xpath.h"
@@ -24,7 +25,7 @@ constexpr int kDrawingsPerSet = 5;
 // A store in a fresh installation folder for as long as it lives.
 struct Installation {
     Installation() { XPath::SetProgramFileSource([root = root.path()] { return root + "/velmor"; }); }
-    ~Installation() { XPath::SetProgramFileSource(nullptr); }
+    ~Installation() { bench_support::use_scratch_installation(); }
     temp_folder root;
 };
 

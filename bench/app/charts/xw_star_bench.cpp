@@ -5,12 +5,14 @@
 #include "app/charts/xw_star.h"
 #include "base/common/xpath.h"
 #include "bench/app/charts/bench_canvas.h"
+#include "bench/support/scratch_installation.h"
 #include "data/xstardata.h"
 #include "platform/image/ximage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -47,8 +49,12 @@ struct ScatterPane {
 };
 
 void BM_StarPaintAgainstTheDotPictures(benchmark::State& state) {
-    // The shipped dot pictures.
-    XPath::SetProgramFileSource([] { return std::string(QEN_SOURCE_DIR "/app/install/velmor"); });
+    // The shipped dot pictures, copied into the scratch installation: the source tree is only read.
+    const std::filesystem::path study = std::filesystem::path(bench_support::scratch_installation()) / "Sys/Res/study";
+    std::filesystem::create_directories(study);
+    std::filesystem::copy(QEN_SOURCE_DIR "/app/install/Sys/Res/study", study,
+                          std::filesystem::copy_options::overwrite_existing);
+    bench_support::use_scratch_installation();
     Canvas canvas(kWidth, kHeight);
     ScatterPane scatter(canvas);
     CxImage* dot = XStudyPicture("draw_up_dot.png");

@@ -2,6 +2,7 @@
 // (the ten strongest and ten weakest blocks of 60 days) placed by the view, its names and member
 // counts looked up, the selection highlighted and the sheet redrawn, against making the same
 // ten cell texts, writing them into a ranking sheet and redrawing it.
+#include "bench/support/scratch_installation.h"
 #include "app/lists/rankings/block_ranking_list_view.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
@@ -126,7 +127,7 @@ struct RankingBench {
         if (parent && ::IsWindow(parent->GetSafeHwnd())) parent->DestroyWindow();
         qen::winui::testing::Pump();
         QuoApi::Uninitialize();
-        XPath::SetProgramFileSource(nullptr);
+        bench_support::use_scratch_installation();
     }
 
     // A refresh pass, then each of its answers.

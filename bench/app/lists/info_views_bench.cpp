@@ -2,6 +2,7 @@
 // page into lines and sections against converting it with iconv and counting its line feeds;
 // a panel's fill of 60 cells from one snapshot record against formatting the 60 values with
 // CXFormat alone.
+#include "bench/support/scratch_installation.h"
 #include "app/config/config.h"
 #include "app/lists/info/f10_text.h"
 #include "app/lists/info/quote_info_view.h"
@@ -128,7 +129,7 @@ struct PanelBench {
     {
         frame->DestroyWindow();
         QuoApi::Uninitialize();
-        XPath::SetProgramFileSource(nullptr);
+        bench_support::use_scratch_installation();
     }
     void Write(const std::string& relative, const std::string& text) const
     {

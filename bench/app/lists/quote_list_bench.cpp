@@ -2,6 +2,7 @@
 // cells answered by the source against the value formatter alone, and one live snapshot of a
 // shown symbol (its record refreshed and the 50 rows on screen re-sorted) against the bare
 // record refresh.
+#include "bench/support/scratch_installation.h"
 #include "app/config/config.h"
 #include "app/lists/quote/quote_list_source.h"
 #include "app/pages/format/xformat.h"
@@ -68,7 +69,7 @@ struct ListBench {
     ~ListBench()
     {
         QuoApi::Uninitialize();
-        XPath::SetProgramFileSource(nullptr);
+        bench_support::use_scratch_installation();
     }
 
     temp_folder tree;

@@ -1,6 +1,7 @@
 // The ranking board's work per ranking answer (members of the list's block replaced, its source
 // reloaded, the 20 rows' values read, the live registration renewed, the sheet repainted)
 // against writing the same 20 rows' four texts into a plain sheet and painting it.
+#include "bench/support/scratch_installation.h"
 #include "app/config/config.h"
 #include "app/lists/rankings/integrate_sort_view.h"
 #include "app/lists/rankings/ranking_board_lists.h"
@@ -56,7 +57,7 @@ struct Installation {
     ~Installation()
     {
         QuoApi::Uninitialize();
-        XPath::SetProgramFileSource(nullptr);
+        bench_support::use_scratch_installation();
     }
 
     temp_folder tree;

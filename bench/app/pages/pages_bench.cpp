@@ -6,6 +6,7 @@
 //   document alone.
 // Goals: the drain under 2x the bare pops, the second show under 20 % of the first, the layout
 // under 3x the bare XML.
+#include "bench/support/scratch_installation.h"
 #include "app/config/config_xml.h"
 #include "app/pages/base_view.h"
 #include "app/pages/page_frame.h"
@@ -62,7 +63,7 @@ struct World {
     {
         if (frame && ::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
         Pump();
-        XPath::SetProgramFileSource(nullptr);
+        bench_support::use_scratch_installation();
     }
     CPageFrame* Open()
     {

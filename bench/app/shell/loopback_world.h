@@ -3,6 +3,7 @@
 // and the stop that leaves the process ready for the next start.
 #pragma once
 
+#include "bench/support/scratch_installation.h"
 #include "app/account/login_dialog.h"
 #include "app/account/login_ids.h"
 #include "app/shell/frame/frame_manager.h"
@@ -59,7 +60,7 @@ public:
     {
         server->stop();
         ResetHooks();
-        XPath::SetProgramFileSource(nullptr);
+        bench_support::use_scratch_installation();
     }
 
     // Runs the start-up; answers the main frame (null when it failed) and the step times.

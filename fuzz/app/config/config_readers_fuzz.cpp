@@ -5,6 +5,7 @@
 
 #include "app/config/config_paths.h"
 #include "base/common/xpath.h"
+#include "base/damaged_files.h"
 #include "fuzz/support/scratch_folder.h"
 
 #include <cstdint>
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     r.read();
+    // A file that does not read whole goes aside; the copies would pile up over the run.
+    for (const auto& f : qen::damaged::take_set_aside()) ::unlink(f.kept.c_str());
     if (before.empty())
         ::unlink(path.c_str());
     else

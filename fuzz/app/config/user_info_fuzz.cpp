@@ -6,11 +6,13 @@
 #include "base/base64.h"
 #include "base/common/xcrpy.h"
 #include "base/common/xpath.h"
+#include "base/damaged_files.h"
 #include "fuzz/support/scratch_folder.h"
 
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +29,8 @@ void load_and_save(const std::string& file) {
     std::ofstream(config_xml::sys_file("user.bin"), std::ios::binary | std::ios::trunc) << file;
     CUserInfo user([] { return 3; });
     user.Load();
+    // A record that does not read whole goes aside; the copies would pile up over the run.
+    for (const auto& f : qen::damaged::take_set_aside()) ::unlink(f.kept.c_str());
 }  // the destructor writes the record back
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -211,6 +212,51 @@ TEST_F(UserBackup, ACraftedBackupRestoresOnlyUserFilesAndSaysWhatItPassedOver)
     EXPECT_EQ(skipped, expected);
     const std::string logged = get(log + "velmor.log");
     for (const std::string& entry : expected) EXPECT_NE(logged.find("\"" + entry + "\""), std::string::npos) << entry;
+}
+
+// A backup whose own folder, "User" or "TAF" is a link would take its files from where the link
+// points: here the installation's system folder with its key. Such a backup is refused whole and
+// the user's files stay.
+TEST_F(UserBackup, ABackupThatIsALinkOrHoldsLinkedFoldersIsRefused)
+{
+    const std::string main = XPath::GetMainPath();
+    put(main + "/Sys/Cipher.key", "installation key");
+    put(main + "/Elsewhere/UserTA.taf", "formulas from elsewhere");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> build;
+    };
+    const Case cases[] = {
+        {"User links to the system folder",
+         [&](const std::string& b) {
+             fs::create_directories(b + "/TAF");
+             fs::create_symlink(main + "/Sys", b + "/User");
+         }},
+        {"TAF links elsewhere",
+         [&](const std::string& b) {
+             put(b + "/User/Interface.xml", "<linked/>");
+             fs::create_symlink(main + "/Elsewhere", b + "/TAF");
+         }},
+        {"the backup is a link", [&](const std::string& b) { fs::create_symlink(main + "/Sys", b); }},
+    };
+    const std::string log = main + "/Log/";
+    fs::create_directories(log);
+    velmor::LogFolder() = log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string crafted = backup_root() + "/crafted";
+        fs::remove_all(crafted);
+        fs::create_directories(backup_root());
+        c.build(crafted);
+        CUserBackup backup;
+        EXPECT_FALSE(backup.Restore(L"crafted"));
+        EXPECT_FALSE(fs::exists(user + "/Cipher.key"));
+        EXPECT_EQ(get(user + "/Interface.xml"), "<i/>");
+        EXPECT_EQ(get(user + "/Blocks/self.blk"), "watch");
+        EXPECT_EQ(get(taf + "/UserTA.taf"), "formulas v1");
+        EXPECT_NE(get(log + "velmor.log").find("is a link; not restored"), std::string::npos);
+    }
+    velmor::LogFolder().clear();
 }
 
 TEST_F(UserBackup, RemoveDeletesTheWholeBackup)

@@ -310,13 +310,19 @@ TEST(DrawStore, FailuresKeepTheDrawingsAndTheFile) {
         EXPECT_NE(install.Log().find("could not write"), std::string::npos) << install.Log();
         fs::remove_all(install.File() + ".tmp");
     }
-    for (const std::string& malformed : {std::string("<?xml version=\"1.0\"?>\n<DRAW_V2 V=\"1.0\">\n  <SYM Mkt=\"1\" C=\"6"),
-                                        std::string("<?xml version=\"1.0\"?>\n<OTHER/>")}) {
+    // The second damaged file goes beside the first copy, never over it.
+    struct Damaged {
+        std::string bytes;
+        const char* kept;
+    };
+    for (const Damaged& damaged : {Damaged{"<?xml version=\"1.0\"?>\n<DRAW_V2 V=\"1.0\">\n  <SYM Mkt=\"1\" C=\"6", ".bad"},
+                                   Damaged{"<?xml version=\"1.0\"?>\n<OTHER/>", ".bad2"}}) {
+        const std::string& malformed = damaged.bytes;
         SCOPED_TRACE(malformed);
         write_file(install.File(), malformed);
         EXPECT_FALSE(store.Load());
         EXPECT_EQ(RecordsOf(store, {1, "600000"}, 101).size(), 1u) << "the drawings held stay";
-        EXPECT_EQ(read_file(install.File() + ".bad"), malformed) << "the file is kept aside";
+        EXPECT_EQ(read_file(install.File() + damaged.kept), malformed) << "the file is kept aside";
         EXPECT_NE(install.Log().find("malformed"), std::string::npos);
         ASSERT_TRUE(store.Save());
         XDrawManager again;

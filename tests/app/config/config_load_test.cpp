@@ -139,15 +139,17 @@ TEST_F(ConfigLoadTest, AFailedWriteReturnsFalseAndKeepsTheOldFile) {
         SCOPED_TRACE(c.file);
         config_fixture tree;
         tree.write_all();
-        tree.write_user(c.file, "old contents");
+        // Well-formed, so that the load keeps it where it is (a damaged file would go aside).
+        const std::string old_contents = "<?xml version=\"1.0\"?>\n<OLD/>\n";
+        tree.write_user(c.file, old_contents);
         CConfig config;
         config.Load();
         tree.block_user_write(c.file);
         EXPECT_FALSE(c.save(config));
-        EXPECT_EQ(read_file(tree.user_path(c.file)), "old contents");
+        EXPECT_EQ(read_file(tree.user_path(c.file)), old_contents);
         std::filesystem::remove(tree.user_path(c.file) + ".tmp");
         EXPECT_TRUE(c.save(config));
-        EXPECT_NE(read_file(tree.user_path(c.file)), "old contents");
+        EXPECT_NE(read_file(tree.user_path(c.file)), old_contents);
     }
 }
 

@@ -1,7 +1,11 @@
 #include "app/config/user_info.h"
 
+#include "app/config/config.h"
+#include "app/config/net_config.h"
+
 #include "base/base64.h"
 #include "base/common/xcrpy.h"
+#include "base/damaged_files.h"
 #include "tests/app/config/config_fixture.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +169,7 @@ TEST_F(UserInfoTest, DamagedFilesFailKeepingTheFieldsNotRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tree.write_sys("user.bin", c.text);
+        qen::damaged::take_set_aside();  // what earlier tests of the process set aside
         CUserInfo user;
         fill_previous(user);
         EXPECT_FALSE(user.Load());
@@ -172,7 +177,10 @@ TEST_F(UserInfoTest, DamagedFilesFailKeepingTheFieldsNotRead) {
         EXPECT_EQ(user.GetPassword(), c.password);
         EXPECT_EQ(user.GetServerIndex(), c.server);
         EXPECT_EQ(user.GetMarkets(), c.markets);
-        std::filesystem::remove(tree.sys_path("user.bin"));  // the destructor writes it again
+        const auto set_aside = qen::damaged::take_set_aside();
+        ASSERT_EQ(set_aside.size(), 1u);
+        EXPECT_EQ(read_text(set_aside[0].kept), c.text) << "kept whole beside the record";
+        EXPECT_FALSE(std::filesystem::exists(tree.sys_path("user.bin"))) << "the exit's save cannot replace it";
         fill_previous(user);
     }
 }
@@ -201,4 +209,52 @@ TEST_F(UserInfoTest, EveryCopySavesItselfWhenItGoes) {
     ASSERT_TRUE(loaded.Load());
     EXPECT_EQ(loaded.GetUserName(), "kept");
     EXPECT_EQ(loaded.GetMarkets(), std::vector<uint8_t>{});
+}
+
+// The key that installations once received from the program's own files, and that anyone can
+// read: a login record or proxy password enciphered under it must end up under a key of the
+// installation's own, still readable.
+TEST(InstallationKeyTest, ThePublishedKeyIsReplacedAtLoadAndTheSecretsSurvive) {
+    const std::string published("\xa2\x92\xdd\x45\x8e\x65\x54\x88\xae\x23\x65\x89\x51\x37\x40\x0f", 16);
+    const std::string own("0123456789abcdef", 16);
+    struct Case {
+        const char* what;
+        std::string key;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"published key", published, true}, Case{"a key of its own", own, false}}) {
+        SCOPED_TRACE(c.what);
+        config_fixture tree;
+        tree.write_sys("Net.xml", fixture_docs::net());  // the proxy settings are read with the servers
+        tree.write_sys("Cipher.key", c.key);
+        ::chmod(tree.sys_path("Cipher.key").c_str(), 0600);
+        {
+            CUserInfo user;
+            user.SetUserName("zhang");
+            user.SetPassword("login-pw");
+            user.SetRemember(1);
+            ASSERT_TRUE(user.Save());
+            CNetConfig net(&user);
+            net.SetProxyType(2);
+            net.SetProxyPass("proxy-pw");
+            ASSERT_TRUE(net.Save());
+        }
+        {
+            CConfig config;
+            config.Load();
+        }
+        const std::string key = read_text(tree.sys_path("Cipher.key"));
+        ASSERT_EQ(key.size(), 16u);
+        EXPECT_EQ(key != c.key, c.replaced);
+        struct stat st {};
+        ASSERT_EQ(::stat(tree.sys_path("Cipher.key").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // A later start reads both secrets under whatever key the file now holds, and keeps it.
+        CConfig again;
+        again.Load();
+        EXPECT_EQ(again.GetUserInfo().GetUserName(), "zhang");
+        EXPECT_EQ(again.GetUserInfo().GetPassword(), "login-pw");
+        EXPECT_EQ(again.GetNetConfig().GetProxyPass(), "proxy-pw");
+        EXPECT_EQ(read_text(tree.sys_path("Cipher.key")), key);
+    }
 }

@@ -137,7 +137,7 @@ TEST_F(FormulaStore, LoadsSystemThenUserAndKeepsShadowedUserFormulas)
     ASSERT_TRUE(s.SaveUserStudies());
     EXPECT_EQ(ReadFormulaFile("UserTA.taf"), (std::vector<std::string>{"MY", "NEW", "MACD", "MY"}))
         << "the user's formulas that a loaded one shadowed are written back, system ones never";
-    EXPECT_FALSE(std::filesystem::exists(folder / "UserTA.taf.bak")) << "a whole file needs no copy";
+    EXPECT_FALSE(std::filesystem::exists(folder / "UserTA.taf.bad")) << "a whole file needs no copy";
 }
 
 TEST_F(FormulaStore, AUserFileLoadedPartWayIsKeptBeforeItIsReplaced)
@@ -151,17 +151,17 @@ TEST_F(FormulaStore, AUserFileLoadedPartWayIsKeptBeforeItIsReplaced)
     ASSERT_TRUE(s.LoadStudies());
     ASSERT_TRUE(s.AddStudy(study("C", "X:C;")));
     ASSERT_TRUE(s.SaveUserStudies());
-    EXPECT_EQ(read_file(folder / "UserTA.taf.bak"), damaged);
+    EXPECT_EQ(read_file(folder / "UserTA.taf.bad"), damaged);
     EXPECT_EQ(ReadFormulaFile("UserTA.taf"), std::vector<std::string>{"C"});
     ASSERT_TRUE(s.AddStudy(study("D", "X:C;")));
     ASSERT_TRUE(s.SaveUserStudies());
-    EXPECT_EQ(read_file(folder / "UserTA.taf.bak"), damaged) << "copied before the first replacement only";
+    EXPECT_EQ(read_file(folder / "UserTA.taf.bad"), damaged) << "copied before the first replacement only";
 
-    std::filesystem::remove(folder / "UserTA.taf.bak");
+    std::filesystem::remove(folder / "UserTA.taf.bad");
     write_file(folder / "UserTA.taf", "");
     ASSERT_TRUE(s.LoadStudies()) << "an empty file is no formula and no failure";
     ASSERT_TRUE(s.SaveUserStudies());
-    EXPECT_FALSE(std::filesystem::exists(folder / "UserTA.taf.bak"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "UserTA.taf.bad"));
 }
 
 TEST_F(FormulaStore, ImportsCompileThroughTheStoreAndCyclesFail)

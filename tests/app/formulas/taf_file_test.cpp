@@ -3,7 +3,9 @@
 // files of parameter sets, hidden lines and schemes.
 #include "app/blocks/input_string_dlg.h"
 #include "app/formulas/store/taf_file.h"
+#include "base/base64.h"
 #include "base/binstream.h"
+#include "base/common/xcrpy.h"
 #include "base/crc.h"
 #include "platform/winui/stdctrls.h"
 #include "platform/winui/testing.h"
@@ -296,6 +298,60 @@ TEST_F(FormulaFiles, FormulaPasswordsAreStoredEncryptedAndFailNamedElsewhere)
     EXPECT_FALSE(file.ImportStudies(path, partial));
     EXPECT_EQ(names(partial), (std::vector<std::string>{"FIRST", "OPEN"}));
     EXPECT_NE(file.GetLastError().find("LOCKED"), std::string::npos) << file.GetLastError();
+}
+
+// Each installation has a key of its own for the user's secrets; the protected formulas are
+// under the deployment's formula key instead, so an export file and a UserTA.taf restored onto
+// another installation read there. A file written under an installation's own key, as files once
+// were, still reads on that installation.
+TEST_F(FormulaFiles, ProtectedFormulasMoveBetweenInstallations)
+{
+    temp_folder first, second;
+    const auto use_installation = [](const std::string& root) {
+        std::filesystem::create_directories(root + "/TAF");
+        XPath::SetProgramFileSource([root] { return root + "/velmor"; });
+        fresh_store(root + "/TAF");
+    };
+    auto locked = study("LOCKED", "SECRETLINE:C;");
+    locked->password = "hush";
+    use_installation(first.path());
+    ASSERT_TRUE(TAF_File().ExportStudies(first / "moved.rch", {locked}, false));
+    ASSERT_TRUE(store().AddStudy(locked));
+    ASSERT_TRUE(store().SaveUserStudies());
+
+    // The formula texts as they were stored under the first installation's own key.
+    const unsigned char kFormulaIv[16] = {0x5A, 0x17, 0xC3, 0x88, 0x2E, 0x91, 0x4D, 0xF0,
+                                          0x36, 0xAB, 0x62, 0x0F, 0xD4, 0x79, 0xB5, 0x1C};
+    const auto sealed = [&](const std::string& plain) {
+        std::string cipher, text;
+        EXPECT_TRUE(XCrpy::AES_Encrypt(kFormulaIv, plain, cipher));
+        qen::base64().encode(cipher.data(), static_cast<int>(cipher.size()), text);
+        return text;
+    };
+    auto older = study("OLDER", sealed("OLDERLINE:C;"));
+    older->password = sealed("quiet");
+    write_file(first / "older.taf", OldFile(5, {older}));
+    std::vector<TAF_StudyPtr> read;
+    ASSERT_TRUE(TAF_File().ImportStudies(first / "older.taf", read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->source, "OLDERLINE:C;");
+    EXPECT_EQ(read[0]->password, "quiet");
+
+    use_installation(second.path());
+    std::filesystem::copy_file(first / "TAF/UserTA.taf", second / "TAF/UserTA.taf");
+    ASSERT_TRUE(store().LoadStudies());
+    TAF_StudyPtr restored;
+    ASSERT_TRUE(store().FindStudy("LOCKED", restored)) << "the restored UserTA.taf";
+    EXPECT_EQ(restored->source, "SECRETLINE:C;");
+    EXPECT_EQ(restored->password, "hush");
+    read.clear();
+    ASSERT_TRUE(TAF_File().ImportStudies(first / "moved.rch", read)) << "the export file";
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->source, "SECRETLINE:C;");
+    EXPECT_EQ(read[0]->password, "hush");
+
+    const std::string process_main = installation();
+    XPath::SetProgramFileSource([process_main] { return process_main + "/velmor"; });
 }
 
 TEST_F(FormulaFiles, ParameterAndHiddenLineFiles)

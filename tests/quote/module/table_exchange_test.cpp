@@ -6,9 +6,12 @@
 
 #include "platform/codec/dm_crc.h"
 #include "platform/codec/pkt/packets.h"
+#include "base/logfile.h"
 #include "quote/module/q_events.h"
+#include "quote/module/q_log.h"
 #include "quote/module/q_task.h"
 #include "quote_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -161,6 +164,42 @@ TEST_F(table_exchange, an_unreadable_table_file_is_kept)
     // The sections built before stay.
     std::shared_ptr<q_section> section;
     EXPECT_TRUE(client.market(1)->get_section(0x0102, section));
+}
+
+// A fresh installation has downloaded no table yet: that is no error. A table that is there and
+// cannot be read is one.
+TEST_F(table_exchange, only_a_table_that_is_there_and_unreadable_logs_an_error)
+{
+    struct Case {
+        const char* file;
+        const char* contents;  // null: the file is absent
+        bool error;
+    };
+    const Case cases[] = {
+        {"SecTable.rs", nullptr, false},
+        {"SymTable.rs", nullptr, false},
+        {"SecTable.rs", "not a record set", true},
+        {"SymTable.rs", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.contents ? " damaged" : " absent"));
+        const std::string path = client_tree.market_sys(1) + "/" + c.file;
+        std::filesystem::remove(path);
+        if (c.contents) quote_fixture::write_text(path, c.contents);
+        // The module's log lives in a day folder that the log does not make on its own.
+        q_logfile().Event("before %s", path.c_str());
+        const std::string log_path = q_logfile().current_path();
+        ASSERT_FALSE(log_path.empty());
+        std::filesystem::create_directories(std::filesystem::path(log_path).parent_path());
+        q_logfile().Event("before %s", path.c_str());
+        const size_t before = ::read_file(log_path).size();
+        const dmresult_t result = std::string(c.file) == "SecTable.rs" ? client.market(1)->load_sections()
+                                                                          : client.market(1)->load_symbols();
+        EXPECT_NE(result, 0);
+        const std::string lines = ::read_file(log_path).substr(before);
+        EXPECT_EQ(lines.find("ER> ") != std::string::npos, c.error) << lines;
+        EXPECT_NE(lines.find(path), std::string::npos) << "the line names the file: " << lines;
+    }
 }
 
 TEST_F(table_exchange, requests_for_unknown_markets_are_not_found)

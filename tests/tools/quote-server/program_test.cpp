@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -86,13 +87,17 @@ TEST(quote_server_program, serves_on_its_port_and_stops_on_either_signal)
 {
     for (const int signal : {SIGTERM, SIGINT}) {
         temp_folder folder;
-        const uint16_t port = net_test::free_port();
-        const child c = start_program({"--port", std::to_string(port), "--data", folder / "data", "--log",
-                                       folder / "log", "--scale", "small", "--symbols", "3", "--push-ms", "100"});
+        // Port 0: the system chooses as the server binds, and the server says which.
+        const child c = start_program({"--port", "0", "--data", folder / "data", "--log", folder / "log",
+                                       "--scale", "small", "--symbols", "3", "--push-ms", "100"});
         ASSERT_GT(c.pid, 0);
         const std::string started = read_until(c.out, "listening", 120);
-        EXPECT_NE(started.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos) << started;
-        const int s = net_test::raw_connect(port);
+        const std::string said = "listening on 127.0.0.1:";
+        const size_t at = started.find(said);
+        ASSERT_NE(at, std::string::npos) << started;
+        const int port = std::atoi(started.c_str() + at + said.size());
+        ASSERT_GT(port, 0) << started;
+        const int s = net_test::raw_connect(static_cast<uint16_t>(port));
         EXPECT_GE(s, 0) << "the port takes connections";
         ::close(s);
 

@@ -1,3 +1,5 @@
+#include "base/common/xcrpy.h"
+#include "base/damaged_files.h"
 #include "platform/winui/imagelist.h"
 #include "tests/app/shell/frame/frame_world.h"
 
@@ -35,20 +37,65 @@ TEST_F(Installation, AFreshFolderGetsEveryShippedFileAndExistingOnesStay)
         EXPECT_TRUE(std::filesystem::exists(root / shipped)) << shipped;
 }
 
-TEST_F(Installation, AMalformedFileIsKeptAndLoggedWithItsNameAndError)
+// Two installations prepared by the program share no key and start without a login record:
+// the key is made from the system's randomness at first use, owner-only.
+TEST_F(Installation, EachInstallationMakesItsOwnKeyAndNoneShipsALoginRecord)
+{
+    std::string keys[2];
+    for (std::string& key : keys) {
+        temp_folder folder;
+        XPath::SetProgramFileSource([root = folder.path()] { return root + "/bin/velmor"; });
+        std::string failure;
+        ASSERT_TRUE(velmor::PrepareInstallation(folder.path(), failure)) << failure;
+        EXPECT_FALSE(std::filesystem::exists(folder / "Sys/user.bin"));
+        std::string cipher;
+        const unsigned char iv[16] = {};
+        ASSERT_TRUE(XCrpy::AES_Encrypt(iv, "secret", cipher));
+        key = ::read_file(folder / "Sys/Cipher.key");
+        EXPECT_EQ(key.size(), 16u);
+        struct stat st {};
+        ASSERT_EQ(::stat((folder / "Sys/Cipher.key").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_NE(keys[0], keys[1]);
+    int count = 0;
+    const velmor::ShippedFile* files = velmor::ShippedFiles(count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_STRNE(files[i].path, "Sys/Cipher.key");
+        EXPECT_STRNE(files[i].path, "Sys/user.bin");
+    }
+}
+
+// A malformed shipped file is set aside (never over an earlier copy) and the installation goes
+// on with the program's copy of that file alone.
+TEST_F(Installation, AMalformedFileIsSetAsideLoggedAndWrittenAfresh)
 {
     const std::string broken = "<?xml version=\"1.0\"?>\n<CONFIG_V1><Caption MX=\"40\"></CONFIG_V1>\n";
+    const std::string menu = "<MainMenu_v1><MenuItem";
     write_tree_file(root / "Sys/SysConfig.xml", broken);
-    write_tree_file(root / "Sys/Mainmenu.xml", "<MainMenu_v1><MenuItem");
+    write_tree_file(root / "Sys/SysConfig.xml.bad", "an earlier copy");
+    write_tree_file(root / "Sys/Mainmenu.xml", menu);
+    qen::damaged::take_set_aside();
     std::string failure;
     ASSERT_TRUE(velmor::PrepareInstallation(root.path(), failure));
-    EXPECT_EQ(::read_file(root / "Sys/SysConfig.xml"), broken);
+    EXPECT_EQ(::read_file(root / "Sys/SysConfig.xml.bad"), "an earlier copy");
+    EXPECT_EQ(::read_file(root / "Sys/SysConfig.xml.bad2"), broken);
+    EXPECT_EQ(::read_file(root / "Sys/Mainmenu.xml.bad"), menu);
+    int count = 0;
+    const velmor::ShippedFile* files = velmor::ShippedFiles(count);
+    for (int i = 0; i < count; ++i)
+        if (std::string(files[i].path) == "Sys/SysConfig.xml")
+            EXPECT_EQ(::read_file(root / "Sys/SysConfig.xml"), std::string(reinterpret_cast<const char*>(files[i].bytes), files[i].size));
     const std::string log = ::read_file(root / "Log/velmor.log");
     for (const char* name : {"Sys/SysConfig.xml", "Sys/Mainmenu.xml"}) {
         const size_t at = log.find(std::string("malformed ") + name);
         ASSERT_NE(at, std::string::npos) << name;
         EXPECT_NE(log.find("line", at), std::string::npos) << "the parser's error follows the name";
     }
+    std::vector<std::string> noted;
+    for (const auto& f : qen::damaged::take_set_aside()) noted.push_back(f.kept);
+    EXPECT_EQ(noted, (std::vector<std::string>{root / "Sys/Mainmenu.xml.bad", root / "Sys/SysConfig.xml.bad2"}))
+        << "both are named to the user after the login";
 }
 
 TEST_F(Installation, AFolderThatCannotBeMadeEndsTheStartUpNamingIt)
