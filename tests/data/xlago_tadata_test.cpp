@@ -57,7 +57,8 @@ TEST_F(LongAgo, TheYearFilterKeepsThePeriodGroupsOfTheYear)
         int count;
     };
     const row rows[] = {
-        {"days", 101, 20100101, 20101231, 261},
+        // The exchanges' calendar: 1 January 2010 is a holiday.
+        {"days", 101, 20100104, 20101231, 246},
         // Weeks run Sunday to Saturday and are dated by their last day: the week of 1 January 2010
         // begins on 27 December 2009; the week of 1 January 2011 begins on 26 December 2010.
         {"weeks", 102, 20100101, 20101224, 52},
@@ -88,8 +89,8 @@ TEST_F(LongAgo, SlicesOfTheSeries)
         int count;
     };
     const row rows[] = {
-        {"the last ten", [](XLAgoTAData& d) { return d.ReadHistoryData(10, 0); }, true, 20110103, 20110114, 10},
-        {"more than held: all", [](XLAgoTAData& d) { return d.ReadHistoryData(100000, 1); }, true, 20091221,
+        {"the last ten", [](XLAgoTAData& d) { return d.ReadHistoryData(10, 0); }, true, 20101231, 20110114, 10},
+        {"more than held: all", [](XLAgoTAData& d) { return d.ReadHistoryData(100000, 1); }, true, 20091127,
          20110114, 280},
         {"from a date", [](XLAgoTAData& d) { return d.ReadHistoryDataByDate(qen::xdate(20110109u), 0); }, true,
          20110110, 20110114, 5},
@@ -104,8 +105,8 @@ TEST_F(LongAgo, SlicesOfTheSeries)
         {"before a date and after it",
          [](XLAgoTAData& d) { return d.ReadHistoryDataByDatePrev(qen::xdate(20110110u), 3, 0); }, true, 20110105,
          20110114, 8},
-        {"before the first", [](XLAgoTAData& d) { return d.ReadHistoryDataByDatePrev(qen::xdate(20091221u), 3, 0); },
-         true, 20091221, 20110114, 280},
+        {"before the first", [](XLAgoTAData& d) { return d.ReadHistoryDataByDatePrev(qen::xdate(20091127u), 3, 0); },
+         true, 20091127, 20110114, 280},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -65,9 +65,11 @@ bool expect_holds_together(const company_sheet& sheet)
     if (profitable) {
         EXPECT_GE(quote_server::price_earnings(sheet), 8);
         EXPECT_LE(quote_server::price_earnings(sheet), 80);
+        // One report extended to a year swings with the season and with the shares an ex-rights
+        // day adds: a wider band than the trailing year's.
         const double annualised = sheet.close / quote_server::annualised_earnings_per_share(last);
-        EXPECT_GE(annualised, 8);
-        EXPECT_LE(annualised, 80);
+        EXPECT_GE(annualised, 5);
+        EXPECT_LE(annualised, 120);
     } else {
         EXPECT_LT(last.net_profit, 0);
     }

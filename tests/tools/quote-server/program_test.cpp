@@ -131,8 +131,8 @@ TEST(quote_server_program, refuses_unknown_arguments)
 TEST(quote_server_program, a_session_time_sets_its_clock_into_the_last_trading_day)
 {
     temp_folder folder;
-    const child c = start_program({"--port", std::to_string(net_test::free_port()), "--data", folder / "data", "--log",
-                                   folder / "log", "--symbols", "3", "--session-time", "10:30"});
+    const child c = start_program({"--port", "0", "--data", folder / "data", "--log", folder / "log", "--scale",
+                                   "small", "--symbols", "3", "--session-time", "10:30"});
     ASSERT_GT(c.pid, 0);
     const std::string started = read_until(c.out, "listening", 120);
     const std::tm now = qen::to_local(std::chrono::system_clock::now());
