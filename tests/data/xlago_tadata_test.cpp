@@ -59,9 +59,10 @@ TEST_F(LongAgo, TheYearFilterKeepsThePeriodGroupsOfTheYear)
     const row rows[] = {
         // The exchanges' calendar: 1 January 2010 is a holiday.
         {"days", 101, 20100104, 20101231, 246},
-        // Weeks run Sunday to Saturday and are dated by their last day: the week of 1 January 2010
-        // begins on 27 December 2009; the week of 1 January 2011 begins on 26 December 2010.
-        {"weeks", 102, 20100101, 20101224, 52},
+        // Weeks run Sunday to Saturday and are dated by their last trading day: the week of
+        // 1 January 2010 (a holiday) begins on 27 December 2009 and ends on its 31st; the week of
+        // 1 January 2011 begins on 26 December 2010; the Spring Festival week has no bar.
+        {"weeks", 102, 20091231, 20101224, 51},
         {"months", 103, 20100129, 20101231, 12},
     };
     for (const row& r : rows) {

@@ -119,11 +119,12 @@ TEST_F(IntradaySample, TheDayWithItsAuctionsStudyTicksAndPriceTable) {
     const RECT plot = *price.GetPriceAxis()->GetInnerRect();
     const int close = price.GetPriceAxis()->GetValueRect()->YToPixelInt(*price.GetPriceAxis()->GetPlotRect(), minutes.m_fPreClose, false);
     for (int dy : {0, 1}) EXPECT_EQ(BackingPixel(&wnd, plot.left + 3, close + dy), XGetColor(22)) << "double close line, row " << dy;
-    // Under the price curve's highest point lies the fill, not the background.
+    // Under the price curve's highest point lies the fill, not the background. The last point
+    // stands on the fill's right edge, which paints no column of its own: the highest before it.
     std::vector<POINT> curve;
     price.GetPriceCurve()->GetPoints(curve);
-    ASSERT_FALSE(curve.empty());
-    const POINT peak = *std::min_element(curve.begin(), curve.end(), [](POINT a, POINT b) { return a.y < b.y; });
+    ASSERT_GT(curve.size(), 1u);
+    const POINT peak = *std::min_element(curve.begin(), curve.end() - 1, [](POINT a, POINT b) { return a.y < b.y; });
     EXPECT_NE(BackingPixel(&wnd, peak.x, peak.y + 6), XGetColor(1)) << "the fill under the price";
     // The cross-hair on minute 100, down through the volumes; the info panel in the left margin,
     // edged at its right.
