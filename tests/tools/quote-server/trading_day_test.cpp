@@ -13,7 +13,7 @@ namespace server_test {
 namespace {
 
 using namespace std::chrono_literals;
-using quote_server::number_at;
+using ::quote_server::number_at;
 
 constexpr uint8_t auction = 1, trading = 2, pause = 3, closed = 4;
 
@@ -150,7 +150,7 @@ TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_
 
     // Two minutes of pushes on the clock: each trade once, as the clock reaches it.
     register_symbol_request_pkt2 reg;
-    const quote_server::market_model model(options.data.seed, quote_server::server_installation(options.data),
+    const ::quote_server::market_model model(options.data.seed, ::quote_server::server_installation(options.data),
                                            options.data.day_history_days);
     reg.syms = {stock, index};
     for (const auto& m : model.members(index))
@@ -211,7 +211,7 @@ TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_
     client.reset();
     again.reset();
     server.reset();
-    server = std::make_unique<quote_server::quote_server>(options);
+    server = std::make_unique<::quote_server::quote_server>(options);
     ASSERT_TRUE(server->start());
     auto after = quote_connection();
     const served_day restarted = read_day(*after, stock);
