@@ -56,7 +56,7 @@ protected:
     scripted_peer* high = nullptr;  // level 4
     const symbol_info stock_symbol{stock, "000001"};
     const symbol_info futures_symbol{futures, "CU2401"};
-    const symbol_info overseas_symbol{overseas, "AAPL"};
+    const symbol_info overseas_symbol{overseas, "AZQL"};
     qen::xdate today;
 };
 

@@ -162,7 +162,7 @@ TEST_F(CalcCrossWorld, IndexSuffixesAndSymbolFacts) {
   ASSERT_TRUE(run.ok);
   ASSERT_EQ(run.out.m_vStrings.size(), 4u);
   EXPECT_EQ(run.out.m_vStrings[0], QuoApi::GetSymbolName(own));
-  EXPECT_EQ(run.out.m_vStrings[1], "Vanke A");
+  EXPECT_EQ(run.out.m_vStrings[1], "Wozhen A");
   EXPECT_EQ(run.out.m_vStrings[2], "000002");
   EXPECT_EQ(run.Line(0), std::vector<double>(2, 0));
   EXPECT_EQ(run.Line(1), std::vector<double>(2, 1));

@@ -87,7 +87,7 @@ TEST_F(CalcEndToEnd, AFormulaOverDownloadedBarsWithAnotherPeriodAndSymbolArrivin
     EXPECT_EQ(out.Line(5)[i], 0) << "no bars of the other symbol yet";
   }
   ASSERT_EQ(out.m_vStrings.size(), 1u);
-  EXPECT_EQ(out.m_vStrings[0], "Ping An Bank");
+  EXPECT_EQ(out.m_vStrings[0], "Polan Bank");
   // Requests the client sends one after another are answered at once from now on.
   server->clear_faults();
   clock.advance(6000ms);

@@ -31,7 +31,7 @@ TEST_F(SeriesEndToEnd, Ma5OverADownloadedDayKLineGivesTheReferenceValues) {
   context.m_pSymbolData = day;
   CalcRun run = Calculate(context,
                           "MA5:MA(C,5); E12:EMA(C,12); SD:STD(C,20); SR:SAR(10,2,20); "
-                          "PING:NAMELIKE('Ping An'); BANK:NAMELIKE('Bank');");
+                          "POLAN:NAMELIKE('Polan'); BANK:NAMELIKE('Bank');");
   ASSERT_TRUE(run.ok);
   ASSERT_EQ(run.out.m_nBarCount, n);
   EXPECT_TRUE(SameSeries(ta_ref::Ma(close, 5), run.Line(0), 1e-12));

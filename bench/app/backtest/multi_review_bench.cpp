@@ -15,7 +15,7 @@ void BM_ReviewLogLines(benchmark::State& state)
     CMultiStudyReviewDlg dialog;
     if (!dialog.Create(CMultiStudyReviewDlg::kTemplate)) return state.SkipWithError("no dialog");
     ReviewNotice notice;
-    notice.text = qen::text::wide_to_gbk(L"正在测试(600000 浦发银行)...");
+    notice.text = qen::text::wide_to_gbk(L"正在测试(600000 璞岑银行)...");
     const UINT message = XMultiStudyReviewTask::NotifyMessage();
     const int lines = static_cast<int>(state.range(0));
     for (auto _ : state) {

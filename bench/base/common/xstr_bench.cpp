@@ -34,7 +34,7 @@ BENCHMARK(BM_GBK2UTF8);
 
 // The short texts that most calls convert: a symbol name.
 void BM_ASC2UNC_Short(benchmark::State& state) {
-    const std::string name = "\xC6\xD6\xB7\xA2\xD2\xF8\xD0\xD0";
+    const std::string name = "\xE8\xB1\xE1\xAF\xD2\xF8\xD0\xD0";
     for (auto _ : state) benchmark::DoNotOptimize(XStr::ASC2UNC(name));
 }
 BENCHMARK(BM_ASC2UNC_Short);

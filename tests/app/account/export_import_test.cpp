@@ -296,7 +296,7 @@ TEST(ImportFileName, OnlyExportNamesOfPlainCodesAndKnownPeriodsAreRead)
     };
     const row rows[] = {
         {"0B#AU2406#101", true, 11, "AU2406", 101},
-        {"10#AAPL#1", true, 16, "AAPL", 1},
+        {"10#AZQL#1", true, 16, "AZQL", 1},
         {"1#600000#103", true, 1, "600000", 103},
         {"01#600000#2", true, 1, "600000", 2},
         {"README", false},
@@ -325,7 +325,7 @@ TEST(ImportFileName, OnlyExportNamesOfPlainCodesAndKnownPeriodsAreRead)
 
 TEST(ExportFileName, MarketInTwoUpperCaseHexDigits)
 {
-    EXPECT_EQ(EXP_Processor::FileName({16, "AAPL"}, 1), "10#AAPL#1");
+    EXPECT_EQ(EXP_Processor::FileName({16, "AZQL"}, 1), "10#AZQL#1");
     EXPECT_EQ(EXP_Processor::FileName({11, "AU2406"}, 101), "0B#AU2406#101");
 }
 

@@ -50,7 +50,7 @@ protected:
     {
         auto inst = quote_fixture::three_markets();
         const market_spec stock = inst.markets[0], futures = inst.markets[1], overseas = inst.markets[2];
-        inst.markets.push_back(Clone(stock, 2, {{"000001", gbk("上证指数")}, {"600000", gbk("浦发银行")}}));
+        inst.markets.push_back(Clone(stock, 2, {{"000001", gbk("上证指数")}, {"600000", gbk("璞岑银行")}}));
         inst.markets.push_back(Clone(futures, 9, {{"SC2401", gbk("原油2401")}}));
         inst.markets.push_back(Clone(overseas, 10, {{"X", "Ten X"}}));
         // Where a market number cut to 8 bits (300 → 44) would land.
@@ -93,17 +93,17 @@ TEST_F(BlockFiles, ImportedLinesBecomeKnownSymbolsOnceAndTheRestAreReported)
     };
     const Case cases[] = {
         {"one-digit market", BlockFileKind::Rbk, "1000002\n", {{1, "000002"}}, L""},
-        {"market before #", BlockFileKind::Rbk, "10#X\n16#AAPL\n", {{10, "X"}, {16, "AAPL"}}, L""},
+        {"market before #", BlockFileKind::Rbk, "10#X\n16#AZQL\n", {{10, "X"}, {16, "AZQL"}}, L""},
         {"999999 is the index 000001", BlockFileKind::Rbk, "2999999\n", {{2, "000001"}}, L""},
         {"a number above a byte is not cut to another market", BlockFileKind::Rbk, "300#X\n", {}, head + L"300#X\n"},
         {"a first character that is not a digit", BlockFileKind::Rbk, ":X\n", {}, head + L":X\n"},
         {"a code no market knows", BlockFileKind::Rbk, "1123456\n10#X\n", {{10, "X"}}, head + L"1123456\n"},
         {"the same symbol twice", BlockFileKind::Rbk, "1000002\n\n1000002\n", {{1, "000002"}}, L""},
-        {"CR LF lines", BlockFileKind::Rbk, "1000002\r\n16#AAPL\r\n", {{1, "000002"}, {16, "AAPL"}}, L""},
+        {"CR LF lines", BlockFileKind::Rbk, "1000002\r\n16#AZQL\r\n", {{1, "000002"}, {16, "AZQL"}}, L""},
         {"EBK 0 and 1", BlockFileKind::Ebk, "0000002\r\n1999999\r\n", {{1, "000002"}, {2, "000001"}}, L""},
         {"EBK 30 in market 5", BlockFileKind::Ebk, "30#CU2401\n", {{5, "CU2401"}}, L""},
         {"EBK 30 not in market 5", BlockFileKind::Ebk, "30#SC2401\n", {{9, "SC2401"}}, L""},
-        {"EBK number without a row", BlockFileKind::Ebk, "16#AAPL\n", {}, head + L"16#AAPL\n"},
+        {"EBK number without a row", BlockFileKind::Ebk, "16#AZQL\n", {}, head + L"16#AZQL\n"},
         {"six unsupported shown whole", BlockFileKind::Rbk, "1a\n1b\n1c\n1d\n1e\n1f\n", {},
          head + L"1a\n1b\n1c\n1d\n1e\n1f\n"},
         {"seven unsupported cut after six", BlockFileKind::Rbk, "1a\n1b\n1c\n1d\n1e\n1f\n1g\n", {},
@@ -146,7 +146,7 @@ TEST_F(BlockFiles, ExportWritesTheFormThePathNames)
         size_t messages;
     };
     const Case cases[] = {
-        {"RBK", "out.rbk", {{1, "000002"}, {16, "AAPL"}}, "1000002\r\n16#AAPL\r\n", true, 0},
+        {"RBK", "out.rbk", {{1, "000002"}, {16, "AZQL"}}, "1000002\r\n16#AZQL\r\n", true, 0},
         {"EBK", "out.EBK", {{1, "000002"}, {5, "CU2401"}}, "0000002\r\n30#CU2401\r\n", true, 0},
         {"EBK in lower case", "out.ebk", {{2, "000001"}}, "1000001\r\n", true, 0},
         {"a market without an EBK number is left out", "out.EBK", {{9, "SC2401"}, {1, "000002"}}, "0000002\r\n",
@@ -202,13 +202,13 @@ TEST_F(BlockFiles, TextFilesAreUtf8NamesLookedUpWhole)
         std::wstring message;  // for the code page 936 file only its head: the line is no text
     };
     const Case cases[] = {
-        {"a name twice comes once", "上证指数\nApple\n上证指数\n", {{2, "000001"}, {16, "AAPL"}}, L""},
-        {"CR LF lines", "浦发银行\r\nApple\r\n", {{2, "600000"}, {16, "AAPL"}}, L""},
-        {"no trimming", "Apple \n", {}, head + L"Apple \n"},
+        {"a name twice comes once", "上证指数\nAzqel\n上证指数\n", {{2, "000001"}, {16, "AZQL"}}, L""},
+        {"CR LF lines", "璞岑银行\r\nAzqel\r\n", {{2, "600000"}, {16, "AZQL"}}, L""},
+        {"no trimming", "Azqel \n", {}, head + L"Azqel \n"},
         // Far longer than the pieces the text is converted in: no line is cut where a piece ends.
-        {"a long file", Repeated("上证指数\n浦发银行\r\n", 2000) + "Apple", {{2, "000001"}, {2, "600000"}, {16, "AAPL"}},
+        {"a long file", Repeated("上证指数\n璞岑银行\r\n", 2000) + "Azqel", {{2, "000001"}, {2, "600000"}, {16, "AZQL"}},
          L""},
-        {"a line longer than a piece", "Apple\n" + std::string(20000, 'x') + "\n", {{16, "AAPL"}},
+        {"a line longer than a piece", "Azqel\n" + std::string(20000, 'x') + "\n", {{16, "AZQL"}},
          head + std::wstring(20000, L'x') + L"\n"},
         // Saved in code page 936 instead of UTF-8: the bytes are no UTF-8, so nothing matches.
         {"code page 936", gbk("上证指数") + "\n", {}, head},
@@ -228,9 +228,9 @@ TEST_F(BlockFiles, TextFilesAreUtf8NamesLookedUpWhole)
         }
     }
     // A list that holds a symbol already does not get it again.
-    std::vector<symbol_info> held{{16, "AAPL"}};
-    ImportTextFile(nullptr, Write("names.txt", "Apple\n上证指数\n"), held);
-    EXPECT_EQ(held, (std::vector<symbol_info>{{16, "AAPL"}, {2, "000001"}}));
+    std::vector<symbol_info> held{{16, "AZQL"}};
+    ImportTextFile(nullptr, Write("names.txt", "Azqel\n上证指数\n"), held);
+    EXPECT_EQ(held, (std::vector<symbol_info>{{16, "AZQL"}, {2, "000001"}}));
 }
 
 }  // namespace

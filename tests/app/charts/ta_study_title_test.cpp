@@ -32,15 +32,15 @@ TEST_F(StudyTitle, TheCaptionNamesPeriodAndAdjustmentAndIsGreyWhileActive) {
         int mini;
         const wchar_t* caption;
     } cases[] = {
-        {101, 1, XWTAStudy::kNormal, L"平安银行(日线,前复权)"},
-        {2, 2, XWTAStudy::kSmall, L"平安银行(5分钟线,后复权)"},
-        {1005, 0, XWTAStudy::kNormal, L"平安银行(5分钟线,不复权)"},
-        {102, 1, XWTAStudy::kSmallInCell, L"平安银行(周线)"},
+        {101, 1, XWTAStudy::kNormal, L"珀岚银行(日线,前复权)"},
+        {2, 2, XWTAStudy::kSmall, L"珀岚银行(5分钟线,后复权)"},
+        {1005, 0, XWTAStudy::kNormal, L"珀岚银行(5分钟线,不复权)"},
+        {102, 1, XWTAStudy::kSmallInCell, L"珀岚银行(周线)"},
     };
     for (const auto& c : cases) {
         XWTAStudy pane(&owner, true);
         pane.SetMiniMode(c.mini);
-        pane.SetCaption(gbk("平安银行"));
+        pane.SetCaption(gbk("珀岚银行"));
         pane.SetHistoryType(c.type);
         DividenMode mode;
         mode.mode = c.mode;

@@ -97,7 +97,7 @@ TEST_F(MatrixStudy, RowsShareTheHeightBetweenTitleAndDateAxisWithFourPixelsAbove
 }
 
 TEST_F(MatrixStudy, MoreThanEightPeriodsGiveEightRowsButTheTitleNamesThemAll) {
-    pane.SetCaption(XStr::UTF82GBK("平安银行"));
+    pane.SetCaption(XStr::UTF82GBK("珀岚银行"));
     pane.SetName("MTX");
     pane.SetPeriods({1, 2, 3, 4, 5, 6, 101, 102, 103});
     pane.SetRect(CRect(0, 0, 400, 300));
@@ -106,7 +106,7 @@ TEST_F(MatrixStudy, MoreThanEightPeriodsGiveEightRowsButTheTitleNamesThemAll) {
     EXPECT_FALSE(CRect(pane.Row(7).GetRect()).IsRectEmpty());
     const auto& items = pane.Title().GetItems();
     ASSERT_EQ(items.size(), 10u);
-    EXPECT_EQ(items[0].text, CString(L"平安银行 MTX"));
+    EXPECT_EQ(items[0].text, CString(L"珀岚银行 MTX"));
     EXPECT_EQ(items[1].text, CString(L"1分钟"));
     EXPECT_EQ(items[9].id, 103);
     EXPECT_EQ(items[9].text, CString(L"月"));

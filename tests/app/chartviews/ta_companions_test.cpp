@@ -51,7 +51,7 @@ TEST_F(TACompanionsTest, DataWindowSitsAtThePaneCornerSizedByItsFont)
     CTADataDlg dlg(&view);
     TADataRecord record;
     ASSERT_TRUE(TAFillDataRecord(*Bars(1), 1, record));
-    record.title = L"浦发银行";
+    record.title = L"璞岑银行";
     record.left = 40;
     record.top = 60;
     dlg.SetRecord(record);
@@ -72,17 +72,17 @@ TEST_F(TACompanionsTest, DataWindowSitsAtThePaneCornerSizedByItsFont)
     Pump();
     CString caption;
     dlg.GetWindowText(caption);
-    EXPECT_EQ(caption, CString(L"浦发银行"));
+    EXPECT_EQ(caption, CString(L"璞岑银行"));
     EXPECT_NE(dlg.SendMessage(WM_ERASEBKGND, 0, 0), 0);
     EXPECT_EQ(BackingPixel(&dlg, 1, 1), XGetColor(1));
     SaveShot(&dlg, "kline-data-window");
 
     // A new title stays through the next paint.
-    dlg.SetTitle(L"万科A");
+    dlg.SetTitle(L"沃蓁A");
     dlg.Redraw();
     Pump();
     dlg.GetWindowText(caption);
-    EXPECT_EQ(caption, CString(L"万科A"));
+    EXPECT_EQ(caption, CString(L"沃蓁A"));
 }
 
 TEST_F(TACompanionsTest, TipReadsTheDataObjectTheViewHandsIt)

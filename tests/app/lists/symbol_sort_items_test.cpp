@@ -215,7 +215,7 @@ protected:
 // The facade answers a unit of 100 for a symbol without one, so the sorter's guard against a
 // unit of 0 cannot be reached from here.
 TEST_F(VolumeSorterTest, VolumesAreComparedPerVolumeUnit) {
-    const symbol_info unit5{0x05, "CU2401"}, unit1{0x10, "AAPL"}, unit100{0x01, "399001"};
+    const symbol_info unit5{0x05, "CU2401"}, unit1{0x10, "AZQL"}, unit100{0x01, "399001"};
     ASSERT_EQ(QuoApi::GetSymbolVolUnit(unit5), 5);
     ASSERT_EQ(QuoApi::GetSymbolVolUnit(unit1), 1);
     ASSERT_EQ(QuoApi::GetSymbolVolUnit(unit100), 100);

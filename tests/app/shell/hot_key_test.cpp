@@ -151,8 +151,8 @@ TEST_F(HotKeyWorld, NamesAreFoundByTheInitialsOfEveryReadingInAnyCase) {
         const auto found = Codes(Search(typed));
         EXPECT_NE(std::find(found.begin(), found.end(), "000777"), found.end());
     }
-    EXPECT_EQ(Codes(Search("PAYH")), (std::vector<std::string>{"000001"})) << "symbols with initials use them";
-    EXPECT_TRUE(Search("PINGAN").empty()) << "a symbol with initials is not indexed by its name";
+    EXPECT_EQ(Codes(Search("PLYH")), (std::vector<std::string>{"000001"})) << "symbols with initials use them";
+    EXPECT_TRUE(Search("POLAN").empty()) << "a symbol with initials is not indexed by its name";
     std::vector<std::string> first;
     hot_key.ExpandPinyin(gbk("银行"), first);
     EXPECT_EQ(first, (std::vector<std::string>{"YX"}));

@@ -25,8 +25,8 @@ protected:
         sh.sections = {{0x0201, "SH Index", "", "000001", 2, 100, 0}, {0x0202, "SH A", "", "600000", 2, 0, 1}};
         sh.symbols = {quote_fixture::plain_symbol("000001", "SH Composite", 0x0201),
                       quote_fixture::plain_symbol("000688", "STAR 50", 0x0201),
-                      quote_fixture::plain_symbol("600000", "Pudong Bank", 0x0202),
-                      quote_fixture::plain_symbol("600036", "Merchants Bank", 0x0202)};
+                      quote_fixture::plain_symbol("600000", "Pucen Bank", 0x0202),
+                      quote_fixture::plain_symbol("600036", "Mingtang Bank", 0x0202)};
         sh.other_times.clear();
         sh.ta_his_symbols.clear();
         inst.markets.push_back(sh);

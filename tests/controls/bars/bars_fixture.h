@@ -87,7 +87,7 @@ protected:
         frame->DockControlBar(bar.get(), dock_bar_id);
         auto edit = std::make_unique<CEdit>();
         edit->Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 10, 10), frame, 100 + static_cast<UINT>(bars.size()));
-        edit->SetWindowText(L"600000 浦发银行\r\n600036 招商银行");
+        edit->SetWindowText(L"600000 璞岑银行\r\n600036 茗棠银行");
         bar->AppendWnd(edit.get());
         pages.push_back(std::move(edit));
         bars.push_back(std::move(bar));

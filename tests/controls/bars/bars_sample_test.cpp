@@ -55,7 +55,7 @@ protected:
         }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(255, 255, 0));
-        dc.TextOut(180, 8, L"600000 浦发银行  日线");
+        dc.TextOut(180, 8, L"600000 璞岑银行  日线");
     }
 };
 
@@ -118,8 +118,8 @@ TEST_F(BarsSampleTest, AMainFrameWithDockedAndHiddenBarsAndTheMainToolBar) {
     CSWidgetBar* watch = AddBar(L"自选股", AFX_IDW_DOCKBAR_RIGHT, 180);
     CSWidgetBar* sectors = AddBar(L"板块", AFX_IDW_DOCKBAR_LEFT, 170);
     ASSERT_TRUE(watch && sectors);
-    pages[0]->SetWindowText(L"600000 浦发银行   12.35\r\n600036 招商银行   35.12\r\n"
-                            L"000001 平安银行   10.88\r\n000002 万科A      7.45");
+    pages[0]->SetWindowText(L"600000 璞岑银行   12.35\r\n600036 茗棠银行   35.12\r\n"
+                            L"000001 珀岚银行   10.88\r\n000002 沃蓁A      7.45");
     pages[1]->SetWindowText(L"银行\r\n证券\r\n保险\r\n房地产\r\n半导体\r\n新能源车");
     icons.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
     CBitmap icon_picture;

@@ -75,7 +75,7 @@ void draw_chart(CDC* dc, const CRect& r) {
     if (count > 1) dc->Polyline(average, count);
     dc->SelectObject(was);
     dc->SetTextColor(kTitle);
-    dc->TextOut(r.left + 8, r.top + 6, L"600000 浦发银行  日线  MA5");
+    dc->TextOut(r.left + 8, r.top + 6, L"600000 璞岑银行  日线  MA5");
 }
 
 void draw_rows(CDC* dc, const CRect& r, const wchar_t* header, const wchar_t* const rows[], int count) {
@@ -133,10 +133,10 @@ void SampleView::OnDraw(CDC* dc) {
         case Content::Chart: draw_chart(dc, r); break;
         case Content::Quotes: {
             static const wchar_t* const rows[] = {
-                L"600000 浦发银行   10.25   +0.12   +1.18%", L"600036 招商银行   35.60   -0.44   -1.22%",
-                L"600519 贵州茅台 1689.00   +0.00    0.00%", L"601318 中国平安   48.31   +0.95   +2.01%",
-                L"000001 平安银行   11.02   -0.08   -0.72%", L"000858 五粮液    152.40   +0.00    0.00%",
-                L"300750 宁德时代  201.88   +3.50   +1.76%", L"002594 比亚迪    245.10   -2.30   -0.93%",
+                L"600000 璞岑银行   10.25   +0.12   +1.18%", L"600036 茗棠银行   35.60   -0.44   -1.22%",
+                L"600519 栖霭酒业 1689.00   +0.00    0.00%", L"601318 弥砾保险   48.31   +0.95   +2.01%",
+                L"000001 珀岚银行   11.02   -0.08   -0.72%", L"000858 芷醴坊    152.40   +0.00    0.00%",
+                L"300750 蔺苔新能  201.88   +3.50   +1.76%", L"002594 峦骁车    245.10   -2.30   -0.93%",
             };
             draw_rows(dc, r, L"代码   名称       最新    涨跌    涨幅", rows, 8);
             break;

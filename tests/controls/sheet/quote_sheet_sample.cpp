@@ -8,8 +8,8 @@ namespace {
 const wchar_t* const kTitles[] = {L"代码", L"名称", L"最新", L"涨幅%", L"涨跌", L"买入", L"卖出", L"成交量",
                                   L"成交额", L"换手%", L"今开", L"最高", L"最低", L"昨收", L"市盈率"};
 constexpr int kTitleCount = static_cast<int>(sizeof(kTitles) / sizeof(kTitles[0]));
-const wchar_t* const kNames[] = {L"浦发银行", L"招商银行", L"平安银行", L"万科A", L"贵州茅台", L"中国平安",
-                                 L"格力电器", L"五粮液", L"宁德时代", L"中信证券", L"比亚迪", L"长江电力"};
+const wchar_t* const kNames[] = {L"璞岑银行", L"茗棠银行", L"珀岚银行", L"沃蓁A", L"栖霭酒业", L"弥砾保险",
+                                 L"筠岫电器", L"芷醴坊", L"蔺苔新能", L"鹭沅证券", L"峦骁车", L"澹屿电力"};
 constexpr int kNameCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
 // A made-up but steady quote of a row: yesterday's close and today's change in hundredths.

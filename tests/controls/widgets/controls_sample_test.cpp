@@ -162,7 +162,7 @@ struct SampleWindow : CWnd {
 
         // A coloured label and the clock.
         const CRect alert_rect(350, 110, 630, 132);
-        if (!alert.Create(L"价格预警: 600000 浦发银行 突破 8.50", WS_CHILD | WS_VISIBLE | SS_LEFT, alert_rect, this, 107))
+        if (!alert.Create(L"价格预警: 600000 璞岑银行 突破 8.50", WS_CHILD | WS_VISIBLE | SS_LEFT, alert_rect, this, 107))
             return false;
         alert.SetBkColor(RGB(0, 0, 128));
         alert.SetForeColor(RGB(255, 255, 255));

@@ -51,18 +51,18 @@ TEST_F(TipTest, ShowingTheSameRectangleAgainChangesNothingUntilHidden) {
     ProbeTipCtrl tip;
     ASSERT_TRUE(tip.Create(&owner));
     const CRect anchor(100, 100, 160, 120);
-    EXPECT_TRUE(tip.Show(anchor, CPoint(0, 22), L"浦发银行", DT_SINGLELINE));
+    EXPECT_TRUE(tip.Show(anchor, CPoint(0, 22), L"璞岑银行", DT_SINGLELINE));
     CRect placed;
     tip.GetWindowRect(&placed);
     EXPECT_EQ(placed.TopLeft(), CPoint(100, 122));
     EXPECT_TRUE(tip.Show(anchor, CPoint(5, 5), L"other", DT_SINGLELINE));
-    EXPECT_EQ(tip.Text(), L"浦发银行");
+    EXPECT_EQ(tip.Text(), L"璞岑银行");
     CRect again;
     tip.GetWindowRect(&again);
     EXPECT_EQ(again, placed);
     // Hidden behind its back, the same anchor is refused.
     tip.ShowWindow(SW_HIDE);
-    EXPECT_FALSE(tip.Show(anchor, CPoint(0, 22), L"浦发银行", DT_SINGLELINE));
+    EXPECT_FALSE(tip.Show(anchor, CPoint(0, 22), L"璞岑银行", DT_SINGLELINE));
     // Hide forgets the anchor: the same rectangle shows again.
     tip.Hide();
     EXPECT_TRUE(tip.Show(anchor, CPoint(0, 22), L"again", DT_SINGLELINE));

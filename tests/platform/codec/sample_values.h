@@ -25,7 +25,7 @@ inline qen::rs::recordset records(uint32_t records, int seed) {
     for (uint32_t i = 0; i < records; ++i) {
         rs.get_field(static_cast<int>(i), 0).set(qen::xdate(20240301 + i));
         rs.get_field(static_cast<int>(i), 1).set(10.5f + seed + static_cast<float>(i));
-        rs.get_field(static_cast<int>(i), 2).set(std::string("\xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0"));
+        rs.get_field(static_cast<int>(i), 2).set(std::string("\xE7\xEA\xE1\xB0\xD2\xF8\xD0\xD0"));
     }
     return rs;
 }

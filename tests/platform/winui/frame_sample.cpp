@@ -63,7 +63,7 @@ void ChartView::OnDraw(CDC* dc) {
     }
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(RGB(255, 255, 0));
-    dc->TextOut(8, 6, L"600000 浦发银行  日线");
+    dc->TextOut(8, 6, L"600000 璞岑银行  日线");
 }
 
 SampleFrame::SampleFrame() {
@@ -124,11 +124,11 @@ int SampleFrame::OnCreate(LPCREATESTRUCT cs) {
     if (!left->Create(this, CBRS_ALIGN_LEFT, kLeftBar) || !bottom->Create(this, CBRS_ALIGN_BOTTOM, kBottomBar)) return -1;
     auto list = std::make_unique<CListBox>();
     list->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, CRect(0, 0, 10, 10), left, 1);
-    for (LPCTSTR s : {L"600000 浦发银行", L"600036 招商银行", L"000001 平安银行", L"000002 万科A"}) list->AddString(s);
+    for (LPCTSTR s : {L"600000 璞岑银行", L"600036 茗棠银行", L"000001 珀岚银行", L"000002 沃蓁A"}) list->AddString(s);
     left->content = std::move(list);
     auto pane = std::make_unique<CEdit>();
     pane->Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 10, 10), bottom, 1);
-    pane->SetWindowText(L"09:30:00 开盘\r\n09:31:05 浦发银行 成交 12.35");
+    pane->SetWindowText(L"09:30:00 开盘\r\n09:31:05 璞岑银行 成交 12.35");
     bottom->content = std::move(pane);
 
     EnableDocking(CBRS_ALIGN_ANY);

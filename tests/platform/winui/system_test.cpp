@@ -106,7 +106,7 @@ TEST_F(SystemTest, ASecondHolderOfANamedLockIsToldItExists) {
 }
 
 TEST_F(SystemTest, ClipboardTextGoesInAsWideTextAndComesOutWideOrInCodePage936) {
-    const std::wstring text = L"浦发银行 600000";
+    const std::wstring text = L"璞岑银行 600000";
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_FALSE(OpenClipboard(nullptr)) << "one opener at a time";
     ASSERT_TRUE(EmptyClipboard());

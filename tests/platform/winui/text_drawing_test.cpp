@@ -34,7 +34,7 @@ const FontSpec kFonts[] = {
     {"italic", L"Tahoma", -11, FW_NORMAL, true, false},
     {"underlined", L"Arial", -13, FW_NORMAL, false, true},
 };
-const wchar_t* const kTexts[] = {L"12.34", L"-0.56", L"浦发银行", L"12.3万", L"K线 Test", L"a  b  ", L"tab\there",
+const wchar_t* const kTexts[] = {L"12.34", L"-0.56", L"璞岑银行", L"12.3万", L"K线 Test", L"a  b  ", L"tab\there",
                                  L"עברית abc", L" "};
 
 QImage Pixels(const CDC& dc) { return dc_of(dc.m_hDC)->target()->convertToFormat(QImage::Format_RGB32); }
@@ -140,7 +140,7 @@ TEST_F(GuiTest, DrawnTextHasQtsOwnPixels) {
 TEST_F(GuiTest, TextWiderThanItsRectangleIsCutAtTheRectangle) {
     Canvas c;
     c.Use(kFonts[0]);
-    const CString text = L"one two three four 浦发";
+    const CString text = L"one two three four 璞岑";
     const struct {
         const char* name;
         CRect rect;

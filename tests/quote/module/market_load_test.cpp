@@ -143,8 +143,8 @@ TEST(market_load, symbol_table_keeps_only_sound_records)
     // codes that would leave their folder.
     EXPECT_EQ(codes_of(*stock), (std::vector<std::string>{"399001", "399006", "000001", "000002", "112001"}));
     const auto bank = module.symbol(1, "000001");
-    EXPECT_EQ(bank->get_name(), "Ping An Bank");
-    EXPECT_EQ(bank->get_chi_spel(), "PAYH");
+    EXPECT_EQ(bank->get_name(), "Polan Bank");
+    EXPECT_EQ(bank->get_chi_spel(), "PLYH");
     EXPECT_EQ(bank->get_vol_unit(), 100);
     EXPECT_EQ(bank->get_auction(), 1);
     EXPECT_EQ(module.symbol(1, "112001")->get_price_digit(), 3);

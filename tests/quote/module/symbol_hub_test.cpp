@@ -34,7 +34,7 @@ TEST(symbol_hub, stores_exist_only_where_flags_symbol_and_market_allow)
         {"index without a call auction", 1, "399001", {}, true, true, false, true, false},
         {"futures keep 5-second bars", 5, "CU2401", {}, true, true, false, true, true},
         {"futures section with a call auction", 5, "IF2401", {}, true, true, true, true, true},
-        {"overseas keeps no 5-second bars", 0x10, "AAPL", {}, true, true, false, true, false},
+        {"overseas keeps no 5-second bars", 0x10, "AZQL", {}, true, true, false, true, false},
         {"tick flag off", 1, "000001", {false, true, true}, false, true, true, true, false},
         {"minute flag off", 1, "000001", {true, false, true}, true, false, false, true, false},
         {"history flag off", 5, "CU2401", {true, true, false}, true, true, false, false, false},

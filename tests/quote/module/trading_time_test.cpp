@@ -63,7 +63,7 @@ TEST_F(trading_time, minute_position_of_a_time)
         // The day-only section of the futures market takes its times from SectionConfig.
         {5, "IF2401", 93000, 0},    {5, "IF2401", 130000, 120},
         // Overseas: one session 06:00-06:00 over midnight.
-        {0x10, "AAPL", 60000, 0},   {0x10, "AAPL", 0, 1080},    {0x10, "AAPL", 55900, 1439},
+        {0x10, "AZQL", 60000, 0},   {0x10, "AZQL", 0, 1080},    {0x10, "AZQL", 55900, 1439},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hub(c.market, c.code)->get_min_pos_by_trade_time(qen::xtime(c.time)), c.position)
@@ -76,7 +76,7 @@ TEST_F(trading_time, time_of_a_minute_position_and_the_day_length)
         {1, "000001", 93000, 0},   {1, "000001", 130000, 120}, {1, "000001", 145900, 239},
         {1, "000001", 0, 240},     {1, "000001", 0, -1},       {5, "CU2401", 3000, 210},
         {5, "CU2401", 90000, 330}, {5, "CU2401", 145900, 554}, {5, "CU2401", 0, 555},
-        {0x10, "AAPL", 0, 1080},   {0x10, "AAPL", 55900, 1439}, {0x10, "AAPL", 0, 1440},
+        {0x10, "AZQL", 0, 1080},   {0x10, "AZQL", 55900, 1439}, {0x10, "AZQL", 0, 1440},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hub(c.market, c.code)->get_min_trade_time_by_pos(c.position).get_time(), c.time)
@@ -86,7 +86,7 @@ TEST_F(trading_time, time_of_a_minute_position_and_the_day_length)
         uint8_t market;
         const char* code;
         int minutes;
-    } days[] = {{1, "000001", 240}, {1, "112001", 270}, {5, "CU2401", 555}, {5, "IF2401", 240}, {0x10, "AAPL", 1440}};
+    } days[] = {{1, "000001", 240}, {1, "112001", 270}, {5, "CU2401", 555}, {5, "IF2401", 240}, {0x10, "AZQL", 1440}};
     for (const auto& d : days) {
         const auto s = hub(d.market, d.code);
         EXPECT_EQ(s->get_total_min_count(), d.minutes) << d.code;

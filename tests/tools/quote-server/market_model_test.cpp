@@ -32,9 +32,9 @@ TEST(market_model, the_daily_limit_follows_the_board_and_the_name)
         const char* name;
         double limit;
     } cases[] = {
-        {"000002", "Vanke A", 0.10},      {"300002", "Growth Board A", 0.20}, {"301001", "Growth", 0.20},
+        {"000002", "Wozhen A", 0.10},     {"300002", "Growth Board A", 0.20}, {"301001", "Growth", 0.20},
         {"688001", "Star", 0.20},         {"000004", "ST Holdings", 0.05},    {"600001", "*ST Steel", 0.05},
-        {"300003", "ST Growth", 0.20},    {"000005", "BEST Foods", 0.10},    {"600002", "Fast ST", 0.10},
+        {"300003", "ST Growth", 0.20},    {"000005", "QOST Pellan", 0.10},   {"600002", "Fast ST", 0.10},
     };
     for (const auto& c : cases)
         EXPECT_EQ(quote_server::daily_limit(c.code, c.name), c.limit) << c.code << " " << c.name;

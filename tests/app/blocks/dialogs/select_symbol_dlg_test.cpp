@@ -56,7 +56,7 @@ quote_fixture::market_spec MarketTwo()
                   {0x0202, "SH shares", "", "600000", 2, 0, 1},
                   {0x020B, "Block indexes", "", "880001", 2, 100, 0}};
     m.symbols = {quote_fixture::plain_symbol("000001", "SH Composite", 0x0201),
-                 quote_fixture::plain_symbol("600000", "Pufa Bank", 0x0202),
+                 quote_fixture::plain_symbol("600000", "Pucen Bank", 0x0202),
                  quote_fixture::plain_symbol("600004", "Airport", 0x0202),
                  quote_fixture::plain_symbol("880001", "Bank index", 0x020B)};
     m.other_times.clear();
@@ -216,12 +216,12 @@ TEST_F(SymbolPicker, ASectionsSymbolsAreChosenByClicksInListOrder)
         EXPECT_TRUE(dlg->GetDlgItem(CSelectSymbolDlg::kSelectAll)->IsWindowVisible());
         ClickRowNamed(dlg, CSelectSymbolDlg::kRanges, L"沪深A股");
         shown = Rows(dlg, CSelectSymbolDlg::kSymbols);
-        const auto vanke = std::find(shown.begin(), shown.end(), L"Vanke A") - shown.begin();
-        const auto ping_an = std::find(shown.begin(), shown.end(), L"Ping An Bank") - shown.begin();
+        const auto wozhen = std::find(shown.begin(), shown.end(), L"Wozhen A") - shown.begin();
+        const auto polan = std::find(shown.begin(), shown.end(), L"Polan Bank") - shown.begin();
         // Chosen last row first: the answer still follows the list.
-        ClickRow(dlg, CSelectSymbolDlg::kSymbols, static_cast<int>(vanke));
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, static_cast<int>(wozhen));
         ui::KeyDown(VK_CONTROL);
-        ClickRow(dlg, CSelectSymbolDlg::kSymbols, static_cast<int>(ping_an));
+        ClickRow(dlg, CSelectSymbolDlg::kSymbols, static_cast<int>(polan));
         ui::KeyUp(VK_CONTROL);
         count = CountLine(dlg);
         ClickButton(dlg, IDOK);
@@ -464,7 +464,7 @@ TEST_F(SymbolPicker, ABlockTabListsTheBlocksAndTheirMembers)
     EXPECT_EQ(tabs, (std::vector<std::wstring>{L"分类", L"自选股", L"行业板块", L"申万行业", L"申万二级行业"}))
         << "no ranking category";
     EXPECT_EQ(blocks, (std::vector<std::wstring>{L"银行", L"地产"}));
-    EXPECT_EQ(members, std::vector<std::wstring>{L"Vanke A"});
+    EXPECT_EQ(members, std::vector<std::wstring>{L"Wozhen A"});
     EXPECT_EQ(chosen, (std::vector<symbol_info>{{1, "000002"}}));
 }
 

@@ -43,7 +43,7 @@ TEST_F(MatrixListTest, TheFirstSymbolsMarketChoosesTheReferenceAndUnlistedSymbol
     EXPECT_EQ(view->GetRowItems()[0]->rowIndex, 0);
     EXPECT_EQ(view->GetRowItems()[1]->rowIndex, 2);
     EXPECT_EQ(view->GetSheet().GetItemText(1, 0), CString(L"2"));
-    EXPECT_EQ(view->GetSheet().GetItemText(1, 1), CString(L"Vanke A"));
+    EXPECT_EQ(view->GetSheet().GetItemText(1, 1), CString(L"Wozhen A"));
 }
 
 TEST_F(MatrixListTest, DateColumnsFollowTheReferenceBarsAndACountChangeRebuildsThem)

@@ -77,7 +77,7 @@ TEST_F(QuoteInfoPanelTest, TheTableFollowsTheSymbolAndAChangeOfKindTellsTheHostO
     }
     // The code and name cells are filled at once; the values wait for the data.
     EXPECT_EQ(Text(*panel, 2), L"000001");
-    EXPECT_EQ(Text(*panel, 3), L"Ping An Bank");
+    EXPECT_EQ(Text(*panel, 3), L"Polan Bank");
     EXPECT_EQ(Text(*panel, 103), L"");
 }
 
@@ -126,7 +126,7 @@ TEST_F(QuoteInfoPanelTest, TheWatchListRecoloursTheName)
     BlockApi::AddMembers(watched, {stock});
     panel->OnBlockChanged(watched);
     EXPECT_EQ(panel->GetTextCell(3)->m_textColor, XGetColor(17));
-    EXPECT_EQ(Text(*panel, 3), L"Ping An Bank");
+    EXPECT_EQ(Text(*panel, 3), L"Polan Bank");
 }
 
 TEST_F(QuoteInfoPanelTest, TheExtendedPanelPagesOnAClickAndWraps)

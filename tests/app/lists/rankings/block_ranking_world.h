@@ -70,7 +70,7 @@ protected:
         shanghai.index_count_codes = {"000001"};
         shanghai.sections = {{0x0201, "Index", "", "000001", 2, 100, 0}, {0x0202, "Main board", "", "600000", 2, 0, 1}};
         shanghai.symbols = {{"000001", gbk("上证指数"), 0x0201, 1, -1, "SZZS"},
-                            {"600000", gbk("浦发银行"), 0x0202, 1, -1, "PFYH"}};
+                            {"600000", gbk("璞岑银行"), 0x0202, 1, -1, "PCYH"}};
         for (int n = 1; n <= kBlockIndexes; ++n)
             shanghai.symbols.push_back({BlockIndex(n).code, gbk("板块") + std::to_string(n), 0x0201, 1, -1, ""});
         shanghai.other_times.clear();

@@ -52,7 +52,7 @@ protected:
         list.InsertColumn(1, L"名称", LVCFMT_LEFT, 200);
         for (int row = 0; row < rows; ++row) {
             list.InsertItem(row, L"600000");
-            list.SetItemText(row, 1, L"浦发银行");
+            list.SetItemText(row, 1, L"璞岑银行");
         }
         Pump();
     }

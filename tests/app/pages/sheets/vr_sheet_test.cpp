@@ -152,7 +152,7 @@ TEST_F(VRSheetTest, TheMarkIsAskedOnlyInTheNameColumnAndPlacedByItsAlignment) {
         Make();
         sheet->SetDelegate(&delegate);
         sheet->SetColumnFormat(0, c.format);
-        delegate.cells[{0, 0}] = Text(L"平安银行");
+        delegate.cells[{0, 0}] = Text(L"珀岚银行");
         delegate.marks[0] = Text(L"融");
         delegate.marks[1] = std::nullopt;
         delegate.asked.clear();
@@ -172,11 +172,11 @@ TEST_F(VRSheetTest, TheMarkIsAskedOnlyInTheNameColumnAndPlacedByItsAlignment) {
         const CRect cell = Cell(0, 0);
         EXPECT_EQ(CRect(mark->rect).right, cell.right);
         EXPECT_EQ(CRect(mark->rect).top, cell.top);
-        const Primitive* name = TextOf(c.format == 1 ? L"平安银行  " : L"平安银行");
+        const Primitive* name = TextOf(c.format == 1 ? L"珀岚银行  " : L"珀岚银行");
         ASSERT_NE(name, nullptr) << "a right-aligned name keeps two spaces for its mark";
         // The widths as the sheet measures them, in the fonts it drew with.
         const int zi = Width(mark->font, L"字");
-        const int text_width = Width(name->font, L"平安银行");
+        const int text_width = Width(name->font, L"珀岚银行");
         const int expected_left = c.format == 1   ? cell.right - zi
                                   : c.format == 2 ? cell.left + (cell.Width() - text_width) / 2 + text_width + 4
                                                   : cell.left + text_width + 4;
