@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -79,6 +80,32 @@ bool wait_for(F done, int seconds)
     while (!done() && steady::now() < end)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     return done();
+}
+
+// Connects the net-manager and quote clients to the server's port and logs the quote client in
+// as the terminal does (a session key from the net manager, then the server login); true when
+// the server accepted the login.
+inline bool connect_and_log_in(qen::net::wsock_comm_manager& manager, uint16_t port,
+                               const std::shared_ptr<recording_client>& nm,
+                               const std::shared_ptr<recording_client>& quote)
+{
+    for (auto& c : {nm, quote}) {
+        c->set_connect("127.0.0.1", port, false, 0);
+        std::shared_ptr<qen::net::comm_service> service = c;
+        manager.add_service(service);
+        manager.start_one(c->svid());
+    }
+    wait_for([&] { return nm->is_connected(0) && quote->is_connected(0); }, 10);
+    login_NM_request_pkt1 login;
+    login.form = 1;
+    login.user = "bench";
+    const auto key = nm->ask<login_NM_response_pkt1>(login);
+    login_svr_request_pkt1 server_login;
+    server_login.conn_kind = 0x85;
+    server_login.user = "bench";
+    server_login.session_key = key ? key->session_key : 0;
+    const auto logged_in = quote->ask<login_svr_response_pkt1>(server_login);
+    return logged_in && logged_in->result == 0;
 }
 
 }  // namespace bench_client

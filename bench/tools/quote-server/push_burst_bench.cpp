@@ -22,6 +22,7 @@ namespace {
 
 using bench_client::recording_client;
 using bench_client::steady;
+using bench_client::connect_and_log_in;
 using bench_client::wait_for;
 
 void BM_push_burst(benchmark::State& state)
@@ -42,23 +43,10 @@ void BM_push_burst(benchmark::State& state)
         state.SkipWithError("server or clients did not start");
         return;
     }
-    for (auto& c : {nm, quote}) {
-        c->set_connect("127.0.0.1", server.port(), false, 0);
-        std::shared_ptr<qen::net::comm_service> service = c;
-        manager.add_service(service);
-        manager.start_one(c->svid());
+    if (!connect_and_log_in(manager, server.port(), nm, quote)) {
+        state.SkipWithError("login failed");
+        return;
     }
-    wait_for([&] { return nm->is_connected(0) && quote->is_connected(0); }, 10);
-
-    login_NM_request_pkt1 login;
-    login.form = 1;
-    login.user = "bench";
-    const auto key = nm->ask<login_NM_response_pkt1>(login);
-    login_svr_request_pkt1 server_login;
-    server_login.conn_kind = 0x85;
-    server_login.user = "bench";
-    server_login.session_key = key ? key->session_key : 0;
-    const auto logged_in = quote->ask<login_svr_response_pkt1>(server_login);
     register_symbol_request_pkt2 reg;
     for (int i = 0; i < symbols; ++i) {
         char code[16];
@@ -66,7 +54,7 @@ void BM_push_burst(benchmark::State& state)
         reg.syms.push_back({1, code});
     }
     const auto registered = quote->ask<register_symbol_response_pkt2>(reg);
-    if (!logged_in || logged_in->result != 0 || !registered || registered->syms.size() != reg.syms.size()) {
+    if (!registered || registered->syms.size() != reg.syms.size()) {
         state.SkipWithError("login or registration failed");
         return;
     }
