@@ -28,15 +28,26 @@ qen::xtime local_time();
 qen::clock::wall_point on_last_trading_day(qen::clock::wall_point now, const qen::xtime& time);
 
 // A clock that runs with the system's from another starting point: the server's clock set
-// into a session for demonstrations, running on from there.
+// into a session for demonstrations, running on from there, `rate` times as fast as the wall's
+// (a long soak lives a trading day in minutes). The monotonic clock stays the system's, so the
+// pushes keep their pace and every timeout its length.
 class shifted_clock final : public qen::clock {
 public:
-    explicit shifted_clock(wall_point start) : m_offset(start - std::chrono::system_clock::now()) {}
-    wall_point wall() const override { return std::chrono::system_clock::now() + m_offset; }
+    explicit shifted_clock(wall_point start, unsigned rate = 1)
+        : m_start(start), m_origin(std::chrono::system_clock::now()), m_rate(rate)
+    {
+    }
+    wall_point wall() const override
+    {
+        const auto passed = std::chrono::system_clock::now() - m_origin;
+        return m_start + std::chrono::duration_cast<std::chrono::system_clock::duration>(passed * m_rate);
+    }
     mono_point mono() const override { return std::chrono::steady_clock::now(); }
 
 private:
-    std::chrono::system_clock::duration m_offset;
+    wall_point m_start;
+    std::chrono::system_clock::time_point m_origin;
+    unsigned m_rate;
 };
 
 }  // namespace quote_server

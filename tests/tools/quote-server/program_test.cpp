@@ -118,7 +118,8 @@ TEST(quote_server_program, serves_on_its_port_and_stops_on_either_signal)
 TEST(quote_server_program, refuses_unknown_arguments)
 {
     const std::vector<std::vector<std::string>> refused = {
-        {"--port", "not-a-port"}, {"--session-time", "25:00"}, {"--session-time", "1030"}, {"--session-time", "9:5"}};
+        {"--port", "not-a-port"}, {"--session-time", "25:00"}, {"--session-time", "1030"}, {"--session-time", "9:5"},
+        {"--clock-rate", "0"}, {"--clock-rate", "1001"}};
     for (const auto& args : refused) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         const child c = start_program(args);

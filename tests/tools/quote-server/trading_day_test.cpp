@@ -3,6 +3,7 @@
 // of the ticks and of the minutes served, through pushes, a reconnect and a restart.
 #include <cmath>
 #include <map>
+#include <thread>
 
 #include "server_harness.h"
 #include "tools/quote-server/local_clock.h"
@@ -259,6 +260,23 @@ TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)
         server->push_now();
     }
     EXPECT_TRUE(stays_silent(*client, memory_broadcast_pkt2::ID));
+}
+
+// A soak runs the server's clock faster than the wall's: from its start it moves `rate` times what
+// the system clock moved (at least; a slow machine only moves both further), and never backwards.
+TEST(shifted_clock, runs_rate_times_as_fast_as_the_wall_from_its_start)
+{
+    using namespace std::chrono;
+    const qen::clock::wall_point start = system_clock::now() - hours(24 * 30);
+    const auto before = system_clock::now();
+    const ::quote_server::shifted_clock clock(start, 50);
+    const qen::clock::wall_point first = clock.wall();
+    std::this_thread::sleep_for(milliseconds(20));
+    const qen::clock::wall_point second = clock.wall();
+    const auto after = system_clock::now();
+    EXPECT_GE(first, start);
+    EXPECT_LE(first - start, (after - before) * 50);
+    EXPECT_GE(second - first, milliseconds(20) * 50);
 }
 
 }  // namespace

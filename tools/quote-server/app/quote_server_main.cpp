@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/clock.h"
@@ -50,7 +51,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: quote-server [--host H] [--port P] [--data FOLDER] [--push-ms N] [--log FOLDER]"
-                 " [--seed S] [--scale full|small] [--symbols N] [--market2-stocks 0|1] [--session-time HH:MM]\n");
+                 " [--seed S] [--scale full|small] [--symbols N] [--market2-stocks 0|1] [--session-time HH:MM]"
+                 " [--clock-rate N]\n");
     return 2;
 }
 
@@ -80,6 +82,8 @@ int main(int argc, char** argv)
     options.data.histories_on_demand = true;
     options.data.minute_history_days = 20;
     std::unique_ptr<quote_server::shifted_clock> session_clock;
+    std::optional<qen::xtime> session_start;
+    unsigned long long clock_rate = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -105,10 +109,17 @@ int main(int argc, char** argv)
         else if (flag == "--market2-stocks" && read_number(value, 1, n))
             options.data.market2_stocks = n == 1;
         else if (qen::xtime at; flag == "--session-time" && read_time_of_day(value, at))
-            session_clock = std::make_unique<quote_server::shifted_clock>(
-                quote_server::on_last_trading_day(std::chrono::system_clock::now(), at));
+            session_start = at;
+        else if (flag == "--clock-rate" && read_number(value, 1000, n) && n > 0)
+            clock_rate = n;
         else
             return usage();
+    }
+    if (session_start || clock_rate != 1) {
+        const auto now = std::chrono::system_clock::now();
+        session_clock = std::make_unique<quote_server::shifted_clock>(
+            session_start ? quote_server::on_last_trading_day(now, *session_start) : now,
+            static_cast<unsigned>(clock_rate));
     }
 
     struct sigaction action {};
