@@ -79,6 +79,8 @@ int main(int argc, char** argv)
     // market is ready within seconds; the last 20 trading days of minutes, as a terminal keeps.
     options.data.histories_on_demand = true;
     options.data.minute_history_days = 20;
+    // Each stock's day history from its listing day, each index's from its base day.
+    options.data.histories_from_listing = true;
     std::unique_ptr<quote_server::shifted_clock> session_clock;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
