@@ -586,7 +586,14 @@ bool write_symbol_histories(server_module& module, const data_options& options, 
     bool written = true;
     for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
         written = write_period_history(*symbol, bars, days, model.ex_rights(key), type) && written;
-    written = write_ta_history(*symbol, key, options, bars, days) && written;
+    {
+        // The analysis history covers the recent days alone: its dozens of items a day over
+        // decades of every index would weigh more than all the day bars.
+        const size_t recent = std::min(days.size(), static_cast<size_t>(std::max(options.day_history_days, 1)));
+        const std::vector<bar_values> recent_bars(bars.end() - static_cast<long>(recent), bars.end());
+        const std::vector<qen::xdate> recent_days(days.end() - static_cast<long>(recent), days.end());
+        written = write_ta_history(*symbol, key, options, recent_bars, recent_days) && written;
+    }
     if (sessions_within_a_day(key.market) && !minute_days.empty())
         written = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && written;
     // The day file last: its presence tells a later start that the symbol's files are all there.
@@ -644,8 +651,10 @@ bool generate_market_data(const std::string& root, const data_options& options, 
             return write_symbol_histories(module, options, model, key);
         });
         ok = all_written && ok;
-        // The past days' minute files, which answer requests for those days' minutes.
-        if (sessions_within_a_day(market.id) && !minute_days.empty())
+        // The past days' minute files, which answer requests for those days' minutes; made on
+        // demand they come with a symbol's first request of such a day (each file is synced to
+        // disk as it is written: thousands of them would hold the first start for a minute).
+        if (sessions_within_a_day(market.id) && !minute_days.empty() && !options.histories_on_demand)
             module.convert_min_from_history(market.id, minute_days.front());
         const std::string sys = quote_fixture::market_folder(root + "/Sys", market.id);
         char name[32];

@@ -420,30 +420,39 @@ void market_model::walk_all() const
         const auto in = member_of.find(*symbol);
         if (in == member_of.end())
             return true;
+        // The member's reference closes, once for every index it is in.
+        std::vector<double> reference(bars.size(), 0);
+        size_t next_event = 0;
+        for (size_t d = 1; d < bars.size(); ++d) {
+            double close = bars[d - 1].close;
+            for (; next_event < traits->ex_days.size() && traits->ex_days[next_event] <= d; ++next_event)
+                if (traits->ex_days[next_event] == d)
+                    close = ex_day_reference(traits->ex_rights[next_event], close, traits->tick);
+            reference[d] = close;
+        }
         for (const auto& [at, shares] : in->second) {
             index_sums& sum = *sums[at];
             const size_t index_first = indexes[at].second->first;
+            // The member's bars from the index's first day on, and where they fall in its sums.
+            const size_t from = index_first > traits->first ? index_first - traits->first : 0;
+            if (from >= bars.size())
+                continue;
+            const size_t k0 = traits->first + from - index_first;
             std::lock_guard add(sum.mutex);
-            size_t next_event = 0;
-            for (size_t d = 0; d < bars.size(); ++d) {
-                const size_t day = traits->first + d;
-                if (day < index_first)
-                    continue;
-                const size_t k = day - index_first;
+            for (size_t d = from; d < bars.size(); ++d) {
+                const size_t k = k0 + d - from;
                 sum.volume[k] += bars[d].volume;
                 sum.amount[k] += bars[d].amount;
-                if (d == 0)
-                    continue;
-                double close = bars[d - 1].close;
-                while (next_event < traits->ex_days.size() && traits->ex_days[next_event] < d)
-                    ++next_event;
-                for (; next_event < traits->ex_days.size() && traits->ex_days[next_event] == d; ++next_event)
-                    close = ex_day_reference(traits->ex_rights[next_event], close, traits->tick);
-                sum.reference[k] += shares * close;
-                sum.prices[k].open += shares * bars[d].open;
-                sum.prices[k].high += shares * bars[d].high;
-                sum.prices[k].low += shares * bars[d].low;
-                sum.prices[k].close += shares * bars[d].close;
+            }
+            // Its first day has no day before: it moves the index from the next day on.
+            for (size_t d = std::max<size_t>(from, 1); d < bars.size(); ++d) {
+                const size_t k = k0 + d - from;
+                sum.reference[k] += shares * reference[d];
+                bar_values& p = sum.prices[k];
+                p.open += shares * bars[d].open;
+                p.high += shares * bars[d].high;
+                p.low += shares * bars[d].low;
+                p.close += shares * bars[d].close;
             }
         }
         return true;
