@@ -59,7 +59,7 @@ void quote_server::impl::ensure_histories(const symbol_info& symbol)
     std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
     if (!histories_pending(module, options.data, symbol))
         return;
-    if (!write_symbol_histories(module, options.data, *model, symbol, generated_day))
+    if (!write_symbol_histories(module, options.data, *model, symbol))
         log_error("cannot write the histories of %s", symbol.code.c_str());
 }
 

@@ -50,14 +50,14 @@ std::vector<company_sheet> stock_sheets(const quote_fixture::installation& inst,
     std::vector<company_sheet> sheets;
     if (universe) {
         for (const listed_security& security : universe->securities) {
-            const auto& bars = model.day_bars(symbol_info{security.market, security.code});
-            if (!company_behind(security) || bars.empty())
+            if (!company_behind(security) || !model.holds(symbol_info{security.market, security.code}))
                 continue;
+            const bar_values last = model.last_bar(symbol_info{security.market, security.code});
             const block_names blocks{block_name(*universe, security.industry),
                                      block_name(*universe, security.sub_industry),
                                      block_name(*universe, security.region)};
             // Its payouts are the ex-rights events its history shows.
-            sheets.push_back(company_sheet_of(seed, security, bars.back().close,
+            sheets.push_back(company_sheet_of(seed, security, last.close,
                                               model.ex_rights(symbol_info{security.market, security.code}), today, blocks));
         }
         return sheets;
@@ -75,8 +75,8 @@ generated_companies::generated_companies(const data_options& options, const qen:
 {
     const quote_fixture::installation inst = server_installation(options);
     const auto universe = universe_of(options);
-    const market_model model(options.seed, inst, options.day_history_days, today, universe.get());
-    for (company_sheet& sheet : stock_sheets(inst, universe.get(), model, options.seed,
+    const auto model = model_of(options, inst, today);
+    for (company_sheet& sheet : stock_sheets(inst, universe.get(), *model, options.seed,
                                              trading_days_before(today, options.day_history_days), today)) {
         auto key = std::make_pair(sheet.market, sheet.code);
         m_sheets.emplace(std::move(key), std::move(sheet));

@@ -2,8 +2,6 @@
 // notification and company-page texts are reference_data.cpp.
 #include "tools/quote-server/market_data_generator.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -34,6 +32,7 @@
 #include "tools/quote-server/long_ago_exports.h"
 #include "tools/quote-server/ex_rights.h"
 #include "tools/quote-server/market_model.h"
+#include "tools/quote-server/parallel_jobs.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/reference_data.h"
@@ -139,14 +138,15 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 9;
+constexpr int generator_version = 10;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
     return "v" + std::to_string(generator_version) + " " + std::to_string(o.seed) + " " + std::to_string(o.stock_symbols) + " " + std::to_string(o.futures_symbols) +
            " " + std::to_string(o.day_history_days) + " " + std::to_string(o.minute_history_days) + " " +
            std::to_string(today.get_date()) + (o.market2_stocks ? " m2" : "") +
-           (o.scale == market_scale::full ? " full" : "") + (o.histories_on_demand ? " od" : "") + "\n";
+           (o.scale == market_scale::full ? " full" : "") + (o.histories_on_demand ? " od" : "") +
+           (o.histories_from_listing ? " listed" : "") + "\n";
 }
 
 // The block index market: the stock market's hours and item lists, one section of the
@@ -232,12 +232,17 @@ std::shared_ptr<const security_universe> universe_of(const data_options& options
     return shared_universe(options.seed, trading_day_of(options));
 }
 
-std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol)
+std::unique_ptr<market_model> model_of(const data_options& options, const quote_fixture::installation& installation,
+                                       const qen::xdate& today)
 {
     const auto universe = universe_of(options);
-    return market_model(options.seed, server_installation(options), options.day_history_days, local_date(),
-                        universe.get())
-        .day_bars(symbol);
+    return std::make_unique<market_model>(options.seed, installation, options.day_history_days, today, universe.get(),
+                                          options.histories_from_listing);
+}
+
+std::vector<bar_values> day_walk(const data_options& options, const symbol_info& symbol)
+{
+    return model_of(options, server_installation(options), local_date())->day_bars(symbol);
 }
 
 double day_settlement(const bar_values& bar) { return bar.volume > 0 ? bar.amount / bar.volume : bar.close; }
@@ -481,36 +486,11 @@ bool write_static_memory(server_module& module, const quote_fixture::market_spec
         put_text(rs, row, 2, spec.code);
         put_text(rs, row, 3, spec.name);
         if (module.find_symbol(key) && model.holds(key))
-            put_number(rs, row, 106, model.day_bars(key).back().close);
+            put_number(rs, row, 106, model.last_bar(key).close);
         if (const auto company = company_of.find(spec.code); company != company_of.end())
             put_company_snapshot(rs, row, *company->second);
     }
     return q_market_data(found.get()).save_static_memory(rs) == 0;
-}
-
-// Runs `job(0)` to `job(count - 1)` on as many threads as the process may run on; true when
-// every job returned true.
-template <class Job>
-bool for_each_in_parallel(size_t count, Job job)
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
-    const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(cpus, 1)), std::max<size_t>(count, 1));
-    std::atomic<size_t> next{0};
-    std::atomic<bool> ok{true};
-    auto work = [&] {
-        for (size_t i = next++; i < count; i = next++)
-            if (!job(i))
-                ok = false;
-    };
-    std::vector<std::thread> threads;
-    for (size_t t = 1; t < workers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (auto& t : threads)
-        t.join();
-    return ok;
 }
 
 }  // namespace
@@ -594,19 +574,26 @@ bool on_demand(server_module& module, const symbol_info& key)
 }  // namespace
 
 bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
-                            const symbol_info& key, const qen::xdate& today)
+                            const symbol_info& key)
 {
     const auto symbol = module.find_symbol(key);
     if (!symbol)
         return true;
-    const std::vector<qen::xdate> days = trading_days_before(today, options.day_history_days);
-    const std::vector<qen::xdate> minute_days =
-        trading_days_before(today, std::min(options.minute_history_days, options.day_history_days));
-    const auto& bars = model.day_bars(key);
+    const std::vector<qen::xdate> days = model.history_days(key);
+    const size_t minute_count = std::min(static_cast<size_t>(std::max(options.minute_history_days, 0)), days.size());
+    const std::vector<qen::xdate> minute_days(days.end() - static_cast<long>(minute_count), days.end());
+    const bar_series bars = model.day_bars(key);
     bool written = true;
     for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
         written = write_period_history(*symbol, bars, days, model.ex_rights(key), type) && written;
-    written = write_ta_history(*symbol, key, options, bars, days) && written;
+    {
+        // The analysis history covers the recent days alone: its dozens of items a day over
+        // decades of every index would weigh more than all the day bars.
+        const size_t recent = std::min(days.size(), static_cast<size_t>(std::max(options.day_history_days, 1)));
+        const std::vector<bar_values> recent_bars(bars.end() - static_cast<long>(recent), bars.end());
+        const std::vector<qen::xdate> recent_days(days.end() - static_cast<long>(recent), days.end());
+        written = write_ta_history(*symbol, key, options, recent_bars, recent_days) && written;
+    }
     if (sessions_within_a_day(key.market) && !minute_days.empty())
         written = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && written;
     // The day file last: its presence tells a later start that the symbol's files are all there.
@@ -651,7 +638,8 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     const std::vector<qen::xdate> minute_days =
         trading_days_before(today, std::min(options.minute_history_days, options.day_history_days));
     const auto universe = universe_of(options);
-    const market_model model(options.seed, inst, options.day_history_days, today, universe.get());
+    const auto made = model_of(options, inst, today);
+    const market_model& model = *made;
     const std::vector<company_sheet> companies = stock_sheets(inst, universe.get(), model, options.seed, days, today);
     bool ok = true;
     for (const auto& market : inst.markets) {
@@ -660,18 +648,20 @@ bool generate_market_data(const std::string& root, const data_options& options, 
             const symbol_info key{market.id, market.symbols[i].code};
             if (options.histories_on_demand && on_demand(module, key))
                 return true;
-            return write_symbol_histories(module, options, model, key, today);
+            return write_symbol_histories(module, options, model, key);
         });
         ok = all_written && ok;
-        // The past days' minute files, which answer requests for those days' minutes.
-        if (sessions_within_a_day(market.id) && !minute_days.empty())
+        // The past days' minute files, which answer requests for those days' minutes; made on
+        // demand they come with a symbol's first request of such a day (each file is synced to
+        // disk as it is written: thousands of them would hold the first start for a minute).
+        if (sessions_within_a_day(market.id) && !minute_days.empty() && !options.histories_on_demand)
             module.convert_min_from_history(market.id, minute_days.front());
         const std::string sys = quote_fixture::market_folder(root + "/Sys", market.id);
         char name[32];
         std::snprintf(name, sizeof name, "/ShrStru_%02X.rs", market.id);
         // The shares hold from the first day of the history on, so that every day has them.
-        ok = write_share_structure(module, market, options.seed, universe.get(), days.empty() ? today : days.front(),
-                                   sys + name) &&
+        ok = write_share_structure(module, market, options.seed, universe.get(),
+                                   model.calendar().empty() ? today : model.calendar().front(), sys + name) &&
              ok;
         ok = write_static_memory(module, market, model, companies) && ok;
         // Each stock market's own ex-rights file (the small market's stocks are all on market 1).
@@ -681,6 +671,7 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     }
     ok = write_reference_data(root, module, inst, options, today) && ok;
     ok = write_long_ago_exports(root, module, inst, options.seed) && ok;
+    ok = model.save_last_bars(server_files::last_bars(root)) && ok;
     return ok && qen::replace_file(server_files::stamp(root), stamp_text(options, today));
 }
 

@@ -48,7 +48,15 @@ struct data_options {
     // On: the stocks' history files are not written at start but the first time a request
     // needs them (write_symbol_histories), so that a full market starts in seconds.
     bool histories_on_demand = false;
+    // The full market: on, a listed security's day history begins on its listing day (an
+    // index's on its base day) and day_history_days is only the futures'; off, every history
+    // has day_history_days, which keeps the tests' full markets short.
+    bool histories_from_listing = false;
 };
+
+// The market model of the options for the trading day `today` (market_model.h).
+std::unique_ptr<market_model> model_of(const data_options& options, const quote_fixture::installation& installation,
+                                       const qen::xdate& today);
 
 // The universe the full scale lists; null for the small market.
 std::shared_ptr<const security_universe> universe_of(const data_options& options);
@@ -70,6 +78,8 @@ struct server_files {
     static std::string user_files(const std::string& root) { return folder(root) + "/Users"; }
     static std::string sessions(const std::string& root) { return folder(root) + "/Sessions.txt"; }
     static std::string stamp(const std::string& root) { return folder(root) + "/generated"; }
+    // Every symbol's newest day bar, which a later start reads instead of walking every history.
+    static std::string last_bars(const std::string& root) { return folder(root) + "/LastBars.bin"; }
 };
 
 // Writes the whole tree under root for the trading day `today` (history ends the trading
@@ -77,9 +87,10 @@ struct server_files {
 bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today);
 
 // Writes one symbol's day, week, month, analysis and minute history files (the same bytes the
-// whole tree's generation writes). False when a file cannot be written.
+// whole tree's generation writes), its whole history as the model has it. False when a file
+// cannot be written.
 bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
-                            const symbol_info& symbol, const qen::xdate& today);
+                            const symbol_info& symbol);
 // True when the symbol's histories are written only on demand and its day file is not there yet.
 bool histories_pending(server_module& module, const data_options& options, const symbol_info& symbol);
 

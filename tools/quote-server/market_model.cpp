@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <set>
 
+#include "base/replace_file.h"
 #include "quote/module/q_symbol.h"
 #include "tools/quote-server/ex_rights.h"
 #include "tools/quote-server/exchange_calendar.h"
+#include "tools/quote-server/parallel_jobs.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/universe/security_universe.h"
@@ -22,6 +27,16 @@ namespace {
 constexpr double market_day_sd = 0.011;
 // How much of a day's moves come at the open.
 constexpr double opening_share = 0.3;
+// Over decades a plain walk would wander off to a few ticks or to thousands: each day pulls a
+// stock a little towards its own level, which grows with the company and drops with its
+// ex-rights events as its price does.
+constexpr double pull_per_day = 0.003;
+constexpr double level_growth_per_day = 0.0002;
+constexpr double level_day_sd = 0.006;
+constexpr double lowest_level = 1.5;
+// The bars made for callers that the model keeps (some 30 MB): every bar of the small market,
+// a few hundred long histories of the full one.
+constexpr size_t kept_bars_budget = 600000;
 
 // The indexes the program shows by name, at levels of the order of the real ones, and which of
 // the stock market's stocks each counts: the loopback market has one stock market, whose stocks
@@ -149,25 +164,58 @@ double day_course::at(int position, double fraction) const
     return from + (minutes[static_cast<size_t>(position)] - from) * std::clamp(fraction, 0.0, 1.0);
 }
 
+namespace {
+
+// The calendar the histories walk: the last `days` trading days before today, or with listings
+// from the earliest listing on.
+std::vector<qen::xdate> history_calendar(const qen::xdate& today, size_t days, const security_universe* listings)
+{
+    std::vector<qen::xdate> recent = trading_days_before(today, static_cast<int>(days));
+    if (!listings || recent.empty())
+        return recent;
+    qen::xdate earliest = recent.front();
+    const qen::xdate calendar_start(kCalendarFirstYear, 1, 1);
+    for (const listed_security& s : listings->securities)
+        if (!s.listed.isempty())
+            earliest = std::min(earliest, std::max(s.listed, calendar_start));
+    return trading_days_between(earliest, recent.back());
+}
+
+}  // namespace
+
 market_model::market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days,
-                           const qen::xdate& today, const security_universe* universe)
+                           const qen::xdate& today, const security_universe* universe, bool from_listing)
     : m_seed(seed),
       m_days(static_cast<size_t>(std::max(history_days, 1))),
-      m_dates(trading_days_before(today, static_cast<int>(m_days)))
+      m_calendar(history_calendar(today, m_days, from_listing ? universe : nullptr))
 {
     const auto members = universe ? std::map<symbol_info, std::vector<std::string>>() : member_codes(installation, seed);
     const std::vector<std::string> codes = universe ? std::vector<std::string>() : stock_codes(installation);
     const std::set<std::string> stocks(codes.begin(), codes.end());
-    for (const auto& market : installation.markets)
+    const size_t recent_first = m_calendar.size() - std::min(m_days, m_calendar.size());
+    for (const auto& market : installation.markets) {
+        // The market's common moves, drawn in calendar order.
+        auto& common = m_common[market.id];
+        seeded_random moves(m_seed, "market days" + std::to_string(market.id));
+        common.reserve(m_calendar.size());
+        for (size_t d = 0; d < m_calendar.size(); ++d)
+            common.push_back(moves.centred(market_day_sd));
         for (const auto& s : market.symbols) {
             symbol_traits traits;
             traits.name = s.name;
             traits.index = q_symbol::is_index_section(s.secid);
             traits.tick = price_tick(digits_of(market, s));
             traits.limit = daily_limit(s.code, s.name);
+            traits.first = recent_first;
             const symbol_info key{market.id, s.code};
-            if (const listed_security* listed = universe ? universe->find(key) : nullptr)
+            if (const listed_security* listed = universe ? universe->find(key) : nullptr) {
                 traits.limit = listed->limit > 0 ? listed->limit : traits.limit;
+                if (from_listing && !listed->listed.isempty()) {
+                    traits.listing = listed;
+                    const auto at = std::lower_bound(m_calendar.begin(), m_calendar.end(), listed->listed);
+                    traits.first = std::min(static_cast<size_t>(at - m_calendar.begin()), m_calendar.size() - 1);
+                }
+            }
             if (const universe_index* index = universe ? universe->index_of(key) : nullptr) {
                 traits.level = index->level;
                 for (const auto& m : index->members)
@@ -191,9 +239,12 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
             if (const listed_security* listed = universe ? universe->find(key) : nullptr)
                 take_ex_rights(*listed, traits);
             else if (!universe && market.id == block_member_market && stocks.count(s.code))
-                take_ex_rights(demo_listing(m_seed, key.market, key.code, plain_of(key, traits).start, m_dates.front()), traits);
+                take_ex_rights(demo_listing(m_seed, key.market, key.code, plain_of(key, traits).start,
+                                            m_calendar[traits.first]),
+                               traits);
             m_symbols.emplace(key, std::move(traits));
         }
+    }
     // Members the installation does not hold cannot be walked.
     for (auto& [symbol, traits] : m_symbols)
         std::erase_if(traits.members, [this](const index_member& m) { return !holds(m.symbol); });
@@ -201,15 +252,16 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
 
 void market_model::take_ex_rights(const listed_security& listing, symbol_traits& traits) const
 {
+    const auto first = m_calendar.begin() + static_cast<long>(traits.first);
     for (const ex_rights_event& event : ex_rights_events(m_seed, listing)) {
         // An event on the first day has no day before it to drop from.
-        const auto at = std::lower_bound(m_dates.begin(), m_dates.end(), event.day);
-        if (at == m_dates.end())
+        const auto at = std::lower_bound(first, m_calendar.end(), event.day);
+        if (at == m_calendar.end())
             break;
-        if (at == m_dates.begin() || *at != event.day)
+        if (at == first || *at != event.day)
             continue;
         traits.ex_rights.push_back(event);
-        traits.ex_days.push_back(static_cast<size_t>(at - m_dates.begin()));
+        traits.ex_days.push_back(static_cast<size_t>(at - first));
     }
 }
 
@@ -220,7 +272,7 @@ const std::vector<ex_rights_event>& market_model::ex_rights(const symbol_info& s
 
 double market_model::reference_close(const symbol_info& symbol, size_t day) const
 {
-    const auto& bars = day_bars(symbol);
+    const bar_series bars = day_bars(symbol);
     if (day >= bars.size())
         return 0;
     if (day == 0)
@@ -265,6 +317,9 @@ market_model::plain_traits market_model::plain_of(const symbol_info& symbol, con
     plain_traits plain;
     // An index without members walks on its own from its level.
     plain.start = traits.index ? last_level(m_seed, symbol) : on_tick(random.between(4, 60), traits.tick);
+    // A history from the listing day starts at the price it listed at.
+    if (traits.listing && traits.listing->issue_price > 0)
+        plain.start = std::max(traits.tick, on_tick(traits.listing->issue_price, traits.tick));
     plain.beta = random.between(0.7, 1.3);
     // Growth-board stocks swing more, names under special treatment less.
     plain.noise = random.between(0.012, 0.024) * std::clamp(traits.limit * 10, 0.6, 1.5);
@@ -282,18 +337,25 @@ std::vector<bar_values> market_model::plain_bars(const symbol_info& symbol, cons
 {
     const plain_traits plain = plain_of(symbol, traits);
     seeded_random random(m_seed, "days" + std::to_string(symbol.market) + symbol.code);
-    seeded_random market(m_seed, "market days" + std::to_string(symbol.market));
+    seeded_random drift(m_seed, "level days" + std::to_string(symbol.market) + symbol.code);
+    const std::vector<double>& market = m_common.at(symbol.market);
+    const size_t days = m_calendar.size() - traits.first;
     std::vector<bar_values> bars;
-    bars.reserve(m_days);
+    bars.reserve(days);
     double close = plain.start;
+    double level = plain.start;
     size_t next_event = 0;
-    for (size_t i = 0; i < m_days; ++i) {
-        if (next_event < traits.ex_days.size() && traits.ex_days[next_event] == i)
+    for (size_t i = 0; i < days; ++i) {
+        while (next_event < traits.ex_days.size() && traits.ex_days[next_event] == i) {
+            level = std::max(lowest_level, price_after(traits.ex_rights[next_event], level));
             close = ex_day_reference(traits.ex_rights[next_event++], close, traits.tick);
+        }
+        const double pull = pull_per_day * 2 * (level - close) / (level + close);
+        level = std::max(lowest_level, level * (1 + level_growth_per_day + drift.centred(level_day_sd)));
         const price_band band = day_band(close, traits.limit, traits.tick);
-        const double common = plain.beta * market.centred(market_day_sd);
+        const double common = plain.beta * market[traits.first + i];
         const double gap = common * opening_share + random.centred(plain.noise * opening_share);
-        const double move = common + random.centred(plain.noise);
+        const double move = common + pull + random.centred(plain.noise);
         bar_values bar;
         bar.open = band.clamp(on_tick(close * (1 + gap), traits.tick));
         bar.close = band.clamp(on_tick(close * (1 + move), traits.tick));
@@ -310,87 +372,263 @@ std::vector<bar_values> market_model::plain_bars(const symbol_info& symbol, cons
     return bars;
 }
 
-std::vector<bar_values> market_model::index_bars(const symbol_info& symbol, const symbol_traits& traits) const
+std::vector<bar_values> market_model::own_bars(const symbol_info& symbol, const symbol_traits& traits) const
 {
-    std::vector<const std::vector<bar_values>*> member_bars;
-    for (const auto& m : traits.members)
-        member_bars.push_back(&day_bars(m.symbol));
-    auto sum = [&](size_t day, double bar_values::*field) {
-        return weighted(traits.members, [&](size_t i) { return (*member_bars[i])[day].*field; });
-    };
-    // Each day the index moves as its members' weighted value moves from their reference
-    // closes, so that a member's ex-rights drop does not pull the index down; over days without
-    // such a drop the index is their weighted value itself.
-    // The members' weighted reference closes, day by day: their closes, ex-days brought down.
-    std::vector<double> reference(m_days, 0);
-    for (size_t i = 0; i < traits.members.size(); ++i) {
-        const auto& bars = *member_bars[i];
-        const symbol_traits& member = traits_of(traits.members[i].symbol);
-        size_t next_event = 0;
-        for (size_t d = 1; d < m_days; ++d) {
-            double close = bars[d - 1].close;
-            while (next_event < member.ex_days.size() && member.ex_days[next_event] == d)
-                close = ex_day_reference(member.ex_rights[next_event++], close, member.tick);
-            reference[d] += traits.members[i].shares * close;
-        }
-    }
-    std::vector<bar_values> raw(m_days);
-    double level = sum(0, &bar_values::open);
-    for (size_t d = 0; d < m_days; ++d) {
-        const double base = d == 0 ? level : reference[d];
-        const double factor = level / base;
-        raw[d].open = sum(d, &bar_values::open) * factor;
-        raw[d].close = sum(d, &bar_values::close) * factor;
-        raw[d].high = sum(d, &bar_values::high) * factor;
-        raw[d].low = sum(d, &bar_values::low) * factor;
-        level = raw[d].close;
-    }
-    // The level of the last day sets the scale of the members' weighted value; a mean of
-    // members is their weighted value over the weights.
-    const double level_now = traits.level > 0 ? traits.level : last_level(m_seed, symbol);
-    const double scale = traits.mean_of_members ? 1 / weighted(traits.members, [](size_t) { return 1.0; })
-                                                : level_now / raw.back().close;
-    std::vector<bar_values> bars(m_days);
-    for (size_t d = 0; d < m_days; ++d) {
-        bar_values& bar = bars[d];
-        bar.open = on_tick(raw[d].open * scale, traits.tick);
-        bar.close = on_tick(raw[d].close * scale, traits.tick);
-        // The members do not all reach their highs and lows at once: half way there.
-        const double high = raw[d].high * scale, low = raw[d].low * scale;
-        bar.high = on_tick(std::max(bar.open, bar.close) + (high - std::max(bar.open, bar.close)) / 2, traits.tick);
-        bar.low = on_tick(std::min(bar.open, bar.close) - (std::min(bar.open, bar.close) - low) / 2, traits.tick);
-        for (const auto* member : member_bars) {
-            bar.volume += (*member)[d].volume;
-            bar.amount += (*member)[d].amount;
-        }
-    }
-    return bars;
+    return traits.futures && traits.futures->what == futures_role::kind::contract
+               ? futures_contract_bars(m_seed, *traits.futures, m_calendar.size() - traits.first)
+               : plain_bars(symbol, traits);
 }
 
-const std::vector<bar_values>& market_model::day_bars(const symbol_info& symbol) const
+void market_model::walk_all() const
 {
-    static const std::vector<bar_values> none;
+    std::lock_guard guard(m_mutex);
+    if (m_walked)
+        return;
+    // What each index sums of its members, day by day from its own first day: the weighted
+    // reference closes and prices of the members that traded the day before too (a member's
+    // first day and its ex-rights drops move no index), and what they all traded.
+    struct index_sums {
+        std::mutex mutex;
+        std::vector<double> reference;
+        std::vector<bar_values> prices;
+        std::vector<double> volume, amount;
+    };
+    std::vector<std::pair<const symbol_info*, const symbol_traits*>> indexes, own;
+    std::vector<std::unique_ptr<index_sums>> sums;
+    std::map<symbol_info, std::vector<std::pair<size_t, double>>> member_of;
+    for (const auto& [symbol, traits] : m_symbols) {
+        if (!traits.members.empty()) {
+            const size_t days = m_calendar.size() - traits.first;
+            auto made = std::make_unique<index_sums>();
+            made->reference.assign(days, 0);
+            made->prices.assign(days, bar_values{});
+            made->volume.assign(days, 0);
+            made->amount.assign(days, 0);
+            for (const auto& m : traits.members)
+                member_of[m.symbol].emplace_back(indexes.size(), m.shares);
+            indexes.emplace_back(&symbol, &traits);
+            sums.push_back(std::move(made));
+        } else if (!holds(traits.follows)) {
+            own.emplace_back(&symbol, &traits);
+        }
+    }
+    std::vector<bar_values> last(own.size());
+    for_each_in_parallel(own.size(), [&](size_t i) {
+        const auto [symbol, traits] = own[i];
+        const std::vector<bar_values> bars = own_bars(*symbol, *traits);
+        last[i] = bars.empty() ? bar_values{} : bars.back();
+        const auto in = member_of.find(*symbol);
+        if (in == member_of.end())
+            return true;
+        // The member's reference closes, once for every index it is in.
+        std::vector<double> reference(bars.size(), 0);
+        size_t next_event = 0;
+        for (size_t d = 1; d < bars.size(); ++d) {
+            double close = bars[d - 1].close;
+            for (; next_event < traits->ex_days.size() && traits->ex_days[next_event] <= d; ++next_event)
+                if (traits->ex_days[next_event] == d)
+                    close = ex_day_reference(traits->ex_rights[next_event], close, traits->tick);
+            reference[d] = close;
+        }
+        for (const auto& [at, shares] : in->second) {
+            index_sums& sum = *sums[at];
+            const size_t index_first = indexes[at].second->first;
+            // The member's bars from the index's first day on, and where they fall in its sums.
+            const size_t from = index_first > traits->first ? index_first - traits->first : 0;
+            if (from >= bars.size())
+                continue;
+            const size_t k0 = traits->first + from - index_first;
+            std::lock_guard add(sum.mutex);
+            for (size_t d = from; d < bars.size(); ++d) {
+                const size_t k = k0 + d - from;
+                sum.volume[k] += bars[d].volume;
+                sum.amount[k] += bars[d].amount;
+            }
+            // Its first day has no day before: it moves the index from the next day on.
+            for (size_t d = std::max<size_t>(from, 1); d < bars.size(); ++d) {
+                const size_t k = k0 + d - from;
+                sum.reference[k] += shares * reference[d];
+                bar_values& p = sum.prices[k];
+                p.open += shares * bars[d].open;
+                p.high += shares * bars[d].high;
+                p.low += shares * bars[d].low;
+                p.close += shares * bars[d].close;
+            }
+        }
+        return true;
+    });
+    for (size_t i = 0; i < own.size(); ++i)
+        m_last[*own[i].first] = last[i];
+    for (size_t at = 0; at < indexes.size(); ++at) {
+        const symbol_info* symbol = indexes[at].first;
+        const symbol_traits* traits = indexes[at].second;
+        const index_sums& sum = *sums[at];
+        const std::vector<double>& market = m_common.at(symbol->market);
+        // Each day the index moves as its members' weighted value moves from their reference
+        // closes; on a day none of them traded the day before, with its market.
+        std::vector<bar_values> raw(sum.reference.size());
+        double level = 1;
+        for (size_t k = 0; k < raw.size(); ++k) {
+            if (sum.reference[k] > 0) {
+                const double factor = level / sum.reference[k];
+                raw[k].open = sum.prices[k].open * factor;
+                raw[k].close = sum.prices[k].close * factor;
+                raw[k].high = sum.prices[k].high * factor;
+                raw[k].low = sum.prices[k].low * factor;
+            } else {
+                const double common = market[traits->first + k];
+                raw[k].open = level * (1 + common * opening_share);
+                raw[k].close = level * (1 + common);
+                raw[k].high = std::max(raw[k].open, raw[k].close) * (1 + std::abs(common) / 2);
+                raw[k].low = std::min(raw[k].open, raw[k].close) * (1 - std::abs(common) / 2);
+            }
+            level = raw[k].close;
+        }
+        // The last day's level sets the scale: a named index near its real order, a mean of
+        // members (a futures product's index) the members' weighted mean.
+        double level_now = traits->level > 0 ? traits->level : last_level(m_seed, *symbol);
+        if (traits->mean_of_members)
+            level_now = weighted(traits->members, [&](size_t i) { return m_last[traits->members[i].symbol].close; }) /
+                        weighted(traits->members, [](size_t) { return 1.0; });
+        const double scale = raw.empty() || raw.back().close <= 0 ? 1 : level_now / raw.back().close;
+        auto bars = std::make_shared<std::vector<bar_values>>(raw.size());
+        for (size_t k = 0; k < raw.size(); ++k) {
+            bar_values& bar = (*bars)[k];
+            bar.open = on_tick(raw[k].open * scale, traits->tick);
+            bar.close = on_tick(raw[k].close * scale, traits->tick);
+            // The members do not all reach their highs and lows at once: half way there.
+            const double high = raw[k].high * scale, low = raw[k].low * scale;
+            bar.high = on_tick(std::max(bar.open, bar.close) + (high - std::max(bar.open, bar.close)) / 2, traits->tick);
+            bar.low = on_tick(std::min(bar.open, bar.close) - (std::min(bar.open, bar.close) - low) / 2, traits->tick);
+            bar.volume = sum.volume[k];
+            bar.amount = sum.amount[k];
+        }
+        m_last[*symbol] = bars->empty() ? bar_values{} : bars->back();
+        m_bars[*symbol] = std::move(bars);
+    }
+    for (const auto& [symbol, traits] : m_symbols)
+        if (holds(traits.follows))
+            m_last[symbol] = m_last[traits.follows];
+    m_walked = true;
+}
+
+bar_series market_model::day_bars(const symbol_info& symbol) const
+{
     const auto known = m_symbols.find(symbol);
     if (known == m_symbols.end())
-        return none;
-    std::lock_guard guard(m_mutex);
-    if (const auto made = m_bars.find(symbol); made != m_bars.end())
-        return made->second;
+        return {};
     const symbol_traits& traits = known->second;
     if (holds(traits.follows))
         return day_bars(traits.follows);
-    auto bars = !traits.members.empty()                             ? index_bars(symbol, traits)
-                : traits.futures && traits.futures->what == futures_role::kind::contract
-                    ? futures_contract_bars(m_seed, *traits.futures, m_days)
-                    : plain_bars(symbol, traits);
-    return m_bars.emplace(symbol, std::move(bars)).first->second;
+    {
+        std::lock_guard guard(m_mutex);
+        if (const auto made = m_bars.find(symbol); made != m_bars.end())
+            return bar_series(made->second);
+        if (!traits.members.empty()) {
+            walk_all();
+            return bar_series(m_bars.at(symbol));
+        }
+    }
+    auto bars = std::make_shared<const std::vector<bar_values>>(own_bars(symbol, traits));
+    std::lock_guard guard(m_mutex);
+    if (m_kept_bars + bars->size() <= kept_bars_budget && m_bars.emplace(symbol, bars).second)
+        m_kept_bars += bars->size();
+    return bar_series(bars);
+}
+
+bar_values market_model::last_bar(const symbol_info& symbol) const
+{
+    if (!holds(symbol))
+        return {};
+    std::lock_guard guard(m_mutex);
+    if (const auto known = m_last.find(symbol); known != m_last.end())
+        return known->second;
+    walk_all();
+    return m_last[symbol];
+}
+
+std::vector<qen::xdate> market_model::history_days(const symbol_info& symbol) const
+{
+    if (!holds(symbol))
+        return {};
+    return {m_calendar.begin() + static_cast<long>(traits_of(symbol).first), m_calendar.end()};
+}
+
+std::optional<size_t> market_model::position_of(const symbol_info& symbol, const qen::xdate& day) const
+{
+    if (!holds(symbol))
+        return std::nullopt;
+    const auto first = m_calendar.begin() + static_cast<long>(traits_of(symbol).first);
+    const auto at = std::lower_bound(first, m_calendar.end(), day);
+    if (at == m_calendar.end() || *at != day)
+        return std::nullopt;
+    return static_cast<size_t>(at - first);
+}
+
+namespace {
+
+constexpr uint32_t last_bars_magic = 0x51454C42;
+
+}  // namespace
+
+bool market_model::save_last_bars(const std::string& path) const
+{
+    std::string bytes;
+    auto put = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
+    const uint32_t count = static_cast<uint32_t>(m_symbols.size());
+    put(&last_bars_magic, 4);
+    put(&count, 4);
+    for (const auto& [symbol, traits] : m_symbols) {
+        const bar_values bar = last_bar(symbol);
+        const uint8_t length = static_cast<uint8_t>(std::min<size_t>(symbol.code.size(), 255));
+        put(&symbol.market, 1);
+        put(&length, 1);
+        put(symbol.code.data(), length);
+        for (const double value : {bar.open, bar.high, bar.low, bar.close, bar.volume, bar.amount})
+            put(&value, 8);
+    }
+    return qen::replace_file(path, bytes);
+}
+
+bool market_model::load_last_bars(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    auto take = [&](void* out, size_t size) {
+        if (bytes.size() - at < size)
+            return false;
+        std::memcpy(out, bytes.data() + at, size);
+        at += size;
+        return true;
+    };
+    uint32_t magic = 0, count = 0;
+    if (!take(&magic, 4) || magic != last_bars_magic || !take(&count, 4) || count != m_symbols.size())
+        return false;
+    std::map<symbol_info, bar_values> read;
+    for (uint32_t i = 0; i < count; ++i) {
+        symbol_info symbol;
+        uint8_t length = 0;
+        if (!take(&symbol.market, 1) || !take(&length, 1))
+            return false;
+        symbol.code.resize(length);
+        double values[6];
+        if (!take(symbol.code.data(), length) || !take(values, sizeof values) || !holds(symbol))
+            return false;
+        read[symbol] = {values[0], values[1], values[2], values[3], values[4], values[5]};
+    }
+    if (at != bytes.size() || read.size() != m_symbols.size())
+        return false;
+    std::lock_guard guard(m_mutex);
+    m_last = std::move(read);
+    return true;
 }
 
 day_course market_model::plain_course(const symbol_info& symbol, const symbol_traits& traits, const qen::xdate& today,
                                       int minutes) const
 {
     const plain_traits plain = plain_of(symbol, traits);
-    const double previous = day_bars(symbol).back().close;
+    const double previous = last_bar(symbol).close;
     const price_band band = day_band(previous, traits.limit, traits.tick);
     seeded_random random(m_seed, "course" + std::to_string(symbol.market) + symbol.code + today.tostr());
     const std::string product = traits.futures ? " " + traits.futures->product->code : std::string();
@@ -418,7 +656,7 @@ day_course market_model::index_course(const symbol_traits& traits, const bar_val
         member_courses.push_back(course(m.symbol, today, minutes));
     // The index moves as the members' weighted value moves from their last closes.
     const double previous =
-        weighted(traits.members, [&](size_t i) { return day_bars(traits.members[i].symbol).back().close; });
+        weighted(traits.members, [&](size_t i) { return last_bar(traits.members[i].symbol).close; });
     const double scale = last.close / previous;
     day_course course;
     course.open = scale * weighted(traits.members, [&](size_t i) { return member_courses[i]->open; });
@@ -445,7 +683,7 @@ std::shared_ptr<const day_course> market_model::course(const symbol_info& symbol
         made.minutes = minutes;
         made.course = std::make_shared<day_course>(
             traits.members.empty() ? plain_course(symbol, traits, today, minutes)
-                                   : index_course(traits, day_bars(symbol).back(), today, minutes));
+                                   : index_course(traits, last_bar(symbol), today, minutes));
     }
     return made.course;
 }

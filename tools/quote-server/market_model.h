@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,19 +40,55 @@ struct day_course {
     double at(int position, double fraction) const;
 };
 
+// A symbol's day bars, oldest first. A long history is made again for each caller rather than
+// kept: the full market's thousands of stocks over decades would not fit in memory at once.
+class bar_series {
+public:
+    bar_series() : m_bars(std::make_shared<const std::vector<bar_values>>()) {}
+    explicit bar_series(std::shared_ptr<const std::vector<bar_values>> bars) : m_bars(std::move(bars)) {}
+    operator const std::vector<bar_values>&() const { return *m_bars; }
+    const std::vector<bar_values>& all() const { return *m_bars; }
+    size_t size() const { return m_bars->size(); }
+    bool empty() const { return m_bars->empty(); }
+    const bar_values& operator[](size_t i) const { return (*m_bars)[i]; }
+    const bar_values& front() const { return m_bars->front(); }
+    const bar_values& back() const { return m_bars->back(); }
+    auto begin() const { return m_bars->begin(); }
+    auto end() const { return m_bars->end(); }
+
+private:
+    std::shared_ptr<const std::vector<bar_values>> m_bars;
+};
+
 class market_model {
 public:
     // `history_days` trading days of history end the trading day before `today` (at least one
     // is made). With a universe, its indexes and block indexes take their members, weights and
-    // levels from it and its securities their daily limits.
+    // levels from it and its securities their daily limits; with `from_listing` too, a listed
+    // security's history begins on its listing day instead (an index's on its base day), and
+    // `history_days` is the length of the others' (futures).
     market_model(uint64_t seed, const quote_fixture::installation& installation, int history_days,
-                 const qen::xdate& today, const security_universe* universe = nullptr);
+                 const qen::xdate& today, const security_universe* universe = nullptr, bool from_listing = false);
     market_model(const market_model&) = delete;
     market_model& operator=(const market_model&) = delete;
 
     bool holds(const symbol_info& symbol) const { return m_symbols.count(symbol) != 0; }
     // The symbol's day bars, oldest first; empty for a symbol the installation does not hold.
-    const std::vector<bar_values>& day_bars(const symbol_info& symbol) const;
+    bar_series day_bars(const symbol_info& symbol) const;
+    // The trading days of the symbol's bars, oldest first.
+    std::vector<qen::xdate> history_days(const symbol_info& symbol) const;
+    // The place of `day` among the symbol's bars; none when it is not one of them.
+    std::optional<size_t> position_of(const symbol_info& symbol, const qen::xdate& day) const;
+    // The symbol's newest bar (zeros for a symbol the model does not hold): what today counts
+    // from. The first call walks every history once, unless load_last_bars found them.
+    bar_values last_bar(const symbol_info& symbol) const;
+    // Every trading day of any symbol's history, oldest first.
+    const std::vector<qen::xdate>& calendar() const { return m_calendar; }
+    // The newest bar of every symbol, in a file beside the histories, so that a later start
+    // over the same tree need not walk every history again. False when it cannot be written
+    // or read (a file of another market or of another layout is not read).
+    bool save_last_bars(const std::string& path) const;
+    bool load_last_bars(const std::string& path);
     // Every bar of a day keeps within this share of the day before's close (an index: none).
     double limit(const symbol_info& symbol) const;
     double tick(const symbol_info& symbol) const;
@@ -85,6 +122,8 @@ private:
         bool mean_of_members = false;
         std::vector<ex_rights_event> ex_rights;
         std::vector<size_t> ex_days;  // the bar of each event
+        size_t first = 0;             // the calendar's day of the first bar
+        const listed_security* listing = nullptr;
     };
     // What a plain symbol draws once: where it starts, how it follows its market, how much
     // it moves on its own, how much it trades.
@@ -92,8 +131,12 @@ private:
         double start = 0, beta = 1, noise = 0.02, volume = 0;
     };
     plain_traits plain_of(const symbol_info& symbol, const symbol_traits& traits) const;
+    // A symbol without members, made from the seed alone.
+    std::vector<bar_values> own_bars(const symbol_info& symbol, const symbol_traits& traits) const;
     std::vector<bar_values> plain_bars(const symbol_info& symbol, const symbol_traits& traits) const;
-    std::vector<bar_values> index_bars(const symbol_info& symbol, const symbol_traits& traits) const;
+    // Walks every symbol without members once: their last bars, and the indexes' bars from
+    // their members' (made then, as no index is a member of another).
+    void walk_all() const;
     day_course plain_course(const symbol_info& symbol, const symbol_traits& traits, const qen::xdate& today,
                             int minutes) const;
     day_course index_course(const symbol_traits& traits, const bar_values& last, const qen::xdate& today,
@@ -103,10 +146,17 @@ private:
 
     const uint64_t m_seed;
     const size_t m_days;
-    const std::vector<qen::xdate> m_dates;
+    std::vector<qen::xdate> m_calendar;
+    // Each market's common move of every calendar day, drawn once.
+    std::map<uint8_t, std::vector<double>> m_common;
     std::map<symbol_info, symbol_traits> m_symbols;
     mutable std::recursive_mutex m_mutex;  // an index's bars and course are made of its members'
-    mutable std::map<symbol_info, std::vector<bar_values>> m_bars;
+    // Bars kept for the next caller while they fit (the small market's all do); an index's
+    // always, made by walk_all.
+    mutable std::map<symbol_info, std::shared_ptr<const std::vector<bar_values>>> m_bars;
+    mutable size_t m_kept_bars = 0;
+    mutable bool m_walked = false;
+    mutable std::map<symbol_info, bar_values> m_last;
     struct dated_course {
         qen::xdate day;
         int minutes = 0;

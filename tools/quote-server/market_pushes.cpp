@@ -84,8 +84,7 @@ std::shared_ptr<const day_trades> market_pushes::trades_of(const symbol_info& sy
     auto& made = m_trades[symbol];
     if (made)
         return made;
-    const auto& bars = m_model.day_bars(symbol);
-    const bar_values last = bars.empty() ? bar_values{} : bars.back();
+    const bar_values last = m_model.last_bar(symbol);
     const int minutes = found.get_total_min_count();
     trade_terms terms;
     terms.tick = m_model.tick(symbol);
@@ -99,8 +98,7 @@ std::shared_ptr<const day_trades> market_pushes::trades_of(const symbol_info& sy
 market_pushes::walk market_pushes::make_walk(const symbol_info& symbol, q_symbol& found)
 {
     walk w;
-    const auto& bars = m_model.day_bars(symbol);
-    const bar_values last = bars.empty() ? bar_values{} : bars.back();
+    const bar_values last = m_model.last_bar(symbol);
     const int minutes = found.get_total_min_count();
     w.prev_close = last.close;
     w.prev_settlement = day_settlement(last);

@@ -182,8 +182,11 @@ bool quote_server::start()
         }
     }
     d.pushes.reset();
-    d.model = std::make_unique<market_model>(o.data.seed, installation, o.data.day_history_days, today,
-                                             universe_of(o.data).get());
+    d.model = model_of(o.data, installation, today);
+    // The newest bars the generation kept; walking every history again only when they are gone.
+    if (!d.model->load_last_bars(server_files::last_bars(o.data_folder)) &&
+        !d.model->save_last_bars(server_files::last_bars(o.data_folder)))
+        d.log_error("cannot keep the last bars in %s", o.data_folder.c_str());
     d.generated_day = today;
     d.pushes = std::make_unique<market_pushes>(d.module, *d.model, o.data.seed);
     d.notifications.clear();

@@ -31,13 +31,12 @@ member_change changes_on(quote_server::impl& d, const qen::xdate& day)
     const qen::xdate today = local_date();
     if (day.isempty() || day == today)
         return [&d](const symbol_info& member) -> std::optional<day_move> { return d.pushes->today_move(member); };
-    const auto days = trading_days_before(today, std::max(d.options.data.day_history_days, 1));
-    const auto at = std::find(days.begin(), days.end(), day);
-    if (at == days.end())
-        return [](const symbol_info&) -> std::optional<day_move> { return std::nullopt; };
-    const size_t i = static_cast<size_t>(at - days.begin());
-    return [&d, i](const symbol_info& member) -> std::optional<day_move> {
-        const auto& bars = d.model->day_bars(member);
+    return [&d, day](const symbol_info& member) -> std::optional<day_move> {
+        const auto at = d.model->position_of(member, day);
+        if (!at)
+            return std::nullopt;
+        const bar_series bars = d.model->day_bars(member);
+        const size_t i = *at;
         if (i >= bars.size())
             return std::nullopt;
         const double base = i > 0 ? bars[i - 1].close : bars[i].open;

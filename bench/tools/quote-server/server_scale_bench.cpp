@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "bench/tools/quote-server/bench_client.h"
-#include "quote/module/q_symbol.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/quote_server.h"
+#include "tools/quote-server/universe/security_universe.h"
 
 namespace {
 
@@ -22,15 +22,17 @@ using bench_client::steady;
 using bench_client::connect_and_log_in;
 using bench_client::wait_for;
 
-// The server as its program starts it by default, over `stocks` plain stocks.
-quote_server::server_options full_market(const std::string& folder, int stocks)
+// The server as its program starts it by default: the full market, each history from its
+// listing day.
+quote_server::server_options full_market(const std::string& folder)
 {
     quote_server::server_options options;
     options.data_folder = folder;
     options.push_interval_ms = 0;
-    options.data.stock_symbols = stocks;
     options.data.market2_stocks = true;
+    options.data.scale = quote_server::market_scale::full;
     options.data.histories_on_demand = true;
+    options.data.histories_from_listing = true;
     options.data.minute_history_days = 20;
     return options;
 }
@@ -76,10 +78,9 @@ private:
 
 void BM_first_and_later_start(benchmark::State& state)
 {
-    const int stocks = static_cast<int>(state.range(0));
     for (auto _ : state) {
         scratch_folder folder("qen-scale-start");
-        const auto options = full_market(folder.path(), stocks);
+        const auto options = full_market(folder.path());
         auto start = steady::now();
         {
             quote_server::quote_server server(options);
@@ -103,24 +104,20 @@ void BM_first_and_later_start(benchmark::State& state)
     }
 }
 
-// The A shares of both exchanges the server lists.
+// The A shares of every exchange the server lists.
 std::vector<symbol_info> a_shares(const quote_server::data_options& options)
 {
     std::vector<symbol_info> out;
-    for (const auto& market : quote_server::server_installation(options).markets) {
-        if (market.id != 1 && market.id != 2)
-            continue;
-        for (const auto& s : market.symbols)
-            if (!q_symbol::is_index_section(s.secid) && s.code.size() == 6)
-                out.push_back({market.id, s.code});
-    }
+    for (const auto& s : quote_server::universe_of(options)->securities)
+        if (s.kind == quote_server::security_kind::a_share)
+            out.push_back({s.market, s.code});
     return out;
 }
 
 void BM_whole_day_history_download(benchmark::State& state)
 {
     scratch_folder folder("qen-scale-download");
-    const auto options = full_market(folder.path(), static_cast<int>(state.range(0)));
+    const auto options = full_market(folder.path());
     quote_server::quote_server server(options);
     qen::net::wsock_comm_manager manager;
     auto nm = std::make_shared<recording_client>(&manager);
@@ -165,5 +162,5 @@ void BM_whole_day_history_download(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_first_and_later_start)->Arg(5000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_whole_day_history_download)->Arg(5000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_first_and_later_start)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_whole_day_history_download)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -177,3 +177,65 @@ TEST(full_market, an_index_is_walked_from_its_own_members_at_its_level)
 }
 
 }  // namespace
+
+namespace {
+
+// Histories from the listing day: a stock's first bar is its listing day, every bar a trading
+// day, its ex-rights events inside with the raw close dropping to the reference price on each,
+// and an index's history begins on its base day.
+TEST(full_market, each_history_begins_on_its_listing_day_and_walks_the_exchanges_calendar)
+{
+    auto options = full_market();
+    options.histories_from_listing = true;
+    const auto universe = quote_server::universe_of(options);
+    const auto model = quote_server::model_of(options, quote_server::server_installation(options), options.today);
+    // The oldest stock, a growth-board stock of 2015 and the newest listing.
+    const quote_server::listed_security* oldest = nullptr;
+    const quote_server::listed_security* growth = nullptr;
+    const quote_server::listed_security* newest = nullptr;
+    for (const auto& s : universe->securities) {
+        if (s.kind != quote_server::security_kind::a_share)
+            continue;
+        if (!oldest || s.listed < oldest->listed)
+            oldest = &s;
+        if (!newest || s.listed > newest->listed)
+            newest = &s;
+        if (!growth && s.code.starts_with("300") && s.listed.get_year() == 2015)
+            growth = &s;
+    }
+    ASSERT_TRUE(oldest && growth && newest);
+    ASSERT_LT(oldest->listed, qen::xdate(1992, 1, 1)) << "the oldest stocks trade from the early 1990s";
+    size_t events_seen = 0;
+    for (const auto* s : {oldest, growth, newest}) {
+        SCOPED_TRACE(s->code);
+        const symbol_info key{s->market, s->code};
+        const auto days = model->history_days(key);
+        const auto bars = model->day_bars(key);
+        ASSERT_EQ(days.size(), bars.size());
+        ASSERT_FALSE(days.empty());
+        EXPECT_EQ(days.front(), quote_server::trading_days_between(s->listed, options.today).front());
+        EXPECT_LT(days.back(), options.today);
+        for (const auto& day : days)
+            ASSERT_TRUE(quote_server::is_trading_day(day)) << day.tostr();
+        for (const auto& event : model->ex_rights(key)) {
+            const auto at = model->position_of(key, event.day);
+            ASSERT_TRUE(at && *at > 0) << event.day.tostr();
+            const double reference = model->reference_close(key, *at);
+            EXPECT_LT(reference, bars[*at - 1].close) << event.day.tostr();
+            ++events_seen;
+        }
+        // Decades of moves keep a price of a stock's order.
+        EXPECT_GT(bars.back().close, 1.0);
+        EXPECT_LT(bars.back().close, 1000.0);
+    }
+    EXPECT_GT(events_seen, 10u) << "payouts over the old stocks' decades";
+    for (const auto& [code, base] : {std::pair<const char*, qen::xdate>{"000001", {1990, 12, 19}},
+                                    {"000300", {2005, 4, 8}}}) {
+        const auto days = model->history_days({2, code});
+        ASSERT_FALSE(days.empty()) << code;
+        EXPECT_EQ(days.front(), quote_server::trading_days_between(base, options.today).front()) << code;
+    }
+    EXPECT_EQ(model->history_days({2, universe->blocks.front().index_code}).front(), qen::xdate(2005, 1, 4));
+}
+
+}  // namespace

@@ -134,3 +134,36 @@ TEST(market_model, the_same_seed_gives_the_same_bars_and_another_seed_others)
 }
 
 }  // namespace
+
+namespace {
+
+// A later start reads every symbol's newest bar from the folder instead of walking the
+// histories: the same bars as a walk, and a file that does not fit the market is refused.
+TEST(market_model, the_kept_last_bars_are_the_walks_and_a_foreign_file_is_refused)
+{
+    const auto options = long_history();
+    const auto installation = quote_server::server_installation(options);
+    const market_model walked(options.seed, installation, options.day_history_days, qen::xdate(20240315));
+    temp_folder folder;
+    const std::string path = folder / "LastBars.bin";
+    ASSERT_TRUE(walked.save_last_bars(path));
+    market_model read(options.seed, installation, options.day_history_days, qen::xdate(20240315));
+    ASSERT_TRUE(read.load_last_bars(path));
+    for (const symbol_info symbol : {symbol_info{1, "000002"}, symbol_info{1, "399001"}, symbol_info{2, "880001"}}) {
+        const auto bars = walked.day_bars(symbol);
+        ASSERT_FALSE(bars.empty()) << symbol.code;
+        EXPECT_EQ(read.last_bar(symbol).close, bars.back().close) << symbol.code;
+        EXPECT_EQ(read.last_bar(symbol).volume, bars.back().volume) << symbol.code;
+    }
+    // Another market (fewer stocks) and a cut file.
+    auto fewer = options;
+    fewer.stock_symbols = 10;
+    market_model other(options.seed, quote_server::server_installation(fewer), options.day_history_days,
+                       qen::xdate(20240315));
+    EXPECT_FALSE(other.load_last_bars(path));
+    const std::string bytes = read_file(path);
+    write_file(path, bytes.substr(0, bytes.size() - 3));
+    EXPECT_FALSE(read.load_last_bars(path));
+}
+
+}  // namespace

@@ -81,6 +81,8 @@ int main(int argc, char** argv)
     // market is ready within seconds; the last 20 trading days of minutes, as a terminal keeps.
     options.data.histories_on_demand = true;
     options.data.minute_history_days = 20;
+    // Each stock's day history from its listing day, each index's from its base day.
+    options.data.histories_from_listing = true;
     std::unique_ptr<quote_server::shifted_clock> session_clock;
     std::optional<qen::xtime> session_start;
     unsigned long long clock_rate = 1;

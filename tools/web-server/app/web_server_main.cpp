@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     // As the quote server makes it by default.
     market.market2_stocks = true;
     market.scale = quote_server::market_scale::full;
+    market.histories_from_listing = true;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
