@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "bench/support/bench_run.h"
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
 #include "tests/quote/series/history_world.h"
@@ -61,10 +63,16 @@ struct read_world {
     }
 };
 
+// Made by the first benchmark that reads and closed before the process exits: closing the
+// module takes locks that are gone once the exit has begun.
 read_world& reads()
 {
-    static read_world world;
-    return world;
+    static std::unique_ptr<read_world> world;
+    if (!world) {
+        world = std::make_unique<read_world>();
+        bench_support::close_before_exit([] { world.reset(); });
+    }
+    return *world;
 }
 
 void last_500_bars(benchmark::State& state)
