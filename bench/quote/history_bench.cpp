@@ -146,6 +146,6 @@ void chunked_download(benchmark::State& state)
     state.counters["MB_written"] = static_cast<double>(written) / (1 << 20);
     state.counters["MB_file"] = static_cast<double>(std::filesystem::file_size(server.file(1)->get_path())) / (1 << 20);
 }
-BENCHMARK(chunked_download)->Arg(62400)->Arg(124800)->Arg(249600)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(chunked_download)->Arg(62400)->Arg(124800)->Arg(249600)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
 
 }  // namespace

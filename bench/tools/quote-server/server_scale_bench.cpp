@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/support/bench_run.h"
 #include "bench/tools/quote-server/bench_client.h"
 #include "quote/module/q_symbol.h"
 #include "tools/quote-server/market_data_generator.h"
@@ -165,5 +166,6 @@ void BM_whole_day_history_download(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_first_and_later_start)->Arg(5000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_whole_day_history_download)->Arg(5000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+// A smoke run serves 50 stocks.
+BENCHMARK(BM_first_and_later_start)->Arg(bench_support::smoke_run() ? 50 : 5000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_whole_day_history_download)->Arg(bench_support::smoke_run() ? 50 : 5000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
