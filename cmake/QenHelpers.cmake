@@ -99,7 +99,10 @@ function(qen_tests target)
 endfunction()
 
 # qen_bench(<target> [SOURCES <files>...] [LINKS <targets>...])
-# Without SOURCES, every .cpp of the current folder.
+# Without SOURCES, every .cpp of the current folder. A program whose sources define main calls
+# bench_support::run_benchmarks (bench/support/bench_run.h) there; the others get a main that does.
+# In a tree with tests, the program also runs as a ctest of its own in smoke mode (each benchmark
+# once at its smallest size), so that a crash, a hang at exit or an error fails the suite.
 function(qen_bench target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   set(sources ${ARG_SOURCES})
@@ -109,13 +112,32 @@ function(qen_bench target)
   if(NOT sources)
     return()
   endif()
+  set(own_main FALSE)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} mains REGEX "^int main\\(")
+    if(mains)
+      set(own_main TRUE)
+    endif()
+  endforeach()
+  list(APPEND sources ${CMAKE_SOURCE_DIR}/bench/support/bench_run.cpp)
+  if(NOT own_main)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/bench/support/bench_main.cpp)
+  endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} benchmark::benchmark)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   # The program's benchmarks run in a scratch installation, never in the executable's folder.
   if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/bench/app(/|$)")
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support/scratch_installation.cpp)
     target_link_libraries(${target} PRIVATE fembri)
+  endif()
+  if(QEN_TESTS)
+    # Its own working folder: whatever it leaves behind stays out of the others' way.
+    set(folder ${CMAKE_BINARY_DIR}/bench-smoke/${target})
+    file(MAKE_DIRECTORY ${folder})
+    add_test(NAME ${target}.smoke COMMAND ${target} WORKING_DIRECTORY ${folder})
+    set_tests_properties(${target}.smoke PROPERTIES LABELS bench-smoke TIMEOUT 300
+      ENVIRONMENT QEN_BENCH_SMOKE=1 FIXTURES_REQUIRED bench_writes)
   endif()
 endfunction()
 

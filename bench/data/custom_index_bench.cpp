@@ -5,6 +5,8 @@
 // records and share structures.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 #include <memory>
 
 #include <cstdio>
@@ -144,11 +146,7 @@ BENCHMARK(BM_BareHistoryReads300Members)->ArgName("kept")->Arg(0)->Arg(1)->Unit(
 // per-thread state that is gone once the exit has begun.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int code = bench_support::run_benchmarks(argc, argv);
     world_holder().reset();
-    benchmark::Shutdown();
-    return 0;
+    return code;
 }

@@ -6,6 +6,8 @@
 // afternoon; the network is not started, so the requests the objects make send nothing.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 #include <memory>
 
 #include <cstdio>
@@ -333,11 +335,7 @@ BENCHMARK(BM_CatalogueNumberLookup)->Threads(1)->Threads(8)->UseRealTime();
 // per-thread state that is gone once the exit has begun.
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int code = bench_support::run_benchmarks(argc, argv);
     world_holder().reset();
-    benchmark::Shutdown();
-    return 0;
+    return code;
 }

@@ -5,6 +5,8 @@
 // transport's threads and dispatches on its processing thread.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -137,6 +139,6 @@ void BM_PushedSnapshotsToClientEvents(benchmark::State& state)
     state.counters["p99_ms"] = percentile(delays_ms, 0.99);
     state.counters["server_push_ms"] = 1000 * server_push_s / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PushedSnapshotsToClientEvents)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushedSnapshotsToClientEvents)->Iterations(bench_support::iterations(5))->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

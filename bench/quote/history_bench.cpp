@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "bench/support/bench_run.h"
 #include "platform/codec/dm_rec_info.h"
 #include "platform/codec/pkt/packets.h"
 #include "tests/quote/series/history_world.h"
@@ -61,10 +63,16 @@ struct read_world {
     }
 };
 
+// Made by the first benchmark that reads and closed before the process exits: closing the
+// module takes locks that are gone once the exit has begun.
 read_world& reads()
 {
-    static read_world world;
-    return world;
+    static std::unique_ptr<read_world> world;
+    if (!world) {
+        world = std::make_unique<read_world>();
+        bench_support::close_before_exit([] { world.reset(); });
+    }
+    return *world;
 }
 
 void last_500_bars(benchmark::State& state)
@@ -138,6 +146,6 @@ void chunked_download(benchmark::State& state)
     state.counters["MB_written"] = static_cast<double>(written) / (1 << 20);
     state.counters["MB_file"] = static_cast<double>(std::filesystem::file_size(server.file(1)->get_path())) / (1 << 20);
 }
-BENCHMARK(chunked_download)->Arg(62400)->Arg(124800)->Arg(249600)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(chunked_download)->Arg(62400)->Arg(124800)->Arg(249600)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
 
 }  // namespace

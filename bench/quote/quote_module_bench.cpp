@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "bench/support/allocation_counter.h"
+#include "bench/support/bench_run.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
@@ -38,7 +39,8 @@ const std::string& installation_root()
         quote_fixture::installation inst = quote_fixture::three_markets();
         inst.markets[0] = quote_fixture::stock_market(market_symbols);
         quote_fixture::write_installation(path, inst);
-        std::atexit([] { std::filesystem::remove_all(installation_root()); });
+        // Removed by its own copy of the path: this string is gone by the time exit handlers run.
+        bench_support::close_before_exit([path] { std::filesystem::remove_all(path); });
         return path;
     }();
     return root;

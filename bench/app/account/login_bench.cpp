@@ -14,6 +14,8 @@
 #include "tools/quote-server/quote_server.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/bench_run.h"
 #include <boost/serialization/singleton.hpp>
 
 #include <filesystem>
@@ -73,6 +75,6 @@ void BM_LoginToOnline(benchmark::State& state)
     quote.stop();
     bench_support::use_scratch_installation();
 }
-BENCHMARK(BM_LoginToOnline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoginToOnline)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(5));
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 using formula_bench::Market;
 
 namespace {
@@ -64,5 +66,5 @@ void BM_PhaseStatFigures(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ReadBarsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PhaseStatFigures)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadBarsOnly)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
+BENCHMARK(BM_PhaseStatFigures)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));

@@ -15,6 +15,8 @@
 #include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/bench_run.h"
 #include <boost/make_shared.hpp>
 
 #include <chrono>
@@ -242,6 +244,6 @@ void BM_ExportAll(benchmark::State& state)
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["bytes_per_pass"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ExportAll)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAll)->Iterations(bench_support::iterations(20))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

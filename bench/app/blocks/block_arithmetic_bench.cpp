@@ -69,5 +69,3 @@ void BareSetAlgorithms(benchmark::State& state)
 BENCHMARK(BareSetAlgorithms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

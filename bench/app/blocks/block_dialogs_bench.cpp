@@ -147,5 +147,3 @@ void BM_OneRedraw(benchmark::State& state)
 BENCHMARK(BM_OneRedraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include "app/blocks/combo_tadata.h"
 #include "app/blocks/combo_task.h"
 #include "base/clock.h"
+#include "bench/support/bench_run.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "data/xbidata.h"
@@ -127,12 +128,15 @@ Composites* held = nullptr;
 
 Composites& world()
 {
-    // Kept while the benchmarks run (the GUI outlives them), taken down at exit before the
-    // client's own statics, which were built first: the worker stopped, the quote data closed,
-    // the generated tree of some 100 MB removed.
+    // Kept while the benchmarks run (the GUI outlives them), taken down before the process
+    // exits, while the client's own statics still stand: the worker stopped, the quote data
+    // closed, the generated tree of some 100 MB removed.
     if (!held) {
         held = new Composites;
-        std::atexit([] { delete held; });
+        bench_support::close_before_exit([] {
+            delete held;
+            held = nullptr;
+        });
     }
     return *held;
 }

@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 #include <atomic>
 #include <list>
 #include <string>
@@ -152,6 +154,6 @@ void BM_FirstPaintAfterHistoryRequest(benchmark::State& state)
     state.counters["paint_ms"] = paint / n;
     LoopbackWorld::stop(app);
 }
-BENCHMARK(BM_FirstPaintAfterHistoryRequest)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstPaintAfterHistoryRequest)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(20));
 
 }  // namespace

@@ -28,9 +28,12 @@ class shipped_tree {
 public:
     shipped_tree() {
         const std::filesystem::path shipped = std::filesystem::path(QEN_SOURCE_DIR) / "app/install/Sys";
-        for (const auto& file : std::filesystem::directory_iterator(shipped))
+        // The records are files of Sys itself; its folders (the pictures of Res) hold none.
+        for (const auto& file : std::filesystem::directory_iterator(shipped)) {
+            if (!file.is_regular_file()) continue;
             std::filesystem::copy_file(file.path(), m_tree.sys_path(file.path().filename().string()),
                                        std::filesystem::copy_options::overwrite_existing);
+        }
     }
     const config_fixture& tree() const { return m_tree; }
 

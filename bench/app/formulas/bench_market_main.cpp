@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int code = bench_support::run_benchmarks(argc, argv);
     formula_bench::CloseMarket();
-    benchmark::Shutdown();
-    return 0;
+    return code;
 }

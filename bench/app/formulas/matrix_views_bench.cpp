@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 #include <memory>
 #include <vector>
 
@@ -121,6 +123,6 @@ void BM_TabClickOverAllStocks(benchmark::State& state)
     }
     state.counters["rows"] = static_cast<double>(f.view->GetRowItems().size());
 }
-BENCHMARK(BM_TabClickOverAllStocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TabClickOverAllStocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
 
 }  // namespace

@@ -1,10 +1,20 @@
-// A trader's journeys through the whole program against the loopback market-data server, the
-// pages reached and the symbols switched with routed clicks and keys as the journey tests do,
-// each against a plain repaint of the same page:
+// A trader's journeys through the whole program against the loopback market-data server serving
+// the full market as its program does by default, the pages reached and the symbols switched
+// with routed clicks and keys as the journey tests do, each against a plain repaint of the same
+// page:
 //
 // Login to a painted 分类报价 page: from the login window's 登录 to the first page with every row
 // of 沪深A股 in sight priced and painted; the ratio is to a full repaint of the main window on
 // that page.
+//
+// 涨幅% sort of the whole list: a click on the 沪深A股 list's 涨幅% header to the rows in sight
+// being the top (or, clicked again, the bottom) of the whole list in order, priced and painted.
+//
+// 综合排名 filled: the page chosen from the 版面 menu to its nine rankings listed and priced.
+//
+// Memory after every page of the 版面 menu was shown: the process's resident memory once each
+// page was chosen from the menu and shown, less what it held before the program started (the
+// loopback server runs in the same process).
 //
 // Symbol switch on 技术分析 with the data local: PageDown or PageUp on the K-line view between two
 // symbols whose history is already stored, to the new symbol's bars with their indicators
@@ -12,18 +22,25 @@
 // that tick as soon as the bars are in, so that the figure is the work and not the tick's wait.
 // The ratio is to a full repaint of the main window on the K-line page with the panes drawn anew.
 #include "app/chartviews/ta_view.h"
+#include "app/lists/rankings/integrate_sort_view.h"
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/reports/quote_report_views.h"
 #include "app/pages/main_control_bar.h"
 #include "app/pages/page_frame.h"
 #include "bench/app/shell/loopback_world.h"
+#include "bench/support/bench_run.h"
+#include "platform/titlebar/custom_title.h"
 #include "platform/codec/pkt/packets.h"
 #include "tests/app/chartviews/journey_steps.h"
 #include "tests/support/trading_hours_clock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -93,7 +110,7 @@ void BM_LoginToPaintedQuotePage(benchmark::State& state)
     // In the session, whatever the hour: outside it the server has no prices for the rows.
     trading_hours_clock session_clock;
     qen::scoped_clock in_session(session_clock);
-    LoopbackWorld world;
+    LoopbackWorld world(world_size::full_market);
     if (!world.started) {
         state.SkipWithError("the loopback server did not start");
         return;
@@ -124,7 +141,7 @@ void BM_LoginToPaintedQuotePage(benchmark::State& state)
     state.counters["repaint_ms"] = repaint_total / n;
     state.counters["ratio"] = total / repaint_total;
 }
-BENCHMARK(BM_LoginToPaintedQuotePage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_LoginToPaintedQuotePage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench_support::iterations(5));
 
 // The K-line view shows the symbol's bars.
 bool Shows(CTAView* view, const symbol_info& symbol)
@@ -162,7 +179,7 @@ void BM_SymbolSwitchOnKLinePage(benchmark::State& state)
 {
     trading_hours_clock session_clock;
     qen::scoped_clock in_session(session_clock);
-    LoopbackWorld world;
+    LoopbackWorld world(world_size::full_market);
     CVelmorApp app;
     double before = 0, login = 0, after = 0;
     CMainFrame* main = world.started ? world.start(app, before, login, after) : nullptr;
@@ -217,5 +234,238 @@ void BM_SymbolSwitchOnKLinePage(benchmark::State& state)
     LoopbackWorld::stop(app);
 }
 BENCHMARK(BM_SymbolSwitchOnKLinePage)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+constexpr int kPagesMenu = 1;  // the 版面 menu's place in the title bar
+constexpr UINT kQuotePage = 4401, kRankingPage = 4419;
+constexpr DWORD kChangeItem = 202;  // 涨幅%
+
+// A press on the title bar at a rectangle of its window coordinates.
+void PressTitle(CMainFrame* main, const CRect& window_rect)
+{
+    CRect frame;
+    main->GetWindowRect(&frame);
+    CPoint at = window_rect.CenterPoint() + frame.TopLeft();
+    main->ScreenToClient(&at);
+    Click(main, at);
+}
+
+// The page commands of the 版面 menu, in its order.
+std::vector<UINT> PagesMenuCommands(CMainFrame* main)
+{
+    std::vector<UINT> commands;
+    AnswerPopupMenus([&](HMENU menu, UINT, POINT) {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            const UINT id = ::GetMenuItemID(menu, i);
+            if (id >= 4401 && id <= 6000) commands.push_back(id);
+        }
+        return 0u;
+    });
+    PressTitle(main, main->GetTitleBar()->GetMenuItemRect(kPagesMenu));
+    AnswerPopupMenus({});
+    return commands;
+}
+
+void ChooseFromPagesMenu(CMainFrame* main, UINT command)
+{
+    AnswerPopupMenus([command](HMENU, UINT, POINT) { return command; });
+    PressTitle(main, main->GetTitleBar()->GetMenuItemRect(kPagesMenu));
+    AnswerPopupMenus({});
+}
+
+// The 涨幅% a row shows; false while it shows none.
+bool ChangeShown(CNQuoteListView* list, int row, double& value)
+{
+    VRSheetCell cell;
+    if (!list->GetCell(CNQuoteListView::kSheetId, row, 0, kChangeItem, &cell)) return false;
+    const std::wstring text = cell.text.GetString();
+    if (text.empty() || text == L"--") return false;
+    wchar_t* end = nullptr;
+    value = std::wcstod(text.c_str(), &end);
+    return end != text.c_str();
+}
+
+// True when every row in sight shows its price and its 涨幅%, in the order of `direction`
+// (2 falling, 1 rising).
+bool InSightInOrder(CNQuoteListView* list, int direction)
+{
+    int shown = 0;
+    double last = 0;
+    for (int row = 0; row < list->GetSheet().GetItemCount(); ++row) {
+        CRect rect;
+        if (!list->GetSheet().GetItemVisibleRect(row, rect)) continue;
+        VRSheetCell price;
+        double change = 0;
+        if (!list->GetCell(CNQuoteListView::kSheetId, row, 0, kPriceItem, &price) || !Priced(price.text.GetString()) ||
+            !ChangeShown(list, row, change))
+            return false;
+        if (shown++ > 0 && (direction == 2 ? change > last : change < last)) return false;
+        last = change;
+    }
+    return shown > 0;
+}
+
+std::set<symbol_info> InSight(CNQuoteListView* list)
+{
+    return {list->GetVisibleSymbols().begin(), list->GetVisibleSymbols().end()};
+}
+
+// The main window on the full market's 沪深A股 list with its rows in sight priced; null when it
+// did not get there.
+CMainFrame* StartOnQuoteList(LoopbackWorld& world, CVelmorApp& app)
+{
+    double before = 0, login = 0, after = 0;
+    CMainFrame* main = world.started ? world.start(app, before, login, after) : nullptr;
+    if (main && PumpBusyUntil([main] { return PricedQuoteList(main) != nullptr; })) {
+        PaintPending(main);
+        return main;
+    }
+    return nullptr;
+}
+
+void BM_ChangeSortOfWholeList(benchmark::State& state)
+{
+    trading_hours_clock session_clock;
+    qen::scoped_clock in_session(session_clock);
+    LoopbackWorld world(world_size::full_market);
+    CVelmorApp app;
+    CMainFrame* main = StartOnQuoteList(world, app);
+    CNQuoteListView* list = main ? PricedQuoteList(main) : nullptr;
+    int column = -1;
+    for (int c = 0; list && c < list->GetSheet().GetColumnCount(); ++c)
+        if (list->GetSheet().GetColumnParam(c) == kChangeItem) column = c;
+    CRect header;
+    if (column < 0 || !list->GetSheet().GetColumnVisibleRect(column, header)) {
+        state.SkipWithError("the 沪深A股 list with its 涨幅% column did not show");
+        LoopbackWorld::stop(app);
+        return;
+    }
+    const double repaint = FullRepaintMs(main);
+    double total = 0;
+    for (auto _ : state) {
+        // The first click sorts falling, the next rising, and so on. Sorted means the rows in
+        // sight are others than before, in order: a sort of the rows on screen alone keeps them.
+        const std::set<symbol_info> before = InSight(list);
+        const auto start = bench_clock::now();
+        Click(&list->GetSheet(), CPoint(header.CenterPoint().x, header.top + 5));
+        const bool sorted = PumpBusyUntil([&] {
+            const int direction = list->GetSortDirection();
+            return list->GetSortItem() == kChangeItem && (direction == 1 || direction == 2) &&
+                   InSight(list) != before && InSightInOrder(list, direction);
+        });
+        if (!sorted) {
+            state.SkipWithError("the rows in sight did not become the sorted ends of the whole list");
+            break;
+        }
+        PaintPending(main);
+        const double spent = ms_between(start, bench_clock::now());
+        state.SetIterationTime(spent / 1000);
+        total += spent;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["sort_ms"] = total / n;
+    state.counters["repaint_ms"] = repaint;
+    state.counters["ratio"] = total / n / repaint;
+    state.counters["rows"] = list->GetSheet().GetItemCount();
+    LoopbackWorld::stop(app);
+}
+BENCHMARK(BM_ChangeSortOfWholeList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench_support::iterations(6));
+
+// Every one of the board's nine rankings lists its symbols, the first of each priced.
+bool RankingsFilled(CMainFrame* main)
+{
+    auto* board = ViewOfPage<CNIntegrateSortView>(main);
+    if (!board || !board->IsWindowVisible()) return false;
+    for (int n = 0; n < 9; ++n) {
+        VRSheetCell cell;
+        if (board->GetSheet(n).GetItemCount() == 0 ||
+            !board->GetCell(CNIntegrateSortView::kFirstSheetId + n, 0, 0, kPriceItem, &cell) || !Priced(cell.text.GetString()))
+            return false;
+    }
+    return true;
+}
+
+void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
+{
+    trading_hours_clock session_clock;
+    qen::scoped_clock in_session(session_clock);
+    LoopbackWorld world(world_size::full_market);
+    CVelmorApp app;
+    CMainFrame* main = StartOnQuoteList(world, app);
+    if (!main) {
+        state.SkipWithError("the 沪深A股 list did not show");
+        LoopbackWorld::stop(app);
+        return;
+    }
+    double total = 0, first = 0;
+    for (auto _ : state) {
+        const auto start = bench_clock::now();
+        ChooseFromPagesMenu(main, kRankingPage);
+        if (!PumpBusyUntil([main] { return RankingsFilled(main); })) {
+            state.SkipWithError("综合排名 did not fill its nine rankings");
+            break;
+        }
+        PaintPending(main);
+        const double spent = ms_between(start, bench_clock::now());
+        if (total == 0) first = spent;
+        state.SetIterationTime(spent / 1000);
+        total += spent;
+        // Back to the list, out of the time: the next opening asks the rankings anew.
+        state.PauseTiming();
+        ChooseFromPagesMenu(main, kQuotePage);
+        PumpBusyUntil([main] { return PricedQuoteList(main) != nullptr; });
+        state.ResumeTiming();
+    }
+    state.counters["filled_ms"] = total / static_cast<double>(state.iterations());
+    state.counters["first_ms"] = first;
+    LoopbackWorld::stop(app);
+}
+BENCHMARK(BM_RankingBoardFilledAfterOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench_support::iterations(3));
+
+// Resident and peak resident memory of the process, in MB.
+double MemoryMb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == key) {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+    }
+    return 0;
+}
+
+void BM_MemoryAfterEveryPageOfTheMenu(benchmark::State& state)
+{
+    trading_hours_clock session_clock;
+    qen::scoped_clock in_session(session_clock);
+    LoopbackWorld world(world_size::full_market);
+    const double before = MemoryMb("VmRSS:");
+    CVelmorApp app;
+    CMainFrame* main = StartOnQuoteList(world, app);
+    const std::vector<UINT> commands = main ? PagesMenuCommands(main) : std::vector<UINT>{};
+    if (commands.empty()) {
+        state.SkipWithError("the 版面 menu listed no page");
+        LoopbackWorld::stop(app);
+        return;
+    }
+    // Each page left the time to ask for and take in what it shows.
+    const int settle_ms = bench_support::smoke_run() ? 50 : 1500;
+    for (auto _ : state) {
+        for (const UINT command : commands) {
+            ChooseFromPagesMenu(main, command);
+            Pump(settle_ms);
+            PaintPending(main);
+        }
+    }
+    state.counters["pages"] = static_cast<double>(commands.size());
+    state.counters["terminal_mb"] = MemoryMb("VmRSS:") - before;
+    state.counters["process_mb"] = MemoryMb("VmRSS:");
+    state.counters["process_peak_mb"] = MemoryMb("VmHWM:");
+    state.counters["before_program_mb"] = before;
+    LoopbackWorld::stop(app);
+}
+BENCHMARK(BM_MemoryAfterEveryPageOfTheMenu)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

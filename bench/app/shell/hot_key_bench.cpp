@@ -3,6 +3,8 @@
 // markets, the build time of the largest symbol-list pages.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 #include "app/shell/cmd_ids.h"
 #include "app/shell/hot_key.h"
 #include "app/shell/symbol_manager.h"
@@ -62,7 +64,7 @@ void BM_BuildAll(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries);
     state.counters["heap_MB"] = static_cast<double>(heap) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_BuildAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildAll)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
 
 void BM_Search(benchmark::State& state) {
     World();

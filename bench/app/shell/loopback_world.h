@@ -1,8 +1,11 @@
 // The terminal against a loopback market-data server in a temporary installation folder, for the
 // benchmarks that run the program itself: the start-up to the main window with its step times,
-// and the stop that leaves the process ready for the next start.
+// and the stop that leaves the process ready for the next start. The server serves either a
+// 50-stock world or the full market as its program does by default; a smoke run always gets the
+// small one.
 #pragma once
 
+#include "bench/support/bench_run.h"
 #include "bench/support/scratch_installation.h"
 #include "app/account/login_dialog.h"
 #include "app/account/login_ids.h"
@@ -32,11 +35,26 @@ inline double ms_between(bench_clock::time_point a, bench_clock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+enum class world_size { fifty_stocks, full_market };
+
+// The full market's server folder, one for the whole process: its first start generates the
+// market, the later ones read what it kept.
+inline const std::string& full_market_folder()
+{
+    static std::unique_ptr<temp_folder> folder;
+    if (!folder) {
+        folder = std::make_unique<temp_folder>();
+        bench_support::close_before_exit([] { folder.reset(); });
+    }
+    return folder->path();
+}
+
 // An installation folder pointing at a running loopback server.
 class LoopbackWorld {
 public:
-    LoopbackWorld()
+    explicit LoopbackWorld(world_size size = world_size::fifty_stocks)
     {
+        const bool full = size == world_size::full_market && !bench_support::smoke_run();
         EnsureApplication();
         AnswerMessageBoxes([](const MessageBoxCall&) { return IDOK; });
         SetLockFolder(std::filesystem::path(locks.path()).wstring());
@@ -44,17 +62,25 @@ public:
         XPath::SetProgramFileSource([root = tree.path()] { return root + "/bin/velmor"; });
         std::filesystem::create_directories(tree / "bin");
         quote_server::server_options options;
-        options.data_folder = server_tree.path();
+        options.data_folder = full ? full_market_folder() : server_tree.path();
         options.push_interval_ms = 0;
-        options.data.stock_symbols = 50;
-        options.data.day_history_days = 40;
-        options.data.minute_history_days = 1;
+        if (full) {
+            // As the server's program starts by default.
+            options.data.scale = quote_server::market_scale::full;
+            options.data.market2_stocks = true;
+            options.data.histories_on_demand = true;
+            options.data.minute_history_days = 20;
+        } else {
+            options.data.stock_symbols = 50;
+            options.data.day_history_days = 40;
+            options.data.minute_history_days = 1;
+        }
         server = std::make_unique<quote_server::quote_server>(options);
         started = server->start();
         std::filesystem::create_directories(tree / "Sys");
         write_file(tree / "Sys/Net.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<NET_V1>\n<NM Name=\"本机行情\" "
                                          "Ip=\"127.0.0.1\" Port=\"" + std::to_string(server->port()) + "\"/>\n</NET_V1>\n");
-        frame_test::copy_market_configuration(server_tree / "Sys", tree / "Sys");
+        frame_test::copy_market_configuration(options.data_folder + "/Sys", tree / "Sys");
     }
     ~LoopbackWorld()
     {

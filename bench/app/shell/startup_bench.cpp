@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 namespace {
 
 using namespace loopback_bench;
@@ -35,7 +37,7 @@ void BM_StartUpToMainWindow(benchmark::State& state)
     state.counters["login_ms"] = login / n;
     state.counters["after_login_ms"] = after / n;
 }
-BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(5));
 
 void BM_MainWindowFullRepaint(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/bench_run.h"
 #include "bench/tools/quote-server/bench_client.h"
 #include "net/wsock_comm_manager.h"
 #include "platform/codec/pkt/packets.h"
@@ -91,4 +92,9 @@ void BM_push_burst(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_push_burst)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+// A smoke run pushes 50 symbols once.
+BENCHMARK(BM_push_burst)
+    ->Arg(bench_support::smoke_run() ? 50 : 5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(bench_support::iterations(10));

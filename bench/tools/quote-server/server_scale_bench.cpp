@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/support/bench_run.h"
 #include "bench/tools/quote-server/bench_client.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/quote_server.h"
@@ -23,14 +24,14 @@ using bench_client::connect_and_log_in;
 using bench_client::wait_for;
 
 // The server as its program starts it by default: the full market, each history from its
-// listing day.
+// listing day (a smoke run serves the small market).
 quote_server::server_options full_market(const std::string& folder)
 {
     quote_server::server_options options;
     options.data_folder = folder;
     options.push_interval_ms = 0;
     options.data.market2_stocks = true;
-    options.data.scale = quote_server::market_scale::full;
+    options.data.scale = bench_support::smoke_run() ? quote_server::market_scale::small : quote_server::market_scale::full;
     options.data.histories_on_demand = true;
     options.data.histories_from_listing = true;
     options.data.minute_history_days = 20;
