@@ -42,7 +42,8 @@ inline bool make_recordset_sound(unsigned char* image, uint32_t size)
             info.offset = static_cast<uint16_t>(widths - info.width);
         std::memcpy(&infos[i], &info, sizeof info);
     }
-    h.reccount = std::min<uint32_t>(h.reccount, (size - h.headlen) / h.recsize);
+    const uint32_t reccount = h.reccount;  // a packed member: no reference to it
+    h.reccount = std::min<uint32_t>(reccount, (size - h.headlen) / h.recsize);
     std::memcpy(image, &h, sizeof h);
     return qen::rs::image_is_sound(image, size);
 }
