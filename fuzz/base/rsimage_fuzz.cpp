@@ -1,5 +1,7 @@
 // Loads a record-set image from untrusted bytes, in memory (a received packet) and through
-// a file (load and the record-set file), then reads every value it offers.
+// a file (load and the record-set file), then reads every value it offers. An image the file
+// readers would refuse goes through them a second time mended (its header made to fit its bytes), so
+// that mutated records and fields are read, not only refused.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 
 #include "base/recordset.h"
 #include "base/rsfile.h"
+#include "fuzz/support/sound_recordset.h"
 
 namespace {
 
@@ -47,6 +50,19 @@ void read_file(const char* path)
     read_everything(file.to_recordset());
 }
 
+// As a file, kept in memory.
+void read_as_file(const uint8_t* data, size_t size)
+{
+    static const int fd = memfd_create("rsimage", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
+        return;
+    qen::rs::recordset loaded;
+    if (loaded.load(path.c_str()))
+        read_everything(loaded);
+    read_file(path.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -59,14 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     received.is_valid();
     read_everything(received);
 
-    // As a file, kept in memory.
-    static const int fd = memfd_create("rsimage", 0);
-    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
-        return 0;
-    qen::rs::recordset loaded;
-    if (loaded.load(path.c_str()))
-        read_everything(loaded);
-    read_file(path.c_str());
+    read_as_file(data, size);
+
+    // Mended from the bytes as they came (the reads above blank records in place).
+    qen::binbuffer mended(static_cast<uint32_t>(size));
+    if (size != 0)
+        std::memcpy(mended.data(), data, size);
+    if (fuzz_support::make_recordset_sound(mended.data(), mended.size()) && std::memcmp(mended.data(), data, size) != 0) {
+        read_everything(qen::rs::recordset(mended));
+        read_as_file(mended.data(), size);
+    }
     return 0;
 }

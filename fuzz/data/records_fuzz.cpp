@@ -1,7 +1,9 @@
 // Record sets as a simulation file or a store could hold them, through the analysis data objects
 // that turn records into bars and columns: bars appended and joined into weeks, a record merged
 // into another, the item columns of an analysis history, and simulation runs up to several
-// times. The first byte picks the period and the index flag, the rest is the record-set image.
+// times. The first byte picks the period and the index flag, the rest is the record-set image;
+// an image whose header does not fit its bytes is mended first, so that mutations of the records
+// reach the readers rather than the soundness check.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "data/xtadata.h"
 #include "data/xtayun_history_simulated.h"
 #include "dmc/QuoApi.h"
+#include "fuzz/support/sound_recordset.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/market_data_generator.h"
@@ -45,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool index = data[0] & 0x80;
     qen::binbuffer image(static_cast<uint32_t>(size - 1));
     std::memcpy(image.data(), data + 1, size - 1);
-    if (!qen::rs::image_is_sound(image.data(), image.size()))
+    if (!qen::rs::image_is_sound(image.data(), image.size()) &&
+        !fuzz_support::make_recordset_sound(image.data(), image.size()))
         return 0;
     qen::rs::recordset records(image);
     const symbol_info symbol{1, "000002"};
