@@ -8,15 +8,22 @@
 #include "dmc/QuoApi.h"
 #include "quote/module/q_events.h"
 
+#include <algorithm>
+
 namespace {
 
 // Every symbol whose status meets any of the four status bits.
 constexpr std::uint8_t kAllStatus = 15;
 
-// The symbol whose snapshot layout tells whether an item must be asked from the servers.
-const symbol_info& ProbeSymbol() {
-    static const symbol_info probe{1, "000001"};
-    return probe;
+
+// The symbol whose snapshot layout tells whether an item must be asked from the servers: 000001
+// of market 1, or the universe's first symbol where the market does not list that code (a young
+// or a generated market): the quote module knows nothing of a symbol it does not list, and would
+// answer that no item is ever asked for.
+symbol_info LayoutProbe(const std::vector<symbol_info>& universe) {
+    static const symbol_info usual{1, "000001"};
+    if (universe.empty() || std::find(universe.begin(), universe.end(), usual) != universe.end()) return usual;
+    return universe.front();
 }
 
 // A user-formula item number with its formula id and period type.
@@ -130,7 +137,7 @@ void CSymbolSort::GiveFirstValues(_sortbase_t& sorter, unsigned char data_type, 
         // Event 1134 queues the sort.
         if (DecodeUserTA(item, formula, period)) NetApi::RequestTAMemory(m_universe, period, formula);
         return;
-    } else if (NetApi::IsConnected() && QuoApi::NeedRequestMemoryItemno(ProbeSymbol(), item)) {
+    } else if (NetApi::IsConnected() && QuoApi::NeedRequestMemoryItemno(LayoutProbe(m_universe), item)) {
         // Event 1108 queues the sort.
         NetApi::ReqeustActMemory(m_universe, {item});
         return;
@@ -159,7 +166,7 @@ void CSymbolSort::RequestAgain(unsigned short item) {
     unsigned short period = 0;
     if (DecodeUserTA(item, formula, period)) {
         NetApi::RequestTAMemory(m_universe, period, formula);
-    } else if (!m_universe.empty() && QuoApi::NeedRequestMemoryItemno(m_universe.front(), item)) {
+    } else if (!m_universe.empty() && QuoApi::NeedRequestMemoryItemno(LayoutProbe(m_universe), item)) {
         NetApi::DownloadActMemory(m_universe, {item});
     }
 }
@@ -244,7 +251,7 @@ void CSymbolSort::RefreshAll() {
         unsigned short period = 0;
         if (DecodeUserTA(item, formula, period)) {
             NetApi::RequestTAMemory(m_universe, period, formula);
-        } else if (QuoApi::NeedRequestMemoryItemno(ProbeSymbol(), item)) {
+        } else if (QuoApi::NeedRequestMemoryItemno(LayoutProbe(m_universe), item)) {
             items.push_back(item);
         }
     }

@@ -318,11 +318,30 @@ bool CNQuoteListView::SortVisibleRows()
 {
     CQuoteListSource* source = GetCurrentSource();
     if (!source || source->GetChildRowCount() > 0) return false;
-    if (m_sortDirection != 0) {
-        int first = 0, last = 0;
-        m_sheet.GetVisibleItems(first, last);
-        source->SortRowRange(m_sortItem, m_sortDirection, first, std::min(last, source->GetRowCount() - 1));
+    if (m_sortDirection == 0) return true;
+    int first = 0, last = 0;
+    m_sheet.GetVisibleItems(first, last);
+    last = std::min(last, source->GetRowCount() - 1);
+    // The selection names symbols, not places: a row command (a menu opened on a row while
+    // pushes reorder it) acts on the symbol the user picked, wherever it moved to.
+    std::vector<std::pair<int, symbol_info>> selected;
+    for (int n = 0; n < m_sheet.GetSelectedItemCount(); ++n) {
+        const int row = m_sheet.GetSelectedItem(n);
+        if (symbol_info symbol; row >= first && row <= last && RowSymbol(row, symbol)) selected.emplace_back(row, symbol);
     }
+    source->SortRowRange(m_sortItem, m_sortDirection, first, last);
+    const bool moved = std::any_of(selected.begin(), selected.end(), [&](const auto& picked) {
+        symbol_info now;
+        return !RowSymbol(picked.first, now) || !(now == picked.second);
+    });
+    if (!moved) return true;
+    std::vector<int> rows;
+    for (int row = first; row <= last; ++row)
+        if (symbol_info symbol; RowSymbol(row, symbol) &&
+                                std::any_of(selected.begin(), selected.end(), [&](const auto& picked) { return picked.second == symbol; }))
+            rows.push_back(row);
+    for (const auto& picked : selected) m_sheet.UnSelectItem(picked.first);
+    for (const int row : rows) m_sheet.SelectItem(row);
     return true;
 }
 

@@ -84,4 +84,32 @@ TEST_F(SortEngineAtServer, ANewColumnIsAskedForSortedOnceAndNotAskedAgainWithinT
         << link->answers << " answers, " << link->sorts.size() << " sorts for " << asked << " a call";
 }
 
+// Whether a column must be asked from the servers is told by a stock's snapshot layout; a market
+// need not list the code 000001 (a young or a generated one), and the column is asked all the same.
+class SortEngineWithout000001 : public SortEngineAtServer {
+protected:
+    quote_fixture::installation installation() const override {
+        quote_fixture::installation shaped = SortEngineAtServer::installation();
+        for (auto& market : shaped.markets)
+            if (market.id == 1) std::erase_if(market.symbols, [](const auto& s) { return s.code == "000001"; });
+        return shaped;
+    }
+};
+
+TEST_F(SortEngineWithout000001, ANewColumnIsAskedForAndSorted) {
+    std::vector<symbol_info> listed;
+    QuoApi::GetMarketSymbolInfoVector(listed, 1, 15);
+    ASSERT_EQ(std::count(listed.begin(), listed.end(), symbol_info{1, "000001"}), 0);
+    log_in();
+    forget_events();
+    auto owned = std::make_unique<ClientQueueLink>();
+    link = owned.get();
+    engine.SetEventLink(std::move(owned));
+    engine.Run();
+    const std::uint64_t before = ItemRequests();
+    ASSERT_TRUE(engine.AddSortItem(202));
+    EXPECT_TRUE(TickUntil([&] { return link->answers > 0 && !link->sorts.empty(); }))
+        << "asked " << ItemRequests() - before << " times, " << link->answers << " answers";
+}
+
 }  // namespace
