@@ -63,6 +63,11 @@ bool XTickData::ReadNewTicks()
     const int held = static_cast<int>(m_ticks.size());
     if (held != m_nTickCount || n < held)
         return false;
+    // The symbol's ticks grow at the end only from the pushes: a server's answer puts the ticks
+    // of a gap (a while unregistered, a lost connection) before or among those held, with the
+    // count grown as well. The held ones must still be where they were read, at both ends.
+    if (held > 0 && (!HeldAt(0) || !HeldAt(held - 1)))
+        return false;
     if (n == held)
         return true;
     qen::rs::recordset records;
@@ -75,6 +80,20 @@ bool XTickData::ReadNewTicks()
     }
     m_nTickCount = n;
     return true;
+}
+
+bool XTickData::HeldAt(int position) const
+{
+    qen::rs::recordset record;
+    if (QuoApi::GetTickByPos(record, m_symbol, position, 1, false) != 0 || !ketsu::has_records(record))
+        return false;
+    xtick_t tick;
+    if (!ketsu::visit_fields(record.get_record(0),
+                             [&](uint16_t item, const qen::rs::field& v) { take_tick_field(tick, item, v); }))
+        return false;
+    const xtick_t& mine = m_ticks[static_cast<size_t>(position)];
+    return tick.time == mine.time && tick.price == mine.price && tick.volume == mine.volume &&
+           tick.direction == mine.direction;
 }
 
 bool XTickData::AppendRecords(const qen::rs::recordset& records)

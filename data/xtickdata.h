@@ -48,7 +48,8 @@ public:
     // nothing is read again.
     bool ReadTickData(int count, bool request);
     // Appends the ticks that came after those held, when the held ones are all the day's ticks
-    // so far (as a read of every tick leaves them); false when they are not, or the read failed.
+    // so far (as a read of every tick leaves them) and the symbol still holds them first; false
+    // when they are not (a server's answer filled a gap among them), or the read failed.
     bool ReadNewTicks();
     // The previous close (the previous settlement on futures markets) and the day's volume
     // from the live record; true, with nothing changed, when there is no live record.
@@ -69,6 +70,8 @@ public:
     std::vector<xtick_t> m_ticks;  // oldest first
 
 private:
+    // Whether the symbol's tick at `position` is still the one held there.
+    bool HeldAt(int position) const;
     // The ticks of the records appended; false when a record cannot be read.
     bool AppendRecords(const qen::rs::recordset& records);
 };

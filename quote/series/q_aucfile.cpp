@@ -68,9 +68,25 @@ bool q_aucfile::save_locked()
     return true;
 }
 
+// A store made before its market knew the day (at a start before the first market status, or
+// on the day before) takes the day before it asks for, takes in or hands out its records, as a
+// push does; else it would ask for the day it was made on.
+void q_aucfile::follow_day_locked()
+{
+    const qen::xdate day = m_owner->get_trade_date();
+    if (day.isempty() || day == m_day)
+        return;
+    save_locked();
+    m_records.set_reccount(0);
+    m_saved = 0;
+    m_known = 0;
+    m_day = day;
+}
+
 dmresult_t q_aucfile::get_count(int& count, const qen::xdate& date)
 {
     qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     if (date > m_day) {
         count = 0;
         return q_result::failed;
@@ -82,6 +98,7 @@ dmresult_t q_aucfile::get_count(int& count, const qen::xdate& date)
 dmresult_t q_aucfile::get_records(qen::rs::recordset& out, const qen::xdate& date)
 {
     qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     if (date > m_day)
         return q_result::failed;
     return q_copy_out(out, m_owner->get_auc_rec_info(), m_records, 0, m_records.get_reccount())
@@ -130,13 +147,9 @@ bool q_aucfile::append_from_snapshot(const qen::xtime& time)
 
 dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
 {
-    if (const qen::xdate day = m_owner->get_trade_date(); day != m_day) {
+    {
         qen::lock::scoped_lock guard(m_lock);
-        save_locked();
-        m_records.set_reccount(0);
-        m_saved = 0;
-        m_known = 0;
-        m_day = day;
+        follow_day_locked();
     }
     const auction_time_t& windows = m_owner->get_market()->get_auction_time();
     if (windows.preopen_begin.isempty() && windows.preclose_begin.isempty())
@@ -188,6 +201,7 @@ void q_aucfile::clear()
 dmresult_t q_aucfile::fill_request(auc_request_pkt2& req, bool restart)
 {
     qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     if (req.date == m_owner->get_market()->get_trade_date())
         req.date = m_owner->get_trade_date();
     req.from = 0;
@@ -223,6 +237,7 @@ dmresult_t q_aucfile::apply_response(auc_response_pkt2& resp)
         return q_result::local_suffices;
     {
         qen::lock::scoped_lock guard(m_lock);
+        follow_day_locked();
         // Only a response for this day that continues what is held may be taken.
         const int32_t count = static_cast<int32_t>(m_records.get_reccount());
         if (resp.date != m_day || resp.from < 0 || resp.from > count)

@@ -36,6 +36,8 @@ private:
     std::string path() const;
     void load();
     bool save_locked();
+    // Moves to the symbol's trade date when it is another one (see the .cpp).
+    void follow_day_locked();
     bool in_window(const qen::xtime& time) const;
     // Appends one record from the snapshot; false (nothing kept) without a valid auction price.
     bool append_from_snapshot(const qen::xtime& time);

@@ -75,10 +75,13 @@ bool q_minfile::save_locked()
     return true;
 }
 
+// Also before a request, a response or a read of the day: a store made before its market knew
+// the day (at a start before the first market status, or on the day before) would otherwise ask
+// for the day it was made on and take the day's minutes for another day's.
 void q_minfile::change_day_locked()
 {
     const qen::xdate day = current_day();
-    if (day == m_day)
+    if (day.isempty() || day == m_day)
         return;
     save_locked();
     m_minutes.set_reccount(0);
@@ -292,6 +295,7 @@ dmresult_t q_minfile::get_by_pos(qen::rs::recordset& out, const qen::xdate& date
                                  bool per_minute)
 {
     qen::lock::scoped_lock guard(m_lock);
+    change_day_locked();
     if (pos < 0 || pos >= m_capacity || count <= 0)
         return q_result::failed;
     if (!out.is_valid())
@@ -319,6 +323,7 @@ dmresult_t q_minfile::get_by_time(qen::rs::recordset& out, const qen::xdate& dat
 dmresult_t q_minfile::get_count(int& count, const qen::xdate& date)
 {
     qen::lock::scoped_lock guard(m_lock);
+    change_day_locked();
     if (date > m_day)
         return q_result::failed;
     if (is_today(date)) {
@@ -335,6 +340,7 @@ dmresult_t q_minfile::get_count(int& count, const qen::xdate& date)
 dmresult_t q_minfile::fill_request(min_request_pkt2& req, bool restart)
 {
     qen::lock::scoped_lock guard(m_lock);
+    change_day_locked();
     req.checksum = 0;
     if (req.date == m_owner->get_market()->get_trade_date())
         req.date = current_day();
@@ -381,6 +387,7 @@ dmresult_t q_minfile::fill_response(const min_request_pkt2& req, min_response_pk
 dmresult_t q_minfile::apply_response(min_response_pkt2& resp)
 {
     qen::lock::scoped_lock guard(m_lock);
+    change_day_locked();
     const qen::rs::recordset& received = resp.rs;
     if (!received.is_valid())
         return q_result::missing_items;

@@ -106,6 +106,15 @@ void q_tick::renew_locked(const qen::xdate& day)
     m_day = day;
 }
 
+// A store made before its market knew the day (at a start before the first market status, or
+// on the day before) would ask for, and refuse, the ticks of the day it was made on: it takes
+// the market's day before it asks for, takes in or hands out the day's ticks.
+void q_tick::follow_day_locked()
+{
+    if (const qen::xdate day = q_intraday_day(*m_owner); !day.isempty() && day != m_day)
+        renew_locked(day);
+}
+
 uint32_t q_tick::key_of(const qen::xtime& time) const { return m_owner->get_trade_seconds(time); }
 
 qen::xtime q_tick::time_at(const qen::rs::recordset& ticks, int index) const
@@ -125,12 +134,14 @@ int q_tick::bound(const qen::rs::recordset& ticks, uint32_t key, bool lower) con
 int q_tick::get_count()
 {
     qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     return static_cast<int>(m_ticks.get_reccount());
 }
 
 dmresult_t q_tick::get_by_pos(qen::rs::recordset& out, int pos, int count, bool from_end)
 {
     qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     const int n = static_cast<int>(m_ticks.get_reccount());
     if (n == 0)
         return q_result::done;
@@ -150,6 +161,7 @@ dmresult_t q_tick::get_by_pos(qen::rs::recordset& out, int pos, int count, bool 
 dmresult_t q_tick::get_by_time(qen::rs::recordset& out, const qen::xtime& from, const qen::xtime& to)
 {
     qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     out = q_new_recordset(m_owner->get_tick_rec_info(), 0);
     if (q_field_pos(m_ticks, 101) < 0)
         return q_result::bad_value;
@@ -247,6 +259,7 @@ void q_tick::clear()
 dmresult_t q_tick::fill_request(tick_request_pkt2& req, bool reset)
 {
     qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     req.date = m_day;
     if (reset) {
         m_known_first.clear();
@@ -327,6 +340,7 @@ dmresult_t q_tick::fill_response(const tick_request_pkt2& req, tick_response_pkt
 dmresult_t q_tick::apply_response(tick_response_pkt2& resp)
 {
     qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     if (resp.mode >= 128)
         return q_result::failed;
     if (resp.date != m_day)

@@ -58,6 +58,8 @@ private:
     void load();
     bool save_locked();
     void renew_locked(const qen::xdate& day);
+    // Moves to the market's day when it is another one (see the .cpp).
+    void follow_day_locked();
     uint32_t key_of(const qen::xtime& time) const;
     qen::xtime time_at(const qen::rs::recordset& ticks, int index) const;
     // First position whose key is not less than (lower) or greater than (upper) the key.

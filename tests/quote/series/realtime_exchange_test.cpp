@@ -202,6 +202,51 @@ TEST_F(exchange, auction_records_continue_what_the_client_holds)
     EXPECT_FALSE(none.rs.is_valid() && none.rs.get_reccount() > 0);
 }
 
+TEST_F(exchange, stores_made_before_the_market_knew_its_day_ask_for_and_take_that_day)
+{
+    // The views read the symbol while its market still names the day before, as at a start
+    // before the first market status: the stores are made on that day. Then the status names
+    // today, and nothing is pushed before the views ask the server.
+    realtime::set_market(client, 1, 20240314, 150000, 4);
+    int count = -1;
+    client.get_tick_count(stock, count);
+    client.get_min_count(stock, count, qen::xdate(20240314));
+    client.get_auc_count(stock, count, qen::xdate(20240314));
+    realtime::set_market(client, 1, 20240315, 93400, 2);
+
+    tick_request_pkt2 ticks;
+    ticks.sym = stock;
+    ticks.count = 5;
+    ASSERT_EQ(client.request_tick(ticks, false), 0);
+    EXPECT_EQ(ticks.date, today);
+    tick_response_pkt2 tick_answer;
+    ASSERT_EQ(server.recv_tick_request(ticks, tick_answer), 0);
+    ASSERT_EQ(client.recv_tick_recovery(tick_answer), 0);
+    EXPECT_EQ(client_ticks(), 3);
+
+    min_request_pkt2 minutes;
+    minutes.sym = stock;
+    minutes.date = today;
+    ASSERT_EQ(client.request_min(minutes, false), 0);
+    EXPECT_EQ(minutes.date, today);
+    EXPECT_EQ(minutes.checksum, 0u) << "asked as the running day, not as a day gone by";
+    min_response_pkt2 min_answer;
+    ASSERT_EQ(server.recv_min_request(minutes, min_answer), 0);
+    ASSERT_EQ(client.recv_min_recovery(min_answer), 0);
+    ASSERT_EQ(client.get_min_count(stock, count, today), 0);
+    EXPECT_EQ(count, 4);
+
+    auc_request_pkt2 auction;
+    auction.sym = stock;
+    auction.date = today;
+    ASSERT_EQ(client.request_auc(auction, false), 0);
+    auc_response_pkt2 auc_answer;
+    ASSERT_EQ(server.recv_auc_request(auction, auc_answer), 0);
+    ASSERT_EQ(client.recv_auc_recovery(auc_answer), 0);
+    ASSERT_EQ(client.get_auc_count(stock, count, today), 0);
+    EXPECT_EQ(count, 1);
+}
+
 TEST_F(exchange, minute_bars_are_asked_at_most_every_two_seconds_and_gaps_are_refused)
 {
     tmk_request_pkt2 req;
