@@ -169,12 +169,21 @@ void CHotKey::ExpandPinyin(const std::string& text, std::vector<std::string>& ou
 void CHotKey::Search(const std::string& text, std::vector<std::shared_ptr<CHotKeyData>>& out, std::size_t limit) {
     out.clear();
     const std::string key = taf::UpperGbk(text);
+    // A key can reach an item twice (through its code and again through its name or initials)
+    // and a symbol can have been added twice: the user sees each item, and each symbol, once,
+    // at its first and best place.
+    std::set<const CHotKeyData*> listed;
+    std::set<symbol_info> symbols;
     for (const Index* index : {&m_commands, &m_formulas, &m_periods, &m_symbols}) {
         if (out.size() >= limit) return;
         const auto found = index->find(key);
         if (found == index->end()) continue;
         for (const CHotKeyIndexEntry& entry : found->second) {
             if (entry.kind == 1 && out.size() >= limit) break;
+            if (!listed.insert(entry.item.get()).second) continue;
+            if (const auto* symbol = dynamic_cast<const CHotKeySymbol*>(entry.item.get());
+                symbol && !symbols.insert(symbol->symbol).second)
+                continue;
             out.push_back(entry.item);
         }
     }

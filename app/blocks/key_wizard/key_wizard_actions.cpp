@@ -13,24 +13,28 @@ constexpr unsigned long kShowIndex = 4402;
 constexpr unsigned long kPeriod = 4419;
 constexpr unsigned long kTabs = 5407;
 
-// The list opened by each shortcut key 11 to 19: a page id, or a section whose command id it is.
-// Each opens the list its text names: 11 深证A股 the page 1216, 12 深证B股 section 270, 13 上证A股
-// the page 1215, 14 上证B股 section 524 (the Shanghai lists are of market 2).
+// The list opened by each shortcut key 11 to 20: a page id, or a section whose command id it is.
+// Each opens the list its text names in this installation's market numbering (Shenzhen is market
+// 1, Shanghai market 2): 11 深证A股 the page 1216, 12 深证B股 section 270, 13 上证A股 the page
+// 1215, 14 上证B股 section 524, 15 上证债券 section 518, 16 深证债券 section 264, 17 沪深A股,
+// 18 沪深B股, 19 上证基金 section 520, 20 可转债 the page of both exchanges' convertibles.
 struct ListTarget {
     bool section;
     int id;
 };
-constexpr std::array<ListTarget, 9> kListTargets{{
-    {false, 1216}, {true, 270}, {false, 1215}, {true, 524}, {true, 517}, {true, 263}, {false, 1204},
-    {false, 1205}, {true, 261},
+constexpr std::array<ListTarget, 10> kListTargets{{
+    {false, 1216}, {true, 270}, {false, 1215}, {true, 524}, {true, 518}, {true, 264}, {false, 1204},
+    {false, 1205}, {true, 520}, {false, 1235},
 }};
+// 创业板 (115): the growth board's list.
+constexpr int kGrowthBoardPage = 1210;
 // The shortcut keys of the wizard commands 60 to 69 (60 and 67 both open key 17).
 constexpr std::array<int, 10> kShortcutKeys{17, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 // The period commands of the wizard commands 80 to 89 (80 is 87 again; 89 is not 3109).
 constexpr std::array<unsigned long, 10> kPeriodCommands{3107, 3101, 3102, 3103, 3104,
                                                         3105, 3106, 3107, 3108, 3110};
 
-// The indexes shown by a wizard command number.
+// The indexes shown by a wizard command number; 中证500 is the one of market 2.
 struct IndexItem {
     int number;
     const char* code;
@@ -38,7 +42,7 @@ struct IndexItem {
 };
 constexpr std::array<IndexItem, 9> kIndexes{{
     {3, "000001", 2}, {4, "399001", 1}, {50, "000016", 2}, {100, "399004", 1}, {105, "399005", 1},
-    {106, "399006", 1}, {180, "000010", 2}, {300, "000300", 2}, {500, "399905", 1},
+    {106, "399006", 1}, {180, "000010", 2}, {300, "000300", 2}, {500, "000905", 2},
 }};
 
 std::wstring joined(const std::string& first, const std::string& second) {
@@ -85,7 +89,7 @@ void KeyWizardActions::RunFunctionItem(int number) const {
         case 6: return Post(4409);
         case 115:
             Post(kOpenList);
-            return Post(static_cast<unsigned long>(GetSectionCmdId(523)));
+            return Post(kGrowthBoardPage);
         case 910:
             Post(kTabs);
             return Post(6359);
@@ -95,10 +99,6 @@ void KeyWizardActions::RunFunctionItem(int number) const {
 
 void KeyWizardActions::ListShortcut(int key) const {
     Post(kOpenList);
-    if (key == 20) {
-        Post(1235);
-        return Post(static_cast<unsigned long>(GetSectionCmdId(1235)));
-    }
     const ListTarget& target = kListTargets[static_cast<size_t>(key - 11)];
     Post(static_cast<unsigned long>(target.section ? GetSectionCmdId(target.id) : target.id));
 }

@@ -66,7 +66,8 @@ void CQuoteListSource::SetPage(int page)
         else if (in(market, 1, 4) || market == 10)
             m_kind = (section == 257 || section == 513 || section == 523) ? ListKindIndex : ListKindStocks;
     }
-    if (in(page, 1222, 1230)) m_kind = ListKindFutures;
+    // 1247 is the Guangzhou exchange's list, a futures list like the other exchanges' 1222 to 1226.
+    if (in(page, 1222, 1230) || page == 1247) m_kind = ListKindFutures;
     if (in(page, 10001, 15000) && GetBlockByCmdId(page) == StrategyRankingBlock()) m_kind = ListKindRanking;
 }
 

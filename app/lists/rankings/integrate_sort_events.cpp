@@ -94,9 +94,9 @@ void CNIntegrateSortView::OnBlockRankingTopEvent(const EventPtr& evt)
     qen::rs::recordset rs;
     QuoApi::GetBlockRankingTopRecordset(rs, answer->category, answer->item, answer->date, answer->count,
                                         answer->flag != 0);
-    // An answer that cannot be read keeps the list; a read one replaces the members at once.
-    const auto symbols = ranking_board::ReadRankingSymbols(rs);
-    if (!symbols || !ReplaceBlockMembers(ranking_board::ListBlock(n, *category), *symbols)) return;
+    // Every answer replaces the members: an empty or unreadable one leaves the list empty rather
+    // than showing the ranking of half a minute ago as if it were today's.
+    if (!ReplaceBlockMembers(ranking_board::ListBlock(n, *category), ranking_board::ReadRankingSymbols(rs))) return;
     CQuoteListSource& source = *m_sources[static_cast<size_t>(n)];
     source.Clear();
     source.Load(true);

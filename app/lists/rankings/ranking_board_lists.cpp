@@ -51,12 +51,12 @@ int ListOfAnswer(uint16_t item, bool descending)
     return -1;
 }
 
-std::optional<std::vector<symbol_info>> ReadRankingSymbols(const qen::rs::recordset& rs)
+std::vector<symbol_info> ReadRankingSymbols(const qen::rs::recordset& rs)
 {
-    if (!rs.is_valid()) return std::nullopt;
-    const int market = rs.get_fieldinfo_pos(1), code = rs.get_fieldinfo_pos(2);
-    if (market < 0 || code < 0) return std::nullopt;
     std::vector<symbol_info> symbols;
+    if (!rs.is_valid()) return symbols;
+    const int market = rs.get_fieldinfo_pos(1), code = rs.get_fieldinfo_pos(2);
+    if (market < 0 || code < 0) return symbols;
     for (int row = 0; row < static_cast<int>(rs.get_reccount()); ++row) {
         symbol_info symbol;
         rs.get_field(row, market).get(symbol.market);

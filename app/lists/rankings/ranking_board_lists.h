@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,8 @@ block_info ListBlock(int list, const BoardCategory& category);
 int ListOfAnswer(uint16_t item, bool descending);
 
 // The symbols of a ranking answer in record order (market from item 1, code from item 2);
-// nothing when the answer cannot be read (not a record set, or without those two items).
-std::optional<std::vector<symbol_info>> ReadRankingSymbols(const qen::rs::recordset& rs);
+// none when the answer cannot be read (not a record set, or without those two items).
+std::vector<symbol_info> ReadRankingSymbols(const qen::rs::recordset& rs);
 
 // x(i) = length / 3 * i truncated, for i = 0 to 3.
 std::array<int, 4> GridEdges(int length);

@@ -58,3 +58,29 @@ int CSelfSymbolReportView::OnCreate(LPCREATESTRUCT cs)
     SelectPage(UserListPage("自选股"));
     return 0;
 }
+
+int CFutruesReportView::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CQuoteTabbedView::OnCreate(cs) == -1) return -1;
+    // The exchanges in the order of their list pages, each only where the installation has its
+    // market; the lists over all exchanges follow when there is one. Without futures the report
+    // stays empty until it is sent a page.
+    const struct {
+        const wchar_t* caption;
+        int page;
+        uint8_t market;
+    } exchanges[] = {{L"上海期货", 1222, 5}, {L"大商所", 1223, 6},   {L"郑商所", 1224, 7},
+                     {L"中金所", 1225, 8},   {L"能源中心", 1226, 9}, {L"广州期货", 1247, 11}};
+    int first = 0;
+    for (const auto& e : exchanges) {
+        if (!QuoApi::MarketExist(e.market)) continue;
+        AddPageTab(e.caption, e.page);
+        if (!first) first = e.page;
+    }
+    if (!first) return 0;
+    AddPageTab(L"期货连续", 1228);
+    AddPageTab(L"主力合约", 1229);
+    AddPageTab(L"期货指数", 1230);
+    SelectPage(first);
+    return 0;
+}

@@ -1,5 +1,5 @@
 // The reports built on the tabbed container: the market report (view type 4), the user's own
-// lists (22) and the futures report (32), which has no tab and shows the pages it is sent.
+// lists (22) and the futures report (32), one tab per futures exchange of the installation.
 #pragma once
 
 #include "app/lists/reports/quote_tabbed_view.h"
@@ -29,6 +29,9 @@ class CFutruesReportView : public CQuoteTabbedView {
 
 public:
     uint16_t GetViewType() override { return 32; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
 };
 
 // Makes the reports the view factory's classes of the view types 2, 4, 22 and 32.

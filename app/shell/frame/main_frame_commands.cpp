@@ -237,6 +237,12 @@ bool CMainFrame::RunFixedCommand(UINT id)
         }
         case 4201: OnGoBack(); return true;
         case 3701: ToggleLayoutEdit(); return true;
+        case 4419:
+            // The ranking board shows nothing until a market category follows its page: chosen
+            // from the menu it opens on 沪深A股, as from the navigation bar.
+            OnPageCommand(4419);
+            XMsgSender(this).PostCommand(3107);
+            return true;
         default: break;
     }
     if (RunPageCommand(id)) return true;

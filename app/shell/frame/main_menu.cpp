@@ -23,11 +23,13 @@ const char kWatchCategory[] = "\xD7\xD4\xD1\xA1\xB9\xC9";  // 自选股
 bool AppendMarketClassMenu(CMenu* menu)
 {
     if (!menu) return false;
+    // 1216 lists the Shenzhen boards of market 1, 1215 the Shanghai ones of market 2: each entry
+    // opens the list its text names.
     const struct {
         UINT id;
         const wchar_t* text;
     } classes[] = {{1204, L"沪深A股"}, {1205, L"沪深B股"}, {1238, L"沪深京A股"}, {1214, L"沪深指数"},
-                   {1215, L"深证A股"}, {1216, L"上证A股"}, {1239, L"北证A股"},   {1240, L"公募REITs"}};
+                   {1216, L"深证A股"}, {1215, L"上证A股"}, {1239, L"北证A股"},   {1240, L"公募REITs"}};
     for (const auto& c : classes) menu->AppendMenu(MF_STRING, c.id, c.text);
     return true;
 }

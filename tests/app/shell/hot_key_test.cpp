@@ -215,6 +215,30 @@ TEST_F(HotKeyWorld, FuturesVarietiesAndBlocksCarryTheirPageIds) {
                 EXPECT_NE(b->second_text, gbk("无指数[行业板块]")) << key;
 }
 
+TEST_F(HotKeyWorld, EachItemIsListedOnce) {
+    ASSERT_TRUE(hot_key.BuildSymbolItems());
+    // "2401" is in the codes of the contracts and again in their names ("Index 2401"), so the key
+    // reaches each contract twice; a symbol added again (a composite re-saved) is a second item.
+    ASSERT_TRUE(hot_key.AddSymbol({5, "IF2401"}));
+    hot_key.SortItems();
+    const struct {
+        const char* typed;
+        std::vector<std::string> codes;
+    } cases[] = {
+        {"2401", {"CU2401", "IF2401"}},
+        {"IF2401", {"IF2401"}},
+        {"IF", {"IF2401", "IFL9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::vector<std::string> codes;
+        for (const std::string& code : Codes(Search(c.typed)))
+            if (code.starts_with("IF") || code.starts_with("CU24")) codes.push_back(code);
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
 TEST_F(HotKeyWorld, TextsAreIndexedByTheirFirst511Units) {
     ASSERT_TRUE(hot_key.AddCommand(7, std::string(600, 'q'), "long"));
     const auto whole = hot_key.CommandIndex().find(std::string(511, 'Q'));

@@ -16,6 +16,8 @@ const std::vector<index_rule>& index_rules()
         {1, "399005", "中小板指", 6400, index_pool::sme_board, 100},
         {1, "399106", "深证综指", 1900, index_pool::shenzhen_a, 0, 0, true},
         {1, "399903", "中证100", 3700, index_pool::both_exchanges_a, 100},
+        // The keyboard wizard's 100 shows it.
+        {1, "399004", "深证100", 5200, index_pool::shenzhen_a, 100},
     };
     return rules;
 }

@@ -23,6 +23,7 @@ TEST_F(QuoteListSourceTest, PagesChooseTheirListKind)
         {"index category page", 1214, ListKindIndex},
         {"first futures page", 1222, ListKindFutures},
         {"last futures page", 1230, ListKindFutures},
+        {"the Guangzhou exchange's page", 1247, ListKindFutures},
         {"composite symbols", 1237, ListKindCombo},
         {"a market-7 section, whatever its code", SectionPage(0x0705), ListKindFutures},
         {"market 1 section 257 (indexes)", SectionPage(0x0101), ListKindIndex},

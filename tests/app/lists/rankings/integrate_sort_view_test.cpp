@@ -34,17 +34,13 @@ TEST(ranking_board_answers, are_read_only_with_a_market_and_a_code)
     quote_server::put_text(rs, 0, 2, "000002");
     quote_server::put_number(rs, 1, 1, 2);
     quote_server::put_text(rs, 1, 2, "880001");
-    const auto read = ranking_board::ReadRankingSymbols(rs);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(*read, (std::vector<symbol_info>{{1, "000002"}, {2, "880001"}}));
+    EXPECT_EQ(ranking_board::ReadRankingSymbols(rs), (std::vector<symbol_info>{{1, "000002"}, {2, "880001"}}));
 
     dm_rec_info no_code;
     no_code.append({1, 27});
-    EXPECT_FALSE(ranking_board::ReadRankingSymbols(quote_server::blank_records(no_code, 2)));
-    EXPECT_FALSE(ranking_board::ReadRankingSymbols(qen::rs::recordset()));
-    const auto none = ranking_board::ReadRankingSymbols(quote_server::blank_records(both, 0));
-    ASSERT_TRUE(none) << "an empty ranking is an answer";
-    EXPECT_TRUE(none->empty());
+    EXPECT_TRUE(ranking_board::ReadRankingSymbols(quote_server::blank_records(no_code, 2)).empty());
+    EXPECT_TRUE(ranking_board::ReadRankingSymbols(qen::rs::recordset()).empty());
+    EXPECT_TRUE(ranking_board::ReadRankingSymbols(quote_server::blank_records(both, 0)).empty());
 }
 
 TEST_F(RankingBoardWorld, lays_out_nine_lists_under_their_titles_and_ignores_a_height_of_zero)
@@ -139,20 +135,33 @@ TEST_F(RankingBoardWorld, every_lists_value_column_shows_a_text_in_a_colour_othe
     }
 }
 
-TEST_F(RankingBoardWorld, an_unreadable_answer_keeps_the_list)
+TEST_F(RankingBoardWorld, an_empty_or_unreadable_answer_clears_the_stale_list)
 {
     view->SelectCategory(kShanghaiShenzhenA);
     std::vector<symbol_info> board = MainBoard();
     board.resize(5);
-    view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 196, true, board));
-    ASSERT_EQ(Members(6), board);
+    auto rank = [&] {
+        view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 196, true, board));
+        ASSERT_EQ(Members(6), board);
+        ASSERT_EQ(view->GetSource(6).GetRowCount(), 5);
+    };
+    auto expect_cleared = [&](const char* what) {
+        EXPECT_TRUE(Members(6).empty()) << what;
+        EXPECT_EQ(view->GetSource(6).GetRowCount(), 0) << what << ": no row of the old ranking is shown";
+    };
 
+    rank();
+    view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 196, true, {}));
+    expect_cleared("an empty ranking");
+
+    rank();
     // A ranking the store does not hold (another date) cannot be read.
     auto unknown = Answer("SHSZ.AS", 196, true, {});
     unknown->date = qen::xdate(20200102);
     view->OnBlockRankingTopEvent(unknown);
-    EXPECT_EQ(Members(6), board);
+    expect_cleared("a ranking the store does not hold");
 
+    rank();
     // An answer without the code item.
     get_block_ranking_top_response_pkt2 resp;
     resp.category = "SHSZ.AS";
@@ -169,11 +178,11 @@ TEST_F(RankingBoardWorld, an_unreadable_answer_keeps_the_list)
     broken->count = 20;
     broken->flag = 1;
     view->OnBlockRankingTopEvent(broken);
-    EXPECT_EQ(Members(6), board);
+    expect_cleared("a ranking without codes");
 
     std::reverse(board.begin(), board.end());
     view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 196, true, board));
-    EXPECT_EQ(Members(6), board) << "the next readable answer replaces the members";
+    EXPECT_EQ(Members(6), board) << "the next answer fills the list again";
 }
 
 TEST_F(RankingBoardWorld, the_arrow_keys_walk_the_lists_column_by_column)

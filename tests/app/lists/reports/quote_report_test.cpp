@@ -385,7 +385,7 @@ TEST_F(QuoteReportTest, PageCommandsSelectThePageAndOtherMessagesGoOnToTheChild)
     EXPECT_NE(report->GetCurrentChild(), combo);
 }
 
-TEST_F(QuoteReportTest, TheOwnListReportAndTheFuturesReport)
+TEST_F(QuoteReportTest, TheOwnListReport)
 {
     const int watch = MakeBlock(block_info(gbk("自选股"), gbk("自选股")));
     const int picked = MakeBlock(block_info(gbk("临时选股"), gbk("临时选股")));
@@ -395,18 +395,6 @@ TEST_F(QuoteReportTest, TheOwnListReportAndTheFuturesReport)
     EXPECT_EQ(own->GetTabs()[2].page, picked);
     EXPECT_EQ(own->GetCurrentPage(), watch);
     EXPECT_EQ(Highlighted(*own), gbk("自选股▼"));
-
-    auto* futures = MakeReport<CFutruesReportView>(32);
-    ASSERT_NE(futures, nullptr);
-    EXPECT_TRUE(futures->GetTabs().empty());
-    EXPECT_EQ(futures->GetCurrentChild(), nullptr);
-    const int futures_page = SectionPage(0x0501);
-    XMsgSender(futures).PostCommand(static_cast<unsigned long>(futures_page));
-    Pump();
-    auto* list = dynamic_cast<CNQuoteListView*>(futures->GetCurrentChild());
-    ASSERT_NE(list, nullptr);
-    Pump();
-    EXPECT_EQ(list->GetCurrentPage(), futures_page);
 }
 
 TEST_F(QuoteReportTest, EachChildsSettingsAreSavedAndHandedBackToTheChildOfTheirType)

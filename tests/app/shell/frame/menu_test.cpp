@@ -45,6 +45,11 @@ TEST_F(Menu, TheFirstAttributeThatAppliesDecidesAndUnknownTypesAddNothing)
     const HMENU classes = ::GetSubMenu(bar, 1);
     ASSERT_EQ(::GetMenuItemCount(classes), 8);
     EXPECT_EQ(::GetMenuItemID(classes, 0), 1204u);
+    // The Shenzhen list is of market 1 (1216), the Shanghai one of market 2 (1215).
+    EXPECT_EQ(text(classes, 4), L"深证A股");
+    EXPECT_EQ(::GetMenuItemID(classes, 4), 1216u);
+    EXPECT_EQ(text(classes, 5), L"上证A股");
+    EXPECT_EQ(::GetMenuItemID(classes, 5), 1215u);
     EXPECT_EQ(text(classes, 7), L"公募REITs");
 }
 
