@@ -4,6 +4,11 @@
 // still empty. A push of the server lifts the price above the break price; a minute later the
 // engine asks for the stock again and the alert shows in the alert window and in the info bar.
 // A further push beyond the price, and another minute, bring no second alert.
+//
+// The server replays its trading day by the time of day, and an answer asked for after a while
+// without pushes carries the trades of that while: the price the engine is told would no longer
+// be the one the trader saw. The day's clock therefore stands still through the journey (every
+// interval still runs), so that only the pushes move the market.
 #include "app/alerts/dialogs/alert_info_dlg.h"
 #include "app/alerts/dialogs/alert_price_dlg.h"
 #include "app/chartviews/ta_view.h"
@@ -11,15 +16,30 @@
 #include "app/lists/reports/quote_report_views.h"
 #include "app/pages/info_control_bar.h"
 #include "controls/widgets/bitmap_button.h"
+#include "base/clock.h"
 #include "data/xtadata.h"
+#include "data/xtamemory.h"
 #include "platform/winui/listctrl.h"
 #include "tests/app/journeys/journey_world.h"
 
+#include <cmath>
 #include <cwchar>
 
 using namespace qen::winui::testing;
 
 namespace {
+
+// The wall clock held where it stood when it was made; the monotonic clock is the running one's.
+class still_day_clock final : public qen::clock {
+public:
+    explicit still_day_clock(const qen::clock& running) : m_running(running), m_wall(running.wall()) {}
+    wall_point wall() const override { return m_wall; }
+    mono_point mono() const override { return m_running.mono(); }
+
+private:
+    const qen::clock& m_running;
+    const wall_point m_wall;
+};
 
 class AlertsJourney : public journey::journey_world {
 protected:
@@ -54,12 +74,39 @@ protected:
         return size > 0 ? view->GetTAData()->GetCloseBuffer()[size - 1] : 0;
     }
 
+    // The stock's snapshot as the program holds it.
+    static XTAMemory held_snapshot(const symbol_info& symbol)
+    {
+        XTAMemory snapshot;
+        snapshot.m_symbol = symbol;
+        snapshot.ReadMemoryData(0);
+        return snapshot;
+    }
+
+    // One push round, waited for until its trade of the stock has reached the K-line. With the
+    // day's clock standing still each round carries one trade, so the day's volume grows; a
+    // further round pushed before this one arrived would leave the server at a price the
+    // journey never looked at.
+    bool push_one_trade(CTAView* view)
+    {
+        const symbol_info symbol = view->GetCurrentSymbol();
+        const double volume = held_snapshot(symbol).m_dVolume;
+        server->push_now();
+        return PumpUntil([&] {
+            const XTAMemory now = held_snapshot(symbol);
+            return now.m_dVolume != volume && std::fabs(last_price(view) - now.m_dPrice) < 1e-6;
+        }, 30000);
+    }
+
     // Pushes until the K-line's last price stands above `limit` and differs from `other`.
     bool push_above(CTAView* view, double limit, double other)
     {
         for (int round = 0; round < 100; ++round) {
-            server->push_now();
-            if (PumpUntil([&] { return last_price(view) > limit && last_price(view) != other; }, 1500)) return true;
+            if (!push_one_trade(view)) {
+                ADD_FAILURE() << "a pushed trade never reached the K-line";
+                return false;
+            }
+            if (last_price(view) > limit && last_price(view) != other) return true;
         }
         return false;
     }
@@ -91,6 +138,8 @@ protected:
 
 TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
 {
+    still_day_clock day(session_clock);
+    qen::scoped_clock held(day);
     ASSERT_TRUE(start());
     auto* report = wait_for_view<CQuoteReportView>([](CQuoteReportView* r) { return r->GetCurrentChild() != nullptr; });
     ASSERT_NE(report, nullptr);
