@@ -9,7 +9,7 @@ namespace {
 
 class StudyGridLines : public chart_test::ChartTest {};
 
-std::vector<double> Lines(const XChartAxis& axis, bool labels)
+std::vector<double> GridLineValues(const XChartAxis& axis, bool labels)
 {
     std::vector<double> out;
     for (const XChartAxis::ValueLine& line : axis.GetValueLines()) out.push_back(labels ? line.label : line.value);
@@ -35,10 +35,10 @@ TEST_F(StudyGridLines, ValuesAreRoundedToTheAxisDigitsOnBothSidesOfZero)
         XChartAxis axis(nullptr);
         axis.SetDigits(c.digits);
         XSetGridLines(axis, c.values, {}, 10);
-        ASSERT_EQ(Lines(axis, false).size(), c.shown.size()) << c.what;
+        ASSERT_EQ(GridLineValues(axis, false).size(), c.shown.size()) << c.what;
         for (size_t i = 0; i < c.shown.size(); ++i) {
-            EXPECT_DOUBLE_EQ(Lines(axis, false)[i], c.shown[i]) << c.what << ", line " << i;
-            EXPECT_DOUBLE_EQ(Lines(axis, true)[i], c.shown[i]) << c.what << ", label " << i;
+            EXPECT_DOUBLE_EQ(GridLineValues(axis, false)[i], c.shown[i]) << c.what << ", line " << i;
+            EXPECT_DOUBLE_EQ(GridLineValues(axis, true)[i], c.shown[i]) << c.what << ", label " << i;
         }
     }
 }

@@ -3,6 +3,7 @@
 // the minutes.
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_min_axis.h"
+#include "app/charts/xw_min.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/xw_min_study.h"
 #include "app/shell/xmessage.h"
@@ -156,9 +157,9 @@ TEST_F(MinViewWorld, ThePriceAxisColoursPricesByThePreviousCloseAndShowsTheirCha
     MemoryBitmap canvas(&screen, 400, 210);
     std::map<std::wstring, COLORREF> labels;
     {
-        PrimitiveRecorder log(&canvas.dc);
+        qen::winui::testing::PrimitiveRecorder log(&canvas.dc);
         axis->DrawLabels(&canvas.dc);
-        for (const Primitive& p : log.Primitives())
+        for (const qen::winui::testing::Primitive& p : log.Primitives())
             if (!p.text.empty()) labels[p.text] = p.text_color;
     }
     const struct {
