@@ -118,7 +118,9 @@ void XSetGridLines(XChartAxis& axis, const std::vector<double>& values, const st
     double previous = 0;
     for (const auto& [v, label] : lines) {
         // Kept in doubles: a value far out of range must not reach an integer conversion.
-        const double k = std::trunc(v * f + 0.5);
+        // Rounded half away from zero: adding a half and cutting towards zero would put a line
+        // at -2.00 one step nearer zero (-1.99).
+        const double k = std::round(v * f);
         if (!first && k == previous) continue;
         first = false;
         previous = k;

@@ -85,6 +85,8 @@ int CMinView::OnCreate(LPCREATESTRUCT cs)
         axis->SetMargins(kAxisMargin, 0, kAxisMargin, 0);
         axis->ModifyStyle(0, kAxisStyle);
     }
+    // Prices on the left coloured against the previous close, their change in percent on the right.
+    m_wndMin->GetPriceAxis()->SetLabelMode(XChartAxis::kRiseFall);
     m_wndIndicator->GetAxis()->SetMargins(kAxisMargin, 0, kAxisMargin, 0);
     m_wndIndicator->GetAxis()->ModifyStyle(8, kAxisStyle);
     m_wndTime->SetAxisMargins(kAxisMargin, kAxisMargin);

@@ -1,13 +1,21 @@
 // The intraday view in the page tests' world over a quote installation of the fixture's stock and
 // futures markets: its bottom bar by symbol class, the layout of its panes, and the sub-pane over
 // the minutes.
+#include "app/charts/chart_color.h"
+#include "app/charts/chart_min_axis.h"
+#include "app/charts/xw_min.h"
 #include "app/charts/ta_study.h"
 #include "app/charts/xw_min_study.h"
 #include "app/shell/xmessage.h"
+#include "base/common/xstr.h"
 #include "data/xmincontext.h"
 #include "data/xtadata.h"
+#include "platform/winui/primitive_log.h"
 #include "tests/app/chartviews/min_view_world.h"
 #include "tests/app/charts/xw_min_fixture.h"
+#include "tests/platform/winui/gui_fixture.h"
+
+#include <map>
 
 using namespace min_view_test;
 
@@ -133,6 +141,38 @@ TEST_F(MinViewWorld, AuctionShowsOneDayWithItsStripsAndMoreDaysHideThem)
         EXPECT_EQ(Selected(), c.entryAfter) << c.symbol.code;
         EXPECT_EQ(view->GetTimeRect(), CRect(0, 567, 800, 583)) << c.symbol.code;
     }
+}
+
+TEST_F(MinViewWorld, ThePriceAxisColoursPricesByThePreviousCloseAndShowsTheirChangeOnTheRight)
+{
+    // Three rows around a previous close of 10.00, as the pane lays them out.
+    XChartMinAxis* axis = view->GetPricePane().GetPriceAxis();
+    axis->SetRect(CRect(0, 0, 400, 210));
+    axis->SetValueRect(XValueRect(0, 11, 0, 9));
+    axis->SetReference(10);
+    axis->ClearValueLines();
+    for (double v : {9.5, 10.0, 10.5}) axis->AddValueLine(v, v, 0, 0);
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    MemoryBitmap canvas(&screen, 400, 210);
+    std::map<std::wstring, COLORREF> labels;
+    {
+        qen::winui::testing::PrimitiveRecorder log(&canvas.dc);
+        axis->DrawLabels(&canvas.dc);
+        for (const qen::winui::testing::Primitive& p : log.Primitives())
+            if (!p.text.empty()) labels[p.text] = p.text_color;
+    }
+    const struct {
+        const wchar_t *price, *change;
+        int colour;
+    } rows[] = {{L"9.50", L"-5.00%", 13}, {L"10.00", L"0.00%", 14}, {L"10.50", L"5.00%", 12}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(labels.count(row.price)) << "left label " << XStr::UNC2ASC(CString(row.price));
+        EXPECT_EQ(labels[row.price], XGetColor(row.colour)) << XStr::UNC2ASC(CString(row.price));
+        ASSERT_TRUE(labels.count(row.change)) << "right label " << XStr::UNC2ASC(CString(row.change));
+        EXPECT_EQ(labels[row.change], XGetColor(row.colour)) << XStr::UNC2ASC(CString(row.change));
+    }
+    ::ReleaseDC(nullptr, screen.Detach());
 }
 
 TEST_F(MinViewWorld, ASecondMainIndexOverlayIsSilentlyRefused)
