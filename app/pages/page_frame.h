@@ -221,7 +221,7 @@ private:
     void InsertLine(bool row, bool after);
     void DeleteLine(bool row);
     // The root optimised and laid out, its bars drawn.
-    void TidyRoot();
+    bool TidyRoot();
     void SaveEditedPage();
 
     CPageOwner* m_owner = nullptr;

@@ -50,6 +50,9 @@ bool CPageFrame::MayEditPage()
         Tell(L"系统版面不能修改");
         return false;
     }
+    // The full-view table holds one borrowed view: edits made there would be lost with it and
+    // would park views the page still holds. The page itself is edited, shown whole again.
+    if (m_currentPage->fullView) SetFullView(m_currentPage->fullViewView, false);
     return true;
 }
 
@@ -84,12 +87,22 @@ bool CPageFrame::ReplaceOnlyView(CSSplitter* table, CView* old_view)
     return true;
 }
 
-void CPageFrame::TidyRoot()
+bool CPageFrame::TidyRoot()
 {
-    if (!m_pSplitter) return;
+    if (!m_pSplitter) return true;
     m_pSplitter->Optimize();
+    // Deleting the last row or column of the root leaves one bare cell; without a view in it no
+    // cell command has an active cell to work on, so it gets a plain one.
+    CSSplitterGrid* only = m_pSplitter->GetRows() == 1 && m_pSplitter->GetColumns() == 1 ? cell_of(m_pSplitter, 0, 0) : nullptr;
+    if (only && !only->GetView() && !only->GetChildTable()) {
+        CBaseView* view = NewCellView();
+        if (!view) return false;
+        only->SetView(view);
+        SetActivePane(view);
+    }
     m_pSplitter->RecalcLayout();
     DrawSplitter(nullptr, m_pSplitter);
+    return true;
 }
 
 void CPageFrame::SaveEditedPage()
@@ -139,7 +152,7 @@ void CPageFrame::DeleteLine(bool row)
             table->RemoveColumn(active_column);
         }
     }
-    TidyRoot();
+    if (!TidyRoot()) return;
     SaveEditedPage();
 }
 
@@ -193,7 +206,7 @@ void CPageFrame::OnRemoveCell()
             SetActivePane();
         }
     }
-    TidyRoot();
+    if (!TidyRoot()) return;
     SaveEditedPage();
 }
 

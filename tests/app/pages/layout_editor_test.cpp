@@ -229,6 +229,77 @@ TEST_F(LayoutEditorTest, DeletingTheRowOfTheOnlyCellReplacesItsViewByAPlainOne)
     }
 }
 
+TEST_F(LayoutEditorTest, DeletingTheLastRowOrColumnOfThePageLeavesAPlainViewTheNextCommandCanUse)
+{
+    const struct {
+        const char* name;
+        std::vector<std::vector<uint16_t>> grid;
+        UINT id;
+    } cases[] = {
+        {"the only row of a 1 x 2 page", {{2, 3}}, 3726},
+        {"the only column of a 2 x 1 page", {{2}, {3}}, 3727},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(GridLayout(c.grid));
+        Run(c.id, 0);
+        ASSERT_EQ(Views().size(), 1u);
+        EXPECT_EQ(ActiveView(), Views()[0]);
+        EXPECT_EQ(SavedShape(), "1x1[1]");
+        Run(3721, 0);
+        EXPECT_EQ(SavedShape(), "2x1[1|1]");
+        frame->DestroyWindow();
+        frames.clear();
+        Pump();
+    }
+}
+
+TEST_F(LayoutEditorTest, EditingWhileAViewIsShownAloneReshapesThePageAndShowsItWhole)
+{
+    const struct {
+        const char* name;
+        UINT id;
+        std::vector<std::function<void(CWnd*)>> answers;
+        std::string saved;
+    } cases[] = {
+        {"insert a row above", 3721, {}, "3x2[1 1|2 3|4 6]"},
+        {"split the cell", 3725, {Answer({{CSplitGridDlg::kColumns, L"1"}, {CSplitGridDlg::kRows, L"2"}})},
+         "2x2[2x1[1|1] 3|4 6]"},
+        {"delete the row", 3726, {}, "1x2[4 6]"},
+        {"remove the cell: delete its column", 3728, {[](CWnd* d) {
+             d->CheckRadioButton(CRemoveGridDlg::kMergeLeft, CRemoveGridDlg::kDeleteRow, CRemoveGridDlg::kDeleteColumn);
+             d->SendMessage(WM_COMMAND, IDOK);
+         }},
+         "2x1[3|6]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(GridLayout({{2, 3}, {4, 6}}));
+        pages->SetFullView(Views().at(0), true);
+        Pump();
+        ASSERT_TRUE(dynamic_cast<CBaseView*>(Views()[0])->IsFullView());
+        steps.assign(c.answers.begin(), c.answers.end());
+        Run(c.id, 0);
+        EXPECT_TRUE(steps.empty()) << "every dialog answered";
+        EXPECT_EQ(SavedShape(), c.saved);
+        for (CWnd* view : Views()) {
+            EXPECT_FALSE(dynamic_cast<CBaseView*>(view)->IsFullView());
+            EXPECT_TRUE(view->IsWindowVisible()) << "every view of the page is shown";
+        }
+        // Full view is still there to enter and leave.
+        CWnd* alone = Views().back();
+        pages->SetFullView(alone, true);
+        Pump();
+        EXPECT_TRUE(dynamic_cast<CBaseView*>(alone)->IsFullView());
+        pages->SetFullView(alone, false);
+        Pump();
+        for (CWnd* view : Views()) EXPECT_TRUE(view->IsWindowVisible());
+        frame->DestroyWindow();
+        frames.clear();
+        Pump();
+    }
+}
+
 TEST_F(LayoutEditorTest, TheRemoveDialogOfTheTopLeftCellOffersMergingRightAndDownOnly)
 {
     using R = CRemoveGridDlg;
