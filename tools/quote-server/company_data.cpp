@@ -18,6 +18,7 @@
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_F10file.h"
 #include "tools/quote-server/company_pages.h"
+#include "tools/quote-server/parallel_jobs.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/server_module.h"
 
@@ -95,21 +96,21 @@ bool write_shareholders(q_market& market, const std::vector<company_sheet>& shee
 // The terminal asks for page 1 only: it holds every section.
 bool write_pages(server_module& module, const std::vector<company_sheet>& sheets)
 {
-    bool ok = true;
-    for (const company_sheet& sheet : sheets) {
+    // Each company's page is its own file: they are written side by side.
+    return for_each_in_parallel(sheets.size(), [&](size_t i) {
+        const company_sheet& sheet = sheets[i];
         const auto symbol = module.find_symbol(symbol_info{sheet.market, sheet.code});
         const auto file = symbol ? symbol->get_F10file(1) : nullptr;
         if (!file)
-            continue;
+            return true;
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
         // A plain write: the tree's stamp, written last, vouches for the whole tree, and a flush
         // to disk of every page would hold a full market's start for a minute.
         const std::string text = company_page_text(sheet);
         std::ofstream out(file->get_path(), std::ios::binary | std::ios::trunc);
-        ok = static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size()))) && ok;
-    }
-    return ok;
+        return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
+    });
 }
 
 }  // namespace

@@ -387,11 +387,13 @@ void market_model::walk_all() const
     // What each index sums of its members, day by day from its own first day: the weighted
     // reference closes and prices of the members that traded the day before too (a member's
     // first day and its ex-rights drops move no index), and what they all traded.
+    // One day's sums side by side, so that adding a member runs through one array.
+    struct day_sum {
+        double reference = 0, open = 0, high = 0, low = 0, close = 0, volume = 0, amount = 0;
+    };
     struct index_sums {
         std::mutex mutex;
-        std::vector<double> reference;
-        std::vector<bar_values> prices;
-        std::vector<double> volume, amount;
+        std::vector<day_sum> days;
     };
     std::vector<std::pair<const symbol_info*, const symbol_traits*>> indexes, own;
     std::vector<std::unique_ptr<index_sums>> sums;
@@ -400,10 +402,7 @@ void market_model::walk_all() const
         if (!traits.members.empty()) {
             const size_t days = m_calendar.size() - traits.first;
             auto made = std::make_unique<index_sums>();
-            made->reference.assign(days, 0);
-            made->prices.assign(days, bar_values{});
-            made->volume.assign(days, 0);
-            made->amount.assign(days, 0);
+            made->days.assign(days, day_sum{});
             for (const auto& m : traits.members)
                 member_of[m.symbol].emplace_back(indexes.size(), m.shares);
             indexes.emplace_back(&symbol, &traits);
@@ -439,20 +438,22 @@ void market_model::walk_all() const
                 continue;
             const size_t k0 = traits->first + from - index_first;
             std::lock_guard add(sum.mutex);
-            for (size_t d = from; d < bars.size(); ++d) {
-                const size_t k = k0 + d - from;
-                sum.volume[k] += bars[d].volume;
-                sum.amount[k] += bars[d].amount;
-            }
+            day_sum* out = sum.days.data() + k0;
             // Its first day has no day before: it moves the index from the next day on.
+            if (from == 0) {
+                out[0].volume += bars[0].volume;
+                out[0].amount += bars[0].amount;
+            }
             for (size_t d = std::max<size_t>(from, 1); d < bars.size(); ++d) {
-                const size_t k = k0 + d - from;
-                sum.reference[k] += shares * reference[d];
-                bar_values& p = sum.prices[k];
-                p.open += shares * bars[d].open;
-                p.high += shares * bars[d].high;
-                p.low += shares * bars[d].low;
-                p.close += shares * bars[d].close;
+                day_sum& p = out[d - from];
+                const bar_values& bar = bars[d];
+                p.reference += shares * reference[d];
+                p.open += shares * bar.open;
+                p.high += shares * bar.high;
+                p.low += shares * bar.low;
+                p.close += shares * bar.close;
+                p.volume += bar.volume;
+                p.amount += bar.amount;
             }
         }
         return true;
@@ -466,15 +467,15 @@ void market_model::walk_all() const
         const std::vector<double>& market = m_common.at(symbol->market);
         // Each day the index moves as its members' weighted value moves from their reference
         // closes; on a day none of them traded the day before, with its market.
-        std::vector<bar_values> raw(sum.reference.size());
+        std::vector<bar_values> raw(sum.days.size());
         double level = 1;
         for (size_t k = 0; k < raw.size(); ++k) {
-            if (sum.reference[k] > 0) {
-                const double factor = level / sum.reference[k];
-                raw[k].open = sum.prices[k].open * factor;
-                raw[k].close = sum.prices[k].close * factor;
-                raw[k].high = sum.prices[k].high * factor;
-                raw[k].low = sum.prices[k].low * factor;
+            if (const day_sum& day = sum.days[k]; day.reference > 0) {
+                const double factor = level / day.reference;
+                raw[k].open = day.open * factor;
+                raw[k].close = day.close * factor;
+                raw[k].high = day.high * factor;
+                raw[k].low = day.low * factor;
             } else {
                 const double common = market[traits->first + k];
                 raw[k].open = level * (1 + common * opening_share);
@@ -500,8 +501,8 @@ void market_model::walk_all() const
             const double high = raw[k].high * scale, low = raw[k].low * scale;
             bar.high = on_tick(std::max(bar.open, bar.close) + (high - std::max(bar.open, bar.close)) / 2, traits->tick);
             bar.low = on_tick(std::min(bar.open, bar.close) - (std::min(bar.open, bar.close) - low) / 2, traits->tick);
-            bar.volume = sum.volume[k];
-            bar.amount = sum.amount[k];
+            bar.volume = sum.days[k].volume;
+            bar.amount = sum.days[k].amount;
         }
         m_last[*symbol] = bars->empty() ? bar_values{} : bars->back();
         m_bars[*symbol] = std::move(bars);

@@ -47,7 +47,6 @@ public:
     bar_series() : m_bars(std::make_shared<const std::vector<bar_values>>()) {}
     explicit bar_series(std::shared_ptr<const std::vector<bar_values>> bars) : m_bars(std::move(bars)) {}
     operator const std::vector<bar_values>&() const { return *m_bars; }
-    const std::vector<bar_values>& all() const { return *m_bars; }
     size_t size() const { return m_bars->size(); }
     bool empty() const { return m_bars->empty(); }
     const bar_values& operator[](size_t i) const { return (*m_bars)[i]; }

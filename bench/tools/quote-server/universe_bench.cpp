@@ -1,10 +1,11 @@
 // Building the full market's universe from the seed (every security, its names, share capital,
-// blocks and index members), which the server does once at its first start; and the symbol
-// tables made from it. A plain baseline in the same run: copying the built universe, which
+// blocks and index members), which the server does once at its first start; the symbol tables
+// made from it; and walking every history of it. A plain baseline in the same run: copying the built universe, which
 // touches the same records without drawing them.
 #include <benchmark/benchmark.h>
 
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/market_model.h"
 #include "tools/quote-server/universe/security_universe.h"
 
 namespace {
@@ -46,5 +47,24 @@ void full_installation_tables(benchmark::State& state)
     }
 }
 BENCHMARK(full_installation_tables)->Unit(benchmark::kMillisecond);
+
+// Every history of the full market walked once from its listing day, as a first start does for
+// the indexes' bars and every symbol's newest bar.
+void full_market_walk(benchmark::State& state)
+{
+    quote_server::data_options options;
+    options.scale = quote_server::market_scale::full;
+    options.today = today;
+    options.histories_from_listing = true;
+    const auto installation = quote_server::server_installation(options);
+    size_t bars = 0;
+    for (auto _ : state) {
+        const auto model = quote_server::model_of(options, installation, today);
+        benchmark::DoNotOptimize(model->last_bar({2, "000001"}).close);
+        bars = model->day_bars({2, "000001"}).size();
+    }
+    state.counters["index_bars"] = static_cast<double>(bars);
+}
+BENCHMARK(full_market_walk)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

@@ -186,6 +186,61 @@ TEST_F(served_data, an_item_asked_over_many_symbols_is_each_ones_value_of_now)
     }
 }
 
+// Asking for more than the server holds: twenty years of minutes get the minutes it keeps, a
+// download of them from long ago the same with nothing left, and a burst of whole-history
+// downloads of every symbol on one session leaves another session answered.
+TEST_F(served_data, a_request_beyond_what_is_held_gets_what_is_held_and_other_sessions_stay_answered)
+{
+    history_request_pkt2 minutes;
+    minutes.sym = {1, "000002"};
+    minutes.type = 1;
+    minutes.mode = 1;
+    minutes.count = 20 * 250 * 240;
+    const auto held = client->ask<history_response_pkt2>(minutes);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->server.count, 2 * 240);
+    EXPECT_EQ(held->recovered.count, 2 * 240);
+    EXPECT_EQ(held->before.get_reccount() + held->after.get_reccount(), 2u * 240);
+
+    download_history_request_pkt2 from_long_ago;
+    from_long_ago.sym = minutes.sym;
+    from_long_ago.type = 1;
+    from_long_ago.date = qen::xdate(20040102);
+    from_long_ago.count = 0;
+    const auto downloaded = client->ask<download_history_response_pkt2>(from_long_ago);
+    ASSERT_TRUE(downloaded);
+    EXPECT_EQ(downloaded->range.count, 2 * 240);
+    EXPECT_TRUE(downloaded->rest.isempty());
+
+    const auto inst = quote_server::server_installation(small_data());
+    size_t sent = 0;
+    for (const auto& market : inst.markets)
+        for (const auto& symbol : market.symbols)
+            for (const uint16_t type : {uint16_t{101}, uint16_t{1}}) {
+                download_history_request_pkt2 whole;
+                whole.sym = {market.id, symbol.code};
+                whole.type = type;
+                client->send(whole);
+                ++sent;
+            }
+    auto other = quote_connection();
+    symbol_table_request_pkt2 table;
+    table.market = 1;
+    const auto answered = other->ask<symbol_table_response_pkt2>(table);
+    ASSERT_TRUE(answered) << "another session waits for the burst";
+    EXPECT_EQ(answered->rs.get_reccount(), inst.markets[0].symbols.size());
+    // The burst is answered too: every symbol's day history.
+    auto day_answers = [&] {
+        size_t n = 0;
+        for (const auto& r : client->all(download_history_response_pkt2::ID)) {
+            download_history_response_pkt2 answer(r.info);
+            n += answer.parse(r.body.data(), static_cast<uint32_t>(r.body.size())) && answer.type == 101;
+        }
+        return n;
+    };
+    EXPECT_TRUE(eventually([&] { return day_answers() == sent / 2; })) << day_answers() << " of " << sent / 2;
+}
+
 TEST_F(served_data, every_stock_market_index_has_its_session_so_far_at_login)
 {
     // At 10:00 the session holds the auction and the first half hour; the snapshot and the
