@@ -142,6 +142,9 @@ void BM_ListOwnPageSwitchToPaintedList(benchmark::State& state)
         qen::winui::testing::Pump();
         Paint(world.list);
     }
+    // What the last switch posted to the list's group, taken: a message left in the queue at
+    // exit is never released.
+    qen::winui::testing::Pump();
     if (world.list->GetSheet().GetItemCount() < kStocks) state.SkipWithError("the list has fewer than 5,000 rows");
 }
 BENCHMARK(BM_ListOwnPageSwitchToPaintedList)->Unit(benchmark::kMillisecond);
