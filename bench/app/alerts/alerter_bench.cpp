@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int kStocks = 5000;
+// A smoke run registers a few hundred.
+const int kStocks = bench_support::smoke_run() ? 200 : 5000;
 constexpr int kWatched = 125;
 
 // The engine without its own requests: the benchmark hands it the answers.
