@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/clock.h"
 #include "bench/support/bench_run.h"
 #include "bench/tools/quote-server/bench_client.h"
 #include "net/wsock_comm_manager.h"
@@ -30,6 +31,10 @@ using bench_client::wait_for;
 void BM_push_burst(benchmark::State& state)
 {
     const int symbols = static_cast<int>(state.range(0));
+    // Inside the session whatever the hour: the server pushes only while the market trades.
+    qen::manual_clock clock;
+    clock.set_local(2024, 3, 15, 10, 0, 0);
+    qen::scoped_clock in_session{clock};
     // A folder of its own: a fixed name would be shared with any other run at the same time, and
     // kept the market of another size.
     const temp_folder folder;
