@@ -24,8 +24,9 @@
 
 namespace {
 
-constexpr int members_count = 300;
-constexpr int days = 5000;
+// A smoke run builds a small index over a short history.
+const int members_count = bench_support::smoke_run() ? 20 : 300;
+const int days = bench_support::smoke_run() ? 200 : 5000;
 const symbol_info reference{1, "399001"};
 
 [[noreturn]] void fail(const char* what)

@@ -31,7 +31,8 @@ namespace {
 using steady = std::chrono::steady_clock;
 using event_ptr = std::shared_ptr<qen::evt::evtbase>;
 
-constexpr int burst_symbols = 5000;
+// A smoke run registers a few symbols only.
+int BurstSymbols() { return bench_support::smoke_run() ? 100 : 5000; }
 
 using qen_bench::wait_for_kind;
 using qen_bench::wait_until;
@@ -45,7 +46,7 @@ public:
         DmcApi::SetLogPath(logs.path() + "/");
         quote_server::data_options data;
         data.seed = 5;
-        data.stock_symbols = burst_symbols;
+        data.stock_symbols = BurstSymbols();
         data.futures_symbols = 0;
         data.day_history_days = 2;
         data.minute_history_days = 0;
@@ -79,10 +80,16 @@ public:
     bool ready = false;
 };
 
+// Closed before the process exits: stopping the client's transport waits for its threads,
+// which need the process's statics still standing.
 market_open& world()
 {
-    static market_open instance;
-    return instance;
+    static std::unique_ptr<market_open> instance;
+    if (!instance) {
+        instance = std::make_unique<market_open>();
+        bench_support::close_before_exit([] { instance.reset(); });
+    }
+    return *instance;
 }
 
 double percentile(std::vector<double> values, double p)

@@ -5,6 +5,7 @@
 // the run (today's minute bars are only answered for the server's own trade date); it moves on
 // with the real seconds so that the engine's time-outs keep their meaning.
 #include "app/account/download_engine.h"
+#include "bench/support/bench_run.h"
 #include "bench/support/loopback_client.h"
 #include "base/clock.h"
 #include "dmc/DmcApi.h"
@@ -28,7 +29,7 @@ constexpr auto kStallLimit = std::chrono::seconds(90);
 quote_server::data_options Data()
 {
     quote_server::data_options d;
-    d.stock_symbols = kSymbols;
+    d.stock_symbols = bench_support::smoke_run() ? 50 : kSymbols;
     d.futures_symbols = 2;
     d.day_history_days = 250;
     d.minute_history_days = 1;

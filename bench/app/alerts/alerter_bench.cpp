@@ -8,6 +8,8 @@
 //     at most a twentieth of a push round).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 #include "app/alerts/tas_alerter.h"
 #include "base/clock.h"
 #include "bench/support/loopback_client.h"
@@ -20,7 +22,8 @@
 
 namespace {
 
-constexpr int kStocks = 5000;
+// A smoke run registers a few hundred.
+const int kStocks = bench_support::smoke_run() ? 200 : 5000;
 constexpr int kWatched = 125;
 
 // The engine without its own requests: the benchmark hands it the answers.
@@ -43,7 +46,9 @@ public:
         data.minute_history_days = 0;
         server = std::make_unique<quote_server::quote_server>(qen_bench::quiet_server(server_tree.path(), data));
         ready = server->start() && qen_bench::log_in_to(*server, data, client_tree.path());
-        for (const auto& spec : quote_server::server_installation(data).markets.front().symbols)
+        // Held: a range over front() of a temporary outlives the temporary.
+        const quote_fixture::installation installation = quote_server::server_installation(data);
+        for (const auto& spec : installation.markets.front().symbols)
             if (spec.secid == 0x0102) symbols.push_back({1, spec.code});
         ready = ready && view.RequestRegisterSymbol(symbols) &&
                 qen_bench::wait_for_kind(1107, static_cast<int>(symbols.size())) && NetApi::RequestMarketStatus(1) &&
@@ -105,10 +110,16 @@ public:
     bool ready = false;
 };
 
+// Closed before the process exits: stopping the client's transport waits for its threads,
+// which need the process's statics still standing.
 market_open& world()
 {
-    static market_open instance;
-    return instance;
+    static std::unique_ptr<market_open> instance;
+    if (!instance) {
+        instance = std::make_unique<market_open>();
+        bench_support::close_before_exit([] { instance.reset(); });
+    }
+    return *instance;
 }
 
 void BM_PushRound(benchmark::State& state)

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "base/symbol_info.h"
+#include "bench/support/bench_run.h"
 
 #include <vector>
 
 namespace formula_bench {
 
-constexpr int kSymbols = 5000;
+// A smoke run holds a few hundred stocks.
+inline const int kSymbols = bench_support::smoke_run() ? 300 : 5000;
 constexpr int kBars = 1000;
 
 struct BenchMarket {

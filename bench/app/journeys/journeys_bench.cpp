@@ -23,6 +23,7 @@
 // The ratio is to a full repaint of the main window on the K-line page with the panes drawn anew.
 #include "app/chartviews/ta_view.h"
 #include "app/lists/rankings/integrate_sort_view.h"
+#include "app/lists/rankings/ranking_board_lists.h"
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/reports/quote_report_views.h"
 #include "app/pages/main_control_bar.h"
@@ -370,16 +371,20 @@ void BM_ChangeSortOfWholeList(benchmark::State& state)
 }
 BENCHMARK(BM_ChangeSortOfWholeList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench_support::iterations(6));
 
-// Every one of the board's nine rankings lists its symbols, the first of each priced.
+// Every one of the board's nine rankings lists its symbols, the first of each showing the value
+// it is ranked by.
 bool RankingsFilled(CMainFrame* main)
 {
     auto* board = ViewOfPage<CNIntegrateSortView>(main);
     if (!board || !board->IsWindowVisible()) return false;
-    for (int n = 0; n < 9; ++n) {
+    for (int n = 0; n < ranking_board::kListCount; ++n) {
+        const ranking_board::BoardList& list = ranking_board::Lists()[static_cast<size_t>(n)];
         VRSheetCell cell;
         if (board->GetSheet(n).GetItemCount() == 0 ||
-            !board->GetCell(CNIntegrateSortView::kFirstSheetId + n, 0, 0, kPriceItem, &cell) || !Priced(cell.text.GetString()))
+            !board->GetCell(CNIntegrateSortView::kFirstSheetId + n, 0, 3, list.shown, &cell))
             return false;
+        const std::wstring text = cell.text.GetString();
+        if (text.empty() || text == L"--") return false;
     }
     return true;
 }

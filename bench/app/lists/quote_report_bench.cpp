@@ -9,6 +9,8 @@
 #include "app/lists/reports/quote_report_views.h"
 #include "app/pages/view_manager.h"
 #include "app/shell/cmd_ids.h"
+#include "app/shell/shell_messages.h"
+#include "app/shell/xmessage.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
@@ -25,6 +27,20 @@
 #include <fstream>
 
 namespace {
+
+// The views' owner: as a page does, it takes none of the messages its views post to it and
+// gives back the reference each post holds.
+class OwnerFrame : public CFrameWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
+    {
+        if (message == QEN_XWM_XMESSAGE) {
+            if (auto* msg = reinterpret_cast<XMessage*>(lp)) msg->Release();
+            return 0;
+        }
+        return CFrameWnd::WindowProc(message, wp, lp);
+    }
+};
 
 constexpr int kStocks = 5000;
 
@@ -80,7 +96,7 @@ struct ReportBench {
         BlockApi::AddMembers(block, stocks);
         pages[1] = GetBlockCmdId(block);
 
-        frame = new CFrameWnd;
+        frame = new OwnerFrame;
         frame->Create(nullptr, L"bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700));
         single<CViewManager>().SetMainFrame(frame);
         std::string name;
@@ -142,6 +158,9 @@ void BM_ListOwnPageSwitchToPaintedList(benchmark::State& state)
         qen::winui::testing::Pump();
         Paint(world.list);
     }
+    // What the last switch posted to the list's group, taken: a message left in the queue at
+    // exit is never released.
+    qen::winui::testing::Pump();
     if (world.list->GetSheet().GetItemCount() < kStocks) state.SkipWithError("the list has fewer than 5,000 rows");
 }
 BENCHMARK(BM_ListOwnPageSwitchToPaintedList)->Unit(benchmark::kMillisecond);

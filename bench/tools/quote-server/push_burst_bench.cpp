@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/clock.h"
 #include "bench/support/bench_run.h"
 #include "bench/tools/quote-server/bench_client.h"
 #include "net/wsock_comm_manager.h"
+#include "tests/support/temp_folder.h"
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/quote_server.h"
 
@@ -29,9 +31,15 @@ using bench_client::wait_for;
 void BM_push_burst(benchmark::State& state)
 {
     const int symbols = static_cast<int>(state.range(0));
-    const std::string folder = (std::filesystem::temp_directory_path() / "qen-push-burst").string();
+    // Inside the session whatever the hour: the server pushes only while the market trades.
+    qen::manual_clock clock;
+    clock.set_local(2024, 3, 15, 10, 0, 0);
+    qen::scoped_clock in_session{clock};
+    // A folder of its own: a fixed name would be shared with any other run at the same time, and
+    // kept the market of another size.
+    const temp_folder folder;
     quote_server::server_options options;
-    options.data_folder = folder;
+    options.data_folder = folder.path();
     options.push_interval_ms = 0;
     options.data.stock_symbols = symbols;
     options.data.day_history_days = 5;
