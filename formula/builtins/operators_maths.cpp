@@ -16,8 +16,11 @@ bool Choose(unsigned count, double* out, double* const in[5], bool when_true_tak
   const double* a = in[1];
   const double* b = in[2];
   if (!cond || !a || !b) return false;
+  // Both values are read before the choice: the choice is then a selection in vector lanes, not
+  // a jump per bar, which a condition that flips from bar to bar would mispredict half the time.
   for (unsigned i = 0; i < count; ++i) {
-    const double chosen = (cond[i] != 0) == when_true_take_first ? a[i] : b[i];
+    const double first = a[i], second = b[i];
+    const double chosen = (cond[i] != 0) == when_true_take_first ? first : second;
     out[i] = taf::IsInvalidInLanes(cond[i]) ? taf::kInvalid : chosen;
   }
   return true;

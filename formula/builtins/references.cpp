@@ -8,6 +8,16 @@ using taf_series::Span;
 bool TAF_Calculator::CalcProc_Ref(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
   const double* x = in[0];
+  // One offset for every bar (REF(C,1)): the bars before it take the first value and the rest
+  // are the series moved along, a copy. An output over its own argument keeps the bar loop, as
+  // each bar then reads what an earlier bar wrote.
+  if (out != x && taf_series::SameOnEveryBar(in[1], count)) {
+    const int64_t n = Span(in[1][0], count);
+    const int64_t head = n < 0 ? count : std::min<int64_t>(n, count);
+    std::fill_n(out, head, x[0]);
+    if (head < count) std::copy_n(x, count - head, out + head);
+    return true;
+  }
   for (int64_t i = 0; i < count; ++i) {
     const int64_t n = Span(in[1][i], count);
     out[i] = (n < 0 || n > i) ? x[0] : x[i - n];

@@ -30,6 +30,21 @@ inline int64_t Span(double v, unsigned count) {
   return TAF_Calculator::ClampToInt(v, -limit, limit);
 }
 
+// Whether every bar of a series holds the very value of its first bar (a constant or parameter
+// register, say): routines then read their count or offset once instead of bar by bar. Checked
+// in blocks without a jump per bar, so that the check runs in vector lanes.
+inline bool SameOnEveryBar(const double* v, unsigned count) {
+  const double first = v[0];
+  constexpr unsigned kBlock = 256;
+  for (unsigned start = 0; start < count; start += kBlock) {
+    const unsigned end = count - start < kBlock ? count : start + kBlock;
+    bool same = true;
+    for (unsigned i = start; i < end; ++i) same &= v[i] == first;
+    if (!same) return false;
+  }
+  return true;
+}
+
 // The symbol's bars when they cover the `count` bars being calculated, else null.
 inline const XTAData* PriceBars(const TAF_Calculator& calc, unsigned count) {
   const XTAData* data = calc.SymbolData();

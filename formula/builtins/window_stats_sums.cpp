@@ -19,6 +19,19 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
   const double* x = in[0];
   const double* len = in[1];
   const int64_t n0 = Span(len[0], count);
+  // One length for every bar (SUM(X,N), SUM(X,0)): the running sum without reading the length
+  // bar by bar, nor asking at each bar whether the window is full yet.
+  if (taf_series::SameOnEveryBar(len, count)) {
+    const int64_t full = n0 > 0 ? std::min<int64_t>(n0, count) : count;
+    double sum = 0;
+    for (int64_t i = 0; i < full; ++i) out[i] = sum += AsAddend(x[i]);
+    for (int64_t i = full; i < count; ++i) {
+      sum += AsAddend(x[i]);
+      sum -= AsAddend(x[i - n0]);
+      out[i] = sum;
+    }
+    return true;
+  }
   double running = 0;  // over the window of the first bar's length
   double from0 = 0;    // over every bar from the first, in order
   int64_t i = 0;
