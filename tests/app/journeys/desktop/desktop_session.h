@@ -1,7 +1,7 @@
 // A trader's desktop for the journeys that go through the window system: a virtual X display of
 // its own (Xvfb, on a display number the server picks itself), a window manager on it (openbox,
-// as a user's desktop runs one), the loopback market-data server in this process on a free port,
-// and the terminal program installed in a scratch folder as scripts/run installs it, started as a
+// as a user's desktop runs one), the loopback market-data server in this process on a free port
+// over the full market (desktop_market.h), and the terminal program installed in a scratch folder as scripts/run installs it, started as a
 // process of its own. Keys and mouse go in as X input events (XTest, through xdotool); what the
 // program shows is read back through its inspection socket (windows, texts, focus, list rows)
 // and, where only a picture tells, from the screen's pixels.
@@ -484,8 +484,8 @@ public:
         return n;
     }
 
-    // The rows of a list (tab-separated columns), or the shown items of a tree followed by
-    // their places on the screen ("text\tx y w h").
+    // The rows of a list (tab-separated columns), the rows on screen of a sheet (a quote list),
+    // or the shown items of a tree followed by their places on the screen ("text\tx y w h").
     std::vector<std::string> rows(const std::string& handle) const
     {
         std::vector<std::string> out;
