@@ -93,8 +93,21 @@ void describe_children(WndImpl* w, std::string& out) {
 
 // The rows of a list box or a list view, a line each, the columns of a list view's row
 // separated by tabs; the shown items of a tree view with their places on the screen.
+// What a window that draws its own rows answers of them; false when it answers nothing.
+bool drawn_rows(HWND h, unsigned kind, std::string& out) {
+    static const UINT message = RegisterWindowMessage(kProbeRowsMessage);
+    ProbeLines lines;
+    if (!SendMessage(h, message, kind, reinterpret_cast<LPARAM>(&lines))) return false;
+    for (const auto& cells : lines) {
+        for (size_t c = 0; c < cells.size(); ++c) out += (c ? "\t" : "") + utf8_of(cells[c]);
+        out += '\n';
+    }
+    return true;
+}
+
 std::string rows_of(HWND h) {
     std::string out;
+    if (drawn_rows(h, kProbeShownRows, out)) return out;
     wchar_t buffer[1024];
     const LRESULT boxes = SendMessage(h, LB_GETCOUNT, 0, 0);
     WndImpl* w = impl_of(h);
@@ -182,6 +195,8 @@ std::string answer(const std::string& question) {
         out = shown_menu();
     } else if (verb == "rows") {
         if (impl_of(parse_handle(arg))) out = rows_of(parse_handle(arg));
+    } else if (verb == "header") {
+        if (impl_of(parse_handle(arg))) drawn_rows(parse_handle(arg), kProbeHeaderCells, out);
     }
     return out + ".\n";
 }

@@ -129,14 +129,7 @@ void quote_server::impl::add_data_handlers()
             return true;
         });
     QS_INTRADAY_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
-    // One item over many symbols, asked to sort a column by: every symbol's snapshot as of now.
-    handlers[act_item_memory_request_pkt2::ID] =
-        module_answer<act_item_memory_request_pkt2, act_item_memory_response_pkt2>(
-            *this, [this](server_module& m, auto& req, auto& resp) {
-                for (const symbol_info& symbol : req.syms)
-                    pushes->bring_snapshot_up(symbol);
-                return m.recv_active_item_memory_request(req, resp);
-            });
+    QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);
     QS_INTRADAY_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);
     // A past day's minutes come from the symbol's minute history.
     handlers[min_request_pkt2::ID] = module_answer<min_request_pkt2, min_response_pkt2>(

@@ -398,37 +398,6 @@ day_move market_pushes::today_move(const symbol_info& symbol)
     return move_of(w.prev_close, w.price, w.band);
 }
 
-void market_pushes::bring_snapshot_up(const symbol_info& symbol)
-{
-    const auto found = m_module.find_symbol(symbol);
-    if (!found || !found->get_active_memory_rec_info())
-        return;
-    std::lock_guard guard(m_mutex);
-    walk& w = walk_of(symbol, *found, need::state);
-    // Fed stores keep the module's snapshot in step through their merges.
-    if (w.stores_fed)
-        return;
-    // A state leaves the latest step to the next push; the answer is that of the clock.
-    if (const size_t due = beats_due(w); w.next < due)
-        replay_session(symbol, *found, w, false, due);
-    // A walk that has not traded yet has nothing newer than the snapshot the day started with.
-    if (w.steps == 0)
-        return;
-    const uint16_t price_item = found->get_price_itemno();
-    qen::rs::recordset rs = blank_records(
-        carried(*found->get_active_memory_rec_info(), {102, price_item, 104, 106, 320, 107, 108, 211, 214}), 1);
-    put_date(rs, 0, 102, local_date());
-    put_number(rs, 0, price_item, w.price);
-    put_number(rs, 0, 104, w.open);
-    put_number(rs, 0, 106, w.prev_close);
-    put_number(rs, 0, 320, w.prev_settlement);
-    put_number(rs, 0, 107, w.high);
-    put_number(rs, 0, 108, w.low);
-    put_number(rs, 0, 211, w.volume);
-    put_number(rs, 0, 214, w.amount);
-    found->set_active_memory(rs, 0);
-}
-
 std::vector<memory_broadcast_pkt2> market_pushes::due_snapshots(const symbol_info& symbol, bool ahead)
 {
     std::vector<memory_broadcast_pkt2> out;

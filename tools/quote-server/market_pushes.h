@@ -57,10 +57,6 @@ public:
     // The symbol's move today, its walk started as by catch_up; no move for a symbol the
     // module does not know.
     day_move today_move(const symbol_info& symbol);
-    // The module's snapshot of the symbol brought to the clock, its intraday stores left as they
-    // are: an answer of one item over the whole market (a column sorted by a list) then carries
-    // the values of now also for the symbols that no client watched and no push kept up.
-    void bring_snapshot_up(const symbol_info& symbol);
 
 private:
     // A step of the day: an auction step (slot -1) or the trade `slot` of trading minute `minute`.

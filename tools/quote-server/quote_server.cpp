@@ -145,13 +145,6 @@ quote_server::quote_server(server_options options) : m_impl(std::make_unique<imp
 
 quote_server::~quote_server() { stop(); }
 
-std::optional<double> quote_server::change_today(const symbol_info& symbol) const
-{
-    if (!m_impl->pushes || !m_impl->module.find_symbol(symbol))
-        return std::nullopt;
-    return m_impl->pushes->today_move(symbol).change_percent;
-}
-
 bool quote_server::start()
 {
     impl& d = *m_impl;

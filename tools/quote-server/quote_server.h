@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,10 +58,6 @@ public:
     // How many requests with the packet id arrived so far, over every connection (answered,
     // held or dropped alike).
     uint64_t requests_seen(uint32_t packet_id) const;
-
-    // The symbol's change today in percent as the market stands at the server's clock (what its
-    // snapshots carry); none for a symbol it does not serve.
-    std::optional<double> change_today(const symbol_info& symbol) const;
 
     // One push round now: snapshots of the registered symbols and the periodic pushes.
     void push_now();

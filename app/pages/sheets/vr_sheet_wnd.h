@@ -37,6 +37,8 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
+    // Also answers the inspection socket's question for the rows on screen (vr_sheet_probe.cpp).
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
 
     void DrawIcon(tagSHEETITEMDRAWSTR* draw) override;

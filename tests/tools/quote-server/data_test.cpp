@@ -157,35 +157,6 @@ TEST_F(served_data, tables_and_history_come_from_the_generated_tree)
     EXPECT_TRUE(stays_silent(*client, history_response_pkt2::ID, 2)) << "no data, no answer";
 }
 
-// A list sorted by a column asks one item over the whole market, most symbols of which no client
-// watches: each one's value is that of now, the same its own snapshot then shows.
-TEST_F(served_data, an_item_asked_over_many_symbols_is_each_ones_value_of_now)
-{
-    act_item_memory_request_pkt2 column;
-    column.syms.push_back({1, "000001"});
-    for (int n = 100000; n < 100012; ++n)
-        column.syms.push_back({1, std::to_string(n)});
-    column.items = {103, 211, 202};
-    const auto answer = client->ask<act_item_memory_response_pkt2>(column);
-    ASSERT_TRUE(answer);
-    ASSERT_GE(answer->syms.size(), 6u) << "the small market lists these codes";
-    for (size_t i = 0; i < answer->syms.size(); ++i) {
-        const symbol_info& symbol = answer->syms[i];
-        SCOPED_TRACE(symbol.code);
-        act_memory_request_pkt2 one;
-        one.sym = symbol;
-        const auto own = client->ask<act_memory_response_pkt2>(one);
-        ASSERT_TRUE(own);
-        const int row = static_cast<int>(i);
-        EXPECT_GT(number_at(answer->rs, row, 211), 0) << "traded since the open";
-        for (const uint16_t item : {103, 211})
-            EXPECT_DOUBLE_EQ(number_at(answer->rs, row, item), number_at(own->rs, 0, item)) << "item " << item;
-        // The snapshot carries the price and the previous close the change is made of.
-        EXPECT_NEAR(number_at(answer->rs, row, 202), (number_at(own->rs, 0, 103) / number_at(own->rs, 0, 106) - 1) * 100,
-                    1e-3);
-    }
-}
-
 // Asking for more than the server holds: twenty years of minutes get the minutes it keeps, a
 // download of them from long ago the same with nothing left, and a burst of whole-history
 // downloads of every symbol on one session leaves another session answered.

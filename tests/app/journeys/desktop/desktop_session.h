@@ -1,7 +1,7 @@
 // A trader's desktop for the journeys that go through the window system: a virtual X display of
 // its own (Xvfb, on a display number the server picks itself), a window manager on it (openbox,
-// as a user's desktop runs one), the loopback market-data server in this process on a free port,
-// and the terminal program installed in a scratch folder as scripts/run installs it, started as a
+// as a user's desktop runs one), the loopback market-data server in this process on a free port
+// over the full market (desktop_market.h), and the terminal program installed in a scratch folder as scripts/run installs it, started as a
 // process of its own. Keys and mouse go in as X input events (XTest, through xdotool); what the
 // program shows is read back through its inspection socket (windows, texts, focus, list rows)
 // and, where only a picture tells, from the screen's pixels.
@@ -10,10 +10,12 @@
 // slower, never wrong.
 #pragma once
 
+#include "tests/app/journeys/desktop/desktop_market.h"
 #include "tests/app/journeys/desktop/x_screen.h"
 #include "tests/support/market_configuration.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/quote_server.h"
 
 #include <gtest/gtest.h>
@@ -252,11 +254,11 @@ class x_desktop {
 public:
     // Starts Xvfb, which picks a free display number and tells it (no fixed number that another
     // test could hold), then openbox; false when either did not come up.
-    bool start(const std::string& scratch)
+    bool start(const std::string& scratch, const std::string& geometry = "1600x900x24")
     {
         int pipe_fds[2];
         if (::pipe(pipe_fds) != 0) return false;
-        xvfb_ = child_process({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "1600x900x24",
+        xvfb_ = child_process({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", geometry,
                                "-nolisten", "tcp", "-noreset"},
                               {}, scratch + "/xvfb.log", pipe_fds[1]);
         ::close(pipe_fds[1]);
@@ -331,11 +333,16 @@ class desktop_session : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(x.start(scratch.path())) << "no X display with a window manager (Xvfb, openbox)";
+        ASSERT_TRUE(x.start(scratch.path(), screen_geometry())) << "no X display with a window manager (Xvfb, openbox)";
         quote_server::server_options options;
         options.data_folder = server_tree.path();
         options.log_folder = server_tree / "Log";
-        options.data.market2_stocks = true;
+        options.data = desktop_market_data();
+        // The run's market, made once by the test fixture; without it (the journeys run by hand
+        // without ctest) the server makes its own, which takes longer.
+        if (std::filesystem::exists(quote_server::server_files::stamp(QEN_DESKTOP_MARKET)))
+            std::filesystem::copy(QEN_DESKTOP_MARKET, options.data_folder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
         install();
@@ -358,6 +365,9 @@ public:
         program.stop();
         if (server) server->stop();
     }
+
+    // The screen the journey's desktop has (width x height x depth).
+    virtual std::string screen_geometry() const { return "1600x900x24"; }
 
     // The installation as scripts/run makes it: the program in bin/, the shipped files, the
     // server's port in Net.xml and the markets' configuration from the server's tree.
@@ -474,8 +484,8 @@ public:
         return n;
     }
 
-    // The rows of a list (tab-separated columns), or the shown items of a tree followed by
-    // their places on the screen ("text\tx y w h").
+    // The rows of a list (tab-separated columns), the rows on screen of a sheet (a quote list),
+    // or the shown items of a tree followed by their places on the screen ("text\tx y w h").
     std::vector<std::string> rows(const std::string& handle) const
     {
         std::vector<std::string> out;
@@ -483,6 +493,26 @@ public:
             for (const std::string& line : *lines) out.push_back(unescape(line));
         return out;
     }
+    // The header cells of a sheet (a quote list), with their places on the screen; a column
+    // scrolled out of sight has no place (width 0).
+    struct header_cell {
+        std::string text;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::vector<header_cell> header(const std::string& sheet) const
+    {
+        std::vector<header_cell> out;
+        if (auto lines = probe->ask("header " + sheet))
+            for (const std::string& line : *lines) {
+                const std::vector<std::string> f = split(line, '\t');
+                if (f.size() < 2) continue;
+                header_cell cell{unescape(f[0])};
+                std::istringstream(f[1]) >> cell.x >> cell.y >> cell.width >> cell.height;
+                out.push_back(cell);
+            }
+        return out;
+    }
+
     // The items of the pop-up menu on the screen, with whether they can be chosen and where.
     struct menu_item {
         std::string text;
