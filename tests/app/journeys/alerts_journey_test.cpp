@@ -7,9 +7,9 @@
 //
 // The server replays its trading day by the time of day (a trade every 3 s), and an answer
 // asked for after a while without pushes carries the trades of that while: the price the engine
-// is told would no longer be the one the trader saw. So the time of day stands still but for
-// the minutes the journey lets pass, and pushes first put the stock's market further ahead of
-// the clock than those minutes reach: every answer then tells the price the pushes made.
+// is told would no longer be the one the trader saw. So pushes first put the stock's market
+// further ahead of the clock than the journey's minutes and a slow machine's seconds reach:
+// every answer then tells the price the pushes made.
 #include "app/alerts/dialogs/alert_info_dlg.h"
 #include "app/alerts/dialogs/alert_price_dlg.h"
 #include "app/chartviews/ta_view.h"
@@ -17,44 +17,17 @@
 #include "app/lists/reports/quote_report_views.h"
 #include "app/pages/info_control_bar.h"
 #include "controls/widgets/bitmap_button.h"
-#include "base/clock.h"
 #include "data/xtadata.h"
 #include "data/xtamemory.h"
 #include "platform/winui/listctrl.h"
 #include "tests/app/journeys/journey_world.h"
 
-#include <chrono>
 #include <cmath>
 #include <cwchar>
-#include <memory>
 
 using namespace qen::winui::testing;
 
 namespace {
-
-// The running clock without the flow of real time on its wall: the time of day moves only when
-// the journey lets time pass, so that the server's market moves only by the journey's pushes
-// and minutes, however slowly the machine runs the journey.
-class held_day_clock final : public qen::clock {
-public:
-    explicit held_day_clock(const qen::clock& running) : m_running(running), m_wall(running.wall()), m_passed(passed())
-    {
-    }
-    wall_point wall() const override { return m_wall + (passed() - m_passed); }
-    mono_point mono() const override { return m_running.mono(); }
-
-private:
-    // How far the running clock was moved on by hand: its monotonic time beyond the system's,
-    // in whole seconds as it is moved.
-    std::chrono::seconds passed() const
-    {
-        return std::chrono::round<std::chrono::seconds>(m_running.mono() - std::chrono::steady_clock::now());
-    }
-
-    const qen::clock& m_running;
-    const wall_point m_wall;
-    const std::chrono::seconds m_passed;
-};
 
 class AlertsJourney : public journey::journey_world {
 protected:
@@ -128,8 +101,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<held_day_clock> held_day;
-
     CSBitmapButton* info_button(UINT id) const { return main->GetInfoBar()->GetButton(id); }
 
     // Whether the info bar's alert field shows anything besides its background.
@@ -157,9 +128,6 @@ protected:
 
 TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
 {
-    // Installed until the program has shut down: its threads read the clock to the end.
-    held_day = std::make_unique<held_day_clock>(session_clock);
-    qen::clock::install(held_day.get());
     ASSERT_TRUE(start());
     auto* report = wait_for_view<CQuoteReportView>([](CQuoteReportView* r) { return r->GetCurrentChild() != nullptr; });
     ASSERT_NE(report, nullptr);
@@ -175,8 +143,9 @@ TEST_F(AlertsJourney, APriceAlertFiresOnceWhenAPushedPriceCrossesIt)
     press_key(VK_RETURN);
     CTAView* view = wait_for_view<CTAView>([&](CTAView* v) { return v->GetCurrentSymbol().code == code && v->GetDataSize() > 0; });
     ASSERT_NE(view, nullptr) << "the K-line of " << code;
-    // Three minutes of trades ahead of the clock, more than the two minutes the journey lets pass.
-    for (int trade = 0; trade < 60; ++trade) push_one_trade(view);
+    // Six minutes of trades ahead of the clock: more than the two minutes the journey lets pass
+    // and the time a busy machine takes over the rest of it.
+    for (int trade = 0; trade < 120; ++trade) push_one_trade(view);
     const double price = last_price(view);
     ASSERT_GT(price, 0);
     wchar_t limit[32];
