@@ -453,7 +453,7 @@ TEST_F(ConditionScreening, ARunThatCannotStartSaysSoAndKeepsTheTemporaryList)
     Press(SD::kRun);
     EXPECT_FALSE(dlg->IsRunning());
     EXPECT_EQ(Text(SD::kRun), L"执行");
-    EXPECT_TRUE(Enabled(SD::kDeleteCondition));
+    EXPECT_TRUE(Enabled(SD::kAddCondition)) << "the conditions are the user's again";
     EXPECT_NE(Text(SD::kLog).find(L"选股未能开始"), std::wstring::npos);
     EXPECT_EQ(Text(SD::kLog).find(L"选股结束"), std::wstring::npos) << "nothing looks like a finished run";
     Pump();
