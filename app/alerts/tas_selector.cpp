@@ -10,7 +10,8 @@
 
 namespace {
 
-// The worker's period: a step every 2 ms at most, so the thread yields often.
+// The worker's period: one step every 2 ms. The worker waits out the period after each step
+// rather than waking itself, so a long run leaves the processor free between steps.
 constexpr uint32_t kStepPeriodMs = 2;
 
 enum : uint8_t { kUndecided = 0, kNotSelected = 1, kSelected = 2 };
@@ -19,12 +20,16 @@ std::string Gbk(const wchar_t* text) { return qen::text::wide_to_gbk(text); }
 
 }  // namespace
 
-// One worker: a step on each period; a step that made headway wakes the thread again at once, so
-// a long run does not wait out a period between steps. The loop ends after the closing line.
+// One worker: a step on each period; the loop ends after the closing line.
 class TAS_Selector::_SelectThread : public qen::thread::threadbase {
 public:
-    _SelectThread(TAS_Selector& owner, int index) : threadbase(kStepPeriodMs), m_owner(owner), m_index(index) {}
+    _SelectThread(TAS_Selector& owner, int index, uint32_t stop_wait_ms)
+        : threadbase(kStepPeriodMs), m_owner(owner), m_index(index)
+    {
+        m_stop_wait_ms = stop_wait_ms;
+    }
     ~_SelectThread() override { stop(); }
+    void SetStopWait(uint32_t ms) { m_stop_wait_ms = ms; }
 
 protected:
     void on_timeout(bool& stop) override { Step(stop); }
@@ -33,12 +38,7 @@ protected:
 private:
     void Step(bool& stop)
     {
-        const int before = m_owner.m_next.load(std::memory_order_relaxed);
-        if (m_owner.RunStep(m_index)) {
-            stop = true;
-            return;
-        }
-        if (before < static_cast<int>(m_owner.m_candidates.size())) wake();
+        if (m_owner.RunStep(m_index)) stop = true;
     }
 
     TAS_Selector& m_owner;
@@ -75,7 +75,13 @@ void TAS_Selector::SetThreadCount(int threads)
 {
     threads = std::max(threads, 1);
     m_workers.clear();
-    for (int i = 0; i < threads; ++i) m_workers.push_back(std::make_unique<_SelectThread>(*this, i));
+    for (int i = 0; i < threads; ++i) m_workers.push_back(std::make_unique<_SelectThread>(*this, i, m_stopWaitMs));
+}
+
+void TAS_Selector::SetStopWait(uint32_t ms)
+{
+    m_stopWaitMs = ms;
+    for (auto& worker : m_workers) worker->SetStopWait(ms);
 }
 
 void TAS_Selector::BeginRun()
@@ -108,6 +114,7 @@ void TAS_Selector::BeginRun()
 bool TAS_Selector::Start()
 {
     Stop();
+    if (m_inStep.load(std::memory_order_acquire) > 0) return false;
     BeginRun();
     bool started = false;
     for (auto& worker : m_workers) started = worker->start() || started;
@@ -146,6 +153,14 @@ void TAS_Selector::GetResults(std::vector<symbol_info>& out) const
 }
 
 bool TAS_Selector::RunStep(int worker)
+{
+    m_inStep.fetch_add(1, std::memory_order_acq_rel);
+    const bool finished = Step(worker);
+    m_inStep.fetch_sub(1, std::memory_order_acq_rel);
+    return finished;
+}
+
+bool TAS_Selector::Step(int worker)
 {
     const int count = static_cast<int>(m_candidates.size());
     const int first = m_next.fetch_add(kStepCandidates, std::memory_order_relaxed);

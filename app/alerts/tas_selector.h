@@ -48,8 +48,12 @@ public:
     int GetThreadCount() const { return static_cast<int>(m_workers.size()); }
 
     // Restarts progress, results and log, queues the start line and starts the workers; false
-    // when no worker could be started.
+    // when no worker could be started. A worker that an earlier Stop gave up waiting for may
+    // still be inside a step over this run's lists: then nothing is touched (the earlier
+    // results and log stay) and the answer is false.
     bool Start();
+    // How long Stop waits for a worker to finish its step before leaving it to end by itself.
+    void SetStopWait(uint32_t ms);
     // Stops the workers; the results so far stay, no closing line is queued.
     void Stop();
     // True while a worker runs; false once the run has ended by itself or was stopped.
@@ -72,6 +76,8 @@ private:
     class _SelectThread;
     struct Slot;
 
+    // One step of RunStep.
+    bool Step(int worker);
     // Whether the symbol passes `conditions` (one worker's set).
     bool Matches(const symbol_info& symbol, const std::vector<TAS_StudyPtr>& conditions) const;
     // Skipped before any condition is asked: empty, ST (when asked), status 4, suspended.
@@ -92,6 +98,8 @@ private:
     std::unique_ptr<std::atomic<uint8_t>[]> m_decided;
     std::atomic<int> m_next{0};      // the next candidate a worker claims
     std::atomic<int> m_progress{0};  // candidates moved into results and log
+    std::atomic<int> m_inStep{0};    // workers now inside RunStep
+    uint32_t m_stopWaitMs = 10000;
     bool m_finished = false;         // the closing line is queued
     mutable qen::lock::spin_lock m_lock;  // the log, the results and the commit
     std::deque<std::string> m_messages;

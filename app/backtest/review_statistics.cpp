@@ -140,16 +140,28 @@ void XMultiStudyReviewTask::CollectResults(const boost::shared_ptr<XStudyReviewT
         m_trade.GetFills(item.accountId, 0, r.fills);
         m_trade.GetEquity(item.accountId, r.equity);
         SetPeriodAssets(r);
-        CalcReviewStatistics(r, m_params.initialCapital);
+        CalcStatistics(r);
     }
 }
 
 void XMultiStudyReviewTask::SetPeriodAssets(ReviewResult& r)
 {
     for (const SimEquity& e : r.equity) {
-        FindReviewPeriod(r.years, e.date, 'Y').closingAssets = e.totalAssets;
-        FindReviewPeriod(r.months, e.date, 'M').closingAssets = e.totalAssets;
+        FindPeriod(r, e.date, 'Y').closingAssets = e.totalAssets;
+        FindPeriod(r, e.date, 'M').closingAssets = e.totalAssets;
     }
+}
+
+void XMultiStudyReviewTask::CalcStatistics(ReviewResult& r) { CalcReviewStatistics(r, m_params.initialCapital); }
+
+void XMultiStudyReviewTask::CalcPeriodStats(ReviewResult& r, char kind)
+{
+    CalcReviewPeriodStats(r, kind, m_params.initialCapital);
+}
+
+ReviewPeriod& XMultiStudyReviewTask::FindPeriod(ReviewResult& r, const qen::xdate& date, char kind)
+{
+    return FindReviewPeriod(kind == 'Y' ? r.years : r.months, date, kind);
 }
 
 void CalcReviewStatistics(ReviewResult& r, double initialCapital)

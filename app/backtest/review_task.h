@@ -90,6 +90,9 @@ private:
     // Results and statistics (review_statistics.cpp).
     void CollectResults(const boost::shared_ptr<XStudyReviewTAData>& data);
     void SetPeriodAssets(ReviewResult& result);
+    void CalcStatistics(ReviewResult& result);
+    void CalcPeriodStats(ReviewResult& result, char kind);
+    static ReviewPeriod& FindPeriod(ReviewResult& result, const qen::xdate& date, char kind);
 
     // Reports (review_export.cpp).
     std::string SummaryText(const ReviewResult& result) const;

@@ -103,8 +103,8 @@ bool XStudyReviewRun::WriteReport(const std::wstring& path, bool csv, CWnd* owne
     out += line(csv, L"最大连盈", number(r.maxWinStreak), L"最大连亏", number(r.maxLossStreak));
     out += line(csv, L"最大连续盈利额", money(r.maxStreakProfit), L"最大连续亏损额", money(r.maxStreakLoss));
     out += line(csv, L"最大连续盈利率", ratio(r.maxStreakProfitRate), L"最大连续亏损率", ratio(r.maxStreakLossRate));
-    CalcReviewPeriodStats(m_result, 'Y', m_setting.initialCapital);
-    CalcReviewPeriodStats(m_result, 'M', m_setting.initialCapital);
+    CalcPeriodStats('Y');
+    CalcPeriodStats('M');
     const double capital = m_setting.initialCapital;
     if (csv) {
         out += gbk(L"\n\n月度分析\n") + ReviewPeriodsCsv(r.months, capital);

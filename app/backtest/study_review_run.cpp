@@ -401,8 +401,8 @@ void XStudyReviewRun::AddEquityPoint(const qen::xdatetime& when)
         m_equity.push_back(point);
     else
         m_equity.back() = point;
-    FindReviewPeriod(m_result.years, when.get_date(), 'Y').closingAssets = fund.totalAssets;
-    FindReviewPeriod(m_result.months, when.get_date(), 'M').closingAssets = fund.totalAssets;
+    FindPeriod(when.get_date(), 'Y').closingAssets = fund.totalAssets;
+    FindPeriod(when.get_date(), 'M').closingAssets = fund.totalAssets;
 }
 
 void XStudyReviewRun::AddMark(bool bought, bool sold)
@@ -421,6 +421,20 @@ void XStudyReviewRun::LoadFills()
     m_trade->GetFills(m_account, 0, m_result.fills);
 }
 
+ReviewPeriod& XStudyReviewRun::FindPeriod(const qen::xdate& date, char kind)
+{
+    return FindReviewPeriod(kind == 'Y' ? m_result.years : m_result.months, date, kind);
+}
+
+void XStudyReviewRun::CalcPeriodStats(char kind) { CalcReviewPeriodStats(m_result, kind, m_setting.initialCapital); }
+
+void XStudyReviewRun::CalcStatistics()
+{
+    // Without a visible bar or a valued fund the statistics stay 0.
+    if (m_data->GetSize() > 0 && m_trade->GetFund(m_account, m_result.fund, true) == 0)
+        CalcReviewStatistics(m_result, m_setting.initialCapital);
+}
+
 void XStudyReviewRun::FinishReview()
 {
     // Every result is complete before the dialog closes: RunReview returns to whole results.
@@ -431,9 +445,7 @@ void XStudyReviewRun::FinishReview()
     fresh.years = std::move(m_result.years);
     m_result = std::move(fresh);
     LoadFills();
-    // Without a valued fund the statistics stay 0.
-    if (m_data->GetSize() > 0 && m_trade->GetFund(m_account, m_result.fund, true) == 0)
-        CalcReviewStatistics(m_result, m_setting.initialCapital);
+    CalcStatistics();
     m_data->m_vAuxDouble.assign(m_equity.begin(), m_equity.end());
     m_data->m_vAuxInt.assign(m_marks.begin(), m_marks.end());
     SendProgress(CProgressDlg::kClose, 0);

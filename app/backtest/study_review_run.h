@@ -115,6 +115,9 @@ private:
     void AddMark(bool bought, bool sold);
     void FinishReview();
     void LoadFills();
+    void CalcStatistics();
+    ReviewPeriod& FindPeriod(const qen::xdate& date, char kind);
+    void CalcPeriodStats(char kind);
     void SendProgress(int kind, LPARAM value);
 
     StudyReviewSetting m_setting;

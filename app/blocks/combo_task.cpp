@@ -5,6 +5,7 @@
 #include "app/blocks/combo_symbol.h"
 #include "base/clock.h"
 #include "base/common/xstr.h"
+#include "base/faultlog.h"
 #include "data/xbidata.h"
 #include "platform/winui/winuser.h"
 
@@ -67,17 +68,20 @@ CComboSymbolTask& TheComboTask()
 CComboSymbolTask::~CComboSymbolTask()
 {
     // At process end the GUI layer may be gone already: wait without serving sends (the worker
-    // sends nothing once stopping).
+    // sends nothing once stopping). A worker inside a long build still uses this object and the
+    // stores it writes, so it is waited for however long the build takes; only the wait is told.
     if (!m_worker.joinable()) return;
     RequestStop();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!m_finished && std::chrono::steady_clock::now() < deadline)
+    const auto since = qen::clock::mono_now();
+    bool told = false;
+    while (!m_finished) {
+        if (!told && qen::clock::mono_now() - since >= std::chrono::seconds(5)) {
+            qen::log::fault("the composite calculation is still inside a build at its end; waiting for it");
+            told = true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    // Still inside a long build: left to the end of the process rather than ending it here.
-    if (m_finished)
-        m_worker.join();
-    else
-        m_worker.detach();
+    }
+    m_worker.join();
 }
 
 void CComboSymbolTask::RequestStop()

@@ -42,7 +42,8 @@ public:
     CComboSymbolTask() = default;
     CComboSymbolTask(const CComboSymbolTask&) = delete;
     CComboSymbolTask& operator=(const CComboSymbolTask&) = delete;
-    // Stops the worker (bounded) so that no thread outlives the object.
+    // Stops the worker and waits for it, however long its build takes: no thread outlives the
+    // object it uses.
     ~CComboSymbolTask();
 
     // Queues a copy and wakes a worker that waits for work.

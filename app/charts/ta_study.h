@@ -75,6 +75,11 @@ public:
     int GetMiniMode() const { return m_miniMode; }
     void SetParamUsage(uint32_t usage) { m_paramUsage = usage; }
     void ShowThumbtack(bool show) { m_thumbtack = show; }
+    // The mark of a chart pinned to one symbol: the thumbtack in the title.
+    void SetFixedMark(bool fixed) { ShowThumbtack(fixed); }
+    // The title and value range made again from the outputs as they are (after a change of
+    // what is shown of them, of the mark or of the symbol).
+    void BuildOutputCharts();
     void ShowFormula(bool show) { m_formulaShown = show; }
     bool IsFormulaShown() const { return m_formulaShown; }
     void ShowXdrMarks(bool show) { m_xdrShown = show; }

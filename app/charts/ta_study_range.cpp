@@ -105,7 +105,10 @@ void XWTAStudy::Recalc() {
         if (!IsSet(range)) return;
         OpenFlat(range);
     }
-    if (m_main && m_main->info) {
+    // A pane with neither K-line nor main formula shows no range: the axis loses the range and
+    // lines of a formula taken off it, and overlay formulas still get ranges of their own below.
+    const bool shown = IsSet(range);
+    if (shown && m_main && m_main->info) {
         const double m = (range.top - range.bottom) / 100 * 5;
         switch (m_main->info->axisType) {
         case 0:
@@ -117,8 +120,7 @@ void XWTAStudy::Recalc() {
         default: break;
         }
     }
-    if (!IsSet(range)) return;
-    AddSides(range, kSideShare);
+    if (shown) AddSides(range, kSideShare);
 
     if (m_kline)
         for (XChartObject* object : {static_cast<XChartObject*>(m_kline.get()), static_cast<XChartObject*>(m_tagTexts.get()),

@@ -62,6 +62,11 @@ bool ValidValue(double v) { return !std::isnan(v) && v != DBL_MAX && v != DBL_MI
 
 }  // namespace
 
+void XWTAStudy::BuildOutputCharts() {
+    BuildTitle();
+    Recalc();
+}
+
 void XWTAStudy::BuildTitle() {
     m_title->Clear();
     if (m_miniMode < kNormal || m_miniMode > kSmallInCell) return;

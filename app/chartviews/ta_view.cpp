@@ -18,6 +18,7 @@
 #include "app/pages/view_manager.h"
 #include "app/shell/event_man.h"
 #include "app/shell/shell_messages.h"
+#include "app/shell/xmessage.h"
 #include "data/xtadata.h"
 #include "data/xtamemory.h"
 
@@ -42,6 +43,9 @@ const char* const kPaneFormulas[CTAView::kMaxPanes] = {
 constexpr int kValueAxisStyle = 0x40;
 constexpr int kPriceLabelMargin = 50;
 constexpr int kBarFont = 16;
+constexpr UINT kShowDrawToolsCommand = 4002, kFormulaBarPage2Command = 1130;
+constexpr uint16_t kRelatedSymbolsView = 43, kFundFlowView = 52;
+constexpr int kPanel1Entry = 9, kPanel2Entry = 10;
 
 }  // namespace
 
@@ -160,9 +164,26 @@ int CTAView::GetDefaultVisibleCount()
 
 // ---- layout and drawing ----
 
+void CTAView::PlacePanel(bool present, CBaseView* panel, CRect& rect)
+{
+    if (!present) return;
+    const int h = (m_rcClient.bottom - m_rcClient.top) / 4;
+    rect.SetRect(m_rcClient.left, m_rcClient.bottom - h, m_rcClient.right, m_rcClient.bottom);
+    m_rcClient.bottom -= h;
+    if (panel && panel->GetSafeHwnd()) {
+        panel->MoveWindow(rect);
+        panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+}
+
 void CTAView::Layout()
 {
-    if (m_hWnd) GetClientRect(&m_rcClient);
+    if (m_hWnd) {
+        GetClientRect(&m_rcClient);
+        // The panels take the bottom quarter each, the chart what is left above them.
+        PlacePanel(m_bPanel1, m_pPanel1, m_rcPanel1);
+        PlacePanel(m_bPanel2, m_pPanel2, m_rcPanel2);
+    }
     CRect r = GetClientArea();
     const int row = m_bLinkage ? 0 : kRowHeight;
 
@@ -244,12 +265,72 @@ void CTAView::Draw(CDC* dc)
 void CTAView::Refresh()
 {
     for (XWTAStudy* pane : m_pStudy) pane->ApplyColors();
+    // The formulas again: their output colours come from the scheme too.
+    for (int i = 0; i < std::min(m_nCount, kMaxPanes); ++i) {
+        const std::string formula = m_pStudy[static_cast<size_t>(i)]->GetFormulaName(0);
+        if (!formula.empty()) OnTAFormula(formula, i);
+    }
     m_barFormula->ApplyColors();
     m_barPeriod->ApplyColors();
     m_barCommand->ApplyColors();
     m_wndTime->ApplyColors();
     InvalidatePanes();
     if (m_hWnd) InvalidateClient();
+    // The data window paints with the scheme's colours as they are now.
+    if (m_pDataDlg && m_pDataDlg->GetSafeHwnd()) m_pDataDlg->Redraw();
+    m_pFloatDlg.reset();
+    for (auto [present, panel] : {std::pair{m_bPanel1, m_pPanel1}, std::pair{m_bPanel2, m_pPanel2}})
+        if (present && panel && panel->GetSafeHwnd()) XMsgSender(panel).PostRefresh();
+}
+
+void CTAView::HideQuickBars()
+{
+    for (XWQuickBar* bar : {m_barPeriod.get(), m_barFormula.get()}) {
+        bar->Clear();
+        bar->Show(false);
+    }
+    for (const int id : {112, 114, 119}) m_barCommand->RemoveItem(id);
+    Layout();
+}
+
+void CTAView::RemoveSymbolButtons()
+{
+    for (const int id : {112, 114, 117, 122, 118}) m_barCommand->RemoveItem(id);
+    Layout();
+}
+
+void CTAView::ShowPanel1(bool on) { ShowPanel(on, kRelatedSymbolsView, kPanel1Entry, m_bPanel1, m_pPanel1); }
+void CTAView::ShowPanel2(bool on) { ShowPanel(on, kFundFlowView, kPanel2Entry, m_bPanel2, m_pPanel2); }
+
+void CTAView::ShowPanel(bool on, uint16_t type, int entry, bool& present, CBaseView*& panel)
+{
+    if (on) {
+        if (!panel) {
+            std::string name;
+            panel = single<CViewManager>().CreateView(name, type, this, m_ownerFrame, nullptr);
+            if (!panel) {
+                m_barFormula->UncheckItem(entry);  // the bar checked its toggle on the click
+                return;
+            }
+        }
+        present = true;
+        m_barFormula->CheckItem(entry);
+        Layout();
+        panel->EnableWindow(TRUE);
+        panel->ShowWindow(SW_SHOW);
+        panel->Activate();
+        const XMsgSender sender(panel);
+        sender.PostSymbol(m_symbol, 0);
+        sender.PostForce(0);
+        return;
+    }
+    present = false;
+    m_barFormula->UncheckItem(entry);
+    Layout();
+    if (!panel) return;
+    panel->Deactivate();
+    panel->EnableWindow(FALSE);
+    panel->ShowWindow(SW_HIDE);
 }
 
 void CTAView::RepaintPane(XWTAStudy* pane)
@@ -307,11 +388,40 @@ void CTAView::OnTimer(UINT_PTR id)
     CBaseView::OnTimer(id);
 }
 
+BOOL CTAView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler_info)
+{
+    if (code == CN_COMMAND && (id == kShowDrawToolsCommand || id == kFormulaBarPage2Command)) {
+        if (handler_info) handler_info->pTarget = this;
+        else OnCommand(id);
+        return TRUE;
+    }
+    return CBaseView::OnCmdMsg(id, code, extra, handler_info);
+}
+
+int CTAView::OnCommand(UINT id)
+{
+    switch (id) {
+        case kShowDrawToolsCommand: ShowDrawToolDlg(); return 1;
+        case kFormulaBarPage2Command:
+            m_nQuickBarPage = 2;
+            RebuildFormulaBar();
+            return 1;
+        default: return CBaseView::OnCommand(id);
+    }
+}
+
+void CTAView::OnTemplatesChanged()
+{
+    // Only the templates' page lists them.
+    if (m_nQuickBarPage == 1) RebuildFormulaBar();
+}
+
 LRESULT CTAView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
 {
     if (message == QEN_XWM_CALC_TASTUDY) {
         CalcPendingPanes();
         return 0;
     }
+
     return CBaseView::WindowProc(message, wp, lp);
 }

@@ -65,6 +65,8 @@ public:
     void ChangeSymbol(const symbol_info& symbol) override;
     void RequestData(bool force) override;
     void OnOtherMessage(XMessage* msg) override;
+    void OnTemplatesChanged() override;
+    int OnCommand(UINT id) override;
     int OnCommands6001(UINT id) override { return OnToolCommand(id); }
     int OnCommands6101(UINT id) override { return OnCommandRange(id); }
     void OnHistoryRecoveryEvent(const EventPtr& evt) override;
@@ -96,6 +98,20 @@ public:
     void Draw(CDC* dc);
     void Refresh();
     void SetWindowCount(int n);
+    // The bottom panels below the chart: 1 the related symbols, 2 the fund flow. Each is made
+    // on its first showing and kept, hidden, when it is taken away.
+    void ShowPanel1(bool on);
+    void ShowPanel2(bool on);
+    // Views that show bars of their own: no period or formula bar (they stay empty and are not
+    // drawn) and no adjustment, watch-list or full-view button.
+    void HideQuickBars();
+    // Views that do not follow the user's symbol: no adjustment, watch-list, overlay, F10 or
+    // tagging-symbol button.
+    void RemoveSymbolButtons();
+    bool IsPanel1Shown() const { return m_bPanel1; }
+    bool IsPanel2Shown() const { return m_bPanel2; }
+    CBaseView* GetPanel1() const { return m_pPanel1; }
+    CBaseView* GetPanel2() const { return m_pPanel2; }
     int GetWindowCount() const { return m_nCount; }
 
     // ---- visible range ----
@@ -359,6 +375,8 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
+    // Command 4002 (the drawing tools) as a frame routes it to its active view.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handler_info) override;
     void OnTimer(UINT_PTR id) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
@@ -425,8 +443,8 @@ protected:
     bool m_bLinkage = false;
     qen::xdatetime m_dtLinkFrom, m_dtLinkTo;
     bool m_bPanel1 = false, m_bPanel2 = false;
-    CWnd* m_pPanel1 = nullptr;
-    CWnd* m_pPanel2 = nullptr;
+    CBaseView* m_pPanel1 = nullptr;
+    CBaseView* m_pPanel2 = nullptr;
     CpuLoadThrottle m_throttle;
 
     // ==== menus, quick bars, chart commands and key dispatch ====
@@ -449,6 +467,8 @@ protected:
     // The pop-ups of quick-bar entries 1, 2, 112, 117, 120, 121 and 122.
     void ShowBarPopup(int entry);
     void OnFormulaBarEntry(int id);
+    void ShowPanel(bool on, uint16_t type, int entry, bool& present, CBaseView*& panel);
+    void PlacePanel(bool present, CBaseView* panel, CRect& rect);
     void OnFormulaItem(int id);
     void ToggleSelfSymbol();
     void RepaintBar(XWQuickBar& bar, const CRect& rect);

@@ -76,6 +76,7 @@ void CTAView::BuildBars()
 void CTAView::BuildPeriodBar()
 {
     XWQuickBar& bar = *m_barPeriod;
+    if (!bar.IsVisible()) return;  // taken away for good
     bar.Clear();
     if (GetViewType() != 46 && (GetWorkMode() & 2) == 0) bar.AddItem(20, 1, L"分时", L"分时", false, -1);
     add_entries(bar, kMinutePeriods, 1);
@@ -163,6 +164,7 @@ void CTAView::UpdateSelfSelectButton()
 void CTAView::RebuildFormulaBar()
 {
     XWQuickBar& bar = *m_barFormula;
+    if (!bar.IsVisible()) return;  // taken away for good
     bar.Clear();
     const CQuickBarConfig& config = single<CConfig>().GetQuickBarConfig();
     int group = 0;

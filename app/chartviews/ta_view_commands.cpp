@@ -267,6 +267,15 @@ void CTAView::OnFormulaBarEntry(int id)
             if (m_nQuickBarPage != 0) SaveTemplate();
             bar.UncheckItem(7);
             return;
+        // Each bottom panel takes the place of the other.
+        case 9:
+            ShowPanel2(false);
+            ShowPanel1(!m_bPanel1);
+            return;
+        case 10:
+            ShowPanel1(false);
+            ShowPanel2(!m_bPanel2);
+            return;
         case 20:
             SelectPeriodButton();
             PostViewCommand(4402);
@@ -542,8 +551,7 @@ void CTAView::SetOutputDisplay()
     if (!m_pActive) return;
     XWTAStudy* pane = m_pActive;
     if (!EditOutputDisplay(pane->GetFormulaName(0), this)) return;
-    pane->BuildTitle();
-    pane->Recalc();
+    pane->BuildOutputCharts();
     RepaintPane(pane);
 }
 
@@ -662,14 +670,17 @@ void CTAView::FixSymbol(const symbol_info& symbol)
 {
     m_symFixed = symbol;
     OpenSymbol(symbol);
-    m_pStudy[0]->BuildTitle();
+    // Pinning the symbol already shown opens nothing: the mark is set here as well.
+    m_pStudy[0]->SetFixedMark(true);
+    m_pStudy[0]->BuildOutputCharts();
     RequestData(true);
 }
 
 void CTAView::ClearFixedSymbol()
 {
     m_symFixed = symbol_info();
-    m_pStudy[0]->BuildTitle();
+    m_pStudy[0]->SetFixedMark(false);
+    m_pStudy[0]->BuildOutputCharts();
     RepaintPane(m_pStudy[0]);
 }
 

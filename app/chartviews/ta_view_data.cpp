@@ -104,7 +104,8 @@ void CTAView::OpenSymbol(const symbol_info& symbol)
         pane->Clear();
         pane->SetHistoryType(m_nHisType);
     }
-    main->BuildTitle();  // the new symbol's name in the caption
+    main->SetFixedMark(!is_empty(m_symFixed));
+    main->BuildOutputCharts();  // the new symbol's name in the caption
     m_wndTime->Clear();
 
     UpdateSelfSelectButton();

@@ -1,6 +1,7 @@
 // The K-line view's keys and mouse: the cross-hair and its movement, scrolling and zooming by
 // key, the active pane, and the drags of pane borders, zoom boxes and the date axis.
 #include "app/chartviews/ta_view.h"
+#include "app/charts/draw_tool_dlg.h"
 #include "app/chartviews/ta_region_dlg.h"
 #include "app/chartviews/ta_view_bars.h"
 #include "app/chartviews/ta_view_menus.h"
@@ -419,10 +420,16 @@ void CTAView::OnLButtonDown(UINT flags, CPoint point)
 void CTAView::OnLButtonUp(UINT flags, CPoint point)
 {
     EndDrag(true);
+    bool keep_pen = false;
     for (XWTAStudy* pane : m_pStudy) {
         pane->OnLButtonUp(flags, point.x, point.y);
         pane->Invalidate();
+        keep_pen = keep_pen || pane->IsKeepPen();
     }
+    // A drawing just placed gives the pointer back: the palette must not show its tool as still
+    // chosen, unless the user asked to keep the pen.
+    if (!keep_pen && m_pStudy[0]->GetDrawTool() == 0 && m_pDrawToolDlg && m_pDrawToolDlg->GetSafeHwnd())
+        m_pDrawToolDlg->ReleaseTools();
     InvalidateClient();
     CBaseView::OnLButtonUp(flags, point);
 }

@@ -393,19 +393,29 @@ void CStudySelSymbolDlg::StartRun()
     m_selector.SetConfig(config);
     for (const TAS_StudyPtr& condition : m_conditions) m_selector.AddCondition(condition);
     m_selector.SetCandidates(m_range);
-    m_selector.Start();
+    if (!m_selector.Start()) {
+        // A run that never began has found nothing: 临时选股 keeps the last run's symbols.
+        m_running = false;
+        SetDlgItemText(kRun, L"执行");
+        RefreshButtons();
+        AppendLog(XStr::UNC2ASC(L"选股未能开始：上一次选股尚未结束，请稍后再试。"));
+        return;
+    }
     KillTimer(kRunTimer);
     SetTimer(kRunTimer, kRunTimerMs, nullptr);
 }
 
+void CStudySelSymbolDlg::AppendLog(const std::string& line)
+{
+    const long end = m_log->GetTextLength();
+    m_log->SetSel(end, end);
+    m_log->ReplaceSel(XStr::ASC2UNC(line + "\r\n"));
+    m_log->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+}
+
 void CStudySelSymbolDlg::DrainLog()
 {
-    for (std::string line; m_selector.PopMessage(line);) {
-        const long end = m_log->GetTextLength();
-        m_log->SetSel(end, end);
-        m_log->ReplaceSel(XStr::ASC2UNC(line + "\r\n"));
-        m_log->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
-    }
+    for (std::string line; m_selector.PopMessage(line);) AppendLog(line);
 }
 
 void CStudySelSymbolDlg::OnTimer(UINT_PTR id)

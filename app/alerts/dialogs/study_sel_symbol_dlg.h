@@ -68,6 +68,7 @@ public:
     CMutiTreeCtrl& GetTree() const { return *m_tree; }
     HTREEITEM TreeItemOf(int node) const { return m_items[static_cast<size_t>(node)]; }
     bool IsRunning() const { return m_running; }
+    TAS_Selector& GetSelector() { return m_selector; }
     void CollectRange();
 
 protected:
@@ -94,6 +95,7 @@ private:
     void OnDateRange();
     bool LocalDataOutdated() const;
     void StartRun();
+    void AppendLog(const std::string& line);
     void DrainLog();
     void Finish();
 

@@ -29,6 +29,14 @@ CDrillTAView::~CDrillTAView() {
     SimTradeApi::Release();
 }
 
+int CDrillTAView::OnCreate(LPCREATESTRUCT cs) {
+    if (CTAView::OnCreate(cs) == -1) return -1;
+    // The training panel chooses the stretch and its periods: the bars that would leave it
+    // go.
+    HideQuickBars();
+    return 0;
+}
+
 qen::xdate CDrillTAView::GetShownDate() const {
     qen::xdatetime when;
     return m_drill->GetCurrentDatetime(when) ? when.get_date() : qen::xdate();

@@ -61,6 +61,7 @@ public:
     int OnKeyDown(const MSG* msg) override;
 
 protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
     void OnTimer(UINT_PTR id) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;

@@ -1,6 +1,8 @@
 #include "app/backtest/phase_stat/phase_stat_task.h"
 
 #include "app/shell/symbol_manager.h"
+#include "base/clock.h"
+#include "base/faultlog.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
 
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr auto kStopPoll = std::chrono::milliseconds(10);
+constexpr auto kStopWait = std::chrono::seconds(10);
 constexpr uint16_t kDayBars = 101;
 constexpr int kShanghaiA = 1215, kShenzhenA = 1216;
 
@@ -108,6 +111,11 @@ void CPhaseStatTask::NotifyText(const std::string& text)
 
 bool CPhaseStatTask::Start()
 {
+    // A worker that a stop gave up on may still be in its last stock: no second one beside it.
+    if (m_running) {
+        Notify(kText, 0, gbk("起动失败!"));  // the status text stays the worker's own
+        return false;
+    }
     // A worker that has ended is joined before the next one.
     if (m_worker.joinable()) m_worker.join();
     m_stop = false;
@@ -127,8 +135,16 @@ void CPhaseStatTask::Stop()
     m_stop = true;
     const UINT message = NotifyMessage();
     // The worker checks the request between two stocks; while it sends a notice it waits for
-    // this thread, which therefore keeps taking them.
+    // this thread, which therefore keeps taking them. A stock that keeps the worker longer than
+    // the stop wait does not keep the window: the worker is left to end by itself (it never is
+    // killed), and the next start or the task's end waits for it.
+    const auto since = qen::clock::mono_now();
     while (m_running) {
+        if (qen::clock::mono_now() - since >= kStopWait) {
+            qen::log::fault("phase statistics worker did not stop within %lld ms; it is left to end by itself",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(kStopWait).count()));
+            return;
+        }
         MSG msg;
         while (m_notifyWindow && ::PeekMessage(&msg, m_notifyWindow, message, message, PM_REMOVE)) ::DispatchMessage(&msg);
         std::this_thread::sleep_for(kStopPoll);

@@ -54,7 +54,8 @@ public:
     bool Start();
     bool StartIfIdle() { return IsRunning() || Start(); }
     // Asks the worker to stop before its next stock and waits until it has ended, passing its
-    // notices to the window meanwhile; the worker is never killed.
+    // notices to the window meanwhile; after 10 s the worker is left to end by itself (it is
+    // never killed) and Start refuses until it has.
     void Stop();
     void StopIfRunning()
     {

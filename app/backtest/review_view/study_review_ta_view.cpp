@@ -32,6 +32,14 @@ CStudyReviewTAView::CStudyReviewTAView()
 
 int CStudyReviewTAView::GetDefaultVisibleCount() { return GetDataSize() + 1; }
 
+int CStudyReviewTAView::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CTAView::OnCreate(cs) == -1) return -1;
+    // The replay's period and formulas are the back-test's: the bars that would change them go.
+    HideQuickBars();
+    return 0;
+}
+
 void CStudyReviewTAView::SetData(const boost::shared_ptr<XTAData>& data)
 {
     if (!data) return;

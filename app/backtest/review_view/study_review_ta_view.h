@@ -30,6 +30,7 @@ public:
     void CalculatePanes();
 
 protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
     void OnTimer(UINT_PTR) override {}
 
 private:

@@ -17,6 +17,10 @@ bool CMainFrame::IsCommandBuilt(UINT id) const
         case 1024: case 1101: case 1102: case 1107: case 1108: case 1110: case 1111: case 1113: case 1124: case 1125: case 1134:
         case 4201:
             return true;
+        // The page commands that change no shown page's layout by themselves (3701, 3703, 3708
+        // and 3709 follow whether the page is the user's).
+        case 3702: case 3705: case 3706: case 3707:
+            return m_pageFrame != nullptr;
         default:
             return id >= 4401 && id <= 6000 && m_pageFrame;
     }

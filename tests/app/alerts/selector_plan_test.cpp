@@ -117,6 +117,33 @@ TEST_F(Plans, AConditionOfAFormulaNoLongerStoredStillLoads)
     EXPECT_EQ(plan.conditions[0]->Describe(), gbk("指标读取失败"));
 }
 
+TEST_F(Plans, TheShippedSystemPlansReadWithFormulasTheInstallationHas)
+{
+    std::filesystem::copy_file(QEN_SHIPPED_TREE "/TAF/SysTA.taf", store_folder.path() + "/SysTA.taf",
+                               std::filesystem::copy_options::overwrite_existing);
+    formula_test::fresh_store(store_folder.path());
+    TAS_SelectorPlan store;
+    ASSERT_TRUE(store.ReadFile(QEN_SHIPPED_TREE "/Sys/SelectPlan.xml", 1));
+    std::vector<TAS_Plan> plans;
+    store.GetPlans(plans);
+    ASSERT_GE(plans.size(), 2u);
+    for (const TAS_Plan& plan : plans) {
+        SCOPED_TRACE(plan.Name);
+        EXPECT_EQ(plan.system, 1);
+        ASSERT_FALSE(plan.conditions.empty());
+        for (const TAS_StudyPtr& c : plan.conditions) {
+            EXPECT_EQ(c->GetType(), c->GetStudyType() == kStudyClassFormula ? kStudyKindFormula : kStudyKindQuote) << c->GetName();
+            const std::string said = c->Describe();
+            EXPECT_NE(said, gbk("指标读取失败")) << c->GetName();
+            EXPECT_NE(said, gbk("指标编译失败")) << c->GetName();
+            if (c->GetStudyType() == kStudyClassFormula)
+                EXPECT_NE(static_cast<const TAS_TAStudy&>(*c).GetStudyInfo(), nullptr) << c->GetName();
+        }
+    }
+    TAS_Plan plan;
+    EXPECT_TRUE(store.FindPlan(gbk("均线金叉"), plan));
+}
+
 TEST_F(Plans, AUserPlanNamedLikeASystemPlan)
 {
     write_file(Path("sys.xml"), "<Plan Name=\"Same\"><Config NoST=\"1\"/></Plan>");

@@ -3,6 +3,7 @@
 // the server reports more, the chart messages of a double click and the export.
 #include "app/alerts/staring_overview_dlg.h"
 #include "app/alerts/staring_plate_dlg.h"
+#include "app/pages/page_owner.h"
 #include "app/alerts/staring_plate_ids.h"
 #include "app/alerts/staring_set_dlg.h"
 #include "app/blocks/dialogs/self_block_manager_dlg.h"
@@ -81,10 +82,22 @@ std::shared_ptr<dm_evt_new_ta_signal> pushed_event(const signal_spec& s)
     return evt;
 }
 
-// A frame that records the codes of the messages posted to it.
-class OwnerFrame : public CWnd {
+// A frame that records the codes of the messages posted to it and what it passes on to the
+// other screens.
+class OwnerFrame : public CWnd, public CPageOwner {
 public:
     std::vector<XMessage*> received;
+    std::vector<symbol_info> broadcastSymbols;
+    std::vector<unsigned char> broadcastForces;
+
+    bool IsMainScreen() const override { return true; }
+    int GetScreenIndex() const override { return 0; }
+    CPageFrame* GetPageFrame() const override { return nullptr; }
+    void UpdatePageCaption() override {}
+    void BroadcastSymbol(const symbol_info& symbol, unsigned char) override { broadcastSymbols.push_back(symbol); }
+    void BroadcastForce(unsigned char value) override { broadcastForces.push_back(value); }
+    void BroadcastBlock(const block_info&) override {}
+    void BroadcastShowStudy(const symbol_info&, unsigned short, const std::string&) override {}
 
     ~OwnerFrame() override
     {
@@ -340,6 +353,41 @@ TEST_F(StaringPlate, ADoubleClickPostsTheChartMessagesInOrder)
         for (XMessage* m : owner.received) m->Release();
         owner.received.clear();
     }
+}
+
+TEST_F(StaringPlate, ADoubleClickInTheMonitorOrItsOverviewReachesTheOtherScreensWhenSymbolsGoInStep)
+{
+    ASSERT_NO_FATAL_FAILURE(store({"AAA", 93000, kDay, kMacd, kTop}));
+    ASSERT_NO_FATAL_FAILURE(open_and_start());
+    plate->SelectTab(CStaringPlateDlg::kAllTab);
+    plate->OnOverview();
+    CStaringPlateOverviewDlg* overview = plate->GetOverview();
+    ASSERT_NE(overview, nullptr);
+    advance(200ms);
+    overview->SetTarget(&owner);
+    CListCtrl& keys = overview->GetSignalList();
+    for (int row = 0; row < keys.GetItemCount(); ++row)
+        if (static_cast<int32_t>(keys.GetItemData(row)) == SigNoKey(kMacd, kTop)) overview->SelectSignalRow(row);
+    ASSERT_EQ(overview->GetSymbolList().GetItemCount(), 1);
+
+    const std::function<void()> clicks[] = {[&] { plate->OpenChart(0); }, [&] { overview->OpenChart(0); }};
+    for (const auto& click : clicks)
+        for (const int sync : {0, 1}) {
+            SCOPED_TRACE(sync);
+            single<CConfig>().GetInterfaceConfig().MMSymbolSync = sync;
+            owner.broadcastSymbols.clear();
+            owner.broadcastForces.clear();
+            click();
+            Pump();
+            if (sync) {
+                EXPECT_EQ(owner.broadcastSymbols, (std::vector<symbol_info>{{kOverseas, "AAA"}}));
+                EXPECT_EQ(owner.broadcastForces, std::vector<unsigned char>{0});
+            } else {
+                EXPECT_TRUE(owner.broadcastSymbols.empty());
+                EXPECT_TRUE(owner.broadcastForces.empty());
+            }
+        }
+    single<CConfig>().GetInterfaceConfig().MMSymbolSync = 0;
 }
 
 TEST(StaringSignals, AReplacingMergeEmptiesEvenWithoutSignalsAndExportTakesEachSymbolOnce)

@@ -4,6 +4,8 @@
 #include "tests/app/alerts/tas_selector_world.h"
 
 #include <future>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace alerts_test {
@@ -211,6 +213,71 @@ TEST_F(Screening, TheRunLeavesItsDateRangeAndAdjustmentInTheFormulaConditions)
     EXPECT_EQ(formula->GetDrvmode(), 0);
     EXPECT_TRUE(misfiled->GetBeginDate().isempty()) << "a formula class filed under another kind is not one";
     EXPECT_EQ(misfiled->GetDrvmode(), 1);
+}
+
+TEST_F(Screening, AWorkerWaitsOutItsPeriodBetweenSteps)
+{
+    // The last candidate of the first step and the first of the second: between them the worker
+    // sleeps its 2 ms period rather than waking itself at once, however fast the machine.
+    TAS_Selector selector;
+    const std::vector<symbol_info> candidates = Candidates(16);
+    std::mutex mutex;
+    std::map<std::string, std::chrono::steady_clock::time_point> asked;
+    selector.AddCondition(std::make_shared<ScriptedStudy>([&](const symbol_info& s) {
+        std::lock_guard hold(mutex);
+        asked[s.code] = std::chrono::steady_clock::now();
+        return true;
+    }));
+    selector.SetCandidates(candidates);
+    ASSERT_TRUE(selector.Start());
+    ASSERT_TRUE(Ended(selector));
+    std::lock_guard hold(mutex);
+    ASSERT_TRUE(asked.count(candidates[7].code) && asked.count(candidates[8].code));
+    EXPECT_GE(asked[candidates[8].code] - asked[candidates[7].code], std::chrono::microseconds(1900));
+}
+
+TEST_F(Screening, AStartWhileAnAbandonedWorkerIsInsideAStepTouchesNothingAndFails)
+{
+    TAS_Selector selector;
+    selector.SetStopWait(20);
+    std::atomic<bool> release{false}, held{false};
+    std::promise<void> reached;
+    const symbol_info tenth = Candidates(10).back();
+    selector.AddCondition(std::make_shared<ScriptedStudy>([&](const symbol_info& s) {
+        if (s == tenth && !held.exchange(true)) {
+            reached.set_value();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!release.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }));
+    selector.SetCandidates(Candidates(kStocks));
+    ASSERT_TRUE(selector.Start());
+    reached.get_future().wait();
+    selector.Stop();  // gives up on the held worker
+    std::vector<symbol_info> before;
+    selector.GetResults(before);
+    const std::vector<std::string> log_before = Log(selector);
+    ASSERT_FALSE(log_before.empty());
+    for (const std::string& line : log_before) selector.PushMessage(line);
+
+    EXPECT_FALSE(selector.Start());
+    std::vector<symbol_info> after;
+    selector.GetResults(after);
+    EXPECT_EQ(after, before) << "the stopped run's results stay";
+    EXPECT_EQ(Log(selector), log_before) << "no new start line, the old lines stay";
+
+    release = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() < until) {
+        started = selector.Start();
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(started) << "once the worker has left its step a run starts again";
+    ASSERT_TRUE(Ended(selector));
+    EXPECT_EQ(selector.GetProgress(), kStocks);
 }
 
 }  // namespace

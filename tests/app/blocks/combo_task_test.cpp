@@ -3,7 +3,12 @@
 // worker, and stopping it while it waits in a send.
 #include "tests/app/blocks/combo_task_world.h"
 
+#include "base/clock.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace combo_test {
 namespace {
@@ -130,6 +135,35 @@ TEST_F(ComboTask, StoppingServesTheSendTheWorkerWaitsIn)
     // A later call starts it again.
     ASSERT_TRUE(CalcComboSymbols({}, window.GetSafeHwnd()));
     EXPECT_TRUE(TheComboTask().IsRunning());
+}
+
+TEST_F(ComboTask, ATaskEndingInsideABuildWaitsForItsWorkerPastTheStopWait)
+{
+    const auto members = ServerStocks(2);
+    ASSERT_NO_FATAL_FAILURE(Download(members));
+    ASSERT_NO_FATAL_FAILURE(Define("甲", "000101", days[10], 0, members));
+    qen::manual_clock clock;
+    qen::scoped_clock use(clock);
+    std::atomic<bool> inside{false}, deleted{false}, released{false};
+    // The build's last step holds the worker, the clock running fast, until the task has gone or
+    // for six seconds; a task that leaves after five would be gone while its worker holds it.
+    GetComboShellHooks().broadcastBlock = [&](const block_info&) {
+        inside = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        while (!deleted && std::chrono::steady_clock::now() < until) {
+            clock.advance(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        released = true;
+    };
+    auto task = std::make_unique<CComboSymbolTask>();
+    ::ComboTask job{Combo(gbk("甲")), qen::xdate(days[10]), 0};
+    ASSERT_TRUE(task->AddTask(job));
+    ASSERT_TRUE(task->EnsureThread());
+    ASSERT_TRUE(qen::winui::testing::PumpUntil([&] { return inside.load(); }, 120000));
+    task.reset();
+    deleted = true;
+    EXPECT_TRUE(released) << "the task went while its worker was inside the build";
 }
 
 }  // namespace

@@ -173,4 +173,36 @@ TEST_F(StudyRange, RangesAndGridLinesByPaneFormulaAndCoordinateType) {
     }
 }
 
+TEST_F(StudyRange, APaneWithoutItsFormulaDropsTheRangeAndLinesButRangesItsOverlays) {
+    AddFormula("FIXED", "A:C;", kStudyUser | kStudySubChart);
+    AddFormula("OVER", "A:C;", kStudyUser | kStudyMainChart);
+    {
+        TAF_StudyPtr s;
+        ASSERT_TRUE(store().FindStudy("FIXED", s));
+        auto copy = std::make_shared<TAF_StudyInfo>(*s);
+        copy->axisLines = {20, 80};
+        ASSERT_TRUE(store().UpdateStudy(copy));
+    }
+    XWTAStudy pane(&owner, false);
+    pane.SetMiniMode(XWTAStudy::kNoTitle);
+    Show(pane, taf_test::MakeData(ClosingAt({0, 50, 100})), CRect(0, 0, 300, 201), 3, 0);
+    ASSERT_TRUE(pane.SetFormula("FIXED"));
+    ASSERT_EQ(GridValues(pane), (std::vector<double>{20, 80}));
+
+    pane.ClearFormula();
+    EXPECT_TRUE(GridValues(pane).empty());
+    const XValueRect& axis = *pane.GetAxis()->GetValueRect();
+    EXPECT_FALSE(axis.top >= axis.bottom) << "no range of the formula taken off";
+
+    // Without a K-line even a main-chart formula ranges itself, over its values alone.
+    ASSERT_TRUE(pane.AddOverlayFormula("OVER"));
+    ASSERT_EQ(pane.GetOverlayStudies().size(), 1u);
+    const auto& objects = pane.GetOverlayStudies()[0]->objects;
+    ASSERT_FALSE(objects.empty());
+    ASSERT_NE(objects[0], nullptr);
+    EXPECT_NEAR(objects[0]->GetValueRect()->top, 100, 1e-9);
+    EXPECT_NEAR(objects[0]->GetValueRect()->bottom, 0, 1e-9);
+    EXPECT_TRUE(GridValues(pane).empty());
+}
+
 }  // namespace

@@ -91,6 +91,49 @@ TEST_F(TAViewDrawing, AltF12ShowsThePaletteWhoseButtonsReachThePanesAndItIsHidde
     EXPECT_FALSE(palette->IsWindowVisible());
 }
 
+TEST_F(TAViewDrawing, Command4002ShowsThePalette)
+{
+    ASSERT_TRUE(MakeView(500, 120));
+    ASSERT_EQ(view->GetDrawToolDlg(), nullptr);
+    view->SendMessage(WM_COMMAND, 4002, 0);
+    Pump();
+    ASSERT_NE(view->GetDrawToolDlg(), nullptr);
+    EXPECT_TRUE(view->GetDrawToolDlg()->IsWindowVisible());
+    EXPECT_TRUE(view->IsDrawToolShown());
+}
+
+TEST_F(TAViewDrawing, PlacingADrawingReleasesThePalettesToolUnlessThePenIsKept)
+{
+    ASSERT_TRUE(MakeView(500, 120));
+    AltF12();
+    CDrawToolDlg* palette = view->GetDrawToolDlg();
+    ASSERT_NE(palette, nullptr);
+    auto pressed = [&](UINT id) { return palette->GetToolBar().GetToolBarCtrl().IsButtonPressed(static_cast<int>(id)) != FALSE; };
+    // Away from the palette, which floats over the chart's right half.
+    auto drag_segment = [&] {
+        MouseMove(view, CPoint(120, 120));
+        MouseDown(view, CPoint(120, 120));
+        MouseMove(view, CPoint(300, 170));
+        MouseUp(view, CPoint(300, 170));
+        Pump();
+    };
+
+    ClickTool(6002);
+    ASSERT_TRUE(pressed(6002));
+    drag_segment();
+    EXPECT_EQ(view->GetPane(0)->GetDrawTool(), 0);
+    EXPECT_FALSE(pressed(6002)) << "the palette no longer shows the segment chosen";
+    EXPECT_EQ(palette->GetCurrentTool(), 0u);
+
+    // With the pen kept the tool stays chosen, on the pane and on the palette.
+    ClickTool(6025);
+    ClickTool(6002);
+    drag_segment();
+    EXPECT_EQ(view->GetPane(0)->GetDrawTool(), 1);
+    EXPECT_TRUE(pressed(6002));
+    EXPECT_TRUE(pressed(6025));
+}
+
 TEST_F(TAViewDrawing, TheSelectedDrawingsPropertiesAreStoredOnOkOnly)
 {
     ASSERT_TRUE(MakeView(500, 120));

@@ -430,6 +430,38 @@ TEST_F(ConditionScreening, StopPublishesThePartialResultAndTheConditionsStayOutO
     EXPECT_EQ(kept.conditions.size(), 1u);
 }
 
+TEST_F(ConditionScreening, ARunThatCannotStartSaysSoAndKeepsTheTemporaryList)
+{
+    // The gate holds the worker past 停止, which gives up on it: the next 执行 finds it still
+    // inside its step.
+    ListSource source;
+    for (int i = 0; i < 40; ++i) source.members.push_back({stock, "X" + std::to_string(i)});
+    gate->order = source.members;
+    gate->from = 8;
+    DefaultPlan({std::make_shared<GatedStudy>(gate)});
+    Open(source);
+    dlg->GetSelector().SetStopWait(20);
+    Tick("mine");
+    Press(SD::kRun);
+    ASSERT_TRUE(PumpTicking([&] { return Progress() >= 8; }));
+    Press(SD::kRun);
+    const std::vector<symbol_info> found(source.members.begin(), source.members.begin() + 8);
+    ASSERT_EQ(Members(TemporaryBlock()), found);
+    Pump();
+    frame.posts.clear();
+
+    Press(SD::kRun);
+    EXPECT_FALSE(dlg->IsRunning());
+    EXPECT_EQ(Text(SD::kRun), L"执行");
+    EXPECT_TRUE(Enabled(SD::kAddCondition)) << "the conditions are the user's again";
+    EXPECT_NE(Text(SD::kLog).find(L"选股未能开始"), std::wstring::npos);
+    EXPECT_EQ(Text(SD::kLog).find(L"选股结束"), std::wstring::npos) << "nothing looks like a finished run";
+    Pump();
+    EXPECT_TRUE(frame.posts.empty()) << "no list shown";
+    EXPECT_EQ(Members(TemporaryBlock()), found) << "the list keeps the last run's symbols";
+    gate->off = true;
+}
+
 TEST_F(ConditionScreening, TheQuestionBeforeARunAndItsRefusals)
 {
     ListSource source;

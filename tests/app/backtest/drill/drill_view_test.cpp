@@ -1,6 +1,7 @@
 // A training run in the K-line training view over day bars held locally: the set-up dialog
 // answered by the test, the bars revealed one at a time, trading between bars, autoplay on the
 // view's timer, the hidden symbol, and the failures that must not start a run.
+#include "app/charts/pane_quick_bar.h"
 #include "app/backtest/drill/drill_ctrl_view.h"
 #include "app/backtest/drill/drill_init_dlg.h"
 #include "app/backtest/drill/drill_trade_dlg.h"
@@ -17,6 +18,8 @@
 #include "tests/app/backtest/backtest_world.h"
 
 #include <boost/serialization/singleton.hpp>
+
+#include <algorithm>
 
 namespace backtest_test {
 namespace {
@@ -277,6 +280,19 @@ TEST_F(DrillView, ASetUpThatFailsStartsNothingAndKeepsTheRunShown) {
         EXPECT_EQ(EngineDate(), date);
         EXPECT_EQ(Sellable(), 1000u) << "the book of the run shown";
     }
+}
+
+TEST_F(DrillView, TheTrainingChartHasNoPeriodOrFormulaBarAndNoSymbolButtons) {
+    // The panel's set-up decides the stretch and period; activation must not bring them back.
+    view->Activate();
+    EXPECT_FALSE(view->GetPeriodBar()->IsVisible());
+    EXPECT_TRUE(view->GetPeriodBar()->GetItems().empty());
+    EXPECT_FALSE(view->GetFormulaBar()->IsVisible());
+    EXPECT_TRUE(view->GetFormulaBar()->GetItems().empty());
+    std::vector<int> commands;
+    for (const XQuickBarItem& item : view->GetCommandBar()->GetItems()) commands.push_back(item.id);
+    for (const int gone : {112, 114, 119}) EXPECT_EQ(std::count(commands.begin(), commands.end(), gone), 0) << gone;
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), 113), 1) << "the drawing tools stay";
 }
 
 TEST_F(DrillView, TheChartTakesMostOfTheWidthAndThePanelTheRest) {

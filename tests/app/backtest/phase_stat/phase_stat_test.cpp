@@ -5,12 +5,14 @@
 // dialog's stop, its refused exit and its controls.
 #include "app/backtest/phase_stat/phase_stat_dlg.h"
 #include "app/shell/symbol_manager.h"
+#include "base/clock.h"
 #include "data/item_registry.h"
 #include "tests/app/backtest/backtest_world.h"
 
 #include <boost/serialization/singleton.hpp>
 
 #include <algorithm>
+#include <functional>
 
 namespace backtest_test {
 namespace {
@@ -21,11 +23,13 @@ using qen::winui::testing::PumpUntil;
 class PhaseNotices : public CWnd {
 public:
     std::vector<std::pair<int, PhaseStatNotice>> notices;
+    std::function<void()> onNotice;
     bool Make() { return CreateEx(0, nullptr, L"phase", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr) != FALSE; }
     LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override
     {
         if (message == CPhaseStatTask::NotifyMessage()) {
             notices.emplace_back(static_cast<int>(wp), *reinterpret_cast<const PhaseStatNotice*>(lp));
+            if (onNotice) onNotice();
             return 0;
         }
         return CWnd::WindowProc(message, wp, lp);
@@ -171,6 +175,33 @@ TEST_F(PhaseStat, TheDefaultRunGivesEveryMemberTheFourFiguresOfItsLastHundredBar
     double value = 0;
     EXPECT_TRUE(Figure(members[0], 40050, value));
     EXPECT_FALSE(Figure(members[0], 40053, value));
+}
+
+TEST_F(PhaseStat, AStopGivesUpAfterTenSecondsAndNoSecondRunStartsBesideTheWorkerLeftRunning)
+{
+    GiveBars(index, Bars(99, Dates(30)));
+    for (size_t m = 0; m < members.size(); ++m) GiveBars(members[m], Bars(static_cast<int>(m), Dates(30)));
+    qen::manual_clock clock;
+    qen::scoped_clock use(clock);
+    // Each notice the worker waits on takes ten seconds to be answered.
+    notices.onNotice = [&] { clock.advance(std::chrono::seconds(10)); };
+    CPhaseStatTask task;
+    task.SetNotifyWindow(notices.GetSafeHwnd());
+    task.SetParams(Params(20));
+    ASSERT_TRUE(task.Start());
+    task.Stop();
+    EXPECT_TRUE(task.IsRunning()) << "the stop returned with the worker still in its notice";
+    EXPECT_FALSE(task.Start());
+    EXPECT_EQ(notices.Texts().back(), "起动失败!");
+
+    notices.onNotice = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return !task.IsRunning(); }, 120000)) << "the worker ends by itself";
+    const std::vector<std::string> texts = notices.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "运算过程被用户中止"), texts.end());
+    notices.notices.clear();
+    EXPECT_TRUE(task.Start()) << "a run starts again once it has";
+    task.Stop();
+    EXPECT_FALSE(task.IsRunning());
 }
 
 TEST_F(PhaseStat, DateRangesEndAtTheLastBarAndStartOnTheDatasFirstBarWithItsOwnOpen)

@@ -86,6 +86,9 @@ std::optional<std::wstring> expected_of(UINT id)
         {4419, L"page:综合排名"},
         {4423, L"page:期货行情"},
         {4201, L"page:阶段统计"},  // back, after the pages above in the menu's order
+        {3702, L"创建新版面"},
+        {3705, L"版面管理"},
+        {3707, L"版面另存为..."},
         {57664, L"关于 Velmor金融终端"},
         {57665, L"您确定退出本系统吗？请选择:"},
     };
@@ -94,7 +97,7 @@ std::optional<std::wstring> expected_of(UINT id)
     // layout editing on a system page and the view list outside it.
     static const std::map<UINT, int> not_shown = {
         {1001, 0}, {1114, 0}, {1122, 0}, {1133, 0},
-        {3701, 0}, {3702, 0}, {3703, 0},
+        {3701, 0}, {3703, 0}, {3708, 0}, {3709, 0},
     };
     if (const auto it = shows.find(id); it != shows.end()) return it->second;
     if (not_shown.count(id) || (id >= 1201 && id <= 1250) || (id >= 3801 && id <= 4000) || (id >= 10001 && id <= 15000))
@@ -230,12 +233,20 @@ TEST_F(ReachableCommands, EveryShippedMenuItemOfABuiltWindowIsEnabledAndOpensIt)
                 EXPECT_TRUE(on);
                 continue;
             }
+            if (id == 3706) {
+                // Saving the shown page shows nothing; the page commands' own tests go through it.
+                EXPECT_TRUE(on);
+                continue;
+            }
             const std::optional<std::wstring> expected = expected_of(id);
             ASSERT_TRUE(expected.has_value()) << "a shipped command the test does not know";
             EXPECT_EQ(on, !expected->empty());
             if (on) {
                 EXPECT_EQ(observe([&, command = id] { open_menu(index, command); }), *expected);
             }
+            // Creating a page and the page manager switch layout editing on: off again, so that
+            // the view list stays outside it for the menus that follow.
+            if (id == 3702 || id == 3705) frame->GetPageFrame()->SetEditMode(false);
         }
     }
 
