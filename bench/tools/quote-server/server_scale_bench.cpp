@@ -105,13 +105,20 @@ void BM_first_and_later_start(benchmark::State& state)
     }
 }
 
-// The A shares of every exchange the server lists.
+// The A shares of every exchange the server lists (every symbol of the small market, which
+// has no universe).
 std::vector<symbol_info> a_shares(const quote_server::data_options& options)
 {
     std::vector<symbol_info> out;
-    for (const auto& s : quote_server::universe_of(options)->securities)
-        if (s.kind == quote_server::security_kind::a_share)
-            out.push_back({s.market, s.code});
+    if (const auto universe = quote_server::universe_of(options)) {
+        for (const auto& s : universe->securities)
+            if (s.kind == quote_server::security_kind::a_share)
+                out.push_back({s.market, s.code});
+        return out;
+    }
+    for (const auto& market : quote_server::server_installation(options).markets)
+        for (const auto& symbol : market.symbols)
+            out.push_back({market.id, symbol.code});
     return out;
 }
 
