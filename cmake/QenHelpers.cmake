@@ -63,13 +63,11 @@ function(qen_library target)
   endif()
 endfunction()
 
-# qen_tests(<target> LABEL <label> [DIRS <test folders>...] [LINKS <targets>...]
-#           [PROPERTIES <test properties>...])
+# qen_tests(<target> LABEL <label> [DIRS <test folders>...] [LINKS <targets>...])
 # One test executable from every .cpp of the listed folders (default: the current one), its
 # sources compiled in unity batches (cmake/QenUnity.cmake says how, and how to keep a file out).
-# PROPERTIES go to every test found in it (a fixture the tests require, say).
 function(qen_tests target)
-  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS" ${ARGN})
   set(dirs ${ARG_DIRS})
   if(NOT dirs)
     set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
@@ -97,7 +95,7 @@ function(qen_tests target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT 300 ${ARG_PROPERTIES})
+    PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
 # qen_bench(<target> [SOURCES <files>...] [LINKS <targets>...])

@@ -289,6 +289,16 @@ void CMinView::RequestData(bool force)
 {
     if (!force && !m_dataRequested) return;
     m_dataRequested = false;
+    // Days loaded before the market named its trade date (a start before the first market
+    // status, the day before's date kept) would ask for and show that day: loaded again.
+    if (!is_empty(m_symbol)) {
+        qen::xdate day;
+        QuoApi::GetSymbolTradeDate(m_symbol, day);
+        if (day != m_tradeDate) {
+            m_tradeDate = day;
+            LoadDays();
+        }
+    }
     RegisterSymbolList();
     m_wndMin->Clear();
     m_wndIndicator->Clear();

@@ -43,7 +43,10 @@ quote_server::data_options Market()
     d.scale = quote_server::market_scale::full;
     d.market2_stocks = true;
     d.histories_on_demand = true;
-    d.minute_history_days = 20;
+    // One day of minutes, not the server's 20: the download asks for day bars only, and the
+    // server's start on a past evening makes every stock's minute files of every minute day
+    // (minutes of set-up per day, out of the time but in the run's way).
+    d.minute_history_days = 1;
     return d;
 }
 

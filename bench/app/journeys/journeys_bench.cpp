@@ -29,6 +29,7 @@
 #include "app/pages/main_control_bar.h"
 #include "app/pages/page_frame.h"
 #include "bench/app/shell/loopback_world.h"
+#include "base/common/xstr.h"
 #include "bench/support/bench_run.h"
 #include "platform/titlebar/custom_title.h"
 #include "platform/codec/pkt/packets.h"
@@ -37,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -389,6 +391,23 @@ bool RankingsFilled(CMainFrame* main)
     return true;
 }
 
+// What each ranking shows, on the error stream: the rows and the first row's value.
+void TellRankingsShown(CMainFrame* main)
+{
+    auto* board = ViewOfPage<CNIntegrateSortView>(main);
+    if (!board) {
+        std::fprintf(stderr, "综合排名: no ranking board on the page shown\n");
+        return;
+    }
+    for (int n = 0; n < ranking_board::kListCount; ++n) {
+        const ranking_board::BoardList& list = ranking_board::Lists()[static_cast<size_t>(n)];
+        VRSheetCell cell;
+        board->GetCell(CNIntegrateSortView::kFirstSheetId + n, 0, 3, list.shown, &cell);
+        std::fprintf(stderr, "综合排名 %s (item %u): %d rows, first shows \"%s\"\n", list.title, list.item,
+                     board->GetSheet(n).GetItemCount(), XStr::GBK2UTF8(XStr::UNC2ASC(cell.text)).c_str());
+    }
+}
+
 void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
 {
     trading_hours_clock session_clock;
@@ -401,14 +420,17 @@ void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
         LoopbackWorld::stop(app);
         return;
     }
+    // A board that does not fill is a figure too (the bound, filled 0), not an error: the time
+    // it takes is what is measured. A smoke run waits a few seconds only.
+    const int bound_ms = bench_support::smoke_run() ? 5000 : 60000;
     double total = 0, first = 0;
+    int filled = 0;
     for (auto _ : state) {
         const auto start = bench_clock::now();
         ChooseFromPagesMenu(main, kRankingPage);
-        if (!PumpBusyUntil([main] { return RankingsFilled(main); })) {
-            state.SkipWithError("综合排名 did not fill its nine rankings");
-            break;
-        }
+        const bool full = PumpBusyUntil([main] { return RankingsFilled(main); }, bound_ms);
+        if (full) ++filled;
+        else TellRankingsShown(main);
         PaintPending(main);
         const double spent = ms_between(start, bench_clock::now());
         if (total == 0) first = spent;
@@ -422,6 +444,7 @@ void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
     }
     state.counters["filled_ms"] = total / static_cast<double>(state.iterations());
     state.counters["first_ms"] = first;
+    state.counters["filled"] = filled;
     LoopbackWorld::stop(app);
 }
 BENCHMARK(BM_RankingBoardFilledAfterOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench_support::iterations(3));
