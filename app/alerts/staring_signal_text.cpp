@@ -2,7 +2,7 @@
 
 #include "app/alerts/periods/period_names.h"
 #include "app/config/config.h"
-#include "app/pages/page_owner.h"
+#include "app/shell/symbol_broadcast.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
 #include "base/common/xstr.h"
@@ -48,7 +48,7 @@ void PostSignalChart(CWnd* frame, unsigned long command, const xtasignal_t& sign
     sender.PostForce(0);
     // The other screens follow the chart opened here when the user asked for symbols in step.
     if (!boost::serialization::singleton<CConfig>::get_mutable_instance().GetInterfaceConfig().MMSymbolSync) return;
-    if (auto* owner = dynamic_cast<CPageOwner*>(frame)) {
+    if (auto* owner = dynamic_cast<CSymbolBroadcast*>(frame)) {
         owner->BroadcastSymbol(signal.symbol, 0);
         owner->BroadcastForce(0);
     }

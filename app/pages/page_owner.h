@@ -3,6 +3,7 @@
 // (a view's owner frame is a window that is also a CPageOwner).
 #pragma once
 
+#include "app/shell/symbol_broadcast.h"
 #include "base/symbol_info.h"
 #include "modules/block/block_info.h"
 
@@ -11,7 +12,7 @@
 class CPageFrame;
 class CWnd;
 
-class CPageOwner {
+class CPageOwner : public CSymbolBroadcast {
 public:
     virtual ~CPageOwner() = default;
     virtual bool IsMainScreen() const = 0;
@@ -23,9 +24,7 @@ public:
     virtual void UpdatePageCaption() = 0;
 
     // In-process messages to the other main frames (the owner itself skipped), for views that
-    // follow one symbol on every screen.
-    virtual void BroadcastSymbol(const symbol_info& symbol, unsigned char flag) = 0;
-    virtual void BroadcastForce(unsigned char value) = 0;
+    // follow one symbol on every screen (the symbol and Force from CSymbolBroadcast).
     virtual void BroadcastBlock(const block_info& block) = 0;
     // To every main frame, the owner included.
     virtual void BroadcastShowStudy(const symbol_info& symbol, unsigned short period, const std::string& formula) = 0;
