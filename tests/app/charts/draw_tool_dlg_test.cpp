@@ -45,8 +45,6 @@ public:
 
     void SetUp() override {
         RegisterBitmapResource(D::kToolBar, QEN_SOURCE_DIR L"/app/install/Sys/Res/Bitmap/152.png");
-        // A screen that holds the owner and the palette beside it: pop-ups are kept on the screen.
-        qen::winui::testing::SetScreens({{RECT{0, 0, 1600, 900}, RECT{0, 0, 1600, 860}}});
         ASSERT_TRUE(CreateTop(owner, 10, 10, 900, 700));
         palette = std::make_unique<CDrawToolDlg>(&owner);
         palette->SetPosition(700, 40);
@@ -57,7 +55,6 @@ public:
     void TearDown() override {
         palette->DestroyWindow();
         owner.DestroyWindow();
-        qen::winui::testing::SetScreens({});
         GuiTest::TearDown();
     }
     CToolBarCtrl& Bar() { return palette->GetToolBar().GetToolBarCtrl(); }
