@@ -185,7 +185,7 @@ void CNQuoteListView::ShowPage(int page)
     RegisterCloud();
     UpdateValues();
     // A kept sort (view 24) put the engine's order on the page, which sees no push.
-    SortVisibleRows();
+    SortVisibleRows(false);
     m_firstSelection = first_selection;
     OnSelectionChanged(m_sheet.GetSelectedItem(0));
     m_sheet.RedrawClient();
@@ -314,7 +314,7 @@ void CNQuoteListView::UpdateSymbol(const symbol_info& symbol)
     if (CQuoteListSource* source = GetCurrentSource()) source->UpdateRecordset({symbol}, m_requestedItems, true);
 }
 
-bool CNQuoteListView::SortVisibleRows()
+bool CNQuoteListView::SortVisibleRows(bool followSelection)
 {
     CQuoteListSource* source = GetCurrentSource();
     if (!source || source->GetChildRowCount() > 0) return false;
@@ -322,6 +322,10 @@ bool CNQuoteListView::SortVisibleRows()
     int first = 0, last = 0;
     m_sheet.GetVisibleItems(first, last);
     last = std::min(last, source->GetRowCount() - 1);
+    if (!followSelection) {
+        source->SortRowRange(m_sortItem, m_sortDirection, first, last);
+        return true;
+    }
     // The selection names symbols, not places: a row command (a menu opened on a row while
     // pushes reorder it) acts on the symbol the user picked, wherever it moved to.
     std::vector<std::pair<int, symbol_info>> selected;
@@ -347,7 +351,7 @@ bool CNQuoteListView::SortVisibleRows()
 
 bool CNQuoteListView::ResortVisible()
 {
-    if (!SortVisibleRows()) return false;
+    if (!SortVisibleRows(true)) return false;
     symbol_info selected;
     if (RowSymbol(m_sheet.GetSelectedItem(0), selected) && !(selected == m_symbol)) {
         m_symbol = selected;

@@ -132,8 +132,10 @@ private:
     void RefreshRows();
     // a, b, c, d, e: rows and columns changed.
     void RefreshVisible();
-    // The sort of ResortVisible alone: the selection is not followed; false as there.
-    bool SortVisibleRows();
+    // The sort of ResortVisible alone; false as there. With `followSelection` the selected rows
+    // stay on their symbols (a push reordering what the user picked); without it (a page just
+    // shown) the selection stays on its row, the first in the page's order.
+    bool SortVisibleRows(bool followSelection);
     // The symbol of a row; false outside the list.
     bool RowSymbol(int row, symbol_info& symbol) const;
     void SetSortMark();
