@@ -7,6 +7,7 @@
 #include "app/account/download_engine.h"
 #include "app/account/download_info.h"
 #include "app/account/download_services.h"
+#include "bench/app/account/download_run.h"
 #include "base/clock.h"
 #include "bench/support/bench_run.h"
 #include "bench/support/loopback_client.h"
@@ -84,29 +85,8 @@ download_figures RunDownload(qen::manual_clock& clock, _DownloadInfo& records, c
     const auto start = steady::now();
     engine.Begin(run);
     engine.Step();
-    auto last_tick = start, last_progress = start;
-    int32_t done_before = 0;
-    std::vector<std::shared_ptr<qen::evt::evtbase>> batch;
     download_figures f;
-    while (!engine.IsComplete() && !f.stalled) {
-        batch.clear();
-        if (DmcApi::PopEvent(batch, 256)) {
-            for (const auto& e : batch) engine.OnEvent(*e);
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        const auto now = steady::now();
-        if (now - last_tick >= std::chrono::seconds(1)) {
-            last_tick = now;
-            clock.advance(std::chrono::seconds(1));
-            engine.Tick();
-        }
-        if (engine.GetDone() != done_before) {
-            done_before = engine.GetDone();
-            last_progress = now;
-        }
-        f.stalled = now - last_progress > kStallLimit;
-    }
+    f.stalled = download_bench::RunToEnd(engine, clock, kStallLimit);
     f.seconds = std::chrono::duration<double>(steady::now() - start).count();
     f.done = engine.GetDone();
     f.total = engine.GetTotal();

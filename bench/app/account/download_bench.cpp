@@ -5,6 +5,7 @@
 // the run (today's minute bars are only answered for the server's own trade date); it moves on
 // with the real seconds so that the engine's time-outs keep their meaning.
 #include "app/account/download_engine.h"
+#include "bench/app/account/download_run.h"
 #include "bench/support/bench_run.h"
 #include "bench/support/loopback_client.h"
 #include "base/clock.h"
@@ -76,31 +77,7 @@ void BM_AfterHoursDownload(benchmark::State& state)
 
         engine.Begin(run);
         engine.Step();
-        auto last_tick = std::chrono::steady_clock::now();
-        auto last_progress = last_tick;
-        int32_t done_before = 0;
-        std::vector<std::shared_ptr<qen::evt::evtbase>> batch;
-        bool stalled = false;
-        while (!engine.IsComplete() && !stalled) {
-            batch.clear();
-            if (DmcApi::PopEvent(batch, 256)) {
-                for (const auto& e : batch)
-                    engine.OnEvent(*e);
-            } else {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            const auto now = std::chrono::steady_clock::now();
-            if (now - last_tick >= std::chrono::seconds(1)) {
-                last_tick = now;
-                clock.advance(std::chrono::seconds(1));
-                engine.Tick();
-            }
-            if (engine.GetDone() != done_before) {
-                done_before = engine.GetDone();
-                last_progress = now;
-            }
-            stalled = now - last_progress > kStallLimit;
-        }
+        const bool stalled = download_bench::RunToEnd(engine, clock, kStallLimit);
         requests = engine.GetDone();
         if (stalled) {
             const auto keys = engine.GetPendingKeys();
