@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
+#include "bench/support/bench_run.h"
 #include "data/item_registry.h"
 #include "dmc/DmcApi.h"
 #include "dmc/QuoApi.h"
@@ -68,6 +69,13 @@ struct World {
         source = std::make_unique<CQuoteListSource>();
         ready = ready && static_cast<int>(members.size()) == kMembers && grid.Cells().size() == 1000;
     }
+    // The quote module's service thread logs until it is stopped: it must end before the
+    // process's statics (the log among them) go.
+    ~World()
+    {
+        source.reset();
+        QuoApi::Uninitialize();
+    }
 
     // Every member's analysis snapshot, stored as the client stores the server's answer.
     void GiveSnapshots()
@@ -89,10 +97,19 @@ struct World {
     }
 };
 
+World* held = nullptr;
+
 World& TheWorld()
 {
-    static World world;
-    return world;
+    // Kept while the benchmarks run, taken down before the process exits.
+    if (!held) {
+        held = new World;
+        bench_support::close_before_exit([] {
+            delete held;
+            held = nullptr;
+        });
+    }
+    return *held;
 }
 
 void BM_ReassignMembers(benchmark::State& state)
