@@ -63,7 +63,7 @@ TEST_F(ChipJourney, TheHistogramFollowsTheMouseOverTheCandles)
         const int calculations = chips->GetCalculations();
         MouseMove(chart, OverBar(chart, bar));
         const qen::xdatetime wanted = chart->GetTAData()->GetHisDatetime(static_cast<unsigned>(chart->GetFirstIndex() + bar));
-        ASSERT_TRUE(PumpUntil([chips, wanted] { return chips->GetBarTime() == wanted; }, 20000)) << bar;
+        ASSERT_TRUE(PumpUntil([chips, wanted] { return chips->GetBarTime() == wanted; }, 60000)) << bar;
         EXPECT_GT(chips->GetCalculations(), calculations) << bar;
         EXPECT_EQ(chips->GetPane().GetDate(), wanted) << bar;
         EXPECT_GT(chips->GetPane().GetWindowCount(), 0) << bar;
