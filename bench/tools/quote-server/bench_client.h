@@ -14,6 +14,7 @@
 #include "net/wsock_client.h"
 #include "net/wsock_comm_manager.h"
 #include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/quote_server.h"
 
 namespace bench_client {
 
@@ -107,5 +108,20 @@ inline bool connect_and_log_in(qen::net::wsock_comm_manager& manager, uint16_t p
     const auto logged_in = quote->ask<login_svr_response_pkt1>(server_login);
     return logged_in && logged_in->result == 0;
 }
+
+// The two clients of a benchmark, logged in to its server as the terminal logs in.
+struct logged_in_clients {
+    qen::net::wsock_comm_manager manager;
+    std::shared_ptr<recording_client> nm = std::make_shared<recording_client>(&manager);
+    std::shared_ptr<recording_client> quote = std::make_shared<recording_client>(&manager);
+
+    // Starts the server and the clients and logs in: null when all went, else what did not.
+    const char* start(quote_server::quote_server& server)
+    {
+        if (!server.start() || !manager.start_all()) return "server or clients did not start";
+        if (!connect_and_log_in(manager, server.port(), nm, quote)) return "login failed";
+        return nullptr;
+    }
+};
 
 }  // namespace bench_client

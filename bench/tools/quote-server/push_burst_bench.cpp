@@ -23,9 +23,7 @@
 
 namespace {
 
-using bench_client::recording_client;
 using bench_client::steady;
-using bench_client::connect_and_log_in;
 using bench_client::wait_for;
 
 void BM_push_burst(benchmark::State& state)
@@ -45,17 +43,12 @@ void BM_push_burst(benchmark::State& state)
     options.data.day_history_days = 5;
     options.data.minute_history_days = 0;
     quote_server::quote_server server(options);
-    qen::net::wsock_comm_manager manager;
-    auto nm = std::make_shared<recording_client>(&manager);
-    auto quote = std::make_shared<recording_client>(&manager);
-    if (!server.start() || !manager.start_all()) {
-        state.SkipWithError("server or clients did not start");
+    bench_client::logged_in_clients clients;
+    if (const char* failed = clients.start(server)) {
+        state.SkipWithError(failed);
         return;
     }
-    if (!connect_and_log_in(manager, server.port(), nm, quote)) {
-        state.SkipWithError("login failed");
-        return;
-    }
+    const auto& quote = clients.quote;
     register_symbol_request_pkt2 reg;
     for (int i = 0; i < symbols; ++i) {
         char code[16];

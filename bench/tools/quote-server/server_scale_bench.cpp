@@ -18,9 +18,7 @@
 
 namespace {
 
-using bench_client::recording_client;
 using bench_client::steady;
-using bench_client::connect_and_log_in;
 using bench_client::wait_for;
 
 // The server as its program starts it by default: the full market, each history from its
@@ -127,17 +125,12 @@ void BM_whole_day_history_download(benchmark::State& state)
     scratch_folder folder("qen-scale-download");
     const auto options = full_market(folder.path());
     quote_server::quote_server server(options);
-    qen::net::wsock_comm_manager manager;
-    auto nm = std::make_shared<recording_client>(&manager);
-    auto quote = std::make_shared<recording_client>(&manager);
-    if (!server.start() || !manager.start_all()) {
-        state.SkipWithError("server or clients did not start");
+    bench_client::logged_in_clients clients;
+    if (const char* failed = clients.start(server)) {
+        state.SkipWithError(failed);
         return;
     }
-    if (!connect_and_log_in(manager, server.port(), nm, quote)) {
-        state.SkipWithError("login failed");
-        return;
-    }
+    const auto& quote = clients.quote;
     const auto symbols = a_shares(options.data);
     for (auto _ : state) {
         size_t bars = 0;
