@@ -4,6 +4,7 @@
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_market_data.h"
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/present_snapshot.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -81,6 +82,15 @@ void quote_server::impl::ensure_past_minutes(const symbol_info& symbol)
         found->convert_min_from_history(days.front());
 }
 
+void quote_server::impl::fill_present_row(const symbol_info& symbol, qen::rs::recordset& rows, int row)
+{
+    const auto found = module.find_symbol(symbol);
+    if (!found)
+        return;
+    const auto now = pushes->present(symbol);
+    present_snapshot(*found, now ? *now : present_state()).fill(rows, row);
+}
+
 void quote_server::impl::add_data_handlers()
 {
     // The market's phase at the trading clock, which the module's own status (always trading,
@@ -128,8 +138,25 @@ void quote_server::impl::add_data_handlers()
                     resp.status = status.status;
             return true;
         });
-    QS_INTRADAY_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
-    QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);
+    // A snapshot is the symbol's at the trading clock, whether its pushes went on or not; many
+    // symbols at once (a whole list sorted by a column) each as its own answer would be.
+    handlers[act_memory_request_pkt2::ID] = module_answer<act_memory_request_pkt2, act_memory_response_pkt2>(
+        *this, [this](server_module& m, auto& req, auto& resp) {
+            pushes->catch_up(req.sym);
+            const dmresult_t r = m.recv_active_memory_request(req, resp);
+            if (r < 100)
+                fill_present_row(req.sym, resp.rs, 0);
+            return r;
+        });
+    handlers[act_item_memory_request_pkt2::ID] =
+        module_answer<act_item_memory_request_pkt2, act_item_memory_response_pkt2>(
+            *this, [this](server_module& m, auto& req, auto& resp) {
+                const dmresult_t r = m.recv_active_item_memory_request(req, resp);
+                if (r < 100)
+                    for (size_t i = 0; i < resp.syms.size(); ++i)
+                        fill_present_row(resp.syms[i], resp.rs, static_cast<int>(i));
+                return r;
+            });
     QS_INTRADAY_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);
     // A past day's minutes come from the symbol's minute history.
     handlers[min_request_pkt2::ID] = module_answer<min_request_pkt2, min_response_pkt2>(
