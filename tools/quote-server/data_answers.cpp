@@ -4,6 +4,7 @@
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_market_data.h"
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/parallel_jobs.h"
 #include "tools/quote-server/present_snapshot.h"
 #include "tools/quote-server/server_impl.h"
 
@@ -82,13 +83,18 @@ void quote_server::impl::ensure_past_minutes(const symbol_info& symbol)
         found->convert_min_from_history(days.front());
 }
 
-void quote_server::impl::fill_present_row(const symbol_info& symbol, qen::rs::recordset& rows, int row)
+void quote_server::impl::fill_present_rows(const std::vector<symbol_info>& symbols, qen::rs::recordset& rows)
 {
-    const auto found = module.find_symbol(symbol);
-    if (!found)
-        return;
-    const auto now = pushes->present(symbol);
-    present_snapshot(*found, now ? *now : present_state()).fill(rows, row);
+    // The states side by side (a whole market's first answer makes thousands of days), the
+    // rows one after the other.
+    std::vector<std::optional<present_state>> states(symbols.size());
+    for_each_in_parallel(symbols.size(), [&](size_t i) {
+        states[i] = pushes->present(symbols[i]);
+        return true;
+    });
+    for (size_t i = 0; i < symbols.size(); ++i)
+        if (const auto found = module.find_symbol(symbols[i]))
+            present_snapshot(*found, states[i] ? *states[i] : present_state()).fill(rows, static_cast<int>(i));
 }
 
 void quote_server::impl::add_data_handlers()
@@ -145,7 +151,7 @@ void quote_server::impl::add_data_handlers()
             pushes->catch_up(req.sym);
             const dmresult_t r = m.recv_active_memory_request(req, resp);
             if (r < 100)
-                fill_present_row(req.sym, resp.rs, 0);
+                fill_present_rows({req.sym}, resp.rs);
             return r;
         });
     handlers[act_item_memory_request_pkt2::ID] =
@@ -153,8 +159,7 @@ void quote_server::impl::add_data_handlers()
             *this, [this](server_module& m, auto& req, auto& resp) {
                 const dmresult_t r = m.recv_active_item_memory_request(req, resp);
                 if (r < 100)
-                    for (size_t i = 0; i < resp.syms.size(); ++i)
-                        fill_present_row(resp.syms[i], resp.rs, static_cast<int>(i));
+                    fill_present_rows(resp.syms, resp.rs);
                 return r;
             });
     QS_INTRADAY_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);

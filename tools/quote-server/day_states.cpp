@@ -9,6 +9,7 @@
 #include "tools/quote-server/local_clock.h"
 #include "platform/codec/dm_rec_info.h"
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/parallel_jobs.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
 
@@ -134,13 +135,17 @@ void day_states::prepare(std::vector<symbol_info> symbols)
 {
     if (m_preparing.joinable())
         return;
+    // On every core the process may use, from the end of the list: a ranking asked for in the
+    // meantime makes the days from its start, and the two meet.
     m_preparing = std::thread([this, symbols = std::move(symbols)] {
-        for (const symbol_info& symbol : symbols) {
+        for_each_in_parallel(symbols.size(), [&](size_t i) {
+            const symbol_info& symbol = symbols[symbols.size() - 1 - i];
             if (m_stopping)
-                return;
+                return true;
             if (const auto found = m_module.find_symbol(symbol))
                 at_clock(symbol, *found);
-        }
+            return true;
+        });
     });
 }
 

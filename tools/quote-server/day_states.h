@@ -85,9 +85,9 @@ public:
     day_states(const day_states&) = delete;
     day_states& operator=(const day_states&) = delete;
 
-    // Makes the symbols' days and brings them to the clock on a thread of its own, so that the
-    // first ranking after a start finds the market made rather than making it while a client
-    // waits. Stops when the states go.
+    // Makes the symbols' days and brings them to the clock in the background, so that the first
+    // ranking after a start finds the market made rather than making it while a client waits.
+    // Stops when the states go.
     void prepare(std::vector<symbol_info> symbols);
 
     // The symbol's day, made on its first use.

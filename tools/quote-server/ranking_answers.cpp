@@ -10,6 +10,7 @@
 #include "tools/quote-server/block_ranking.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/parallel_jobs.h"
 #include "tools/quote-server/present_snapshot.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/segment_ranking.h"
@@ -72,12 +73,19 @@ ranking_result rank_segment(quote_server::impl& d, const std::string& category, 
 {
     auto result = std::make_shared<std::vector<ranked_symbol>>();
     if (segment_item(item) && (day.isempty() || day == local_date())) {
-        for (const listed_symbol& s : d.served_symbols()) {
-            if (!in_segment(category, s))
-                continue;
-            if (const auto value = snapshot_value(d, s.symbol, item))
-                result->push_back({s.symbol, *value});
-        }
+        std::vector<symbol_info> members;
+        for (const listed_symbol& s : d.served_symbols())
+            if (in_segment(category, s))
+                members.push_back(s.symbol);
+        // Side by side: the first ranking after a start makes the days of thousands of stocks.
+        std::vector<std::optional<double>> values(members.size());
+        for_each_in_parallel(members.size(), [&](size_t i) {
+            values[i] = snapshot_value(d, members[i], item);
+            return true;
+        });
+        for (size_t i = 0; i < members.size(); ++i)
+            if (values[i])
+                result->push_back({members[i], *values[i]});
         order_ranking(*result);
     }
     return {*result, [result](const symbol_info& symbol) { return place_in(*result, symbol); }};

@@ -64,8 +64,8 @@ struct quote_server::impl {
     bool push_market_action(uint8_t market, uint8_t action);
     // Brings the module's analysis snapshots of the symbol to the clock's day.
     void store_ta_memory(const symbol_info& symbol);
-    // Fills the row with the symbol's snapshot at the trading clock (market_pushes::present).
-    void fill_present_row(const symbol_info& symbol, qen::rs::recordset& rows, int row);
+    // Fills row i with the snapshot of symbols[i] at the trading clock (market_pushes::present).
+    void fill_present_rows(const std::vector<symbol_info>& symbols, qen::rs::recordset& rows);
     // Writes the symbol's history files when they are made on demand and not written yet.
     void ensure_histories(const symbol_info& symbol);
     // ...and, for a request of a past day's minutes, its past days' minute files.
