@@ -149,36 +149,57 @@ void day_states::prepare(std::vector<symbol_info> symbols)
     });
 }
 
-std::shared_ptr<const day_trades> day_states::trades_locked(const symbol_info& symbol, q_symbol& found)
+std::vector<trading_minute> day_states::minutes_of(const q_symbol& found)
 {
-    auto& made = m_trades[symbol];
-    if (made)
-        return made;
+    const auto key = std::make_tuple(found.get_market()->get_id(), found.get_secid(), found.get_auction() != 0);
+    {
+        std::lock_guard guard(m_mutex);
+        if (const auto it = m_section_minutes.find(key); it != m_section_minutes.end())
+            return it->second;
+    }
+    auto minutes = trading_minutes(found);
+    std::lock_guard guard(m_mutex);
+    return m_section_minutes.emplace(key, std::move(minutes)).first->second;
+}
+
+std::shared_ptr<const day_trades> day_states::trades_of(const symbol_info& symbol, q_symbol& found,
+                                                        const qen::xdate& today)
+{
+    {
+        std::lock_guard guard(m_mutex);
+        if (const auto it = m_trades.find(symbol); it != m_trades.end())
+            return it->second;
+    }
     const bar_values last = m_model.last_bar(symbol);
     const int minutes = found.get_total_min_count();
     trade_terms terms;
     terms.tick = m_model.tick(symbol);
     terms.band = day_band(last.close, m_model.limit(symbol), terms.tick);
     terms.minute_volume = last.volume / std::max(minutes, 1);
-    terms.course = m_model.course(symbol, m_day, minutes);
-    made = std::make_shared<day_trades>(m_seed, symbol, m_day, terms, trading_minutes(found));
-    return made;
+    terms.course = m_model.course(symbol, today, minutes);
+    auto made = std::make_shared<day_trades>(m_seed, symbol, today, terms, minutes_of(found));
+    std::lock_guard guard(m_mutex);
+    return m_trades.emplace(symbol, std::move(made)).first->second;
 }
 
-std::shared_ptr<const symbol_day> day_states::day_locked(const symbol_info& symbol, q_symbol& found)
+std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, q_symbol& found)
 {
     const qen::xdate today = local_date();
-    if (today != m_day) {
-        m_day = today;
-        m_trades.clear();
-        m_days.clear();
+    {
+        std::lock_guard guard(m_mutex);
+        if (today != m_day) {
+            m_day = today;
+            m_trades.clear();
+            m_days.clear();
+            m_section_minutes.clear();
+        }
+        if (const auto it = m_days.find(symbol); it != m_days.end())
+            return it->second;
     }
-    auto& made = m_days[symbol];
-    if (made)
-        return made;
+    // Made outside the lock, so that many are made side by side; the first one made is kept.
     auto day = std::make_shared<symbol_day>();
     day->symbol = symbol;
-    day->date = m_day;
+    day->date = today;
     const bar_values last = m_model.last_bar(symbol);
     day->minute_count = found.get_total_min_count();
     day->prev_close = last.close;
@@ -186,9 +207,9 @@ std::shared_ptr<const symbol_day> day_states::day_locked(const symbol_info& symb
     day->tick = m_model.tick(symbol);
     day->band = day_band(day->prev_close, m_model.limit(symbol), day->tick);
     day->minute_volume = last.volume / std::max(day->minute_count, 1);
-    day->course = m_model.course(symbol, m_day, day->minute_count);
+    day->course = m_model.course(symbol, today, day->minute_count);
     day->open = day->band.clamp(on_tick(day->course->open, day->tick));
-    day->minutes = trading_minutes(found);
+    day->minutes = minutes_of(found);
     day->hours = hours_of(*found.get_market());
     for (const trading_minute& minute : day->minutes)
         day->minute_orders.push_back(day_seconds(day->hours, time_of_seconds(minute.start)));
@@ -208,7 +229,7 @@ std::shared_ptr<const symbol_day> day_states::day_locked(const symbol_info& symb
         // The day bars keep twice the day's volume as its open interest.
         day->prev_open_interest = std::floor(last.volume * 2);
         day->opening_share = seeded_random(m_seed, "open interest " + std::to_string(symbol.market) + symbol.code +
-                                                       m_day.tostr())
+                                                       today.tostr())
                                  .between(-0.2, 0.3);
     }
     day->index = !m_model.members(symbol).empty();
@@ -216,18 +237,12 @@ std::shared_ptr<const symbol_day> day_states::day_locked(const symbol_info& symb
         day->steps = index_steps(day->minutes);
         for (const auto& member : m_model.members(symbol))
             if (const auto m = m_module.find_symbol(member.symbol))
-                day->members.push_back(trades_locked(member.symbol, *m));
+                day->members.push_back(trades_of(member.symbol, *m, today));
     } else {
-        day->trades = trades_locked(symbol, found);
+        day->trades = trades_of(symbol, found, today);
     }
-    made = day;
-    return made;
-}
-
-std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, q_symbol& found)
-{
     std::lock_guard guard(m_mutex);
-    return day_locked(symbol, found);
+    return m_days.emplace(symbol, std::move(day)).first->second;
 }
 
 present_state day_states::at_clock(const symbol_info& symbol, q_symbol& found)

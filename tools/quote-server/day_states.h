@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "base/symbol_info.h"
@@ -96,16 +97,20 @@ public:
     present_state at_clock(const symbol_info& symbol, q_symbol& found);
 
 private:
-    std::shared_ptr<const day_trades> trades_locked(const symbol_info& symbol, q_symbol& found);
-    std::shared_ptr<const symbol_day> day_locked(const symbol_info& symbol, q_symbol& found);
+    // The symbol's trades of the day, made on first use and shared by every index it is in.
+    std::shared_ptr<const day_trades> trades_of(const symbol_info& symbol, q_symbol& found, const qen::xdate& today);
+    // The trading minutes of the symbol's section, read once a section: each read of a minute's
+    // time takes the market's section lock, which thousands of symbols made side by side share.
+    std::vector<trading_minute> minutes_of(const q_symbol& found);
 
     server_module& m_module;
     const market_model& m_model;
     const uint64_t m_seed;
-    std::recursive_mutex m_mutex;
-    qen::xdate m_day;  // the day the maps hold
+    std::mutex m_mutex;  // of the maps; a day is made outside it
+    qen::xdate m_day;    // the day the maps hold
     std::map<symbol_info, std::shared_ptr<const day_trades>> m_trades;
     std::map<symbol_info, std::shared_ptr<const symbol_day>> m_days;
+    std::map<std::tuple<uint8_t, uint16_t, bool>, std::vector<trading_minute>> m_section_minutes;
     std::atomic<bool> m_stopping{false};
     std::thread m_preparing;
 };
