@@ -676,17 +676,29 @@ std::shared_ptr<const day_course> market_model::course(const symbol_info& symbol
         return std::make_shared<day_course>();
     if (holds(known->second.follows))
         return course(known->second.follows, today, minutes);
-    std::lock_guard guard(m_mutex);
-    dated_course& made = m_courses[symbol];
-    if (!made.course || made.day != today || made.minutes != minutes) {
-        const symbol_traits& traits = known->second;
-        made.day = today;
-        made.minutes = minutes;
-        made.course = std::make_shared<day_course>(
-            traits.members.empty() ? plain_course(symbol, traits, today, minutes)
-                                   : index_course(traits, last_bar(symbol), today, minutes));
+    const auto kept = [&]() -> std::shared_ptr<const day_course> {
+        const auto it = m_courses.find(symbol);
+        return it != m_courses.end() && it->second.day == today && it->second.minutes == minutes ? it->second.course
+                                                                                                 : nullptr;
+    };
+    const symbol_traits& traits = known->second;
+    std::shared_ptr<const day_course> made;
+    if (traits.members.empty()) {
+        {
+            std::lock_guard guard(m_mutex);
+            if (auto course = kept())
+                return course;
+        }
+        // Made outside the lock: the full market's thousands of courses are made side by side.
+        made = std::make_shared<day_course>(plain_course(symbol, traits, today, minutes));
     }
-    return made.course;
+    std::lock_guard guard(m_mutex);
+    if (auto course = kept())
+        return course;
+    if (!made)
+        made = std::make_shared<day_course>(index_course(traits, last_bar(symbol), today, minutes));
+    m_courses[symbol] = {today, minutes, made};
+    return made;
 }
 
 }  // namespace quote_server

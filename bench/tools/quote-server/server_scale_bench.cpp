@@ -12,6 +12,7 @@
 
 #include "bench/support/bench_run.h"
 #include "bench/tools/quote-server/bench_client.h"
+#include "bench/tools/quote-server/full_market_server.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/quote_server.h"
 #include "tools/quote-server/universe/security_universe.h"
@@ -20,21 +21,8 @@ namespace {
 
 using bench_client::steady;
 using bench_client::wait_for;
-
-// The server as its program starts it by default: the full market, each history from its
-// listing day (a smoke run serves the small market).
-quote_server::server_options full_market(const std::string& folder)
-{
-    quote_server::server_options options;
-    options.data_folder = folder;
-    options.push_interval_ms = 0;
-    options.data.market2_stocks = true;
-    options.data.scale = bench_support::smoke_run() ? quote_server::market_scale::small : quote_server::market_scale::full;
-    options.data.histories_on_demand = true;
-    options.data.histories_from_listing = true;
-    options.data.minute_history_days = 20;
-    return options;
-}
+using bench_client::full_market;
+using bench_client::scratch_folder;
 
 double seconds_since(steady::time_point start) { return std::chrono::duration<double>(steady::now() - start).count(); }
 
@@ -55,25 +43,6 @@ double folder_mb(const std::string& folder)
             bytes += it->file_size(ec);
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
-
-class scratch_folder {
-public:
-    explicit scratch_folder(const char* name)
-        : m_path((std::filesystem::temp_directory_path() / name).string())
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ~scratch_folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 void BM_first_and_later_start(benchmark::State& state)
 {
