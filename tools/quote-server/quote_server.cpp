@@ -175,11 +175,9 @@ bool quote_server::start()
         d.market_files.clear();
         std::vector<uint8_t> markets;
         d.module.get_all_markets(markets);
-        for (const uint8_t id : markets) {
-            auto files = std::make_unique<q_market_data>(d.module.find_market(id).get());
-            files->make_lately_days();
-            d.market_files[id] = std::move(files);
-        }
+        // Each market made its recent trade days file as it was added; the answers read it.
+        for (const uint8_t id : markets)
+            d.market_files[id] = std::make_unique<q_market_data>(d.module.find_market(id).get());
     }
     d.pushes.reset();
     d.model = model_of(o.data, installation, today);
