@@ -244,7 +244,7 @@ def quotes(g):
     g.click(change)
     g.settle(3)
     g.shot("quotes-sorted.png")
-    g.click(change)  # back to the code's order
+    g.click(next(c for c in g.header(s) if c["text"] == "代码"))  # back to the code's order
     g.settle()
     g.click(s)
     g.type("6000")
@@ -362,11 +362,11 @@ def alerts(g):
     g.replace_text(prices, 25005, f"{price * 0.99:.2f}")
     g.shot("alert-price.png", prices)
     g.press(prices, id=IDOK)
-    box = wait_for(lambda: next((d for d in g.dialogs() if d["text"] != "修改预警价格条件"), None), timeout=20)
+    box = wait_for(lambda: next((d for d in g.dialogs() if d["text"] == "启动预警系统"), None), timeout=20)
     if box:
-        g.key("Return")  # start the alert system
+        g.press(box, id=IDOK)  # start the alert system
     g.settle()
-    g.choose("预警", "预警列表")
+    g.press(g.main_window(), id=103)  # the info bar's 列表
     window = g.window("条件预警")
     lists = [c for c in g.probe.children(window["handle"]) if c["visible"]]
     if not wait_for(lambda: any(g.rows(c["handle"]) for c in lists), timeout=180, pause=1):
