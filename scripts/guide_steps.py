@@ -128,6 +128,8 @@ class Guide:
             self.desk.key(name)
 
     def type(self, text):
+        # Keys of the keyboard's map only: xdotool types other characters by remapping a key for
+        # each, which the terminal reads after the map changed back (Chinese comes from an input method).
         self.desk.type(text)
 
     def replace_text(self, dialog, id, text):
@@ -385,14 +387,26 @@ def blocks(g):
     adding = g.window("添加到自定义板块")
     g.press(adding, id=1024)  # 新建板块
     name = g.window("新建自定义板块")
-    g.replace_text(name, 1126, "短线观察")
-    g.replace_text(name, 1127, "DXGC")
+    g.replace_text(name, 1126, "Swing")
+    g.replace_text(name, 1127, "SW")
     g.shot("block-new.png", name)
     g.press(name, id=IDOK)
     g.settle()
     g.press(adding, id=IDOK)
     g.settle()
-    print("  main's children:", [(c["class"], c["id"], c["text"]) for c in g.probe.children(g.main_window()["handle"]) if c["visible"] and c["text"]][:40])
+    # The report's 自定▼ tab, on the strip under the list, offers 自定义板块管理.
+    g.desk.click(738, s["y"] + s["h"] + 12)
+    g.choose_shown("自定义板块管理")
+    manager = g.window("自定义板块管理")
+    g.settle()
+    g.shot("block-manager.png", manager)
+    g.press(manager, id=1114)  # 重命名
+    name = wait_for(lambda: next((d for d in g.dialogs() if d["text"] not in ("自定义板块管理",)), None), timeout=20)
+    g.replace_text(name, 1126, "Trend")
+    g.shot("block-rename.png", name)
+    g.press(name, id=IDOK)
+    g.settle()
+    g.press(manager, id=IDOK)
 
 
 def backtest(g):
