@@ -173,7 +173,7 @@ def sample(pid):
     return rss, cpu
 
 
-def log_in(probe, desk):
+def log_in(probe, desk, user="soak", password="any"):
     def login_window():
         for w in probe.windows():
             if w["visible"] and any(c["id"] == LOGIN_USER for c in probe.children(w["handle"])):
@@ -185,12 +185,14 @@ def log_in(probe, desk):
         sys.exit("no login window")
     fields = {c["id"]: c for c in probe.children(login["handle"])}
     if not fields[LOGIN_USER]["visible"]:
-        tab = next((c for c in fields.values() if c["text"] == "行情登录"), None)
-        if tab:
-            desk.click(tab["x"] + tab["w"] // 2, tab["y"] + tab["h"] // 2)
-            time.sleep(1)
+        # The window opened on its first tab (用户注册): its second tab, 行情登录, is drawn beside it.
+        tabs = next((c for c in fields.values() if c["class"] == "SysTabControl32"), None)
+        if tabs:
+            desk.click(tabs["x"] + 97, tabs["y"] + 11)
+            wait_for(lambda: any(c["id"] == LOGIN_USER and c["visible"] for c in probe.children(login["handle"])),
+                     timeout=20)
         fields = {c["id"]: c for c in probe.children(login["handle"])}
-    for field, text in ((LOGIN_USER, "soak"), (LOGIN_PASSWORD, "any")):
+    for field, text in ((LOGIN_USER, user), (LOGIN_PASSWORD, password)):
         f = fields[field]
         desk.click(f["x"] + f["w"] // 2, f["y"] + f["h"] // 2)
         desk.key("ctrl+a")
