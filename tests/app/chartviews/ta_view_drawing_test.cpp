@@ -91,6 +91,50 @@ TEST_F(TAViewDrawing, AltF12ShowsThePaletteWhoseButtonsReachThePanesAndItIsHidde
     EXPECT_FALSE(palette->IsWindowVisible());
 }
 
+// Alt+F12 puts the palette 100 pixels left of the main pane's right edge and 40 below its top;
+// with the chart reaching past the screen's right edge, that would be off the screen, and the
+// palette comes up on it instead.
+TEST_F(TAViewDrawing, ThePaletteOpensAtThePanesCornerAndOnTheScreenWhereverTheChartIs)
+{
+    t::SetScreens({{RECT{0, 0, 1600, 900}, RECT{0, 0, 1600, 860}}});
+    // The palette places itself once its tool bar is loaded, as the installed program's is.
+    RegisterBitmapResource(CDrawToolDlg::kToolBar, QEN_SOURCE_DIR L"/app/install/Sys/Res/Bitmap/152.png");
+    ASSERT_TRUE(MakeView(500, 120));
+    const CRect pane = *view->GetPane(0)->GetRect();
+    struct Case {
+        const char* where;
+        CPoint frameAt;
+        bool fits;
+    } cases[] = {
+        {"a chart inside the screen", CPoint(20, 20), true},
+        {"a chart past the screen's right edge", CPoint(900, 20), false},
+        {"a chart past its bottom and right", CPoint(1500, 700), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        frame->SetWindowPos(nullptr, c.frameAt.x, c.frameAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // A palette whose window is gone is made again, at the chart's new place.
+        if (CDrawToolDlg* old = view->GetDrawToolDlg()) old->DestroyWindow();
+        AltF12();
+        CDrawToolDlg* palette = view->GetDrawToolDlg();
+        ASSERT_NE(palette, nullptr);
+        CRect shown;
+        palette->GetWindowRect(&shown);
+        EXPECT_GE(shown.left, 0);
+        EXPECT_GE(shown.top, 0);
+        EXPECT_LE(shown.right, 1600);
+        EXPECT_LE(shown.bottom, 860);
+        if (c.fits) {
+            CPoint asked(pane.right - 100, pane.top + 40), client(0, 0);
+            view->ClientToScreen(&asked);
+            palette->ClientToScreen(&client);
+            EXPECT_EQ(shown.TopLeft(), asked + (client - shown.TopLeft()));
+        }
+        AltF12();
+    }
+    t::ResetHooks();
+}
+
 TEST_F(TAViewDrawing, Command4002ShowsThePalette)
 {
     ASSERT_TRUE(MakeView(500, 120));
