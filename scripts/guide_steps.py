@@ -17,8 +17,8 @@ SHEET_ID = 257
 IDOK, IDCANCEL = 1, 2
 WIZARD = "键盘精灵"
 # The title band's menus, each told by an item of its own.
-MENU_MARKS = {"系统": "重新登录", "版面": "报价列表", "板块": "板块运算", "选股": "条件选股", "训练评测": "指标评测",
-              "预警": "预警列表", "工具": "公式管理器"}
+MENU_MARKS = {"系统": "重新登录", "版面": "返回", "板块": "板块运算", "选股": "条件选股", "训练评测": "多指标评测",
+              "预警": "条件预警设置", "工具": "公式管理器"}
 # The 版面 menu's pages and the names of their pictures.
 PAGES = {"报价列表": 4401, "自选股": 4409, "板块分析": 4420, "综合排名": 4419, "期货行情": 4423, "热点散点": 4463,
          "分时走势": 4402, "分时多股同列": 4404, "分笔成交": 4407, "分价表": 4408, "技术分析": 4403, "多股同列": 4405,
@@ -410,12 +410,24 @@ def blocks(g):
 
 
 def backtest(g):
-    g.chart()
+    # The settings name the first A share; its chart brings its history, which the run needs.
+    g.chart("000001")
     g.choose("训练评测", "指标评测")
-    settings = wait_for(lambda: next(iter(g.dialogs()), None), timeout=60)
-    print("  settings:", settings["text"], [(c["id"], c["class"], c["text"]) for c in g.probe.children(settings["handle"]) if c["visible"]])
+    settings = g.window("评测设置")
+    # 选择指标: the trading formula MACD买卖 from the picker's tree.
+    g.press(settings, id=1107)
+    picker = g.window("选择量化指标")
+    tree = g.wait_child(picker, id=1000)
+    for row in g.rows(tree["handle"]):
+        f = row.split("\t")
+        if f[0].startswith("MACD买卖"):
+            x, y, w, h = (int(v) for v in f[1].split())
+            g.desk.click(x + w // 2, y + h // 2)
+    g.press(picker, id=IDOK)
+    wait_for(lambda: g.child(settings, id=1163)["text"], timeout=20)
     g.shot("backtest-settings.png", settings)
     g.press(settings, id=IDOK)
+    # The run asks for the stock's history first when it is not at hand: 确定 downloads it.
     wait_for(lambda: not g.dialogs(), timeout=300, pause=1)
     g.settle(5)
     g.shot("backtest-result.png")
