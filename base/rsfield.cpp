@@ -231,8 +231,16 @@ bool field::set_part(uint32_t packed, uint8_t own_type, unsigned word, const std
     return false;
 }
 
-bool field::set(const xdate& v) { return set_part(v.get_date(), RS_DATE, 0, v.tostr()); }
-bool field::set(const xtime& v) { return set_part(v.get_time(), RS_TIME, 1, v.tostr()); }
+// The text is made only for a text field: writing a history's dates and times would spend
+// most of its time formatting texts that no other field keeps.
+bool field::set(const xdate& v)
+{
+    return set_part(v.get_date(), RS_DATE, 0, m_type == RS_TEXT ? v.tostr() : std::string());
+}
+bool field::set(const xtime& v)
+{
+    return set_part(v.get_time(), RS_TIME, 1, m_type == RS_TEXT ? v.tostr() : std::string());
+}
 
 bool field::set(const xdatetime& v)
 {

@@ -2,11 +2,14 @@
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
+#include <boost/property_tree/detail/rapidxml.hpp>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "base/common/text_codec.h"
 #include "base/common/xstr.h"
@@ -20,38 +23,38 @@ namespace pt = boost::property_tree;
 // The user's own watch lists: reading adds to them and never clears them.
 const std::string self_symbol_category = "\xd7\xd4\xd1\xa1\xb9\xc9";
 
-const pt::ptree* attributes_of(const pt::ptree& element)
+using xml_node = pt::detail::rapidxml::xml_node<char>;
+
+bool is_element(const xml_node* node, const char* tag)
 {
-    auto it = element.find("<xmlattr>");
-    return it == element.not_found() ? nullptr : &it->second;
+    return node->type() == pt::detail::rapidxml::node_element && std::strcmp(node->name(), tag) == 0;
 }
 
 // An element with no attribute and no child element is passed over.
-bool has_content(const pt::ptree& element)
+bool has_content(const xml_node* element)
 {
-    for (const auto& [key, child] : element) {
-        if (key == "<xmlattr>") {
-            if (!child.empty())
-                return true;
-        } else if (key != "<xmlcomment>" && key != "<xmltext>") {
+    if (element->first_attribute())
+        return true;
+    for (const xml_node* child = element->first_node(); child; child = child->next_sibling()) {
+        if (child->type() == pt::detail::rapidxml::node_element)
             return true;
-        }
     }
     return false;
 }
 
-std::string raw_attribute(const pt::ptree& element, const char* name)
+std::string_view raw_attribute(const xml_node* element, const char* name)
 {
-    const pt::ptree* attributes = attributes_of(element);
-    if (!attributes)
-        return {};
-    auto it = attributes->find(name);
-    return it == attributes->not_found() ? std::string() : it->second.data();
+    const auto* attribute = element->first_attribute(name);
+    return attribute ? std::string_view(attribute->value(), attribute->value_size()) : std::string_view();
 }
 
 // UTF-8 in the document, GBK in memory: a character that GBK lacks is dropped, not replaced.
-std::string gbk_of_document_text(const std::string& utf8)
+std::string gbk_of_document_text(std::string_view text)
 {
+    // Codes, and most names' neighbours, are plain ASCII: the same bytes in both.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
+    const std::string utf8(text);
     const std::string whole = XStr::UTF82GBK(utf8);
     if (std::count(whole.begin(), whole.end(), '?') == std::count(utf8.begin(), utf8.end(), '?'))
         return whole;
@@ -64,21 +67,21 @@ std::string gbk_of_document_text(const std::string& utf8)
     return kept;
 }
 
-std::string text_attribute(const pt::ptree& element, const char* name)
+std::string text_attribute(const xml_node* element, const char* name)
 {
     return gbk_of_document_text(raw_attribute(element, name));
 }
 
 // A decimal number within the type; anything else reads as 0.
 template <class T>
-T number_attribute(const pt::ptree& element, const char* name)
+T number_attribute(const xml_node* element, const char* name)
 {
-    return qen::str::parse_unsigned<T>(raw_attribute(element, name));
+    return qen::str::parse_unsigned<T>(std::string(raw_attribute(element, name)));
 }
 
 // Index, begin date and combination method of a BLK or BLK2; date and method are set also
 // when absent.
-void read_block_attributes(const pt::ptree& element, const block_info& key, b_module& target)
+void read_block_attributes(const xml_node* element, const block_info& key, b_module& target)
 {
     const symbol_info index{number_attribute<uint8_t>(element, "S"), text_attribute(element, "C")};
     if (index.market != 0 || !index.code.empty())
@@ -87,26 +90,26 @@ void read_block_attributes(const pt::ptree& element, const block_info& key, b_mo
     target.set_block_combo_method(key, number_attribute<uint8_t>(element, "CM"));
 }
 
-// The members that an M or SEC element names; none for any other element.
-std::vector<symbol_info> members_of(const std::string& tag, const pt::ptree& element, const section_lookup& sections)
+// Appends the members that an M or SEC element names; none for any other element.
+void add_members_of(const xml_node* element, const section_lookup& sections, std::vector<symbol_info>& members)
 {
-    std::vector<symbol_info> members;
-    const pt::ptree* attributes = attributes_of(element);
-    if (!attributes || attributes->empty())
-        return members;
-    if (tag == "M") {
+    if (!element->first_attribute())
+        return;
+    if (is_element(element, "M")) {
         symbol_info member{number_attribute<uint8_t>(element, "S"), text_attribute(element, "C")};
         if (member.market != 0 && !member.code.empty())
             members.push_back(std::move(member));
-    } else if (tag == "SEC" && sections) {
-        sections(members, number_attribute<uint16_t>(element, "C"));
+    } else if (is_element(element, "SEC") && sections) {
+        std::vector<symbol_info> section;
+        sections(section, number_attribute<uint16_t>(element, "C"));
+        members.insert(members.end(), section.begin(), section.end());
     }
-    return members;
 }
 
-// A BLK2: a level-2 block whose members are also its parent's.
-void read_child_block(const pt::ptree& element, const block_info& parent, b_module& target,
-                      const section_lookup& sections)
+// A BLK2: a level-2 block whose members are also its parent's (appended, in the document's
+// order, to the parent's members still to be added).
+void read_child_block(const xml_node* element, const block_info& parent, b_module& target,
+                      const section_lookup& sections, std::vector<symbol_info>& parent_members)
 {
     if (!has_content(element))
         return;
@@ -114,40 +117,41 @@ void read_child_block(const pt::ptree& element, const block_info& parent, b_modu
     if (target.create_block(key.category, key.parent, key.name) != 0 || !target.has_block(key))
         return;
     read_block_attributes(element, key, target);
-    for (const auto& [tag, child] : element) {
-        const std::vector<symbol_info> members = members_of(tag, child, sections);
-        if (members.empty())
-            continue;
-        target.add_block_members(key, members);
-        target.add_block_members(parent, members);
-    }
+    std::vector<symbol_info> members;
+    for (const xml_node* child = element->first_node(); child; child = child->next_sibling())
+        add_members_of(child, sections, members);
+    if (members.empty())
+        return;
+    // One change of each block for all its members: the full market's blocks hold thousands.
+    target.add_block_members(key, members);
+    parent_members.insert(parent_members.end(), members.begin(), members.end());
 }
 
-void read_block(const pt::ptree& element, const std::string& category, b_module& target,
+void read_block(const xml_node* element, const std::string& category, b_module& target,
                 const section_lookup& sections)
 {
     const block_info key{category, text_attribute(element, "N")};
     if (target.create_block(key.category, key.name) != 0)
         return;
     read_block_attributes(element, key, target);
-    for (const auto& [tag, child] : element) {
-        if (tag == "BLK2") {
-            read_child_block(child, key, target, sections);
-            continue;
-        }
-        const std::vector<symbol_info> members = members_of(tag, child, sections);
-        if (!members.empty())
-            target.add_block_members(key, members);
+    std::vector<symbol_info> members;
+    for (const xml_node* child = element->first_node(); child; child = child->next_sibling()) {
+        if (is_element(child, "BLK2"))
+            read_child_block(child, key, target, sections, members);
+        else
+            add_members_of(child, sections, members);
     }
+    if (!members.empty())
+        target.add_block_members(key, members);
 }
 
-void read_category(const pt::ptree& element, b_module& target, const section_lookup& sections)
+void read_category(const xml_node* element, b_module& target, const section_lookup& sections)
 {
     const std::string name = text_attribute(element, "N");
     if (name != self_symbol_category)
         target.clear_category_block(name);
-    for (const auto& [tag, child] : element) {
-        if (tag == "BLK" && has_content(child))
+    for (const xml_node* child = element->first_node(); child; child = child->next_sibling()) {
+        if (is_element(child, "BLK") && has_content(child))
             read_block(child, name, target, sections);
     }
 }
@@ -166,17 +170,23 @@ void set_attribute(pt::ptree& element, const char* name, const std::string& valu
 
 bool read_block_document(const std::string& xml, b_module& target, const section_lookup& sections)
 {
-    pt::ptree document;
+    // The parser of the property trees, without building a tree of the document: the full
+    // market's file holds tens of thousands of members, and a tree node per element and per
+    // attribute cost more than reading them. The parser changes its buffer in place.
+    std::vector<char> text(xml.begin(), xml.end());
+    text.push_back('\0');
+    pt::detail::rapidxml::xml_document<char> document;
     try {
-        std::istringstream stream(xml);
-        pt::read_xml(stream, document, pt::xml_parser::no_comments);
+        document.parse<0>(text.data());
     } catch (const std::exception&) {
         return false;
     }
-    auto config = document.find("Config_V1");
-    const pt::ptree& root = config == document.not_found() ? document : config->second;
-    for (const auto& [tag, child] : root) {
-        if (tag == "CATEGORY" && has_content(child))
+    const xml_node* top = document.first_node();
+    const xml_node* config = top;
+    while (config && !is_element(config, "Config_V1"))
+        config = config->next_sibling();
+    for (const xml_node* child = config ? config->first_node() : top; child; child = child->next_sibling()) {
+        if (is_element(child, "CATEGORY") && has_content(child))
             read_category(child, target, sections);
     }
     return true;

@@ -141,6 +141,7 @@ bool CCloudHttp::Send(const std::string& path, const char* query, bool post, con
     try {
         m_lastError.clear();
         m_lastResult = 0;
+        m_serviceCode = 0;
         HttpRequest request;
         request.url = MakeUrl(path, query);
         const uint64_t moment = static_cast<uint64_t>(qen::clock::wall_seconds());
@@ -187,7 +188,7 @@ bool CCloudHttp::FindSelectionID(const std::string& name, uint64_t& id)
         return false;
     try {
         const ptree tree = ReadJson(reply);
-        const int code = tree.get<int>("code", 0);
+        const int code = m_serviceCode = tree.get<int>("code", 0);
         if (code != 0)
             return true;
         id = U64(tree, "data");
@@ -259,7 +260,7 @@ bool CCloudHttp::SelectSymbols(const std::vector<uint64_t>& ids, const std::vect
         return false;
     try {
         const ptree tree = ReadJson(reply);
-        const int code = tree.get<int>("code", 0);
+        const int code = m_serviceCode = tree.get<int>("code", 0);
         if (code != 200)
             return true;
         std::vector<symbol_info> found;

@@ -61,6 +61,9 @@ public:
                                      int32_t topNum, std::vector<TacticsRankingItem>& items);
 
     int32_t GetLastResult() const { return m_lastResult; }
+    // The "code" of the last reply that was read (0 before any): 401 when the service refused the
+    // user, another value when it had no answer for the request.
+    int32_t GetServiceCode() const { return m_serviceCode; }
     const std::string& GetLastError() const { return m_lastError; }
     const std::string& GetContentType() const { return m_contentType; }
 
@@ -82,5 +85,6 @@ private:
 
     std::string m_contentType = kJsonContent;
     int32_t m_lastResult = 0;
+    int32_t m_serviceCode = 0;
     std::string m_lastError;
 };

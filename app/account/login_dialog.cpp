@@ -135,9 +135,9 @@ void CSimpleLoginDlg::StartBackgroundTasks()
         std::srand(static_cast<unsigned>(std::time(nullptr)));
         auto task = std::make_shared<CUrlDownloadFile>();
         task->m_temp = update + "/loginbk.png";
-        task->m_target = config_xml::sys_file("res/loginbk.png");
+        task->m_target = PicturePath();
         task->m_url = net.GetLoginImageUrl() + "/loginbk" + std::to_string(std::rand() % 3 + 1) + ".png";
-        std::filesystem::create_directories(XPath::GetSysPath(0) + "/res", ec);
+        std::filesystem::create_directories(XPath::GetResPath(), ec);
         proc.AddTask(task);
     }
     if (!net.GetIndustryGiantUrl().empty()) {
@@ -147,10 +147,12 @@ void CSimpleLoginDlg::StartBackgroundTasks()
     }
 }
 
+std::string CSimpleLoginDlg::PicturePath() { return XPath::GetResPath() + "/loginbk.png"; }
+
 void CSimpleLoginDlg::ReloadPicture()
 {
     m_picture.Destroy();
-    const std::string path = config_xml::sys_file("res/loginbk.png");
+    const std::string path = PicturePath();
     if (std::filesystem::exists(path))
         m_picture.Load(Wide(path).c_str());
 }

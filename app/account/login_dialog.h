@@ -57,6 +57,8 @@ private:
     void FinishLogin();
     void InitAfterLogin();
     void ReloadPicture();
+    // The picture of the top band, in the installation's resource folder.
+    static std::string PicturePath();
     void OnSpeedTest();
     void OnNetSettings();
     void OnTabChanged(NMHDR*, LRESULT*);

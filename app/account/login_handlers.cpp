@@ -294,7 +294,7 @@ bool CSimpleLoginDlg::OnSnapshotTable(const std::shared_ptr<qen::evt::evtbase>& 
 
 bool CSimpleLoginDlg::OnPictureDownloaded(const std::shared_ptr<qen::evt::evtbase>& evt, std::wstring&)
 {
-    if (As<app_evt_download_file>(evt).path == SysFile("res/loginbk.png"))
+    if (As<app_evt_download_file>(evt).path == PicturePath())
         PostMessage(LoginDlgUpdateBgImage, 0, 0);
     return true;
 }

@@ -42,10 +42,17 @@ BOOL CDrawToolDlg::OnInitDialog()
     const int width = kButtonsPerRow * button.Width() + kFrameSlack;
     const int rows = (count + kHeightRowsOf - 1) / kHeightRowsOf;
     const int height = rows * button.Height() + kFrameSlack;
-    // The owner gives the place in its client coordinates; the palette has not moved yet, so
-    // its own client origin is the conversion the owner's point expects.
+    // The owner gives the place in its client coordinates, to be read from the client origin of a
+    // palette that still sits at the owner's client origin. The dialog was centred on its owner
+    // when it was made, so that origin is worked out: the owner's point on the screen, moved by
+    // the palette's frame and caption.
     CPoint topLeft(m_x, m_y);
-    ClientToScreen(&topLeft);
+    if (m_owner && m_owner->GetSafeHwnd()) m_owner->ClientToScreen(&topLeft);
+    CRect frame;
+    GetWindowRect(&frame);
+    CPoint clientOrigin(0, 0);
+    ClientToScreen(&clientOrigin);
+    topLeft += clientOrigin - frame.TopLeft();
     SetWindowPos(nullptr, topLeft.x, topLeft.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     m_toolBar.SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 

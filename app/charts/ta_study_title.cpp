@@ -93,7 +93,8 @@ void XWTAStudy::BuildTitle() {
         const CString price = Number(live.m_dPrice, digits, false);
         m_title->SetText(kOutputId, price, color, 0);
         m_title->SetText(kLiveChangeRatioId, Number(live.m_dChangeRatio, 2, true), color, 0);
-        m_title->SetText(kLiveArrowPriceId, CString(arrow) + price, color, 0);
+        // The arrow leads the change (the snapshot's item 201), as on the intraday title.
+        m_title->SetText(kLiveArrowPriceId, CString(arrow) + Number(live.m_dChange, digits, false), color, 0);
         m_title->SetText(kLiveVolumeCaptionId, L"现量", XGetColor(ta_palette::kText), 0);
         const double unit = m_data && m_data->m_nVolUnit > 0 ? m_data->m_nVolUnit : 1;
         m_title->SetText(kLiveVolumeId, Number(live.m_dItem213 / unit, 0, false), XGetColor(ta_palette::kVolume), 0);

@@ -209,8 +209,17 @@ void XWTACost::DrawTexts(CDC* dc, const Scale& s) const {
     const int lineHeight = dc->GetTextExtent(CString(L"测试高度")).cy + 4;
     CRect box(kTextInset, 0, m_rect.Width(), m_rect.Height() - kTextInset);
     const UINT format = DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX;
-    auto line = [&](const CString& text) {
+    // The price band may reach down into the summary: each text gets the background behind it,
+    // so that no chip line runs through it.
+    auto write = [&](const CString& text) {
+        if (m_bkColor != kNoColor) {
+            const CRect behind(box.left, box.bottom - lineHeight, box.left + dc->GetTextExtent(text).cx, box.bottom);
+            dc->FillSolidRect(&behind, m_bkColor);
+        }
         dc->DrawText(text, &box, format);
+    };
+    auto line = [&](const CString& text) {
+        write(text);
         box.bottom -= lineHeight;
     };
     const auto whole = m_result.find(0);
@@ -227,7 +236,7 @@ void XWTACost::DrawTexts(CDC* dc, const Scale& s) const {
     line(Text(L"%0.*f处获利盘: %0.2f%%", m_digits, m_queryPrice, ShareAtOrBelow(nodes, m_queryPrice) / total * 100));
     // The profit share at the close as a bar after its caption.
     const CString caption(L"获利比例: ");
-    dc->DrawText(caption, &box, format);
+    write(caption);
     CRect bar(box.left + dc->GetTextExtent(caption).cx, box.bottom - lineHeight + 2, box.right - kBarGap, box.bottom - 2);
     if (bar.right > bar.left) {
         dc->FillSolidRect(&bar, XGetColor(kLineColor));

@@ -7,6 +7,7 @@
 #include "app/charts/draw_geometry.h"
 #include "app/charts/draw_record.h"
 #include "base/common/xstr.h"
+#include "platform/winui/wnd.h"
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ constexpr int kRowsTop = 18;     // the first row's gap starts this far below th
 constexpr int kRowGap = 4;       // above every row
 constexpr int kAxisHeight = 16;  // the date axis at the bottom
 constexpr UINT kRightCentred = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;  // 0x26
+constexpr int kNameGap = 2;     // between a row and its name
+constexpr int kNameMargin = 4;  // right of a name
 
 CString Wide(const std::string& text) { return XStr::ASC2UNC(text); }
 }  // namespace
@@ -127,11 +130,23 @@ void XWMatrixStudy::SetVisibleCount(int count) {
     m_dateAxis.SetVisibleCount(count);
 }
 
+// A name right-aligned in a column too narrow for it loses its first characters ("120分钟").
+int XWMatrixStudy::LabelColumnWidth() const {
+    CClientDC dc(m_owner && m_owner->GetSafeHwnd() ? m_owner : nullptr);
+    CFont* font = XGetFont(kRowNameFont);
+    XFontSelector selected(font ? &dc : nullptr, font);
+    int widest = 0;
+    for (int i = 0; i < RowsInUse(); ++i)
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(Wide(GetHisTypeName(m_periods[static_cast<size_t>(i)]))).cx));
+    return std::max(m_rightInset, widest + kNameGap + kNameMargin);
+}
+
 void XWMatrixStudy::Layout() {
     const CRect& r = m_rect;
     m_labels.SetBounds(r);
     m_title.SetRect(CRect(r.left, r.top, r.right, r.top + kTitleHeight));
-    const LONG left = r.left + m_leftInset, right = r.right - m_rightInset;
+    m_labelColumn = LabelColumnWidth();
+    const LONG left = r.left + m_leftInset, right = r.right - m_labelColumn;
     if (const int n = RowsInUse(); n > 0) {
         LONG y = r.top + kRowsTop;
         const LONG h = (r.bottom - kAxisHeight - kRowGap * n - y) / n;
@@ -158,7 +173,7 @@ void XWMatrixStudy::DrawContent(CDC* dc) {
             row.SetColumnTimes(m_dates);
             row.Draw(dc);
             const RECT& cells = row.GetRect();
-            CRect name(cells.right + 2, cells.top, m_rect.right - 4, cells.bottom);
+            CRect name(cells.right + kNameGap, cells.top, m_rect.right - kNameMargin, cells.bottom);
             dc->DrawText(Wide(GetHisTypeName(m_periods[static_cast<size_t>(i)])), &name, kRightCentred);
         }
         dc->SetTextColor(oldColor);
@@ -170,7 +185,7 @@ void XWMatrixStudy::DrawContent(CDC* dc) {
     const LONG axisTop = m_dateAxis.GetRect().top;
     dc->MoveTo(m_rect.left, axisTop);
     dc->LineTo(m_rect.right, axisTop);
-    const LONG column = m_rect.right - m_rightInset;
+    const LONG column = m_rect.right - m_labelColumn;
     dc->MoveTo(column, m_rect.top);
     dc->LineTo(column, m_rect.bottom);
 }

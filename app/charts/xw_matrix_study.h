@@ -69,9 +69,12 @@ public:
 private:
     // The text of the date label of a row's period.
     static CString DateLabel(unsigned short period, const qen::xdatetime& time);
+    // The period names' column: the right inset, wider when a name needs more room.
+    int LabelColumnWidth() const;
 
     int m_leftInset = 0;
     int m_rightInset = 0;
+    int m_labelColumn = 0;  // as last laid out
     int m_axisLeftMargin = 0;
     int m_axisRightMargin = 0;
     symbol_info m_symbol;

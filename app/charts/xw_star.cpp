@@ -23,6 +23,8 @@ constexpr int kTitleHeight = 18;
 constexpr int kAxisTop = 19;
 constexpr int kMinBand = 3;   // pixels a rubber band needs either way to zoom
 constexpr int kXLines = 7;
+constexpr uint8_t kMaxDecimals = 6;    // more in the catalogue: each symbol's own price precision
+constexpr uint8_t kPriceDecimals = 2;
 
 bool Usable(double v) { return !std::isnan(v) && v != DBL_MAX && v != DBL_MIN; }
 }  // namespace
@@ -123,14 +125,24 @@ void XWStar::FindItems(const tagITEMCFG** x, const tagITEMCFG** y) const {
     *y = items.FindItem(yItem);
 }
 
+// A scatter mixes symbols, so an item shown in each symbol's own precision has none of its own
+// here: it takes the decimals of its hot-spot entry, the price precision without one (a float
+// price printed to seven places shows its rounding noise).
+uint8_t XWStar::LabelDecimals(const tagITEMCFG& item) {
+    if (item.D <= kMaxDecimals) return item.D;
+    const CItemNoConfig& items = boost::serialization::singleton<CConfig>::get_mutable_instance().GetItemNoConfig();
+    const tagITEMCFG* axis = items.FindHotStarItem(item.I);
+    return axis && axis->D <= kMaxDecimals ? axis->D : kPriceDecimals;
+}
+
 void XWStar::BuildGrid() {
     if (!m_data) return;
     m_axis.ClearValueLines();
     m_axis.ClearTimeLines();
     const tagITEMCFG *xItem, *yItem;
     FindItems(&xItem, &yItem);
-    if (xItem) m_axis.SetXDecimals(xItem->D), m_axis.SetXUnitFlag(xItem->MU);
-    if (yItem) m_axis.SetYDecimals(yItem->D), m_axis.SetYUnitFlag(yItem->MU);
+    if (xItem) m_axis.SetXDecimals(LabelDecimals(*xItem)), m_axis.SetXUnitFlag(xItem->MU);
+    if (yItem) m_axis.SetYDecimals(LabelDecimals(*yItem)), m_axis.SetYUnitFlag(yItem->MU);
     const RECT inner = m_axis.GetInnerRect();
     const int h = inner.bottom - inner.top;
     // Value lines at least 20 pixels apart: 4, else 2, else 1.

@@ -74,6 +74,9 @@ private:
     void ApplyRange(const XValueRect& range);
     // The catalogue entries of the data's x and y items; null when missing.
     void FindItems(const tagITEMCFG** x, const tagITEMCFG** y) const;
+    // The decimals an item's values are shown with on this pane's labels and hover box.
+    static uint8_t LabelDecimals(const tagITEMCFG& item);
+    static CString ItemValue(const tagITEMCFG& item, double value);
     void DrawHoverBox(CDC* screen, const tagITEMCFG& x, const tagITEMCFG& y);
     void DrawBand(CDC* screen) const;
     RECT ClientPlot();

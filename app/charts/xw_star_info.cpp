@@ -22,14 +22,15 @@ constexpr COLORREF kBandColor = RGB(255, 0, 0);
 constexpr int kBoxInset = 4;
 constexpr UINT kSingleLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
-CString ItemValue(const tagITEMCFG& item, double value) {
+}  // namespace
+
+CString XWStar::ItemValue(const tagITEMCFG& item, double value) {
     CXFormat format;
     format.SetDouble(value);
-    format.SetDecimals(item.D);
+    format.SetDecimals(LabelDecimals(item));
     format.SetUnitSuffix(item.MU != 0);
     return format.Format(CString(L"--"));
 }
-}  // namespace
 
 RECT XWStar::ClientPlot() {
     RECT plot = *m_axis.GetPlotRect();

@@ -355,7 +355,16 @@ void CTAView::OnCalcTimer()
     if (!m_throttle.Tick()) return;
     const int shown = std::min(m_nCount, kMaxPanes);
     if (std::any_of(m_bCalcPending.begin(), m_bCalcPending.begin() + shown, [](bool b) { return b; }))
-        ::PostMessage(m_hWnd, QEN_XWM_CALC_TASTUDY, 0, 0);
+        PostCalculation();
+}
+
+void CTAView::PostCalculation()
+{
+    if (!m_hWnd) return;
+    // Any number of posts before the queue runs cost one calculation.
+    MSG waiting;
+    if (::PeekMessage(&waiting, m_hWnd, QEN_XWM_CALC_TASTUDY, QEN_XWM_CALC_TASTUDY, PM_NOREMOVE)) return;
+    ::PostMessage(m_hWnd, QEN_XWM_CALC_TASTUDY, 0, 0);
 }
 
 void CTAView::CalcPendingPanes()

@@ -390,6 +390,8 @@ protected:
     void BuildSymbolList();
     // The pane's content redrawn and its rectangle repainted.
     void RepaintPane(XWTAStudy* pane);
+    // Queues one calculation of the pending panes, unless one is queued already.
+    void PostCalculation();
     // Bars read beyond the visible ones ("ExdataNum").
     static int ExtraBarCount();
     void BindData();

@@ -175,6 +175,9 @@ void CTAView::OnHistoryData(const symbol_info& symbol, unsigned short type)
         UpdateVisibleRange(2);
         RefreshData();
         ReReadOverlaps(1);
+        // The answer the chart was waiting for is calculated as it comes, not on the throttle's
+        // next tick (up to half a second later); the calculation still runs off the handler.
+        PostCalculation();
         return;
     }
     const int k = OverlapIndexOf(symbol);

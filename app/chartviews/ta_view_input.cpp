@@ -492,6 +492,10 @@ bool CTAView::RightDragStatistics(CPoint point)
 
 void CTAView::OnRButtonUp(UINT flags, CPoint point)
 {
+    // Whatever the release opens takes the place under the cursor: the bar tip would lie over
+    // it, or come up from the hover timer in the middle of a menu's loop.
+    KillTimer(kTipTimer);
+    HideFloatTip();
     if (m_bDragging) {
         m_bDragging = false;
         if (GetCapture() == this) ::ReleaseCapture();

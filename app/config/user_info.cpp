@@ -29,7 +29,9 @@ const unsigned char CUserInfo::kDefaultIv[16] = {0x5d, 0x84, 0xc2, 0x1a, 0x9e, 0
 
 CUserInfo::CUserInfo(ProductKindSource productKind) : m_productKind(std::move(productKind)) {}
 
-CUserInfo::~CUserInfo() { Save(); }
+CUserInfo::~CUserInfo() {
+    if (m_held) Save();
+}
 
 std::vector<uint8_t> CUserInfo::DefaultMarkets() const {
     const int kind = m_productKind ? m_productKind() : 0;
@@ -60,6 +62,7 @@ void CUserInfo::Clear() {
     m_serverIndex = 0;
     m_remember = 0;
     m_markets.clear();
+    m_held = false;
 }
 
 bool CUserInfo::Load() {
@@ -69,6 +72,8 @@ bool CUserInfo::Load() {
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return false;
     in.close();
+    // What is read from here on is the record's, also when the file turns out damaged.
+    m_held = true;
     // A record that does not read whole goes aside: the exit's save would otherwise replace it
     // with a record of what could be read.
     const auto damaged = [&] {

@@ -19,7 +19,9 @@ public:
     explicit CUserInfo(ProductKindSource productKind = {});
     CUserInfo(const CUserInfo&) = default;
     CUserInfo& operator=(const CUserInfo&) = default;
-    // Saves the record: every copy writes its own state when it goes.
+    // Saves the record when it holds one: every copy that was loaded from a file or given a
+    // field writes its own state when it goes. A record never loaded nor set (or cleared) writes
+    // nothing: a program that ends before reading its files keeps the saved login whole.
     ~CUserInfo();
 
     // Replaces the fields from user.bin. False when the file cannot be read or the record in it
@@ -33,15 +35,15 @@ public:
     void Clear();
 
     const std::string& GetUserName() const { return m_userName; }
-    void SetUserName(const std::string& name) { m_userName = name; }
+    void SetUserName(const std::string& name) { m_userName = name; m_held = true; }
     const std::string& GetPassword() const { return m_password; }
-    void SetPassword(const std::string& password) { m_password = password; }
+    void SetPassword(const std::string& password) { m_password = password; m_held = true; }
     int32_t GetServerIndex() const { return m_serverIndex; }
-    void SetServerIndex(int32_t index) { m_serverIndex = index; }
+    void SetServerIndex(int32_t index) { m_serverIndex = index; m_held = true; }
     int32_t GetRemember() const { return m_remember; }
-    void SetRemember(int32_t remember) { m_remember = remember; }
+    void SetRemember(int32_t remember) { m_remember = remember; m_held = true; }
     const std::vector<uint8_t>& GetMarkets() const { return m_markets; }
-    void SetMarkets(const std::vector<uint8_t>& markets) { m_markets = markets; }
+    void SetMarkets(const std::vector<uint8_t>& markets) { m_markets = markets; m_held = true; }
 
     // The IV of user.bin unless the deployment sets another.
     static const unsigned char kDefaultIv[16];
@@ -55,4 +57,5 @@ private:
     int32_t m_serverIndex = 0;
     int32_t m_remember = 0;
     std::vector<uint8_t> m_markets;
+    bool m_held = false;  // loaded from a file or given a field since made or cleared
 };

@@ -85,49 +85,57 @@ bool TAF_Calculator::CalcProc_Or(unsigned count, double* out, double* const in[5
   });
 }
 
-// Every operator and maths routine writes each bar, or nothing when an argument is missing.
+namespace {
+constexpr TAF_CalcProcRow BarByBar(int32_t id, TAF_CalcProc proc) {
+  return {id, proc, kFillsEveryBar, kFromArgumentsAlone, kBarByBar};
+}
+}  // namespace
+
+// Every operator and maths routine writes each bar, or nothing when an argument is missing. All
+// but the counter (which carries its count from bar to bar) and the colour (which reads its
+// components at the first bar) work bar by bar.
 std::span<const TAF_CalcProcRow> OperatorsCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
-      {1018, &TAF_Calculator::CalcProc_Not, kFillsEveryBar},
-      {1024, &TAF_Calculator::CalcProc_Negative, kFillsEveryBar},
-      {1019, &TAF_Calculator::CalcProc_Nul, kFillsEveryBar},
-      {1020, &TAF_Calculator::CalcProc_Div, kFillsEveryBar},
-      {1021, &TAF_Calculator::CalcProc_Add, kFillsEveryBar},
-      {1022, &TAF_Calculator::CalcProc_Sub, kFillsEveryBar},
-      {1023, &TAF_Calculator::CalcProc_Evaluate, kFillsEveryBar},
-      {1025, &TAF_Calculator::CalcProc_Morethen, kFillsEveryBar},
-      {1026, &TAF_Calculator::CalcProc_Lessthen, kFillsEveryBar},
-      {1027, &TAF_Calculator::CalcProc_Notmorethen, kFillsEveryBar},
-      {1028, &TAF_Calculator::CalcProc_Notlessthen, kFillsEveryBar},
-      {1029, &TAF_Calculator::CalcProc_Equal, kFillsEveryBar},
-      {1030, &TAF_Calculator::CalcProc_Unequal, kFillsEveryBar},
-      {1031, &TAF_Calculator::CalcProc_And, kFillsEveryBar},
-      {1032, &TAF_Calculator::CalcProc_Or, kFillsEveryBar},
-      {1142, &TAF_Calculator::CalcProc_If, kFillsEveryBar},
-      {1143, &TAF_Calculator::CalcProc_Ifn, kFillsEveryBar},
-      {1144, &TAF_Calculator::CalcProc_Max, kFillsEveryBar},
-      {1145, &TAF_Calculator::CalcProc_Min, kFillsEveryBar},
-      {1146, &TAF_Calculator::CalcProc_Mod, kFillsEveryBar},
-      {1147, &TAF_Calculator::CalcProc_Abs, kFillsEveryBar},
-      {1148, &TAF_Calculator::CalcProc_Log, kFillsEveryBar},
-      {1149, &TAF_Calculator::CalcProc_Ln, kFillsEveryBar},
-      {1150, &TAF_Calculator::CalcProc_Pow, kFillsEveryBar},
-      {1151, &TAF_Calculator::CalcProc_Exp, kFillsEveryBar},
-      {1152, &TAF_Calculator::CalcProc_Sqrt, kFillsEveryBar},
-      {1153, &TAF_Calculator::CalcProc_Sin, kFillsEveryBar},
-      {1154, &TAF_Calculator::CalcProc_Cos, kFillsEveryBar},
-      {1155, &TAF_Calculator::CalcProc_Tan, kFillsEveryBar},
-      {1156, &TAF_Calculator::CalcProc_Asin, kFillsEveryBar},
-      {1157, &TAF_Calculator::CalcProc_Acos, kFillsEveryBar},
-      {1158, &TAF_Calculator::CalcProc_Atan, kFillsEveryBar},
-      {1159, &TAF_Calculator::CalcProc_Ceiling, kFillsEveryBar},
-      {1160, &TAF_Calculator::CalcProc_Floor, kFillsEveryBar},
-      {1161, &TAF_Calculator::CalcProc_IntPart, kFillsEveryBar},
-      {1162, &TAF_Calculator::CalcProc_Between, kFillsEveryBar},
+      BarByBar(1018, &TAF_Calculator::CalcProc_Not),
+      BarByBar(1024, &TAF_Calculator::CalcProc_Negative),
+      BarByBar(1019, &TAF_Calculator::CalcProc_Nul),
+      BarByBar(1020, &TAF_Calculator::CalcProc_Div),
+      BarByBar(1021, &TAF_Calculator::CalcProc_Add),
+      BarByBar(1022, &TAF_Calculator::CalcProc_Sub),
+      BarByBar(1023, &TAF_Calculator::CalcProc_Evaluate),
+      BarByBar(1025, &TAF_Calculator::CalcProc_Morethen),
+      BarByBar(1026, &TAF_Calculator::CalcProc_Lessthen),
+      BarByBar(1027, &TAF_Calculator::CalcProc_Notmorethen),
+      BarByBar(1028, &TAF_Calculator::CalcProc_Notlessthen),
+      BarByBar(1029, &TAF_Calculator::CalcProc_Equal),
+      BarByBar(1030, &TAF_Calculator::CalcProc_Unequal),
+      BarByBar(1031, &TAF_Calculator::CalcProc_And),
+      BarByBar(1032, &TAF_Calculator::CalcProc_Or),
+      BarByBar(1142, &TAF_Calculator::CalcProc_If),
+      BarByBar(1143, &TAF_Calculator::CalcProc_Ifn),
+      BarByBar(1144, &TAF_Calculator::CalcProc_Max),
+      BarByBar(1145, &TAF_Calculator::CalcProc_Min),
+      BarByBar(1146, &TAF_Calculator::CalcProc_Mod),
+      BarByBar(1147, &TAF_Calculator::CalcProc_Abs),
+      BarByBar(1148, &TAF_Calculator::CalcProc_Log),
+      BarByBar(1149, &TAF_Calculator::CalcProc_Ln),
+      BarByBar(1150, &TAF_Calculator::CalcProc_Pow),
+      BarByBar(1151, &TAF_Calculator::CalcProc_Exp),
+      BarByBar(1152, &TAF_Calculator::CalcProc_Sqrt),
+      BarByBar(1153, &TAF_Calculator::CalcProc_Sin),
+      BarByBar(1154, &TAF_Calculator::CalcProc_Cos),
+      BarByBar(1155, &TAF_Calculator::CalcProc_Tan),
+      BarByBar(1156, &TAF_Calculator::CalcProc_Asin),
+      BarByBar(1157, &TAF_Calculator::CalcProc_Acos),
+      BarByBar(1158, &TAF_Calculator::CalcProc_Atan),
+      BarByBar(1159, &TAF_Calculator::CalcProc_Ceiling),
+      BarByBar(1160, &TAF_Calculator::CalcProc_Floor),
+      BarByBar(1161, &TAF_Calculator::CalcProc_IntPart),
+      BarByBar(1162, &TAF_Calculator::CalcProc_Between),
       {1163, &TAF_Calculator::CalcProc_Scaler, kFillsEveryBar},
       {1164, &TAF_Calculator::CalcProc_Rgb, kFillsEveryBar},
-      {1097, &TAF_Calculator::CalcProc_Reverse, kFillsEveryBar},
-      {1075, &TAF_Calculator::CalcProc_DrawNull, kFillsEveryBar},
+      BarByBar(1097, &TAF_Calculator::CalcProc_Reverse),
+      BarByBar(1075, &TAF_Calculator::CalcProc_DrawNull),
   };
   return rows;
 }

@@ -45,6 +45,7 @@ bool TAF_CalcPlan::Make(const TAF_CompileResult& result, int fixed) {
     planned.output = step.output;
     planned.fills_every_bar = row->fills_every_bar;
     planned.from_arguments_alone = row->from_arguments_alone;
+    planned.bar_by_bar = row->bar_by_bar && row->fills_every_bar;
     for (int a = 0; a < 5; ++a) {
       if (step.operands[a] >= registers) return false;
       planned.operands[a] = std::max(step.operands[a], -1);

@@ -28,6 +28,7 @@ struct TAF_PlannedStep {
   int32_t output = -1;
   bool fills_every_bar = false;
   bool from_arguments_alone = false;
+  bool bar_by_bar = false;
 };
 
 class TAF_CalcPlan {

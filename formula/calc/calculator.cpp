@@ -178,6 +178,9 @@ void TAF_Calculator::LayOutRun() {
     run.proc = step.proc;
     run.out = Register(step.output);
     run.fills_every_bar = step.fills_every_bar;
+    run.bar_by_bar = step.bar_by_bar;
+    run.output = step.output;
+    std::copy(std::begin(step.operands), std::end(step.operands), run.operands);
     for (int a = 0; a < 5; ++a) run.in[a] = step.operands[a] < 0 ? nullptr : m_vWhere[step.operands[a]];
     if (step.fills_every_bar && m_plan->OnlyWrittenAsOutput(step.output)) {
       if (const double* column = OwnQuoteColumn(step.id, run.in)) {
@@ -190,6 +193,7 @@ void TAF_Calculator::LayOutRun() {
     m_vWhere[step.output] = run.out;
     m_vRun.push_back(run);
   }
+  LayOutChains();
 }
 
 namespace {
@@ -231,26 +235,40 @@ uint64_t Digest(const std::vector<const double*>& columns, unsigned count) {
 
 }  // namespace
 
+void TAF_Calculator::RunOne(int32_t id, TAF_CalcProc proc, bool fills_every_bar, unsigned count, double* out,
+                            double* const in[5]) {
+  if (!fills_every_bar) {
+    _ClearBuff(count, out);
+    (this->*proc)(count, out, in);
+    return;
+  }
+#ifndef NDEBUG
+  const bool checked = std::find(in, in + 5, out) == in + 5;
+  if (checked) MarkUnwritten(count, out);
+#endif
+  const bool ok = (this->*proc)(count, out, in);
+#ifndef NDEBUG
+  if (checked) CheckFilled(id, ok, count, out);
+#else
+  (void)id;
+#endif
+  if (!ok) _ClearBuff(count, out);
+}
+
 bool TAF_Calculator::RunSteps() {
   const unsigned count = static_cast<unsigned>(m_nBarCount);
 #ifndef NDEBUG
   const uint64_t columns_before = Digest(m_vReadInPlace, count);
 #endif
-  for (const RunStep& step : m_vRun) {
-    if (!step.fills_every_bar) {
-      _ClearBuff(count, step.out);
-      (this->*step.proc)(count, step.out, step.in);
+  size_t chain = 0;
+  for (size_t s = 0; s < m_vRun.size();) {
+    if (chain < m_vChains.size() && m_vChains[chain].first_run == s) {
+      RunChain(chain, count);
+      s = m_vChains[chain++].end_run;
       continue;
     }
-#ifndef NDEBUG
-    const bool checked = std::find(std::begin(step.in), std::end(step.in), step.out) == std::end(step.in);
-    if (checked) MarkUnwritten(count, step.out);
-#endif
-    const bool ok = (this->*step.proc)(count, step.out, step.in);
-#ifndef NDEBUG
-    if (checked) CheckFilled(step.id, ok, count, step.out);
-#endif
-    if (!ok) _ClearBuff(count, step.out);
+    const RunStep& step = m_vRun[s++];
+    RunOne(step.id, step.proc, step.fills_every_bar, count, step.out, step.in);
   }
 #ifndef NDEBUG
   if (Digest(m_vReadInPlace, count) != columns_before) {

@@ -44,14 +44,19 @@ using TAF_CalcProc = bool (TAF_Calculator::*)(unsigned count, double* out, doubl
 // zeroes it after a false).
 // A routine that computes from its arguments and the own bars alone writes its output and
 // nothing else, and gives the same values whenever its arguments hold the same values.
+// A routine that works bar by bar fills every bar, and its value at a bar comes from its
+// arguments at that bar alone (no bar before or after, no bar number, no state): the driver may
+// then run it over any stretch of the bars, handing it those stretches of its registers.
 struct TAF_CalcProcRow {
   int32_t id = 0;
   TAF_CalcProc proc = nullptr;
   bool fills_every_bar = false;
   bool from_arguments_alone = false;
+  bool bar_by_bar = false;
 };
 inline constexpr bool kFillsEveryBar = true;
 inline constexpr bool kFromArgumentsAlone = true;
+inline constexpr bool kBarByBar = true;
 
 // The per-bar side arrays filled by the signal built-ins, in the order the output keeps them.
 enum class TAF_SideArray : int {
@@ -169,7 +174,11 @@ class TAF_Calculator {
   bool SizeSideArrays(int bars);
   void ZeroSideArray(int side);
   void LayOutRun();
+  void LayOutChains();
+  void AddChain(size_t first, size_t end);
   bool RunSteps();
+  void RunChain(size_t chain, unsigned count);
+  void RunOne(int32_t id, TAF_CalcProc proc, bool fills_every_bar, unsigned count, double* out, double* const in[5]);
   bool Deliver();
   void InitChApiData();
   void DropChanEngine();
@@ -202,8 +211,35 @@ class TAF_Calculator {
     double* in[5] = {};
     double* out = nullptr;
     bool fills_every_bar = false;
+    bool bar_by_bar = false;
+    int32_t operands[5] = {-1, -1, -1, -1, -1};  // the registers behind `in` and `out`
+    int32_t output = -1;
   };
   std::vector<RunStep> m_vRun;
+  // Consecutive bar-by-bar instructions run a block of bars at a time (calc_chains.cpp): what
+  // one writes is still in the cache when the next reads it. In a chain step, a pointer either
+  // moves with the block (a series), or stays (a block-long array of a temporary that lives only
+  // in the chain, or a parameter or constant, equal on every bar).
+  struct ChainStep {
+    int32_t id = 0;
+    TAF_CalcProc proc = nullptr;
+    double* in[5] = {};
+    double* out = nullptr;
+    int32_t in_slot[5] = {-1, -1, -1, -1, -1};  // block array of the chain's own temporaries
+    int32_t out_slot = -1;
+    unsigned moves = 0;  // bit a: in[a] moves with the block; bit 5: out does
+    bool fills_every_bar = false;
+  };
+  struct Chain {
+    size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
+    size_t first_step = 0, end_step = 0;  // its steps in m_vChainSteps
+  };
+  std::vector<Chain> m_vChains;
+  std::vector<ChainStep> m_vChainSteps;
+  std::vector<double> m_vChainBlocks;       // the block arrays, one block per slot
+  std::vector<uint8_t> m_vStartsAtZero;     // per register: the plan zeroes it before the run
+  std::vector<int32_t> m_vSlotOf;           // per register, while laying out one chain
+  size_t m_nChainSlots = 0;
   std::vector<double*> m_vWhere;            // while laying out: where each register's value is
   std::vector<const double*> m_vReadInPlace;  // the bar columns read in place
   unsigned m_nSidesWritten = 0;       // bit k: side array k was handed to a routine

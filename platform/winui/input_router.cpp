@@ -198,6 +198,7 @@ void route_mouse(const MouseInput& in) {
 void mouse_left_application() { update_hover(nullptr, HTNOWHERE); }
 
 void route_key(bool down, int vk, const std::wstring& text, bool shift, bool control, bool alt, bool auto_repeat) {
+    dispatch_posted_keys_before_input();
     sync_modifiers(shift, control, alt);
     const bool was_down = (key_state[static_cast<size_t>(vk & 0xFF)] & 0x80) != 0;
     set_key(vk, down);

@@ -192,6 +192,33 @@ void remove_posted(HWND hwnd, UINT message, WPARAM wp) {
     std::erase_if(queue, [&](const MSG& m) { return m.hwnd == hwnd && m.message == message && m.wParam == wp; });
 }
 
+void dispatch_posted_keys_before_input() {
+    // A GetMessage loop takes its messages itself, in its own order.
+    if (manual_retrieval > 0 || !on_gui_thread()) return;
+    // Each pass dispatches up to the last queued keyboard message; a posted key-down's character
+    // is queued behind it and taken by the next pass. The bound keeps a window that posts keys to
+    // itself from holding the keyboard's input back.
+    for (int pass = 0; pass < 64; ++pass) {
+        size_t through = 0;
+        {
+            std::lock_guard lock(queue_mutex);
+            for (size_t i = 0; i < queue.size(); ++i)
+                if (queue[i].message >= WM_KEYFIRST && queue[i].message <= WM_KEYLAST) through = i + 1;
+        }
+        if (through == 0) return;
+        while (through-- > 0) {
+            MSG m;
+            {
+                std::lock_guard lock(queue_mutex);
+                if (queue.empty()) return;
+                m = queue.front();
+                queue.pop_front();
+            }
+            dispatch_posted(m);
+        }
+    }
+}
+
 void deliver_incoming_sends() {
     for (;;) {
         IncomingSend* send = nullptr;

@@ -121,6 +121,9 @@ std::function<bool(MSG*)>& application_pre_translate();
 const MSG* current_message();
 bool has_posted(HWND hwnd, UINT message, WPARAM wp);
 void remove_posted(HWND hwnd, UINT message, WPARAM wp);
+// Dispatches the keyboard messages posted before a key of the keyboard is routed, and what was
+// queued ahead of them: posted messages come before the keyboard's input.
+void dispatch_posted_keys_before_input();
 
 enum class MouseKind { Move, Press, DoubleClick, Release, Wheel };
 

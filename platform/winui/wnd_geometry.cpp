@@ -44,6 +44,24 @@ void resize_backing(WndImpl* impl, QSize old_client) {
     impl->frame_dirty = true;
 }
 
+// An owned pop-up (a palette, a tip, a data window, a dialog) appears beside a point of its
+// owner; near the screen's edge, or with the owner partly off the screen, that point would put
+// it off the screen, where nobody can see or close it. It is kept on the work area of the
+// screen nearest to it, its size unchanged: one larger than the area keeps its left and top
+// edges on the area. (Menus are the toolkit's own, which keeps them on the screen.)
+bool kept_on_screen(const WndImpl* impl) { return !impl->is_child() && impl->parent && (impl->style & WS_POPUP); }
+
+QRect inside_work_area(QRect r) {
+    const RECT at{r.left(), r.top(), r.left() + std::max(1, r.width()), r.top() + std::max(1, r.height())};
+    MONITORINFO mi{sizeof(MONITORINFO), {}, {}, 0};
+    if (!GetMonitorInfo(MonitorFromRect(&at, MONITOR_DEFAULTTONEAREST), &mi)) return r;
+    const RECT& work = mi.rcWork;
+    const int x = std::max<int>(work.left, std::min<int>(r.left(), work.right - r.width()));
+    const int y = std::max<int>(work.top, std::min<int>(r.top(), work.bottom - r.height()));
+    r.moveTo(x, y);
+    return r;
+}
+
 WndImpl* hit_child(WndImpl* parent, QPoint screen) {
     // Children drawn last are on top.
     for (auto it = parent->children.rbegin(); it != parent->children.rend(); ++it) {
@@ -112,7 +130,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
     if (!(flags & SWP_NOSENDCHANGING)) send_local(impl, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!impl_of(hwnd)) return FALSE;
     const QRect old = impl->window_rect;
-    const QRect target(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
+    QRect target(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
+    if (kept_on_screen(impl) && ((impl->style & WS_VISIBLE) || (wp.flags & SWP_SHOWWINDOW)))
+        target = inside_work_area(target);
     UINT done = wp.flags | SWP_NOMOVE | SWP_NOSIZE;
     if (target.topLeft() != old.topLeft()) done &= ~SWP_NOMOVE;
     if (target.size() != old.size()) done &= ~SWP_NOSIZE;
@@ -221,6 +241,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             const QRect r = impl->restore_rect;
             SetWindowPos(hwnd, nullptr, r.x(), r.y(), r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
         }
+    }
+    if (show && !was_visible && kept_on_screen(impl)) {
+        const QRect kept = inside_work_area(impl->window_rect);
+        if (kept != impl->window_rect)
+            SetWindowPos(hwnd, nullptr, kept.x(), kept.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!impl_of(hwnd)) return FALSE;
     }
     if (show != was_visible) {
         send_local(impl, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <vector>
 
 #include "base/rsfile.h"
 #include "platform/codec/dm_copy.h"
@@ -101,10 +102,14 @@ bool write_at(int fd, const unsigned char* bytes, uint64_t len, uint64_t offset)
 
 }  // namespace
 
-// A download of a long history arrives in chunks, each after the last: rewriting the whole
-// file for each chunk would cost the square of its size. The chunk's records go after the
-// file's last record and the header's count is written last, so that until it is the file
-// reads as it was; a failed write is cut off again.
+// A download of a long history arrives in chunks, each after the last, and the next day's
+// download of every symbol begins with the day the file ends with: rewriting the whole file
+// for each would cost the square of its size, or a file written anew and synced for every
+// symbol. The chunk's records go after the file's last record (over it when the chunk begins
+// with its period) and the header's count is written last, so that until it is the file reads
+// as it was, but for a newer copy of its last record; a failed write is undone. Nothing is
+// synced here: a file cut short by a power loss holds fewer records than its count tells, which
+// opening it finds, and the data can be downloaded again.
 bool q_hisfile::append_after_end(const recordset& received, dmresult_t& result)
 {
     if (!m_layout || received.get_fieldinfo_pos(102) < 0)
@@ -127,7 +132,9 @@ bool q_hisfile::append_after_end(const recordset& received, dmresult_t& result)
     if (count == 0 || !same_layout || !file.last() || !file.get_field(file.get_fieldinfo_pos(102)).get(last) || !usable(last))
         return false;
     file.close();
-    if (!(last < q_history::get_first_date_by_type(m_type, first)))
+    const qen::xdate first_period = q_history::get_first_date_by_type(m_type, first);
+    const bool over_last = !(last < first_period) && q_history::get_first_date_by_type(m_type, last) == first_period;
+    if (!(last < first_period) && !over_last)
         return false;
     recordset tail = empty_set();
     if (!copy_range(tail, received, 0, r_count - 1))
@@ -141,15 +148,23 @@ bool q_hisfile::append_after_end(const recordset& received, dmresult_t& result)
             ::close(fd);
         return false;  // not exactly head and records: left to the rewrite
     }
-    const uint32_t new_count = count + static_cast<uint32_t>(r_count);
+    const uint64_t at = over_last ? end - recsize : end;
+    std::vector<unsigned char> held(over_last ? recsize : 0);
+    if (over_last && ::pread(fd, held.data(), recsize, static_cast<off_t>(at)) != static_cast<ssize_t>(recsize)) {
+        ::close(fd);
+        return false;
+    }
+    const uint32_t new_count = count - (over_last ? 1 : 0) + static_cast<uint32_t>(r_count);
     unsigned char count_bytes[4];
     for (int i = 0; i < 4; ++i)
         count_bytes[i] = static_cast<unsigned char>(new_count >> (8 * i));
-    const bool ok = write_at(fd, tail.get_record_buffer(0), recsize * static_cast<uint64_t>(r_count), end) &&
-                    ::fdatasync(fd) == 0 && write_at(fd, count_bytes, 4, offsetof(qen::rs::rs_header_t, reccount)) &&
-                    ::fdatasync(fd) == 0;
-    if (!ok)
+    const bool ok = write_at(fd, tail.get_record_buffer(0), recsize * static_cast<uint64_t>(r_count), at) &&
+                    write_at(fd, count_bytes, 4, offsetof(qen::rs::rs_header_t, reccount));
+    if (!ok) {
+        if (over_last)
+            (void)!write_at(fd, held.data(), recsize, at);
         (void)!::ftruncate(fd, static_cast<off_t>(end));
+    }
     const bool closed = ::close(fd) == 0;
     result = ok && closed ? q_result::done : q_result::write_failed;
     return true;

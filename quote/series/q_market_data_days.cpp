@@ -58,7 +58,6 @@ dmresult_t q_market_data::make_lately_days()
     m_market->get_symbol_codes(codes);
     std::vector<uint32_t> last_written;
     for (const std::string& code : codes) {
-        q_logfile().Event("making symbol lately days %s\n", code.c_str());
         std::shared_ptr<q_symbol> symbol;
         std::vector<uint32_t> dates;
         if (!m_market->get_symbol(code, symbol) || !last_trade_days(*symbol, dates))

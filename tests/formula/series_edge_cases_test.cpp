@@ -1,6 +1,8 @@
 // The series built-ins on short hand-made series: the edge cases of each family, as tables.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/formula/series_call.h"
 
 namespace {
@@ -24,6 +26,7 @@ void RunCases(const std::vector<Case>& cases) {
 }
 
 const Series k12Bars(12, 0.0);
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 Series OnlyAt(size_t count, size_t bar) {
   Series s(count, 0.0);
@@ -137,6 +140,10 @@ TEST(SeriesEdgeCases, MovingAverages) {
       {"SMA(X,3,1) at bar 0 is X/3", &C::CalcProc_Sma, {{3, 6}, {3}, {1}}, {1, 8.0 / 3}, 1e-15},
       {"SMA(X,2,3) is refused", &C::CalcProc_Sma, {{3, 6}, {2}, {3}}, {0, 0}},
       {"SMA restarts from 0 after an invalid bar", &C::CalcProc_Sma, {{3, kDrawNull, 6}, {3}, {1}}, {1, kNo, 2}},
+      // Valid bars whose step makes a NaN out of infinities: the next bar goes on from 0.
+      {"SMA restarts from 0 after a NaN it made", &C::CalcProc_Sma, {{kInf, -kInf, 4, 6}, {2}, {1}}, {kInf, kNaN, 2, 4}},
+      {"EMA restarts from 0 after a NaN it made", &C::CalcProc_Ema, {{1, kInf, -kInf, 4}, {3}}, {1, kInf, kNaN, 2}},
+      {"MEMA restarts from 0 after a NaN it made", &C::CalcProc_Mema, {{kInf, -kInf, 4, 6}, {2}}, {kInf, kNaN, 2, 4}},
       {"EMA keeps an invalid first bar", &C::CalcProc_Ema, {{kDrawNull, 4, 6}, {3}}, {kDrawNull, 2, 4}},
       {"EXPMEMA makes an invalid first bar invalid", &C::CalcProc_Expmema, {{kDrawNull, 4, 6}, {3}}, {kNo, 2, 4}},
       {"EXPMEMA over valid bars", &C::CalcProc_Expmema, {{2, 4}, {3}}, {2, 3}},

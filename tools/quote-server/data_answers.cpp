@@ -4,6 +4,8 @@
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_market_data.h"
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/parallel_jobs.h"
+#include "tools/quote-server/present_snapshot.h"
 #include "tools/quote-server/server_impl.h"
 
 namespace quote_server {
@@ -81,6 +83,20 @@ void quote_server::impl::ensure_past_minutes(const symbol_info& symbol)
         found->convert_min_from_history(days.front());
 }
 
+void quote_server::impl::fill_present_rows(const std::vector<symbol_info>& symbols, qen::rs::recordset& rows)
+{
+    // The states side by side (a whole market's first answer makes thousands of days), the
+    // rows one after the other.
+    std::vector<std::optional<present_state>> states(symbols.size());
+    for_each_in_parallel(symbols.size(), [&](size_t i) {
+        states[i] = pushes->present(symbols[i]);
+        return true;
+    });
+    for (size_t i = 0; i < symbols.size(); ++i)
+        if (const auto found = module.find_symbol(symbols[i]))
+            present_snapshot(*found, states[i] ? *states[i] : present_state()).fill(rows, static_cast<int>(i));
+}
+
 void quote_server::impl::add_data_handlers()
 {
     // The market's phase at the trading clock, which the module's own status (always trading,
@@ -128,8 +144,24 @@ void quote_server::impl::add_data_handlers()
                     resp.status = status.status;
             return true;
         });
-    QS_INTRADAY_ANSWER(act_memory_request_pkt2, act_memory_response_pkt2, recv_active_memory_request);
-    QS_MODULE_ANSWER(act_item_memory_request_pkt2, act_item_memory_response_pkt2, recv_active_item_memory_request);
+    // A snapshot is the symbol's at the trading clock, whether its pushes went on or not; many
+    // symbols at once (a whole list sorted by a column) each as its own answer would be.
+    handlers[act_memory_request_pkt2::ID] = module_answer<act_memory_request_pkt2, act_memory_response_pkt2>(
+        *this, [this](server_module& m, auto& req, auto& resp) {
+            pushes->catch_up(req.sym);
+            const dmresult_t r = m.recv_active_memory_request(req, resp);
+            if (r < 100)
+                fill_present_rows({req.sym}, resp.rs);
+            return r;
+        });
+    handlers[act_item_memory_request_pkt2::ID] =
+        module_answer<act_item_memory_request_pkt2, act_item_memory_response_pkt2>(
+            *this, [this](server_module& m, auto& req, auto& resp) {
+                const dmresult_t r = m.recv_active_item_memory_request(req, resp);
+                if (r < 100)
+                    fill_present_rows(resp.syms, resp.rs);
+                return r;
+            });
     QS_INTRADAY_ANSWER(tick_request_pkt2, tick_response_pkt2, recv_tick_request);
     // A past day's minutes come from the symbol's minute history.
     handlers[min_request_pkt2::ID] = module_answer<min_request_pkt2, min_response_pkt2>(

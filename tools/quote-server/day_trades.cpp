@@ -20,23 +20,22 @@ qen::xtime time_of_seconds(uint32_t seconds)
 
 }  // namespace
 
+void traded_so_far::add(const trade& t)
+{
+    volume += t.volume;
+    amount += t.volume * t.price;
+    last = t.price;
+    high = high == 0 ? t.price : std::max(high, t.price);
+    low = low == 0 ? t.price : std::min(low, t.price);
+}
+
 day_trades::day_trades(uint64_t seed, const symbol_info& symbol, const qen::xdate& day, trade_terms terms,
                        std::vector<trading_minute> minutes)
     : m_seed(seed), m_name("trades " + std::to_string(symbol.market) + symbol.code + day.tostr()),
       m_terms(std::move(terms)), m_minutes(std::move(minutes))
 {
     m_totals.reserve(m_minutes.size());
-    traded_so_far total;
-    for (int m = 0; m < minute_count(); ++m) {
-        for (const trade& t : draw_minute(m, total.last)) {
-            total.volume += t.volume;
-            total.amount += t.volume * t.price;
-            total.last = t.price;
-        }
-        m_totals.push_back(total);
-    }
 }
-
 std::vector<trade> day_trades::draw_minute(int position, double last) const
 {
     std::vector<trade> out;
@@ -75,31 +74,105 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
     return out;
 }
 
+const traded_so_far& day_trades::total_locked(int position) const
+{
+    while (m_totals.size() <= static_cast<size_t>(position)) {
+        traded_so_far total = m_totals.empty() ? traded_so_far() : m_totals.back();
+        for (const trade& t : draw_minute(static_cast<int>(m_totals.size()), total.last))
+            total.add(t);
+        m_totals.push_back(total);
+    }
+    return m_totals[static_cast<size_t>(position)];
+}
+
+const std::vector<trade>& day_trades::minute_locked(int position) const
+{
+    for (size_t i = 0; i < 2; ++i)
+        if (m_drawn[i].position == position) {
+            m_older = 1 - i;
+            return m_drawn[i].trades;
+        }
+    drawn_minute& entry = m_drawn[m_older];
+    entry.trades = draw_minute(position, position > 0 ? total_locked(position - 1).last : 0);
+    entry.position = position;
+    m_older = 1 - m_older;
+    return entry.trades;
+}
+
 std::vector<trade> day_trades::of_minute(int position) const
 {
     if (position < 0 || position >= minute_count())
         return {};
-    return draw_minute(position, through_minute(position - 1).last);
+    std::lock_guard guard(m_lock);
+    return minute_locked(position);
 }
 
 traded_so_far day_trades::through_minute(int position) const
 {
-    if (position < 0 || m_totals.empty())
+    if (position < 0 || m_minutes.empty())
         return {};
-    return m_totals[static_cast<size_t>(std::min(position, minute_count() - 1))];
+    std::lock_guard guard(m_lock);
+    return total_locked(std::min(position, minute_count() - 1));
 }
 
 traded_so_far day_trades::through(int position, uint32_t seconds) const
 {
-    traded_so_far total = through_minute(position - 1);
-    for (const trade& t : of_minute(position)) {
+    if (position < 0 || m_minutes.empty())
+        return {};
+    std::lock_guard guard(m_lock);
+    if (position >= minute_count())
+        return total_locked(minute_count() - 1);
+    const traded_so_far before = position > 0 ? total_locked(position - 1) : traded_so_far();
+    // A trade lies at a fixed second of its minute: a moment before the first or after the
+    // last needs no draw.
+    const trading_minute& minute = m_minutes[static_cast<size_t>(position)];
+    const uint32_t last_second = minute.continuous ? minute.start + 1 + spacing_seconds * (per_minute - 1)
+                                                   : minute.start + 60;
+    if (seconds <= minute.start)
+        return before;
+    if (seconds >= last_second && last_second < 24 * 3600)
+        return total_locked(position);
+    traded_so_far total = before;
+    for (const trade& t : minute_locked(position)) {
         if (t.time.seconds() > seconds)
             break;
-        total.volume += t.volume;
-        total.amount += t.volume * t.price;
-        total.last = t.price;
+        total.add(t);
     }
     return total;
+}
+
+latest_trade day_trades::latest(int position, uint32_t seconds) const
+{
+    latest_trade out;
+    if (position < 0 || m_minutes.empty())
+        return out;
+    std::lock_guard guard(m_lock);
+    if (position >= minute_count()) {
+        position = minute_count() - 1;
+        seconds = UINT32_MAX;
+    }
+    for (int p = position; p >= 0; --p, seconds = UINT32_MAX) {
+        const std::vector<trade> trades = minute_locked(p);
+        size_t taken = 0;
+        while (taken < trades.size() && trades[taken].time.seconds() <= seconds)
+            ++taken;
+        if (taken == 0)
+            continue;
+        out.traded = true;
+        out.last = trades[taken - 1];
+        out.total = p > 0 ? total_locked(p - 1) : traded_so_far();
+        out.before = taken >= 2 ? trades[taken - 2].price : out.total.last;
+        for (size_t i = 0; i < taken; ++i)
+            out.total.add(trades[i]);
+        if (taken < trades.size())
+            out.next = trades[taken];
+        // The minutes of the closing auction trade nothing: the next trade is after them.
+        for (int q = p + 1; !out.next && q < minute_count(); ++q)
+            if (const auto& later = minute_locked(q); !later.empty())
+                out.next = later.front();
+        return out;
+    }
+    return out;
 }
 
 }  // namespace quote_server

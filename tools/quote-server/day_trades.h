@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/symbol_info.h"
@@ -27,6 +29,18 @@ struct trade {
 struct traded_so_far {
     double volume = 0, amount = 0;
     double last = 0;  // the price of the latest trade, 0 before the first
+    double high = 0, low = 0;  // of the trades so far, 0 before the first
+    void add(const trade& t);
+};
+
+// The latest trade up to a moment, with what a snapshot of that moment shows of the trades
+// around it.
+struct latest_trade {
+    bool traded = false;  // false before the day's first trade: nothing else is set
+    trade last;
+    traded_so_far total;  // through the latest trade
+    double before = 0;    // the price of the trade before it, 0 when it was the day's first
+    std::optional<trade> next;  // none after the day's last
 };
 
 // A trading minute: the second of the day it starts at, and whether it trades continuously
@@ -60,15 +74,30 @@ public:
     traded_so_far through_minute(int position) const;
     // The day's trading up to and including second `seconds` of minute `position`.
     traded_so_far through(int position, uint32_t seconds) const;
+    // The latest trade up to second `seconds` of minute `position` (an earlier minute's when
+    // that minute has not traded yet).
+    latest_trade latest(int position, uint32_t seconds) const;
 
 private:
     std::vector<trade> draw_minute(int position, double last) const;
+    // Under m_lock. The totals are drawn minute by minute as far as a caller asks, so that a
+    // morning's snapshot does not draw the afternoon; the minutes asked for lately are kept,
+    // as every snapshot of a minute and every index summing its members asks for the same.
+    const traded_so_far& total_locked(int position) const;
+    const std::vector<trade>& minute_locked(int position) const;
 
     uint64_t m_seed;
     std::string m_name;
     trade_terms m_terms;
     std::vector<trading_minute> m_minutes;
-    std::vector<traded_so_far> m_totals;  // one per minute, at its end
+    mutable std::mutex m_lock;
+    mutable std::vector<traded_so_far> m_totals;  // one per minute, at its end, as far as drawn
+    struct drawn_minute {
+        int position = -1;
+        std::vector<trade> trades;
+    };
+    mutable drawn_minute m_drawn[2];
+    mutable size_t m_older = 0;  // the entry of m_drawn the next draw replaces
 };
 
 }  // namespace quote_server

@@ -91,4 +91,13 @@ std::optional<company_sheet> generated_companies::find(uint8_t market, const std
     return found->second;
 }
 
+std::vector<std::pair<uint8_t, std::string>> generated_companies::stocks() const
+{
+    std::vector<std::pair<uint8_t, std::string>> out;
+    out.reserve(m_sheets.size());
+    for (const auto& [key, sheet] : m_sheets)
+        out.push_back(key);
+    return out;
+}
+
 }  // namespace quote_server

@@ -32,6 +32,8 @@ public:
     generated_companies(const data_options& options, const qen::xdate& today);
 
     std::optional<company_sheet> find(uint8_t market, const std::string& code) const;
+    // The market and code of every stock, ordered by market and code.
+    std::vector<std::pair<uint8_t, std::string>> stocks() const;
 
 private:
     std::map<std::pair<uint8_t, std::string>, company_sheet> m_sheets;

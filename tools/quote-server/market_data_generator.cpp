@@ -341,6 +341,10 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     if (!fields || per_day <= 0)
         return false;
     seeded_random random(o.seed, "minutes" + key.code);
+    // The minutes' times are the same every day: looked up once.
+    std::vector<qen::xtime> times;
+    for (int m = 0; m < per_day; ++m)
+        times.push_back(symbol.get_tmk_time_by_pos(m));
     const uint32_t total = static_cast<uint32_t>(days.size() * per_day);
     qen::rs::recordset rs = blank_records(*fields, total);
     int row = 0;
@@ -360,7 +364,7 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
             bar.volume = std::floor(day.volume / per_day * random.between(0.5, 1.5));
             bar.amount = bar.volume * bar.close;
             put_date(rs, row, 102, days[d]);
-            put_time(rs, row, 101, symbol.get_tmk_time_by_pos(m));
+            put_time(rs, row, 101, times[static_cast<size_t>(m)]);
             put_bar(rs, row, bar);
             price = bar.close;
         }
@@ -633,6 +637,15 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     module.set_main_path(root);
     for (const auto& market : inst.markets)
         module.add_market(market.id);
+    // A tree made again for another day: the histories a request wrote for the day before end
+    // a day short (and a day's walk may differ from the day before's). They go, and come again
+    // with each symbol's first request.
+    if (options.histories_on_demand)
+        for (const auto& market : inst.markets)
+            if (sessions_within_a_day(market.id)) {
+                std::filesystem::remove_all(module.get_market_his_path(market.id), ec);
+                std::filesystem::remove_all(quote_fixture::market_folder(module.get_ta_his_path(), market.id), ec);
+            }
 
     const std::vector<qen::xdate> days = trading_days_before(today, options.day_history_days);
     const std::vector<qen::xdate> minute_days =

@@ -13,7 +13,7 @@
 #include "quote/module/q_symbol.h"
 #include "tools/quote-server/ex_rights.h"
 #include "tools/quote-server/exchange_calendar.h"
-#include "tools/quote-server/parallel_jobs.h"
+#include "tools/quote-server/plain_walk.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/universe/security_universe.h"
@@ -25,15 +25,6 @@ namespace {
 // A market's common move of a day, as a share: the standard deviation of the day's change
 // that every symbol of the market follows by its beta.
 constexpr double market_day_sd = 0.011;
-// How much of a day's moves come at the open.
-constexpr double opening_share = 0.3;
-// Over decades a plain walk would wander off to a few ticks or to thousands: each day pulls a
-// stock a little towards its own level, which grows with the company and drops with its
-// ex-rights events as its price does.
-constexpr double pull_per_day = 0.003;
-constexpr double level_growth_per_day = 0.0002;
-constexpr double level_day_sd = 0.006;
-constexpr double lowest_level = 1.5;
 // The bars made for callers that the model keeps (some 30 MB): every bar of the small market,
 // a few hundred long histories of the full one.
 constexpr size_t kept_bars_budget = 600000;
@@ -64,15 +55,26 @@ const named_index* named(const symbol_info& index)
 
 bool growth_board(const std::string& code) { return daily_limit(code, "") > 0.15; }
 
-// An index's level on the last day of its history: a named one near its real order, a block
-// index and any other near a thousand or a few.
-double last_level(uint64_t seed, const symbol_info& index)
+}  // namespace
+
+double model_walk::last_level(uint64_t seed, const symbol_info& index)
 {
     seeded_random random(seed, "level" + std::to_string(index.market) + index.code);
     if (const named_index* n = named(index))
         return n->level * random.between(0.9, 1.1);
     return index.market == block_index_market ? random.between(800, 3000) : random.between(1000, 5000);
 }
+
+double model_walk::ex_day_reference(const ex_rights_event& event, double close, double tick)
+{
+    return std::max(tick, on_tick(price_after(event, close), tick));
+}
+
+namespace {
+
+using model_walk::ex_day_reference;
+using model_walk::last_level;
+using model_walk::opening_share;
 
 // The stocks a rule picks, in table order; every stock when it would pick none.
 std::vector<std::string> picked(member_rule rule, const std::vector<std::string>& stocks, uint64_t seed)
@@ -144,12 +146,6 @@ double weighted(const std::vector<index_member>& members, Value value)
     for (size_t i = 0; i < members.size(); ++i)
         sum += members[i].shares * value(i);
     return sum;
-}
-
-// The reference price of an ex-day on a whole tick, never below one tick.
-double ex_day_reference(const ex_rights_event& event, double close, double tick)
-{
-    return std::max(tick, on_tick(price_after(event, close), tick));
 }
 
 }  // namespace
@@ -333,42 +329,30 @@ market_model::plain_traits market_model::plain_of(const symbol_info& symbol, con
     return plain;
 }
 
+market_model::plain_walk::plain_walk(const market_model& model, const symbol_info& symbol,
+                                     const symbol_traits& traits)
+    : m_events(traits.ex_rights.data()),
+      m_ex_days(traits.ex_days.data()),
+      m_event_count(traits.ex_days.size()),
+      m_limit(traits.limit),
+      m_tick(traits.tick),
+      m_plain(model.plain_of(symbol, traits)),
+      m_market(model.m_common.at(symbol.market).data() + traits.first),
+      m_random(model.m_seed, "days" + std::to_string(symbol.market) + symbol.code),
+      m_drift(model.m_seed, "level days" + std::to_string(symbol.market) + symbol.code),
+      m_close(m_plain.start),
+      m_level(m_plain.start)
+{
+}
+
 std::vector<bar_values> market_model::plain_bars(const symbol_info& symbol, const symbol_traits& traits) const
 {
-    const plain_traits plain = plain_of(symbol, traits);
-    seeded_random random(m_seed, "days" + std::to_string(symbol.market) + symbol.code);
-    seeded_random drift(m_seed, "level days" + std::to_string(symbol.market) + symbol.code);
-    const std::vector<double>& market = m_common.at(symbol.market);
     const size_t days = m_calendar.size() - traits.first;
     std::vector<bar_values> bars;
     bars.reserve(days);
-    double close = plain.start;
-    double level = plain.start;
-    size_t next_event = 0;
-    for (size_t i = 0; i < days; ++i) {
-        while (next_event < traits.ex_days.size() && traits.ex_days[next_event] == i) {
-            level = std::max(lowest_level, price_after(traits.ex_rights[next_event], level));
-            close = ex_day_reference(traits.ex_rights[next_event++], close, traits.tick);
-        }
-        const double pull = pull_per_day * 2 * (level - close) / (level + close);
-        level = std::max(lowest_level, level * (1 + level_growth_per_day + drift.centred(level_day_sd)));
-        const price_band band = day_band(close, traits.limit, traits.tick);
-        const double common = plain.beta * market[traits.first + i];
-        const double gap = common * opening_share + random.centred(plain.noise * opening_share);
-        const double move = common + pull + random.centred(plain.noise);
-        bar_values bar;
-        bar.open = band.clamp(on_tick(close * (1 + gap), traits.tick));
-        bar.close = band.clamp(on_tick(close * (1 + move), traits.tick));
-        bar.high = band.clamp(on_tick(std::max(bar.open, bar.close) * (1 + std::abs(random.centred(plain.noise / 2))),
-                                      traits.tick));
-        bar.low = band.clamp(on_tick(std::min(bar.open, bar.close) * (1 - std::abs(random.centred(plain.noise / 2))),
-                                     traits.tick));
-        // Busier on the days that move more.
-        bar.volume = whole_lots(plain.volume * (1 + 8 * std::abs(move)) * random.between(0.6, 1.4));
-        bar.amount = bar.volume * (bar.open + bar.high + bar.low + bar.close) / 4;
-        bars.push_back(bar);
-        close = bar.close;
-    }
+    plain_walk walk(*this, symbol, traits);
+    for (size_t i = 0; i < days; ++i)
+        bars.push_back(walk.next());
     return bars;
 }
 
@@ -377,140 +361,6 @@ std::vector<bar_values> market_model::own_bars(const symbol_info& symbol, const 
     return traits.futures && traits.futures->what == futures_role::kind::contract
                ? futures_contract_bars(m_seed, *traits.futures, m_calendar.size() - traits.first)
                : plain_bars(symbol, traits);
-}
-
-void market_model::walk_all() const
-{
-    std::lock_guard guard(m_mutex);
-    if (m_walked)
-        return;
-    // What each index sums of its members, day by day from its own first day: the weighted
-    // reference closes and prices of the members that traded the day before too (a member's
-    // first day and its ex-rights drops move no index), and what they all traded.
-    // One day's sums side by side, so that adding a member runs through one array.
-    struct day_sum {
-        double reference = 0, open = 0, high = 0, low = 0, close = 0, volume = 0, amount = 0;
-    };
-    struct index_sums {
-        std::mutex mutex;
-        std::vector<day_sum> days;
-    };
-    std::vector<std::pair<const symbol_info*, const symbol_traits*>> indexes, own;
-    std::vector<std::unique_ptr<index_sums>> sums;
-    std::map<symbol_info, std::vector<std::pair<size_t, double>>> member_of;
-    for (const auto& [symbol, traits] : m_symbols) {
-        if (!traits.members.empty()) {
-            const size_t days = m_calendar.size() - traits.first;
-            auto made = std::make_unique<index_sums>();
-            made->days.assign(days, day_sum{});
-            for (const auto& m : traits.members)
-                member_of[m.symbol].emplace_back(indexes.size(), m.shares);
-            indexes.emplace_back(&symbol, &traits);
-            sums.push_back(std::move(made));
-        } else if (!holds(traits.follows)) {
-            own.emplace_back(&symbol, &traits);
-        }
-    }
-    std::vector<bar_values> last(own.size());
-    for_each_in_parallel(own.size(), [&](size_t i) {
-        const auto [symbol, traits] = own[i];
-        const std::vector<bar_values> bars = own_bars(*symbol, *traits);
-        last[i] = bars.empty() ? bar_values{} : bars.back();
-        const auto in = member_of.find(*symbol);
-        if (in == member_of.end())
-            return true;
-        // The member's reference closes, once for every index it is in.
-        std::vector<double> reference(bars.size(), 0);
-        size_t next_event = 0;
-        for (size_t d = 1; d < bars.size(); ++d) {
-            double close = bars[d - 1].close;
-            for (; next_event < traits->ex_days.size() && traits->ex_days[next_event] <= d; ++next_event)
-                if (traits->ex_days[next_event] == d)
-                    close = ex_day_reference(traits->ex_rights[next_event], close, traits->tick);
-            reference[d] = close;
-        }
-        for (const auto& [at, shares] : in->second) {
-            index_sums& sum = *sums[at];
-            const size_t index_first = indexes[at].second->first;
-            // The member's bars from the index's first day on, and where they fall in its sums.
-            const size_t from = index_first > traits->first ? index_first - traits->first : 0;
-            if (from >= bars.size())
-                continue;
-            const size_t k0 = traits->first + from - index_first;
-            std::lock_guard add(sum.mutex);
-            day_sum* out = sum.days.data() + k0;
-            // Its first day has no day before: it moves the index from the next day on.
-            if (from == 0) {
-                out[0].volume += bars[0].volume;
-                out[0].amount += bars[0].amount;
-            }
-            for (size_t d = std::max<size_t>(from, 1); d < bars.size(); ++d) {
-                day_sum& p = out[d - from];
-                const bar_values& bar = bars[d];
-                p.reference += shares * reference[d];
-                p.open += shares * bar.open;
-                p.high += shares * bar.high;
-                p.low += shares * bar.low;
-                p.close += shares * bar.close;
-                p.volume += bar.volume;
-                p.amount += bar.amount;
-            }
-        }
-        return true;
-    });
-    for (size_t i = 0; i < own.size(); ++i)
-        m_last[*own[i].first] = last[i];
-    for (size_t at = 0; at < indexes.size(); ++at) {
-        const symbol_info* symbol = indexes[at].first;
-        const symbol_traits* traits = indexes[at].second;
-        const index_sums& sum = *sums[at];
-        const std::vector<double>& market = m_common.at(symbol->market);
-        // Each day the index moves as its members' weighted value moves from their reference
-        // closes; on a day none of them traded the day before, with its market.
-        std::vector<bar_values> raw(sum.days.size());
-        double level = 1;
-        for (size_t k = 0; k < raw.size(); ++k) {
-            if (const day_sum& day = sum.days[k]; day.reference > 0) {
-                const double factor = level / day.reference;
-                raw[k].open = day.open * factor;
-                raw[k].close = day.close * factor;
-                raw[k].high = day.high * factor;
-                raw[k].low = day.low * factor;
-            } else {
-                const double common = market[traits->first + k];
-                raw[k].open = level * (1 + common * opening_share);
-                raw[k].close = level * (1 + common);
-                raw[k].high = std::max(raw[k].open, raw[k].close) * (1 + std::abs(common) / 2);
-                raw[k].low = std::min(raw[k].open, raw[k].close) * (1 - std::abs(common) / 2);
-            }
-            level = raw[k].close;
-        }
-        // The last day's level sets the scale: a named index near its real order, a mean of
-        // members (a futures product's index) the members' weighted mean.
-        double level_now = traits->level > 0 ? traits->level : last_level(m_seed, *symbol);
-        if (traits->mean_of_members)
-            level_now = weighted(traits->members, [&](size_t i) { return m_last[traits->members[i].symbol].close; }) /
-                        weighted(traits->members, [](size_t) { return 1.0; });
-        const double scale = raw.empty() || raw.back().close <= 0 ? 1 : level_now / raw.back().close;
-        auto bars = std::make_shared<std::vector<bar_values>>(raw.size());
-        for (size_t k = 0; k < raw.size(); ++k) {
-            bar_values& bar = (*bars)[k];
-            bar.open = on_tick(raw[k].open * scale, traits->tick);
-            bar.close = on_tick(raw[k].close * scale, traits->tick);
-            // The members do not all reach their highs and lows at once: half way there.
-            const double high = raw[k].high * scale, low = raw[k].low * scale;
-            bar.high = on_tick(std::max(bar.open, bar.close) + (high - std::max(bar.open, bar.close)) / 2, traits->tick);
-            bar.low = on_tick(std::min(bar.open, bar.close) - (std::min(bar.open, bar.close) - low) / 2, traits->tick);
-            bar.volume = sum.days[k].volume;
-            bar.amount = sum.days[k].amount;
-        }
-        m_last[*symbol] = bars->empty() ? bar_values{} : bars->back();
-        m_bars[*symbol] = std::move(bars);
-    }
-    for (const auto& [symbol, traits] : m_symbols)
-        if (holds(traits.follows))
-            m_last[symbol] = m_last[traits.follows];
-    m_walked = true;
 }
 
 bar_series market_model::day_bars(const symbol_info& symbol) const
@@ -676,17 +526,29 @@ std::shared_ptr<const day_course> market_model::course(const symbol_info& symbol
         return std::make_shared<day_course>();
     if (holds(known->second.follows))
         return course(known->second.follows, today, minutes);
-    std::lock_guard guard(m_mutex);
-    dated_course& made = m_courses[symbol];
-    if (!made.course || made.day != today || made.minutes != minutes) {
-        const symbol_traits& traits = known->second;
-        made.day = today;
-        made.minutes = minutes;
-        made.course = std::make_shared<day_course>(
-            traits.members.empty() ? plain_course(symbol, traits, today, minutes)
-                                   : index_course(traits, last_bar(symbol), today, minutes));
+    const auto kept = [&]() -> std::shared_ptr<const day_course> {
+        const auto it = m_courses.find(symbol);
+        return it != m_courses.end() && it->second.day == today && it->second.minutes == minutes ? it->second.course
+                                                                                                 : nullptr;
+    };
+    const symbol_traits& traits = known->second;
+    std::shared_ptr<const day_course> made;
+    if (traits.members.empty()) {
+        {
+            std::lock_guard guard(m_mutex);
+            if (auto course = kept())
+                return course;
+        }
+        // Made outside the lock: the full market's thousands of courses are made side by side.
+        made = std::make_shared<day_course>(plain_course(symbol, traits, today, minutes));
     }
-    return made.course;
+    std::lock_guard guard(m_mutex);
+    if (auto course = kept())
+        return course;
+    if (!made)
+        made = std::make_shared<day_course>(index_course(traits, last_bar(symbol), today, minutes));
+    m_courses[symbol] = {today, minutes, made};
+    return made;
 }
 
 }  // namespace quote_server

@@ -130,11 +130,14 @@ private:
         double start = 0, beta = 1, noise = 0.02, volume = 0;
     };
     plain_traits plain_of(const symbol_info& symbol, const symbol_traits& traits) const;
+    // A plain symbol's bars one day after the other (plain_walk.h), so that every symbol can
+    // be walked through the same stretch of days side by side.
+    class plain_walk;
     // A symbol without members, made from the seed alone.
     std::vector<bar_values> own_bars(const symbol_info& symbol, const symbol_traits& traits) const;
     std::vector<bar_values> plain_bars(const symbol_info& symbol, const symbol_traits& traits) const;
     // Walks every symbol without members once: their last bars, and the indexes' bars from
-    // their members' (made then, as no index is a member of another).
+    // their members' (made then, as no index is a member of another; index_walk.cpp).
     void walk_all() const;
     day_course plain_course(const symbol_info& symbol, const symbol_traits& traits, const qen::xdate& today,
                             int minutes) const;

@@ -21,45 +21,15 @@ namespace quote_server {
 
 namespace {
 
-constexpr uint32_t minute_seconds = 60;
-
-qen::xtime time_of_seconds(uint32_t seconds)
-{
-    return qen::xtime(static_cast<uint8_t>(seconds / 3600 % 24), static_cast<uint8_t>(seconds / 60 % 60),
-                      static_cast<uint8_t>(seconds % 60));
-}
-
-bool in_auction(const q_symbol& symbol, const qen::xtime& time)
-{
-    if (symbol.get_auction() == 0)
-        return false;
-    const auction_time_t& w = symbol.get_market()->get_auction_time();
-    auto inside = [&](const qen::xtime& begin, const qen::xtime& end) {
-        return !begin.isempty() && begin <= time && time <= end;
-    };
-    return inside(w.preopen_begin, w.preopen_end) || inside(w.preclose_begin, w.preclose_end);
-}
-
 // The fields of the snapshot list among the items: a push carries only what its step
 // changed, so that the merge derives the rest (the volume of the last trade among them).
-dm_rec_info carried(const dm_rec_info& listed, std::initializer_list<uint16_t> items)
+dm_rec_info carried(const dm_rec_info& listed, const std::vector<uint16_t>& items)
 {
     dm_rec_info fields;
     for (const uint16_t item : items)
         if (listed.get_fieldinfo_by_item(item) && !fields.get_fieldinfo_by_item(item))
             fields.append(item);
     return fields;
-}
-
-// The symbol's trading minutes: where each starts, and whether it trades continuously.
-std::vector<trading_minute> trading_minutes(const q_symbol& symbol)
-{
-    std::vector<trading_minute> minutes;
-    for (int p = 0; p < symbol.get_total_min_count(); ++p) {
-        const uint32_t start = symbol.get_min_trade_time_by_pos(p).seconds();
-        minutes.push_back({start, !in_auction(symbol, time_of_seconds(start + minute_seconds / 2))});
-    }
-    return minutes;
 }
 
 bool holds_intraday_data(q_symbol& symbol)
@@ -75,77 +45,39 @@ bool holds_intraday_data(q_symbol& symbol)
 }  // namespace
 
 market_pushes::market_pushes(server_module& module, const market_model& model, uint64_t seed)
-    : m_module(module), m_model(model), m_seed(seed)
+    : m_module(module), m_model(model), m_seed(seed), m_days(module, model, seed)
 {
-}
-
-std::shared_ptr<const day_trades> market_pushes::trades_of(const symbol_info& symbol, q_symbol& found)
-{
-    auto& made = m_trades[symbol];
-    if (made)
-        return made;
-    const bar_values last = m_model.last_bar(symbol);
-    const int minutes = found.get_total_min_count();
-    trade_terms terms;
-    terms.tick = m_model.tick(symbol);
-    terms.band = day_band(last.close, m_model.limit(symbol), terms.tick);
-    terms.minute_volume = last.volume / std::max(minutes, 1);
-    terms.course = m_model.course(symbol, local_date(), minutes);
-    made = std::make_shared<day_trades>(m_seed, symbol, local_date(), terms, trading_minutes(found));
-    return made;
 }
 
 market_pushes::walk market_pushes::make_walk(const symbol_info& symbol, q_symbol& found)
 {
     walk w;
-    const bar_values last = m_model.last_bar(symbol);
-    const int minutes = found.get_total_min_count();
-    w.prev_close = last.close;
-    w.prev_settlement = day_settlement(last);
-    w.tick = m_model.tick(symbol);
-    w.band = day_band(w.prev_close, m_model.limit(symbol), w.tick);
-    w.minute_volume = last.volume / std::max(minutes, 1);
-    w.course = m_model.course(symbol, local_date(), minutes);
-    w.open = w.price = w.high = w.low = w.band.clamp(on_tick(w.course->open, w.tick));
-    w.index = !m_model.members(symbol).empty();
-    if (w.index) {
-        for (const auto& member : m_model.members(symbol))
-            if (const auto m = m_module.find_symbol(member.symbol))
-                w.members.push_back(trades_of(member.symbol, *m));
-    } else {
-        w.trades = trades_of(symbol, found);
-    }
-    w.hours = hours_of(*found.get_market());
-    // The day's beats: each minute of the auction windows, and each trade of continuous trading.
-    if (found.get_auction() != 0) {
-        const auction_time_t& a = found.get_market()->get_auction_time();
-        for (const auto& [begin, end] : {std::pair{a.preopen_begin, a.preopen_end}, {a.preclose_begin, a.preclose_end}})
-            if (!begin.isempty())
-                for (uint32_t s = begin.seconds(); s <= end.seconds(); s += minute_seconds)
-                    w.beats.push_back({time_of_seconds(s), 0, -1, -1});
-    }
+    w.day = m_days.day_of(symbol, found);
+    const symbol_day& day = *w.day;
+    w.prev_close = day.prev_close;
+    w.prev_settlement = day.prev_settlement;
+    w.tick = day.tick;
+    w.band = day.band;
+    w.minute_volume = day.minute_volume;
+    w.course = day.course;
+    w.open = w.price = w.high = w.low = day.open;
+    w.index = day.index;
+    w.trades = day.trades;
+    w.hours = day.hours;
+    // The day's beats: each step of the auctions, and each trade of continuous trading.
+    for (const qen::xtime& t : day.auction_times)
+        w.beats.push_back({t, 0, -1, -1});
     // A plain symbol's trades say when it trades; an index steps with its members' trades.
-    const auto day_minutes = trading_minutes(found);
-    for (size_t m = 0; m < day_minutes.size(); ++m) {
-        const int minute = static_cast<int>(m);
-        if (w.trades) {
+    if (w.trades) {
+        for (int minute = 0; minute < w.trades->minute_count(); ++minute) {
             const auto trades = w.trades->of_minute(minute);
             for (size_t slot = 0; slot < trades.size(); ++slot)
                 w.beats.push_back({trades[slot].time, 0, minute, static_cast<int>(slot)});
-        } else if (day_minutes[m].continuous) {
-            for (int slot = 0; slot < day_trades::per_minute; ++slot)
-                w.beats.push_back({time_of_seconds(day_minutes[m].start + 1 + day_trades::spacing_seconds * slot), 0,
-                                   minute, slot});
-        } else if (m + 1 == day_minutes.size()) {
-            w.beats.push_back({time_of_seconds(day_minutes[m].start + minute_seconds), 0, minute, 0});
         }
+    } else {
+        for (const index_step& s : day.steps)
+            w.beats.push_back({s.time, 0, s.minute, s.slot});
     }
-    // The closing match takes the place of the auction's last step.
-    std::erase_if(w.beats, [&](const beat& b) {
-        return b.slot < 0 && std::any_of(w.beats.begin(), w.beats.end(), [&](const beat& t) {
-                   return t.slot >= 0 && t.time == b.time;
-               });
-    });
     for (beat& b : w.beats)
         b.order = day_seconds(w.hours, b.time);
     std::stable_sort(w.beats.begin(), w.beats.end(), [](const beat& x, const beat& y) { return x.order < y.order; });
@@ -294,43 +226,34 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
                          memory_broadcast_pkt2* snapshot)
 {
     if (b.slot < 0) {
-        // The indicative price stays a few ticks from the open; the matched volume grows and
-        // one side keeps an unmatched rest.
-        seeded_random random(m_seed, "auction " + std::to_string(symbol.market) + symbol.code + local_date().tostr() +
-                                         std::to_string(b.time.get_time()));
-        const double price = w.band.clamp(on_tick(w.open + w.tick * random.between(-3, 3), w.tick));
-        const double rest = std::floor(random.between(0, 3000));
-        const bool bids_left = random.below(2) == 0;
-        w.auction_volume += std::floor(random.between(100, 5000));
+        const auction_step moved = auction_at(m_seed, *w.day, b.time);
+        w.auction_volume += moved.added;
         if (!snapshot)
             return;
+        present_state state;
+        state.time = b.time;
+        state.bid = state.ask = moved.price;
+        state.auction_volume = w.auction_volume;
+        state.bids_rest = moved.bids_left ? moved.rest : 0;
+        state.asks_rest = moved.bids_left ? 0 : moved.rest;
         memory_broadcast_pkt2& out = *snapshot;
-        const dm_rec_info& listed = *found.get_active_memory_rec_info();
         out = memory_broadcast_pkt2();
         out.sym = symbol;
-        out.rs = blank_records(carried(listed, {101, 102, 111, 112, 131, 132, 133, 134}), 1);
-        put_time(out.rs, 0, 101, b.time);
-        put_date(out.rs, 0, 102, local_date());
-        put_number(out.rs, 0, 111, price);
-        put_number(out.rs, 0, 112, price);
-        put_number(out.rs, 0, 131, w.auction_volume);
-        put_number(out.rs, 0, 132, w.auction_volume);
-        put_number(out.rs, 0, 133, bids_left ? rest : 0);
-        put_number(out.rs, 0, 134, bids_left ? 0 : rest);
+        out.rs = blank_records(carried(*found.get_active_memory_rec_info(), auction_items()), 1);
+        put_auction(out.rs, 0, local_date(), state);
         return;
     }
     const double before = w.price;
     double bid = 0, ask = 0;
     if (w.index) {
-        // The members' volume and amount so far; the value on the members' course.
-        traded_so_far sum;
-        for (const auto& member : w.members) {
-            const traded_so_far m = member->through(b.minute, b.time.seconds());
-            sum.volume += m.volume;
-            sum.amount += m.amount;
+        // The members' volume and amount so far, summed only where a snapshot shows them (an
+        // index of thousands of members would sum them at every step of a replay); the value
+        // on the members' course.
+        if (snapshot) {
+            const traded_so_far sum = members_through(*w.day, b.minute, b.time.seconds());
+            w.volume = sum.volume;
+            w.amount = sum.amount;
         }
-        w.volume = sum.volume;
-        w.amount = sum.amount;
         w.price = on_tick(w.course->at(b.minute, static_cast<double>(b.slot + 1) / day_trades::per_minute), w.tick);
     } else {
         const trade t = trades_in_minute(w, b.minute)[static_cast<size_t>(b.slot)];
@@ -349,35 +272,29 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     ++w.steps;
     if (!snapshot)
         return;
+    present_state state;
+    state.traded = true;
+    state.time = b.time;
+    state.prev_close = w.prev_close;
+    state.prev_settlement = w.prev_settlement;
+    state.open = w.open;
+    state.price = w.price;
+    state.high = w.high;
+    state.low = w.low;
+    state.volume = w.volume;
+    state.amount = w.amount;
+    state.before = before;
+    state.bid = bid;
+    state.ask = ask;
+    state.volume_base = w.minute_volume * found.get_total_min_count();
+    settle(*w.day, state);
     memory_broadcast_pkt2& out = *snapshot;
-    const dm_rec_info& listed = *found.get_active_memory_rec_info();
+    const uint16_t price_item = found.get_price_itemno();
+    const auto items = present_items(price_item, bid > 0);
     out = memory_broadcast_pkt2();
     out.sym = symbol;
-    const uint16_t price_item = found.get_price_itemno();
-    out.rs = bid > 0 ? blank_records(carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 111, 112, 211, 214,
-                                                      221, 340}),
-                                     1)
-                     : blank_records(
-                           carried(listed, {101, 102, price_item, 104, 106, 320, 107, 108, 211, 214, 221, 340}), 1);
-    put_time(out.rs, 0, 101, b.time);
-    put_date(out.rs, 0, 102, local_date());
-    put_number(out.rs, 0, price_item, w.price);
-    put_number(out.rs, 0, 104, w.open);
-    put_number(out.rs, 0, 106, w.prev_close);
-    put_number(out.rs, 0, 320, w.prev_settlement);
-    put_number(out.rs, 0, 107, w.high);
-    put_number(out.rs, 0, 108, w.low);
-    if (bid > 0) {
-        put_number(out.rs, 0, 111, bid);
-        put_number(out.rs, 0, 112, ask);
-    }
-    put_number(out.rs, 0, 211, w.volume);
-    put_number(out.rs, 0, 214, w.amount);
-    // The volume base is the day before's volume (the volume ratio compares today's pace with
-    // it); the reference price is the price before this trade (the rise speed is the change
-    // since then).
-    put_number(out.rs, 0, 221, w.minute_volume * found.get_total_min_count());
-    put_number(out.rs, 0, 340, before);
+    out.rs = blank_records(carried(*found.get_active_memory_rec_info(), items), 1);
+    put_present(out.rs, 0, price_item, local_date(), state);
 }
 
 void market_pushes::catch_up(const symbol_info& symbol)
@@ -393,9 +310,23 @@ day_move market_pushes::today_move(const symbol_info& symbol)
     const auto found = m_module.find_symbol(symbol);
     if (!found)
         return {};
-    std::lock_guard guard(m_mutex);
-    const walk& w = walk_of(symbol, *found, need::state);
-    return move_of(w.prev_close, w.price, w.band);
+    const present_state now = m_days.at_clock(symbol, *found);
+    return move_of(now.prev_close, now.price, now.band);
+}
+
+std::optional<present_state> market_pushes::present(const symbol_info& symbol)
+{
+    const auto found = m_module.find_symbol(symbol);
+    if (!found)
+        return std::nullopt;
+    {
+        std::lock_guard guard(m_mutex);
+        if (const auto it = m_walks.find(symbol); it != m_walks.end() && it->second.stores_fed) {
+            walk_of(symbol, *found, need::stores);
+            return std::nullopt;
+        }
+    }
+    return m_days.at_clock(symbol, *found);
 }
 
 std::vector<memory_broadcast_pkt2> market_pushes::due_snapshots(const symbol_info& symbol, bool ahead)

@@ -20,6 +20,7 @@
 #include "base/symbol_info.h"
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets.h"
+#include "tools/quote-server/day_states.h"
 #include "tools/quote-server/day_trades.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/market_sessions.h"
@@ -54,9 +55,16 @@ public:
     std::vector<market_action_broadcast_pkt2> market_actions() const;
     // Starts the symbol's walk when it has none yet, catching its session up (see above).
     void catch_up(const symbol_info& symbol);
-    // The symbol's move today, its walk started as by catch_up; no move for a symbol the
-    // module does not know.
+    // The symbol's move today at the trading clock; no move for a symbol the module does not
+    // know.
     day_move today_move(const symbol_info& symbol);
+    // The symbol's state at the trading clock (day_states.h), for a symbol whose walk does not
+    // feed the module's stores. None when it does: the stores are then brought up as catch_up
+    // brings them, and hold what an answer of the symbol's own shows. None for a symbol the
+    // module does not know.
+    std::optional<present_state> present(const symbol_info& symbol);
+    // Makes the symbols' days in the background (day_states::prepare).
+    void prepare(std::vector<symbol_info> symbols) { m_days.prepare(std::move(symbols)); }
 
 private:
     // A step of the day: an auction step (slot -1) or the trade `slot` of trading minute `minute`.
@@ -73,8 +81,8 @@ private:
         price_band band;
         double minute_volume = 0;  // what a minute trades on the day before's volume
         std::shared_ptr<const day_course> course;
+        std::shared_ptr<const symbol_day> day;
         std::shared_ptr<const day_trades> trades;  // a plain symbol's
-        std::vector<std::shared_ptr<const day_trades>> members;  // an index's, with their shares
         bool index = false;
         market_hours hours;
         std::vector<beat> beats;
@@ -92,7 +100,6 @@ private:
     // are kept in step with the walk; a walk that went on without them starts again from the
     // open when they are wanted. A push leaves the latest step the clock reached to itself.
     walk& walk_of(const symbol_info& symbol, q_symbol& found, need wanted);
-    std::shared_ptr<const day_trades> trades_of(const symbol_info& symbol, q_symbol& found);
     // The beats of the trading clock's day up to its time (every beat of a day served closed).
     size_t beats_due(const walk& w) const;
     // The walk's steps up to beat `due`, fed to the module (not sent) when `feed`. Each trade's
@@ -112,7 +119,7 @@ private:
     const uint64_t m_seed;
     std::mutex m_mutex;
     std::map<symbol_info, walk> m_walks;
-    std::map<symbol_info, std::shared_ptr<const day_trades>> m_trades;
+    day_states m_days;
     std::map<std::pair<symbol_info, uint16_t>, qen::xdate> m_ta_stored, m_ta_pushed;
 };
 

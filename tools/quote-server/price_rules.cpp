@@ -23,18 +23,6 @@ double daily_limit(const std::string& code, const std::string& name)
 
 double price_tick(int digits) { return std::pow(10.0, -std::clamp(digits, 0, 6)); }
 
-double on_tick(double price, double tick) { return std::round(price / tick) * tick; }
-
-double price_band::clamp(double price) const { return std::clamp(price, low, high); }
-
-price_band day_band(double previous_close, double limit, double tick)
-{
-    const double high = on_tick(previous_close * (1 + limit), tick);
-    return {std::min(high, std::max(tick, on_tick(previous_close * (1 - limit), tick))), high};
-}
-
-double whole_lots(double volume) { return std::max(100.0, std::floor(volume / 100) * 100); }
-
 day_move move_of(double previous_close, double price, const price_band& band)
 {
     if (previous_close <= 0)

@@ -2,6 +2,8 @@
 // limit, and prices are whole ticks.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace quote_server {
@@ -14,19 +16,25 @@ double daily_limit(const std::string& code, const std::string& name);
 // The price step of prices shown with `digits` decimals (0.01 for 2).
 double price_tick(int digits);
 
+// The rules below are inline: every day of every generated history applies them.
+
 // The price rounded to the nearest whole tick.
-double on_tick(double price, double tick);
+inline double on_tick(double price, double tick) { return std::round(price / tick) * tick; }
 
 // The prices a day may reach: from the previous close down and up by the limit, each rounded
 // to the tick as an exchange rounds its limit prices; the lower end is at least one tick.
 struct price_band {
     double low = 0, high = 0;
-    double clamp(double price) const;
+    double clamp(double price) const { return std::clamp(price, low, high); }
 };
-price_band day_band(double previous_close, double limit, double tick);
+inline price_band day_band(double previous_close, double limit, double tick)
+{
+    const double high = on_tick(previous_close * (1 + limit), tick);
+    return {std::min(high, std::max(tick, on_tick(previous_close * (1 - limit), tick))), high};
+}
 
 // A volume in whole lots of a hundred, at least one lot.
-double whole_lots(double volume);
+inline double whole_lots(double volume) { return std::max(100.0, std::floor(volume / 100) * 100); }
 
 // A symbol's move on a day: its change from the day before's close in percent, and whether it
 // stands at its limit-up price.

@@ -175,11 +175,9 @@ bool quote_server::start()
         d.market_files.clear();
         std::vector<uint8_t> markets;
         d.module.get_all_markets(markets);
-        for (const uint8_t id : markets) {
-            auto files = std::make_unique<q_market_data>(d.module.find_market(id).get());
-            files->make_lately_days();
-            d.market_files[id] = std::move(files);
-        }
+        // Each market made its recent trade days file as it was added; the answers read it.
+        for (const uint8_t id : markets)
+            d.market_files[id] = std::make_unique<q_market_data>(d.module.find_market(id).get());
     }
     d.pushes.reset();
     d.model = model_of(o.data, installation, today);
@@ -197,16 +195,19 @@ bool quote_server::start()
     for (const auto& status : d.pushes->market_statuses())
         d.module.recv_new_market_status(for_own_stores(status));
     // The day's signal lists start long enough for a client to read them page by page.
+    std::vector<symbol_info> served;
     for (const auto& market : installation.markets) {
         std::vector<symbol_info> symbols;
         for (const auto& spec : market.symbols)
             symbols.push_back(symbol_info{market.id, spec.code});
+        served.insert(served.end(), symbols.begin(), symbols.end());
         for (const auto& signal : opening_signals(symbols, today, o.opening_signals))
             d.module.recv_new_ta_signal(signal);
         // Every symbol's analysis states are there from the start: the screening selects over all.
         for (const auto& symbol : symbols)
             d.store_ta_memory(symbol);
     }
+    d.pushes->prepare(std::move(served));
 
     // Port 0 lets the system choose a free port as it binds: nobody can take it in between.
     d.manager = std::make_unique<qen::net::wsock_comm_manager>();

@@ -2,8 +2,6 @@
 // members' walks, an earlier day's from their generated day bars. Rankings of the market
 // segments, by an item of today's snapshots as the quote module reads it.
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -11,9 +9,9 @@
 #include "platform/codec/pkt/packets.h"
 #include "tools/quote-server/block_ranking.h"
 #include "tools/quote-server/local_clock.h"
-#include "quote/module/q_symbol.h"
-#include "quote/series/q_memory.h"
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/parallel_jobs.h"
+#include "tools/quote-server/present_snapshot.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/segment_ranking.h"
 #include "tools/quote-server/server_impl.h"
@@ -51,22 +49,16 @@ bool segment_item(uint16_t item)
     return std::find(std::begin(items), std::end(items), item) != std::end(items);
 }
 
-// The item of the symbol's snapshot in the module's store, computed items included; nothing
-// when the snapshot does not give it.
+// The item of the symbol's snapshot at the trading clock, computed items included; nothing
+// when the snapshot does not give it. Read from the symbol's present state, not from a replay
+// of its day into the stores: a ranking reads the whole market at once.
 std::optional<double> snapshot_value(quote_server::impl& d, const symbol_info& symbol, uint16_t item)
 {
-    d.pushes->catch_up(symbol);
     const auto found = d.module.find_symbol(symbol);
-    const auto memory = found ? found->get_memory(false) : nullptr;
-    if (!memory)
+    if (!found)
         return std::nullopt;
-    double value = std::numeric_limits<double>::quiet_NaN();
-    qen::rs::field field;
-    field.reset(value);
-    memory->get_item(item, field);
-    if (std::isnan(value) || !field.is_valid())
-        return std::nullopt;
-    return value;
+    const auto now = d.pushes->present(symbol);
+    return present_snapshot(*found, now ? *now : present_state()).item(item);
 }
 
 // A ranking, strongest first, with what tells a symbol's place in it.
@@ -81,14 +73,19 @@ ranking_result rank_segment(quote_server::impl& d, const std::string& category, 
 {
     auto result = std::make_shared<std::vector<ranked_symbol>>();
     if (segment_item(item) && (day.isempty() || day == local_date())) {
-        for (const auto& market : server_installation(d.options.data).markets)
-            for (const auto& spec : market.symbols) {
-                const listed_symbol s{{market.id, spec.code}, spec.secid};
-                if (!in_segment(category, s))
-                    continue;
-                if (const auto value = snapshot_value(d, s.symbol, item))
-                    result->push_back({s.symbol, *value});
-            }
+        std::vector<symbol_info> members;
+        for (const listed_symbol& s : d.served_symbols())
+            if (in_segment(category, s))
+                members.push_back(s.symbol);
+        // Side by side: the first ranking after a start makes the days of thousands of stocks.
+        std::vector<std::optional<double>> values(members.size());
+        for_each_in_parallel(members.size(), [&](size_t i) {
+            values[i] = snapshot_value(d, members[i], item);
+            return true;
+        });
+        for (size_t i = 0; i < members.size(); ++i)
+            if (values[i])
+                result->push_back({members[i], *values[i]});
         order_ranking(*result);
     }
     return {*result, [result](const symbol_info& symbol) { return place_in(*result, symbol); }};
@@ -124,6 +121,16 @@ ranking_result rank_category(quote_server::impl& d, const std::string& category,
 }
 
 }  // namespace
+
+const std::vector<listed_symbol>& quote_server::impl::served_symbols()
+{
+    std::call_once(served_listed, [this] {
+        for (const auto& market : server_installation(options.data).markets)
+            for (const auto& spec : market.symbols)
+                served.push_back({{market.id, spec.code}, spec.secid});
+    });
+    return served;
+}
 
 void quote_server::impl::add_ranking_handlers()
 {

@@ -13,17 +13,32 @@ public:
     // A generator of its own for one name (a symbol code, a market) under a common seed.
     seeded_random(uint64_t seed, const std::string& name);
 
-    uint64_t next();
+    // The draws are inline: the full market's histories take some hundred million of them.
+    uint64_t next()
+    {
+        uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
     // Uniform in [0, 1).
-    double unit();
+    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
     // Uniform in [low, high].
-    double between(double low, double high);
+    double between(double low, double high) { return low + (high - low) * unit(); }
     // An integer in [0, bound); 0 for a bound of 0.
-    uint32_t below(uint32_t bound);
+    uint32_t below(uint32_t bound) { return bound ? static_cast<uint32_t>(next() % bound) : 0; }
     // Around 0 with the standard deviation `sd`, bell-shaped and never beyond 3.47 sd: the
     // sum of four uniform draws, which needs no library function whose last bit may differ
     // between machines.
-    double centred(double sd);
+    double centred(double sd)
+    {
+        // Four uniform draws add up to a variance of 1/3 around 2.
+        constexpr double unit_sd = 1.7320508075688772;  // the square root of 3
+        double sum = 0;
+        for (int i = 0; i < 4; ++i)  // one draw after the other: the same sum on every compiler
+            sum += unit();
+        return (sum - 2) * unit_sd * sd;
+    }
 
 private:
     uint64_t m_state;

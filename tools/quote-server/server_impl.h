@@ -25,6 +25,7 @@
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/market_pushes.h"
 #include "tools/quote-server/quote_server.h"
+#include "tools/quote-server/segment_ranking.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
 #include "tools/quote-server/session_keys.h"
@@ -63,6 +64,8 @@ struct quote_server::impl {
     bool push_market_action(uint8_t market, uint8_t action);
     // Brings the module's analysis snapshots of the symbol to the clock's day.
     void store_ta_memory(const symbol_info& symbol);
+    // Fills row i with the snapshot of symbols[i] at the trading clock (market_pushes::present).
+    void fill_present_rows(const std::vector<symbol_info>& symbols, qen::rs::recordset& rows);
     // Writes the symbol's history files when they are made on demand and not written yet.
     void ensure_histories(const symbol_info& symbol);
     // ...and, for a request of a past day's minutes, its past days' minute files.
@@ -76,6 +79,8 @@ struct quote_server::impl {
     void add_data_handlers();
     void add_cloud_handlers();
     void add_ranking_handlers();
+    // Every symbol of the installation served, with its section; listed once, on first use.
+    const std::vector<listed_symbol>& served_symbols();
     bool accepts(const std::string& user, const std::string& password) const;
     std::string user_folder(const std::string& user) const;
 
@@ -101,6 +106,8 @@ struct quote_server::impl {
     // always takes the same one).
     std::array<std::mutex, 64> history_locks;
     std::mutex minutes_made_mutex;
+    std::once_flag served_listed;
+    std::vector<listed_symbol> served;
     std::set<symbol_info> minutes_made;  // the symbols whose past days' minute files are made
     std::unique_ptr<market_pushes> pushes;
     std::unique_ptr<qen::net::wsock_comm_manager> manager;

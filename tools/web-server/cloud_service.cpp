@@ -126,6 +126,12 @@ void cloud_service::add_user(const std::string& name, const std::string& passwor
     m_users[name] = password;
 }
 
+void cloud_service::accept_any_user(bool any)
+{
+    std::lock_guard hold(m_lock);
+    m_any_user = any;
+}
+
 void cloud_service::set_symbols(std::vector<cloud_symbol> symbols)
 {
     std::lock_guard hold(m_lock);
@@ -190,8 +196,12 @@ bool cloud_service::signed_by_user(const std::map<std::string, std::string>& hea
     const std::string moment = header("moment");
     if (moment.empty() || !std::all_of(moment.begin(), moment.end(), [](unsigned char c) { return std::isdigit(c); }))
         return false;
-    const auto user = m_users.find(header("user"));
-    return user != m_users.end() && header("identity") == cloud_identity(user->first, user->second, moment);
+    const std::string name = header("user"), identity = header("identity");
+    if (m_any_user)
+        return !name.empty() && identity.size() == 32 &&
+               std::all_of(identity.begin(), identity.end(), [](unsigned char c) { return std::isxdigit(c); });
+    const auto user = m_users.find(name);
+    return user != m_users.end() && identity == cloud_identity(user->first, user->second, moment);
 }
 
 cloud_service::answer cloud_service::handle(const std::string& path, const std::map<std::string, std::string>& headers,

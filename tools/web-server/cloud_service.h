@@ -50,6 +50,9 @@ public:
     cloud_service();
 
     void add_user(const std::string& name, const std::string& password);
+    // Takes every user whose request carries a name, a moment and an identity of the right form,
+    // whatever the password: as the loopback quote server takes any user name at login.
+    void accept_any_user(bool any);
     // The symbols the selections pick from; the picks are seeded anew.
     void set_symbols(std::vector<cloud_symbol> symbols);
     const std::vector<cloud_selection>& selections() const { return m_selections; }
@@ -89,6 +92,7 @@ private:
     std::map<std::string, cloud_request> m_last;
     int m_refused = 0;
     bool m_gzip = false;
+    bool m_any_user = false;
 };
 
 // The MD5 identity the service expects.

@@ -1,5 +1,6 @@
 #include "app/alerts/views/tactics_select_view.h"
 
+#include "app/account/cloud_failure.h"
 #include "app/account/cloud_http.h"
 #include "app/alerts/result_block.h"
 #include "app/charts/chart_color.h"
@@ -53,21 +54,17 @@ TacticsOutcome RunTacticsSelection(const TacticsParam& param)
     TacticsOutcome out;
     const std::vector<std::string> names = Pieces(param.Study);
     if (names.empty()) {
-        out.message = Message("选股策略配置文件错误[param=%s]", param.Study);
+        out.message = L"选股策略的配置有误：这张卡片没有给出策略名称。";
         return out;
     }
     CCloudHttp http;
     std::vector<uint64_t> ids;
     for (const std::string& name : names) {
         uint64_t id = 0;
-        // The service answers an unknown name with an error code and no id.
-        if (!http.FindSelectionID(name, id) || id == 0) {
-            out.message = Message("查找选股策略ID失败[param=%s]", name);
-            return out;
-        }
         TacticsSelectInfo info;
-        if (!http.FindSelectionInfo(name, info)) {
-            out.message = Message("查找选股策略信息失败[param=%s]", name);
+        // The service answers an unknown name with an error code and no id.
+        if (!http.FindSelectionID(name, id) || id == 0 || !http.FindSelectionInfo(name, info)) {
+            out.message = SelectionLookupFailure(http, name).c_str();
             return out;
         }
         ids.push_back(id);
@@ -75,13 +72,14 @@ TacticsOutcome RunTacticsSelection(const TacticsParam& param)
     std::vector<int16_t> periods;
     for (const std::string& piece : Pieces(param.Types))
         periods.push_back(static_cast<int16_t>(static_cast<uint16_t>(std::atoi(piece.c_str()))));
-    if (periods.empty()) {
-        out.message = Message("选股策略配置文件错误[types=%s]", param.Types);
+    // One period a strategy: the configuration is wrong before the service is asked.
+    if (periods.size() != ids.size()) {
+        out.message = Message("选股策略的配置有误：策略“%s”与其分析周期的个数不符。", param.Study);
         return out;
     }
     if (!http.SelectSymbols(ids, periods, param.AndOr == 1 ? 1 : 0, out.symbols)) {
         out.symbols.clear();
-        out.message = Message("执行策略选股失败[param=%s]", param.Study);
+        out.message = SelectionRunFailure(http, param.Study).c_str();
         return out;
     }
     out.ok = true;

@@ -46,6 +46,9 @@ public:
     const std::vector<Hit>& GetHits() const { return m_hits; }
     const TacticsGroup& GetShownGroup() const { return m_group; }
     bool IsRunning() const { return m_running.load(); }
+    // The colours of a row's background code and of a cell's text code.
+    COLORREF RowColour(int32_t code) const;
+    COLORREF TextColour(int32_t code) const;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
@@ -56,8 +59,6 @@ protected:
 
 private:
     void ReadColours();
-    COLORREF RowColour(int32_t code) const;
-    COLORREF TextColour(int32_t code) const;
     void Apply(const std::vector<TacticsParam>& params, const std::vector<TacticsOutcome>& outcomes);
     void JoinWorker();
 

@@ -5,6 +5,8 @@
 #include "app/backtest/sim_trade_api.h"
 #include "app/charts/ta_study.h"
 #include "app/pages/view_manager.h"
+#include "app/shell/event_man.h"
+#include "app/shell/shell_messages.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
 
@@ -166,24 +168,10 @@ void CDrillTAView::RequestData(bool force) {
     LoadDrillData(false);
 }
 
-void CDrillTAView::OnHistoryRecoveryEvent(const EventPtr& evt) {
-    if (!m_drilling) CTAView::OnHistoryRecoveryEvent(evt);
-}
+int CDrillTAView::OnCommand1012(UINT id) { return m_drilling ? 1 : CTAView::OnCommand1012(id); }
 
-void CDrillTAView::OnTaHistoryRecoveryEvent(const EventPtr& evt) {
-    if (!m_drilling) CTAView::OnTaHistoryRecoveryEvent(evt);
-}
-
-void CDrillTAView::OnNewMemoryEvent(const EventPtr& evt) {
-    if (!m_drilling) CTAView::OnNewMemoryEvent(evt);
-}
-
-void CDrillTAView::OnMemoryRecoveryEvent(const EventPtr& evt) {
-    if (!m_drilling) CTAView::OnMemoryRecoveryEvent(evt);
-}
-
-void CDrillTAView::OnStaMemoryEvent(const EventPtr& evt) {
-    if (!m_drilling) CTAView::OnStaMemoryEvent(evt);
+void CDrillTAView::ShowInterval(unsigned short type, const qen::xdatetime& from, const qen::xdatetime& to) {
+    if (!m_drilling) CTAView::ShowInterval(type, from, to);
 }
 
 int CDrillTAView::OnCommands6801(UINT id) {
@@ -229,5 +217,12 @@ void CDrillTAView::OnLButtonUp(UINT flags, CPoint point) {
 LRESULT CDrillTAView::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
     // The wheel would page through the symbols.
     if (message == WM_MOUSEWHEEL) return 0;
+    if (message == QEN_XWM_RECEIVE_EVENT && m_drilling) {
+        // While a run has started no event of the market reaches the chart: bars, today's
+        // minutes, snapshots and a market's new day would each put the symbol's real bars, the
+        // ones still hidden among them, into the training bars or clear them.
+        m_receiver->ClearQueue();
+        return 0;
+    }
     return CTAView::WindowProc(message, wp, lp);
 }

@@ -51,13 +51,10 @@ public:
     void ChangeSymbol(const symbol_info& symbol) override;
     void RequestData(bool force) override;
     int OnCommands6801(UINT id) override;
-    // While a run has started, the server's bars and snapshots of the symbol would fill the
-    // chart with the bars still hidden: they are left out.
-    void OnHistoryRecoveryEvent(const EventPtr& evt) override;
-    void OnTaHistoryRecoveryEvent(const EventPtr& evt) override;
-    void OnNewMemoryEvent(const EventPtr& evt) override;
-    void OnMemoryRecoveryEvent(const EventPtr& evt) override;
-    void OnStaMemoryEvent(const EventPtr& evt) override;
+    // While a run has started the chart shows the training bars alone: the base's refresh
+    // and the page's linked time range would read the market's bars into it.
+    int OnCommand1012(UINT id) override;
+    void ShowInterval(unsigned short type, const qen::xdatetime& from, const qen::xdatetime& to) override;
     int OnKeyDown(const MSG* msg) override;
 
 protected:

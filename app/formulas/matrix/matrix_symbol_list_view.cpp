@@ -2,6 +2,8 @@
 
 #include "app/blocks/symbol_names.h"
 #include "app/charts/chart_color.h"
+#include "app/charts/chart_fonts.h"
+#include "app/charts/chart_selectors.h"
 #include "app/config/config_xml.h"
 #include "app/formulas/calc/asyn_calc.h"
 #include "app/formulas/dialogs/formula_dialogs.h"
@@ -16,6 +18,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/serialization/singleton.hpp>
 
+#include <algorithm>
 #include <charconv>
 
 IMPLEMENT_DYNCREATE(CMatrixSymbolListView, CBaseView)
@@ -32,12 +35,22 @@ enum : UINT {
 
 TAF_Manager& Store() { return boost::serialization::singleton<TAF_Manager>::get_mutable_instance(); }
 
+constexpr int kNameColumnWidth = 120;
+constexpr int kNamePadding = 12;  // the cell's insets and a little air
+constexpr int kSheetFont = 18;    // the sheet's text font when the font table has it
+
 // Parameter values as the layout keeps them: exact, so that a fractional value reads back the same.
 std::string JoinParams(const std::vector<double>& values)
 {
     std::string text;
     for (size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + config_xml::format_double(values[i]);
     return text;
+}
+
+// The name column's text of a row: the formula and its parameter values.
+std::string RowName(const tagMatrixItemData& item)
+{
+    return item.params.empty() ? item.formula : item.formula + "(" + JoinParams(item.params) + ")";
 }
 
 // Either form: integers as older layouts wrote them, or exact decimals; false for anything else.
@@ -70,7 +83,7 @@ void CMatrixSymbolListView::OnDestroy()
 void CMatrixSymbolListView::InsertFixedColumns()
 {
     m_sheet.InsertColumn(0, L"序号", 0, 2, 40);
-    m_sheet.InsertColumn(1, L"指标名称", 0, 2, 120);
+    m_sheet.InsertColumn(1, L"指标名称", 0, 2, kNameColumnWidth);
 }
 
 CString CMatrixSymbolListView::TitleHead() { return L"多指标矩阵 " + XStr::ASC2UNC(GetSymbolNameEx(m_symbol)) + L" "; }
@@ -153,16 +166,29 @@ void CMatrixSymbolListView::RefreshRows()
     for (int row : GetVisibleRows()) {
         const tagMatrixItemData* item = ItemAt(row);
         if (!item) continue;
-        std::string name = item->formula;
-        if (!item->params.empty()) name += "(" + JoinParams(item->params) + ")";
-        m_sheet.SetItemText(row, 1, XStr::ASC2UNC(name));
+        m_sheet.SetItemText(row, 1, XStr::ASC2UNC(RowName(*item)));
         m_sheet.SetItemTextColor(row, 1, XGetColor(16));
         FillRow(row);
     }
+    FitNameColumn();
     if (m_sheet.GetSelectedItemCount() == 0) {
         if (const auto rows = GetVisibleRows(); !rows.empty()) m_sheet.SelectItem(rows.front());
     }
     m_sheet.RedrawClient();
+}
+
+// A long name centred in a narrow column lost both its ends.
+void CMatrixSymbolListView::FitNameColumn()
+{
+    CClientDC dc(&m_sheet);
+    CFont* font = XGetFont(kSheetFont);
+    XFontSelector selected(font ? &dc : nullptr, font);
+    int widest = 0;
+    for (int row = 0; row < m_sheet.GetItemCount(); ++row)
+        if (const tagMatrixItemData* item = ItemAt(row))
+            widest = std::max(widest, static_cast<int>(dc.GetTextExtent(XStr::ASC2UNC(RowName(*item))).cx));
+    const int width = std::max(kNameColumnWidth, widest + kNamePadding);
+    if (m_sheet.GetColumnWidth(1) != width) m_sheet.SetColumnWidth(1, width);
 }
 
 // ---- row commands ----

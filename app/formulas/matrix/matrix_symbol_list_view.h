@@ -72,6 +72,8 @@ private:
     // The formula row of a sheet row; null for none.
     MatrixStudyItem* StudyAt(int row);
     std::vector<double> CurrentParams(const std::string& formula) const;
+    // The name column made as wide as its widest row name, never narrower than it starts.
+    void FitNameColumn();
 
     std::vector<MatrixStudyItem> m_studies;
 };

@@ -1,5 +1,6 @@
 // The cloud strategy ranking list: its records come from the cloud client and its symbols,
 // in ranking order and with repetitions, become the members of the ranking block.
+#include "app/account/cloud_failure.h"
 #include "app/config/config.h"
 #include "app/lists/quote/block_members.h"
 #include "app/lists/quote/quote_list_source.h"
@@ -17,6 +18,7 @@ using quote_lists::single;
 namespace {
 
 void ShowFailure(const std::string& text) { AfxMessageBox(XStr::ASC2UNC(text), MB_OK); }
+void ShowFailure(const std::wstring& text) { AfxMessageBox(text.c_str(), MB_OK); }
 
 }  // namespace
 
@@ -28,13 +30,9 @@ void CQuoteListSource::LoadStrategyRanking()
     std::vector<int16_t> his_types;
     for (const TacticsTeam& team : settings.teams) {
         uint64_t id = 0;
-        if (!cloud.FindSelectionID(team.Study, id)) {
-            ShowFailure(Gbk("查找选股策略ID失败[param=") + team.Study + "]");
-            return;
-        }
         TacticsSelectInfo info;
-        if (!cloud.FindSelectionInfo(team.Study, info)) {
-            ShowFailure(Gbk("查找选股策略信息失败[param=") + team.Study + "]");
+        if (!cloud.FindSelectionID(team.Study, id) || id == 0 || !cloud.FindSelectionInfo(team.Study, info)) {
+            ShowFailure(SelectionLookupFailure(cloud, team.Study));
             return;
         }
         ids.push_back(id);

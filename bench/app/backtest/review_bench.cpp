@@ -19,6 +19,7 @@
 #include "bench/support/bench_run.h"
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -48,12 +49,15 @@ void AddFormula()
     (void)added;
 }
 
+// `symbols`, or as many as the market holds when it holds fewer (a smoke run's market does).
+size_t Held(size_t symbols) { return std::min(symbols, Market().symbols.size()); }
+
 ReviewParams Params(size_t symbols)
 {
     ReviewParams p;
     p.adjustMode = 0;
     p.barCount = formula_bench::kBars;
-    p.symbols.assign(Market().symbols.begin(), Market().symbols.begin() + static_cast<long>(symbols));
+    p.symbols.assign(Market().symbols.begin(), Market().symbols.begin() + static_cast<long>(Held(symbols)));
     p.indicators = {name()};
     return p;
 }
@@ -104,7 +108,7 @@ void BM_BarePrefixes(benchmark::State& state)
     AddFormula();
     TAF_CompileResultPtr compiled;
     store().GetCompileResult(name(), compiled);
-    const size_t symbols = static_cast<size_t>(state.range(0));
+    const size_t symbols = Held(static_cast<size_t>(state.range(0)));
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

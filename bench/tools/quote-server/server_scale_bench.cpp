@@ -1,7 +1,8 @@
 // The loopback server at the full market's size: how long its first start takes (generating the
-// tree), how long a later start over the kept folder takes, the process's memory high-water
-// mark and the folder's size, and a first download of every A share's whole day history over
-// loopback, one request after the other as a terminal's download asks.
+// tree, and within it the pass over every history), how long a later start over the kept folder
+// takes, the process's memory high-water mark and the folder's size, and a first download of
+// every A share's whole day history over loopback, one request after the other as a terminal's
+// download asks.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -12,7 +13,10 @@
 
 #include "bench/support/bench_run.h"
 #include "bench/tools/quote-server/bench_client.h"
+#include "bench/tools/quote-server/full_market_server.h"
+#include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/market_model.h"
 #include "tools/quote-server/quote_server.h"
 #include "tools/quote-server/universe/security_universe.h"
 
@@ -20,21 +24,8 @@ namespace {
 
 using bench_client::steady;
 using bench_client::wait_for;
-
-// The server as its program starts it by default: the full market, each history from its
-// listing day (a smoke run serves the small market).
-quote_server::server_options full_market(const std::string& folder)
-{
-    quote_server::server_options options;
-    options.data_folder = folder;
-    options.push_interval_ms = 0;
-    options.data.market2_stocks = true;
-    options.data.scale = bench_support::smoke_run() ? quote_server::market_scale::small : quote_server::market_scale::full;
-    options.data.histories_on_demand = true;
-    options.data.histories_from_listing = true;
-    options.data.minute_history_days = 20;
-    return options;
-}
+using bench_client::full_market;
+using bench_client::scratch_folder;
 
 double seconds_since(steady::time_point start) { return std::chrono::duration<double>(steady::now() - start).count(); }
 
@@ -55,25 +46,6 @@ double folder_mb(const std::string& folder)
             bytes += it->file_size(ec);
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
-
-class scratch_folder {
-public:
-    explicit scratch_folder(const char* name)
-        : m_path((std::filesystem::temp_directory_path() / name).string())
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ~scratch_folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 void BM_first_and_later_start(benchmark::State& state)
 {
@@ -101,6 +73,22 @@ void BM_first_and_later_start(benchmark::State& state)
         state.counters["peak_rss_mb"] = peak_rss_mb();
         again.stop();
     }
+}
+
+// The one pass over every history that a first start makes: every symbol's newest bar and every
+// index summed from its members, day by day from the listing days on.
+void BM_pass_over_every_history(benchmark::State& state)
+{
+    const auto options = full_market("").data;
+    const auto installation = quote_server::server_installation(options);
+    const qen::xdate today = quote_server::local_date();
+    for (auto _ : state) {
+        const auto model = quote_server::model_of(options, installation, today);
+        const auto start = steady::now();
+        benchmark::DoNotOptimize(model->last_bar({2, "000001"}));
+        state.counters["pass_s"] = seconds_since(start);
+    }
+    state.counters["peak_rss_mb"] = peak_rss_mb();
 }
 
 // The A shares of every exchange the server lists (every symbol of the small market, which
@@ -163,5 +151,6 @@ void BM_whole_day_history_download(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(BM_pass_over_every_history)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_first_and_later_start)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_whole_day_history_download)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -61,8 +61,9 @@ TEST_F(LoginDialog, OfflineStartClosesWithItsCode)
 TEST_F(LoginDialog, ThePictureFillsTheTopBandAndANewPictureRepaints)
 {
     write_net({{"local", 1}});
-    std::filesystem::create_directories(XPath::GetSysPath(0) + "/res");
-    const std::string picture = XPath::GetSysPath(0) + "/res/loginbk.png";
+    // In the resource folder, as the installation ships it (and the download puts it).
+    std::filesystem::create_directories(XPath::GetResPath());
+    const std::string picture = XPath::GetResPath() + "/loginbk.png";
     png_writer::write(picture, 40, 20, [](int, int) { return 0xFF2060C0u; }, false);
     CSimpleLoginDlg dialog(false);
     OnModalLoop([&](CWnd* wnd) {

@@ -23,6 +23,7 @@
 #include "platform/winui/testing_timers.h"
 #include "quote/module/q_events.h"
 #include "tests/data/kline_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tools/quote-server/record_builder.h"
 
 #include <boost/serialization/singleton.hpp>
@@ -126,6 +127,9 @@ protected:
         local_world::SetUp();
         ASSERT_TRUE(QuoApi::AddMarket(2));  // its trade date names the signals' day
         trading_on(2, 20240315);
+        // An installation of the test's own: the program's folder beside the test executable is
+        // never written.
+        XPath::SetProgramFileSource([root = installation.path()] { return root + "/bin/velmor"; });
         // A catalogue of three signals in the installation's system folder.
         std::ofstream(XPath::CombinePath(XPath::GetSysPath(0), "SigNo.xml"))
             << "<?xml version=\"1.0\" encoding=\"utf-8\"?><SIGNO_V1><ITEMS>"
@@ -150,6 +154,9 @@ protected:
         owner.DestroyWindow();
         ResetHooks();
         local_world::TearDown();
+        // The installation stays the program's: what the process's records save as it ends
+        // (the login record, the key) goes to the test's folder, gone by then, and never to
+        // the folder beside the test executable.
     }
 
     void store(const signal_spec& s)
@@ -187,6 +194,7 @@ protected:
         Pump();
     }
 
+    temp_folder installation;
     OwnerFrame owner;
     std::unique_ptr<CStaringPlateDlg> plate;
 };

@@ -44,6 +44,8 @@ public:
     std::unique_ptr<CDrawToolDlg> palette;
 
     void SetUp() override {
+        // A screen that holds the owner and its palette: pop-ups are kept on the screen.
+        t::SetScreens({{RECT{0, 0, 1600, 900}, RECT{0, 0, 1600, 860}}});
         RegisterBitmapResource(D::kToolBar, QEN_SOURCE_DIR L"/app/install/Sys/Res/Bitmap/152.png");
         ASSERT_TRUE(CreateTop(owner, 10, 10, 900, 700));
         palette = std::make_unique<CDrawToolDlg>(&owner);
@@ -55,6 +57,7 @@ public:
     void TearDown() override {
         palette->DestroyWindow();
         owner.DestroyWindow();
+        t::ResetHooks();
         GuiTest::TearDown();
     }
     CToolBarCtrl& Bar() { return palette->GetToolBar().GetToolBarCtrl(); }
@@ -91,6 +94,14 @@ TEST_F(DrawToolDlgTest, ThirtyToolsInRowsOfFourInAWindowSizedForTenRows) {
     palette->GetWindowRect(&window);
     EXPECT_EQ(window.Width(), 4 * first.Width() + 4);
     EXPECT_EQ(window.Height(), 10 * first.Height() + 4);
+    // The owner's point (700, 40) is read from the client origin of a palette sitting at the
+    // owner's client origin, whatever place the dialog had when it was made: the window comes
+    // to that point, moved by its own frame and caption.
+    CPoint asked(700, 40), client(0, 0);
+    owner.ClientToScreen(&asked);
+    palette->ClientToScreen(&client);
+    const CSize frame = client - window.TopLeft();
+    EXPECT_EQ(window.TopLeft(), asked + frame);
     CString caption;
     palette->GetWindowText(caption);
     EXPECT_EQ(caption, CString(L"绘图工具"));
@@ -183,8 +194,9 @@ TEST_F(DrawToolDlgTest, ATipNamesTheToolUnderTheMouseUntilHalfASecondAfterTheLas
     EXPECT_EQ(t::TimerPeriod(palette.get(), D::kTipTimer), 500);
     const CRect shownAt = tipRect();
 
+    // Along the button's top, where the tip (below and right of the first point) is not.
     clock.advance(std::chrono::milliseconds(400));
-    t::MouseMove(&bar, CPoint(segment.right - 3, segment.bottom - 3));
+    t::MouseMove(&bar, CPoint(segment.right - 3, segment.top + 3));
     t::Pump();
     EXPECT_EQ(tipRect(), shownAt) << "moving along one button leaves the tip where it is";
     clock.advance(std::chrono::milliseconds(400));

@@ -86,7 +86,7 @@ TEST_F(StudyTitle, ASmallChartInACellColoursTheLiveQuoteByThePreviousClose) {
         double price;
         int slot;
         const wchar_t* arrowed;
-    } cases[] = {{10.5, 12, L"▲10.50"}, {9.5, 13, L"▼9.50"}, {10, 14, L"10.00"}};
+    } cases[] = {{10.5, 12, L"▲0.50"}, {9.5, 13, L"▼-0.50"}, {10, 14, L"0.00"}};
     for (const auto& c : cases) {
         XWTAStudy pane(&owner, true);
         pane.SetMiniMode(XWTAStudy::kSmallInCell);
@@ -94,6 +94,7 @@ TEST_F(StudyTitle, ASmallChartInACellColoursTheLiveQuoteByThePreviousClose) {
         auto live = boost::make_shared<XTAMemory>();
         live->m_dPrice = c.price;
         live->m_dPreClose = 10;
+        live->m_dChange = c.price - 10;
         live->m_dChangeRatio = (c.price - 10) * 10;
         live->m_dItem213 = 12300;
         pane.SetTAMemory(live);

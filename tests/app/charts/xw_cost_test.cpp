@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -165,6 +166,28 @@ TEST_F(CostPane, TheSingleDistributionDrawsLinesTheAverageCostAndTheSummary) {
     CString date;
     date.Format(L"成本分布,日期: %04d/%02d/%02d", last.get_year(), last.get_month(), last.get_day());
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::wstring(date.GetString())), texts.end());
+}
+
+// A price band that reaches down to the summary keeps the summary readable: no chip line runs
+// through the start of a text.
+TEST_F(CostPane, TheSummaryTextsStandClearOfTheChipLines) {
+    Configure(XWTACost::kSingle, {}, Bars(300));
+    pane.SetPlotBand(10, 420);
+    ASSERT_TRUE(pane.Calculate());
+    auto canvas = Canvas(240, 420);
+    PrimitiveRecorder log(&canvas->dc);
+    pane.Draw(&canvas->dc);
+    const std::vector<COLORREF> chips = {XGetColor(104), XGetColor(103), XGetColor(40)};
+    int texts = 0, crossed = 0;
+    for (const Primitive& p : Only(log.Primitives(), PrimitiveKind::DrawText)) {
+        if (p.rect.left != 3 || p.text.empty()) continue;  // the summary lines, not the bar's share
+        ++texts;
+        for (int y = p.rect.bottom - 12; y < p.rect.bottom - 2; ++y)
+            for (int x = p.rect.left; x < p.rect.left + 40; ++x)
+                crossed += std::count(chips.begin(), chips.end(), canvas->dc.GetPixel(x, y)) > 0;
+    }
+    EXPECT_GE(texts, 6);
+    EXPECT_EQ(crossed, 0);
 }
 
 TEST_F(CostPane, TheProfitShareAtAQueryPriceRunsFromNoneBelowToAllAbove) {

@@ -1,6 +1,7 @@
 // The matrix study pane in a host window: rows laid out per period, the title, the date label
 // under the mouse, and the cross moved to a date.
 #include "app/charts/chart_color.h"
+#include "app/charts/chart_fonts.h"
 #include "app/charts/xw_matrix_study.h"
 #include "base/common/xstr.h"
 #include "platform/winui/testing.h"
@@ -94,6 +95,25 @@ TEST_F(MatrixStudy, RowsShareTheHeightBetweenTitleAndDateAxisWithFourPixelsAbove
     }
     EXPECT_EQ(CRect(pane.DateAxis().GetRect()), CRect(0, 284, 350, 300));
     EXPECT_EQ(CRect(pane.Title().GetRect()), CRect(0, 0, 400, 16));
+}
+
+// The names' column keeps the owner's inset while the names fit it, and grows for one that does
+// not: right-aligned in too narrow a column, "120分钟" lost its first digit.
+TEST_F(MatrixStudy, ThePeriodNamesColumnGrowsForALongName) {
+    pane.SetPeriods({101});
+    pane.SetRect(CRect(0, 0, 400, 300));
+    EXPECT_EQ(pane.Row(0).GetRect().right, 350);
+    pane.SetPeriods({6, 1234});  // "120分钟" and "234分钟"
+    pane.SetRect(CRect(0, 0, 400, 300));
+    CClientDC dc(&host);
+    CFont* font = XGetFont(12);
+    CFont* old = dc.SelectObject(font);
+    const LONG wide = dc.GetTextExtent(CString(L"120分钟")).cx;
+    dc.SelectObject(old);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LE(pane.Row(i).GetRect().right + 2 + wide, 400 - 4) << "row " << i;
+        EXPECT_EQ(pane.Row(i).GetRect().right, pane.DateAxis().GetRect().right);
+    }
 }
 
 TEST_F(MatrixStudy, MoreThanEightPeriodsGiveEightRowsButTheTitleNamesThemAll) {

@@ -242,6 +242,26 @@ TEST_F(ScatterPane, TheHoverBoxOpensBesideThePointOnceAndLeftNearTheRightEdge) {
     }
 }
 
+// 现价 is given in each symbol's own precision (decimals above 6 in the catalogue); a scatter of
+// many symbols shows it with two decimals on its labels and in its hover box, not with seven
+// that print a float price's rounding noise.
+TEST_F(ScatterPane, AnItemInEachSymbolsOwnPrecisionIsShownWithTwoDecimals) {
+    WriteCatalogue(R"(<ITEMNO_V1><ITEM I="103" N="现价" D="7"/><ITEM I="202" N="涨幅" D="2"/></ITEMNO_V1>)");
+    data.SetItemNo(103, 202);
+    const float price = 60.96f;  // inside the range, which the two others span
+    Show({{100.96f, 3.1, 1}, {3.52f, -1.7, -1}, {price, 1.2, 1}});
+    const POINT p = Pixel(price, 1.2, pane.GetRange());
+    pane.OnMouseMove(0, p.x, p.y);
+    const auto texts = Texts(Record_());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"现价: 60.96"), texts.end()) << "the hover box";
+    const std::wregex number(L"\\d+\\.(\\d+)");
+    int labels = 0;
+    for (const std::wstring& t : texts)
+        for (std::wsregex_iterator m(t.begin(), t.end(), number), end; m != end; ++m, ++labels)
+            EXPECT_EQ((*m)[1].length(), 2) << "number " << labels;
+    EXPECT_GE(labels, 7) << "the x labels at least";
+}
+
 TEST_F(ScatterPane, ItemNamesNamedTheAxesAndWithoutThemNoNamesAndNoBox) {
     Show({{10, 100, 1}, {200, 50, -1}});
     const POINT p = Pixel(10, 100, pane.GetRange());

@@ -3,6 +3,7 @@
 #include "app/chartviews/ta_float_dlg.h"
 #include "app/chartviews/ta_region_dlg.h"
 #include "app/charts/ta_study.h"
+#include "base/clock.h"
 #include "platform/winui/commctrl.h"
 #include "platform/winui/commonctrls.h"
 #include "tests/app/chartviews/ta_view_world.h"
@@ -14,7 +15,17 @@ namespace {
 
 using namespace qen::winui::testing;
 
-class TAViewCompanions : public TAViewWorld {};
+class TAViewCompanions : public TAViewWorld {
+protected:
+    // A point on a candle of the main pane at that x; (-1, -1) when there is none.
+    POINT OnCandle(int x) const
+    {
+        XWTAStudy* main = view->GetPane(0);
+        for (int y = main->GetRect()->top; y < main->GetRect()->bottom; ++y)
+            if (main->HitKLine(POINT{x, y})) return POINT{x, y};
+        return POINT{-1, -1};
+    }
+};
 
 TEST_F(TAViewCompanions, TheDataWindowFollowsTheCrossHair)
 {
@@ -41,12 +52,7 @@ TEST_F(TAViewCompanions, TheTipShowsTheBarUnderTheMouseFromTheCurrentData)
     view->UpdateWindow();
     Pump();
     XWTAStudy* main = view->GetPane(0);
-    const auto onBar = [main](int x) {
-        for (int y = main->GetRect()->top; y < main->GetRect()->bottom; ++y)
-            if (main->HitKLine(POINT{x, y})) return POINT{x, y};
-        return POINT{-1, -1};
-    };
-    const POINT point = onBar(300);
+    const POINT point = OnCandle(300);
     ASSERT_GE(point.y, 0) << "a candle under x 300";
     view->ShowFloatTip(point);
     ASSERT_TRUE(view->IsFloatTipShown());
@@ -62,6 +68,41 @@ TEST_F(TAViewCompanions, TheTipShowsTheBarUnderTheMouseFromTheCurrentData)
 
     view->ShowFloatTip(POINT{300, 590});  // off the bars
     EXPECT_FALSE(view->IsFloatTipShown());
+}
+
+// A right click opens its menu where the bar tip stands: the tip is gone while the menu is up,
+// whether it showed before the click or its hover time ran out inside the menu's loop.
+TEST_F(TAViewCompanions, TheBarTipGivesWayToTheRightButtonMenu)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock installed(clock);
+    ASSERT_TRUE(MakeView(500, 120));
+    view->UpdateWindow();
+    Pump();
+    for (const bool shownBefore : {true, false}) {
+        SCOPED_TRACE(shownBefore ? "tip shown before the click" : "tip due during the menu");
+        const POINT at = OnCandle(shownBefore ? 300 : 400);
+        ASSERT_GE(at.y, 0);
+        MouseMove(view, CPoint(at));
+        if (shownBefore) {
+            clock.advance(std::chrono::milliseconds(400));
+            Pump();
+            ASSERT_TRUE(view->IsFloatTipShown());
+        }
+        int menus = 0;
+        bool tipOverMenu = false;
+        AnswerPopupMenus([&](HMENU, UINT, POINT) {
+            ++menus;
+            clock.advance(std::chrono::milliseconds(400));
+            Pump();
+            tipOverMenu = view->IsFloatTipShown();
+            return 0u;
+        });
+        Click(view, CPoint(at), MouseButton::Right);
+        AnswerPopupMenus({});
+        EXPECT_EQ(menus, 1);
+        EXPECT_FALSE(tipOverMenu);
+    }
 }
 
 TEST_F(TAViewCompanions, GoToDatePutsTheCrossHairOnTheDay)

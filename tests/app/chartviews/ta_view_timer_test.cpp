@@ -1,3 +1,4 @@
+#include "app/shell/shell_messages.h"
 #include "tests/app/chartviews/ta_view_world.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,38 @@ TEST_F(TAViewTimer, ADataRefreshMarksTheShownPanes)
     view->RefreshData();
     EXPECT_TRUE(view->IsCalcPending(0) && view->IsCalcPending(1) && view->IsCalcPending(2));
     EXPECT_FALSE(view->IsCalcPending(3));
+}
+
+TEST_F(TAViewTimer, AHistoryAnswerOfTheChartsSymbolIsCalculatedWithoutATimerTick)
+{
+    struct Case {
+        const char* what;
+        symbol_info symbol;
+        unsigned short type;
+        bool calculated;
+    };
+    const Case cases[] = {
+        {"the chart's own day bars", symbol_info{1, "600000"}, 101, true},
+        {"another symbol's", symbol_info{1, "600001"}, 101, false},
+        {"another period's", symbol_info{1, "600000"}, 1, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(MakeView(200, 120));
+        qen::winui::testing::Pump();
+        for (int i = 0; i < CTAView::kMaxPanes; ++i) view->SetCalcPending(i, false);
+        view->SetCalcPending(1, true);
+        data->available = 400;
+        view->OnHistoryData(c.symbol, c.type);
+        view->OnHistoryData(c.symbol, c.type);  // a second answer before the queue ran
+        MSG posted;
+        int queued = 0;
+        while (::PeekMessage(&posted, view->GetSafeHwnd(), QEN_XWM_CALC_TASTUDY, QEN_XWM_CALC_TASTUDY, PM_REMOVE)) {
+            ++queued;
+            view->SendMessage(posted.message, posted.wParam, posted.lParam);
+        }
+        EXPECT_EQ(queued, c.calculated ? 1 : 0) << c.what;
+        EXPECT_EQ(!view->IsCalcPending(1), c.calculated) << c.what;
+    }
 }
 
 }  // namespace

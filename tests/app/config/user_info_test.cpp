@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -209,6 +211,32 @@ TEST_F(UserInfoTest, EveryCopySavesItselfWhenItGoes) {
     ASSERT_TRUE(loaded.Load());
     EXPECT_EQ(loaded.GetUserName(), "kept");
     EXPECT_EQ(loaded.GetMarkets(), std::vector<uint8_t>{});
+}
+
+TEST_F(UserInfoTest, ARecordHoldingNothingLeavesTheSavedOneWhenItGoes) {
+    {
+        CUserInfo saved;
+        saved.SetUserName("kept");
+    }
+    const std::string before = file();
+    struct Case {
+        const char* what;
+        std::function<void(CUserInfo&)> make;
+    };
+    const Case cases[] = {
+        {"never loaded nor set", [](CUserInfo&) {}},
+        {"set, then cleared", [](CUserInfo& user) {
+             user.SetUserName("other");
+             user.Clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        {
+            CUserInfo user;
+            c.make(user);
+        }
+        EXPECT_EQ(file(), before) << c.what;
+    }
 }
 
 // The key that installations once received from the program's own files, and that anyone can

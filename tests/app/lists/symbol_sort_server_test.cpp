@@ -2,13 +2,17 @@
 // for its values (one request per market level), each answer is sorted once; asked again within
 // ten seconds of a sort it asks nothing, later it asks again.
 #include "app/lists/symbol_sort.h"
+#include "dmc/NetApi.h"
+#include "dmc/QuoApi.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_events.h"
 #include "tests/dmc/server_world.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -82,6 +86,41 @@ TEST_F(SortEngineAtServer, ANewColumnIsAskedForSortedOnceAndNotAskedAgainWithinT
     EXPECT_TRUE(TickUntil([&] { return settled(2 * asked); }))
         << "the call within ten seconds asked nothing: " << ItemRequests() - before << " requests, "
         << link->answers << " answers, " << link->sorts.size() << " sorts for " << asked << " a call";
+}
+
+// The first sort of the change column orders the whole market by each stock's present change,
+// also for the stocks no page has shown yet: the order holds against each stock's own snapshot
+// asked for afterwards, so that every page continues the one before.
+TEST_F(SortEngineAtServer, TheFirstSortOrdersStocksNeverShownByTheirPresentChange) {
+    log_in();
+    forget_events();
+    auto owned = std::make_unique<ClientQueueLink>();
+    link = owned.get();
+    engine.SetEventLink(std::move(owned));
+    clock.advance(std::chrono::minutes(20));  // the market traded on while nobody looked
+    engine.Run();
+    ASSERT_TRUE(engine.AddSortItem(202));
+    ASSERT_TRUE(TickUntil([&] { return link->answers > 0 && link->sorts.size() == link->answers; }));
+
+    std::vector<symbol_info> sorted;
+    QuoApi::GetMarketSymbolInfoVector(sorted, 1, 15);
+    std::erase_if(sorted, [](const symbol_info& s) { return s.code.rfind("39", 0) == 0; });  // the indexes
+    ASSERT_GT(sorted.size(), 5u);
+    ASSERT_TRUE(engine.SortList(202, sorted));
+    const std::size_t before = seen<dm_evt_memory_recovery>().size();
+    for (const symbol_info& symbol : sorted) ASSERT_TRUE(NetApi::ReqeustActMemory(symbol));
+    ASSERT_TRUE(eventually([&] { return seen<dm_evt_memory_recovery>().size() >= before + sorted.size(); }));
+    std::vector<float> changes;
+    for (const symbol_info& symbol : sorted) {
+        qen::rs::recordset rs;
+        ASSERT_LT(QuoApi::GetMemoryRecordsetByItemno(rs, symbol, {202}), 100u) << symbol.code;
+        float change = 0;
+        rs.get_field(0, 0).get(change);
+        changes.push_back(change);
+    }
+    std::string shown;
+    for (std::size_t i = 0; i < sorted.size(); ++i) shown += sorted[i].code + " " + std::to_string(changes[i]) + "; ";
+    EXPECT_TRUE(std::is_sorted(changes.begin(), changes.end())) << shown;
 }
 
 // Whether a column must be asked from the servers is told by a stock's snapshot layout; a market

@@ -168,6 +168,25 @@ TEST_F(GuiTest, APostedKeyDownTypesItsCharacterIntoAnEdit) {
     EXPECT_EQ(std::wstring(text.GetString()), L"PA60*");
 }
 
+// A key handed on by posting comes before the keys typed after it, as posted messages come before
+// the keyboard's input: a wizard opened by a typed "6" posts that key to its edit, and "0" typed
+// at once must follow it ("60", not "06"), and Enter must find both there.
+TEST_F(GuiTest, APostedKeyDownIsTypedBeforeTheKeysThatFollowIt) {
+    CWnd parent;
+    ASSERT_TRUE(CreateTop(parent, 0, 0, 300, 100));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, CRect(5, 5, 200, 25), &parent, 1));
+    edit.SetFocus();
+    edit.PostMessage(WM_KEYDOWN, '6', 1);
+    DesktopKeyPress(Qt::Key_0, 0, L"0");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::wstring(text.GetString()), L"60") << "before the loop ran again";
+    Pump();
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::wstring(text.GetString()), L"60");
+}
+
 // Keys as the desktop reports them: Qt names a shifted punctuation key by the character it
 // types (Key_Colon for Shift+;), the keypad's keys carry a modifier, and some characters come
 // from keys no keyboard layout of the platform has. Each types its character into an edit and a

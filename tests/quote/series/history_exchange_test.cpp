@@ -3,6 +3,7 @@
 // only what the client lacks, responses merged into the client's file, chunked downloads,
 // restarts and failed writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -286,6 +287,37 @@ TEST(history_exchange, a_chunked_download_rebuilds_the_server_file)
     const auto events = recoveries(client.module.take_events());
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], resp.recovered);
+}
+
+// The next day's download asks from the last day the file holds: the answer's first record is
+// written over that day's and the rest follow it, in place, without writing the file anew.
+TEST(history_exchange, a_download_from_the_last_held_day_is_written_in_place)
+{
+    world client;
+    const auto& list = *client.symbol()->get_his_daily_rec_info();
+    const auto dates = trading_days(xdate(20240102), 12);
+    write_file(client, 101, day_bars(list, {dates.begin(), dates.begin() + 10}));
+    const std::string path = client.file(101)->get_path();
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    download_history_response_pkt2 resp;
+    resp.sym = symbol_info{stock, code};
+    resp.type = 101;
+    resp.rs = day_bars(list, {dates.begin() + 9, dates.end()});  // the last held day, then two more
+    ASSERT_EQ(client.symbol()->recv_download_history_recovery(resp), 0);
+
+    struct stat after{};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written anew";
+    recordset stored;
+    ASSERT_TRUE(stored.load(path.c_str()));
+    ASSERT_EQ(stored.get_reccount(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(date_of(stored, i), dates[static_cast<size_t>(i)]) << i;
+    EXPECT_FLOAT_EQ(price(stored, 8, 105), 18.5f) << "the days before stay";
+    for (int i = 9; i < 12; ++i)
+        EXPECT_FLOAT_EQ(price(stored, i, 105), 10.5f + static_cast<float>(i - 9)) << "the answer's bar " << i;
 }
 
 TEST(history_exchange, update_broadcasts_are_merged_by_a_server_only)

@@ -2,11 +2,13 @@
 // its names and pinyin, the block tree holds its blocks with members on every market, and each
 // index is walked from its own members at the level of its kind.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "base/common/xstr.h"
 #include "dmc/block_document.h"
@@ -236,6 +238,56 @@ TEST(full_market, each_history_begins_on_its_listing_day_and_walks_the_exchanges
         EXPECT_EQ(days.front(), quote_server::trading_days_between(base, options.today).front()) << code;
     }
     EXPECT_EQ(model->history_days({2, universe->blocks.front().index_code}).front(), qen::xdate(2005, 1, 4));
+}
+
+}  // namespace
+
+namespace {
+
+// The indexes' sums do not hang on how the walk is shared between threads: the same bars to the
+// last bit whether it runs on one core or on every core the process may use.
+TEST(full_market, an_index_is_the_same_to_the_last_bit_on_one_core_and_on_all)
+{
+    auto options = full_market();
+    options.day_history_days = 60;
+    const auto universe = quote_server::universe_of(options);
+    const auto installation = quote_server::server_installation(options);
+    auto index_bars = [&] {
+        const quote_server::market_model model(options.seed, installation, options.day_history_days, options.today,
+                                               universe.get());
+        std::map<symbol_info, std::vector<quote_server::bar_values>> out;
+        for (const auto& market : installation.markets)
+            for (const auto& s : market.symbols)
+                if (const symbol_info symbol{market.id, s.code}; !model.members(symbol).empty())
+                    out[symbol] = model.day_bars(symbol);
+        return out;
+    };
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const auto on_all = index_bars();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const auto on_one = index_bars();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    ASSERT_EQ(on_all.size(), on_one.size());
+    ASSERT_GT(on_all.size(), 500u);
+    for (const auto& [symbol, bars] : on_all) {
+        const auto& other = on_one.at(symbol);
+        ASSERT_EQ(bars.size(), other.size()) << symbol.code;
+        for (size_t d = 0; d < bars.size(); ++d) {
+            const auto& a = bars[d];
+            const auto& b = other[d];
+            ASSERT_TRUE(a.open == b.open && a.high == b.high && a.low == b.low && a.close == b.close &&
+                        a.volume == b.volume && a.amount == b.amount)
+                << symbol.code << " day " << d << ": amount " << a.amount << " against " << b.amount;
+        }
+    }
 }
 
 }  // namespace

@@ -76,5 +76,33 @@ TEST_F(on_demand, the_first_history_request_writes_the_stocks_files_and_a_later_
     EXPECT_EQ(kept->server.count, days);
 }
 
+// The next trading day's start makes the tree again: a stock's history written on the day
+// before is written again on its first request, up to the new day's last bar.
+TEST_F(on_demand, the_next_days_start_serves_each_stock_up_to_its_own_last_day)
+{
+    start_server();
+    const symbol_info stock{1, "000002"};
+    {
+        auto client = quote_connection();
+        const auto friday = last_days(*client, stock, 5);
+        ASSERT_TRUE(friday);
+        EXPECT_EQ(friday->server.end, qen::xdate(20240314));
+    }
+    clients.clear();
+    server->stop();
+    clock.set_local(2024, 3, 18, 10, 0, 0);
+    server = std::make_unique<quote_server::quote_server>(options);
+    ASSERT_TRUE(server->start());
+    auto client = quote_connection();
+    const auto monday = last_days(*client, stock, 5);
+    ASSERT_TRUE(monday);
+    EXPECT_EQ(monday->server.end, qen::xdate(20240315)) << "the bars end the trading day before";
+    const auto walk = quote_server::day_walk(options.data, stock);
+    const auto& got = monday->before.get_reccount() ? monday->before : monday->after;
+    ASSERT_EQ(got.get_reccount(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(number_at(got, i, 105), walk[walk.size() - 5 + i].close, 1e-6) << i;
+}
+
 }  // namespace
 }  // namespace server_test

@@ -3,6 +3,7 @@
 // of the ticks and of the minutes served, through pushes, a reconnect and a restart.
 #include <cmath>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "server_harness.h"
@@ -237,6 +238,96 @@ TEST_F(trading_day, a_symbol_shown_again_after_a_while_has_its_whole_day_so_far)
     EXPECT_TRUE(std::equal(first.ticks.begin(), first.ticks.end(), later.ticks.begin())) << "the same morning";
     expect_same_volume(later.tick_volume, later.volume, "the ticks of the ten minutes");
     expect_same_volume(later.last_minute_volume, later.volume, "the minutes of the ten minutes");
+}
+
+TEST_F(trading_day, a_many_symbol_snapshot_holds_every_symbol_at_the_clock_as_its_own_answer_does)
+{
+    // One stock asked for at 10:00 and then left alone, every other symbol never asked for:
+    // ten minutes later a whole-market answer has each at the clock, not where it was last seen.
+    start_server();
+    auto client = quote_connection();
+    const served_day early = read_day(*client, stock);
+    clock.advance(10min);
+    act_item_memory_request_pkt2 req;
+    for (const auto& market : ::quote_server::server_installation(options.data).markets)
+        for (const auto& spec : market.symbols)
+            req.syms.push_back({market.id, spec.code});
+    const uint16_t items[] = {104, 106, 107, 108, 211, 214, 202};
+    req.items.assign(std::begin(items), std::end(items));
+    const auto many = client->ask<act_item_memory_response_pkt2>(req);
+    ASSERT_TRUE(many);
+    ASSERT_GT(many->syms.size(), 20u);
+    std::map<symbol_info, int> row_of;
+    int traded = 0;
+    for (size_t i = 0; i < many->syms.size(); ++i) {
+        const symbol_info& symbol = many->syms[i];
+        const int row = static_cast<int>(i);
+        row_of[symbol] = row;
+        SCOPED_TRACE(std::to_string(symbol.market) + " " + symbol.code);
+        act_memory_request_pkt2 one;
+        one.sym = symbol;
+        const auto own = client->ask<act_memory_response_pkt2>(one);
+        ASSERT_TRUE(own);
+        for (const uint16_t item : {104, 106, 107, 108, 211, 214})
+            EXPECT_EQ(number_at(many->rs, row, item), number_at(own->rs, 0, item)) << "item " << item;
+        traded += number_at(many->rs, row, 211) > 0;
+        if (symbol.market == stock.market && own->rs.get_fieldinfo_pos(103) >= 0) {
+            const double price = number_at(own->rs, 0, 103), base = number_at(own->rs, 0, 106);
+            if (base > 0 && price > 0)
+                EXPECT_NEAR(number_at(many->rs, row, 202), (price - base) / base * 100, 1e-3) << "the change";
+        }
+    }
+    EXPECT_GT(traded, 20);
+    // The stock left alone has its trades of the ten minutes; the index its members' day.
+    const served_day later = read_day(*client, stock);
+    EXPECT_GT(number_at(many->rs, row_of.at(stock), 211), early.volume);
+    expect_same_volume(number_at(many->rs, row_of.at(stock), 211), later.tick_volume, "the stock's ticks");
+    const ::quote_server::market_model model(options.data.seed, ::quote_server::server_installation(options.data),
+                                             options.data.day_history_days, ::quote_server::local_date());
+    double members_volume = 0;
+    for (const auto& m : model.members(index))
+        members_volume += number_at(many->rs, row_of.at(m.symbol), 211);
+    expect_same_volume(number_at(many->rs, row_of.at(index), 211), members_volume, "the index's members");
+}
+
+TEST_F(trading_day, each_futures_contract_has_its_own_volume_settlement_and_open_interest)
+{
+    start_server();
+    auto client = quote_connection();
+    const std::vector<symbol_info> contracts{{5, "CU2401"}, {5, "CU2402"}, {5, "IF2401"}};
+    auto ask = [&] {
+        act_item_memory_request_pkt2 req;
+        req.syms = contracts;
+        req.items = {211, 320, 321, 323};
+        const auto resp = client->ask<act_item_memory_response_pkt2>(req);
+        EXPECT_TRUE(resp && resp->syms.size() == contracts.size());
+        return resp ? resp->rs : qen::rs::recordset();
+    };
+    const qen::rs::recordset at_ten = ask();
+    clock.advance(10min);
+    const qen::rs::recordset later = ask();
+    ASSERT_EQ(later.get_reccount(), contracts.size());
+    std::set<double> volumes;
+    for (int row = 0; row < static_cast<int>(contracts.size()); ++row) {
+        SCOPED_TRACE(contracts[static_cast<size_t>(row)].code);
+        const double volume = number_at(later, row, 211), settlement = number_at(later, row, 321);
+        const double previous = number_at(later, row, 320);
+        volumes.insert(volume);
+        EXPECT_GT(volume, number_at(at_ten, row, 211)) << "the ten minutes traded";
+        ASSERT_GT(previous, 0);
+        EXPECT_GT(settlement, 0) << "the day's mean price so far";
+        EXPECT_LT(std::abs(settlement - previous) / previous, 0.1) << "within the day's limit";
+        EXPECT_GT(number_at(later, row, 323), 0) << "open interest";
+        EXPECT_NE(number_at(later, row, 323), number_at(at_ten, row, 323)) << "positions opened or closed";
+        // The contract's own answer shows the same.
+        act_memory_request_pkt2 one;
+        one.sym = contracts[static_cast<size_t>(row)];
+        const auto own = client->ask<act_memory_response_pkt2>(one);
+        ASSERT_TRUE(own);
+        for (const uint16_t item : {211, 321, 323})
+            EXPECT_EQ(number_at(own->rs, 0, item), number_at(later, row, item)) << "item " << item;
+    }
+    EXPECT_EQ(volumes.size(), contracts.size()) << "each contract trades its own volume";
 }
 
 TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)

@@ -55,10 +55,12 @@ protected:
 
     int ask(const std::string& user, const std::string& password)
     {
+        return ask_signed(user, web_server::cloud_identity(user, password, "20240315170000"));
+    }
+    int ask_signed(const std::string& user, const std::string& identity)
+    {
         httplib::Client client("127.0.0.1", server->port());
-        const std::string moment = "20240315170000";
-        const httplib::Headers headers = {
-            {"user", user}, {"moment", moment}, {"identity", web_server::cloud_identity(user, password, moment)}};
+        const httplib::Headers headers = {{"user", user}, {"moment", "20240315170000"}, {"identity", identity}};
         const auto reply = client.Get("/select/getId?name=x", headers);
         return reply ? reply->status : -1;
     }
@@ -90,6 +92,19 @@ TEST_F(CloudUsersServer, ABadFileAddsNoUserAndItsReasonQuotesNoPassword)
     EXPECT_FALSE(web_server::load_cloud_users(folder / "missing", server->cloud(), error));
     ASSERT_TRUE(server->start());
     EXPECT_EQ(ask("alice", "s3cret"), 401) << "nothing of a bad file is taken";
+}
+
+// Without a users file the hand-run server may take any user, as its quote server's login does;
+// a request that is not signed at all stays refused.
+TEST_F(CloudUsersServer, AnyUserIsAnsweredWhenAskedForButUnsignedRequestsAreNot)
+{
+    server->cloud().accept_any_user(true);
+    ASSERT_TRUE(server->start());
+    EXPECT_EQ(ask("alice", "s3cret"), 200);
+    EXPECT_EQ(ask("trader", "any"), 200);
+    EXPECT_EQ(ask_signed("", web_server::cloud_identity("", "x", "20240315170000")), 401) << "no user";
+    EXPECT_EQ(ask_signed("trader", "not-an-identity"), 401);
+    EXPECT_EQ(server->cloud().refused(), 2);
 }
 
 }  // namespace

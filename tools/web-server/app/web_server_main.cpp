@@ -1,10 +1,13 @@
 // web-server: the loopback web services as a program.
-//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S] [--scale full|small]
+//   web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE | --cloud-any-user] [--seed S]
+//              [--scale full|small]
 // The company pages tell of the market the quote server makes from the same seed and scale (by
 // default, as the quote server's: seed 1, the full market) as of today. It prints the port it
 // listens on and each verification code it sends, then runs until
 // SIGINT or SIGTERM. The cloud service answers only the users of the users file (see
-// cloud_users.h); without one it refuses every request.
+// cloud_users.h), or with --cloud-any-user every user (as the loopback quote server's login does);
+// with neither it refuses every request.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "tools/quote-server/generated_companies.h"
@@ -22,13 +26,14 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+constexpr std::size_t kCloudSample = 30;
 
 void on_signal(int) { g_stop = 1; }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE] [--seed S]"
-                         " [--scale full|small]\n");
+    std::fprintf(stderr, "usage: web-server [--host H] [--port P] [--data FOLDER] [--cloud-users FILE | --cloud-any-user]"
+                         " [--seed S] [--scale full|small]\n");
     return 2;
 }
 
@@ -44,8 +49,13 @@ int main(int argc, char** argv)
     market.market2_stocks = true;
     market.scale = quote_server::market_scale::full;
     market.histories_from_listing = true;
+    bool any_cloud_user = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--cloud-any-user") {
+            any_cloud_user = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         const std::string value = argv[++i];
@@ -89,6 +99,9 @@ int main(int argc, char** argv)
     options.companies = [companies](uint8_t id, const std::string& code) { return companies.get()->find(id, code); };
     web_server::web_server server(options);
     std::string error;
+    if (any_cloud_user && !cloud_users.empty())
+        return usage();
+    server.cloud().accept_any_user(any_cloud_user);
     if (!cloud_users.empty() && !web_server::load_cloud_users(cloud_users, server.cloud(), error)) {
         std::fprintf(stderr, "web-server: %s\n", error.c_str());
         return 1;
@@ -99,11 +112,23 @@ int main(int argc, char** argv)
     }
     std::printf("web-server listening on %s:%u\n", options.host.c_str(), server.port());
     std::fflush(stdout);
+    // The strategies pick among the served market's stocks once it is derived: a sample spread
+    // over the whole market, so that each strategy finds a handful that the terminal knows.
+    std::thread cloud_stocks([companies, &server] {
+        const auto stocks = companies.get()->stocks();
+        std::vector<web_server::cloud_symbol> sample;
+        const std::size_t step = std::max<std::size_t>(1, stocks.size() / kCloudSample);
+        for (std::size_t i = 0; i < stocks.size() && sample.size() < kCloudSample; i += step)
+            sample.push_back({stocks[i].first, stocks[i].second});
+        if (!sample.empty())
+            server.cloud().set_symbols(std::move(sample));
+    });
     while (!g_stop)
         ::usleep(200000);
     server.stop();
     // A market still being derived is of no use any more: leave without waiting for it.
     if (companies.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         std::_Exit(0);
+    cloud_stocks.join();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "app/backtest/sim_trade_api.h"
 #include "app/charts/ta_study.h"
 #include "app/config/config.h"
+#include "app/shell/event_man.h"
 #include "app/shell/symbol_manager.h"
 #include "platform/winui/commonctrls.h"
 #include "platform/winui/primitive_log.h"
@@ -200,19 +201,64 @@ TEST_F(DrillView, AHiddenRunShowsOnlyTheStandInNameAndKeepsItsSymbol) {
     }
     ::ReleaseDC(nullptr, screen.Detach());
 
-    // The server's history of the symbol arriving meanwhile would show every bar.
-    auto history = std::make_shared<dm_evt_history_recovery>();
-    history->symbol = stock;
-    history->type = 101;
-    view->OnHistoryRecoveryEvent(history);
-    EXPECT_EQ(Shown(), 1);
-
     // Another view's symbol would show the code and the bars to come.
     const symbol_info other = Stocks().at(1);
     view->ChangeSymbol(other);
     EXPECT_EQ(view->GetCurrentSymbol(), stock);
     EXPECT_EQ(Shown(), 1);
     EXPECT_EQ(view->GetDrillData()->m_csName, gbk("模拟产品"));
+}
+
+// Whatever the market or the page sends while a run goes on, the chart shows the training bars
+// up to the day reached and no further: the server's bars of the symbol, a market's new day
+// (which would open the symbol afresh and empty the run), the refresh command, the page's
+// linked time range.
+TEST_F(DrillView, NothingTheMarketOrThePageSendsShowsMoreThanTheDayReached) {
+    Start(CDrillInitDlg::kRangeCurrent, true, days[2]);
+    panel->OnCommand(CDrillCtrlView::kNextDay);
+    panel->OnCommand(CDrillCtrlView::kNextDay);
+    ASSERT_EQ(Shown(), 3);
+    ASSERT_EQ(view->GetShownDate(), qen::xdate(days[4]));
+    view->Activate();
+    Pump();
+    auto delivered = [this](std::shared_ptr<qen::evt::evtbase> evt) {
+        view->GetReceiver().OnEvent(evt);
+        Pump();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> send;
+    } cases[] = {
+        {"the server's day bars",
+         [&] {
+             auto e = std::make_shared<dm_evt_history_recovery>();
+             e->symbol = stock;
+             e->type = 101;
+             delivered(e);
+         }},
+        {"a new trading day of the symbol's market",
+         [&] {
+             auto e = std::make_shared<dm_evt_market_action>();
+             e->market = stock.market;
+             e->action = 2;
+             delivered(e);
+         }},
+        {"the refresh command", [&] { view->OnCommand(1012); }},
+        {"the page's linked time range",
+         [&] {
+             view->SetLinkage(true);
+             view->ShowInterval(101, qen::xdatetime(qen::xdate(days[0])), qen::xdatetime(qen::xdate(days[kBars - 1])));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.send();
+        EXPECT_EQ(Shown(), 3);
+        EXPECT_EQ(view->GetShownDate(), qen::xdate(days[4]));
+        EXPECT_EQ(view->GetDrillData()->GetTotal(), kBars - 2) << "the bars still to reveal";
+        EXPECT_EQ(view->GetCurrentSymbol(), stock);
+        EXPECT_EQ(view->GetDrillData()->m_csName, gbk("模拟产品"));
+    }
 }
 
 TEST_F(DrillView, ARunWithoutBarsDoesNotStart) {

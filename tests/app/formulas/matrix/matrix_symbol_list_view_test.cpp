@@ -71,6 +71,21 @@ TEST_F(MatrixSymbolListTest, ANewViewAndAnEmptyItemListShowEveryMatrixFormulaOnD
     EXPECT_EQ(Formulas(view), matrix_formulas);
 }
 
+// The name column fits its widest name: a long one, centred in the first width, lost both ends.
+TEST_F(MatrixSymbolListTest, TheNameColumnWidensToItsLongestName)
+{
+    CMatrixSymbolListView* view = MakeMatrix();
+    ASSERT_NE(view, nullptr);
+    const int first = view->GetSheet().GetColumnWidth(1);
+    EXPECT_EQ(first, 120) << "short names keep the first width";
+    view->DestroyWindow();
+    ASSERT_TRUE(store().AddStudy(study("MATRIX_WITH_A_RATHER_LONG_NAME", "DRAWMATRIX(C>O),COLORRED;",
+                                       kStudyUser | kStudyDrawMatrix, {{"N", 1, 100, 20}})));
+    view = MakeMatrix();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->GetSheet().GetColumnWidth(1), first);
+}
+
 TEST_F(MatrixSymbolListTest, StoredValuesAreKeptExactlyWhenTheirCountStillFits)
 {
     CMatrixSymbolListView* view = MakeMatrix();

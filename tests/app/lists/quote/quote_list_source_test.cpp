@@ -179,7 +179,7 @@ TEST_F(QuoteListSourceTest, ARankingThatCannotBeFetchedSaysSoAndKeepsTheBlock)
     source.Load(true);
     settings = kept;
     ASSERT_EQ(boxes.size(), 1u) << "no cloud service answers";
-    EXPECT_EQ(XStr::GBK2UTF8(XStr::UNC2ASC(boxes[0].text.c_str())), "查找选股策略ID失败[param=SEL1]");
+    EXPECT_EQ(boxes[0].text, L"无法连接云端选股服务，请检查网络连接后再试。");
     std::vector<symbol_info> shown;
     source.GetSymbols(shown);
     EXPECT_EQ(shown, (std::vector<symbol_info>{board[3], board[4]})) << "the block's members as they were";

@@ -122,6 +122,9 @@ TEST_F(Frame, ARepeatedLoginIsReportedOnlyByTheMainFrame)
 
 TEST_F(Frame, MarketActionOneOpensTheInitialisationWindowOnceInsideTheCorner)
 {
+    // A screen that holds the frame: a pop-up is kept on the screen, so a frame reaching past
+    // its edge would have the window pushed back from the frame's corner.
+    SetScreens({{RECT{0, 0, 1600, 900}, RECT{0, 0, 1600, 860}}});
     CMainFrame* main = open_main_frame();
     ASSERT_NE(main, nullptr);
     main->SetWindowPos(nullptr, 100, 60, 900, 600, SWP_NOZORDER);

@@ -3,14 +3,21 @@
 // service, and the failures that leave the blocks as they were.
 #include "app/account/cloud_http_cache.h"
 #include "app/alerts/views/tactics_select_view.h"
+#include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "app/shell/cmd_ids.h"
+#include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 #include "dmc/dmc_basemodule.h"
 #include "platform/winui/dialog.h"
 #include "tests/app/account/login_world.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace tactics_select_test {
 namespace {
@@ -133,6 +140,39 @@ TEST_F(TacticsSelect, CardsAreLaidOutByTheirRowsAndOnlyCellsWithTextAreClickable
     EXPECT_EQ(hits[2].rect.Height(), 2 * glyph.cy);
 }
 
+// The shipped cards on the black scheme: the heading row and every strategy name stand out from
+// what they are drawn on (a row's background, else the view's).
+TEST_F(TacticsSelect, TheShippedCardsTextsStandOutFromTheirGround)
+{
+    std::ifstream in(std::string(QEN_SOURCE_DIR) + "/app/install/Sys/TacticsSelect.xml");
+    std::stringstream xml;
+    xml << in.rdbuf();
+    CTacticsSelectView* view = MakeView(xml.str());
+    ASSERT_NE(view, nullptr);
+    const auto apart = [](COLORREF a, COLORREF b) {
+        return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                         std::abs(GetBValue(a) - GetBValue(b))});
+    };
+    const CTacticsSelectConfig& cards = config().GetTacticsSelectConfig();
+    std::vector<std::string> groups;
+    cards.GetGroupNames(groups);
+    ASSERT_FALSE(groups.empty());
+    int texts = 0;
+    for (const std::string& name : groups) {
+        TacticsGroup group;
+        ASSERT_TRUE(cards.FindGroup(name, group));
+        for (const TacticsRow& row : group.rows) {
+            const COLORREF ground = row.BkColor != 0 ? view->RowColour(row.BkColor) : XGetColor(1);
+            for (const TacticsCell& cell : row.cells) {
+                if (cell.Txt.empty()) continue;
+                ++texts;
+                EXPECT_GE(apart(view->TextColour(cell.Color), ground), 96) << XStr::GBK2UTF8(cell.Txt);
+            }
+        }
+    }
+    EXPECT_GE(texts, 5);
+}
+
 TEST_F(TacticsSelect, AClickFillsEachParametersBlockInOrderFromTheService)
 {
     const std::string cell = Card("双选", Param("战法初选", "均线多头排列", "101") + Param("策略优选", "底部反转", "101"));
@@ -157,13 +197,13 @@ TEST_F(TacticsSelect, AFailingSelectionShowsWhyAndLeavesItsBlockAlone)
         web_server::fault fault;  // of the selection service
         const wchar_t* message;
     } cases[] = {
-        {"没有这个", "101", 0, false, web_server::fault::none, L"查找选股策略ID失败[param=没有这个]"},
-        {"均线多头排列,放量突破", "101", 0, false, web_server::fault::none, L"执行策略选股失败[param=均线多头排列,放量突破]"},
-        {"均线多头排列", "101", 1, false, web_server::fault::none, L"查找选股策略ID失败[param=均线多头排列]"},
-        {"均线多头排列", "101", 0, true, web_server::fault::none, L"查找选股策略ID失败[param=均线多头排列]"},
-        {"均线多头排列", "", 0, false, web_server::fault::none, L"选股策略配置文件错误[types=]"},
-        {"均线多头排列", "101", 0, false, web_server::fault::empty, L"执行策略选股失败[param=均线多头排列]"},
-        {"均线多头排列", "101", 0, false, web_server::fault::not_json, L"执行策略选股失败[param=均线多头排列]"},
+        {"没有这个", "101", 0, false, web_server::fault::none, L"云端没有找到选股策略“没有这个”。"},
+        {"均线多头排列,放量突破", "101", 0, false, web_server::fault::none, L"选股策略的配置有误：策略“均线多头排列,放量突破”与其分析周期的个数不符。"},
+        {"均线多头排列", "101", 1, false, web_server::fault::none, L"云端没有找到选股策略“均线多头排列”。"},
+        {"均线多头排列", "101", 0, true, web_server::fault::none, L"云端选股服务不接受当前登录的用户，请用已开通云服务的用户登录后再试。"},
+        {"均线多头排列", "", 0, false, web_server::fault::none, L"选股策略的配置有误：策略“均线多头排列”与其分析周期的个数不符。"},
+        {"均线多头排列", "101", 0, false, web_server::fault::empty, L"云端未能执行选股策略“均线多头排列”，请稍后再试。"},
+        {"均线多头排列", "101", 0, false, web_server::fault::not_json, L"云端未能执行选股策略“均线多头排列”，请稍后再试。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.study);
@@ -209,7 +249,7 @@ TEST_F(TacticsSelect, AStalledServiceKeepsTheViewLiveAndFurtherClicksWait)
     server->stop();
     ASSERT_TRUE(PumpUntil([&] { return !view->IsRunning(); }, 120000));
     Pump();
-    EXPECT_EQ(boxes, std::vector<std::wstring>{L"查找选股策略ID失败[param=均线多头排列]"});
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"无法连接云端选股服务，请检查网络连接后再试。"});
     EXPECT_EQ(Members("战法初选"), std::vector<symbol_info>{kept});
 }
 

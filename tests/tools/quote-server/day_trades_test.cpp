@@ -1,0 +1,80 @@
+// One symbol's trades of a day as the server draws them lazily, minute by minute: the day so far
+// at any second, and the latest trade with the one before and the one after it, equal what the
+// minutes' trades add up to, also across the minutes of a closing auction that trade nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "tools/quote-server/day_trades.h"
+
+namespace {
+
+using quote_server::day_trades;
+using quote_server::trade;
+using quote_server::trading_minute;
+
+std::shared_ptr<const day_trades> small_day()
+{
+    auto course = std::make_shared<quote_server::day_course>();
+    course->open = 10;
+    course->minutes = {10.02, 10.05, 9.98, 10.01, 10.03, 10.03};
+    quote_server::trade_terms terms;
+    terms.course = course;
+    terms.band = quote_server::day_band(10, 0.1, 0.01);
+    terms.minute_volume = 20000;
+    // Four minutes of continuous trading, then two of the closing auction: the match at its end.
+    const uint32_t open = 9 * 3600 + 30 * 60;
+    std::vector<trading_minute> minutes;
+    for (uint32_t m = 0; m < 4; ++m)
+        minutes.push_back({open + 60 * m, true});
+    minutes.push_back({open + 240, false});
+    minutes.push_back({open + 300, false});
+    return std::make_shared<day_trades>(7, symbol_info{1, "000001"}, qen::xdate(20240315), terms, minutes);
+}
+
+TEST(day_trades, the_day_so_far_and_the_latest_trade_agree_with_the_minutes_trades_at_every_second)
+{
+    const auto day = small_day();
+    // Every trade of the day, drawn minute by minute, with its minute.
+    std::vector<std::pair<int, trade>> all;
+    for (int m = 0; m < day->minute_count(); ++m)
+        for (const trade& t : day->of_minute(m))
+            all.emplace_back(m, t);
+    ASSERT_EQ(all.size(), 4u * day_trades::per_minute + 1) << "the closing match";
+    EXPECT_EQ(all.back().second.time, qen::xtime(9, 36, 0));
+
+    // Asked for in an order of their own (the latest minute first), as clients ask.
+    for (int m = day->minute_count() - 1; m >= 0; --m) {
+        const uint32_t start = day->minutes()[static_cast<size_t>(m)].start;
+        for (uint32_t second = start; second <= start + 61; ++second) {
+            SCOPED_TRACE(std::to_string(m) + " at " + std::to_string(second));
+            quote_server::traded_so_far expected;
+            std::optional<size_t> latest;
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i].first < m || (all[i].first == m && all[i].second.time.seconds() <= second)) {
+                    expected.add(all[i].second);
+                    latest = i;
+                }
+            const auto so_far = day->through(m, second);
+            EXPECT_EQ(so_far.volume, expected.volume);
+            EXPECT_EQ(so_far.amount, expected.amount);
+            EXPECT_EQ(so_far.high, expected.high);
+            EXPECT_EQ(so_far.low, expected.low);
+            const auto found = day->latest(m, second);
+            ASSERT_EQ(found.traded, latest.has_value());
+            if (!latest)
+                continue;
+            EXPECT_EQ(found.last.time, all[*latest].second.time);
+            EXPECT_EQ(found.total.amount, expected.amount);
+            EXPECT_EQ(found.before, *latest > 0 ? all[*latest - 1].second.price : 0);
+            ASSERT_EQ(found.next.has_value(), *latest + 1 < all.size());
+            if (found.next)
+                EXPECT_EQ(found.next->time, all[*latest + 1].second.time) << "the next trade, past the auction";
+        }
+    }
+    EXPECT_EQ(day->through_minute(day->minute_count() - 1).volume, day->through(9, 0).volume) << "beyond the day";
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// A plain symbol's day walk, one day after the other, and what the model's two walks share:
+// market_model.cpp walks one symbol to its end, index_walk.cpp every symbol side by side.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "tools/quote-server/ex_rights.h"
+#include "tools/quote-server/market_model.h"
+#include "tools/quote-server/price_rules.h"
+#include "tools/quote-server/seeded_random.h"
+
+namespace quote_server {
+
+namespace model_walk {
+
+// How much of a day's moves come at the open.
+constexpr double opening_share = 0.3;
+// Over decades a plain walk would wander off to a few ticks or to thousands: each day pulls a
+// stock a little towards its own level, which grows with the company and drops with its
+// ex-rights events as its price does.
+constexpr double pull_per_day = 0.003;
+constexpr double level_growth_per_day = 0.0002;
+constexpr double level_day_sd = 0.006;
+constexpr double lowest_level = 1.5;
+
+// The reference price of an ex-day on a whole tick, never below one tick.
+double ex_day_reference(const ex_rights_event& event, double close, double tick);
+
+// An index's level on the last day of its history: a named one near its real order, a block
+// index and any other near a thousand or a few.
+double last_level(uint64_t seed, const symbol_info& index);
+
+}  // namespace model_walk
+
+class market_model::plain_walk {
+public:
+    plain_walk(const market_model& model, const symbol_info& symbol, const symbol_traits& traits);
+    // The bar of the walk's next day (the first call gives its first day's). Inline: the full
+    // market walks some thirty million days.
+    bar_values next();
+
+private:
+    // The traits the walk reads every day, kept beside its state rather than looked up.
+    const ex_rights_event* m_events;
+    const size_t* m_ex_days;
+    size_t m_event_count;
+    double m_limit, m_tick;
+    plain_traits m_plain;
+    const double* m_market;  // the market's common moves, from the symbol's first day on
+    seeded_random m_random, m_drift;
+    double m_close = 0, m_level = 0;
+    size_t m_day = 0, m_next_event = 0;
+};
+
+inline bar_values market_model::plain_walk::next()
+{
+    using namespace model_walk;
+    const size_t i = m_day++;
+    while (m_next_event < m_event_count && m_ex_days[m_next_event] == i) {
+        m_level = std::max(lowest_level, price_after(m_events[m_next_event], m_level));
+        m_close = ex_day_reference(m_events[m_next_event++], m_close, m_tick);
+    }
+    const double close = m_close;
+    const double pull = pull_per_day * 2 * (m_level - close) / (m_level + close);
+    m_level = std::max(lowest_level, m_level * (1 + level_growth_per_day + m_drift.centred(level_day_sd)));
+    const price_band band = day_band(close, m_limit, m_tick);
+    const double common = m_plain.beta * m_market[i];
+    const double gap = common * opening_share + m_random.centred(m_plain.noise * opening_share);
+    const double move = common + pull + m_random.centred(m_plain.noise);
+    bar_values bar;
+    bar.open = band.clamp(on_tick(close * (1 + gap), m_tick));
+    bar.close = band.clamp(on_tick(close * (1 + move), m_tick));
+    bar.high = band.clamp(on_tick(std::max(bar.open, bar.close) * (1 + std::abs(m_random.centred(m_plain.noise / 2))),
+                                  m_tick));
+    bar.low = band.clamp(on_tick(std::min(bar.open, bar.close) * (1 - std::abs(m_random.centred(m_plain.noise / 2))),
+                                 m_tick));
+    // Busier on the days that move more.
+    bar.volume = whole_lots(m_plain.volume * (1 + 8 * std::abs(move)) * m_random.between(0.6, 1.4));
+    bar.amount = bar.volume * (bar.open + bar.high + bar.low + bar.close) / 4;
+    m_close = bar.close;
+    return bar;
+}
+
+}  // namespace quote_server
