@@ -443,11 +443,19 @@ def cloud(g):
     g.key("Escape")
     g.settle()
     g.choose("系统", "云同步")
-    ask = wait_for(lambda: next(iter(g.dialogs()), None), timeout=30)
-    g.key("Return")
-    g.settle(2)
-    sync = wait_for(lambda: next((d for d in g.dialogs() if d["handle"] != ask["handle"]), None), timeout=60) or ask
-    wait_for(lambda: any("最新" in c["text"] for c in g.probe.children(sync["handle"])), timeout=90, pause=1)
+    # It asks whether to go on (the program ends after a sync that writes); a cloud copy equal to
+    # the local files is then told in the sync window.
+    def current():
+        for d in g.dialogs():
+            texts = [c["text"] for c in g.probe.children(d["handle"])]
+            if any("最新" in t for t in texts):
+                return d
+            if any("继续此操作" in t for t in texts):
+                g.press(d, id=IDOK)
+        return None
+    sync = wait_for(current, timeout=90, pause=1)
+    if not sync:
+        raise RuntimeError("the sync window did not say the data are current")
     g.shot("cloud-sync.png", sync)
     g.key("Escape")
 
