@@ -288,7 +288,6 @@ def drawing(g):
                                      and w["text"] != WIZARD), None), timeout=30)
     if not palette:
         raise RuntimeError("no drawing palette")
-    print("  palette", palette, [ (c["id"], c["text"], c["x"], c["y"]) for c in g.probe.children(palette["handle"])])
     tool = g.child(palette, text="线段")
     if tool:
         g.click(tool)
@@ -517,6 +516,7 @@ STEPS = [
     ("blocks", blocks),
     ("backtest", backtest),
     ("cloud", cloud),
-    ("connection", connection),
     ("pages", every_page),
+    # Last: the server is stopped and started again.
+    ("connection", connection),
 ]
