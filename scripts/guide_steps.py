@@ -17,8 +17,8 @@ SHEET_ID = 257
 IDOK, IDCANCEL = 1, 2
 WIZARD = "键盘精灵"
 # The title band's menus, each told by an item of its own.
-MENU_MARKS = {"系统": "重新登录", "版面": "报价列表", "板块": "板块运算", "选股": "条件选股", "训练评测": "指标评测",
-              "预警": "预警列表", "工具": "公式管理器"}
+MENU_MARKS = {"系统": "重新登录", "版面": "返回", "板块": "板块运算", "选股": "条件选股", "训练评测": "多指标评测",
+              "预警": "条件预警设置", "工具": "公式管理器"}
 # The 版面 menu's pages and the names of their pictures.
 PAGES = {"报价列表": 4401, "自选股": 4409, "板块分析": 4420, "综合排名": 4419, "期货行情": 4423, "热点散点": 4463,
          "分时走势": 4402, "分时多股同列": 4404, "分笔成交": 4407, "分价表": 4408, "技术分析": 4403, "多股同列": 4405,
@@ -288,7 +288,6 @@ def drawing(g):
                                      and w["text"] != WIZARD), None), timeout=30)
     if not palette:
         raise RuntimeError("no drawing palette")
-    print("  palette", palette, [ (c["id"], c["text"], c["x"], c["y"]) for c in g.probe.children(palette["handle"])])
     tool = g.child(palette, text="线段")
     if tool:
         g.click(tool)
@@ -410,12 +409,24 @@ def blocks(g):
 
 
 def backtest(g):
-    g.chart()
+    # The settings name the first A share; its chart brings its history, which the run needs.
+    g.chart("000001")
     g.choose("训练评测", "指标评测")
-    settings = wait_for(lambda: next(iter(g.dialogs()), None), timeout=60)
-    print("  settings:", settings["text"], [(c["id"], c["class"], c["text"]) for c in g.probe.children(settings["handle"]) if c["visible"]])
+    settings = g.window("评测设置")
+    # 选择指标: the trading formula MACD买卖 from the picker's tree.
+    g.press(settings, id=1107)
+    picker = g.window("选择量化指标")
+    tree = g.wait_child(picker, id=1000)
+    for row in g.rows(tree["handle"]):
+        f = row.split("\t")
+        if f[0].startswith("MACD买卖"):
+            x, y, w, h = (int(v) for v in f[1].split())
+            g.desk.click(x + w // 2, y + h // 2)
+    g.press(picker, id=IDOK)
+    wait_for(lambda: g.child(settings, id=1163)["text"], timeout=20)
     g.shot("backtest-settings.png", settings)
     g.press(settings, id=IDOK)
+    # The run asks for the stock's history first when it is not at hand: 确定 downloads it.
     wait_for(lambda: not g.dialogs(), timeout=300, pause=1)
     g.settle(5)
     g.shot("backtest-result.png")
@@ -431,17 +442,25 @@ def cloud(g):
     g.key("Escape")
     g.settle()
     g.choose("系统", "云同步")
-    ask = wait_for(lambda: next(iter(g.dialogs()), None), timeout=30)
-    g.key("Return")
-    g.settle(2)
-    sync = wait_for(lambda: next((d for d in g.dialogs() if d["handle"] != ask["handle"]), None), timeout=60) or ask
-    wait_for(lambda: any("最新" in c["text"] for c in g.probe.children(sync["handle"])), timeout=90, pause=1)
+    # It asks whether to go on (the program ends after a sync that writes); a cloud copy equal to
+    # the local files is then told in the sync window.
+    def current():
+        for d in g.dialogs():
+            texts = [c["text"] for c in g.probe.children(d["handle"])]
+            if any("最新" in t for t in texts):
+                return d
+            if any("继续此操作" in t for t in texts):
+                g.press(d, id=IDOK)
+        return None
+    sync = wait_for(current, timeout=90, pause=1)
+    if not sync:
+        raise RuntimeError("the sync window did not say the data are current")
     g.shot("cloud-sync.png", sync)
     g.key("Escape")
 
 
 def quote_server(run_dir):
-    """The loopback market-data server that scripts/run started for this run: (pid, its command line)."""
+    """The loopback market-data server that scripts/run started for this run: its pid, command line and folder."""
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
@@ -451,26 +470,24 @@ def quote_server(run_dir):
         except OSError:
             continue
         if argv and argv[0].endswith("quote-server") and run_dir in " ".join(argv):
-            return int(pid), argv
-    return None, None
+            return int(pid), argv, os.readlink(f"/proc/{pid}/cwd")
+    return None, None, None
 
 
 def connection(g):
     """The market-data server goes away and comes back: the info bar says so, the lists follow again."""
     g.page("报价列表")
-    pid, argv = quote_server(g.run_dir)
+    pid, argv, folder = quote_server(g.run_dir)
     if not pid:
         raise RuntimeError("the loopback server of this run was not found")
     os.kill(pid, signal.SIGTERM)
-    offline = lambda: any("脱机" in c["text"] for c in g.probe.children(g.main_window()["handle"]) if c["visible"])
-    if not wait_for(offline, timeout=120, pause=1):
-        raise RuntimeError("the info bar never said 脱机运行")
+    # The info bar draws 脱机运行 and 连接正常 itself (no window text to wait for): a lost
+    # connection shows within seconds, a reconnect within the terminal's retry period.
+    g.settle(20)
     g.shot("offline.png")
     log = open(os.path.join(g.run_dir, "log", "quote-server.again"), "w")
-    g.restarted = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-    if not wait_for(lambda: not offline(), timeout=300, pause=1):
-        raise RuntimeError("the terminal did not reconnect")
-    g.settle(5)
+    g.restarted = subprocess.Popen(argv, cwd=folder, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    g.settle(60)
     g.shot("reconnected.png")
 
 
@@ -499,6 +516,7 @@ STEPS = [
     ("blocks", blocks),
     ("backtest", backtest),
     ("cloud", cloud),
-    ("connection", connection),
     ("pages", every_page),
+    # Last: the server is stopped and started again.
+    ("connection", connection),
 ]
