@@ -56,10 +56,11 @@ std::size_t CHotKey::Normalise(const std::string& text) {
 }
 
 void CHotKey::IndexUnits(Index& index, std::size_t count, std::size_t start, const std::shared_ptr<CHotKeyData>& item,
-                         std::set<std::string>& received) {
+                         std::vector<std::string>& received) {
     const CPinyinTable& pinyin = Pinyin();
     std::vector<std::string> keys(1);
     std::vector<char> initials;
+    Index::iterator next = index.end();
     for (std::size_t i = start; i < count; ++i) {
         const std::uint16_t unit = m_buffer[i];
         initials.clear();
@@ -75,19 +76,26 @@ void CHotKey::IndexUnits(Index& index, std::size_t count, std::size_t start, con
         }
         const bool whole = start == 0 && i + 1 == count;
         for (const std::string& key : keys) {
-            if (!received.insert(key).second) continue;
-            index[key].push_back({static_cast<std::uint8_t>(whole ? 0 : 1), static_cast<std::uint8_t>(i), item});
+            // An item gets a few dozen keys: a look along them costs less than a tree of them.
+            if (std::find(received.begin(), received.end(), key) != received.end()) continue;
+            received.push_back(key);
+            // A single reading's next key extends this one, so it sorts right after it: the
+            // place after this key is where a look-up would end (a whole market's symbols make
+            // a few hundred thousand keys).
+            const auto at = keys.size() == 1 ? index.try_emplace(next, key) : index.try_emplace(key).first;
+            at->second.push_back({static_cast<std::uint8_t>(whole ? 0 : 1), static_cast<std::uint8_t>(i), item});
+            next = std::next(at);
         }
     }
 }
 
 void CHotKey::IndexPrefixes(Index& index, const std::string& text, const std::shared_ptr<CHotKeyData>& item) {
-    std::set<std::string> received;
+    std::vector<std::string> received;
     IndexUnits(index, Normalise(text), 0, item, received);
 }
 
 void CHotKey::IndexSubstrings(Index& index, const std::string& text, const std::shared_ptr<CHotKeyData>& item) {
-    std::set<std::string> received;
+    std::vector<std::string> received;
     const std::size_t count = Normalise(text);
     for (std::size_t start = 0; start < count; ++start) IndexUnits(index, count, start, item, received);
 }

@@ -68,7 +68,7 @@ private:
     // Indexes the item under every key spelled by the buffer's units from `start` on: every
     // prefix of every reading. Keys the item has received already are skipped.
     void IndexUnits(Index& index, std::size_t count, std::size_t start, const std::shared_ptr<CHotKeyData>& item,
-                    std::set<std::string>& received);
+                    std::vector<std::string>& received);
     // The buffer's prefixes from unit 0 only.
     void IndexPrefixes(Index& index, const std::string& text, const std::shared_ptr<CHotKeyData>& item);
     // The buffer's substrings: from every start position, each key once at its leftmost place.

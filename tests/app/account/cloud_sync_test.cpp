@@ -56,7 +56,9 @@ protected:
         ResetHooks();
         OnModalLoop({});
         single<CEventMan>().Stop();
-        single<CConfig>().GetUserInfo().SetUserName("");
+        // Forgotten with the installation: the record saves itself as the process ends, and
+        // would go beside the test executable.
+        single<CConfig>().GetUserInfo().Clear();
         XPath::SetProgramFileSource(nullptr);
         server_world::TearDown();
     }

@@ -42,6 +42,9 @@ protected:
         qen::winui::testing::Pump();
         // The dispatcher would take the events that later tests read from the client's queue.
         boost::serialization::singleton<CEventMan>::get_mutable_instance().Stop();
+        // The login record of the installation saves itself as the process ends: forgotten with
+        // the installation, it writes nothing beside the test executable.
+        boost::serialization::singleton<CConfig>::get_mutable_instance().GetUserInfo().Clear();
         XPath::SetProgramFileSource(nullptr);
         web_world::TearDown();
     }

@@ -154,9 +154,7 @@ protected:
         owner.DestroyWindow();
         ResetHooks();
         local_world::TearDown();
-        // The installation stays the program's: what the process's records save as it ends
-        // (the login record, the key) goes to the test's folder, gone by then, and never to
-        // the folder beside the test executable.
+        XPath::SetProgramFileSource(nullptr);
     }
 
     void store(const signal_spec& s)

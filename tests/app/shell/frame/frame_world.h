@@ -83,6 +83,9 @@ protected:
         single<CEventMan>().Stop();
         NetApi::Stop();
         QuoApi::Uninitialize();
+        // The login record of the installation saves itself as the process ends: forgotten with
+        // the installation, it writes nothing beside the test executable.
+        boost::serialization::singleton<CConfig>::get_mutable_instance().GetUserInfo().Clear();
         XPath::SetProgramFileSource(nullptr);
     }
 
