@@ -13,26 +13,7 @@ using namespace std::chrono_literals;
 constexpr unsigned kSelectSymbol = 1165, kSymbolLine = 1125;
 constexpr unsigned kRanges = 7004, kSymbols = 7005, kCountLine = 1175, kOk = 1;
 
-class BacktestPickerJourney : public desktop_session {
-protected:
-    // Opens the title band's menu that offers `item`, by clicking along the band until it shows;
-    // false when no place of the band opens it.
-    bool open_band_menu_with(const std::string& item)
-    {
-        for (int dx = 8; dx < 900; dx += 12) {
-            x.click(main->x + dx, main->y + 12);
-            bool offered = false;
-            wait_until([&] {
-                const std::vector<menu_item> items = shown_menu();
-                for (const menu_item& i : items) offered = offered || i.text == item;
-                return !items.empty();
-            }, 1500ms);
-            if (offered) return true;
-            if (!shown_menu().empty()) x.key("Escape");
-        }
-        return false;
-    }
-};
+class BacktestPickerJourney : public desktop_session {};
 
 TEST_F(BacktestPickerJourney, TheStockClickedInThePickerBecomesTheBackTestsStock)
 {

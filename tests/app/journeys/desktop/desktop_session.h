@@ -536,6 +536,23 @@ public:
         }, std::chrono::seconds(30));
         return found && x.click(found->x + found->width / 2, found->y + found->height / 2);
     }
+    // Opens the title band's menu that offers `item`, by clicking along the band until it shows;
+    // false when no place of the band opens it.
+    bool open_band_menu_with(const std::string& item)
+    {
+        for (int dx = 8; dx < 900; dx += 12) {
+            x.click(main->x + dx, main->y + 12);
+            bool offered = false;
+            wait_until([&] {
+                const std::vector<menu_item> items = shown_menu();
+                for (const menu_item& i : items) offered = offered || i.text == item;
+                return !items.empty();
+            }, std::chrono::milliseconds(1500));
+            if (offered) return true;
+            if (!shown_menu().empty()) x.key("Escape");
+        }
+        return false;
+    }
     // Clicks the shown item of a tree; false when the tree does not show it.
     bool click_tree_item(const std::string& tree, const std::string& text)
     {

@@ -13,25 +13,7 @@ constexpr unsigned kViewPane = 59650;  // the page's view
 constexpr unsigned kStartButton = 1;
 constexpr const char* kMainCaption = "Velmor金融终端";
 
-class TrainingStartJourney : public desktop_session {
-protected:
-    // Opens the title band's menu that offers `item`, by clicking along the band until it shows.
-    bool open_band_menu_with(const std::string& item)
-    {
-        for (int dx = 8; dx < 900; dx += 12) {
-            x.click(main->x + dx, main->y + 12);
-            bool offered = false;
-            wait_until([&] {
-                const std::vector<menu_item> items = shown_menu();
-                for (const menu_item& i : items) offered = offered || i.text == item;
-                return !items.empty();
-            }, 1500ms);
-            if (offered) return true;
-            if (!shown_menu().empty()) x.key("Escape");
-        }
-        return false;
-    }
-};
+class TrainingStartJourney : public desktop_session {};
 
 TEST_F(TrainingStartJourney, ClicksOnStartOpenTheSetUpAndCloseIt)
 {
