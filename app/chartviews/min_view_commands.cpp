@@ -2,6 +2,7 @@
 // parameters, overlays, the pinned symbol, the day count), the formula menu, the user-block
 // choice, and the docked related-quotes view.
 #include "app/blocks/dialogs/select_symbol_dlg.h"
+#include "app/chartviews/companion_panel.h"
 #include "app/chartviews/min_view.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/ta_study.h"
@@ -214,32 +215,6 @@ void CMinView::RefreshPinState()
 
 void CMinView::ShowRelatedQuotes(bool on)
 {
-    if (on) {
-        if (!m_pRelated) {
-            std::string name;
-            m_pRelated = single<CViewManager>().CreateView(name, kRelatedQuotesType, this, m_ownerFrame, nullptr);
-            if (!m_pRelated) {
-                // The bar checked its toggle on the click already.
-                m_barStudy->UncheckItem(kRelatedQuotes);
-                return;
-            }
-        }
-        m_bRelatedShown = true;
-        m_barStudy->CheckItem(kRelatedQuotes);
-        Layout();
-        m_pRelated->EnableWindow(TRUE);
-        m_pRelated->ShowWindow(SW_SHOW);
-        m_pRelated->Activate();
-        const XMsgSender related(m_pRelated);
-        related.PostSymbol(m_symbol, 0);
-        related.PostForce(0);
-        return;
-    }
-    m_bRelatedShown = false;
-    m_barStudy->UncheckItem(kRelatedQuotes);
-    Layout();
-    if (!m_pRelated) return;
-    m_pRelated->Deactivate();
-    m_pRelated->EnableWindow(FALSE);
-    m_pRelated->ShowWindow(SW_HIDE);
+    ShowCompanionPanel(on, {kRelatedQuotesType, *m_barStudy, kRelatedQuotes, m_bRelatedShown, m_pRelated}, this,
+                       m_ownerFrame, m_symbol, [this] { Layout(); });
 }

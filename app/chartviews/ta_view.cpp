@@ -1,6 +1,7 @@
 // The K-line view's structure: the panes and bars it owns, its life cycle, the layout, the
 // drawing and the recalculation timer.
 #include "app/chartviews/ta_view.h"
+#include "app/chartviews/companion_panel.h"
 #include "app/chartviews/lago_ta_view.h"
 
 #include "app/chartviews/ta_data_dlg.h"
@@ -304,33 +305,8 @@ void CTAView::ShowPanel2(bool on) { ShowPanel(on, kFundFlowView, kPanel2Entry, m
 
 void CTAView::ShowPanel(bool on, uint16_t type, int entry, bool& present, CBaseView*& panel)
 {
-    if (on) {
-        if (!panel) {
-            std::string name;
-            panel = single<CViewManager>().CreateView(name, type, this, m_ownerFrame, nullptr);
-            if (!panel) {
-                m_barFormula->UncheckItem(entry);  // the bar checked its toggle on the click
-                return;
-            }
-        }
-        present = true;
-        m_barFormula->CheckItem(entry);
-        Layout();
-        panel->EnableWindow(TRUE);
-        panel->ShowWindow(SW_SHOW);
-        panel->Activate();
-        const XMsgSender sender(panel);
-        sender.PostSymbol(m_symbol, 0);
-        sender.PostForce(0);
-        return;
-    }
-    present = false;
-    m_barFormula->UncheckItem(entry);
-    Layout();
-    if (!panel) return;
-    panel->Deactivate();
-    panel->EnableWindow(FALSE);
-    panel->ShowWindow(SW_HIDE);
+    ShowCompanionPanel(on, {type, *m_barFormula, entry, present, panel}, this, m_ownerFrame, m_symbol,
+                       [this] { Layout(); });
 }
 
 void CTAView::RepaintPane(XWTAStudy* pane)
