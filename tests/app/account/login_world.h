@@ -5,6 +5,7 @@
 
 #include "app/config/config.h"
 #include "app/shell/event_man.h"
+#include "app/shell/symbol_manager.h"
 #include "base/common/xpath.h"
 #include "dmc/NetApi.h"
 #include "platform/winui/testing.h"
@@ -40,6 +41,9 @@ protected:
         NetApi::DisconnectSvr();
         NetApi::DisconnectNM();
         qen::winui::testing::Pump();
+        // The sort engine a login started posts into the client's event queue every 50 ms: stopped
+        // here, as the main frame stops it on closing, it does not outlive that queue at the exit.
+        boost::serialization::singleton<CSymbolManager>::get_mutable_instance().StopSort();
         // The dispatcher would take the events that later tests read from the client's queue.
         boost::serialization::singleton<CEventMan>::get_mutable_instance().Stop();
         // The login record of the installation saves itself as the process ends: forgotten with
