@@ -105,6 +105,7 @@ void settle(const symbol_day& day, present_state& state)
     if (!day.futures || !state.traded || state.volume <= 0)
         return;
     state.settlement = on_tick(state.amount / state.volume, day.tick);
+    state.prev_open_interest = day.prev_open_interest;
     state.open_interest = std::max(0.0, std::floor(day.prev_open_interest + day.opening_share * state.volume));
 }
 
@@ -277,6 +278,7 @@ present_state day_states::at_clock(const symbol_info& symbol, q_symbol& found)
     const auto auction_latest = [&](present_state& s) {
         if (indicative > 0 && (!s.traded || auction_order > day_seconds(day->hours, s.time))) {
             s.time = auction_time;
+            set_book(s, std::nullopt);
             s.bid = s.ask = indicative;
         }
         return s;
@@ -317,11 +319,8 @@ present_state day_states::at_clock(const symbol_info& symbol, q_symbol& found)
     state.low = std::min(day->open, trade.total.low);
     state.volume = trade.total.volume;
     state.amount = trade.total.amount;
-    // A buy takes the ask, a sell hits the bid.
-    if (const auto& next = trade.next) {
-        state.bid = next->buy ? next->price - day->tick : next->price;
-        state.ask = next->buy ? next->price : next->price + day->tick;
-    }
+    set_book(state, book_after(m_seed, trade.last, trade.next, day->minutes.back().continuous, day->tick,
+                               day->minute_volume / day_trades::per_minute));
     settle(*day, state);
     return auction_latest(state);
 }

@@ -91,14 +91,15 @@ bool futures_like(uint8_t market)
 }
 
 // Futures carry settlement prices and open interest: the snapshot its previous settlement,
-// settlement and open interest, the day bars their settlement and open interest.
+// settlement, open interest and the day before's (today's change is counted from it), the day
+// bars their settlement and open interest.
 void add_futures_items(quote_fixture::market_spec& market)
 {
     if (!futures_like(market.id))
         return;
     for (auto& [name, items] : market.item_lists) {
         if (name == "ACTIVE_MEMORY")
-            items += ",320,321,323";
+            items += ",320,321,322,323";
         else if (name == "HIS_DAILY")
             items += ",321,323";
     }

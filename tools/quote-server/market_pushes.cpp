@@ -244,7 +244,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         return;
     }
     const double before = w.price;
-    double bid = 0, ask = 0;
+    std::optional<book_quotes> book;
     if (w.index) {
         // The members' volume and amount so far, summed only where a snapshot shows them (an
         // index of thousands of members would sum them at every step of a replay); the value
@@ -262,10 +262,8 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         w.amount += t.volume * t.price;
         // The quotes the next trade meets: a buy takes the ask, a sell hits the bid. A trade
         // is told a buy or a sell against the quotes that stood before it.
-        if (const auto next = trade_after(w, b.minute, b.slot)) {
-            bid = next->buy ? next->price - w.tick : next->price;
-            ask = next->buy ? next->price : next->price + w.tick;
-        }
+        book = book_after(m_seed, t, trade_after(w, b.minute, b.slot), w.day->minutes.back().continuous, w.tick,
+                          w.minute_volume / day_trades::per_minute);
     }
     w.high = std::max(w.high, w.price);
     w.low = std::min(w.low, w.price);
@@ -284,13 +282,12 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     state.volume = w.volume;
     state.amount = w.amount;
     state.before = before;
-    state.bid = bid;
-    state.ask = ask;
+    set_book(state, book);
     state.volume_base = w.minute_volume * found.get_total_min_count();
     settle(*w.day, state);
     memory_broadcast_pkt2& out = *snapshot;
     const uint16_t price_item = found.get_price_itemno();
-    const auto items = present_items(price_item, bid > 0);
+    const auto items = present_items(price_item, book.has_value());
     out = memory_broadcast_pkt2();
     out.sym = symbol;
     out.rs = blank_records(carried(*found.get_active_memory_rec_info(), items), 1);

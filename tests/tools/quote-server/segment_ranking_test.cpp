@@ -54,9 +54,12 @@ protected:
     void SetUp() override
     {
         server_test::SetUp();
+        configure();
         start_server();
         client = quote_connection();
     }
+    // Changes the options or the clock before the server starts.
+    virtual void configure() {}
 
     std::optional<get_block_ranking_top_response_pkt2> top(const char* category, uint16_t item, uint32_t count,
                                                           uint8_t order, const qen::xdate& date = today)
@@ -169,6 +172,52 @@ TEST_F(served_segments, a_symbols_rank_in_each_segment_is_its_place_in_the_top_l
         EXPECT_EQ(number_at(ranks->rs, i, 30), expected[i][1]) << req.categories[i];
     }
 }
+
+// The order ratio of a snapshot: the lots bid at the quotes against those asked, in percent.
+double order_ratio(const qen::rs::recordset& rs)
+{
+    const double bids = number_at(rs, 0, 131) + number_at(rs, 0, 133);
+    const double asks = number_at(rs, 0, 132) + number_at(rs, 0, 134);
+    return bids + asks > 0 ? (bids - asks) / (bids + asks) * 100 : std::nan("");
+}
+
+// The Shanghai stocks call no auction, as none of the full market's do: their snapshots in
+// continuous trading, and on a day served closed, carry the book they trade against.
+class order_ratio_ranking : public served_segments, public ::testing::WithParamInterface<bool> {
+protected:
+    void configure() override
+    {
+        options.data.market2_stocks = true;
+        if (GetParam())
+            clock.set_local(2024, 3, 16, 11, 0, 0);  // a Saturday: the Friday is served closed
+    }
+};
+
+TEST_P(order_ratio_ranking, ranks_stocks_without_an_auction_by_the_lots_at_their_quotes)
+{
+    for (const uint8_t order : {uint8_t{1}, uint8_t{0}}) {
+        SCOPED_TRACE(order ? "strongest first" : "weakest first");
+        const auto list = top("SH.AS", 250, 20, order, today);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->rs.get_reccount(), 3u) << "600000, 601318 and 688001";
+        for (int i = 0; i < 3; ++i) {
+            const symbol_info symbol{static_cast<uint8_t>(number_at(list->rs, i, 1)),
+                                     field_of<std::string>(list->rs, i, 2)};
+            SCOPED_TRACE(symbol.code);
+            const auto rs = snapshot(symbol);
+            ASSERT_EQ(rs.get_reccount(), 1u);
+            EXPECT_GT(number_at(rs, 0, 111), 0) << "a bid";
+            EXPECT_GT(number_at(rs, 0, 112), number_at(rs, 0, 111)) << "an ask above it";
+            EXPECT_NEAR(number_at(list->rs, i, 27), order_ratio(rs), 1e-3) << "the snapshot's lots";
+            if (i > 0) {
+                const double before = number_at(list->rs, i - 1, 27), now = number_at(list->rs, i, 27);
+                EXPECT_TRUE(order ? before >= now : before <= now);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(in_session_and_closed, order_ratio_ranking, ::testing::Bool());
 
 }  // namespace
 }  // namespace server_test

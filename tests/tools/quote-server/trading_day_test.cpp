@@ -298,7 +298,7 @@ TEST_F(trading_day, each_futures_contract_has_its_own_volume_settlement_and_open
     auto ask = [&] {
         act_item_memory_request_pkt2 req;
         req.syms = contracts;
-        req.items = {211, 320, 321, 323};
+        req.items = {211, 320, 321, 322, 323, 324};
         const auto resp = client->ask<act_item_memory_response_pkt2>(req);
         EXPECT_TRUE(resp && resp->syms.size() == contracts.size());
         return resp ? resp->rs : qen::rs::recordset();
@@ -319,6 +319,11 @@ TEST_F(trading_day, each_futures_contract_has_its_own_volume_settlement_and_open
         EXPECT_LT(std::abs(settlement - previous) / previous, 0.1) << "within the day's limit";
         EXPECT_GT(number_at(later, row, 323), 0) << "open interest";
         EXPECT_NE(number_at(later, row, 323), number_at(at_ten, row, 323)) << "positions opened or closed";
+        // Today's change of open interest counts from the day before's, which stays all day.
+        const double yesterday = number_at(later, row, 322);
+        EXPECT_GT(yesterday, 0) << "the day before's open interest";
+        EXPECT_EQ(yesterday, number_at(at_ten, row, 322));
+        EXPECT_EQ(number_at(later, row, 324), number_at(later, row, 323) - yesterday) << "today's change";
         // The contract's own answer shows the same.
         act_memory_request_pkt2 one;
         one.sym = contracts[static_cast<size_t>(row)];
