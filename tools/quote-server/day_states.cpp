@@ -177,6 +177,9 @@ std::shared_ptr<const day_trades> day_states::trades_of(const symbol_info& symbo
     terms.tick = m_model.tick(symbol);
     terms.band = day_band(last.close, m_model.limit(symbol), terms.tick);
     terms.minute_volume = last.volume / std::max(minutes, 1);
+    // A contract trades a few lots at a time: in lots of a hundred every trade would deal more
+    // than its day's volume allows, and every contract would show the same volume.
+    terms.lot = found.get_vol_unit();
     terms.course = m_model.course(symbol, today, minutes);
     auto made = std::make_shared<day_trades>(m_seed, symbol, today, terms, minutes_of(found));
     std::lock_guard guard(m_mutex);
@@ -319,8 +322,7 @@ present_state day_states::at_clock(const symbol_info& symbol, q_symbol& found)
     state.low = std::min(day->open, trade.total.low);
     state.volume = trade.total.volume;
     state.amount = trade.total.amount;
-    set_book(state, book_after(m_seed, trade.last, trade.next, day->minutes.back().continuous, day->tick,
-                               day->minute_volume / day_trades::per_minute));
+    set_book(state, book_after(m_seed, trade.last, trade.next, day->minutes.back().continuous, day->trades->terms()));
     settle(*day, state);
     return auction_latest(state);
 }

@@ -50,7 +50,7 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
             trade t;
             t.time = time_of_seconds(minute.start + 60);
             t.price = m_terms.band.clamp(on_tick(m_terms.course->at(position, 1), m_terms.tick));
-            t.volume = whole_lots(m_terms.minute_volume * random.between(2, 4));
+            t.volume = whole_lots(m_terms.minute_volume * random.between(2, 4), m_terms.lot);
             t.buy = last == 0 || t.price == last ? random.below(2) == 0 : t.price > last;
             out.push_back(t);
         }
@@ -63,7 +63,7 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
         const double course = m_terms.course->at(position, static_cast<double>(i + 1) / per_minute);
         t.price = m_terms.band.clamp(
             on_tick(course + m_terms.tick * random.between(-trade_ticks, trade_ticks), m_terms.tick));
-        t.volume = whole_lots(m_terms.minute_volume / per_minute * random.between(0.3, 1.7));
+        t.volume = whole_lots(m_terms.minute_volume / per_minute * random.between(0.3, 1.7), m_terms.lot);
         // A trade above the one before took the ask, one below hit the bid; at the same price
         // either side may have come.
         const bool coin = random.below(2) == 0;

@@ -55,6 +55,7 @@ struct trade_terms {
     price_band band;
     double tick = 0.01;
     double minute_volume = 0;  // what a minute trades on average
+    double lot = 100;          // the least a trade deals, and its step: the symbol's volume unit
 };
 
 class day_trades {
@@ -66,6 +67,7 @@ public:
                std::vector<trading_minute> minutes);
 
     int minute_count() const { return static_cast<int>(m_minutes.size()); }
+    const trade_terms& terms() const { return m_terms; }
     const std::vector<trading_minute>& minutes() const { return m_minutes; }
     // The trades of minute `position`, in time order; in a minute without continuous trading
     // none, but the closing match in the day's last.

@@ -262,8 +262,8 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         w.amount += t.volume * t.price;
         // The quotes the next trade meets: a buy takes the ask, a sell hits the bid. A trade
         // is told a buy or a sell against the quotes that stood before it.
-        book = book_after(m_seed, t, trade_after(w, b.minute, b.slot), w.day->minutes.back().continuous, w.tick,
-                          w.minute_volume / day_trades::per_minute);
+        book = book_after(m_seed, t, trade_after(w, b.minute, b.slot), w.day->minutes.back().continuous,
+                          w.trades->terms());
     }
     w.high = std::max(w.high, w.price);
     w.low = std::min(w.low, w.price);

@@ -18,15 +18,15 @@ struct book_quotes {
     double bid_lots_next = 0, ask_lots_next = 0;  // one tick further out
 };
 
-// The book before trade `next`: a buy takes the ask, a sell hits the bid, and the side it meets
-// holds at least its volume. `trade_volume` is what a trade of the symbol deals on average.
-book_quotes book_before(uint64_t seed, const trade& next, double tick, double trade_volume);
+// The book before trade `next` of a day traded on `terms`: a buy takes the ask, a sell hits the
+// bid, and the side it meets holds at least its volume; the lots are of the symbol's own size.
+book_quotes book_before(uint64_t seed, const trade& next, const trade_terms& terms);
 
 // The book a snapshot shows after trade `last`: the one the next trade meets; after the day's
 // last trade of continuous trading, the one that trade left (a closed day shows its closing
 // book); none after the match of a closing call auction, whose rest the auction's own items
 // show.
 std::optional<book_quotes> book_after(uint64_t seed, const trade& last, const std::optional<trade>& next,
-                                      bool ends_continuous, double tick, double trade_volume);
+                                      bool ends_continuous, const trade_terms& terms);
 
 }  // namespace quote_server

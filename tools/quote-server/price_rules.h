@@ -33,8 +33,9 @@ inline price_band day_band(double previous_close, double limit, double tick)
     return {std::min(high, std::max(tick, on_tick(previous_close * (1 - limit), tick))), high};
 }
 
-// A volume in whole lots of a hundred, at least one lot.
-inline double whole_lots(double volume) { return std::max(100.0, std::floor(volume / 100) * 100); }
+// A volume in whole lots (of a hundred shares, unless the symbol trades in other lots: a futures
+// contract in single contracts), at least one lot.
+inline double whole_lots(double volume, double lot = 100) { return std::max(lot, std::floor(volume / lot) * lot); }
 
 // A symbol's move on a day: its change from the day before's close in percent, and whether it
 // stands at its limit-up price.

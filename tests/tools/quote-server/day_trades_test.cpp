@@ -3,6 +3,7 @@
 // minutes' trades add up to, also across the minutes of a closing auction that trade nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,7 +16,7 @@ using quote_server::day_trades;
 using quote_server::trade;
 using quote_server::trading_minute;
 
-std::shared_ptr<const day_trades> small_day()
+std::shared_ptr<const day_trades> small_day(double minute_volume = 20000, double lot = 100)
 {
     auto course = std::make_shared<quote_server::day_course>();
     course->open = 10;
@@ -23,7 +24,8 @@ std::shared_ptr<const day_trades> small_day()
     quote_server::trade_terms terms;
     terms.course = course;
     terms.band = quote_server::day_band(10, 0.1, 0.01);
-    terms.minute_volume = 20000;
+    terms.minute_volume = minute_volume;
+    terms.lot = lot;
     // Four minutes of continuous trading, then two of the closing auction: the match at its end.
     const uint32_t open = 9 * 3600 + 30 * 60;
     std::vector<trading_minute> minutes;
@@ -75,6 +77,29 @@ TEST(day_trades, the_day_so_far_and_the_latest_trade_agree_with_the_minutes_trad
         }
     }
     EXPECT_EQ(day->through_minute(day->minute_count() - 1).volume, day->through(9, 0).volume) << "beyond the day";
+}
+
+TEST(day_trades, deal_whole_lots_of_the_symbols_own_size_and_add_up_to_the_volume_they_are_made_from)
+{
+    // A stock trades in hundreds of shares; a futures contract a few contracts at a time, so
+    // that each contract's day keeps the volume of its own, however small.
+    struct lot_case {
+        const char* what;
+        double minute_volume, lot;
+    } cases[] = {{"a stock", 20000, 100}, {"a contract", 60, 1}, {"a bond", 500, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto day = small_day(c.minute_volume, c.lot);
+        for (int m = 0; m < day->minute_count(); ++m)
+            for (const trade& t : day->of_minute(m)) {
+                EXPECT_GE(t.volume, c.lot);
+                EXPECT_EQ(std::fmod(t.volume, c.lot), 0) << t.volume;
+            }
+        // Four minutes of trading and a closing match of two to four minutes' volume.
+        const double volume = day->through_minute(day->minute_count() - 1).volume;
+        EXPECT_GT(volume, c.minute_volume * 4.5);
+        EXPECT_LT(volume, c.minute_volume * 9);
+    }
 }
 
 }  // namespace
