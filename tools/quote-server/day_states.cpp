@@ -1,6 +1,7 @@
 #include "tools/quote-server/day_states.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -141,10 +142,12 @@ void day_states::prepare(std::vector<symbol_info> symbols)
     m_preparing = std::thread([this, symbols = std::move(symbols)] {
         for_each_in_parallel(symbols.size(), [&](size_t i) {
             const symbol_info& symbol = symbols[symbols.size() - 1 - i];
+            while (m_answering > 0 && !m_stopping)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (m_stopping)
                 return true;
             if (const auto found = m_module.find_symbol(symbol))
-                at_clock(symbol, *found);
+                state_at_clock(symbol, *found);
             return true;
         });
     });
@@ -250,6 +253,16 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
 }
 
 present_state day_states::at_clock(const symbol_info& symbol, q_symbol& found)
+{
+    struct answering {
+        std::atomic<int>& count;
+        explicit answering(std::atomic<int>& c) : count(c) { ++count; }
+        ~answering() { --count; }
+    } under_way(m_answering);
+    return state_at_clock(symbol, found);
+}
+
+present_state day_states::state_at_clock(const symbol_info& symbol, q_symbol& found)
 {
     const auto day = day_of(symbol, found);
     present_state state;

@@ -88,7 +88,8 @@ public:
 
     // Makes the symbols' days and brings them to the clock in the background, so that the first
     // ranking after a start finds the market made rather than making it while a client waits.
-    // Stops when the states go.
+    // It steps aside while an answer brings states to the clock: the cores are then the
+    // answer's, which makes the days it needs itself. Stops when the states go.
     void prepare(std::vector<symbol_info> symbols);
 
     // The symbol's day, made on its first use.
@@ -97,6 +98,7 @@ public:
     present_state at_clock(const symbol_info& symbol, q_symbol& found);
 
 private:
+    present_state state_at_clock(const symbol_info& symbol, q_symbol& found);
     // The symbol's trades of the day, made on first use and shared by every index it is in.
     std::shared_ptr<const day_trades> trades_of(const symbol_info& symbol, q_symbol& found, const qen::xdate& today);
     // The trading minutes of the symbol's section, read once a section: each read of a minute's
@@ -112,6 +114,7 @@ private:
     std::map<symbol_info, std::shared_ptr<const symbol_day>> m_days;
     std::map<std::tuple<uint8_t, uint16_t, bool>, std::vector<trading_minute>> m_section_minutes;
     std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_answering{0};  // calls of at_clock other than the background's under way
     std::thread m_preparing;
 };
 

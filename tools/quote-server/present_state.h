@@ -34,6 +34,7 @@ struct present_state {
     // open interest of the day before (today's change is counted from it); 0 for a symbol
     // without them.
     double settlement = 0, open_interest = 0, prev_open_interest = 0;
+    friend bool operator==(const present_state&, const present_state&) = default;
 };
 
 // Sets the quotes and their lots from the book; clears them without one.

@@ -26,6 +26,7 @@ inline double on_tick(double price, double tick) { return std::round(price / tic
 struct price_band {
     double low = 0, high = 0;
     double clamp(double price) const { return std::clamp(price, low, high); }
+    friend bool operator==(const price_band&, const price_band&) = default;
 };
 inline price_band day_band(double previous_close, double limit, double tick)
 {

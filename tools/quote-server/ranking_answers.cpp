@@ -49,6 +49,22 @@ bool segment_item(uint16_t item)
     return std::find(std::begin(items), std::end(items), item) != std::end(items);
 }
 
+// The symbol's snapshot in the state given, as the latest ranking made it when the state is
+// the same.
+std::shared_ptr<const present_snapshot> ranked_snapshot(quote_server::impl& d, const symbol_info& symbol,
+                                                        q_symbol& found, const present_state& now)
+{
+    {
+        std::lock_guard guard(d.ranked_mutex);
+        if (const auto it = d.ranked_snapshots.find(symbol); it != d.ranked_snapshots.end() && it->second.first == now)
+            return it->second.second;
+    }
+    auto made = std::make_shared<const present_snapshot>(found, now);
+    std::lock_guard guard(d.ranked_mutex);
+    d.ranked_snapshots[symbol] = {now, made};
+    return made;
+}
+
 // The item of the symbol's snapshot at the trading clock, computed items included; nothing
 // when the snapshot does not give it. Read from the symbol's present state, not from a replay
 // of its day into the stores: a ranking reads the whole market at once.
@@ -57,8 +73,10 @@ std::optional<double> snapshot_value(quote_server::impl& d, const symbol_info& s
     const auto found = d.module.find_symbol(symbol);
     if (!found)
         return std::nullopt;
-    const auto now = d.pushes->present(symbol);
-    return present_snapshot(*found, now ? *now : present_state()).item(item);
+    // None: the store, which the pushes keep up, shows the symbol as its clients see it.
+    if (const auto now = d.pushes->present(symbol))
+        return ranked_snapshot(d, symbol, *found, *now)->item(item);
+    return present_snapshot(*found, present_state()).item(item);
 }
 
 // A ranking, strongest first, with what tells a symbol's place in it.

@@ -34,6 +34,9 @@ namespace qen::net {
 class wsock_comm_manager;
 }
 class q_market_data;
+namespace quote_server {
+class present_snapshot;
+}
 
 namespace quote_server {
 
@@ -109,6 +112,11 @@ struct quote_server::impl {
     std::once_flag served_listed;
     std::vector<listed_symbol> served;
     std::set<symbol_info> minutes_made;  // the symbols whose past days' minute files are made
+    // The snapshots the latest rankings read, with the state each shows: the ranking board asks
+    // for nine rankings of a market at once, and a symbol whose state has not moved since is
+    // not made into a snapshot again (ranking_answers.cpp).
+    std::mutex ranked_mutex;
+    std::map<symbol_info, std::pair<present_state, std::shared_ptr<const present_snapshot>>> ranked_snapshots;
     std::unique_ptr<market_pushes> pushes;
     std::unique_ptr<qen::net::wsock_comm_manager> manager;
     std::shared_ptr<server_listener> listener;
