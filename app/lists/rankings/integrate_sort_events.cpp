@@ -123,6 +123,24 @@ std::vector<symbol_info> CNIntegrateSortView::VisibleSymbols(int list) const
 void CNIntegrateSortView::UpdateList(int list)
 {
     m_sources[static_cast<size_t>(list)]->UpdateRecordset(VisibleSymbols(list), m_items, false);
+    OrderRows(list);
+}
+
+// The server ranks the market at its clock every 30 seconds; the values beside the symbols are
+// the live ones, which move with every push in between. So that a list never shows its values
+// out of order (a one-tick move of a stock below one yuan is several per cent), its rows on
+// screen stand in the order of the value they show: the server's ranking chooses the symbols,
+// the shown values order them, as a sorted quote list orders its rows.
+void CNIntegrateSortView::OrderRows(int list)
+{
+    const ranking_board::BoardList& board = ranking_board::Lists()[static_cast<size_t>(list)];
+    CQuoteListSource& source = *m_sources[static_cast<size_t>(list)];
+    const CVRSheetWnd& sheet = *m_sheets[static_cast<size_t>(list)];
+    if (!sheet.m_hWnd) return;
+    int first = 0, last = 0;
+    sheet.GetVisibleItems(first, last);
+    last = std::min(last, source.GetRowCount() - 1);
+    if (last > first) source.SortRowRange(board.shown, board.order, first, last);
 }
 
 void CNIntegrateSortView::UpdateLists()
@@ -136,6 +154,7 @@ void CNIntegrateSortView::RefreshSymbol(const symbol_info& symbol)
         const std::vector<symbol_info> visible = VisibleSymbols(n);
         if (std::find(visible.begin(), visible.end(), symbol) == visible.end()) continue;
         m_sources[static_cast<size_t>(n)]->UpdateRecordset({symbol}, m_items, true);
+        OrderRows(n);
         m_sheets[static_cast<size_t>(n)]->RedrawClient();
     }
 }

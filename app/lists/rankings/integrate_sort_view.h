@@ -98,6 +98,8 @@ private:
     void ResetRows();
     void BindLists();
     void UpdateList(int list);
+    // Orders the list's rows on screen by the values they show (see integrate_sort_events.cpp).
+    void OrderRows(int list);
     void UpdateLists();
     void RedrawSheets();
     void RefreshSymbol(const symbol_info& symbol);

@@ -115,6 +115,48 @@ TEST_F(RankingBoardWorld, an_answer_fills_the_list_of_its_item_and_order_in_the_
     for (const int n : {1, 2, 4, 5, 6, 7, 8}) EXPECT_TRUE(Members(n).empty()) << n;
 }
 
+// The symbol's snapshot in the client's store: its previous close and its price now.
+void Quote(const symbol_info& symbol, double previous, double price)
+{
+    act_memory_response_pkt2 answer;
+    answer.sym = symbol;
+    dm_rec_info fields;
+    fields.append({101, 102, 103, 106});
+    answer.rs = quote_server::blank_records(fields, 1);
+    quote_server::put_time(answer.rs, 0, 101, qen::xtime(100000u));
+    quote_server::put_date(answer.rs, 0, 102, qen::xdate(20240315));
+    quote_server::put_number(answer.rs, 0, 103, price);
+    quote_server::put_number(answer.rs, 0, 106, previous);
+    ASSERT_EQ(dmc_QM::get_mutable_instance().recv_active_memory_recovery(answer), 0);
+}
+
+TEST_F(RankingBoardWorld, a_lists_rows_stand_in_the_order_of_the_values_they_show)
+{
+    // The server ranked at its clock; beside the symbols stand the client's own snapshots, which
+    // moved since (a one-tick move of a cheap stock is several per cent).
+    view->SelectCategory(kShanghaiShenzhenA);
+    std::vector<symbol_info> board = MainBoard();
+    board.resize(3);
+    Quote(board[0], 1.00, 1.05);
+    Quote(board[1], 1.00, 1.09);
+    Quote(board[2], 1.00, 1.01);
+    view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 202, true, board));
+    view->OnBlockRankingTopEvent(Answer("SHSZ.AS", 202, false, board));
+    EXPECT_EQ(Members(0), (std::vector<symbol_info>{board[1], board[0], board[2]})) << "the risers, highest first";
+    EXPECT_EQ(Members(3), (std::vector<symbol_info>{board[2], board[0], board[1]})) << "the fallers, lowest first";
+    VRSheetCell cell;
+    ASSERT_TRUE(view->GetCell(CNIntegrateSortView::kFirstSheetId, 0, 0, 2, &cell));
+    EXPECT_EQ(cell.text, XStr::ASC2UNC(board[1].code)) << "the first row shows the highest";
+
+    // A push moves the last riser to the top.
+    Quote(board[2], 1.00, 1.10);
+    auto pushed = std::make_shared<dm_evt_new_memory>();
+    pushed->symbol = board[2];
+    view->OnNewMemoryEvent(pushed);
+    EXPECT_EQ(Members(0), (std::vector<symbol_info>{board[2], board[1], board[0]}));
+    EXPECT_EQ(Members(3), (std::vector<symbol_info>{board[0], board[1], board[2]}));
+}
+
 TEST_F(RankingBoardWorld, every_lists_value_column_shows_a_text_in_a_colour_other_than_the_background)
 {
     // The shipped catalogue names every shown item; the ratios (委比, 量比) keep the row's colour:
