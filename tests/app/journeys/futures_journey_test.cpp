@@ -2,8 +2,10 @@
 // their prices, and a click on another exchange's tab lists that exchange's.
 #include "app/lists/quote/nquote_list_view.h"
 #include "app/lists/reports/quote_report_views.h"
+#include "dmc/QuoApi.h"
 #include "tests/app/journeys/journey_world.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace qen::winui::testing;
@@ -67,6 +69,49 @@ TEST_F(FuturesJourney, ThePageListsTheFirstExchangeAndItsTabsTheOthers)
     click_tab(report, L"中金所");
     EXPECT_TRUE(PumpUntil([&] { return listed_markets(report) == std::set<uint8_t>{8}; }, 30000))
         << "中金所 lists its own contracts";
+}
+
+TEST_F(FuturesJourney, EachContractShowsTodaysChangeOfOpenInterestBesideItsOpenInterest)
+{
+    ASSERT_TRUE(start());
+    AnswerPopupMenus([](HMENU, UINT, POINT) { return kFuturesPage; });
+    press_title(main->GetTitleBar()->GetMenuItemRect(kPagesMenu));
+    AnswerPopupMenus({});
+    auto* report = wait_for_view<CFutruesReportView>(
+        [](CFutruesReportView* r) { return !listed_markets(r).empty(); });
+    ASSERT_NE(report, nullptr);
+    auto* list = dynamic_cast<CNQuoteListView*>(report->GetCurrentChild());
+    ASSERT_NE(list, nullptr);
+    const symbol_info contract{5, "CU2401"};
+    // The row of the contract once its open interest is shown.
+    auto row_of = [&] {
+        std::vector<symbol_info> symbols;
+        list->GetCurrentSource()->GetSymbols(symbols);
+        const auto at = std::find(symbols.begin(), symbols.end(), contract);
+        return at == symbols.end() ? -1 : static_cast<int>(at - symbols.begin());
+    };
+    CString held, change;
+    COLORREF colour = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const int row = row_of();
+            return row >= 0 && list->GetCurrentSource()->GetCellText(row, 323, held, colour) && !held.IsEmpty() &&
+                   held != L"--" && list->GetCurrentSource()->GetCellText(row, 324, change, colour);
+        },
+        30000))
+        << "the contract's open interest is shown";
+    EXPECT_NE(change, held) << "today's change, not the whole open interest";
+
+    // The change is counted from the day before's open interest, which the server sends.
+    qen::rs::recordset rs;
+    ASSERT_EQ(QuoApi::GetMemoryRecordsetByItemno(rs, std::vector<symbol_info>{contract}, {322, 323, 324}), 0);
+    ASSERT_EQ(rs.get_reccount(), 1u);
+    double yesterday = 0, now = 0, moved = 0;
+    rs.get_field(0, rs.get_fieldinfo_pos(322)).get(yesterday);
+    rs.get_field(0, rs.get_fieldinfo_pos(323)).get(now);
+    rs.get_field(0, rs.get_fieldinfo_pos(324)).get(moved);
+    EXPECT_GT(yesterday, 0);
+    EXPECT_EQ(moved, now - yesterday);
 }
 
 }  // namespace futures_journey
