@@ -2,6 +2,7 @@
 // members' walks, an earlier day's from their generated day bars. Rankings of the market
 // segments, by an item of today's snapshots as the quote module reads it.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,14 +55,15 @@ bool segment_item(uint16_t item)
 std::shared_ptr<const present_snapshot> ranked_snapshot(quote_server::impl& d, const symbol_info& symbol,
                                                         q_symbol& found, const present_state& now)
 {
+    auto& stripe = d.ranked_snapshots[std::hash<std::string>()(symbol.code) % d.ranked_snapshots.size()];
     {
-        std::lock_guard guard(d.ranked_mutex);
-        if (const auto it = d.ranked_snapshots.find(symbol); it != d.ranked_snapshots.end() && it->second.first == now)
+        std::lock_guard guard(stripe.mutex);
+        if (const auto it = stripe.snapshots.find(symbol); it != stripe.snapshots.end() && it->second.first == now)
             return it->second.second;
     }
     auto made = std::make_shared<const present_snapshot>(found, now);
-    std::lock_guard guard(d.ranked_mutex);
-    d.ranked_snapshots[symbol] = {now, made};
+    std::lock_guard guard(stripe.mutex);
+    stripe.snapshots[symbol] = {now, made};
     return made;
 }
 

@@ -115,8 +115,12 @@ struct quote_server::impl {
     // The snapshots the latest rankings read, with the state each shows: the ranking board asks
     // for nine rankings of a market at once, and a symbol whose state has not moved since is
     // not made into a snapshot again (ranking_answers.cpp).
-    std::mutex ranked_mutex;
-    std::map<symbol_info, std::pair<present_state, std::shared_ptr<const present_snapshot>>> ranked_snapshots;
+    // Striped by symbol, as every core of a ranking looks its symbols up at once.
+    struct ranked_stripe {
+        std::mutex mutex;
+        std::map<symbol_info, std::pair<present_state, std::shared_ptr<const present_snapshot>>> snapshots;
+    };
+    std::array<ranked_stripe, 64> ranked_snapshots;
     std::unique_ptr<market_pushes> pushes;
     std::unique_ptr<qen::net::wsock_comm_manager> manager;
     std::shared_ptr<server_listener> listener;
