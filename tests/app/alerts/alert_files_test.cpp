@@ -300,7 +300,9 @@ class AlertFilesKilled : public AlertFiles, public ::testing::WithParamInterface
 
 TEST_P(AlertFilesKilled, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
 {
-    constexpr int kSymbols = 100000;
+    // Large enough that a save takes many writes, small enough that the twenty kills stay cheap:
+    // each kill's moment is drawn from the save's own measured time, whatever the size.
+    constexpr int kSymbols = 10000;
     auto fill = [](TAS_Alerter& alerter, int count, float price) {
         for (int i = 0; i < count; ++i) {
             TAS_AlertSymbolPtr entry;
