@@ -286,7 +286,7 @@ TEST(BlockFile, AKilledSaverLeavesAWholeFile)
     temp_folder folder;
     const std::string path = (folder / "SelfSymbol.xml");
     const block_info list{"W", "W"};
-    // Saves 5,000 members (a file of many writes), the members changing with each generation.
+    // Saves 5,000 members, the members changing with each generation.
     constexpr int kMembers = 5000;
     const auto save = [&](dmc_basemodule& m, uint32_t generation, const std::string& to) {
         std::vector<symbol_info> members;

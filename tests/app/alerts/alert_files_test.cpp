@@ -300,8 +300,8 @@ class AlertFilesKilled : public AlertFiles, public ::testing::WithParamInterface
 
 TEST_P(AlertFilesKilled, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
 {
-    // Large enough that a save takes many writes, small enough that the twenty kills stay cheap:
-    // each kill's moment is drawn from the save's own measured time, whatever the size.
+    // Each kill's moment is drawn from the save's own measured time, so a list of this size is
+    // killed inside its save as often as a larger one, and the twenty kills stay cheap.
     constexpr int kSymbols = 10000;
     auto fill = [](TAS_Alerter& alerter, int count, float price) {
         for (int i = 0; i < count; ++i) {
