@@ -202,7 +202,8 @@ void BM_SymbolSwitchOnKLinePage(benchmark::State& state)
     KeyPress(VK_NEXT);
     PumpBusyUntil([&] { return !(view->GetCurrentSymbol() == first) && view->GetDataSize() > 0; });
     const symbol_info second = view->GetCurrentSymbol();
-    Pump(1000);
+    // A smoke run's switches need not find the data local.
+    Pump(bench_support::smoke_run() ? 100 : 1000);
     double bars = 0, spent = 0;
     const bool both = !(second == first) && Switch(main, view, VK_PRIOR, first, bars, spent) &&
                       Switch(main, view, VK_NEXT, second, bars, spent);
