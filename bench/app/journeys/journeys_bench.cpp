@@ -118,7 +118,7 @@ void BM_LoginToPaintedQuotePage(benchmark::State& state)
         state.SkipWithError("the loopback server did not start");
         return;
     }
-    double total = 0, login_total = 0, page_total = 0, repaint_total = 0;
+    double total = 0, login_total = 0, after_total = 0, page_total = 0, repaint_total = 0;
     for (auto _ : state) {
         CVelmorApp app;
         double before = 0, login = 0, after = 0;
@@ -133,7 +133,7 @@ void BM_LoginToPaintedQuotePage(benchmark::State& state)
             LoopbackWorld::stop(app);
             break;
         }
-        total += from_login, login_total += login, page_total += from_login - login;
+        total += from_login, login_total += login, after_total += after, page_total += from_login - login;
         repaint_total += FullRepaintMs(main);
         LoopbackWorld::stop(app);
     }
@@ -141,6 +141,10 @@ void BM_LoginToPaintedQuotePage(benchmark::State& state)
     state.counters["login_to_page_ms"] = total / n;
     state.counters["login_ms"] = login_total / n;
     state.counters["page_ms"] = page_total / n;
+    // Of the page's time: the start's work after the login window closed (dictionaries, wizard,
+    // main frame and its first page), and the rest (the rows' answers, their fill and paint).
+    state.counters["after_login_ms"] = after_total / n;
+    state.counters["first_fill_ms"] = (page_total - after_total) / n;
     state.counters["repaint_ms"] = repaint_total / n;
     state.counters["ratio"] = total / repaint_total;
 }
