@@ -162,7 +162,8 @@ BOOL CVelmorApp::InitInstance()
     std::vector<UserCycleSource> cycles;
     velmor::UserCycles(cycles);
     BuildUserCycleCmdIds(cycles);
-    single<CHotKey>().BuildAll();
+    // The market's symbols join the wizard in steps once the first page is up (the main frame).
+    single<CHotKey>().BuildAllInSteps();
 
     AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CVelmorDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CVelmorView)));
