@@ -395,6 +395,17 @@ bool RankingsFilled(CMainFrame* main)
     return true;
 }
 
+// Every one of the nine rankings lists its symbols, whatever the values shown: the board's own
+// part, where a list whose values the server does not send stays unfilled.
+bool RankingsListed(CMainFrame* main)
+{
+    auto* board = ViewOfPage<CNIntegrateSortView>(main);
+    if (!board || !board->IsWindowVisible()) return false;
+    for (int n = 0; n < ranking_board::kListCount; ++n)
+        if (board->GetSheet(n).GetItemCount() == 0) return false;
+    return true;
+}
+
 // What each ranking shows, on the error stream: the rows and the first row's value.
 void TellRankingsShown(CMainFrame* main)
 {
@@ -427,12 +438,20 @@ void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
     // A board that does not fill is a figure too (the bound, filled 0), not an error: the time
     // it takes is what is measured. A smoke run waits a few seconds only.
     const int bound_ms = bench_support::smoke_run() ? 5000 : 60000;
-    double total = 0, first = 0;
+    double total = 0, first = 0, listed_total = 0, first_listed = -1;
     int filled = 0;
     for (auto _ : state) {
         const auto start = bench_clock::now();
         ChooseFromPagesMenu(main, kRankingPage);
-        const bool full = PumpBusyUntil([main] { return RankingsFilled(main); }, bound_ms);
+        double listed = -1;
+        const bool full = PumpBusyUntil(
+            [&] {
+                if (listed < 0 && RankingsListed(main)) listed = ms_between(start, bench_clock::now());
+                return RankingsFilled(main);
+            },
+            bound_ms);
+        if (first_listed < 0) first_listed = listed;
+        listed_total += listed;
         if (full) ++filled;
         else TellRankingsShown(main);
         PaintPending(main);
@@ -449,6 +468,9 @@ void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
     state.counters["filled_ms"] = total / static_cast<double>(state.iterations());
     state.counters["first_ms"] = first;
     state.counters["filled"] = filled;
+    // -1 when a list never showed a row.
+    state.counters["listed_ms"] = listed_total / static_cast<double>(state.iterations());
+    state.counters["first_listed_ms"] = first_listed;
     LoopbackWorld::stop(app);
 }
 BENCHMARK(BM_RankingBoardFilledAfterOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench_support::iterations(3));
