@@ -7,11 +7,13 @@
 #include "dmc/QuoApi.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
-// The worker's period: one step every 2 ms. The worker waits out the period after each step
-// rather than waking itself, so a long run leaves the processor free between steps.
+// The worker's period: one step every 2 ms. The wait after a step is what the step left of its
+// period (none when it took the whole period), so slow candidates do not stretch the pace by a
+// whole period per step, and the processor is still free for the rest of each period.
 constexpr uint32_t kStepPeriodMs = 2;
 
 enum : uint8_t { kUndecided = 0, kNotSelected = 1, kSelected = 2 };
@@ -32,13 +34,28 @@ public:
     void SetStopWait(uint32_t ms) { m_stop_wait_ms = ms; }
 
 protected:
+    // Every run starts with a whole period before its first step.
+    int run() override
+    {
+        m_timeout_ms = kStepPeriodMs;
+        return threadbase::run();
+    }
     void on_timeout(bool& stop) override { Step(stop); }
     void on_event(bool& stop) override { Step(stop); }
 
 private:
     void Step(bool& stop)
     {
-        if (m_owner.RunStep(m_index)) stop = true;
+        const auto begun = std::chrono::steady_clock::now();
+        if (m_owner.RunStep(m_index)) {
+            stop = true;
+            return;
+        }
+        // The base waits whole milliseconds: the time spent is rounded down, so that two steps
+        // never start less than a period apart.
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+        const auto spent_ms = static_cast<uint32_t>(spent.count());
+        m_timeout_ms = spent_ms >= kStepPeriodMs ? 0 : kStepPeriodMs - spent_ms;
     }
 
     TAS_Selector& m_owner;

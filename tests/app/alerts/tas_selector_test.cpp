@@ -217,8 +217,9 @@ TEST_F(Screening, TheRunLeavesItsDateRangeAndAdjustmentInTheFormulaConditions)
 
 TEST_F(Screening, AWorkerWaitsOutItsPeriodBetweenSteps)
 {
-    // The last candidate of the first step and the first of the second: between them the worker
-    // sleeps its 2 ms period rather than waking itself at once, however fast the machine.
+    // The first candidates of the first and of the second step: the second step starts a whole
+    // 2 ms period after the first did rather than at once, however fast the machine (what the
+    // step took counts towards the period).
     TAS_Selector selector;
     const std::vector<symbol_info> candidates = Candidates(16);
     std::mutex mutex;
@@ -232,8 +233,8 @@ TEST_F(Screening, AWorkerWaitsOutItsPeriodBetweenSteps)
     ASSERT_TRUE(selector.Start());
     ASSERT_TRUE(Ended(selector));
     std::lock_guard hold(mutex);
-    ASSERT_TRUE(asked.count(candidates[7].code) && asked.count(candidates[8].code));
-    EXPECT_GE(asked[candidates[8].code] - asked[candidates[7].code], std::chrono::microseconds(1900));
+    ASSERT_TRUE(asked.count(candidates[0].code) && asked.count(candidates[8].code));
+    EXPECT_GE(asked[candidates[8].code] - asked[candidates[0].code], std::chrono::microseconds(1900));
 }
 
 TEST_F(Screening, AStartWhileAnAbandonedWorkerIsInsideAStepTouchesNothingAndFails)
