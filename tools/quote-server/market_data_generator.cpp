@@ -340,7 +340,6 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     const int per_day = symbol.get_total_min_count();
     if (!fields || per_day <= 0)
         return false;
-    seeded_random random(o.seed, "minutes" + key.code);
     // The minutes' times are the same every day: looked up once.
     std::vector<qen::xtime> times;
     for (int m = 0; m < per_day; ++m)
@@ -351,6 +350,8 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     for (size_t d = 0; d < days.size(); ++d) {
         const bar_values& day = day_bars[day_bars.size() - days.size() + d];
         const price_band range{day.low, day.high};
+        // Each day draws on its own: a day's minutes are the same whichever days are written with it.
+        seeded_random random(o.seed, "minutes" + key.code + days[d].tostr());
         double price = day.open;
         for (int m = 0; m < per_day; ++m, ++row) {
             // The walk is pulled to the day's close, which its last minute reaches.
@@ -577,44 +578,83 @@ bool on_demand(server_module& module, const symbol_info& key)
 
 }  // namespace
 
-bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
-                            const symbol_info& key)
+std::optional<history_part> history_part_of(uint16_t type)
+{
+    int multiplier = 0;
+    uint16_t stored = 0;
+    if (!q_history::get_real_type(type, multiplier, stored))
+        return std::nullopt;
+    switch (stored) {
+    case 101: return history_part::day;
+    case 102: return history_part::week;
+    case 103: return history_part::month;
+    case 1: return history_part::minutes;
+    default: return std::nullopt;
+    }
+}
+
+bool write_symbol_history(server_module& module, const data_options& options, const market_model& model,
+                          const symbol_info& key, history_part part)
 {
     const auto symbol = module.find_symbol(key);
     if (!symbol)
         return true;
     const std::vector<qen::xdate> days = model.history_days(key);
-    const size_t minute_count = std::min(static_cast<size_t>(std::max(options.minute_history_days, 0)), days.size());
-    const std::vector<qen::xdate> minute_days(days.end() - static_cast<long>(minute_count), days.end());
     const bar_series bars = model.day_bars(key);
-    bool written = true;
-    for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
-        written = write_period_history(*symbol, bars, days, model.ex_rights(key), type) && written;
-    {
+    switch (part) {
+    case history_part::day: return write_day_history(*symbol, bars, days);
+    case history_part::week: return write_period_history(*symbol, bars, days, model.ex_rights(key), 102);
+    case history_part::month: return write_period_history(*symbol, bars, days, model.ex_rights(key), 103);
+    case history_part::analysis: {
         // The analysis history covers the recent days alone: its dozens of items a day over
         // decades of every index would weigh more than all the day bars.
         const size_t recent = std::min(days.size(), static_cast<size_t>(std::max(options.day_history_days, 1)));
         const std::vector<bar_values> recent_bars(bars.end() - static_cast<long>(recent), bars.end());
         const std::vector<qen::xdate> recent_days(days.end() - static_cast<long>(recent), days.end());
-        written = write_ta_history(*symbol, key, options, recent_bars, recent_days) && written;
+        return write_ta_history(*symbol, key, options, recent_bars, recent_days);
     }
-    if (sessions_within_a_day(key.market) && !minute_days.empty())
-        written = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && written;
-    // The day file last: its presence tells a later start that the symbol's files are all there.
-    return write_day_history(*symbol, bars, days) && written;
+    case history_part::minutes: {
+        const size_t count = std::min(static_cast<size_t>(std::max(options.minute_history_days, 0)), days.size());
+        const std::vector<qen::xdate> minute_days(days.end() - static_cast<long>(count), days.end());
+        if (!sessions_within_a_day(key.market) || minute_days.empty())
+            return true;
+        return write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars);
+    }
+    }
+    return true;
 }
 
-bool histories_pending(server_module& module, const data_options& options, const symbol_info& key)
+bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
+                            const symbol_info& key)
+{
+    bool written = true;
+    for (const history_part part : {history_part::week, history_part::month, history_part::analysis,
+                                    history_part::minutes, history_part::day})
+        written = write_symbol_history(module, options, model, key, part) && written;
+    return written;
+}
+
+bool history_pending(server_module& module, const data_options& options, const symbol_info& key, history_part part)
 {
     if (!options.histories_on_demand || !on_demand(module, key))
         return false;
     const auto symbol = module.find_symbol(key);
-    std::shared_ptr<q_hisfile> file;
-    const auto history = symbol->get_history(true);
-    if (!history || !history->get_hisfile(101, file) || !file)
-        return false;
+    std::string path;
+    if (part == history_part::analysis) {
+        const auto file = symbol->get_ta_his() != 0 ? symbol->get_tahisfile(101) : nullptr;
+        path = file ? file->get_path() : std::string();
+    } else if (part != history_part::minutes || sessions_within_a_day(key.market)) {
+        const uint16_t type = part == history_part::day     ? 101
+                              : part == history_part::week  ? 102
+                              : part == history_part::month ? 103
+                                                            : 1;
+        std::shared_ptr<q_hisfile> file;
+        const auto history = symbol->get_history(true);
+        if (history && history->get_hisfile(type, file) && file)
+            path = file->get_path();
+    }
     std::error_code ec;
-    return !std::filesystem::exists(file->get_path(), ec);
+    return !path.empty() && !std::filesystem::exists(path, ec);
 }
 
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)
