@@ -70,10 +70,25 @@ void quote_server::impl::ensure_histories(const symbol_info& symbol, uint16_t ty
         parts = {history_part::day, history_part::week, history_part::month, history_part::minutes,
                  history_part::analysis};
     std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
-    for (const history_part part : parts)
-        if (history_pending(module, options.data, symbol, part) &&
-            !write_symbol_history(module, options.data, *model, symbol, part))
-            log_error("cannot write the histories of %s", symbol.code.c_str());
+    for (const history_part part : parts) {
+        if (history_pending(module, options.data, symbol, part)) {
+            if (!write_symbol_history(module, options.data, *model, symbol, part))
+                log_error("cannot write the histories of %s", symbol.code.c_str());
+            if (part == history_part::day) {
+                std::lock_guard made(minutes_made_mutex);
+                days_brought_up.insert(symbol);
+            }
+        } else if (part == history_part::day && day_files_kept(options.data)) {
+            // A day file the day before's tree left: the days since are added once a run.
+            {
+                std::lock_guard made(minutes_made_mutex);
+                if (!days_brought_up.insert(symbol).second)
+                    continue;
+            }
+            if (!extend_day_history(module, options.data, *model, symbol))
+                log_error("cannot bring the day history of %s up to date", symbol.code.c_str());
+        }
+    }
 }
 
 void quote_server::impl::ensure_past_minutes(const symbol_info& symbol)

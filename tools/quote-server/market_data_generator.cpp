@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -35,6 +36,7 @@
 #include "tools/quote-server/parallel_jobs.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/record_file_append.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
@@ -138,7 +140,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 10;
+constexpr int generator_version = 11;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -634,6 +636,54 @@ bool write_symbol_histories(server_module& module, const data_options& options, 
     return written;
 }
 
+bool day_files_kept(const data_options& options)
+{
+    return options.histories_on_demand && options.histories_from_listing && options.scale == market_scale::full;
+}
+
+bool extend_day_history(server_module& module, const data_options& options, const market_model& model,
+                        const symbol_info& key)
+{
+    if (!on_demand(module, key))
+        return true;
+    const auto symbol = module.find_symbol(key);
+    std::shared_ptr<q_hisfile> file;
+    const auto history = symbol->get_history(true);
+    const auto fields = symbol->get_his_daily_rec_info();
+    if (!history || !history->get_hisfile(101, file) || !file || !fields)
+        return true;
+    const std::vector<qen::xdate> days = model.history_days(key);
+    appendable_records kept(file->get_path(), *fields);
+    const auto at = kept.open() ? model.position_of(key, kept.last_date()) : std::nullopt;
+    // A file of another layout or of another history (a listing of another seed, a market made
+    // for a later day) is written again whole.
+    if (!at || *at + 1 != kept.count())
+        return write_symbol_history(module, options, model, key, history_part::day);
+    if (kept.count() == days.size())
+        return true;
+    // Most often the one day since: the model's last bar, which its start made, without a walk.
+    const size_t held = kept.count(), missing = days.size() - held;
+    std::vector<bar_values> added;
+    if (missing == 1) {
+        added.push_back(model.last_bar(key));
+    } else {
+        const bar_series bars = model.day_bars(key);
+        added.assign(bars.end() - static_cast<long>(missing), bars.end());
+    }
+    qen::rs::recordset records = blank_records(*fields, static_cast<uint32_t>(missing));
+    for (size_t i = 0; i < missing; ++i) {
+        const int row = static_cast<int>(i);
+        put_date(records, row, 102, days[held + i]);
+        put_bar(records, row, added[i]);
+        put_settlement(records, row, added[i]);
+    }
+    if (!kept.append(records))
+        return false;
+    // What the module read of the file at start (its count and dates) is read again.
+    file->clear_cache();
+    return true;
+}
+
 bool history_pending(server_module& module, const data_options& options, const symbol_info& key, history_part part)
 {
     if (!options.histories_on_demand || !on_demand(module, key))
@@ -657,6 +707,24 @@ bool history_pending(server_module& module, const data_options& options, const s
     return !path.empty() && !std::filesystem::exists(path, ec);
 }
 
+namespace {
+
+// True when root holds a tree generated with these options for a day before `today`.
+bool generated_before(const std::string& root, const data_options& options, const qen::xdate& today)
+{
+    std::string text;
+    std::ifstream in(server_files::stamp(root), std::ios::binary);
+    std::getline(in, text);
+    std::istringstream words(text);
+    std::string word;
+    for (int i = 0; i < 7 && words >> word; ++i) {
+    }
+    const qen::xdate day(static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 10)));
+    return in && day.isvalid() && day < today && text + "\n" == stamp_text(options, day);
+}
+
+}  // namespace
+
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)
 {
     std::string text;
@@ -668,6 +736,7 @@ bool generated_already(const std::string& root, const data_options& options, con
 bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today)
 {
     const quote_fixture::installation inst = server_installation(options);
+    const bool made_for_a_day_before = generated_before(root, options, today);
     std::error_code ec;
     std::filesystem::create_directories(server_files::folder(root), ec);
     std::filesystem::remove(server_files::stamp(root), ec);
@@ -678,12 +747,24 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     for (const auto& market : inst.markets)
         module.add_market(market.id);
     // A tree made again for another day: the histories a request wrote for the day before end
-    // a day short (and a day's walk may differ from the day before's). They go, and come again
-    // with each symbol's first request.
+    // a day short, and their last week, month and minutes change. They go, and come again with
+    // each symbol's first request; on the full market from the listing days a day's bars stay
+    // the same on every later day, so the day files stay and a request adds the days since
+    // (extend_day_history).
     if (options.histories_on_demand)
         for (const auto& market : inst.markets)
             if (sessions_within_a_day(market.id)) {
-                std::filesystem::remove_all(module.get_market_his_path(market.id), ec);
+                const std::string his = module.get_market_his_path(market.id);
+                const std::string days = module.get_market_his_path(market.id, 101);
+                if (!day_files_kept(options) || !made_for_a_day_before) {
+                    std::filesystem::remove_all(his, ec);
+                } else {
+                    for (auto it = std::filesystem::directory_iterator(his, ec);
+                         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+                        if (std::filesystem::path(it->path()).lexically_normal() !=
+                            std::filesystem::path(days).lexically_normal())
+                            std::filesystem::remove_all(it->path(), ec);
+                }
                 std::filesystem::remove_all(quote_fixture::market_folder(module.get_ta_his_path(), market.id), ec);
             }
 

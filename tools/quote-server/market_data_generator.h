@@ -100,6 +100,15 @@ bool write_symbol_history(server_module& module, const data_options& options, co
 // Writes every part of the symbol's history.
 bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
                             const symbol_info& symbol);
+// On: a new day's tree keeps the stocks' day files of the day before, whose bars stay the same
+// (the full market from the listing days), and a request adds the days since.
+bool day_files_kept(const data_options& options);
+// Brings the symbol's day file up to the model's last day: the days after its last record
+// appended (the model's last bar, made at start, for the one day since). A file that does not
+// end on one of the symbol's days, or that holds days other than the model's, is written again
+// whole. False when the file cannot be written.
+bool extend_day_history(server_module& module, const data_options& options, const market_model& model,
+                        const symbol_info& symbol);
 // True when the symbol's histories are written only on demand and that part's file is not there yet.
 bool history_pending(server_module& module, const data_options& options, const symbol_info& symbol,
                      history_part part);

@@ -111,6 +111,9 @@ struct quote_server::impl {
     std::once_flag served_listed;
     std::vector<listed_symbol> served;
     std::set<symbol_info> minutes_made;  // the symbols whose past days' minute files are made
+    // The symbols whose day files hold the last day (a new day's tree keeps the old ones; under
+    // minutes_made_mutex).
+    std::set<symbol_info> days_brought_up;
     std::unique_ptr<market_pushes> pushes;
     std::unique_ptr<qen::net::wsock_comm_manager> manager;
     std::shared_ptr<server_listener> listener;

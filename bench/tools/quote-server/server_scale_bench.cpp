@@ -176,21 +176,48 @@ void BM_whole_day_history_download(benchmark::State& state)
     state.counters["folder_mb"] = folder_mb(folder.path());
 }
 
-// The next trading day's download: the server has made its tree again for the new day (the
-// files of the day before are gone), and the terminal asks every A share for the days from its
-// last bar on, the day before the server's last.
+// The next trading day's download: a server of the day before answered every A share's
+// download (its files are in the folder), and restarted on the next trading day over that folder
+// it makes its tree again for the new day; the terminal asks every A share for the days from its
+// last bar on, the day before the server's last. The clock stands at each day's evening.
 void BM_next_day_download(benchmark::State& state)
 {
     scratch_folder folder("qen-scale-next-day");
     const auto options = full_market(folder.path());
+    const qen::xdate next_day = quote_server::trading_clock().day;
+    const qen::xdate day_before = quote_server::trading_days_before(next_day, 1).front();
+    auto evening_of = [](const qen::xdate& day) {
+        return qen::from_local(day.get_year(), day.get_month(), day.get_day(), 20);
+    };
+    std::vector<symbol_info> symbols;
+    {
+        quote_server::shifted_clock clock(evening_of(day_before));
+        qen::scoped_clock installed(clock);
+        quote_server::quote_server server(options);
+        bench_client::logged_in_clients clients;
+        if (const char* failed = clients.start(server)) {
+            state.SkipWithError(failed);
+            return;
+        }
+        symbols = a_shares(options.data);
+        const qen::xdate kept_last = quote_server::trading_days_before(day_before, 2).front();
+        if (download_day_histories(*clients.quote, symbols, kept_last) < 0) {
+            state.SkipWithError("a download of the day before went unanswered");
+            return;
+        }
+        server.stop();
+    }
+    quote_server::shifted_clock clock(evening_of(next_day));
+    qen::scoped_clock installed(clock);
+    const auto start_at = steady::now();
     quote_server::quote_server server(options);
     bench_client::logged_in_clients clients;
     if (const char* failed = clients.start(server)) {
         state.SkipWithError(failed);
         return;
     }
-    const auto symbols = a_shares(options.data);
-    const qen::xdate kept_last = quote_server::trading_days_before(quote_server::trading_clock().day, 2).front();
+    state.counters["next_start_s"] = seconds_since(start_at);
+    const qen::xdate kept_last = quote_server::trading_days_before(next_day, 2).front();
     for (auto _ : state) {
         const auto start = steady::now();
         const double bars = download_day_histories(*clients.quote, symbols, kept_last);

@@ -236,4 +236,55 @@ TEST_F(small_listed_market, the_minutes_of_the_days_both_hold_are_the_same)
         ASSERT_EQ(before[per_day + r], after[r]) << "minute " << r % per_day << " of day " << 1 + r / per_day;
 }
 
+// A day file written on an earlier day is brought up to a later day's last bar by appending the
+// days since: the same bytes as the file written whole on that day, and the days it held are not
+// written again (a mark put into its first bar stays).
+TEST_F(small_listed_market, a_kept_day_file_gains_the_days_since_and_matches_a_whole_one)
+{
+    const symbol_info stock = stocks[2].first;
+    const security_universe on_monday = universe_of(monday);
+    const quote_server::market_model later(options.seed, installation, options.day_history_days, monday, &on_monday,
+                                           true);
+    // The byte of the first bar that the kept file's mark flips.
+    size_t marked = 0;
+    auto day_file_of = [&](temp_folder& root, const quote_server::market_model* written_on) {
+        quote_fixture::write_installation(root.path(), installation);
+        quote_server::server_module module;
+        module.set_main_path(root.path());
+        for (const auto& market : installation.markets)
+            module.add_market(market.id);
+        std::shared_ptr<q_hisfile> file;
+        module.find_symbol(stock)->get_history(true)->get_hisfile(101, file);
+        if (written_on) {
+            EXPECT_TRUE(quote_server::write_symbol_history(module, options, *written_on, stock,
+                                                           quote_server::history_part::day));
+            std::string bytes = read_file(file->get_path());
+            marked = (static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8) + 5;
+            bytes[marked] ^= 0x01;
+            write_file(file->get_path(), bytes);
+            EXPECT_TRUE(quote_server::extend_day_history(module, options, later, stock));
+        } else {
+            EXPECT_TRUE(quote_server::write_symbol_history(module, options, later, stock,
+                                                           quote_server::history_part::day));
+        }
+        return read_file(file->get_path());
+    };
+    temp_folder whole_root;
+    const std::string whole = day_file_of(whole_root, nullptr);
+    ASSERT_FALSE(whole.empty());
+    // Written on Friday (one day since, the model's last bar) and on Wednesday (three days since).
+    for (const qen::xdate& written : {friday, qen::xdate(2026, 12, 16)}) {
+        SCOPED_TRACE(written.tostr());
+        const security_universe then = universe_of(written);
+        const quote_server::market_model earlier(options.seed, installation, options.day_history_days, written,
+                                                 &then, true);
+        temp_folder root;
+        std::string extended = day_file_of(root, &earlier);
+        ASSERT_EQ(extended.size(), whole.size());
+        EXPECT_NE(extended[marked], whole[marked]) << "the kept days were written again";
+        extended[marked] = whole[marked];
+        EXPECT_EQ(extended, whole);
+    }
+}
+
 }  // namespace
