@@ -759,11 +759,13 @@ bool generate_market_data(const std::string& root, const data_options& options, 
                 if (!day_files_kept(options) || !made_for_a_day_before) {
                     std::filesystem::remove_all(his, ec);
                 } else {
+                    std::vector<std::filesystem::path> others;
                     for (auto it = std::filesystem::directory_iterator(his, ec);
                          !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-                        if (std::filesystem::path(it->path()).lexically_normal() !=
-                            std::filesystem::path(days).lexically_normal())
-                            std::filesystem::remove_all(it->path(), ec);
+                        if (std::error_code same; !std::filesystem::equivalent(it->path(), days, same))
+                            others.push_back(it->path());
+                    for (const auto& other : others)
+                        std::filesystem::remove_all(other, ec);
                 }
                 std::filesystem::remove_all(quote_fixture::market_folder(module.get_ta_his_path(), market.id), ec);
             }
