@@ -89,11 +89,6 @@ class Guide:
             raise RuntimeError(f"no message box {title!r}")
         time.sleep(0.5)
 
-    def message_boxes(self):
-        """The shown windows the inspection socket does not list: message boxes."""
-        listed = {w["text"] for w in self.windows()}
-        return [t for t in self.shown_titles() if t not in listed]
-
     def gone(self, caption, timeout=30):
         return wait_for(lambda: not any(w["text"] == caption for w in self.windows()), timeout=timeout)
 
@@ -250,13 +245,14 @@ class Guide:
         self.page("技术分析")
 
     def recover(self):
-        for _ in range(4):
-            if self.probe.menu() or self.message_boxes():
-                self.key("Escape")
-            for d in self.dialogs() + [w for w in self.windows() if w["text"] == WIZARD]:
-                self.key("Escape")
-                time.sleep(0.3)
-            time.sleep(0.3)
+        """Escape until only the main window is up: menus, dialogs, the wizard and message boxes (which
+        only the window system lists) go."""
+        for _ in range(8):
+            if not (self.probe.menu() or self.dialogs() or len(self.shown_titles()) > 1
+                    or any(w["text"] == WIZARD for w in self.windows())):
+                break
+            self.key("Escape")
+            time.sleep(0.5)
         try:
             self.page("报价列表")
         except Exception:
@@ -486,13 +482,12 @@ def cloud(g):
     g.choose("系统", "云同步")
     # It asks whether to go on (the program ends after a sync that writes); a cloud copy equal to
     # the local files is then told in the sync window.
+    g.message_box("云同步")
+    g.key("Return")
     def current():
         for d in g.dialogs():
-            texts = [c["text"] for c in g.probe.children(d["handle"])]
-            if any("最新" in t for t in texts):
+            if any("最新" in c["text"] for c in g.probe.children(d["handle"])):
                 return d
-            if any("继续此操作" in t for t in texts):
-                g.press(d, id=IDOK)
         return None
     sync = wait_for(current, timeout=90, pause=1)
     if not sync:
@@ -606,8 +601,6 @@ def screening(g):
 # 77 %, the panel's buttons sit below its title (150) and account (90) bands, centred in a band of
 # 90 as two rows of three, 70 wide and 24 high with 10 between.
 TRAINING_BUTTONS = ["开始训练", "下一天", "自动播放", "买入", "卖出", "交易明细"]
-# The page's view: the first pane's, or the one inside the page's splitter.
-TRAINING_VIEWS = (59650, 59655)
 
 
 def training_button(view, name):
@@ -624,8 +617,9 @@ def training(g):
     g.chart()
     g.choose("训练评测", "K线训练")
     def training_view():
-        return next((c for c in g.probe.children(g.main_window()["handle"])
-                     if c["visible"] and c["id"] in TRAINING_VIEWS and c["w"] > 600), None)
+        # The page's area: its view, or the splitter around it (a pixel larger), whichever the page has.
+        shown = [c for c in g.probe.children(g.main_window()["handle"]) if c["visible"] and c["h"] > 400]
+        return max(shown, key=lambda c: c["w"] * c["h"]) if shown else None
     view = wait_for(training_view, timeout=60)
     if not view:
         raise RuntimeError("no training view")
