@@ -285,8 +285,13 @@ def quotes(g):
     g.click(change)
     g.settle(3)
     g.shot("quotes-sorted.png")
-    g.click(next(c for c in g.header(s) if c["text"] == "代码"))  # back to the code's order
-    g.settle()
+    # Back to the code's order, rising: a click on 代码 sorts it falling first (the arrow is drawn,
+    # not in the header's text), the next one rising. The later steps take the list's first stock
+    # and the pages after keep the order.
+    code = next(c for c in g.header(s) if c["text"] == "代码")
+    for _ in range(2):
+        g.click(code)
+        g.settle()
     g.click(s)
     g.type("6000")
     g.window(WIZARD, timeout=30)
