@@ -114,14 +114,15 @@ bool threadbase::wait_ended(signals& sig, std::uint32_t timeout_ms) {
 
 int threadbase::run() {
     signals& sig = *m_active;
-    const auto timeout = std::chrono::milliseconds(m_timeout_ms);
     for (;;) {
         std::unique_lock lock(sig.mutex);
         const auto signalled = [&] { return sig.stop || sig.wake; };
-        if (m_timeout_ms == infinite) {
+        // Read at every wait: a handler may shorten the next wait to keep a steady pace.
+        const std::uint32_t timeout_ms = m_timeout_ms;
+        if (timeout_ms == infinite) {
             sig.changed.wait(lock, signalled);
         } else {
-            sig.changed.wait_for(lock, timeout, signalled);
+            sig.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), signalled);
         }
         if (sig.stop) break;
         const bool woken = sig.wake;

@@ -63,11 +63,13 @@ function(qen_library target)
   endif()
 endfunction()
 
-# qen_tests(<target> LABEL <label> [DIRS <test folders>...] [LINKS <targets>...])
+# qen_tests(<target> LABEL <label> [DIRS <test folders>...] [LINKS <targets>...]
+#           [PROPERTIES <test properties>...])
 # One test executable from every .cpp of the listed folders (default: the current one), its
 # sources compiled in unity batches (cmake/QenUnity.cmake says how, and how to keep a file out).
+# PROPERTIES go to every test found in it (a fixture the tests require, say).
 function(qen_tests target)
-  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "DIRS;LINKS;PROPERTIES" ${ARGN})
   set(dirs ${ARG_DIRS})
   if(NOT dirs)
     set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
@@ -95,7 +97,7 @@ function(qen_tests target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT 300)
+    PROPERTIES LABELS ${label} TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()
 
 # qen_bench(<target> [SOURCES <files>...] [LINKS <targets>...])

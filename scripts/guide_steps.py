@@ -76,6 +76,22 @@ class Guide:
             raise RuntimeError(f"no window {caption!r}; shown: {[w['text'] for w in self.windows()]}")
         return found
 
+    def shown_titles(self, pattern="."):
+        """The titles of the shown top-level windows, as the window system knows them."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern, "getwindowname", "%@"],
+                               env=self.desk.env, capture_output=True, text=True).stdout
+        return [t for t in found.splitlines() if t]
+
+    def message_box(self, title, timeout=20):
+        """Waits for a message box (the toolkit's own window, which the inspection socket does not
+        list): the window system names its title."""
+        if not wait_for(lambda: self.shown_titles(f"^{title}$"), timeout=timeout):
+            raise RuntimeError(f"no message box {title!r}")
+        time.sleep(0.5)
+
+    def gone(self, caption, timeout=30):
+        return wait_for(lambda: not any(w["text"] == caption for w in self.windows()), timeout=timeout)
+
     def dialogs(self):
         return [w for w in self.windows() if w["class"] == DIALOG_CLASS]
 
@@ -115,10 +131,18 @@ class Guide:
 
     # ---- input ----
 
+    def at(self, x, y, button=1, repeat=1):
+        """Clicks at (x, y) on the screen. The move waits until the pointer is there (--sync), except
+        where it is there already: a move to the same place would wait for a motion that never comes."""
+        here = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.desk.env, capture_output=True,
+                              text=True).stdout
+        move = ["mousemove", str(x), str(y)]
+        if f"X={x}\nY={y}\n" not in here:
+            move.insert(1, "--sync")
+        self.desk.xdotool(*move, "click", "--repeat", str(repeat), str(button))
+
     def click(self, w, button=1, dx=None, dy=None):
-        x = w["x"] + (w["w"] // 2 if dx is None else dx)
-        y = w["y"] + (w["h"] // 2 if dy is None else dy)
-        self.desk.xdotool("mousemove", "--sync", str(x), str(y), "click", str(button))
+        self.at(w["x"] + (w["w"] // 2 if dx is None else dx), w["y"] + (w["h"] // 2 if dy is None else dy), button)
 
     def press(self, dialog, id=None, text=None):
         self.click(self.wait_child(dialog, id=id, text=text))
@@ -157,7 +181,7 @@ class Guide:
         for dy in (12, 30):
             for dx in range(8, 900, 14):
                 at = (main["x"] + dx, main["y"] + dy)
-                self.desk.click(*at)
+                self.at(*at)
                 items = wait_for(self.probe.menu, timeout=1, pause=0.1) or []
                 texts = {i["text"] for i in items}
                 for name, mark in MENU_MARKS.items():
@@ -174,25 +198,25 @@ class Guide:
         """A title band menu's item (through its sub-menus)."""
         if path[0] not in self.menus:
             self.find_menus()
-        self.desk.click(*self.menus[path[0]])
+        self.at(*self.menus[path[0]])
         for text in path[1:]:
             item = wait_for(lambda: next((i for i in self.probe.menu() if i["text"] == text and i["enabled"]), None),
                             timeout=20)
             if not item:
                 raise RuntimeError(f"the menu {path[0]} offers no {text}: {[i['text'] for i in self.probe.menu()]}")
-            self.desk.click(item["x"] + item["w"] // 2, item["y"] + item["h"] // 2)
+            self.at(item["x"] + item["w"] // 2, item["y"] + item["h"] // 2)
 
     def choose_shown(self, text):
         item = wait_for(lambda: next((i for i in self.probe.menu() if i["text"] == text and i["enabled"]), None),
                         timeout=20)
         if not item:
             raise RuntimeError(f"the menu offers no {text}: {[i['text'] for i in self.probe.menu()]}")
-        self.desk.click(item["x"] + item["w"] // 2, item["y"] + item["h"] // 2)
+        self.at(item["x"] + item["w"] // 2, item["y"] + item["h"] // 2)
 
     def page(self, name):
         items, self.layout_place = open_layout_menu(self.probe, self.desk, self.main_window(), self.layout_place)
         item = next(i for i in items if i["text"] == name)
-        self.desk.click(item["x"] + item["w"] // 2, item["y"] + item["h"] // 2)
+        self.at(item["x"] + item["w"] // 2, item["y"] + item["h"] // 2)
         self.settle()
 
     def settle(self, seconds=2.0):
@@ -221,13 +245,14 @@ class Guide:
         self.page("技术分析")
 
     def recover(self):
-        for _ in range(4):
-            if self.probe.menu():
-                self.key("Escape")
-            for d in self.dialogs() + [w for w in self.windows() if w["text"] == WIZARD]:
-                self.key("Escape")
-                time.sleep(0.3)
-            time.sleep(0.3)
+        """Escape until only the main window is up: menus, dialogs, the wizard and message boxes (which
+        only the window system lists) go."""
+        for _ in range(8):
+            if not (self.probe.menu() or self.dialogs() or len(self.shown_titles()) > 1
+                    or any(w["text"] == WIZARD for w in self.windows())):
+                break
+            self.key("Escape")
+            time.sleep(0.5)
         try:
             self.page("报价列表")
         except Exception:
@@ -235,6 +260,20 @@ class Guide:
 
 
 # ---- the steps ----
+
+def tree_row(g, tree, text, timeout=20):
+    """The tree's shown row whose text starts with TEXT: (x, y, w, h) on the screen."""
+    def find():
+        for row in g.rows(tree["handle"]):
+            f = row.split("\t")
+            if f[0].startswith(text) and len(f) > 1:
+                return tuple(int(v) for v in f[1].split())
+        return None
+    found = wait_for(find, timeout=timeout)
+    if not found:
+        raise RuntimeError(f"no tree row {text!r}: {[r.split(chr(9))[0] for r in g.rows(tree['handle'])]}")
+    return found
+
 
 def quotes(g):
     g.page("报价列表")
@@ -246,8 +285,13 @@ def quotes(g):
     g.click(change)
     g.settle(3)
     g.shot("quotes-sorted.png")
-    g.click(next(c for c in g.header(s) if c["text"] == "代码"))  # back to the code's order
-    g.settle()
+    # Back to the code's order, rising: a click on 代码 sorts it falling first (the arrow is drawn,
+    # not in the header's text), the next one rising. The later steps take the list's first stock
+    # and the pages after keep the order.
+    code = next(c for c in g.header(s) if c["text"] == "代码")
+    for _ in range(2):
+        g.click(code)
+        g.settle()
     g.click(s)
     g.type("6000")
     g.window(WIZARD, timeout=30)
@@ -306,27 +350,30 @@ def formulas(g):
     manager = g.window("公式管理器")
     g.shot("formula-manager.png", manager)
     tree = g.wait_child(manager, cls="SysTreeView32")
-    for row in g.rows(tree["handle"]):
-        f = row.split("\t")
-        if f[0] == "趋势型":
-            x, y, w, h = (int(v) for v in f[1].split())
-            g.desk.click(x + w // 2, y + h // 2)
+    x, y, w, h = tree_row(g, tree, "趋势型")
+    g.at(x + w // 2, y + h // 2)
     for name, source in (("BROKEN", "BROKEN:NOSUCH(C);"), ("MYMA", "MYMA:MA(C,7);")):
         g.press(manager, id=1024)  # 新建
         editor = g.window("指标公式编辑器")
         g.replace_text(editor, 1003, name)
         g.replace_text(editor, 1007, source)
-        g.press(editor, id=IDOK)
         if name == "BROKEN":
-            # The question over the editor, both in the picture.
-            wait_for(lambda: len(g.dialogs()) > 2, timeout=20)
+            # 编译 writes the error under the source; 确定 then asks whether to go on editing: the
+            # question over the editor and the error, both in the picture.
+            g.press(editor, id=1009)  # 编译
+            if not wait_for(lambda: "编译失败" in (g.child(editor, id=1008) or {}).get("text", ""), timeout=20):
+                raise RuntimeError("the editor did not tell the error")
+            g.press(editor, id=IDOK)
+            g.message_box("指标编译失败")
             g.shot("formula-editor-error.png", editor)
             g.key("Return")  # go on editing
             g.settle()
             g.press(editor, id=IDCANCEL)
-            wait_for(lambda: len(g.dialogs()) > 2, timeout=10)
+            g.message_box("指标编辑")  # leave it unsaved
             g.key("Return")
-        wait_for(lambda: not any(w["text"] == "指标公式编辑器" for w in g.windows()), timeout=20)
+        else:
+            g.press(editor, id=IDOK)
+        g.gone("指标公式编辑器", timeout=20)
     g.press(manager, id=IDCANCEL)
     g.settle()
     g.chart()
@@ -363,9 +410,8 @@ def alerts(g):
     g.replace_text(prices, 25005, f"{price * 0.99:.2f}")
     g.shot("alert-price.png", prices)
     g.press(prices, id=IDOK)
-    box = wait_for(lambda: next((d for d in g.dialogs() if d["text"] == "启动预警系统"), None), timeout=20)
-    if box:
-        g.press(box, id=IDOK)  # start the alert system
+    g.message_box("启动预警系统")
+    g.key("Return")  # 确定: start the alert system
     g.settle()
     g.press(g.main_window(), id=103)  # the info bar's 列表
     window = g.window("条件预警")
@@ -394,7 +440,7 @@ def blocks(g):
     g.press(adding, id=IDOK)
     g.settle()
     # The report's 自定▼ tab, on the strip under the list, offers 自定义板块管理.
-    g.desk.click(738, s["y"] + s["h"] + 12)
+    g.at(738, s["y"] + s["h"] + 12)
     g.choose_shown("自定义板块管理")
     manager = g.window("自定义板块管理")
     g.settle()
@@ -417,11 +463,8 @@ def backtest(g):
     g.press(settings, id=1107)
     picker = g.window("选择量化指标")
     tree = g.wait_child(picker, id=1000)
-    for row in g.rows(tree["handle"]):
-        f = row.split("\t")
-        if f[0].startswith("MACD买卖"):
-            x, y, w, h = (int(v) for v in f[1].split())
-            g.desk.click(x + w // 2, y + h // 2)
+    x, y, w, h = tree_row(g, tree, "MACD买卖")
+    g.at(x + w // 2, y + h // 2)
     g.press(picker, id=IDOK)
     wait_for(lambda: g.child(settings, id=1163)["text"], timeout=20)
     g.shot("backtest-settings.png", settings)
@@ -444,13 +487,12 @@ def cloud(g):
     g.choose("系统", "云同步")
     # It asks whether to go on (the program ends after a sync that writes); a cloud copy equal to
     # the local files is then told in the sync window.
+    g.message_box("云同步")
+    g.key("Return")
     def current():
         for d in g.dialogs():
-            texts = [c["text"] for c in g.probe.children(d["handle"])]
-            if any("最新" in t for t in texts):
+            if any("最新" in c["text"] for c in g.probe.children(d["handle"])):
                 return d
-            if any("继续此操作" in t for t in texts):
-                g.press(d, id=IDOK)
         return None
     sync = wait_for(current, timeout=90, pause=1)
     if not sync:
@@ -505,6 +547,135 @@ def every_page(g):
         g.shot(f"page-{PAGES[name]}.png")
 
 
+def download_day_bars(g):
+    """盘后数据下载 of every A share's day bars, from the info bar's 下载: a formula condition reads each
+    stock's own history, which the terminal holds only for the stocks charted so far."""
+    g.press(g.main_window(), id=104)
+    dialog = g.window("盘后数据下载")
+    tree = g.wait_child(dialog, id=28000)
+    x, y, w, h = tree_row(g, tree, "日线数据")
+    g.at(x - 10, y + h // 2)  # the row's check box, left of its text
+    g.click(g.wait_child(dialog, id=28005), dx=8)  # 所有A股 (a fresh installation keeps no range)
+    g.press(dialog, id=28001)  # 开始
+    if not wait_for(lambda: (g.child(dialog, id=28009) or {}).get("text") == "下载完毕", timeout=1800, pause=2):
+        raise RuntimeError("the download did not end: " + str((g.child(dialog, id=28009) or {}).get("text")))
+    g.key("Return")  # its 已经完成 message
+    g.settle()
+    g.press(dialog, id=IDCANCEL)  # 隐藏
+    g.settle()
+
+
+def screening(g):
+    download_day_bars(g)
+    g.choose("选股", "条件选股")
+    dialog = g.window("条件选股")
+    g.settle()
+    # The range: 沪深A股, ticked by its box left of the row's text (a fresh installation ticks none).
+    ranges = g.wait_child(dialog, id=1025)
+    x, y, w, h = tree_row(g, ranges, "沪深A股")
+    g.at(x - 12, y + h // 2)
+    wait_for(lambda: (g.child(dialog, id=1043) or {}).get("text", "0 支") != "0 支", timeout=20)
+    g.press(dialog, id=1026)  # 添加条件
+    add = g.window("添加选股指标")
+    tree = g.wait_child(add, id=1000)
+    # 选股指标 → 技术指标 → 均线金叉, each group chosen and opened by the Right key where it is closed.
+    for group in ("选股指标", "技术指标"):
+        if any(r.startswith("均线金叉") for r in g.rows(tree["handle"])):
+            break
+        x, y, w, h = tree_row(g, tree, group)
+        g.at(x + w // 2, y + h // 2)
+        g.key("Right")
+        g.settle(1)
+    x, y, w, h = tree_row(g, tree, "均线金叉")
+    g.at(x + w // 2, y + h // 2)
+    g.settle()
+    g.shot("screening-condition.png", add)
+    g.press(add, id=IDOK)
+    wait_for(lambda: g.rows(g.wait_child(dialog, id=1029)["handle"]), timeout=20)
+    print("  range:", g.child(dialog, id=1043)["text"])
+    g.press(dialog, id=1039)  # 执行
+    if not wait_for(lambda: "选股结束" in (g.child(dialog, id=1035) or {}).get("text", ""), timeout=900, pause=1):
+        raise RuntimeError("the screening did not end: " + (g.child(dialog, id=1035) or {}).get("text", "")[-200:])
+    g.shot("screening.png", dialog)
+    g.press(dialog, id=IDCANCEL)  # 关闭: 临时选股 shows the result
+    g.settle(3)
+    g.shot("screening-result.png")
+
+
+# The training panel draws its buttons itself (no windows to find): the chart takes the view's left
+# 77 %, the panel's buttons sit below its title (150) and account (90) bands, centred in a band of
+# 90 as two rows of three, 70 wide and 24 high with 10 between.
+TRAINING_BUTTONS = ["开始训练", "下一天", "自动播放", "买入", "卖出", "交易明细"]
+
+
+def training_button(view, name):
+    """The middle of the panel's button NAME on the screen (a stock's run)."""
+    i = TRAINING_BUTTONS.index(name)
+    left = view["x"] + int(0.77 * view["w"])
+    width = max(1, min(70, (view["w"] - left + view["x"] - 4 * 10) // 3))
+    top = view["y"] + 150 + 90 + (90 - (2 * 24 + 10)) // 2
+    return left + 10 + (i % 3) * (width + 10) + width // 2, top + (i // 3) * (24 + 10) + 12
+
+
+def training(g):
+    """K-line training of the charted stock: a set-up, a buy, a sell some days later, the fills."""
+    g.chart()
+    g.choose("训练评测", "K线训练")
+    def training_view():
+        # The page's area: its view, or the splitter around it (a pixel larger), whichever the page has.
+        shown = [c for c in g.probe.children(g.main_window()["handle"]) if c["visible"] and c["h"] > 400]
+        return max(shown, key=lambda c: c["w"] * c["h"]) if shown else None
+    view = wait_for(training_view, timeout=60)
+    if not view:
+        raise RuntimeError("no training view")
+    g.settle(3)
+
+    def panel(name):
+        g.at(*training_button(view, name))
+
+    def set_up():
+        # The first click may come before the page has laid its panel out: clicked again until it opens.
+        if not any(w["text"] == "训练任务" for w in g.windows()):
+            panel("开始训练")
+        return wait_for(lambda: next((w for w in g.windows() if w["text"] == "训练任务"), None), timeout=5)
+    setup = wait_for(set_up, timeout=60)
+    if not setup:
+        raise RuntimeError("开始训练 did not open the set-up")
+    g.press(setup, id=1118)  # 当前股票
+    g.press(setup, id=1128)  # 指定起始日期: the run starts a hundred days back (隐藏名称 is ticked already)
+    g.shot("training-setup.png", setup)
+    g.press(setup, id=IDOK)
+    g.gone("训练任务", timeout=30)
+    g.settle(3)
+    # A month of bars before the buy, another before the sell, two weeks after: a chart with a story.
+    def next_days(n):
+        for _ in range(n):
+            panel("下一天")
+            time.sleep(0.4)
+    next_days(20)
+    panel("买入")
+    buy = g.window("委托买入")
+    g.press(buy, id=1118)  # 半仓
+    g.shot("training-buy.png", buy)
+    g.press(buy, id=1107)  # 确认买入
+    g.gone("委托买入", timeout=30)
+    next_days(20)
+    panel("卖出")
+    sell = g.window("委托卖出")
+    g.press(sell, id=1117)  # 全仓
+    g.shot("training-sell.png", sell)
+    g.press(sell, id=1107)  # 确认卖出
+    g.gone("委托卖出", timeout=30)
+    next_days(10)
+    g.settle()
+    g.shot("training-run.png")
+    panel("交易明细")
+    fills = g.window("交易明细")
+    g.shot("training-fills.png", fills)
+    g.press(fills, id=IDCANCEL)
+    g.settle()
+
+
 STEPS = [
     ("quotes", quotes),
     ("kline", kline),
@@ -515,6 +686,8 @@ STEPS = [
     ("alerts", alerts),
     ("blocks", blocks),
     ("backtest", backtest),
+    ("screening", screening),
+    ("training", training),
     ("cloud", cloud),
     ("pages", every_page),
     # Last: the server is stopped and started again.

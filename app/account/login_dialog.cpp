@@ -40,6 +40,8 @@ std::wstring Wide(const std::string& gbk) { return qen::text::gbk_to_wide(gbk); 
 // The login's own kinds; the background tasks' kinds stay subscribed across attempts.
 constexpr int kLoginKinds[] = {101, 102, 103, 104, 105, 1101, 1103, 1104, 1105, 109};
 constexpr int kAccountKinds[] = {20004, 20005, 20006, 20007, 20008, 20009};
+// At most this long the sort engine's first whole-market requests wait for the first page.
+constexpr std::int64_t kSortRequestsHeldSeconds = 3;
 
 // The once-per-process loads after the first login (studies, plans, alerters, drawings).
 bool g_firstLoginLoads = true;
@@ -279,6 +281,9 @@ void CSimpleLoginDlg::InitAfterLogin()
     g_firstLoginLoads = false;
     CSymbolManager& symbols = Symbols();
     symbols.Load();
+    // The program's start lets them go once its first page has asked for its rows; a login
+    // from a running program has them sent a few seconds later.
+    symbols.HoldSortRequests(kSortRequestsHeldSeconds);
     for (const int item : {202, 250, 196, 251, 214})
         symbols.RequestSortItem(item);
     // One message names every user block file that could not be taken.

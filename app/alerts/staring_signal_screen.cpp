@@ -1,7 +1,9 @@
 #include "app/alerts/staring_signal_screen.h"
 
+#include "base/symbol_info_hash.h"
+
+#include <algorithm>
 #include <limits>
-#include <map>
 
 StaringSignalScreen::StaringSignalScreen(const StaringFilterGroups& groups)
 {
@@ -18,6 +20,7 @@ StaringSignalScreen::StaringSignalScreen(const StaringFilterGroups& groups)
             }
             const std::uint64_t key = KeyOf(c.SigID, static_cast<std::uint32_t>(c.Signal), c.HisType);
             m_used.try_emplace(key, Used{c, m_used.size()});
+            m_ids.set(c.SigID);
         }
     }
 }
@@ -33,22 +36,32 @@ std::vector<symbol_info> StaringSignalScreen::Screen(const std::vector<xtasignal
     std::vector<symbol_info> result;
     // Every condition is needed: none in use, or one that never matches, selects nothing.
     if (m_used.empty() || !m_neverMatching.empty()) return result;
-    // Per symbol, which conditions it met.
-    std::map<symbol_info, std::vector<bool>> hits;
+    // Per symbol with a matching signal: whether the range holds it (looked up in the range once
+    // per symbol, not once per signal) and which conditions it met.
+    struct Seen {
+        bool inRange = false;
+        std::vector<bool> met;
+    };
+    std::unordered_map<symbol_info, Seen, symbol_info_hash> seen;
     for (const xtasignal_t& signal : signals) {
+        if (!m_ids.test(signal.item24)) continue;
         const auto used = m_used.find(KeyOf(signal.item24, signal.item25, signal.item23));
         if (used == m_used.end()) continue;
         const StaringFilterCondition& c = used->second.condition;
         if (c.CheckTime == 1 && (signal.time < c.BeginTime || c.EndTime < signal.time)) continue;
-        if (!range.contains(signal.symbol)) continue;
-        auto& met = hits[signal.symbol];
-        if (met.empty()) met.resize(m_used.size());
-        met[used->second.index] = true;
+        auto [it, fresh] = seen.try_emplace(signal.symbol);
+        Seen& s = it->second;
+        if (fresh) {
+            s.inRange = range.contains(signal.symbol);
+            if (s.inRange) s.met.resize(m_used.size());
+        }
+        if (s.inRange) s.met[used->second.index] = true;
     }
-    for (const auto& [symbol, met] : hits) {
-        bool all = true;
-        for (const bool m : met) all = all && m;
+    for (const auto& [symbol, s] : seen) {
+        bool all = s.inRange;
+        for (const bool m : s.met) all = all && m;
         if (all) result.push_back(symbol);
     }
+    std::sort(result.begin(), result.end());
     return result;
 }

@@ -7,6 +7,7 @@
 #include "app/alerts/staring_sel_filter_model.h"
 #include "data/xtasignaldata.h"
 
+#include <bitset>
 #include <cstdint>
 #include <set>
 #include <unordered_map>
@@ -32,5 +33,8 @@ private:
         std::size_t index;
     };
     std::unordered_map<std::uint64_t, Used> m_used;
+    // The signal ids of the conditions in use: most of a day's signals are of other ids and are
+    // passed over without a look-up.
+    std::bitset<65536> m_ids;
     std::vector<StaringFilterCondition> m_neverMatching;
 };

@@ -7,11 +7,13 @@
 #include "dmc/QuoApi.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
-// The worker's period: one step every 2 ms. The worker waits out the period after each step
-// rather than waking itself, so a long run leaves the processor free between steps.
+// The worker's period: one step every 2 ms. The steps keep to a 2 ms grid set by the first one:
+// the wait after a step is what is left until the next is due, so the time a step takes does not
+// stretch the pace, and the processor is still free for the rest of each period.
 constexpr uint32_t kStepPeriodMs = 2;
 
 enum : uint8_t { kUndecided = 0, kNotSelected = 1, kSelected = 2 };
@@ -32,15 +34,39 @@ public:
     void SetStopWait(uint32_t ms) { m_stop_wait_ms = ms; }
 
 protected:
+    // Every run starts with a whole period before its first step, which sets the grid.
+    int run() override
+    {
+        m_timeout_ms = kStepPeriodMs;
+        m_paced = false;
+        return threadbase::run();
+    }
     void on_timeout(bool& stop) override { Step(stop); }
     void on_event(bool& stop) override { Step(stop); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kPeriod{kStepPeriodMs};
+
     void Step(bool& stop)
     {
-        if (m_owner.RunStep(m_index)) stop = true;
+        const Clock::time_point begun = Clock::now();
+        // A step more than a period late (the machine was busy) starts the grid again: the steps
+        // after a stall do not run back to back to catch up.
+        if (!m_paced || begun - m_due > kPeriod) m_due = begun;
+        m_paced = true;
+        if (m_owner.RunStep(m_index)) {
+            stop = true;
+            return;
+        }
+        m_due += kPeriod;
+        // The base waits whole milliseconds: rounded up, so that no step starts before it is due.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_due - Clock::now());
+        m_timeout_ms = left.count() <= 0 ? 0 : static_cast<uint32_t>(left.count());
     }
 
+    Clock::time_point m_due{};  // when the next step is due
+    bool m_paced = false;       // the grid is set (by the run's first step)
     TAS_Selector& m_owner;
     const int m_index;
 };

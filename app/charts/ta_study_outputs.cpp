@@ -17,6 +17,10 @@
 #include "formula/calc/study_data.h"
 #include "formula/compiler/compile_result.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
 namespace {
 
 constexpr int kWideCurve = 2;
@@ -57,6 +61,18 @@ bool Lines(const TAF_StudyData& result, const TAF_DrawInfo& line, int count, con
         if (!out[k]) return false;
     }
     return true;
+}
+
+// The bars before a line's first value go over as no value: nothing is drawn there and they stay
+// out of the pane's range (SAR's zeros before its first stop would pull a price axis down to 0).
+void PassSeries(XChartSeries* series, const double* values, int n, int withoutValue) {
+    if (withoutValue <= 0) {
+        series->SetValues(values, n);
+        return;
+    }
+    std::vector<double> copy(values, values + n);
+    std::fill_n(copy.begin(), std::min(withoutValue, n), DBL_MAX);
+    series->SetValues(copy.data(), n);
 }
 
 }  // namespace
@@ -126,7 +142,9 @@ void XPassOutputData(XChartObject* object, const TAF_DrawInfo& line, const TAF_S
     case 6:
     case 7:
     case 8:
-    case 9: static_cast<XChartSeries*>(object)->SetValues(h[0], n); break;
+    case 9:
+        PassSeries(static_cast<XChartSeries*>(object), h[0], n, result.BarsBeforeFirstValue(line.output_number));
+        break;
     case 2: static_cast<XChartKLine*>(object)->SetData(h[0], h[1], h[2], h[3], n); break;
     case 3:
         if (data.GetSize() == n)

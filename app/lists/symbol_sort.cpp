@@ -86,6 +86,7 @@ void CSymbolSort::Clear() {
     qen::lock::scoped_lock hold(m_lock);
     m_universe.clear();
     m_sorters.clear();
+    m_first_asks.clear();
 }
 
 std::shared_ptr<_sortbase_t> CSymbolSort::FindSorter(unsigned short item) {
@@ -138,8 +139,8 @@ void CSymbolSort::GiveFirstValues(_sortbase_t& sorter, unsigned char data_type, 
         if (DecodeUserTA(item, formula, period)) NetApi::RequestTAMemory(m_universe, period, formula);
         return;
     } else if (NetApi::IsConnected() && QuoApi::NeedRequestMemoryItemno(LayoutProbe(m_universe), item)) {
-        // Event 1108 queues the sort.
-        NetApi::ReqeustActMemory(m_universe, {item});
+        // Asked on the next tick together with the other new sorters; event 1108 queues the sort.
+        m_first_asks.push_back(item);
         return;
     } else {
         qen::rs::recordset records;
@@ -147,6 +148,26 @@ void CSymbolSort::GiveFirstValues(_sortbase_t& sorter, unsigned char data_type, 
         sorter.UpdateFromRecordset(m_universe, records);
     }
     m_queue.push_front(item);
+}
+
+void CSymbolSort::HoldFirstValues(std::int64_t seconds) {
+    qen::lock::scoped_lock hold(m_lock);
+    m_hold_first_asks_until = qen::clock::wall_seconds() + seconds;
+}
+
+void CSymbolSort::ReleaseFirstValues() {
+    qen::lock::scoped_lock hold(m_lock);
+    m_hold_first_asks_until = 0;
+}
+
+void CSymbolSort::AskFirstValues() {
+    qen::lock::scoped_lock hold(m_lock);
+    if (m_first_asks.empty() || qen::clock::wall_seconds() < m_hold_first_asks_until) return;
+    const std::vector<std::uint16_t> items(m_first_asks.begin(), m_first_asks.end());
+    m_first_asks.clear();
+    if (!NetApi::ReqeustActMemory(m_universe, items)) return;
+    // The values just asked for are as fresh as a refresh would make them.
+    m_last_refresh = qen::clock::wall_seconds();
 }
 
 void CSymbolSort::FillExtendedItem(_sortbase_t& sorter, unsigned char data_type, unsigned char data_size) {
@@ -181,11 +202,15 @@ void CSymbolSort::Run() {
     if (m_stopping) return;
     ProcessEvents();
     if (m_stopping) return;
+    AskFirstValues();
+    if (m_stopping) return;
     SortNext();
     if (m_stopping) return;
     {
         qen::lock::scoped_lock hold(m_lock);
-        if (!m_queue.empty() || qen::clock::wall_seconds() - m_last_refresh < kRefreshSeconds) return;
+        // First values still to be asked would make a refresh ask for them twice.
+        if (!m_queue.empty() || !m_first_asks.empty() || qen::clock::wall_seconds() - m_last_refresh < kRefreshSeconds)
+            return;
     }
     RefreshAll();
     qen::lock::scoped_lock hold(m_lock);

@@ -74,14 +74,20 @@ public:
 
     // True when the item has a sorter now (existing or created); asks for the item's data.
     bool AddSortItem(unsigned short item);
+    // Keeps the first-value requests of new sorters back until ReleaseFirstValues, or for
+    // `seconds` on the clock at most: a whole universe's answer ahead of the first page's own
+    // rows on the connection would keep that page blank until it came.
+    void HoldFirstValues(std::int64_t seconds);
+    void ReleaseFirstValues();
     // Puts two or more symbols in the ascending order of the item's values: symbols the sorter
     // does not know come after the known ones, by market then code; each symbol stays as often
     // as it stands in the list. False, leaving the list, with fewer than two symbols or no
     // sorter of the item. A descending order is the result reversed.
     bool SortList(unsigned short item, std::vector<symbol_info>& list);
 
-    // One tick of the worker: takes the queued events, sorts the next queued item, and when
-    // nothing waits refreshes every sorter's data once a minute. Public so that the tick can be
+    // One tick of the worker: takes the queued events, asks for the first values of the sorters
+    // created since the last tick (one request for all of them), sorts the next queued item, and
+    // when nothing waits refreshes every sorter's data once a minute. Public so that the tick can be
     // driven by hand without the worker.
     void Run();
 
@@ -100,6 +106,8 @@ private:
     // The rest hold the engine lock.
     bool BuildUniverse();
     void GiveFirstValues(_sortbase_t& sorter, unsigned char data_type, unsigned char data_size);
+    // Sends the first-value requests gathered since the last tick as one request.
+    void AskFirstValues();
     void FillExtendedItem(_sortbase_t& sorter, unsigned char data_type, unsigned char data_size);
     void RequestAgain(unsigned short item);
 
@@ -107,6 +115,10 @@ private:
     std::vector<symbol_info> m_universe;
     std::vector<std::shared_ptr<_sortbase_t>> m_sorters;
     std::deque<unsigned short> m_queue;
+    // Items of new sorters whose first values the servers are still to be asked for: the login
+    // creates several sorters at once, and each request costs the server the whole universe.
+    std::vector<unsigned short> m_first_asks;
+    std::int64_t m_hold_first_asks_until = 0;
     std::int64_t m_last_refresh = 0;
     std::unique_ptr<_sort_thread> m_thread;
     std::unique_ptr<CSortEventLink> m_link;

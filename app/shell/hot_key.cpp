@@ -176,6 +176,7 @@ void CHotKey::ExpandPinyin(const std::string& text, std::vector<std::string>& ou
 
 void CHotKey::Search(const std::string& text, std::vector<std::shared_ptr<CHotKeyData>>& out, std::size_t limit) {
     out.clear();
+    AddGatheredSymbols(static_cast<std::size_t>(-1));
     const std::string key = taf::UpperGbk(text);
     // A key can reach an item twice (through its code and again through its name or initials)
     // and a symbol can have been added twice: the user sees each item, and each symbol, once,

@@ -56,6 +56,12 @@ public:
     bool BuildFormulaItems();
     bool BuildUserCycleItems();
     bool BuildAll();
+    // As BuildAll, but the market's symbols are only gathered: the program's start adds them a
+    // step at a time once its first page is up (a whole market's symbols take a quarter of a
+    // second), and a search first adds every one still left.
+    bool BuildAllInSteps();
+    // Adds up to `count` of the gathered symbols; true when none is left, the index then sorted.
+    bool AddGatheredSymbols(std::size_t count);
 
     const Index& CommandIndex() const { return m_commands; }
     const Index& SymbolIndex() const { return m_symbols; }
@@ -75,10 +81,15 @@ private:
     void IndexSubstrings(Index& index, const std::string& text, const std::shared_ptr<CHotKeyData>& item);
     static void SortEntries(std::vector<CHotKeyIndexEntry>& entries);
     bool AddPage(const std::shared_ptr<CHotKeyPage>& item, const std::string& key_text);
+    // Empties the symbol index, adds the futures and block pages, and gathers the symbols in the
+    // order they are added.
+    void GatherSymbolItems();
 
     Index m_commands;
     Index m_symbols;
     Index m_formulas;
     Index m_periods;
+    std::vector<symbol_info> m_gathered;
+    std::size_t m_next_gathered = 0;
     std::array<std::uint16_t, kMaxUnits + 1> m_buffer{};
 };

@@ -27,8 +27,10 @@ bool CHotKey::BuildCommandItems() {
     return true;
 }
 
-bool CHotKey::BuildSymbolItems() {
+void CHotKey::GatherSymbolItems() {
     m_symbols.clear();
+    m_gathered.clear();
+    m_next_gathered = 0;
 
     for (const std::uint8_t market : {5, 6, 7, 8, 9, 11}) {
         std::vector<section_t> sections;
@@ -64,19 +66,34 @@ bool CHotKey::BuildSymbolItems() {
         QuoApi::GetMarketSymbolInfoVector(symbols, market, 15);
         all.insert(all.end(), symbols.begin(), symbols.end());
     }
+    m_gathered.reserve(all.size());
     for (const bool indexes : {false, true})
         for (const symbol_info& s : all)
-            if (QuoApi::SymbolIsIndex(s) == indexes) AddSymbol(s);
+            if (QuoApi::SymbolIsIndex(s) == indexes) m_gathered.push_back(s);
 
     std::vector<block_info> combos;
     if (GetComboBlockList(combos)) {
         for (const block_info& b : combos) {
             const symbol_info index = GetComboIndexSymbol(b.name);
-            if (index.market != 0 || !index.code.empty()) AddSymbol(index);
+            if (index.market != 0 || !index.code.empty()) m_gathered.push_back(index);
         }
     }
+}
 
+bool CHotKey::AddGatheredSymbols(std::size_t count) {
+    if (m_next_gathered >= m_gathered.size()) return true;
+    const std::size_t end = m_gathered.size() - m_next_gathered > count ? m_next_gathered + count : m_gathered.size();
+    for (; m_next_gathered < end; ++m_next_gathered) AddSymbol(m_gathered[m_next_gathered]);
+    if (m_next_gathered < m_gathered.size()) return false;
+    m_gathered.clear();
+    m_next_gathered = 0;
     SortItems();
+    return true;
+}
+
+bool CHotKey::BuildSymbolItems() {
+    GatherSymbolItems();
+    AddGatheredSymbols(static_cast<std::size_t>(-1));
     return true;
 }
 
@@ -100,8 +117,14 @@ bool CHotKey::BuildUserCycleItems() {
 }
 
 bool CHotKey::BuildAll() {
+    BuildAllInSteps();
+    AddGatheredSymbols(static_cast<std::size_t>(-1));
+    return true;
+}
+
+bool CHotKey::BuildAllInSteps() {
     BuildCommandItems();
-    BuildSymbolItems();
+    GatherSymbolItems();
     BuildFormulaItems();
     BuildUserCycleItems();
     return true;

@@ -220,6 +220,10 @@ bool CSymbolManager::AddIndustryLeader(const symbol_info& symbol) {
 
 bool CSymbolManager::RequestSortItem(int item) { return m_sort.AddSortItem(item); }
 
+void CSymbolManager::HoldSortRequests(std::int64_t seconds) { m_sort.HoldFirstValues(seconds); }
+
+void CSymbolManager::ReleaseSortRequests() { m_sort.ReleaseFirstValues(); }
+
 bool CSymbolManager::SortList(int item, std::vector<symbol_info>& symbols) { return m_sort.SortList(item, symbols); }
 
 void CSymbolManager::StopSort() { m_sort.Stop(); }

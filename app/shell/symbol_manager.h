@@ -70,6 +70,10 @@ public:
     std::vector<std::string> TakeLoadProblems();
 
     bool RequestSortItem(int item);
+    // The sort engine's first-value requests held back while the program's first page asks
+    // for its rows, and let go.
+    void HoldSortRequests(std::int64_t seconds);
+    void ReleaseSortRequests();
     bool SortList(int item, std::vector<symbol_info>& symbols);
     void StopSort();
 

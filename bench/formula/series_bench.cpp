@@ -1,12 +1,13 @@
 // The series built-ins over long bar series: whole formulas through the calculator beside a plain
 // loop over plain arrays computing the same values by the same rules, the routines alone as the
-// window lengths grow, and a screening load over many symbols on one and two threads.
+// window lengths grow, and a screening load over many symbols on one, two and four threads.
 #include <benchmark/benchmark.h>
 
 #include <boost/make_shared.hpp>
 
 #include <cfloat>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -221,6 +222,12 @@ const std::vector<boost::shared_ptr<XTAData>>& ScreeningSymbols() {
   return symbols;
 }
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // One iteration screens every symbol once, the symbols shared out among `range(0)` threads.
 void BM_Screening(benchmark::State& state) {
   const auto& symbols = ScreeningSymbols();
@@ -230,6 +237,7 @@ void BM_Screening(benchmark::State& state) {
   std::vector<TAF_Calculator> calcs(threads);
   std::vector<TAF_CompileResult> results(threads, result);
   std::vector<TAF_StudyData> outs(threads);
+  const double cpu_start = ProcessCpuSeconds();
   for (auto _ : state) {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
@@ -244,7 +252,10 @@ void BM_Screening(benchmark::State& state) {
     for (std::thread& w : workers) w.join();
   }
   state.SetItemsProcessed(state.iterations() * kSymbols);
+  // The processor time of all threads per pass: equal to the one-thread figure when the threads
+  // share nothing; a loaded machine then shows in the wall time alone.
+  state.counters["cpu_ms_per_pass"] = (ProcessCpuSeconds() - cpu_start) * 1e3 / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Screening)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Screening)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,8 +13,14 @@ bool TAF_Calculator::CalcProc_Sar(unsigned count, double* out, double* const in[
   const int64_t n = Span(in[0][0], count);
   const double step = in[1][0] / 100;
   const double most = in[2][0] / 100;
-  if (!(n > 0 && step >= 0.001 && step <= 0.05 && most >= 0.01 && most <= 0.8 && n <= count)) return true;
+  // Rejected parameters give no value at all, and the first value comes with the first full
+  // window: the zeros before it are not stops.
+  if (!(n > 0 && step >= 0.001 && step <= 0.05 && most >= 0.01 && most <= 0.8 && n <= count)) {
+    LeaveLeadingBars(count);
+    return true;
+  }
   const XTAData* bars = taf_series::PriceBars(*this, count);
+  LeaveLeadingBars(bars ? static_cast<unsigned>(n - 1) : count);
   if (!bars) return true;
   const double* high = bars->GetHighBuffer();
   const double* low = bars->GetLowBuffer();

@@ -127,7 +127,12 @@ bool TAF_Calculator::CalcProc_Slope(unsigned count, double* out, double* const i
   if (!taf_series::Given(in, 2)) return false;
   const double* x = in[0];
   const int64_t n = Span(in[1][0], count);
-  if (n < 2 || n - 1 >= count) return true;
+  // The first slope comes with the first full window; the zeros before it are no slopes.
+  if (n < 2 || n - 1 >= count) {
+    LeaveLeadingBars(count);
+    return true;
+  }
+  LeaveLeadingBars(static_cast<unsigned>(n - 1));
   // Against bar numbers measured from the window's middle, the denominator is the same for
   // every window.
   const double middle = (static_cast<double>(n) - 1) / 2;

@@ -20,6 +20,7 @@
 #include "formula/calc/calc_plan.h"
 #include "formula/calc/context.h"
 #include "formula/chan/chan_engine.h"
+#include "formula/compiler/syntax_element.h"
 
 TAF_Calculator::TAF_Calculator() : m_plan(std::make_unique<TAF_CalcPlan>()), m_pChApi(ch::ch_api::CreateLib()) {}
 
@@ -94,6 +95,7 @@ bool TAF_Calculator::Prepare(TAF_Context* context, const std::vector<double>& pa
   m_bufRegisters.resize(0);
   if (!m_bufRegisters.resize(static_cast<size_t>(cells)) || !SizeSideArrays(bars)) return false;
   m_vRegisters.resize(static_cast<size_t>(result->register_count));
+  m_vBarsBeforeValue.assign(static_cast<size_t>(result->register_count), 0);
   for (int r = 0; r < result->register_count; ++r)
     m_vRegisters[r] = r < fixed ? m_bufFixed.data() + static_cast<size_t>(r) * bars
                                 : m_bufRegisters.data() + static_cast<size_t>(r - fixed) * bars;
@@ -263,12 +265,17 @@ bool TAF_Calculator::RunSteps() {
   size_t chain = 0;
   for (size_t s = 0; s < m_vRun.size();) {
     if (chain < m_vChains.size() && m_vChains[chain].first_run == s) {
+      // Bar-by-bar routines give a value on every bar they are given.
+      for (size_t r = s; r < m_vChains[chain].end_run; ++r) NoteWritten(m_vRun[r]);
       RunChain(chain, count);
       s = m_vChains[chain++].end_run;
       continue;
     }
     const RunStep& step = m_vRun[s++];
+    NoteWritten(step);
+    m_nRunningOutput = step.output;
     RunOne(step.id, step.proc, step.fills_every_bar, count, step.out, step.in);
+    m_nRunningOutput = -1;
   }
 #ifndef NDEBUG
   if (Digest(m_vReadInPlace, count) != columns_before) {
@@ -277,6 +284,20 @@ bool TAF_Calculator::RunSteps() {
   }
 #endif
   return true;
+}
+
+// A register written anew has a value on every bar unless its routine says otherwise; an
+// assignment carries what its source had.
+void TAF_Calculator::NoteWritten(const RunStep& step) {
+  const bool copies = step.id == taf::kIdAssign && step.operands[1] >= 0;
+  m_vBarsBeforeValue[static_cast<size_t>(step.output)] =
+      copies ? m_vBarsBeforeValue[static_cast<size_t>(step.operands[1])] : 0;
+}
+
+void TAF_Calculator::LeaveLeadingBars(unsigned bars) {
+  if (m_nRunningOutput >= 0)
+    m_vBarsBeforeValue[static_cast<size_t>(m_nRunningOutput)] =
+        static_cast<int32_t>(std::min(bars, static_cast<unsigned>(m_nBarCount)));
 }
 
 bool TAF_Calculator::Deliver() {
@@ -290,6 +311,10 @@ bool TAF_Calculator::Deliver() {
   for (int k = 0; k < kSideArrayCount; ++k)
     if (!(m_nSidesWritten & (1u << k))) ZeroSideArray(k);
   out.m_vStrings.swap(m_vStrings);
+  // The output lines are the registers after the parameters and constants.
+  const size_t first_line = m_pResult->parameter_names.size() + m_pResult->constants.size();
+  out.m_vBarsBeforeFirstValue.assign(m_vBarsBeforeValue.begin() + static_cast<std::ptrdiff_t>(first_line),
+                                     m_vBarsBeforeValue.begin() + static_cast<std::ptrdiff_t>(first_line + lines));
   out.m_nLineCount = lines;
   out.m_nBarCount = m_nBarCount;
   return true;

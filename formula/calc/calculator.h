@@ -136,6 +136,9 @@ class TAF_Calculator {
   int& Counter() { return m_nCounter; }
   // The side array of the running calculation, bar count long and zero where nothing wrote.
   double* SideArray(TAF_SideArray which);
+  // Said by a routine that leaves the first `bars` bars of its output at 0 because it has no
+  // value there yet: when the output is an output line, a chart draws nothing on those bars.
+  void LeaveLeadingBars(unsigned bars);
 
   // ---- Chan ----
   // Null when the library object could not be made: chan routines then leave zeros.
@@ -216,6 +219,7 @@ class TAF_Calculator {
     int32_t output = -1;
   };
   std::vector<RunStep> m_vRun;
+  void NoteWritten(const RunStep& step);
   // Consecutive bar-by-bar instructions run a block of bars at a time (calc_chains.cpp): what
   // one writes is still in the cache when the next reads it. In a chain step, a pointer either
   // moves with the block (a series), or stays (a block-long array of a temporary that lives only
@@ -243,6 +247,9 @@ class TAF_Calculator {
   std::vector<double*> m_vWhere;            // while laying out: where each register's value is
   std::vector<const double*> m_vReadInPlace;  // the bar columns read in place
   unsigned m_nSidesWritten = 0;       // bit k: side array k was handed to a routine
+  // Per register: its leading bars without a value (LeaveLeadingBars), carried by assignments.
+  std::vector<int32_t> m_vBarsBeforeValue;
+  int32_t m_nRunningOutput = -1;      // the output register of the routine running
   std::vector<std::string> m_vStrings;
   std::unique_ptr<TAF_ChanEngine> m_chanEngine;
   int m_nCounter = 0;

@@ -5,6 +5,7 @@ void TAF_StudyData::Clear() {
   m_nBarCount = 0;
   m_bufValues.resize(0);
   m_vStrings.clear();
+  m_vBarsBeforeFirstValue.clear();
   for (int k = 0; k < 8; ++k) SideBlock(k).resize(0);
 }
 
@@ -21,4 +22,9 @@ const qen::block<double>& TAF_StudyData::SideBlock(int k) const {
 const double* TAF_StudyData::Line(int k) const {
   if (k < 0 || k >= m_nLineCount || m_nBarCount <= 0) return nullptr;
   return m_bufValues.data() + static_cast<size_t>(k) * static_cast<size_t>(m_nBarCount);
+}
+
+int TAF_StudyData::BarsBeforeFirstValue(int k) const {
+  if (k < 0 || static_cast<size_t>(k) >= m_vBarsBeforeFirstValue.size()) return 0;
+  return m_vBarsBeforeFirstValue[static_cast<size_t>(k)];
 }

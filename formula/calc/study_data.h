@@ -26,11 +26,17 @@ struct TAF_StudyData {
   // that an array no formula writes is handed out again without clearing it. A caller that
   // writes into a side array sets its entry to 0.
   size_t m_nZeroSideBars[8] = {};
+  // Per output line: how many of its first bars hold 0 only because the routine that wrote the
+  // line has no value there yet (SAR before its first full window). A chart draws nothing there
+  // and leaves them out of its value range; the values themselves stay 0 for formulas reading them.
+  std::vector<int32_t> m_vBarsBeforeFirstValue;
 
   // Both counts 0; the values, the strings and the side arrays empty (their storage is kept).
   void Clear();
   // The values of output line k (bar count doubles); null when there is no such line.
   const double* Line(int k) const;
+  // The leading bars of line k without a value (0 when there is no such line).
+  int BarsBeforeFirstValue(int k) const;
   // Side array k (0 to 7) in the order above.
   qen::block<double>& SideBlock(int k);
   const qen::block<double>& SideBlock(int k) const;

@@ -137,6 +137,25 @@ TEST(ThreadBase, AHandlerThatEndsTheLoopLeavesTheWorkerStartable) {
     EXPECT_TRUE(eventually([&] { return worker.timeouts > 2; }));
 }
 
+// A worker keeping a steady pace shortens its next wait by the time its handler took: the wait
+// after a handler is the time-out the handler left, not the one the loop began with.
+TEST(ThreadBase, ATimeoutSetByAHandlerAppliesToTheNextWait) {
+    class pacing_worker : public qen::thread::threadbase {
+    public:
+        pacing_worker() : threadbase(3600 * 1000) {}
+        ~pacing_worker() override { stop(); }
+        std::atomic<int> timeouts{0};
+
+    protected:
+        void on_event(bool&) override { m_timeout_ms = 1; }
+        void on_timeout(bool&) override { ++timeouts; }
+    };
+    pacing_worker worker;
+    ASSERT_TRUE(worker.start());
+    worker.wake();
+    EXPECT_TRUE(eventually([&] { return worker.timeouts >= 3; })) << "an hour's wait after the wake";
+}
+
 TEST(ThreadBase, AStopThatTimesOutIsLoggedAndTheThreadLeftToEnd) {
     temp_folder tmp;
     qen::log::logfile log("Base", qen::log::log_error, tmp.path() + "/", 20, 0);

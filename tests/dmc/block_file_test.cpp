@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <random>
 
@@ -285,33 +286,47 @@ TEST(BlockFile, AKilledSaverLeavesAWholeFile)
     temp_folder folder;
     const std::string path = (folder / "SelfSymbol.xml");
     const block_info list{"W", "W"};
+    // Saves 5,000 members, the members changing with each generation.
+    constexpr int kMembers = 5000;
+    const auto save = [&](dmc_basemodule& m, uint32_t generation, const std::string& to) {
+        std::vector<symbol_info> members;
+        for (int i = 0; i < kMembers; ++i)
+            members.push_back(symbol_info{1, std::to_string(100000 + (i + generation) % kMembers)});
+        m.replace_block_members(list, members);
+        m.save_file(to, {"W"});
+    };
+    // What a child does before and in its first save, timed here: each kill lands at random
+    // within twice that, so it falls before, inside or between saves alike on a fast machine
+    // and a slow one.
+    const auto timed = std::chrono::steady_clock::now();
+    {
+        dmc_basemodule m;
+        m.create_block("W", "W");
+        save(m, 0, folder / "timed.xml");
+    }
+    const auto cycle_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed).count();
     std::mt19937 random(20);
     for (int round = 0; round < 10; ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves 20,000 members in a loop until it is killed, the members changing each time.
+            // Saves in a loop until it is killed.
             dmc_basemodule m;
             m.create_block("W", "W");
-            for (uint32_t generation = 0;; ++generation) {
-                std::vector<symbol_info> members;
-                for (int i = 0; i < 20000; ++i)
-                    members.push_back(symbol_info{1, std::to_string(100000 + (i + generation) % 20000)});
-                m.replace_block_members(list, members);
-                m.save_file(path, {"W"});
-            }
+            for (uint32_t generation = 0;; ++generation)
+                save(m, generation, path);
         }
         // Bounded: the first round waits for the first file, then each kill lands at random.
         for (int waited = 0; waited < 1000 && !fs::exists(path); ++waited)
             usleep(10000);
-        usleep(std::uniform_int_distribution<useconds_t>(1000, 1000000)(random));
+        usleep(std::uniform_int_distribution<useconds_t>(1000, static_cast<useconds_t>(1000 + 2 * cycle_us))(random));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(fs::exists(path)) << "round " << round;
         dmc_basemodule loaded;
         ASSERT_TRUE(loaded.load_file(path)) << "round " << round;
-        EXPECT_EQ(loaded.get_block_member_count(list), 20000) << "round " << round;
+        EXPECT_EQ(loaded.get_block_member_count(list), kMembers) << "round " << round;
     }
 }
 

@@ -102,6 +102,39 @@ TEST(CalcDriver, ACalculatorReusedOnOtherBarsStartsFromZero) {
   EXPECT_EQ(std::vector<double>(second.Line(1), second.Line(1) + 3), (std::vector<double>{0, 0, 1}));
 }
 
+// A routine without a value on its first bars leaves zeros there, which a chart must not take
+// for values; the output says how many leading bars of each line are such zeros.
+TEST(CalcDriver, LinesSayHowManyLeadingBarsHaveNoValueYet) {
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(DayBars(12));
+  const struct {
+    const char* source;
+    std::vector<int> bars_before_value;  // per output line
+  } cases[] = {
+      {"S:SAR(4,2,20);", {3}},
+      // An assignment carries it; a value computed from the line has a value on every bar.
+      {"X:=SAR(N,2,20); S:X; T:X+1; U:C;", {4}},
+      {"S:SAR(5,2,20); T:S; U:S*2; W:SLOPE(C,3);", {4, 4, 0, 2}},
+      // Rejected parameters and a window longer than the bars: no value on any bar.
+      {"S:SAR(4,10,20); T:SAR(20,2,20); U:SLOPE(C,30);", {12, 12, 12}},
+  };
+  TAF_Calculator calc;
+  TAF_StudyData out;
+  for (const auto& c : cases) {
+    Compiled compiled = Compile(c.source, {"N"});
+    ASSERT_TRUE(compiled.ok) << c.source;
+    // The same calculator and output each time: nothing is left over from the case before.
+    ASSERT_TRUE(calc.CalcStudyFormula(&context, {5}, &compiled.result, &out)) << c.source;
+    std::vector<int> got;
+    for (int k = 0; k < out.m_nLineCount; ++k) got.push_back(out.BarsBeforeFirstValue(k));
+    std::vector<int> want = c.bars_before_value;
+    want.resize(static_cast<size_t>(out.m_nLineCount), 0);
+    EXPECT_EQ(got, want) << c.source;
+    const double* first = out.Line(0);
+    for (int i = 0; i < want[0]; ++i) EXPECT_EQ(first[i], 0) << c.source << ", bar " << i << ": formulas still read 0";
+  }
+}
+
 // What one calculator keeps between calculations (parameter and constant values, the register
 // block, the output's side arrays) never shows: every call in a sequence on one calculator and one
 // output gives what a new calculator gives into a new output.

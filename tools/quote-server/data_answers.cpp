@@ -45,31 +45,57 @@ quote_server::impl::handler module_answer(quote_server::impl& d, Call call)
         return m.member(q, a);                                                                      \
     })
 
-// A history of one symbol: its files are written first when they are made on demand.
-#define QS_HISTORY_ANSWER(req, resp, member)                                                            \
+// A history of one symbol: the file that answers it is written first when they are made on
+// demand (`analysis`: the analysis history's).
+#define QS_HISTORY_ANSWER(req, resp, member, analysis)                                                  \
     handlers[req::ID] = module_answer<req, resp>(*this, [this](server_module& m, req& q, resp& a) { \
-        ensure_histories(q.sym);                                                                    \
+        ensure_histories(q.sym, q.type, analysis);                                                  \
         return m.member(q, a);                                                                      \
     })
 
 }  // namespace
 
-void quote_server::impl::ensure_histories(const symbol_info& symbol)
+void quote_server::impl::ensure_histories(const symbol_info& symbol, uint16_t type, bool analysis)
 {
     if (!options.data.histories_on_demand || !model)
         return;
+    // A day-bar download needs the day file alone: the next day's download of every stock would
+    // otherwise write all five files of each.
+    std::vector<history_part> parts;
+    if (analysis)
+        parts = {history_part::analysis};
+    else if (const auto part = history_part_of(type))
+        parts = {*part};
+    else
+        parts = {history_part::day, history_part::week, history_part::month, history_part::minutes,
+                 history_part::analysis};
     std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
-    if (!histories_pending(module, options.data, symbol))
-        return;
-    if (!write_symbol_histories(module, options.data, *model, symbol))
-        log_error("cannot write the histories of %s", symbol.code.c_str());
+    for (const history_part part : parts) {
+        if (history_pending(module, options.data, symbol, part)) {
+            if (!write_symbol_history(module, options.data, *model, symbol, part))
+                log_error("cannot write the histories of %s", symbol.code.c_str());
+            if (part == history_part::day) {
+                std::lock_guard made(minutes_made_mutex);
+                days_brought_up.insert(symbol);
+            }
+        } else if (part == history_part::day && day_files_kept(options.data)) {
+            // A day file the day before's tree left: the days since are added once a run.
+            {
+                std::lock_guard made(minutes_made_mutex);
+                if (!days_brought_up.insert(symbol).second)
+                    continue;
+            }
+            if (!extend_day_history(module, options.data, *model, symbol))
+                log_error("cannot bring the day history of %s up to date", symbol.code.c_str());
+        }
+    }
 }
 
 void quote_server::impl::ensure_past_minutes(const symbol_info& symbol)
 {
     if (!options.data.histories_on_demand || !model)
         return;
-    ensure_histories(symbol);
+    ensure_histories(symbol, 1);
     std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
     {
         std::lock_guard made(minutes_made_mutex);
@@ -173,8 +199,9 @@ void quote_server::impl::add_data_handlers()
     QS_INTRADAY_ANSWER(tmk_request_pkt2, tmk_response_pkt2, recv_tmk_request);
     QS_INTRADAY_ANSWER(tmk5s_request_pkt2, tmk5s_response_pkt2, recv_tmk5s_request);
     QS_INTRADAY_ANSWER(auc_request_pkt2, auc_response_pkt2, recv_auc_request);
-    QS_HISTORY_ANSWER(history_request_pkt2, history_response_pkt2, recv_history_request);
-    QS_HISTORY_ANSWER(download_history_request_pkt2, download_history_response_pkt2, recv_download_history_request);
+    QS_HISTORY_ANSWER(history_request_pkt2, history_response_pkt2, recv_history_request, false);
+    QS_HISTORY_ANSWER(download_history_request_pkt2, download_history_response_pkt2, recv_download_history_request,
+                      false);
     QS_MODULE_ANSWER(shr_stru_request_pkt2, shr_stru_response_pkt2, recv_shr_stru_request);
     QS_ANALYSIS_ANSWER(ta_memory_request_pkt2, ta_memory_response_pkt2, recv_ta_memory_request);
     handlers[ta_item_memory_request_pkt2::ID] = module_answer<ta_item_memory_request_pkt2, ta_item_memory_response_pkt2>(
@@ -184,9 +211,9 @@ void quote_server::impl::add_data_handlers()
             return m.recv_ta_item_memory_request(req, resp);
         });
     QS_MODULE_ANSWER(ta_tmk_request_pkt2, ta_tmk_response_pkt2, recv_ta_tmk_request);
-    QS_HISTORY_ANSWER(ta_history_request_pkt2, ta_history_response_pkt2, recv_ta_history_request);
+    QS_HISTORY_ANSWER(ta_history_request_pkt2, ta_history_response_pkt2, recv_ta_history_request, true);
     QS_HISTORY_ANSWER(ta_download_history_request_pkt2, ta_download_history_response_pkt2,
-                     recv_download_ta_history_request);
+                      recv_download_ta_history_request, true);
     handlers[ta_signal_request_pkt2::ID] = module_answer<ta_signal_request_pkt2, ta_signal_response_pkt2>(
         *this, [this](server_module& m, auto& req, auto& resp) {
             const auto result = m.recv_ta_signal_request(req, resp);

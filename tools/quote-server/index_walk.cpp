@@ -31,6 +31,21 @@ struct day_sum {
     double reference = 0, open = 0, high = 0, low = 0, close = 0, volume = 0, amount = 0;
 };
 
+// The group of a symbol: from its code alone, so that a new listing joins a group without
+// moving any other symbol to another (which would add the same members in another order and
+// change an index's past in its last bits).
+size_t group_of(const symbol_info& symbol)
+{
+    size_t hash = symbol.market;
+    for (const char c : symbol.code)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    return hash % symbol_groups;
+}
+
+// The day an index with a listing stands at its level: a fixed day rather than its last, so that
+// its past is the same on every later day.
+const qen::xdate level_day(2025, 12, 31);
+
 // An index a symbol is in: the index, the member's weight, and the first calendar day the
 // member counts in it.
 struct membership {
@@ -77,15 +92,15 @@ void market_model::walk_all() const
         else if (!holds(traits.follows))
             plain.emplace_back(&symbol, &traits);
     }
-    // Group g holds every symbol_groups-th symbol from the g-th on, so that each group has old
-    // and new listings alike.
+    // The groups take old and new listings alike.
     std::vector<own_walk> own;
     own.reserve(plain.size());
     std::vector<size_t> group_begin;
     for (size_t g = 0; g < symbol_groups; ++g) {
         group_begin.push_back(own.size());
-        for (size_t i = g; i < plain.size(); i += symbol_groups) {
-            const auto [symbol, traits] = plain[i];
+        for (const auto& [symbol, traits] : plain) {
+            if (group_of(*symbol) != g)
+                continue;
             own_walk& walk = own.emplace_back();
             walk.symbol = symbol;
             walk.first = traits->first;
@@ -213,8 +228,9 @@ void market_model::walk_all() const
     for (index_walk& index : indexes) {
         const symbol_info& symbol = *index.symbol;
         const symbol_traits& traits = *index.traits;
-        // The last day's level sets the scale: a named index near its real order, a mean of
-        // members (a futures product's index) the members' weighted mean.
+        // The level sets the scale on the last day, or for an index with a listing on the level
+        // day: a named index near its real order, a mean of members (a futures product's index)
+        // the members' weighted mean.
         double level_now = traits.level > 0 ? traits.level : model_walk::last_level(m_seed, symbol);
         if (traits.mean_of_members) {
             double value = 0, weight = 0;
@@ -225,7 +241,15 @@ void market_model::walk_all() const
             level_now = value / weight;
         }
         std::vector<bar_values>& bars = index.raw;
-        const double scale = bars.empty() || bars.back().close <= 0 ? 1 : level_now / bars.back().close;
+        size_t at_level = bars.size() - 1;
+        if (traits.listing && !traits.mean_of_members) {
+            const auto first = m_calendar.begin() + static_cast<long>(index.first);
+            const auto after = std::upper_bound(first, m_calendar.end(), level_day);
+            if (after != first)
+                at_level = static_cast<size_t>(after - first) - 1;
+        }
+        const double scale =
+            bars.empty() || bars[at_level].close <= 0 ? 1 : level_now / bars[at_level].close;
         for (bar_values& bar : bars) {
             const bar_values raw = bar;
             bar.open = on_tick(raw.open * scale, traits.tick);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -35,6 +36,7 @@
 #include "tools/quote-server/parallel_jobs.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/record_file_append.h"
 #include "tools/quote-server/reference_data.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/server_module.h"
@@ -139,7 +141,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 10;
+constexpr int generator_version = 11;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -341,7 +343,6 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     const int per_day = symbol.get_total_min_count();
     if (!fields || per_day <= 0)
         return false;
-    seeded_random random(o.seed, "minutes" + key.code);
     // The minutes' times are the same every day: looked up once.
     std::vector<qen::xtime> times;
     for (int m = 0; m < per_day; ++m)
@@ -352,6 +353,8 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     for (size_t d = 0; d < days.size(); ++d) {
         const bar_values& day = day_bars[day_bars.size() - days.size() + d];
         const price_band range{day.low, day.high};
+        // Each day draws on its own: a day's minutes are the same whichever days are written with it.
+        seeded_random random(o.seed, "minutes" + key.code + days[d].tostr());
         double price = day.open;
         for (int m = 0; m < per_day; ++m, ++row) {
             // The walk is pulled to the day's close, which its last minute reaches.
@@ -578,45 +581,150 @@ bool on_demand(server_module& module, const symbol_info& key)
 
 }  // namespace
 
-bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
-                            const symbol_info& key)
+std::optional<history_part> history_part_of(uint16_t type)
+{
+    int multiplier = 0;
+    uint16_t stored = 0;
+    if (!q_history::get_real_type(type, multiplier, stored))
+        return std::nullopt;
+    switch (stored) {
+    case 101: return history_part::day;
+    case 102: return history_part::week;
+    case 103: return history_part::month;
+    case 1: return history_part::minutes;
+    default: return std::nullopt;
+    }
+}
+
+bool write_symbol_history(server_module& module, const data_options& options, const market_model& model,
+                          const symbol_info& key, history_part part)
 {
     const auto symbol = module.find_symbol(key);
     if (!symbol)
         return true;
     const std::vector<qen::xdate> days = model.history_days(key);
-    const size_t minute_count = std::min(static_cast<size_t>(std::max(options.minute_history_days, 0)), days.size());
-    const std::vector<qen::xdate> minute_days(days.end() - static_cast<long>(minute_count), days.end());
     const bar_series bars = model.day_bars(key);
-    bool written = true;
-    for (const uint16_t type : {uint16_t{102}, uint16_t{103}})
-        written = write_period_history(*symbol, bars, days, model.ex_rights(key), type) && written;
-    {
+    switch (part) {
+    case history_part::day: return write_day_history(*symbol, bars, days);
+    case history_part::week: return write_period_history(*symbol, bars, days, model.ex_rights(key), 102);
+    case history_part::month: return write_period_history(*symbol, bars, days, model.ex_rights(key), 103);
+    case history_part::analysis: {
         // The analysis history covers the recent days alone: its dozens of items a day over
         // decades of every index would weigh more than all the day bars.
         const size_t recent = std::min(days.size(), static_cast<size_t>(std::max(options.day_history_days, 1)));
         const std::vector<bar_values> recent_bars(bars.end() - static_cast<long>(recent), bars.end());
         const std::vector<qen::xdate> recent_days(days.end() - static_cast<long>(recent), days.end());
-        written = write_ta_history(*symbol, key, options, recent_bars, recent_days) && written;
+        return write_ta_history(*symbol, key, options, recent_bars, recent_days);
     }
-    if (sessions_within_a_day(key.market) && !minute_days.empty())
-        written = write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars) && written;
-    // The day file last: its presence tells a later start that the symbol's files are all there.
-    return write_day_history(*symbol, bars, days) && written;
+    case history_part::minutes: {
+        const size_t count = std::min(static_cast<size_t>(std::max(options.minute_history_days, 0)), days.size());
+        const std::vector<qen::xdate> minute_days(days.end() - static_cast<long>(count), days.end());
+        if (!sessions_within_a_day(key.market) || minute_days.empty())
+            return true;
+        return write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars);
+    }
+    }
+    return true;
 }
 
-bool histories_pending(server_module& module, const data_options& options, const symbol_info& key)
+bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
+                            const symbol_info& key)
+{
+    bool written = true;
+    for (const history_part part : {history_part::week, history_part::month, history_part::analysis,
+                                    history_part::minutes, history_part::day})
+        written = write_symbol_history(module, options, model, key, part) && written;
+    return written;
+}
+
+bool day_files_kept(const data_options& options)
+{
+    return options.histories_on_demand && options.histories_from_listing && options.scale == market_scale::full;
+}
+
+bool extend_day_history(server_module& module, const data_options& options, const market_model& model,
+                        const symbol_info& key)
+{
+    if (!on_demand(module, key))
+        return true;
+    const auto symbol = module.find_symbol(key);
+    std::shared_ptr<q_hisfile> file;
+    const auto history = symbol->get_history(true);
+    const auto fields = symbol->get_his_daily_rec_info();
+    if (!history || !history->get_hisfile(101, file) || !file || !fields)
+        return true;
+    const std::vector<qen::xdate> days = model.history_days(key);
+    appendable_records kept(file->get_path(), *fields);
+    const auto at = kept.open() ? model.position_of(key, kept.last_date()) : std::nullopt;
+    // A file of another layout or of another history (a listing of another seed, a market made
+    // for a later day) is written again whole.
+    if (!at || *at + 1 != kept.count())
+        return write_symbol_history(module, options, model, key, history_part::day);
+    if (kept.count() == days.size())
+        return true;
+    // Most often the one day since: the model's last bar, which its start made, without a walk.
+    const size_t held = kept.count(), missing = days.size() - held;
+    std::vector<bar_values> added;
+    if (missing == 1) {
+        added.push_back(model.last_bar(key));
+    } else {
+        const bar_series bars = model.day_bars(key);
+        added.assign(bars.end() - static_cast<long>(missing), bars.end());
+    }
+    qen::rs::recordset records = blank_records(*fields, static_cast<uint32_t>(missing));
+    for (size_t i = 0; i < missing; ++i) {
+        const int row = static_cast<int>(i);
+        put_date(records, row, 102, days[held + i]);
+        put_bar(records, row, added[i]);
+        put_settlement(records, row, added[i]);
+    }
+    if (!kept.append(records))
+        return false;
+    // What the module read of the file at start (its count and dates) is read again.
+    file->clear_cache();
+    return true;
+}
+
+bool history_pending(server_module& module, const data_options& options, const symbol_info& key, history_part part)
 {
     if (!options.histories_on_demand || !on_demand(module, key))
         return false;
     const auto symbol = module.find_symbol(key);
-    std::shared_ptr<q_hisfile> file;
-    const auto history = symbol->get_history(true);
-    if (!history || !history->get_hisfile(101, file) || !file)
-        return false;
+    std::string path;
+    if (part == history_part::analysis) {
+        const auto file = symbol->get_ta_his() != 0 ? symbol->get_tahisfile(101) : nullptr;
+        path = file ? file->get_path() : std::string();
+    } else if (part != history_part::minutes || sessions_within_a_day(key.market)) {
+        const uint16_t type = part == history_part::day     ? 101
+                              : part == history_part::week  ? 102
+                              : part == history_part::month ? 103
+                                                            : 1;
+        std::shared_ptr<q_hisfile> file;
+        const auto history = symbol->get_history(true);
+        if (history && history->get_hisfile(type, file) && file)
+            path = file->get_path();
+    }
     std::error_code ec;
-    return !std::filesystem::exists(file->get_path(), ec);
+    return !path.empty() && !std::filesystem::exists(path, ec);
 }
+
+namespace {
+
+// True when root holds a tree generated with these options for a day before `today`.
+bool generated_before(const std::string& root, const data_options& options, const qen::xdate& today)
+{
+    std::string text;
+    std::ifstream in(server_files::stamp(root), std::ios::binary);
+    std::getline(in, text);
+    std::istringstream words(text);
+    std::string word;
+    for (int i = 0; i < 7 && words >> word; ++i) {
+    }
+    const qen::xdate day(static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 10)));
+    return in && day.isvalid() && day < today && text + "\n" == stamp_text(options, day);
+}
+
+}  // namespace
 
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today)
 {
@@ -629,6 +737,7 @@ bool generated_already(const std::string& root, const data_options& options, con
 bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today)
 {
     const quote_fixture::installation inst = server_installation(options);
+    const bool made_for_a_day_before = generated_before(root, options, today);
     std::error_code ec;
     std::filesystem::create_directories(server_files::folder(root), ec);
     std::filesystem::remove(server_files::stamp(root), ec);
@@ -639,12 +748,26 @@ bool generate_market_data(const std::string& root, const data_options& options, 
     for (const auto& market : inst.markets)
         module.add_market(market.id);
     // A tree made again for another day: the histories a request wrote for the day before end
-    // a day short (and a day's walk may differ from the day before's). They go, and come again
-    // with each symbol's first request.
+    // a day short, and their last week, month and minutes change. They go, and come again with
+    // each symbol's first request; on the full market from the listing days a day's bars stay
+    // the same on every later day, so the day files stay and a request adds the days since
+    // (extend_day_history).
     if (options.histories_on_demand)
         for (const auto& market : inst.markets)
             if (sessions_within_a_day(market.id)) {
-                std::filesystem::remove_all(module.get_market_his_path(market.id), ec);
+                const std::string his = module.get_market_his_path(market.id);
+                const std::string days = module.get_market_his_path(market.id, 101);
+                if (!day_files_kept(options) || !made_for_a_day_before) {
+                    std::filesystem::remove_all(his, ec);
+                } else {
+                    std::vector<std::filesystem::path> others;
+                    for (auto it = std::filesystem::directory_iterator(his, ec);
+                         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+                        if (std::error_code same; !std::filesystem::equivalent(it->path(), days, same))
+                            others.push_back(it->path());
+                    for (const auto& other : others)
+                        std::filesystem::remove_all(other, ec);
+                }
                 std::filesystem::remove_all(quote_fixture::market_folder(module.get_ta_his_path(), market.id), ec);
             }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,13 +87,31 @@ struct server_files {
 // day before). False when a file cannot be written.
 bool generate_market_data(const std::string& root, const data_options& options, const qen::xdate& today);
 
-// Writes one symbol's day, week, month, analysis and minute history files (the same bytes the
-// whole tree's generation writes), its whole history as the model has it. False when a file
-// cannot be written.
+// The files of a symbol's history, each written on its own when they are made on demand.
+enum class history_part : uint8_t { day, week, month, minutes, analysis };
+// The part that answers a history request of the type (a derived type's stored one); none for a
+// type no part stores.
+std::optional<history_part> history_part_of(uint16_t type);
+
+// Writes one file of a symbol's history (the same bytes the whole tree's generation writes), its
+// whole history as the model has it. False when the file cannot be written.
+bool write_symbol_history(server_module& module, const data_options& options, const market_model& model,
+                          const symbol_info& symbol, history_part part);
+// Writes every part of the symbol's history.
 bool write_symbol_histories(server_module& module, const data_options& options, const market_model& model,
                             const symbol_info& symbol);
-// True when the symbol's histories are written only on demand and its day file is not there yet.
-bool histories_pending(server_module& module, const data_options& options, const symbol_info& symbol);
+// On: a new day's tree keeps the stocks' day files of the day before, whose bars stay the same
+// (the full market from the listing days), and a request adds the days since.
+bool day_files_kept(const data_options& options);
+// Brings the symbol's day file up to the model's last day: the days after its last record
+// appended (the model's last bar, made at start, for the one day since). A file that does not
+// end on one of the symbol's days, or that holds days other than the model's, is written again
+// whole. False when the file cannot be written.
+bool extend_day_history(server_module& module, const data_options& options, const market_model& model,
+                        const symbol_info& symbol);
+// True when the symbol's histories are written only on demand and that part's file is not there yet.
+bool history_pending(server_module& module, const data_options& options, const symbol_info& symbol,
+                     history_part part);
 
 // True when root holds a tree generated with these options for that day.
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today);

@@ -25,6 +25,8 @@ namespace {
 // A market's common move of a day, as a share: the standard deviation of the day's change
 // that every symbol of the market follows by its beta.
 constexpr double market_day_sd = 0.011;
+// The price an A share's walk does not fall through (plain_walk.h).
+constexpr double a_share_floor = 2.0;
 // The bars made for callers that the model keeps (some 30 MB): every bar of the small market,
 // a few hundred long histories of the full one.
 constexpr size_t kept_bars_budget = 600000;
@@ -206,6 +208,8 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
             const symbol_info key{market.id, s.code};
             if (const listed_security* listed = universe ? universe->find(key) : nullptr) {
                 traits.limit = listed->limit > 0 ? listed->limit : traits.limit;
+                if (listed->kind == security_kind::a_share)
+                    traits.floor = a_share_floor;
                 if (from_listing && !listed->listed.isempty()) {
                     traits.listing = listed;
                     const auto at = std::lower_bound(m_calendar.begin(), m_calendar.end(), listed->listed);
@@ -336,6 +340,8 @@ market_model::plain_walk::plain_walk(const market_model& model, const symbol_inf
       m_event_count(traits.ex_days.size()),
       m_limit(traits.limit),
       m_tick(traits.tick),
+      m_floor(traits.floor),
+      m_lowest_level(std::max(model_walk::lowest_level, traits.floor * model_walk::level_over_floor)),
       m_plain(model.plain_of(symbol, traits)),
       m_market(model.m_common.at(symbol.market).data() + traits.first),
       m_random(model.m_seed, "days" + std::to_string(symbol.market) + symbol.code),

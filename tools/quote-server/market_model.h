@@ -112,6 +112,7 @@ private:
         bool index = false;
         double tick = 0.01;
         double limit = 0.10;
+        double floor = 0;  // a price the day walk does not fall through (an A share's); 0: none
         double level = 0;  // an index's last level; 0: drawn from the seed
         std::vector<index_member> members;
         // A futures symbol's product and place; a continuous contract follows the main one,

@@ -25,6 +25,18 @@ constexpr double pull_per_day = 0.003;
 constexpr double level_growth_per_day = 0.0002;
 constexpr double level_day_sd = 0.006;
 constexpr double lowest_level = 1.5;
+// An A share trades above a couple of yuan, where a tick is half a per cent at most: a move that
+// would take it through its floor is reflected (in proportion: as far above the floor as it would
+// have gone below), and a price below it (a listing or a split below it) climbs back by this
+// share a day. Its level keeps above the floor by half.
+constexpr double floor_climb_per_day = 0.01;
+constexpr double level_over_floor = 1.5;
+
+// The price a move from `from` to `to` ends at with a floor (none when 0).
+inline double reflected(double from, double to, double floor)
+{
+    return floor > 0 && from >= floor && to < floor ? floor * floor / to : to;
+}
 
 // The reference price of an ex-day on a whole tick, never below one tick.
 double ex_day_reference(const ex_rights_event& event, double close, double tick);
@@ -47,7 +59,7 @@ private:
     const ex_rights_event* m_events;
     const size_t* m_ex_days;
     size_t m_event_count;
-    double m_limit, m_tick;
+    double m_limit, m_tick, m_floor, m_lowest_level;
     plain_traits m_plain;
     const double* m_market;  // the market's common moves, from the symbol's first day on
     seeded_random m_random, m_drift;
@@ -60,19 +72,20 @@ inline bar_values market_model::plain_walk::next()
     using namespace model_walk;
     const size_t i = m_day++;
     while (m_next_event < m_event_count && m_ex_days[m_next_event] == i) {
-        m_level = std::max(lowest_level, price_after(m_events[m_next_event], m_level));
+        m_level = std::max(m_lowest_level, price_after(m_events[m_next_event], m_level));
         m_close = ex_day_reference(m_events[m_next_event++], m_close, m_tick);
     }
     const double close = m_close;
     const double pull = pull_per_day * 2 * (m_level - close) / (m_level + close);
-    m_level = std::max(lowest_level, m_level * (1 + level_growth_per_day + m_drift.centred(level_day_sd)));
+    m_level = std::max(m_lowest_level, m_level * (1 + level_growth_per_day + m_drift.centred(level_day_sd)));
     const price_band band = day_band(close, m_limit, m_tick);
     const double common = m_plain.beta * m_market[i];
     const double gap = common * opening_share + m_random.centred(m_plain.noise * opening_share);
-    const double move = common + pull + m_random.centred(m_plain.noise);
+    const double climb = close < m_floor ? floor_climb_per_day : 0;
+    const double move = common + pull + climb + m_random.centred(m_plain.noise);
     bar_values bar;
-    bar.open = band.clamp(on_tick(close * (1 + gap), m_tick));
-    bar.close = band.clamp(on_tick(close * (1 + move), m_tick));
+    bar.open = band.clamp(on_tick(reflected(close, close * (1 + gap), m_floor), m_tick));
+    bar.close = band.clamp(on_tick(reflected(close, close * (1 + move), m_floor), m_tick));
     bar.high = band.clamp(on_tick(std::max(bar.open, bar.close) * (1 + std::abs(m_random.centred(m_plain.noise / 2))),
                                   m_tick));
     bar.low = band.clamp(on_tick(std::min(bar.open, bar.close) * (1 - std::abs(m_random.centred(m_plain.noise / 2))),

@@ -69,9 +69,11 @@ struct quote_server::impl {
     void store_ta_memory(const symbol_info& symbol);
     // Fills row i with the snapshot of symbols[i] at the trading clock (market_pushes::present).
     void fill_present_rows(const std::vector<symbol_info>& symbols, qen::rs::recordset& rows);
-    // Writes the symbol's history files when they are made on demand and not written yet.
-    void ensure_histories(const symbol_info& symbol);
-    // ...and, for a request of a past day's minutes, its past days' minute files.
+    // Writes the file of the symbol's history that a request of the type needs (every file for
+    // a type none stores; the analysis history for `analysis`) when they are made on demand and
+    // it is not written yet.
+    void ensure_histories(const symbol_info& symbol, uint16_t type, bool analysis = false);
+    // ...and, for a request of a past day's minutes, its minutes and its past days' minute files.
     void ensure_past_minutes(const symbol_info& symbol);
 
     // Decodes the request as Req; on success runs `fill(req)`. A failed decode is logged.
@@ -121,6 +123,10 @@ struct quote_server::impl {
         std::map<symbol_info, std::pair<present_state, std::shared_ptr<const present_snapshot>>> snapshots;
     };
     std::array<ranked_stripe, 64> ranked_snapshots;
+
+    // The symbols whose day files hold the last day (a new day's tree keeps the old ones; under
+    // minutes_made_mutex).
+    std::set<symbol_info> days_brought_up;
     std::unique_ptr<market_pushes> pushes;
     std::unique_ptr<qen::net::wsock_comm_manager> manager;
     std::shared_ptr<server_listener> listener;

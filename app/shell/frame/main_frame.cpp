@@ -21,6 +21,7 @@
 #include "app/shell/frame/combo_shell_hooks_install.h"
 #include "app/shell/frame/frame_manager.h"
 #include "app/shell/frame/shell_dialogs.h"
+#include "app/shell/hot_key.h"
 #include "app/shell/shell_messages.h"
 #include "app/shell/symbol_manager.h"
 #include "app/shell/xmessage.h"
@@ -42,6 +43,11 @@ IMPLEMENT_DYNCREATE(CVelmorView, CView)
 namespace {
 
 constexpr UINT kTaskTimer = 1;
+// Adds the market's symbols to the keyboard wizard a step at a time after the start, a few
+// milliseconds each, so that the first page takes its answers and paints between the steps.
+constexpr UINT kWizardTimer = 2;
+constexpr UINT kWizardStepMs = 10;
+constexpr std::size_t kWizardStep = 200;
 
 template <class T>
 T& single() { return boost::serialization::singleton<T>::get_mutable_instance(); }
@@ -138,6 +144,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
     SetTimer(kTaskTimer, 1000, nullptr);
     if (m_isMain) {
+        SetTimer(kWizardTimer, kWizardStepMs, nullptr);
         m_timerTasks.push_back(std::make_shared<timer_task_t>(timer_task_t{3}));
         m_timerTasks.push_back(std::make_shared<timer_task_t>(timer_task_t{2}));
     }
@@ -300,6 +307,10 @@ void CMainFrame::ShowInitMarketWindow(uint8_t market)
 void CMainFrame::OnTimer(UINT_PTR id)
 {
     CFrameWnd::OnTimer(id);
+    if (id == kWizardTimer) {
+        if (single<CHotKey>().AddGatheredSymbols(kWizardStep)) KillTimer(kWizardTimer);
+        return;
+    }
     if (id != kTaskTimer || m_timerTasks.empty()) return;
     const std::shared_ptr<timer_task_t> task = m_timerTasks.front();
     m_timerTasks.pop_front();
@@ -356,6 +367,7 @@ void CMainFrame::OnDestroy()
         m_keyWizard->DestroyWindow();
     }
     KillTimer(kTaskTimer);
+    KillTimer(kWizardTimer);
     if (m_receiver) single<CEventMan>().RemoveReceiver(m_receiver.get());
     single<CFrameManager>().RemoveFrame(this);
     ::UnregisterHotKey(m_hWnd, kBossHotKeyId);

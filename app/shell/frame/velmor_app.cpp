@@ -40,6 +40,7 @@
 #include "app/shell/frame/about_dlg.h"
 #include "app/shell/frame/startup_services.h"
 #include "app/shell/shell_messages.h"
+#include "app/shell/symbol_manager.h"
 #include "base/base64.h"
 #include "base/common/xpath.h"
 #include "base/common/xstr.h"
@@ -161,7 +162,8 @@ BOOL CVelmorApp::InitInstance()
     std::vector<UserCycleSource> cycles;
     velmor::UserCycles(cycles);
     BuildUserCycleCmdIds(cycles);
-    single<CHotKey>().BuildAll();
+    // The market's symbols join the wizard in steps once the first page is up (the main frame).
+    single<CHotKey>().BuildAllInSteps();
 
     AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CVelmorDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CVelmorView)));
@@ -173,6 +175,8 @@ BOOL CVelmorApp::InitInstance()
     m_pszAppName = m_appTitle.GetString();
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainWnd->UpdateWindow();
+    // The first page has asked for its rows: the whole market's sort values may follow them.
+    single<CSymbolManager>().ReleaseSortRequests();
     single<CFrameManager>().SetMainFrame(m_pMainWnd);
     // The files read since the start that could not be read whole, named once, now that the
     // user's pages, formulas and drawings have been read too.

@@ -30,7 +30,8 @@ constexpr auto kStallLimit = std::chrono::seconds(90);
 quote_server::data_options Data()
 {
     quote_server::data_options d;
-    d.stock_symbols = bench_support::smoke_run() ? 50 : kSymbols;
+    // A smoke run downloads a few stocks: every symbol's history is a file written and synced.
+    d.stock_symbols = bench_support::smoke_run() ? 10 : kSymbols;
     d.futures_symbols = 2;
     d.day_history_days = 250;
     d.minute_history_days = 1;

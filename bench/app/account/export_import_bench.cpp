@@ -3,6 +3,7 @@
 // import pass into a fresh installation.
 #include "app/account/export_processor.h"
 #include "app/account/import_processor.h"
+#include "bench/support/bench_run.h"
 #include "dmc/QuoApi.h"
 #include "platform/codec/dm_rec_info.h"
 #include "tests/support/temp_folder.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-constexpr int kSymbols = 200;
+// A smoke run installs a few symbols only: each symbol's history is a file written and synced
+// of its own, three installations over.
+const int kSymbols = bench_support::smoke_run() ? 10 : 200;
 constexpr int kBars = 2000;
 
 quote_server::data_options Data()
@@ -38,8 +41,8 @@ std::vector<symbol_info> Install(const std::string& root, bool with_bars)
     QuoApi::AddMarket(1);
     std::vector<symbol_info> symbols;
     QuoApi::GetMarketSymbolInfoVector(symbols, 1, 15);
-    if (symbols.size() > kSymbols)
-        symbols.resize(kSymbols);
+    if (symbols.size() > static_cast<size_t>(kSymbols))
+        symbols.resize(static_cast<size_t>(kSymbols));
     if (!with_bars)
         return symbols;
     dm_rec_info fields;

@@ -34,7 +34,8 @@ void BM_LoginToOnline(benchmark::State& state)
     quote_server::server_options options;
     options.data_folder = server_tree.path();
     options.push_interval_ms = 0;
-    options.data.stock_symbols = 50;
+    // A smoke run logs in to a few stocks: the server and the client write and sync files per stock.
+    options.data.stock_symbols = bench_support::smoke_run() ? 6 : 50;
     options.data.day_history_days = 40;
     options.data.minute_history_days = 1;
     quote_server::quote_server quote(options);

@@ -52,11 +52,15 @@ void AddFormula()
 // `symbols`, or as many as the market holds when it holds fewer (a smoke run's market does).
 size_t Held(size_t symbols) { return std::min(symbols, Market().symbols.size()); }
 
+// The bars each symbol is tested over: the task evaluates the formula afresh at every bar, so its
+// cost grows with the square of the bars, and a smoke run takes the newest hundred only.
+int Bars() { return bench_support::smoke_run() ? 100 : formula_bench::kBars; }
+
 ReviewParams Params(size_t symbols)
 {
     ReviewParams p;
     p.adjustMode = 0;
-    p.barCount = formula_bench::kBars;
+    p.barCount = Bars();
     p.symbols.assign(Market().symbols.begin(), Market().symbols.begin() + static_cast<long>(Held(symbols)));
     p.indicators = {name()};
     return p;
@@ -118,7 +122,7 @@ void BM_BarePrefixes(benchmark::State& state)
         for (size_t i = 0; i < symbols; ++i) {
             auto data = boost::make_shared<XStudyReviewTAData>();
             data->m_symbol = Market().symbols[i];
-            data->ReadAllHistoryData(formula_bench::kBars, qen::xdate(), qen::xdate(), false, 0);
+            data->ReadAllHistoryData(Bars(), qen::xdate(), qen::xdate(), false, 0);
             data->Resize(data->AllDataCount());
             data->InitVisibleData(0);
             context.m_pSymbolData = data;
@@ -152,7 +156,7 @@ void BM_WholeSeries(benchmark::State& state)
         for (size_t i = 0; i < symbols; ++i) {
             auto data = boost::make_shared<XTAData>();
             data->m_symbol = Market().symbols[i];
-            data->ReadHistoryData(formula_bench::kBars, 0);
+            data->ReadHistoryData(Bars(), 0);
             context.m_pSymbolData = data;
             calc.CalcStudyFormula(&context, {}, compiled.get(), &out);
             benchmark::DoNotOptimize(out.m_bufBuySell.data());

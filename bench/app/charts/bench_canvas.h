@@ -2,6 +2,7 @@
 // the panes, and a memory DC standing in for the screen.
 #pragma once
 
+#include "bench/support/bench_run.h"
 #include "platform/winui/testing.h"
 #include "platform/winui/winui.h"
 #include "tests/app/charts/chart_sample.h"
@@ -41,9 +42,10 @@ inline chart_sample::Bars ToBars(const std::vector<kline_sample::Candle>& candle
     return bars;
 }
 
-// Milliseconds per call of fn, over `runs` calls.
+// Milliseconds per call of fn, over `runs` calls (one in a smoke run, whose figures nobody reads).
 template <class Fn>
 double MillisecondsPerCall(int runs, Fn&& fn) {
+    runs = bench_support::iterations(runs);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i) fn();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;

@@ -118,7 +118,7 @@ void BM_LoginToPaintedQuotePage(benchmark::State& state)
         state.SkipWithError("the loopback server did not start");
         return;
     }
-    double total = 0, login_total = 0, page_total = 0, repaint_total = 0;
+    double total = 0, login_total = 0, after_total = 0, page_total = 0, repaint_total = 0;
     for (auto _ : state) {
         CVelmorApp app;
         double before = 0, login = 0, after = 0;
@@ -133,7 +133,7 @@ void BM_LoginToPaintedQuotePage(benchmark::State& state)
             LoopbackWorld::stop(app);
             break;
         }
-        total += from_login, login_total += login, page_total += from_login - login;
+        total += from_login, login_total += login, after_total += after, page_total += from_login - login;
         repaint_total += FullRepaintMs(main);
         LoopbackWorld::stop(app);
     }
@@ -141,6 +141,10 @@ void BM_LoginToPaintedQuotePage(benchmark::State& state)
     state.counters["login_to_page_ms"] = total / n;
     state.counters["login_ms"] = login_total / n;
     state.counters["page_ms"] = page_total / n;
+    // Of the page's time: the start's work after the login window closed (dictionaries, wizard,
+    // main frame and its first page), and the rest (the rows' answers, their fill and paint).
+    state.counters["after_login_ms"] = after_total / n;
+    state.counters["first_fill_ms"] = (page_total - after_total) / n;
     state.counters["repaint_ms"] = repaint_total / n;
     state.counters["ratio"] = total / repaint_total;
 }
@@ -202,7 +206,8 @@ void BM_SymbolSwitchOnKLinePage(benchmark::State& state)
     KeyPress(VK_NEXT);
     PumpBusyUntil([&] { return !(view->GetCurrentSymbol() == first) && view->GetDataSize() > 0; });
     const symbol_info second = view->GetCurrentSymbol();
-    Pump(1000);
+    // A smoke run's switches need not find the data local.
+    Pump(bench_support::smoke_run() ? 100 : 1000);
     double bars = 0, spent = 0;
     const bool both = !(second == first) && Switch(main, view, VK_PRIOR, first, bars, spent) &&
                       Switch(main, view, VK_NEXT, second, bars, spent);
@@ -391,6 +396,17 @@ bool RankingsFilled(CMainFrame* main)
     return true;
 }
 
+// Every one of the nine rankings lists its symbols, whatever the values shown: the board's own
+// part, where a list whose values the server does not send stays unfilled.
+bool RankingsListed(CMainFrame* main)
+{
+    auto* board = ViewOfPage<CNIntegrateSortView>(main);
+    if (!board || !board->IsWindowVisible()) return false;
+    for (int n = 0; n < ranking_board::kListCount; ++n)
+        if (board->GetSheet(n).GetItemCount() == 0) return false;
+    return true;
+}
+
 // What each ranking shows, on the error stream: the rows and the first row's value.
 void TellRankingsShown(CMainFrame* main)
 {
@@ -423,12 +439,20 @@ void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
     // A board that does not fill is a figure too (the bound, filled 0), not an error: the time
     // it takes is what is measured. A smoke run waits a few seconds only.
     const int bound_ms = bench_support::smoke_run() ? 5000 : 60000;
-    double total = 0, first = 0;
+    double total = 0, first = 0, listed_total = 0, first_listed = -1;
     int filled = 0;
     for (auto _ : state) {
         const auto start = bench_clock::now();
         ChooseFromPagesMenu(main, kRankingPage);
-        const bool full = PumpBusyUntil([main] { return RankingsFilled(main); }, bound_ms);
+        double listed = -1;
+        const bool full = PumpBusyUntil(
+            [&] {
+                if (listed < 0 && RankingsListed(main)) listed = ms_between(start, bench_clock::now());
+                return RankingsFilled(main);
+            },
+            bound_ms);
+        if (first_listed < 0) first_listed = listed;
+        listed_total += listed;
         if (full) ++filled;
         else TellRankingsShown(main);
         PaintPending(main);
@@ -445,6 +469,9 @@ void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
     state.counters["filled_ms"] = total / static_cast<double>(state.iterations());
     state.counters["first_ms"] = first;
     state.counters["filled"] = filled;
+    // -1 when a list never showed a row.
+    state.counters["listed_ms"] = listed_total / static_cast<double>(state.iterations());
+    state.counters["first_listed_ms"] = first_listed;
     LoopbackWorld::stop(app);
 }
 BENCHMARK(BM_RankingBoardFilledAfterOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(bench_support::iterations(3));

@@ -14,9 +14,10 @@ namespace {
 
 using namespace loopback_bench;
 
+// Argument 0: the 50-stock world; 1: the full market.
 void BM_StartUpToMainWindow(benchmark::State& state)
 {
-    LoopbackWorld world;
+    LoopbackWorld world(state.range(0) == 0 ? world_size::fifty_stocks : world_size::full_market);
     if (!world.started) {
         state.SkipWithError("the loopback server did not start");
         return;
@@ -37,7 +38,7 @@ void BM_StartUpToMainWindow(benchmark::State& state)
     state.counters["login_ms"] = login / n;
     state.counters["after_login_ms"] = after / n;
 }
-BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(5));
+BENCHMARK(BM_StartUpToMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(5));
 
 void BM_MainWindowFullRepaint(benchmark::State& state)
 {

@@ -66,6 +66,9 @@ void BM_ranking_board_at_half_past_two(benchmark::State& state)
     }
     bool first = true;
     for (auto _ : state) {
+        // A few seconds between the boards (the time is the manual one): the later sees the days made.
+        if (!first)
+            std::this_thread::sleep_for(std::chrono::seconds(2));
         const auto start = steady::now();
         if (!ask_board(*clients.quote)) {
             state.SkipWithError("a ranking was not answered");
@@ -75,7 +78,6 @@ void BM_ranking_board_at_half_past_two(benchmark::State& state)
         state.SetIterationTime(ms / 1000);
         state.counters[first ? "first_board_ms" : "later_board_ms"] = ms;
         first = false;
-        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     server.stop();
 }
@@ -135,13 +137,15 @@ void BM_index_push_rounds_at_half_past_two(benchmark::State& state)
     }
     bool first = true;
     for (auto _ : state) {
+        // Between the rounds (the time is the manual one): a trade of every member.
+        if (!first)
+            std::this_thread::sleep_for(std::chrono::seconds(3));
         const auto start = steady::now();
         server.push_now();
         const double ms = ms_since(start);
         state.SetIterationTime(ms / 1000);
         state.counters[first ? "first_round_ms" : "later_round_ms"] = ms;
         first = false;
-        std::this_thread::sleep_for(std::chrono::seconds(3));  // a trade of every member
     }
     state.counters["indexes"] = static_cast<double>(reg.syms.size());
     server.stop();

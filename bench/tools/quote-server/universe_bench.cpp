@@ -4,6 +4,8 @@
 // touches the same records without drawing them.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_run.h"
+
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/universe/security_universe.h"
@@ -49,11 +51,11 @@ void full_installation_tables(benchmark::State& state)
 BENCHMARK(full_installation_tables)->Unit(benchmark::kMillisecond);
 
 // Every history of the full market walked once from its listing day, as a first start does for
-// the indexes' bars and every symbol's newest bar.
+// the indexes' bars and every symbol's newest bar (a smoke run walks the small market's).
 void full_market_walk(benchmark::State& state)
 {
     quote_server::data_options options;
-    options.scale = quote_server::market_scale::full;
+    options.scale = bench_support::smoke_run() ? quote_server::market_scale::small : quote_server::market_scale::full;
     options.today = today;
     options.histories_from_listing = true;
     const auto installation = quote_server::server_installation(options);
@@ -65,6 +67,6 @@ void full_market_walk(benchmark::State& state)
     }
     state.counters["index_bars"] = static_cast<double>(bars);
 }
-BENCHMARK(full_market_walk)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK(full_market_walk)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(bench_support::iterations(2));
 
 }  // namespace

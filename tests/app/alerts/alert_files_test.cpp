@@ -300,7 +300,9 @@ class AlertFilesKilled : public AlertFiles, public ::testing::WithParamInterface
 
 TEST_P(AlertFilesKilled, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNew)
 {
-    constexpr int kSymbols = 100000;
+    // Each kill's moment is drawn from the save's own measured time, so a list of this size is
+    // killed inside its save as often as a larger one, and the twenty kills stay cheap.
+    constexpr int kSymbols = 10000;
     auto fill = [](TAS_Alerter& alerter, int count, float price) {
         for (int i = 0; i < count; ++i) {
             TAS_AlertSymbolPtr entry;

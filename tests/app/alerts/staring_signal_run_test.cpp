@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,23 @@ TEST(StaringSignalScreen, ASymbolInRangeNeedsEveryConditionInUseOnce)
         DaySignal("600000", 2, 32769, 101), DaySignal("600000", 2, 5, 4, {9, 45, 0}),   // another period, another value
     };
     EXPECT_EQ(screen.Screen(signals, range), (std::vector<symbol_info>{{1, "000001"}, {1, "000002"}}));
+}
+
+// Signals come in time order, not symbol order: the selection is in symbol order all the same.
+TEST(StaringSignalScreen, TheSelectionIsInSymbolOrderWhateverOrderTheSignalsCameIn)
+{
+    StaringFilterGroups groups;
+    groups.AddCondition("A", SignalCondition(1, 5, 101));
+    groups.SetSwitch("A", 1);
+    const StaringSignalScreen screen(groups);
+    std::set<symbol_info> range;
+    std::vector<xtasignal_t> signals;
+    for (int i = 30; i > 0; --i) {
+        const std::string code = std::to_string(600000 + i * 7);
+        range.insert({1, code});
+        signals.push_back(DaySignal(code.c_str(), 1, 5, 101));
+    }
+    EXPECT_EQ(screen.Screen(signals, range), std::vector<symbol_info>(range.begin(), range.end()));
 }
 
 TEST(StaringSignalScreen, ConditionsThatCannotMatchSelectNothing)

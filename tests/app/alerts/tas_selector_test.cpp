@@ -217,10 +217,11 @@ TEST_F(Screening, TheRunLeavesItsDateRangeAndAdjustmentInTheFormulaConditions)
 
 TEST_F(Screening, AWorkerWaitsOutItsPeriodBetweenSteps)
 {
-    // The last candidate of the first step and the first of the second: between them the worker
-    // sleeps its 2 ms period rather than waking itself at once, however fast the machine.
+    // The first candidates of the first and of the third step: the steps keep to a 2 ms grid
+    // from the first one, so the third starts two whole periods after it rather than at once,
+    // however fast the machine (what a step took counts towards its period).
     TAS_Selector selector;
-    const std::vector<symbol_info> candidates = Candidates(16);
+    const std::vector<symbol_info> candidates = Candidates(24);
     std::mutex mutex;
     std::map<std::string, std::chrono::steady_clock::time_point> asked;
     selector.AddCondition(std::make_shared<ScriptedStudy>([&](const symbol_info& s) {
@@ -232,8 +233,8 @@ TEST_F(Screening, AWorkerWaitsOutItsPeriodBetweenSteps)
     ASSERT_TRUE(selector.Start());
     ASSERT_TRUE(Ended(selector));
     std::lock_guard hold(mutex);
-    ASSERT_TRUE(asked.count(candidates[7].code) && asked.count(candidates[8].code));
-    EXPECT_GE(asked[candidates[8].code] - asked[candidates[7].code], std::chrono::microseconds(1900));
+    ASSERT_TRUE(asked.count(candidates[0].code) && asked.count(candidates[16].code));
+    EXPECT_GE(asked[candidates[16].code] - asked[candidates[0].code], std::chrono::microseconds(3900));
 }
 
 TEST_F(Screening, AStartWhileAnAbandonedWorkerIsInsideAStepTouchesNothingAndFails)

@@ -3,6 +3,9 @@
 // would leave.
 #include "tests/app/charts/ta_study_test_support.h"
 
+#include "app/charts/chart_dot.h"
+#include "app/charts/draw_dots.h"
+
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -30,6 +33,7 @@ TEST_F(StudyRange, RangesAndGridLinesByPaneFormulaAndCoordinateType) {
     AddFormula("FIXED", "A:C;", kStudyUser | kStudySubChart);
     AddFormula("LONG", "A:MA(C,60);", kStudyUser | kStudySubChart);
     AddFormula("CONST", "A:5;", kStudyUser | kStudySubChart);
+    AddFormula("SARLINE", "S:SAR(3,2,20);", kStudyUser | kStudySubChart);
     {
         TAF_StudyPtr s;
         ASSERT_TRUE(store().FindStudy("TOPONLY", s));
@@ -136,6 +140,10 @@ TEST_F(StudyRange, RangesAndGridLinesByPaneFormulaAndCoordinateType) {
         {"all-equal outputs get a range around their value",
          [&] { return indicator({1, 2, 3}, "CONST"); }, 5.3025, 4.6975,
          {4.77, 4.84, 4.91, 4.98, 5.05, 5.12, 5.19, 5.26}},
+        // Stops at 9.8, 9.856 and 9.96664 from the third bar on: the zeros before them are no
+        // stops and would stretch the range down to 0.
+        {"SAR's bars before its first stop stay out of the range",
+         [&] { return indicator({10, 10.5, 11, 11.5, 12}, "SARLINE"); }, 9.9841372, 9.7825028, {}, true},
         {"an overlay sitting higher raises the top",
          [&] {
              auto p = mainPane(ClosingAt({12, 11, 10}), 0, false);
@@ -171,6 +179,23 @@ TEST_F(StudyRange, RangesAndGridLinesByPaneFormulaAndCoordinateType) {
         for (double v : grid) EXPECT_LE(v, range.top);
         for (size_t i = 0; i < c.grid.size(); ++i) EXPECT_NEAR(grid[i], c.grid[i], 1e-9) << "line " << i;
     }
+}
+
+// On the K-line the range is the K-line's, but the zeros would still be drawn as dots far below
+// the bars; and the title shows no value there.
+TEST_F(StudyRange, SarDrawsNoDotBeforeItsFirstStop) {
+    AddFormula("SAR", "SARLINE:SAR(3,2,20),CIRCLEDOT;", kStudyUser | kStudyMainChart);
+    XWTAStudy pane(&owner, true);
+    Show(pane, taf_test::MakeData(ClosingAt({10, 10.5, 11, 11.5, 12})), CRect(0, 0, 300, 201), 5, 0);
+    ASSERT_TRUE(pane.SetFormula("SAR"));
+    ASSERT_NE(pane.GetMainStudy(), nullptr);
+    auto* dots = dynamic_cast<XChartDot*>(pane.GetMainStudy()->objects.at(0).get());
+    ASSERT_NE(dots, nullptr);
+    dots->Draw(nullptr);
+    ASSERT_NE(dots->GetShape(), nullptr);
+    EXPECT_EQ(dots->GetShape()->points.size(), 3u) << "one dot per stop, none for the first two bars";
+    EXPECT_FALSE(dots->IsValidValue(dots->GetValue(1)));
+    EXPECT_NEAR(dots->GetValue(2), 9.8, 1e-12);
 }
 
 TEST_F(StudyRange, APaneWithoutItsFormulaDropsTheRangeAndLinesButRangesItsOverlays) {

@@ -27,7 +27,14 @@ public:
     void Disconnect() override {}
     bool PopEvent(event_ptr& evt) override {
         while (DmcApi::PopEvent(evt)) {
-            if (evt->kind() == dm_evt_item_memory_recovery::KIND) ++answers;
+            if (evt->kind() == dm_evt_item_memory_recovery::KIND) {
+                ++answers;
+                const auto& e = static_cast<const dm_evt_item_memory_recovery&>(*evt);
+                std::vector<std::uint16_t> items;
+                for (const std::uint16_t item : {202, 250, 196})
+                    if (e.records.get_fieldinfo_pos(item) >= 0) items.push_back(item);
+                answered_items.push_back(items);
+            }
             if (evt->kind() == app_evt_itemno_sort::KIND) {
                 sorts.push_back(std::static_pointer_cast<app_evt_itemno_sort>(evt)->item);
                 continue;
@@ -38,6 +45,8 @@ public:
     }
     std::vector<std::uint16_t> sorts;
     std::size_t answers = 0;
+    // Of each answer, which of the items 202, 250 and 196 it carries.
+    std::vector<std::vector<std::uint16_t>> answered_items;
 };
 
 class SortEngineAtServer : public dmc_test::server_world {
@@ -149,6 +158,47 @@ TEST_F(SortEngineWithout000001, ANewColumnIsAskedForAndSorted) {
     ASSERT_TRUE(engine.AddSortItem(202));
     EXPECT_TRUE(TickUntil([&] { return link->answers > 0 && !link->sorts.empty(); }))
         << "asked " << ItemRequests() - before << " times, " << link->answers << " answers";
+}
+
+// The columns a login asks for together cost the server one request for the whole universe, not
+// one each and a refresh on top: every answer carries all of them, and each column is sorted.
+TEST_F(SortEngineAtServer, ColumnsAskedTogetherAreOneRequestAndNoRefreshFollowsAtOnce) {
+    log_in();
+    forget_events();
+    auto owned = std::make_unique<ClientQueueLink>();
+    link = owned.get();
+    engine.SetEventLink(std::move(owned));
+    const std::uint64_t before = ItemRequests();
+    for (const std::uint16_t item : {202, 250, 196}) ASSERT_TRUE(engine.AddSortItem(item));
+    const auto sorted = [&](std::uint16_t item) { return std::count(link->sorts.begin(), link->sorts.end(), item) > 0; };
+    ASSERT_TRUE(TickUntil([&] { return sorted(202) && sorted(250) && sorted(196); }));
+    for (int i = 0; i < 5; ++i) engine.Run();
+    const std::vector<std::uint16_t> all{202, 250, 196};
+    for (const auto& items : link->answered_items) EXPECT_EQ(items, all);
+    EXPECT_EQ(ItemRequests() - before, link->answers) << "no request beyond those answered";
+}
+
+// Held first values wait for their release, or for the hold's time on the clock; the sorter is
+// there meanwhile.
+TEST_F(SortEngineAtServer, HeldFirstValuesWaitForTheReleaseOrTheHoldsEnd) {
+    log_in();
+    forget_events();
+    auto owned = std::make_unique<ClientQueueLink>();
+    link = owned.get();
+    engine.SetEventLink(std::move(owned));
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "held to its end");
+        const std::uint16_t item = released ? 202 : 250;
+        const std::uint64_t before = ItemRequests();
+        engine.HoldFirstValues(3);
+        ASSERT_TRUE(engine.AddSortItem(item));
+        for (int i = 0; i < 5; ++i) engine.Run();
+        EXPECT_EQ(ItemRequests(), before) << "nothing asked while held";
+        if (released) engine.ReleaseFirstValues();
+        else clock.advance(std::chrono::seconds(3));
+        EXPECT_TRUE(TickUntil([&] { return std::count(link->sorts.begin(), link->sorts.end(), item) > 0; }));
+        EXPECT_GT(ItemRequests(), before);
+    }
 }
 
 }  // namespace

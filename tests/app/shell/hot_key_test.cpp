@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -250,3 +251,28 @@ TEST_F(HotKeyWorld, TextsAreIndexedByTheirFirst511Units) {
 }
 
 }  // namespace
+
+// The symbols the start adds a step at a time end in the same index as a build at once, and a
+// search before the last step finds them all the same.
+TEST_F(HotKeyWorld, SymbolsAddedInStepsEndAsOneBuildAndASearchDoesNotWaitForTheSteps) {
+    ASSERT_TRUE(hot_key.BuildAll());
+    std::map<std::string, std::vector<std::string>> whole;
+    for (const auto& [key, entries] : hot_key.SymbolIndex())
+        for (const auto& e : entries) whole[key].push_back(std::to_string(e.kind) + Code(e.item));
+
+    ASSERT_TRUE(hot_key.BuildAllInSteps());
+    EXPECT_EQ(hot_key.CommandIndex().count("60"), 1u) << "the commands are there at once";
+    int steps = 0;
+    while (!hot_key.AddGatheredSymbols(7)) ++steps;
+    EXPECT_GT(steps, 10) << "the fixture's markets take many steps of seven";
+    std::map<std::string, std::vector<std::string>> stepped;
+    for (const auto& [key, entries] : hot_key.SymbolIndex())
+        for (const auto& e : entries) stepped[key].push_back(std::to_string(e.kind) + Code(e.item));
+    EXPECT_EQ(stepped, whole);
+
+    ASSERT_TRUE(hot_key.BuildAllInSteps());
+    ASSERT_FALSE(hot_key.AddGatheredSymbols(3));
+    EXPECT_EQ(Codes(Search("600")), (std::vector<std::string>{"600036", "600519", "160060", "001600"}));
+    EXPECT_EQ(Codes(Search("PLYH")), (std::vector<std::string>{"000001"}));
+    EXPECT_TRUE(hot_key.AddGatheredSymbols(1)) << "the search added what was left";
+}

@@ -291,3 +291,36 @@ TEST(full_market, an_index_is_the_same_to_the_last_bit_on_one_core_and_on_all)
 }
 
 }  // namespace
+
+namespace {
+
+// An A share trades above a couple of yuan, where one tick is a fraction of a per cent: decades
+// of moves, payouts and splits keep the closes there, but for the few weeks after a split or a
+// listing below it.
+TEST(full_market, a_shares_close_above_two_yuan_over_their_decades)
+{
+    auto options = full_market();
+    options.histories_from_listing = true;
+    const auto universe = quote_server::universe_of(options);
+    const auto model = quote_server::model_of(options, quote_server::server_installation(options), options.today);
+    size_t closes = 0, under_2 = 0, under_1 = 0, last_under_2 = 0, stocks = 0;
+    for (size_t i = 0; i < universe->securities.size(); i += 7) {
+        const auto& s = universe->securities[i];
+        if (s.kind != quote_server::security_kind::a_share)
+            continue;
+        const auto bars = model->day_bars({s.market, s.code});
+        ++stocks;
+        for (const auto& bar : bars) {
+            ++closes;
+            under_2 += bar.close < 2;
+            under_1 += bar.close < 1;
+        }
+        last_under_2 += bars.back().close < 2;
+    }
+    ASSERT_GT(stocks, 500u);
+    EXPECT_LT(static_cast<double>(under_2), 0.01 * static_cast<double>(closes));
+    EXPECT_LT(static_cast<double>(under_1), 0.0001 * static_cast<double>(closes));
+    EXPECT_LT(static_cast<double>(last_under_2), 0.01 * static_cast<double>(stocks));
+}
+
+}  // namespace

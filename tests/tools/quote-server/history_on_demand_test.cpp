@@ -1,6 +1,6 @@
-// Histories written on demand: a stock's files are not there after the start, the first history
-// request writes them and is answered with the same bars a whole generation writes, and a later
-// start over the kept folder finds them.
+// Histories written on demand: a stock's files are not there after the start, the first request
+// of a kind of history writes that one file and is answered with the same bars a whole generation
+// writes, and a later start over the kept folder finds them.
 #include <filesystem>
 
 #include "server_harness.h"
@@ -17,11 +17,12 @@ protected:
         options.data.histories_on_demand = true;
     }
     std::string day_file(const std::string& code) const { return data / ("Dat/His/01/D/" + code + ".D"); }
-    std::optional<history_response_pkt2> last_days(raw_client& client, const symbol_info& symbol, int count)
+    std::optional<history_response_pkt2> last_days(raw_client& client, const symbol_info& symbol, int count,
+                                                   uint16_t type = 101)
     {
         history_request_pkt2 req;
         req.sym = symbol;
-        req.type = 101;
+        req.type = type;
         req.mode = 1;
         req.count = count;
         return client.ask<history_response_pkt2>(req);
@@ -47,6 +48,10 @@ TEST_F(on_demand, the_first_history_request_writes_the_stocks_files_and_a_later_
         EXPECT_NEAR(number_at(got, i, 105), walk[days - 20 + i].close, 1e-6) << i;
     EXPECT_TRUE(std::filesystem::exists(day_file(stock.code)));
     EXPECT_FALSE(std::filesystem::exists(day_file(other.code))) << "only the asked symbol's";
+    const std::string week_file = data / "Dat/His/01/W/000002.W";
+    EXPECT_FALSE(std::filesystem::exists(week_file)) << "a day-bar request writes the day file alone";
+    ASSERT_TRUE(last_days(*client, stock, 5, 102));
+    EXPECT_TRUE(std::filesystem::exists(week_file)) << "a week-bar request writes the week file";
 
     // A past day's minutes of a stock not asked for yet: its minute history is written first.
     min_request_pkt2 minutes;
@@ -62,7 +67,7 @@ TEST_F(on_demand, the_first_history_request_writes_the_stocks_files_and_a_later_
     eager.histories_on_demand = false;
     ASSERT_TRUE(quote_server::generate_market_data(whole.path(), eager, qen::xdate(20240315)));
     EXPECT_EQ(read_file(day_file(stock.code)), read_file(whole / "Dat/His/01/D/000002.D"));
-    EXPECT_EQ(read_file(data / "Dat/His/01/W/000002.W"), read_file(whole / "Dat/His/01/W/000002.W"));
+    EXPECT_EQ(read_file(week_file), read_file(whole / "Dat/His/01/W/000002.W"));
 
     // A later start keeps the folder and what was written into it.
     clients.clear();

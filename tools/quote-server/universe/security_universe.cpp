@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "base/common/xstr.h"
+#include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/seeded_random.h"
 #include "tools/quote-server/universe/block_catalogue.h"
 #include "tools/quote-server/universe/chinese_names.h"
@@ -63,7 +64,7 @@ struct board_plan {
     double shares_low, shares_high;
     double limit;
     bool growth;               // the growth and science boards and Beijing
-    int new_listings;          // of them, listed in the last weekdays
+    int new_listings;          // after `to`, listings every twelve weekdays (0: the board lists no more)
 };
 
 const std::vector<board_plan>& board_plans()
@@ -73,18 +74,32 @@ const std::vector<board_plan>& board_plans()
         {"601", 601000, 601999, 280, 2, sec::shanghai_main, {2001, 8, 27}, {2024, 6, 28}, 6e8, 2.5e10, 0.10, false, 0},
         {"603", 603000, 603999, 640, 2, sec::shanghai_main, {2011, 3, 1}, {2025, 12, 31}, 1e8, 1.5e9, 0.10, false, 2},
         {"605", 605000, 605599, 140, 2, sec::shanghai_main, {2020, 6, 1}, {2025, 12, 31}, 1e8, 8e8, 0.10, false, 1},
-        {"688", 688001, 688799, 580, 2, sec::shanghai_science, {2019, 7, 22}, {2025, 12, 31}, 5e7, 1e9, 0.20, true, 2},
+        {"688", 688001, 688799, 550, 2, sec::shanghai_science, {2019, 7, 22}, {2025, 12, 31}, 5e7, 1e9, 0.20, true, 2},
         {"000", 1, 999, 460, 1, sec::shenzhen_main, {1991, 4, 3}, {2006, 12, 29}, 3e8, 8e9, 0.10, false, 0},
         {"001", 1200, 1399, 60, 1, sec::shenzhen_main, {2021, 2, 1}, {2025, 12, 31}, 1e8, 8e8, 0.10, false, 1},
         {"002", 2001, 2999, 950, 1, sec::shenzhen_sme, {2004, 6, 25}, {2021, 1, 29}, 1.5e8, 3e9, 0.10, false, 0},
         {"003", 3000, 3049, 40, 1, sec::shenzhen_sme, {2020, 9, 1}, {2021, 3, 31}, 1e8, 6e8, 0.10, false, 0},
         {"300", 300001, 300999, 1000, 1, sec::shenzhen_growth, {2009, 10, 30}, {2022, 6, 30}, 1e8, 2e9, 0.20, true, 0},
-        {"301", 301000, 301599, 350, 1, sec::shenzhen_growth, {2020, 8, 24}, {2025, 12, 31}, 6e7, 5e8, 0.20, true, 2},
+        {"301", 301000, 301599, 330, 1, sec::shenzhen_growth, {2020, 8, 24}, {2025, 12, 31}, 6e7, 5e8, 0.20, true, 2},
         {"83", 830000, 839999, 120, 0x0A, sec::beijing_main, {2021, 11, 15}, {2023, 12, 29}, 3e7, 4e8, 0.30, true, 0},
         {"87", 870000, 873999, 60, 0x0A, sec::beijing_main, {2021, 11, 15}, {2024, 6, 28}, 3e7, 3e8, 0.30, true, 0},
-        {"920", 920000, 920199, 70, 0x0A, sec::beijing_main, {2024, 10, 8}, {2025, 12, 31}, 3e7, 3e8, 0.30, true, 2},
+        {"920", 920000, 920199, 50, 0x0A, sec::beijing_main, {2024, 10, 8}, {2025, 12, 31}, 3e7, 3e8, 0.30, true, 2},
     };
     return plans;
+}
+
+// Dates of the universe's rules that a listing's record depends on. They are fixed rather than
+// counted back from the day the universe is built for, so that what a security was on a past day
+// (its listing, its treatment, its index memberships and weights) stays what it was.
+const qen::xdate last_fixed_listing(2025, 10, 31);    // the funds', bonds' and trusts' listings end
+const qen::xdate treated_listed_before(2022, 1, 1);   // special treatment comes to older stocks
+const qen::xdate selected_listed_before(2025, 1, 1);  // the selected indexes take older stocks
+
+// What a security weighs in the indexes and blocks weighted by tradable shares: its capital that
+// trades once its lock-ups have ended, so that its weight stays as it was while its float grows.
+double index_weight(const listed_security& s)
+{
+    return s.free_float > 0 ? std::floor(s.total_shares * s.free_float) : s.tradable_shares;
 }
 
 // `count` distinct numbers of [first, last], ascending, every choice alike (selection sampling).
@@ -225,17 +240,41 @@ private:
         return c.brand + industry.endings[m_random.below(static_cast<uint32_t>(industry.endings.size()))];
     }
 
+    // A board's listings: the plan's, spread over its listing days in code order, and for a board
+    // that still lists, one every few weeks after them on codes it had not given out, up to the
+    // calendar's end. Every date is fixed by the seed alone, so that a stock listed before a day
+    // has the same listing (and the same past) whichever later day the universe is built for;
+    // the listings after that day are left out at the end (finish).
+    std::vector<std::pair<uint32_t, int32_t>> board_listings(const board_plan& plan)
+    {
+        const auto numbers = chosen_numbers(m_random, plan.first, plan.last, plan.count);
+        const int32_t from = day_number(plan.from), to = std::max(from, day_number(plan.to));
+        std::vector<std::pair<uint32_t, int32_t>> listings;
+        for (size_t i = 0; i < numbers.size(); ++i)
+            listings.emplace_back(numbers[i], from + static_cast<int32_t>((to - from) * (i + m_random.unit()) /
+                                                                          numbers.size()));
+        if (plan.new_listings <= 0)
+            return listings;
+        // Some twelve weekdays (17 calendar days) hold `new_listings` of them.
+        const int32_t period = std::max(1, 17 / plan.new_listings);
+        const int32_t last = day_number(qen::xdate(kCalendarLastYear, 12, 31));
+        const std::set<uint32_t> taken(numbers.begin(), numbers.end());
+        int32_t day = to;
+        for (uint32_t n = plan.first; n <= plan.last && day < last; ++n)
+            if (!taken.count(n)) {
+                day += period;
+                listings.emplace_back(n, day + static_cast<int32_t>(m_random.below(static_cast<uint32_t>(period))));
+            }
+        return listings;
+    }
+
     void add_a_shares()
     {
         const auto& industries = industry_table();
         const auto& provinces = province_table();
         const int32_t today = day_number(m_today);
         for (const board_plan& plan : board_plans()) {
-            const auto numbers = chosen_numbers(m_random, plan.first, plan.last, plan.count);
-            const int32_t from = day_number(plan.from);
-            // Listings end a month before today, but for the newest few.
-            const int32_t to = std::max(from, std::min(day_number(plan.to), today - 30));
-            for (size_t i = 0; i < numbers.size(); ++i) {
+            for (const auto& [number, day] : board_listings(plan)) {
                 company c;
                 c.industry = pick_industry(plan);
                 const industry_spec& industry = industries[c.industry];
@@ -247,23 +286,18 @@ private:
                 listed_security s;
                 s.market = plan.market;
                 s.section = plan.section;
-                s.code = six_digits(numbers[i]);
+                s.code = six_digits(number);
                 s.kind = security_kind::a_share;
-                const bool newest = static_cast<int>(numbers.size() - i) <= plan.new_listings;
-                int32_t listed = from + static_cast<int32_t>((to - from) * (i + m_random.unit()) / numbers.size());
-                if (newest)
-                    listed = today - 1 - static_cast<int32_t>(m_random.below(12));
-                listed = weekday_on_or_after(listed);
-                if (listed >= today)
-                    listed = weekday_before(today);
+                const int32_t listed = weekday_on_or_after(day);
                 s.listed = date_of(listed);
                 s.limit = plan.limit;
                 s.tick = 0.01;
                 const std::string name = short_name(c, industry);
                 s.name = gbk(name);
                 s.full_name = gbk(provinces[c.province].first + c.brand + industry.full_ending + "股份有限公司");
-                s.total_shares = whole_hundreds(total_shares(plan, industry, i));
-                s.tradable_shares = whole_hundreds(s.total_shares * float_share(today - listed));
+                s.total_shares = whole_hundreds(total_shares(plan, industry, number));
+                s.free_float = free_float_share();
+                s.tradable_shares = whole_hundreds(s.total_shares * float_share(today - listed, s.free_float));
                 s.issue_price = issue_price(plan, s.listed);
                 s.industry = m_level_one[c.industry];
                 s.sub_industry = m_level_two[c.industry][c.child];
@@ -274,15 +308,7 @@ private:
         }
     }
 
-    static int32_t weekday_before(int32_t n)
-    {
-        do
-            --n;
-        while (qen::xdate::Jul_getWeekDay(n) == 0 || qen::xdate::Jul_getWeekDay(n) == 6);
-        return n;
-    }
-
-    double total_shares(const board_plan& plan, const industry_spec& industry, size_t place)
+    double total_shares(const board_plan& plan, const industry_spec& industry, uint32_t number)
     {
         // The great banks and insurers of the oldest Shanghai codes hold tens or hundreds of
         // billions of shares; the state's heavy industries some billions.
@@ -290,21 +316,31 @@ private:
         if ((industry.name == "银行" || industry.name == "非银金融") && !plan.growth)
             return old_shanghai ? log_between(m_random, 1e10, 3e11) : log_between(m_random, 2e9, 2e10);
         double shares = log_between(m_random, plan.shares_low, plan.shares_high);
-        if (industry.value && old_shanghai && place % 3 == 0)
+        if (industry.value && old_shanghai && number % 3 == 0)
             shares *= 3;
         return shares;
     }
 
-    // The share of a company's capital that trades: small in its first year, most of it later.
-    double float_share(int32_t days_listed)
+    // The share of a company's capital that trades once its lock-ups have ended.
+    double free_float_share()
     {
+        const bool held = m_random.below(100) < 15;
+        const double share = m_random.unit();
+        return held ? 0.35 + 0.40 * share : 0.75 + 0.25 * share;
+    }
+
+    // The share that trades `days_listed` after the listing: small in the first year, most of it
+    // later. One draw whatever the age, so that the stocks after it draw the same on every day.
+    double float_share(int32_t days_listed, double free_float)
+    {
+        const double draw = m_random.unit();
         if (days_listed < 30)
-            return m_random.between(0.05, 0.25);
+            return std::min(free_float, 0.05 + 0.20 * draw);
         if (days_listed < 365)
-            return m_random.between(0.10, 0.40);
+            return std::min(free_float, 0.10 + 0.30 * draw);
         if (days_listed < 3 * 365)
-            return m_random.between(0.35, 0.85);
-        return m_random.below(100) < 15 ? m_random.between(0.35, 0.75) : m_random.between(0.75, 1.0);
+            return std::min(free_float, 0.35 + 0.50 * draw);
+        return free_float;
     }
 
     double issue_price(const board_plan& plan, const qen::xdate& listed)
@@ -416,8 +452,6 @@ private:
                 s.listed = date_of(weekday_on_or_after(day_number(science ? qen::xdate(2020, 11, 16)
                                                                            : qen::xdate(2006, 1, 4)) +
                                                        static_cast<int32_t>(m_random.below(science ? 1400 : 6500))));
-                if (s.listed >= m_today)
-                    s.listed = date_of(weekday_before(day_number(m_today) - 40));
                 s.tick = 0.001;
                 s.limit = science ? 0.20 : 0.10;
                 s.total_shares = whole_hundreds(log_between(m_random, 1e8, 4e10));
@@ -460,7 +494,7 @@ private:
                 s.name = gbk(c.brand + "转债");
                 s.full_name = issuer->full_name + gbk("可转换公司债券");
                 const int32_t earliest = std::max(day_number(issuer->listed) + 365, day_number({2018, 1, 2}));
-                const int32_t latest = std::max(earliest, day_number(m_today) - 60);
+                const int32_t latest = std::max(earliest, day_number(last_fixed_listing));
                 s.listed = date_of(weekday_on_or_after(
                     earliest + static_cast<int32_t>(m_random.below(static_cast<uint32_t>(latest - earliest + 1)))));
                 s.tick = 0.001;
@@ -497,7 +531,7 @@ private:
                 s.name = gbk(name + "REIT");
                 s.full_name = gbk(name + "封闭式基础设施证券投资基金");
                 const int32_t first_day = day_number({2021, 6, 21});
-                const int32_t span = std::max(1, day_number(m_today) - 60 - first_day);
+                const int32_t span = std::max(1, day_number(last_fixed_listing) - first_day);
                 s.listed = date_of(weekday_on_or_after(first_day + static_cast<int32_t>(m_random.below(span))));
                 s.tick = 0.001;
                 s.limit = 0.10;
@@ -513,11 +547,10 @@ private:
     // narrows to 5 %; the growth boards keep theirs), and a few suspended for the day.
     void mark_special_cases()
     {
-        const int32_t today = day_number(m_today);
         std::vector<size_t> old;
         for (size_t i = 0; i < m_u.securities.size(); ++i) {
             const auto& s = m_u.securities[i];
-            if (s.kind == security_kind::a_share && s.market != 0x0A && today - day_number(s.listed) > 3 * 365 &&
+            if (s.kind == security_kind::a_share && s.market != 0x0A && s.listed < treated_listed_before &&
                 s.total_shares < 5e9)
                 old.push_back(i);
         }
@@ -624,7 +657,6 @@ private:
             {"000300", {2005, 4, 8}},   {"000905", {2007, 1, 15}}, {"000688", {2020, 7, 23}},
             {"399001", {1995, 1, 23}},  {"399006", {2010, 6, 1}},  {"399005", {2006, 1, 24}},
             {"399106", {1991, 4, 3}},   {"399903", {2006, 5, 29}}, {"399004", {2003, 1, 2}}};
-        const int32_t year_ago = day_number(m_today) - 365;
         // The records are added once every index has its members: the members point into the list.
         std::vector<listed_security> records;
         for (const index_rule& rule : index_rules()) {
@@ -632,7 +664,7 @@ private:
             for (const auto& s : m_u.securities)
                 if (in_pool(rule.pool, s) &&
                     (rule.largest == 0 ||
-                     (!s.special_treatment && !s.suspended && day_number(s.listed) <= year_ago)))
+                     (!s.special_treatment && !s.suspended && s.listed < selected_listed_before)))
                     pool.push_back(&s);
             std::stable_sort(pool.begin(), pool.end(), [](const auto* a, const auto* b) {
                 return a->total_shares > b->total_shares;
@@ -647,7 +679,7 @@ private:
             index.symbol = {rule.market, rule.code};
             index.level = rule.level;
             for (const auto* s : pool)
-                index.members.push_back({{s->market, s->code}, rule.total_shares ? s->total_shares : s->tradable_shares});
+                index.members.push_back({{s->market, s->code}, rule.total_shares ? s->total_shares : index_weight(*s)});
             std::sort(index.members.begin(), index.members.end(),
                       [](const auto& a, const auto& b) { return a.symbol < b.symbol; });
             m_u.indexes.push_back(std::move(index));
@@ -671,7 +703,7 @@ private:
             for (const auto& member : block.members) {
                 const listed_security& s = *find_built(member);
                 // The average price weighs every stock alike.
-                index.members.push_back({member, equal_weight.count(block.name) ? 1e8 : s.tradable_shares});
+                index.members.push_back({member, equal_weight.count(block.name) ? 1e8 : index_weight(s)});
             }
             m_u.indexes.push_back(std::move(index));
 
@@ -698,9 +730,27 @@ private:
         return m_lookup.at(symbol);
     }
 
+    // The listings on or after the day the universe is built for are not there yet: they leave
+    // the lists, blocks and indexes once everything was drawn.
+    void leave_out_later_listings()
+    {
+        std::set<symbol_info> later;
+        for (const auto& s : m_u.securities)
+            if (s.listed >= m_today)
+                later.insert({s.market, s.code});
+        if (later.empty())
+            return;
+        std::erase_if(m_u.securities, [&](const auto& s) { return later.count({s.market, s.code}) != 0; });
+        for (auto& block : m_u.blocks)
+            std::erase_if(block.members, [&](const auto& m) { return later.count(m) != 0; });
+        for (auto& index : m_u.indexes)
+            std::erase_if(index.members, [&](const auto& m) { return later.count(m.symbol) != 0; });
+    }
+
     security_universe finish()
     {
         m_lookup.clear();
+        leave_out_later_listings();
         auto section_rank = [](uint16_t section) {
             // Indexes first, then the boards, then the other kinds, as the exchanges list them.
             static const uint16_t order[] = {sec::shenzhen_index, sec::shenzhen_main,   sec::shenzhen_sme,

@@ -2,7 +2,8 @@
 // Shanghai (2), Shenzhen (1) and Beijing (0x0A) exchanges with its names, board, listing day
 // and share capital; the exchange indexes and their members; the blocks (two levels of
 // industries, provinces, concepts, styles, statistics), each with its block index on market 2.
-// The same seed and day give the same universe; only the newest listings move with the day.
+// The seed alone decides every listing: a security listed before a day is the same whichever later
+// day the universe is built for, and the listings of that day and after are not in it yet.
 #pragma once
 
 #include <cstdint>
@@ -77,8 +78,7 @@ constexpr uint16_t shanghai_index = 0x0201, shanghai_main = 0x0202, shanghai_sci
 constexpr uint16_t beijing_main = 0x0A02;
 }  // namespace universe_section
 
-// Builds the universe for the trading day `today`: the newest listings came in the weekdays
-// just before it.
+// Builds the universe for the trading day `today`: the securities listed before it.
 security_universe build_universe(uint64_t seed, const qen::xdate& today);
 
 // The universe of that seed and day, built on first use and kept for the next callers.

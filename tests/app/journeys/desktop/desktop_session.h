@@ -1,19 +1,22 @@
 // A trader's desktop for the journeys that go through the window system: a virtual X display of
 // its own (Xvfb, on a display number the server picks itself), a window manager on it (openbox,
-// as a user's desktop runs one), the loopback market-data server in this process on a free port,
-// and the terminal program installed in a scratch folder as scripts/run installs it, started as a
-// process of its own. Keys and mouse go in as X input events (XTest, through xdotool); what the
-// program shows is read back through its inspection socket (windows, texts, focus, list rows)
-// and, where only a picture tells, from the screen's pixels.
+// as a user's desktop runs one), the loopback market-data server in this process on a free port
+// over the full market (desktop_market.h), and the terminal program installed in a scratch
+// folder as scripts/run installs it, started as a process of its own. Keys and mouse go in as X
+// input events (XTest, through xdotool); what the program shows is read back through its
+// inspection socket (windows, texts, focus, list rows) and, where only a picture tells, from the
+// screen's pixels.
 //
 // Every wait is for a condition, bounded generously, so that a loaded machine makes a journey
 // slower, never wrong.
 #pragma once
 
+#include "tests/app/journeys/desktop/desktop_market.h"
 #include "tests/app/journeys/desktop/x_screen.h"
 #include "tests/support/market_configuration.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/quote_server.h"
 
 #include <gtest/gtest.h>
@@ -335,7 +338,12 @@ public:
         quote_server::server_options options;
         options.data_folder = server_tree.path();
         options.log_folder = server_tree / "Log";
-        options.data.market2_stocks = true;
+        options.data = desktop_market_data();
+        // The run's market, made once by the test fixture; without it (the journeys run by hand
+        // without ctest) the server makes its own, which takes longer.
+        if (std::filesystem::exists(quote_server::server_files::stamp(QEN_DESKTOP_MARKET)))
+            std::filesystem::copy(QEN_DESKTOP_MARKET, options.data_folder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
         install();

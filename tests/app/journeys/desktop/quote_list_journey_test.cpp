@@ -1,7 +1,9 @@
-// The quote list as a trader uses it, by mouse and keyboard through the window
+// The quote list as a trader uses it on the full market, by mouse and keyboard through the window
 // system: a code typed into the keyboard wizard over the list opens that stock, and on a small
 // screen the columns that do not fit are reached by a scroll bar.
 #include "tests/app/journeys/desktop/desktop_session.h"
+
+#include "tools/quote-server/universe/security_universe.h"
 
 #include <cstdlib>
 
@@ -29,18 +31,22 @@ TEST_F(QuoteListJourney, ACodeTypedIntoTheWizardOverTheListOpensThatStock)
     ASSERT_TRUE(start());
     std::optional<window_info> sheet;
     ASSERT_TRUE(wait_until([&] { return (sheet = shown_sheet()).has_value(); }, 60s)) << "a quote list on the first page";
-    // A Shanghai stock of the loopback market, below the first page of the list.
-    const std::string code = "600000";
+    // A Shanghai stock, far from the first page of the list.
+    const auto universe = quote_server::universe_of(desktop_market_data());
+    std::optional<std::string> code;
+    for (auto s = universe->securities.rbegin(); s != universe->securities.rend() && !code; ++s)
+        if (s->kind == quote_server::security_kind::a_share && s->market == 2 && !s->suspended) code = s->code;
+    ASSERT_TRUE(code.has_value());
 
     x.click(sheet->center_x(), sheet->center_y());
-    x.type(code);
+    x.type(*code);
     const std::optional<window_info> wizard = wait_for_window("键盘精灵", 30s);
     ASSERT_TRUE(wizard.has_value()) << "typing a code opens the keyboard wizard";
     // Enter picks what the wizard lists: on a loaded machine its search may still be running.
     EXPECT_TRUE(wait_until([&] {
         for (const window_info& c : children(wizard->handle))
             for (const std::string& row : rows(c.handle))
-                if (row.find(code) != std::string::npos) return true;
+                if (row.find(*code) != std::string::npos) return true;
         return false;
     }, 30s)) << "the wizard lists the code typed";
     x.key("Return");

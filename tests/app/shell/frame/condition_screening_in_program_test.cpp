@@ -92,7 +92,11 @@ TEST_F(ConditionScreeningInProgram, AQuoteConditionOverShanghaiShenzhenFillsTheT
         if (dynamic_cast<CDownloadQuoteDlg*>(dialog)) {
             seen.push_back("quotes");
             const HWND window = dialog->GetSafeHwnd();
-            if (!PumpUntil([window] { return !::IsWindow(window); }, 60000)) dialog->SendMessage(WM_CLOSE);
+            // A dialog that ends itself is hidden at once and destroyed only once its modal loop is back,
+            // which is after this hook returns.
+            const bool ended = PumpUntil([window] { return !::IsWindowVisible(window); }, 60000);
+            EXPECT_TRUE(ended) << "the quote download closes itself once every batch is answered";
+            if (!ended) dialog->SendMessage(WM_CLOSE);
             return;
         }
         auto* screening = dynamic_cast<CStudySelSymbolDlg*>(dialog);
