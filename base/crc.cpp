@@ -41,7 +41,21 @@ constexpr crc64_tables make_crc64_tables()
     return t;
 }
 
-constexpr std::array<uint16_t, 256> k_crc16 = make_crc16_table();
+// Table k is the register after byte i followed by k zero bytes, so that eight bytes go in one
+// step (a formula file's save checks the whole file); the result is that of the byte walk.
+using crc16_tables = std::array<std::array<uint16_t, 256>, 8>;
+
+constexpr crc16_tables make_crc16_tables()
+{
+    crc16_tables t{};
+    t[0] = make_crc16_table();
+    for (int k = 1; k < 8; ++k)
+        for (unsigned i = 0; i < 256; ++i)
+            t[k][i] = static_cast<uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
+    return t;
+}
+
+constexpr crc16_tables k_crc16 = make_crc16_tables();
 constexpr crc64_tables k_crc64 = make_crc64_tables();
 
 struct file_closer {
@@ -84,8 +98,15 @@ uint16_t crc16(const void* bytes, int count)
 {
     uint16_t crc = 0;
     const auto* p = static_cast<const unsigned char*>(bytes);
-    for (int i = 0; p && i < count; ++i)
-        crc = static_cast<uint16_t>((crc << 8) ^ k_crc16[((crc >> 8) ^ p[i]) & 0xFF]);
+    if (!p)
+        return crc;
+    for (; count >= 8; count -= 8, p += 8) {
+        crc = static_cast<uint16_t>(k_crc16[7][(crc >> 8) ^ p[0]] ^ k_crc16[6][(crc & 0xFF) ^ p[1]] ^ k_crc16[5][p[2]] ^
+                                    k_crc16[4][p[3]] ^ k_crc16[3][p[4]] ^ k_crc16[2][p[5]] ^ k_crc16[1][p[6]] ^
+                                    k_crc16[0][p[7]]);
+    }
+    for (; count > 0; --count, ++p)
+        crc = static_cast<uint16_t>((crc << 8) ^ k_crc16[0][((crc >> 8) ^ *p) & 0xFF]);
     return crc;
 }
 

@@ -42,7 +42,7 @@ void RegisterAlertPageTemplates()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        DialogTemplate symbols = ListPage(kSymbolPage, L"预警股票", kSymbolList, 0,
+        DialogTemplate symbols = ListPage(kSymbolPage, L"预警股票", kSymbolList, LVS_OWNERDATA,
                                           {{L"添加股票", kAdd}, {L"修改设置", kChange}, {L"删除股票", kDelete}, {L"清空列表", kClear}});
         symbols.items.push_back(dlg::LText(L"共 0 只", kSymbolCount, 4, kHeight - 18, 70, 10));
         RegisterDialogTemplate(symbols);

@@ -2,6 +2,7 @@
 
 #include "app/alerts/dialogs/alert_page_ids.h"
 #include "app/alerts/dialogs/alert_price_dlg.h"
+#include "app/alerts/staring_signal_text.h"
 #include "app/blocks/dialogs/select_symbol_dlg.h"
 #include "app/pages/page_owner.h"
 #include "base/common/xstr.h"
@@ -62,24 +63,40 @@ BOOL CAlertSymbolDlg::OnInitDialog()
     for (const wchar_t* title : {L"股票代码", L"股票名称", L"上破价", L"下破价", L"涨幅(%)", L"换手(%)"})
         m_list->InsertColumn(column, title, LVCFMT_CENTER, column < 2 ? 80 : 60), ++column;
     m_alerter.GetSymbols(m_rows);
-    for (int row = 0; row < static_cast<int>(m_rows.size()); ++row) {
-        m_list->InsertItem(row, L"");
-        ShowRow(row);
-    }
-    ShowCount();
+    ShowRowCount();
     return TRUE;
 }
 
-void CAlertSymbolDlg::ShowRow(int row)
+void CAlertSymbolDlg::ShowRowCount()
 {
+    m_list->SetItemCountEx(static_cast<int>(m_rows.size()), 0);
+    ShowCount();
+}
+
+CString CAlertSymbolDlg::CellText(int row, int column) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) return L"";
     const TAS_AlertSymbol& entry = *m_rows[static_cast<size_t>(row)];
-    m_list->SetItemText(row, 0, XStr::ASC2UNC(entry.symbol.code));
-    m_list->SetItemText(row, 1, XStr::ASC2UNC(entry.name));
-    m_list->SetItemText(row, 2, Limit(entry.up_price, entry.digits));
-    m_list->SetItemText(row, 3, Limit(entry.down_price, entry.digits));
-    m_list->SetItemText(row, 4, Limit(entry.change_limit, 2));
-    m_list->SetItemText(row, 5, Limit(entry.turnover_limit, 2));
-    m_list->SetItemData(row, reinterpret_cast<DWORD_PTR>(&entry));
+    switch (column) {
+    case 0: return XStr::ASC2UNC(entry.symbol.code);
+    case 1: return XStr::ASC2UNC(entry.name);
+    case 2: return Limit(entry.up_price, entry.digits);
+    case 3: return Limit(entry.down_price, entry.digits);
+    case 4: return Limit(entry.change_limit, 2);
+    case 5: return Limit(entry.turnover_limit, 2);
+    default: return L"";
+    }
+}
+
+BOOL CAlertSymbolDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
+{
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    if (hdr && hdr->idFrom == static_cast<UINT_PTR>(kSymbolList) && hdr->code == LVN_GETDISPINFO) {
+        const LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(hdr)->item;
+        FillDisplayText(hdr, CellText(item.iItem, item.iSubItem).GetString());
+        return TRUE;
+    }
+    return CPropertyPage::OnNotify(wp, lp, result);
 }
 
 void CAlertSymbolDlg::ShowCount()
@@ -105,10 +122,8 @@ void CAlertSymbolDlg::OnAddSymbols()
         // A watched symbol, or one past the engine's limit, gets no row.
         if (!m_alerter.AddSymbol(symbol, entry) || !entry) continue;
         m_rows.push_back(entry);
-        const int row = m_list->InsertItem(m_list->GetItemCount(), L"");
-        ShowRow(row);
     }
-    ShowCount();
+    ShowRowCount();
     SetModified();
 }
 
@@ -125,7 +140,7 @@ void CAlertSymbolDlg::OnChangeLimits()
     if (dialog.DoModal() != IDOK) return;
     if (!m_alerter.SetSymbolLimits(copy)) return;
     m_alerter.FindSymbol(copy.symbol, m_rows[static_cast<size_t>(row)]);
-    ShowRow(row);
+    m_list->RedrawItems(row, row);
     SetModified();
     if (CPageOwner* owner = PageOwnerOf(AfxGetMainWnd())) owner->BroadcastShowStudy(copy.symbol, 0, std::string());
 }

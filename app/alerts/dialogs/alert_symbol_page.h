@@ -28,14 +28,18 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
-    void ShowRow(int row);
+    // The list holds no texts of its own (it may show 100,000 symbols): it asks for the cells it
+    // paints, and these come from m_rows.
+    CString CellText(int row, int column) const;
+    void ShowRowCount();
     void ShowCount();
     std::vector<int> SelectedRows() const;
 
     TAS_Alerter& m_alerter;
     std::unique_ptr<CListCtrl> m_list;
-    // Row i shows the symbol of m_rows[i]; the entry is the engine's as of the row's last redraw.
+    // Row i shows the symbol of m_rows[i]; the entry is the engine's as of the row's last change.
     std::vector<TAS_AlertSymbolPtr> m_rows;
 };

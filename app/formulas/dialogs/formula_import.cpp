@@ -6,6 +6,8 @@
 
 #include <boost/serialization/singleton.hpp>
 
+#include <map>
+
 namespace {
 
 constexpr int kListedRefusals = 4;
@@ -27,10 +29,18 @@ FormulaImportResult ImportFormulas(const std::vector<TAF_StudyPtr>& studies, boo
     TAF_Manager& store = boost::serialization::singleton<TAF_Manager>::get_mutable_instance();
     FormulaImportResult result;
     int refusals = 0;
+    // The store takes the whole import at once; a name met earlier in the same file is found
+    // here as the user formula it has become.
+    std::vector<TAF_StudyPut> puts;
+    std::map<std::string, TAF_StudyPtr> taken;
     for (const TAF_StudyPtr& study : studies) {
         TAF_StudyPtr stored;
-        if (!store.FindStudy(study->name, stored)) {
-            if (store.AddStudy(AsUserFormula(*study))) ++result.imported;
+        if (auto it = taken.find(study->name); it != taken.end()) stored = it->second;
+        else store.FindStudy(study->name, stored);
+        if (!stored) {
+            puts.push_back({AsUserFormula(*study), false});
+            taken[study->name] = puts.back().study;
+            ++result.imported;
             continue;
         }
         if (stored->flags & kStudySystem) {
@@ -44,13 +54,12 @@ FormulaImportResult ImportFormulas(const std::vector<TAF_StudyPtr>& studies, boo
             continue;
         }
         if (!replace) continue;
-        store.RemoveStudy(study->name);
-        store.ClearCompileResult(study->name);
-        if (store.AddStudy(AsUserFormula(*study))) {
-            XMsgSender(target).PostFormulaChanged(study->name);
-            ++result.imported;
-        }
+        puts.push_back({AsUserFormula(*study), true});
+        taken[study->name] = puts.back().study;
+        XMsgSender(target).PostFormulaChanged(study->name);
+        ++result.imported;
     }
+    store.PutStudies(puts);
     result.saved = store.SaveUserStudies();
     return result;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 namespace {
 
@@ -130,6 +131,35 @@ void TAF_Manager::RemoveStudy(const std::string& name)
         m_compiled.erase(name);
     }
     ResetParams(name, kUsageAll, 0);
+}
+
+void TAF_Manager::PutStudies(const std::vector<TAF_StudyPut>& puts)
+{
+    std::vector<std::string> reset;
+    {
+        Lock hold(m_lock);
+        std::unordered_set<const TAF_StudyInfo*> gone;
+        for (const TAF_StudyPut& put : puts) {
+            if (!put.study) continue;
+            const std::string& name = put.study->name;
+            auto it = m_studies.find(name);
+            if (put.replaces) {
+                reset.push_back(name);
+                if (it != m_studies.end()) {
+                    gone.insert(it->second.get());
+                    m_studies.erase(it);
+                }
+            } else if (it != m_studies.end()) {
+                continue;  // as AddStudy: a name already held is not added again
+            }
+            m_studies.emplace(name, put.study);
+            m_list.push_back(put.study);
+            m_compiled.erase(name);
+        }
+        // The list held each removed record once (the map and the list hold the same records).
+        if (!gone.empty()) std::erase_if(m_list, [&](const TAF_StudyPtr& s) { return gone.count(s.get()) != 0; });
+    }
+    for (const std::string& name : reset) ResetParams(name, kUsageAll, 0);
 }
 
 bool TAF_Manager::AddExtraStudy(const TAF_StudyPtr& study)

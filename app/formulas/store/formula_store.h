@@ -30,6 +30,13 @@ enum : uint32_t {
     kUsageAll = 31,
 };
 
+// One formula of an import: stored as the user's own, in place of the formula of its name when
+// `replaces` is set.
+struct TAF_StudyPut {
+    TAF_StudyPtr study;
+    bool replaces = false;
+};
+
 class TAF_Manager {
 public:
     TAF_Manager();
@@ -43,6 +50,9 @@ public:
     bool AddStudy(const TAF_StudyPtr& study);
     bool UpdateStudy(const TAF_StudyPtr& study);
     void RemoveStudy(const std::string& name);
+    // Each in turn as RemoveStudy (when it replaces), ClearCompileResult and AddStudy would, with
+    // one pass over the formula list in place of one per replaced formula.
+    void PutStudies(const std::vector<TAF_StudyPut>& puts);
     bool AddExtraStudy(const TAF_StudyPtr& study);
     bool GetAllStudies(std::vector<TAF_StudyPtr>& out);
     bool GetStudiesByFlags(uint32_t mask, std::vector<TAF_StudyPtr>& out);

@@ -1,7 +1,7 @@
 // The formula management dialogs over 3,000 formulas: the manager's tree built anew on a tab
 // change, beside inserting the same labels into a bare tree (goal: under 2x); an import of 1,000
-// formulas that replace user formulas of the same name, beside reading the file alone; and F3
-// over the whole tree without a match.
+// formulas that replace user formulas of the same name, beside reading the file alone and beside
+// the user file's save that ends it; and F3 over the whole tree without a match.
 #include "app/formulas/dialogs/formula_export_dlg.h"
 #include "app/formulas/dialogs/formula_manager_dlg.h"
 #include "app/formulas/store/formula_store.h"
@@ -130,6 +130,15 @@ void BM_FileImportOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FileImportOnly)->Unit(benchmark::kMillisecond);
+
+// The user file written once, as every import ends: the floor under BM_ImportWithReplace.
+void BM_UserFileSave(benchmark::State& state)
+{
+    World world(3000);
+    ImportFile(world);
+    for (auto _ : state) benchmark::DoNotOptimize(Store().SaveUserStudies());
+}
+BENCHMARK(BM_UserFileSave)->Unit(benchmark::kMillisecond);
 
 void BM_F3WithoutMatch(benchmark::State& state)
 {
