@@ -35,6 +35,8 @@ day_trades::day_trades(uint64_t seed, const symbol_info& symbol, const qen::xdat
       m_terms(std::move(terms)), m_minutes(std::move(minutes))
 {
     m_totals.reserve(m_minutes.size());
+    // Of the symbol alone, not of the day: a lean standing at the close goes on the next morning.
+    m_terms.book_seed = seeded_random(seed, "book " + std::to_string(symbol.market) + symbol.code).next();
 }
 std::vector<trade> day_trades::draw_minute(int position, double last) const
 {

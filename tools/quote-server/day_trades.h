@@ -56,6 +56,7 @@ struct trade_terms {
     double tick = 0.01;
     double minute_volume = 0;  // what a minute trades on average
     double lot = 100;          // the least a trade deals, and its step: the symbol's volume unit
+    uint64_t book_seed = 0;    // the symbol's own: which side of its book leans, and when (order_book.cpp)
 };
 
 class day_trades {

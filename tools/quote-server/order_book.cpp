@@ -1,5 +1,6 @@
 #include "tools/quote-server/order_book.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -7,6 +8,26 @@
 #include "tools/quote-server/seeded_random.h"
 
 namespace quote_server {
+
+namespace {
+
+// Buyers or sellers keep the upper hand at a symbol for a while, as they do at a real one: the
+// lots waiting on its two sides lean one way by a share drawn for every quarter hour, moving
+// evenly from one quarter's share to the next. Without it each trade's book was drawn afresh and
+// a symbol's order ratio half a minute after a ranking had nothing to do with the one it was
+// ranked by.
+double lean_at(uint64_t book_seed, int64_t seconds)
+{
+    constexpr int64_t quarter = 15 * 60;
+    const int64_t at = seconds / quarter;
+    const double into = static_cast<double>(seconds % quarter) / quarter;
+    auto drawn = [&](int64_t q) {
+        return seeded_random(book_seed ^ static_cast<uint64_t>(q) * 0xD1B54A32D192ED03ULL).between(-0.8, 0.8);
+    };
+    return drawn(at) * (1 - into) + drawn(at + 1) * into;
+}
+
+}  // namespace
 
 book_quotes book_before(uint64_t seed, const trade& next, const trade_terms& terms)
 {
@@ -17,16 +38,19 @@ book_quotes book_before(uint64_t seed, const trade& next, const trade_terms& ter
                            std::bit_cast<uint64_t>(next.volume) ^ static_cast<uint64_t>(next.time.seconds()) << 40;
     seeded_random random(seed ^ mixed);
     const double per_trade = terms.minute_volume / day_trades::per_minute;
-    auto lots = [&](double low, double high) { return whole_lots(per_trade * random.between(low, high), terms.lot); };
+    const double lean = lean_at(terms.book_seed, next.time.seconds());
     book_quotes book;
     book.bid = next.buy ? next.price - terms.tick : next.price;
     book.ask = next.buy ? next.price : next.price + terms.tick;
-    const double met = next.volume + lots(0, 2) - terms.lot;  // what the next trade leaves there
-    const double other = lots(0.2, 3);
-    book.bid_lots = next.buy ? other : met;
-    book.ask_lots = next.buy ? met : other;
-    book.bid_lots_next = lots(0.5, 4);
-    book.ask_lots_next = lots(0.5, 4);
+    // A side holds about three trades' worth, leaned, split between its best price and the one
+    // further out; the side the next trade meets holds at least that trade's volume.
+    auto side = [&](bool bid, double least, double& best, double& further) {
+        const double depth = per_trade * 3 * random.between(0.85, 1.15) * (bid ? 1 + lean : 1 - lean);
+        best = std::max(least, whole_lots(depth * random.between(0.3, 0.6), terms.lot));
+        further = whole_lots(depth - best, terms.lot);  // never less than one lot
+    };
+    side(true, next.buy ? terms.lot : next.volume, book.bid_lots, book.bid_lots_next);
+    side(false, next.buy ? next.volume : terms.lot, book.ask_lots, book.ask_lots_next);
     return book;
 }
 

@@ -1,0 +1,71 @@
+// The book a snapshot shows beside its latest trade, and the order ratio worked out from it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/quote-server/day_trades.h"
+#include "tools/quote-server/order_book.h"
+#include "tools/quote-server/seeded_random.h"
+
+namespace {
+
+using ::quote_server::book_quotes;
+using ::quote_server::trade;
+
+double order_ratio(const book_quotes& book)
+{
+    const double bids = book.bid_lots + book.bid_lots_next, asks = book.ask_lots + book.ask_lots_next;
+    return (bids - asks) / (bids + asks) * 100;
+}
+
+::quote_server::trade_terms terms_of(const std::string& code)
+{
+    ::quote_server::trade_terms terms;
+    terms.minute_volume = 20000;
+    terms.lot = 100;
+    const auto day = std::make_shared<::quote_server::day_trades>(7, symbol_info{1, code}, qen::xdate(20240315), terms,
+                                                                std::vector<::quote_server::trading_minute>{});
+    return day->terms();
+}
+
+trade drawn_trade(::quote_server::seeded_random& random, uint32_t seconds)
+{
+    trade t;
+    t.time = qen::xtime(static_cast<uint8_t>(seconds / 3600), static_cast<uint8_t>(seconds / 60 % 60), static_cast<uint8_t>(seconds % 60));
+    t.price = 10 + 0.01 * random.below(20);
+    t.volume = 100.0 * (1 + random.below(5));
+    t.buy = random.below(2) == 0;
+    return t;
+}
+
+// A ranking sorts the market by the order ratio at one moment and the board shows each listed
+// symbol's ratio a little later: buyers or sellers keep the upper hand at a symbol for a while,
+// so the two stay close, while symbols lean either way.
+TEST(order_book, a_symbols_order_ratio_stays_close_for_half_a_minute_and_symbols_lean_either_way)
+{
+    ::quote_server::seeded_random random(11);
+    double moved = 0;
+    int strong_bids = 0, strong_asks = 0;
+    constexpr int symbols = 400;
+    for (int s = 0; s < symbols; ++s) {
+        const auto terms = terms_of(std::to_string(600000 + s));
+        const uint32_t at = 10 * 3600 + random.below(3600);
+        const trade first = drawn_trade(random, at), later = drawn_trade(random, at + 30);
+        const book_quotes ranked_book = ::quote_server::book_before(3, first, terms);
+        // The quote the trade meets holds at least what it deals.
+        EXPECT_GE(first.buy ? ranked_book.ask_lots : ranked_book.bid_lots, first.volume);
+        const double ranked = order_ratio(ranked_book);
+        const double shown = order_ratio(::quote_server::book_before(3, later, terms));
+        moved += std::fabs(shown - ranked);
+        strong_bids += ranked > 40;
+        strong_asks += ranked < -40;
+    }
+    EXPECT_LT(moved / symbols, 12) << "points the ratio moved on average";
+    EXPECT_GT(strong_bids, symbols / 10) << "symbols whose bids outweigh their asks by far";
+    EXPECT_GT(strong_asks, symbols / 10) << "symbols whose asks outweigh their bids by far";
+}
+
+}  // namespace
