@@ -232,6 +232,8 @@ TEST_F(trading_day, a_symbol_shown_again_after_a_while_has_its_whole_day_so_far)
     auto client = quote_connection();
     const served_day first = read_day(*client, stock);
     clock.advance(10min);
+    // The jump leaves the first connection silent past the server's idle limit: it may be closed.
+    client = quote_connection();
     const served_day later = read_day(*client, stock);
     EXPECT_EQ(later.minutes, 40u);
     EXPECT_EQ(later.ticks.size(), 40u * 20);
@@ -248,6 +250,8 @@ TEST_F(trading_day, a_many_symbol_snapshot_holds_every_symbol_at_the_clock_as_it
     auto client = quote_connection();
     const served_day early = read_day(*client, stock);
     clock.advance(10min);
+    // The jump leaves the first connection silent past the server's idle limit: it may be closed.
+    client = quote_connection();
     act_item_memory_request_pkt2 req;
     for (const auto& market : ::quote_server::server_installation(options.data).markets)
         for (const auto& spec : market.symbols)
@@ -305,6 +309,8 @@ TEST_F(trading_day, each_futures_contract_has_its_own_volume_settlement_and_open
     };
     const qen::rs::recordset at_ten = ask();
     clock.advance(10min);
+    // The jump leaves the first connection silent past the server's idle limit: it may be closed.
+    client = quote_connection();
     const qen::rs::recordset later = ask();
     ASSERT_EQ(later.get_reccount(), contracts.size());
     std::set<double> volumes;
