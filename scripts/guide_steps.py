@@ -652,20 +652,18 @@ def training(g):
         for _ in range(n):
             panel("下一天")
             time.sleep(0.4)
+    # The panel's button opens the order window; the share button, then 确认 (id 1107) places it.
+    def order(button, title, share_id, picture):
+        panel(button)
+        window = g.window(title)
+        g.press(window, id=share_id)
+        g.shot(picture, window)
+        g.press(window, id=1107)
+        g.gone(title, timeout=30)
     next_days(20)
-    panel("买入")
-    buy = g.window("委托买入")
-    g.press(buy, id=1118)  # 半仓
-    g.shot("training-buy.png", buy)
-    g.press(buy, id=1107)  # 确认买入
-    g.gone("委托买入", timeout=30)
+    order("买入", "委托买入", 1118, "training-buy.png")  # 半仓
     next_days(20)
-    panel("卖出")
-    sell = g.window("委托卖出")
-    g.press(sell, id=1117)  # 全仓
-    g.shot("training-sell.png", sell)
-    g.press(sell, id=1107)  # 确认卖出
-    g.gone("委托卖出", timeout=30)
+    order("卖出", "委托卖出", 1117, "training-sell.png")  # 全仓
     next_days(10)
     g.settle()
     g.shot("training-run.png")

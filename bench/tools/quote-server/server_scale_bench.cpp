@@ -149,6 +149,24 @@ double download_day_histories(bench_client::recording_client& quote, const std::
     return static_cast<double>(bars);
 }
 
+// Times each run of the benchmark: a download of every symbol's day bars from `from` on; false
+// when a download went unanswered.
+bool time_downloads(benchmark::State& state, bench_client::recording_client& quote, const std::vector<symbol_info>& symbols,
+                    const qen::xdate& from)
+{
+    for (auto _ : state) {
+        const auto start = steady::now();
+        const double bars = download_day_histories(quote, symbols, from);
+        if (bars < 0) {
+            state.SkipWithError("a download went unanswered");
+            return false;
+        }
+        state.counters["download_s"] = seconds_since(start);
+        state.counters["bars"] = bars;
+    }
+    return true;
+}
+
 void BM_whole_day_history_download(benchmark::State& state)
 {
     scratch_folder folder("qen-scale-download");
@@ -160,16 +178,8 @@ void BM_whole_day_history_download(benchmark::State& state)
         return;
     }
     const auto symbols = a_shares(options.data);
-    for (auto _ : state) {
-        const auto start = steady::now();
-        const double bars = download_day_histories(*clients.quote, symbols, qen::xdate());
-        if (bars < 0) {
-            state.SkipWithError("a download went unanswered");
-            return;
-        }
-        state.counters["download_s"] = seconds_since(start);
-        state.counters["bars"] = bars;
-    }
+    if (!time_downloads(state, *clients.quote, symbols, qen::xdate()))
+        return;
     state.counters["symbols"] = static_cast<double>(symbols.size());
     state.counters["peak_rss_mb"] = peak_rss_mb();
     // Every A share's histories are written by now: the folder at its largest.
@@ -218,16 +228,8 @@ void BM_next_day_download(benchmark::State& state)
     }
     state.counters["next_start_s"] = seconds_since(start_at);
     const qen::xdate kept_last = quote_server::trading_days_before(next_day, 2).front();
-    for (auto _ : state) {
-        const auto start = steady::now();
-        const double bars = download_day_histories(*clients.quote, symbols, kept_last);
-        if (bars < 0) {
-            state.SkipWithError("a download went unanswered");
-            return;
-        }
-        state.counters["download_s"] = seconds_since(start);
-        state.counters["bars"] = bars;
-    }
+    if (!time_downloads(state, *clients.quote, symbols, kept_last))
+        return;
     state.counters["symbols"] = static_cast<double>(symbols.size());
 }
 

@@ -49,17 +49,21 @@ protected:
         Click(&strip, on_tab);
         Pump(200);
     }
+
+    // 期货行情 from the 版面 menu, once its list shows the rows of an exchange.
+    CFutruesReportView* open_futures_page()
+    {
+        AnswerPopupMenus([](HMENU, UINT, POINT) { return kFuturesPage; });
+        press_title(main->GetTitleBar()->GetMenuItemRect(kPagesMenu));
+        AnswerPopupMenus({});
+        return wait_for_view<CFutruesReportView>([](CFutruesReportView* r) { return !listed_markets(r).empty(); });
+    }
 };
 
 TEST_F(FuturesJourney, ThePageListsTheFirstExchangeAndItsTabsTheOthers)
 {
     ASSERT_TRUE(start());
-    AnswerPopupMenus([](HMENU, UINT, POINT) { return kFuturesPage; });
-    press_title(main->GetTitleBar()->GetMenuItemRect(kPagesMenu));
-    AnswerPopupMenus({});
-
-    auto* report = wait_for_view<CFutruesReportView>(
-        [](CFutruesReportView* r) { return !listed_markets(r).empty(); });
+    auto* report = open_futures_page();
     ASSERT_NE(report, nullptr) << "期货行情 shows a list";
     EXPECT_EQ(listed_markets(report), (std::set<uint8_t>{5})) << "上海期货 first";
     auto* list = dynamic_cast<CNQuoteListView*>(report->GetCurrentChild());
@@ -74,11 +78,7 @@ TEST_F(FuturesJourney, ThePageListsTheFirstExchangeAndItsTabsTheOthers)
 TEST_F(FuturesJourney, EachContractShowsTodaysChangeOfOpenInterestBesideItsOpenInterest)
 {
     ASSERT_TRUE(start());
-    AnswerPopupMenus([](HMENU, UINT, POINT) { return kFuturesPage; });
-    press_title(main->GetTitleBar()->GetMenuItemRect(kPagesMenu));
-    AnswerPopupMenus({});
-    auto* report = wait_for_view<CFutruesReportView>(
-        [](CFutruesReportView* r) { return !listed_markets(r).empty(); });
+    auto* report = open_futures_page();
     ASSERT_NE(report, nullptr);
     auto* list = dynamic_cast<CNQuoteListView*>(report->GetCurrentChild());
     ASSERT_NE(list, nullptr);
