@@ -172,6 +172,9 @@ TEST_F(SortEngineAtServer, ColumnsAskedTogetherAreOneRequestAndNoRefreshFollowsA
     for (const std::uint16_t item : {202, 250, 196}) ASSERT_TRUE(engine.AddSortItem(item));
     const auto sorted = [&](std::uint16_t item) { return std::count(link->sorts.begin(), link->sorts.end(), item) > 0; };
     ASSERT_TRUE(TickUntil([&] { return sorted(202) && sorted(250) && sorted(196); }));
+    // The universe goes in one packet per server level, and each packet's answer comes in its own
+    // time: the first may be sorted before the next arrives.
+    TickUntil([&] { return link->answers >= ItemRequests() - before; });
     for (int i = 0; i < 5; ++i) engine.Run();
     const std::vector<std::uint16_t> all{202, 250, 196};
     for (const auto& items : link->answered_items) EXPECT_EQ(items, all);
