@@ -91,10 +91,12 @@ protected:
         }, 30000);
     }
 
-    // Pushes until the K-line's last price stands above `limit` and differs from `other`.
+    // Pushes until the K-line's last price stands above `limit` and differs from `other`: for up
+    // to twenty minutes of trades, as a stock may fall for five minutes and more from where the
+    // journey took its price (where the day's replay stands depends on the machine's speed).
     bool push_above(CTAView* view, double limit, double other)
     {
-        for (int round = 0; round < 100; ++round) {
+        for (int round = 0; round < 400; ++round) {
             push_one_trade(view);
             if (last_price(view) > limit && last_price(view) != other) return true;
         }
