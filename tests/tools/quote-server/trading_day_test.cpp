@@ -364,6 +364,51 @@ TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)
     EXPECT_TRUE(stays_silent(*client, memory_broadcast_pkt2::ID));
 }
 
+// A contract with a night session trades from the evening before: in the day session and after
+// the close its day so far is the night's minutes and ticks and the day's, whose volume its
+// snapshot and a many-symbol answer show.
+TEST_F(trading_day, a_futures_contract_serves_its_day_so_far_from_the_night_session_on)
+{
+    const struct {
+        int day, hour, minute;
+        const char* when;
+        qen::xtime last_before;
+    } moments[] = {
+        {15, 10, 0, "in the morning", qen::xtime(10, 0, 0)},
+        {15, 16, 0, "after the close", qen::xtime(15, 0, 1)},
+    };
+    const symbol_info contract{5, "CU2401"};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.when);
+        clock.set_local(2024, 3, m.day, m.hour, m.minute, 0);
+        if (!server) {
+            start_server();
+        } else {
+            clients.clear();
+            server.reset();
+            server = std::make_unique<::quote_server::quote_server>(options);
+            ASSERT_TRUE(server->start());
+        }
+        auto client = quote_connection();
+        const served_day day = read_day(*client, contract);
+        EXPECT_GT(day.volume, 0);
+        EXPECT_GT(day.minutes, 0u);
+        EXPECT_EQ(day.ticks.size(), day.minutes * 20) << "a trade every three seconds of each minute";
+        EXPECT_EQ(day.first_tick, qen::xtime(21, 0, 1)) << "the first trade of the night before";
+        ASSERT_FALSE(day.ticks.empty());
+        const uint32_t last = std::get<0>(day.ticks.back());
+        EXPECT_LT(last, m.last_before.get_time()) << "nothing beyond the clock";
+        expect_same_volume(day.tick_volume, day.volume, "the ticks of the day so far");
+        expect_same_volume(day.last_minute_volume, day.volume, "the minutes of the day so far");
+        act_item_memory_request_pkt2 many;
+        many.syms = {contract, {5, "CU2402"}};
+        many.items = {211};
+        const auto answer = client->ask<act_item_memory_response_pkt2>(many);
+        ASSERT_TRUE(answer && answer->rs.get_reccount() == 2);
+        expect_same_volume(number_at(answer->rs, 0, 211), day.volume, "a many-symbol answer");
+    }
+}
+
 // A soak runs the server's clock faster than the wall's: from its start it moves `rate` times what
 // the system clock moved (at least; a slow machine only moves both further), and never backwards.
 TEST(shifted_clock, runs_rate_times_as_fast_as_the_wall_from_its_start)
