@@ -13,17 +13,18 @@ TAF_ChanFirstBelow::TAF_ChanFirstBelow(const std::vector<float>& values) : m_cou
 
 size_t TAF_ChanFirstBelow::First(size_t from, float x, bool strict) const {
   if (from >= m_count) return m_count;
-  return std::min(Descend(1, 0, m_leaves, from, x, strict), m_count);
-}
-
-// Node `node` covers positions [lo, hi); parts wholly before `from` or whose minimum is not
-// below x are passed over whole.
-size_t TAF_ChanFirstBelow::Descend(size_t node, size_t lo, size_t hi, size_t from, float x, bool strict) const {
-  if (hi <= from) return m_count;
-  const float least = m_min[node];
-  if (strict ? !(least < x) : !(least <= x)) return m_count;
-  if (hi - lo == 1) return lo;
-  const size_t mid = lo + (hi - lo) / 2;
-  const size_t left = Descend(2 * node, lo, mid, from, x, strict);
-  return left != m_count ? left : Descend(2 * node + 1, mid, hi, from, x, strict);
+  const auto below = [x, strict](float v) { return strict ? v < x : v <= x; };
+  // From the leaf of `from`, each step looks at the next whole part to the right; the first
+  // part whose minimum is below x holds the answer, found by going down its leftmost such side.
+  size_t node = from + m_leaves;
+  while (!below(m_min[node])) {
+    while (node & 1) node >>= 1;  // a right child: its parent's part is done
+    if (node == 0) return m_count;
+    ++node;
+  }
+  while (node < m_leaves) {
+    node *= 2;
+    if (!below(m_min[node])) ++node;
+  }
+  return std::min(node - m_leaves, m_count);
 }

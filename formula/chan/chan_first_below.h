@@ -17,8 +17,6 @@ class TAF_ChanFirstBelow {
   size_t size() const { return m_count; }
 
  private:
-  size_t Descend(size_t node, size_t lo, size_t hi, size_t from, float x, bool strict) const;
-
   size_t m_count = 0;
   size_t m_leaves = 1;
   std::vector<float> m_min;  // a tree of minima: node k covers its two children 2k and 2k+1

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -231,10 +232,13 @@ SegmentSearch::Outcome SegmentSearch::EndTest(size_t third, size_t& shiftTo) con
   auto preScanNext = [&](size_t from) {
     if (!rows) return from;
     size_t next = end;
-    if (n1 == 0) next = std::min(next, rows->negatedHi.First(from, -m_e2.hi, true));
-    if (!m_initial) {
-      if (n2 == 0) next = std::min({next, rows->lo.First(from, m_e1.hi, true), rows->lo.First(from, m_ref1, true)});
-      if (n3 == 0) next = std::min(next, rows->lo.First(from, m_ref2, true));
+    if (n1 == 0) next = rows->negatedHi.First(from, -m_e2.hi, true);
+    if (!m_initial && (n2 == 0 || n3 == 0)) {
+      // Below either of two levels is below the higher one (the prices are never NaN here).
+      float level = -std::numeric_limits<float>::infinity();
+      if (n2 == 0) level = std::max({level, m_e1.hi, m_ref1});
+      if (n3 == 0) level = std::max(level, m_ref2);
+      next = std::min(next, rows->lo.First(from, level, true));
     }
     return next;
   };

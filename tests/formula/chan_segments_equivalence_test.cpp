@@ -10,6 +10,7 @@
 
 #include "tests/formula/chan_bars.h"
 #include "tests/formula/chan_segments_reference.h"
+#include "tests/formula/chan_zigzag.h"
 
 namespace {
 
@@ -28,6 +29,30 @@ SegmentMarks MarksOf(const TAF_ChanEngine& engine) {
   for (const TAF_ChanStroke& s : engine.m_UpStrokes) m.upAux.push_back(s.strokeAux);
   for (const TAF_ChanStroke& s : engine.m_DownStrokes) m.downAux.push_back(s.strokeAux);
   return m;
+}
+
+// Strokes laid out directly: one vertex a bar on a whole-number grid (equal highs and lows
+// between strokes are common), legs of random length in trends that turn every few dozen
+// strokes, so that gaps, long runs without confirmation and ends follow one another.
+std::vector<ChanVertex> RandomStrokes(uint32_t seed, int count) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> leg(1, 4), regime(20, 80);
+  std::vector<ChanVertex> vertices;
+  float price = 500;
+  int bias = 1, left = regime(rng);
+  for (int i = 0; i < count; ++i) {
+    if (--left == 0) {
+      bias = -bias;
+      left = regime(rng);
+    }
+    const bool up = i % 2 == 1;
+    price += static_cast<float>((up ? 1 : -1) * leg(rng) + bias);
+    // Every vertex beyond the one before it, as a zigzag's are.
+    if (i > 0 && up && price <= vertices.back().price) price = vertices.back().price + 1;
+    if (i > 0 && !up && price >= vertices.back().price) price = vertices.back().price - 1;
+    vertices.push_back({i, price});
+  }
+  return vertices;
 }
 
 void BuildStrokes(TAF_ChanEngine& engine, const ChanSeries& series, int mode) {
@@ -109,6 +134,20 @@ TEST(ChanSegmentsEquivalence, MarksEqualThePlainSearchOnLaidOutAndRandomSeries) 
   }
   // The series must reach the search's later phases, not stop at the first segment.
   EXPECT_GT(withSegments, 20);
+}
+
+TEST(ChanSegmentsEquivalence, MarksEqualThePlainSearchOnRandomLaidOutStrokes) {
+  for (uint32_t seed = 1; seed <= 40; ++seed)
+    for (int count : {30, 200, 2000}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(count) + " strokes");
+      const std::vector<ChanVertex> vertices = RandomStrokes(seed, count);
+      TAF_ChanEngine fast, plain;
+      LoadZigzag(fast, count, vertices);
+      LoadZigzag(plain, count, vertices);
+      fast.BuildSegments();
+      chan_segments_reference::BuildSegments(plain);
+      ASSERT_EQ(MarksOf(fast), MarksOf(plain));
+    }
 }
 
 // Strokes laid out of bar order are never built by the stroke builders; the search then scans
