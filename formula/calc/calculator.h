@@ -32,6 +32,7 @@ class TAF_ChanEngine;
 class XTAData;
 class XTAYunHistory;
 struct TAF_ChanCall;
+struct TAF_Recurrence;
 
 // The calling convention of every built-in: the bar count (at least 1), the output register
 // (zeroed before the call) and five argument registers (null for an unused argument). The
@@ -239,6 +240,16 @@ class TAF_Calculator {
     size_t first_step = 0, end_step = 0;  // its steps in m_vChainSteps
   };
   std::vector<Chain> m_vChains;
+  // Consecutive recursive averages run in one pass (calc_recurrences.cpp).
+  struct RecurrenceGroup {
+    size_t first_run = 0, end_run = 0;  // the instructions of m_vRun it stands for
+    size_t first = 0, end = 0;          // its averages in m_vRecurrences
+  };
+  std::vector<RecurrenceGroup> m_vRecurrenceGroups;
+  std::vector<TAF_Recurrence> m_vRecurrences;
+  void LayOutRecurrences();
+  bool DescribeRecurrenceStep(const RunStep& step, TAF_Recurrence& r) const;
+  void RunRecurrenceGroup(size_t index, unsigned count);
   std::vector<ChainStep> m_vChainSteps;
   std::vector<double> m_vChainBlocks;       // the block arrays, one block per slot
   std::vector<uint8_t> m_vStartsAtZero;     // per register: the plan zeroes it before the run
