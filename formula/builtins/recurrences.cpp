@@ -58,17 +58,18 @@ bool AnyLeastValue(const double* y, unsigned n) {
 // a register. `tested[j]`: chain j's arguments are tested; those of a chain that reads what an
 // earlier chain writes (tested as that chain's results) or what another chain reads are not.
 template <size_t K>
-void Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested) {
+void Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block) {
   constexpr unsigned kBlock = 256;
   const double* x[K];
   double* out[K];
   double keep[K], take[K], prev[K];
   for (size_t j = 0; j < K; ++j) {
-    x[j] = r[j].x, out[j] = r[j].out, keep[j] = r[j].keep, take[j] = r[j].take;
+    x[j] = r[j].x, out[j] = r[j].out, keep[j] = r[j].keep, take[j] = r[j].take, prev[j] = r[j].prev;
+    if (!first_block) continue;
     out[j][0] = FirstRecurrenceValue(r[j]);
     prev[j] = ContinueFrom(out[j][0]);
   }
-  for (unsigned start = 1; start < count; start += kBlock) {
+  for (unsigned start = first_block ? 1 : 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock, n = end - start;
     // A block that runs again has to find its arguments as they were.
     bool plain = !in_place;
@@ -92,6 +93,7 @@ void Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested) {
       }
     }
   }
+  for (size_t j = 0; j < K; ++j) r[j].prev = prev[j];
 }
 
 }  // namespace
@@ -131,7 +133,7 @@ bool DescribeRecurrence(RecurrenceKind kind, double n, double m, TAF_Recurrence&
   return false;
 }
 
-void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k) {
+void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block) {
   while (k > 0) {
     const size_t now = k < kRecurrencesPerPass ? k : kRecurrencesPerPass;
     // A block that runs again has to find its arguments as they were: an average written over
@@ -143,10 +145,10 @@ void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k) {
       for (size_t earlier = 0; earlier < j; ++earlier) tested[j] &= r[j].x != r[earlier].out && r[j].x != r[earlier].x;
     }
     switch (now) {
-      case 1: Run<1>(count, r, in_place, tested); break;
-      case 2: Run<2>(count, r, in_place, tested); break;
-      case 3: Run<3>(count, r, in_place, tested); break;
-      default: Run<4>(count, r, in_place, tested); break;
+      case 1: Run<1>(count, r, in_place, tested, first_block); break;
+      case 2: Run<2>(count, r, in_place, tested, first_block); break;
+      case 3: Run<3>(count, r, in_place, tested, first_block); break;
+      default: Run<4>(count, r, in_place, tested, first_block); break;
     }
     r += now, k -= now;
   }

@@ -18,6 +18,7 @@ struct TAF_Recurrence {
   double keep = 0, take = 0;
   double length = 0;  // kExpanded's N
   Start start = Start::kFromZero;
+  double prev = 0;  // what the next bar continues from, kept from one block of bars to the next
 };
 
 namespace taf {
@@ -37,8 +38,10 @@ double FirstRecurrenceValue(const TAF_Recurrence& r);
 
 // Runs `k` recurrences over `count` bars (at least 1) in one pass. Recurrence j may read what an
 // earlier one writes (EMA(EMA(X,N),N)): bar i of the earlier one is written before the later one
-// reads it. None may write what an earlier one reads.
-void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k);
+// reads it. None may write what an earlier one reads. A series may be run in blocks of bars, in
+// order, x and out then pointing at the block: the first block starts the series (bar 0 gets
+// its own value), each later one continues from where the one before left `prev`.
+void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block = true);
 
 // The most recurrences one pass runs: more chains side by side than the processor keeps in
 // flight gain nothing.

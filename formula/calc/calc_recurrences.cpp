@@ -1,6 +1,8 @@
 // Recurrence groups: consecutive recursive averages (EMA, SMA and their kin) run in one pass over
 // the bars (formula/builtins/recurrences.h), so that their chains from bar to bar run side by
-// side instead of one after the other. The plan puts them next to one another where it can.
+// side instead of one after the other. The plan puts them next to one another where it can. Over
+// a long series they run inside the chains of bar-by-bar routines (calc_chains.cpp), a block of
+// bars at a time; the groups here serve the series that the chains leave as they are.
 #include "formula/builtins/recurrences.h"
 #include "formula/calc/calc_plan.h"
 #include "formula/calc/calculator.h"
@@ -26,28 +28,45 @@ bool TAF_Calculator::DescribeRecurrenceStep(const RunStep& step, TAF_Recurrence&
   return taf::DescribeRecurrence(kind, step.in[1][0], lengths > 1 ? step.in[2][0] : 0, r);
 }
 
-void TAF_Calculator::LayOutRecurrences() {
-  m_vRecurrenceGroups.clear();
+void TAF_Calculator::DescribeRecurrenceSteps() {
   m_vRecurrences.clear();
+  m_vRecurrenceOf.assign(m_vRun.size(), -1);
   if (m_plan->WritesFixedRegisters()) return;
+  for (size_t s = 0; s < m_vRun.size(); ++s) {
+    TAF_Recurrence r;
+    if (!DescribeRecurrenceStep(m_vRun[s], r)) continue;
+    m_vRecurrenceOf[s] = static_cast<int32_t>(m_vRecurrences.size());
+    m_vRecurrences.push_back(r);
+  }
+}
+
+// A later average may read what an earlier one of its pass writes, but write nothing the pass
+// reads or writes.
+size_t TAF_Calculator::RecurrencesTogether(size_t s, size_t end) const {
+  size_t k = 0;
+  for (; s + k < end && m_vRecurrenceOf[s + k] >= 0; ++k) {
+    const int32_t out = m_vRun[s + k].output;
+    bool clashes = false;
+    for (size_t e = s; e < s + k; ++e) clashes |= out == m_vRun[e].operands[0] || out == m_vRun[e].output;
+    if (clashes) break;
+  }
+  return k;
+}
+
+void TAF_Calculator::LayOutRecurrenceGroups() {
+  m_vRecurrenceGroups.clear();
+  size_t chain = 0;
   for (size_t s = 0; s < m_vRun.size();) {
-    const size_t first = m_vRecurrences.size();
-    size_t end = s;
-    for (TAF_Recurrence r; end < m_vRun.size() && DescribeRecurrenceStep(m_vRun[end], r); ++end) {
-      // A later average may read what an earlier one writes, but write nothing the group reads
-      // or writes.
-      bool clashes = false;
-      for (size_t k = first; k < m_vRecurrences.size(); ++k)
-        clashes |= r.out == m_vRecurrences[k].x || r.out == m_vRecurrences[k].out;
-      if (clashes) break;
-      m_vRecurrences.push_back(r);
+    if (chain < m_vChains.size() && m_vChains[chain].first_run == s) {
+      s = m_vChains[chain++].end_run;
+      continue;
     }
-    if (end - s >= 2) {
-      m_vRecurrenceGroups.push_back({s, end, first, m_vRecurrences.size()});
-    } else {
-      m_vRecurrences.resize(first);
+    const size_t k = RecurrencesTogether(s, m_vRun.size());
+    if (k >= 2) {
+      const size_t first = static_cast<size_t>(m_vRecurrenceOf[s]);
+      m_vRecurrenceGroups.push_back({s, s + k, first, first + k});
     }
-    s = end > s ? end : s + 1;
+    s += k > 0 ? k : 1;
   }
 }
 

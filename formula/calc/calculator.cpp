@@ -196,8 +196,9 @@ void TAF_Calculator::LayOutRun() {
     m_vWhere[step.output] = run.out;
     m_vRun.push_back(run);
   }
+  DescribeRecurrenceSteps();
   LayOutChains();
-  LayOutRecurrences();
+  LayOutRecurrenceGroups();
 }
 
 namespace {
