@@ -7,6 +7,7 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using qen::lock::rwlock;
@@ -161,4 +162,49 @@ TEST(RwLock, AWaitingWriterQueuesLaterReadersBehindIt) {
     rw.unlockrw();
     writer.get();
     EXPECT_TRUE(late_reader.get()) << "the writer goes first, then the queued reader";
+}
+
+TEST(RwLock, ReadersAndWritersUnderContentionNeverHoldItTogether) {
+    // Readers take the lock through every kind of call while writers come and go: no reader
+    // may ever see a writer inside, nor a writer anyone else, and every call that did not time
+    // out must have been let in.
+    rwlock rw;
+    std::atomic<int> readers{0}, writers{0}, clashes{0};
+    std::atomic<long> reads{0}, writes{0};
+    constexpr int kRounds = 2000;
+    auto reader = [&](int kind) {
+        for (int i = 0; i < kRounds; ++i) {
+            const bool got = kind == 0   ? (rw.rlocker().lock(), true)
+                             : kind == 1 ? rw.rlocker().trylock()
+                                         : rw.readlock(50);
+            if (!got) continue;
+            readers.fetch_add(1);
+            if (writers.load() != 0) clashes.fetch_add(1);
+            // The same reader again: it gets in at once unless a writer waits at the gate.
+            if (i % 16 == 0 && rw.rlocker().trylock()) rw.unlockrw();
+            readers.fetch_sub(1);
+            reads.fetch_add(1);
+            rw.unlockrw();
+        }
+    };
+    auto writer = [&](bool timed) {
+        for (int i = 0; i < kRounds / 4; ++i) {
+            const bool got = timed ? rw.writelock(50) : (rw.wlocker().lock(), true);
+            if (!got) continue;
+            if (writers.fetch_add(1) != 0 || readers.load() != 0) clashes.fetch_add(1);
+            writers.fetch_sub(1);
+            writes.fetch_add(1);
+            rw.unlockrw();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 6; ++k) threads.emplace_back(reader, k % 3);
+    threads.emplace_back(writer, false);
+    threads.emplace_back(writer, true);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(clashes.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_GT(writes.load(), 0);
+    EXPECT_TRUE(rw.wlocker().trylock()) << "every holder left: the lock is free";
+    rw.unlockrw();
 }
