@@ -21,19 +21,62 @@ std::chrono::milliseconds as_ms(unsigned long timeout_ms) {
 
 // ---- spin_lock
 
+// A recursive lock: the word is 0 free, 1 held, 2 held with sleepers. The holder is known by a
+// per-thread token, so that taking it again, the common case of a nested call, touches no
+// shared word; a free lock is taken with one exchange.
 class spin_lock::_impl {
 public:
     void lock() {
-        for (int i = 0; i < kSpinCount; ++i) {
-            if (m_mutex.try_lock()) return;
+        const std::uintptr_t me = self();
+        if (m_owner.load(std::memory_order_relaxed) == me) {
+            ++m_depth;
+            return;
         }
-        m_mutex.lock();
+        bool taken = try_take();
+        for (int i = 0; !taken && i < kSpinCount; ++i) taken = try_take();
+        if (!taken) sleep_until_taken();
+        m_owner.store(me, std::memory_order_relaxed);
+        m_depth = 1;
     }
-    bool trylock() { return m_mutex.try_lock(); }
-    void unlock() { m_mutex.unlock(); }
+
+    bool trylock() {
+        const std::uintptr_t me = self();
+        if (m_owner.load(std::memory_order_relaxed) == me) {
+            ++m_depth;
+            return true;
+        }
+        if (!try_take()) return false;
+        m_owner.store(me, std::memory_order_relaxed);
+        m_depth = 1;
+        return true;
+    }
+
+    void unlock() {
+        if (--m_depth > 0) return;
+        m_owner.store(0, std::memory_order_relaxed);
+        if (m_word.exchange(0, std::memory_order_release) == 2) m_word.notify_one();
+    }
 
 private:
-    std::recursive_mutex m_mutex;
+    static std::uintptr_t self() {
+        static thread_local const char token = 0;
+        return reinterpret_cast<std::uintptr_t>(&token);
+    }
+
+    bool try_take() {
+        std::uint32_t free = 0;
+        return m_word.load(std::memory_order_relaxed) == 0 &&
+               m_word.compare_exchange_strong(free, 1, std::memory_order_acquire);
+    }
+
+    // Marks the lock as having sleepers and sleeps until it is handed over free.
+    void sleep_until_taken() {
+        while (m_word.exchange(2, std::memory_order_acquire) != 0) m_word.wait(2, std::memory_order_relaxed);
+    }
+
+    std::atomic<std::uint32_t> m_word{0};
+    std::atomic<std::uintptr_t> m_owner{0};  // the holder's token, 0 when free
+    int m_depth = 0;                         // written by the holder only
 };
 
 spin_lock::spin_lock() : m_impl(new (std::nothrow) _impl) {}

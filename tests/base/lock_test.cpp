@@ -61,6 +61,37 @@ TEST(SpinLock, GuardsACounterUnderContention) {
     EXPECT_EQ(counter, 80000);
 }
 
+TEST(SpinLock, NestedHoldersAndSleepersAllGetTheirTurn) {
+    // Holders take it twice over and some keep it long enough for the others to stop spinning
+    // and sleep: every increment must land, and the lock must be free at the end.
+    qen::lock::spin_lock lock;
+    long counter = 0;
+    std::atomic<int> inside{0}, clashes{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 3000; ++i) {
+                qen::lock::scoped_lock outer(lock);
+                if (inside.fetch_add(1) != 0) clashes.fetch_add(1);
+                {
+                    qen::lock::scoped_lock inner(lock);
+                    ++counter;
+                }
+                if (t == 0 && i % 500 == 0) std::this_thread::sleep_for(2ms);
+                inside.fetch_sub(1);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter, 4 * 3000);
+    EXPECT_EQ(clashes.load(), 0);
+    EXPECT_TRUE(on_other_thread([&] {
+        const bool got = lock.trylock();
+        if (got) lock.unlock();
+        return got;
+    })) << "every holder left: the lock is free";
+}
+
 TEST(ScopedLock, ReleasesWhenTheBlockIsLeftByAnException) {
     qen::lock::spin_lock lock;
     EXPECT_THROW(
