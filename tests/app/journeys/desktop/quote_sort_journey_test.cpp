@@ -92,6 +92,7 @@ TEST_F(QuoteSortJourney, ASortOrdersTheWholeListAcrossPagesAndARowMenuActsOnTheS
     ASSERT_TRUE(start());
     ASSERT_TRUE(wait_until([&] { return list.sheet() && list.column("涨幅%") >= 0 && list.rows().size() > 10; }, 60s))
         << "沪深A股 lists its stocks on the first page";
+    ASSERT_TRUE(list.measure_rows());
     read_server_changes();
     ASSERT_GT(server_change.size(), 4000u) << "the server's 涨幅% of the A shares";
 

@@ -87,17 +87,25 @@ public:
         return out;
     }
 
-    // The middle of the row on screen at `index` (0: the top one): rows stack from the header's
-    // foot down, each of the height that the rows on screen share out of the list's area.
-    std::optional<std::pair<int, int>> row_point(int index) const
+    // The rows' height, measured on a list that fills its area (沪深A股 has rows for many
+    // screens): the rows on screen share the area below the header. False when no list shows.
+    bool measure_rows()
     {
         const auto s = sheet();
         const auto code = header_cell("代码");
         const size_t shown = rows().size();
-        if (!s || !code || shown == 0) return std::nullopt;
-        const int top = code->y + code->height;
-        const double height = static_cast<double>(s->y + s->height - top) / static_cast<double>(shown);
-        return std::pair{code->x + code->width / 2, top + static_cast<int>((index + 0.5) * height)};
+        if (!s || !code || shown < 2) return false;
+        m_row_height = static_cast<double>(s->y + s->height - code->y - code->height) / static_cast<double>(shown);
+        return true;
+    }
+
+    // The middle of the row on screen at `index` (0: the top one): rows stack from the header's
+    // foot down, each of the height measured before.
+    std::optional<std::pair<int, int>> row_point(int index) const
+    {
+        const auto code = header_cell("代码");
+        if (!code || m_row_height <= 0) return std::nullopt;
+        return std::pair{code->x + code->width / 2, code->y + code->height + static_cast<int>((index + 0.5) * m_row_height)};
     }
 
     // The row on screen right-clicked, and its stock put on 自选股 as the menu's 添加自选股 does it:
@@ -128,6 +136,7 @@ public:
 
 private:
     desktop_session& m_session;
+    double m_row_height = 0;
 };
 
 }  // namespace desktop
