@@ -16,7 +16,7 @@ namespace cloud_strategies_journey {
 using namespace desktop;
 using namespace std::chrono_literals;
 
-constexpr unsigned kQuoteSheet = 257;
+constexpr unsigned kQuoteSheet = 257, kFirstView = 59650;
 constexpr const char* kStrategy = "均线多头排列";  // the first card's strategy
 
 // How far apart two colours look: the difference of their brightness (0 to 255).
@@ -64,13 +64,12 @@ public:
     }
 
 protected:
-    // The page's view: the largest shown child of the main window.
+    // The cards: the first view of the page, left of its lists.
     std::optional<window_info> page_view() const
     {
-        std::optional<window_info> found;
         for (const window_info& c : children(main->handle))
-            if (c.visible && (!found || c.width * c.height > found->width * found->height)) found = c;
-        return found;
+            if (c.visible && c.id == kFirstView) return c;
+        return std::nullopt;
     }
 
     static std::vector<band> bands(const screen_picture& screen, const window_info& view, uint32_t background)
