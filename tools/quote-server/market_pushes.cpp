@@ -253,7 +253,6 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         put_auction(out.rs, 0, local_date(), state);
         return;
     }
-    const double before = w.price;
     std::optional<book_quotes> book;
     if (w.index) {
         // The members' volume and amount so far, summed only where a snapshot shows them (an
@@ -291,7 +290,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     state.low = w.low;
     state.volume = w.volume;
     state.amount = w.amount;
-    state.before = before;
+    state.before = reference_price(*w.day, b.minute, b.slot, b.time.seconds());
     set_book(state, book);
     state.volume_base = w.minute_volume * found.get_total_min_count();
     settle(*w.day, state);
