@@ -27,6 +27,22 @@ macro(qen_add_app_folders)
   endforeach()
 endmacro()
 
+# qen_library_compile_settings(<target>)
+# How a product library's sources are compiled, for libraries made by qen_library and by hand:
+# the standard headers that most of the sources include, parsed once per library (by clang only:
+# gcc's precompiled form of them takes 45 MB a library), and, with QEN_UNITY_LIBRARIES on, unity
+# batches of the library's sources as they stand at the end of its folder's CMakeLists.txt (so
+# that sources added to it later join them too).
+function(qen_library_compile_settings target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE <string> <vector> <algorithm> <memory>)
+  endif()
+  if(QEN_UNITY_LIBRARIES)
+    # A deferred call's arguments are read when it runs, in the folder's scope: name the target now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qen_unity_batches_of_target [[${target}]])")
+  endif()
+endfunction()
+
 # qen_library(<target> [DIR <folder>] [LINKS <targets>...] [SHARED|STATIC|OBJECT])
 # Builds every .cpp of the folder (not its subfolders) into one library.
 function(qen_library target)
@@ -53,11 +69,7 @@ function(qen_library target)
   endif()
   add_library(${target} ${kind} ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  # The standard headers that most of the sources include, parsed once per library (by clang
-  # only: gcc's precompiled form of them takes 45 MB a library).
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${target} PRIVATE <string> <vector> <algorithm> <memory>)
-  endif()
+  qen_library_compile_settings(${target})
   if(ARG_LINKS)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   endif()
@@ -86,7 +98,10 @@ function(qen_tests target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
+  # The shared precompiled header (tests/CMakeLists.txt) is position-independent code, as those of
+  # the programs linking the toolkit must be; a header is only reused under the same code model.
+  target_compile_options(${target} PRIVATE -fPIC)
+  target_precompile_headers(${target} REUSE_FROM qen_test_pch)
   if(QEN_UNITY_TESTS)
     qen_unity_batches(${target} ${sources})
   endif()

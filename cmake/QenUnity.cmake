@@ -1,4 +1,5 @@
-# Unity batches for the test executables (qen_tests, with QEN_UNITY_TESTS on, the default).
+# Unity batches for the test executables (qen_tests, with QEN_UNITY_TESTS on, the default) and the
+# product libraries (qen_library_compile_settings, with QEN_UNITY_LIBRARIES on, the default).
 #
 # Each batch is one translation unit that includes its files one after the other, so the test
 # framework's and the system's headers are read, and their inline code compiled, once per batch
@@ -14,10 +15,11 @@
 # .../Unity/unity_<target>_<n>_cxx.cxx), rename the clashing helper, or compile the file on its
 # own by adding its path to QEN_UNITY_SEPARATE below. A file with compile definitions of its own
 # (set_source_files_properties) is left out by CMake itself. Configure with -DQEN_UNITY_TESTS=OFF
-# to compile every file alone, e.g. to tell whether an error comes from the batching.
+# or -DQEN_UNITY_LIBRARIES=OFF to compile every file alone, e.g. to tell whether an error comes
+# from the batching.
 
-# Test files compiled on their own, from the top of the tree: each defines a helper at file scope
-# under the same name as another file of its batch.
+# Files compiled on their own, from the top of the tree: each defines a helper at file scope under
+# the same name as another file of its batch.
 set(QEN_UNITY_SEPARATE
   tests/app/charts/chart_sample_test.cpp
   tests/app/config/itemno_config_test.cpp
@@ -37,6 +39,79 @@ set(QEN_UNITY_SEPARATE
   tests/quote/series/cloud_test.cpp
   tests/quote/series/reference_data_test.cpp
   tests/quote/series/ta_tmk_test.cpp
+  app/account/download_services.cpp
+  app/account/login_handlers.cpp
+  app/alerts/views/ta_yun_info_view.cpp
+  app/alerts/views/tactics_select_view.cpp
+  app/alerts/yun_sel_symbol_dlg.cpp
+  app/backtest/dialogs/review_dialog_templates.cpp
+  app/backtest/dialogs/study_review_dlg.cpp
+  app/backtest/phase_stat/phase_stat_task.cpp
+  app/backtest/review_report_parts.cpp
+  app/blocks/combo_dialogs/combo_setup_dlg.cpp
+  app/blocks/dialogs/batch_operate_dlg.cpp
+  app/blocks/dialogs/block_operation_dlg.cpp
+  app/blocks/dialogs/delete_self_block_member_dlg.cpp
+  app/blocks/dialogs/select_symbol_dlg.cpp
+  app/blocks/dialogs/self_block_manager_dlg.cpp
+  app/blocks/dialogs/self_select_symbol_dlg.cpp
+  app/blocks/dialogs/under_block_dlg.cpp
+  app/charts/chart_auction.cpp
+  app/charts/chart_price.cpp
+  app/charts/chart_qenbox.cpp
+  app/charts/chart_star_axis.cpp
+  app/charts/chart_stick_line.cpp
+  app/charts/chart_vol_stick.cpp
+  app/charts/draw_vol_stick.cpp
+  app/charts/ta_study_drawing.cpp
+  app/charts/xw_cost.cpp
+  app/charts/xw_matrix_study.cpp
+  app/charts/xw_paged_list.cpp
+  app/chartviews/multi_symbol_min_view.cpp
+  app/chartviews/multi_symbol_ta_view.cpp
+  app/chartviews/star_view.cpp
+  app/chartviews/ta_view.cpp
+  app/chartviews/ta_view_menus.cpp
+  app/chartviews/ta_view_period.cpp
+  app/chartviews/tick_view_base.cpp
+  app/config/min_config.cpp
+  app/config/pages/page_backup.cpp
+  app/config/pages/page_color_set.cpp
+  app/config/pages/page_mult_monitor.cpp
+  app/config/study_thumb_config.cpp
+  app/config/sys_config.cpp
+  app/config/ta_config.cpp
+  app/config/tactics_select_config.cpp
+  app/config/trade_config.cpp
+  app/config/user_draw_config.cpp
+  app/config/user_info.cpp
+  app/formulas/calc/formula_sort.cpp
+  app/formulas/dialogs/formula_dialogs.cpp
+  app/formulas/dialogs/formula_manager_dlg.cpp
+  app/formulas/dialogs/formula_param_dlg.cpp
+  app/formulas/dialogs/select_study_dlg.cpp
+  app/formulas/dialogs/study_bar_dialogs.cpp
+  app/formulas/dialogs/study_tree.cpp
+  app/formulas/dialogs/ta_showhide_dlg.cpp
+  app/formulas/dialogs/ta_template_dlg.cpp
+  app/formulas/matrix/matrix_ta_view.cpp
+  app/lists/info/quote_info_view.cpp
+  app/lists/info/symbol_quote_view.cpp
+  app/lists/quote/nquote_list_view.cpp
+  app/lists/rankings/integrate_sort_events.cpp
+  app/lists/web/plain_web_views.cpp
+  app/lists/web/web_view.cpp
+  app/pages/info_control_bar.cpp
+  app/pages/page_commands.cpp
+  app/pages/row_layout_reader.cpp
+  app/shell/frame/main_frame_data_commands.cpp
+  data/xstudy_review_tadata.cpp
+  dmc/SymbolRegister.cpp
+  dmc/dmc_net_requests_symbol.cpp
+  platform/winui/dc_blit.cpp
+  quote/series/q_tamemory.cpp
+  quote/series/q_tmkfile.cpp
+  tools/quote-server/futures/futures_contracts.cpp
 )
 
 # qen_unity_batches(<target> <sources>...)
@@ -69,4 +144,24 @@ function(qen_unity_batches target)
     set_property(SOURCE ${CMAKE_SOURCE_DIR}/${name} PROPERTY UNITY_GROUP "${target}_${batch}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# qen_unity_batches_of_target(<target>)
+# Batches the target's sources as they stand now (a library's, called at the end of its folder):
+# those written in the tree; generated sources and object lists compile as they are.
+function(qen_unity_batches_of_target target)
+  get_target_property(listed ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(sources)
+  foreach(s IN LISTS listed)
+    if(s MATCHES "\\$<" OR NOT s MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${path} NORMALIZE generated)
+    if(NOT generated)
+      list(APPEND sources ${path})
+    endif()
+  endforeach()
+  qen_unity_batches(${target} ${sources})
 endfunction()
