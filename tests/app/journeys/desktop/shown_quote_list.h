@@ -5,6 +5,7 @@
 
 #include "tests/app/journeys/desktop/desktop_session.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
