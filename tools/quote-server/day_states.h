@@ -76,6 +76,12 @@ struct auction_step {
 };
 auction_step auction_at(uint64_t seed, const symbol_day& day, const qen::xtime& time);
 
+// What the rise speed counts from at a step of the day (minute `minute`, slot `slot` of an
+// index's steps, second `seconds` of a trade): the price five trading minutes before, the
+// open while the day is younger. Against the trade just before, a cheap stock's one-tick
+// bounce led the market's fastest risers and fell back at the next trade.
+double reference_price(const symbol_day& day, int minute, int slot, uint32_t seconds);
+
 // The members' volume and amount up to second `seconds` of minute `minute`, summed in order.
 traded_so_far members_through(const symbol_day& day, int minute, uint32_t seconds);
 

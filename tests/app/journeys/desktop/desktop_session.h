@@ -367,6 +367,14 @@ public:
         if (server) server->stop();
     }
 
+    // The screen saved under the name where VELMOR_DESKTOP_SHOTS names a folder, to look at
+    // what a journey saw at a step that matters.
+    void keep_picture(const std::string& name) const
+    {
+        if (const char* folder = std::getenv("VELMOR_DESKTOP_SHOTS"); folder && *folder)
+            x.save_screen(std::string(folder) + "/" + name + ".png");
+    }
+
     // The screen the journey's desktop has (width x height x depth).
     virtual std::string screen_geometry() const { return "1600x900x24"; }
 

@@ -57,7 +57,7 @@ protected:
         for (size_t i = 0; i < codes.size(); ++i) {
             const auto served = server_change.find(codes[i]);
             shown << codes[i] << " " << changes[i] << " (server " << (served == server_change.end() ? NAN : served->second) << ") ";
-            if (served == server_change.end() || !(std::abs(shown_number(changes[i]) - served->second) <= kChangeTolerance)) {
+            if (served == server_change.end() || !(std::abs(shown_number(changes[i]).value_or(std::nan("")) - served->second) <= kChangeTolerance)) {
                 if (why) *why = "row " + std::to_string(i) + " is not its stock's value: " + shown.str();
                 return std::nullopt;
             }
@@ -65,7 +65,7 @@ protected:
         for (size_t from = 0; from + codes.size() <= descending.size(); ++from) {
             bool follows = true;
             for (size_t i = 0; i < codes.size() && follows; ++i)
-                follows = std::abs(shown_number(changes[i]) - descending[from + i]) <= kChangeTolerance;
+                follows = std::abs(shown_number(changes[i]).value_or(std::nan("")) - descending[from + i]) <= kChangeTolerance;
             if (follows) return from;
         }
         if (why) *why = "the rows do not follow the whole list's order: " + shown.str();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/app/journeys/desktop/desktop_session.h"
+#include "tests/app/journeys/desktop/shown_values.h"
 
 #include <cctype>
 #include <cmath>
@@ -14,18 +15,6 @@
 namespace desktop {
 
 constexpr unsigned kQuoteSheetId = 257;
-
-// The number a cell shows; NaN for a cell without one ("--", empty).
-inline double shown_number(const std::string& text)
-{
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return std::nan("");
-    const std::string unit(end);
-    if (unit.starts_with("万")) return value * 1e4;
-    if (unit.starts_with("亿")) return value * 1e8;
-    return value;
-}
 
 // Half a unit of the last digit a number's text shows: how far the value behind it may lie.
 inline double shown_precision(const std::string& text)

@@ -57,8 +57,8 @@ protected:
         said << symbol.code << " shows 总量 " << volume_text << ", 金额 " << amount_text << "; the server " << lots << " lots, "
              << amount;
         why = said.str();
-        return std::abs(shown_number(volume_text) - lots) <= shown_precision(volume_text) &&
-               std::abs(shown_number(amount_text) - amount) <= shown_precision(amount_text);
+        return std::abs(shown_number(volume_text).value_or(std::nan("")) - lots) <= shown_precision(volume_text) &&
+               std::abs(shown_number(amount_text).value_or(std::nan("")) - amount) <= shown_precision(amount_text);
     }
 
     void expect_servers_day(const std::string& when)
