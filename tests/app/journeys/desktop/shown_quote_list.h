@@ -6,6 +6,7 @@
 #include "tests/app/journeys/desktop/desktop_session.h"
 #include "tests/app/journeys/desktop/shown_values.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>

@@ -17,6 +17,8 @@
 
 namespace desktop {
 
+// The wall clock where the journey set it, moved on by `advance` alone; the monotonic clock the
+// system's.
 class held_clock final : public qen::clock {
 public:
     explicit held_clock(wall_point at) : m_wall(at.time_since_epoch().count()) {}

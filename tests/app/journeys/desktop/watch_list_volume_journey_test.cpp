@@ -79,6 +79,7 @@ TEST_F(WatchListVolumeJourney, AStocksAndAnIndexsVolumeAndAmountAreTheServersThr
     ASSERT_TRUE(start());
     ASSERT_TRUE(wait_until([&] { return list.sheet() && list.rows().size() > 10; }, 60s)) << "沪深A股 lists its stocks";
     ASSERT_TRUE(list.measure_rows());
+    // The list's first stock; Shanghai's A shares are the codes from 6 on, Shenzhen's the others.
     const std::string first = list.cells("代码").at(0);
     stock = {static_cast<uint8_t>(first.starts_with("6") ? 2 : 1), first};
     ASSERT_NO_FATAL_FAILURE(add_to_watch_list(stock.code));
