@@ -1,6 +1,6 @@
 // A stock's K-line page as a trader uses it on a trading morning, by mouse and keyboard through
-// the window system. With the main window filling the screen, and again as a smaller window at
-// the screen's right edge: the drawing palette (Alt+F12), the bar tip under the mouse, the data
+// the window system. As a smaller window at the screen's right edge, and again with the main
+// window filling the screen: the drawing palette (Alt+F12), the bar tip under the mouse, the data
 // window of the cross-hair and every menu of the title band open inside the screen. Then a price
 // alert set in its dialog by typed keys, a limit just above and one just below the price, fires
 // once the price has moved past one of them: the alert window lists it.
@@ -188,6 +188,7 @@ protected:
             x.key("Escape");
             wait_until([&] { return shown_menu().empty(); }, 10s);
             if (std::any_of(items.begin(), items.end(), [](const menu_item& i) { return i.text == "关于"; })) break;
+            dx += 12;  // past this entry sooner; the narrowest, two characters, is wider than 24 pixels
         }
         std::string opened;
         for (const std::string& menu : seen) opened += "\n  " + menu;
@@ -224,16 +225,16 @@ TEST_F(ChartPopupsAlertJourney, PopupsOpenInsideTheScreenAndAPriceAlertFiresWhen
     ASSERT_TRUE(wait_until([&] { return (chart = focus()) && chart->handle != sheet->handle && chart->width > 300; }, 60s))
         << "the stock's chart takes the list's place";
 
-    // The window as the program opens it on a 1600x900 screen, then smaller at the right edge.
-    ASSERT_TRUE(put_main_window({0, 0, kScreenWidth, kScreenHeight})) << "the main window fills the screen";
-    chart = focus();
-    ASSERT_TRUE(chart.has_value());
-    expect_popups_inside_the_screen("the whole screen", *chart);
-    // Its right part past the screen's edge, as a window dragged to the right leaves it.
+    // First a smaller window at the right edge, its right part past the screen's edge as a
+    // window dragged there leaves it: the palette and the data window are made at their first
+    // showing, next to the chart, and keep their place after; then the window fills the screen.
     ASSERT_TRUE(put_main_window({kScreenWidth - 840, kScreenHeight - 640, 1000, 620})) << "a smaller window at the right edge";
     ASSERT_TRUE(wait_until([&] { return (chart = focus()) && chart->x >= main->x && chart->width > 300; }, 30s))
         << "the chart keeps the keyboard in the window's new place";
     expect_popups_inside_the_screen("a window at the right edge", *chart);
+    ASSERT_TRUE(put_main_window({0, 0, kScreenWidth, kScreenHeight})) << "the main window fills the screen";
+    ASSERT_TRUE(wait_until([&] { return (chart = focus()) && chart->x >= main->x && chart->width > 300; }, 30s));
+    expect_popups_inside_the_screen("the whole screen", *chart);
 
     // 设置预警 from the chart's right-button menu: limits a cent above and below the price.
     x.click(chart->center_x(), chart->y + chart->height / 3, 3);
