@@ -554,9 +554,25 @@ public:
         return found && x.click(found->x + found->width / 2, found->y + found->height / 2);
     }
     // Opens the title band's menu that offers `item`, by clicking along the band until it shows;
-    // false when no place of the band opens it. The place that opened it before is tried first:
-    // a walk through a menu's items opens it many times.
+    // false when no place of the band opens it.
     bool open_band_menu_with(const std::string& item)
+    {
+        for (int dx = 8; dx < 900; dx += 12) {
+            x.click(main->x + dx, main->y + 12);
+            bool offered = false;
+            wait_until([&] {
+                const std::vector<menu_item> items = shown_menu();
+                for (const menu_item& i : items) offered = offered || i.text == item;
+                return !items.empty();
+            }, std::chrono::milliseconds(1500));
+            if (offered) return true;
+            if (!shown_menu().empty()) x.key("Escape");
+        }
+        return false;
+    }
+    // The same where a walk through a menu's items opens it many times: the place of the band
+    // that opened it before is tried first.
+    bool reopen_band_menu_with(const std::string& item)
     {
         if (const auto known = band_places.find(item); known != band_places.end() && open_band_menu_at(known->second, item))
             return true;
