@@ -48,6 +48,19 @@ bool PlainArguments(const double* x, unsigned n) {
   return seen == 0;
 }
 
+// Positive arguments (prices, volumes) spare even the test of the results. When the chains start
+// a block at 0 or above and below kPlain, every weight taken of an argument exceeds
+// kLeastWeight, and every argument lies between kLeast and kPlain, every result is at least
+// kLeast x kLeastWeight, and one level of that lower for a chain reading another's results (at
+// most four levels): far above DBL_MIN, so no result can be one without a value.
+constexpr double kLeast = 0x1p-800, kLeastWeight = 0x1p-50;
+
+bool PositiveArguments(const double* x, unsigned n) {
+  double seen = 0;
+  for (unsigned i = 0; i < n; ++i) seen = ((x[i] > kLeast) & (x[i] < kPlain)) ? seen : 1.0;
+  return seen == 0;
+}
+
 bool AnyLeastValue(const double* y, unsigned n) {
   double seen = 0;
   for (unsigned i = 0; i < n; ++i) seen = y[i] != DBL_MIN ? seen : 1.0;
@@ -69,17 +82,25 @@ void Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
     out[j][0] = FirstRecurrenceValue(r[j]);
     prev[j] = ContinueFrom(out[j][0]);
   }
+  bool positive = !in_place;  // tried until a block is not
   for (unsigned start = first_block ? 1 : 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock, n = end - start;
+    for (size_t j = 0; j < K && positive; ++j)
+      positive = prev[j] >= 0 && prev[j] < kPlain && take[j] > kLeastWeight &&
+                 (!tested[j] || PositiveArguments(x[j] + start, n));
     // A block that runs again has to find its arguments as they were.
-    bool plain = !in_place;
-    for (size_t j = 0; j < K; ++j) plain &= std::fabs(prev[j]) < kPlain && (!tested[j] || PlainArguments(x[j] + start, n));
+    bool plain = positive;
+    if (!plain) {
+      plain = !in_place;
+      for (size_t j = 0; j < K; ++j)
+        plain &= std::fabs(prev[j]) < kPlain && (!tested[j] || PlainArguments(x[j] + start, n));
+    }
     if (plain) {
       double fast[K];
       for (size_t j = 0; j < K; ++j) fast[j] = prev[j];
       for (unsigned i = start; i < end; ++i)
         for (size_t j = 0; j < K; ++j) out[j][i] = fast[j] = fast[j] * keep[j] + x[j][i] * take[j];
-      for (size_t j = 0; j < K; ++j) plain &= !AnyLeastValue(out[j] + start, n);
+      for (size_t j = 0; j < K && !positive; ++j) plain &= !AnyLeastValue(out[j] + start, n);
       if (plain) {
         for (size_t j = 0; j < K; ++j) prev[j] = fast[j];
         continue;

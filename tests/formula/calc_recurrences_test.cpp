@@ -132,14 +132,23 @@ const Case kCases[] = {
      [](const Series& c) { return std::vector<Series>{Ema(c, 0.5), Sma(c, 2, 3), Ema(c, 12), Expmema(c, 0)}; }},
 };
 
+// Positive closes so small that SMA(X,2,1) of them is DBL_MIN, a result without a value, on
+// every bar: each bar starts from 0 again.
+Series TinyCloses() { return Series(3000, 0x1p-1021); }
+
 TEST(CalcRecurrences, AveragesSideBySideGiveTheValuesOfOneAtATime) {
-  const Series closes = Closes();
-  for (size_t bars : {closes.size(), size_t{1}, size_t{257}}) {
-    const Series c(closes.begin(), closes.begin() + static_cast<std::ptrdiff_t>(bars));
+  const Series closes = Closes(), tiny = TinyCloses();
+  struct Run {
+    const Series& closes;
+    size_t bars;
+  };
+  for (const Run& r : {Run{closes, closes.size()}, Run{closes, 1}, Run{closes, 257}, Run{tiny, tiny.size()}}) {
+    const size_t bars = r.bars;
+    const Series c(r.closes.begin(), r.closes.begin() + static_cast<std::ptrdiff_t>(bars));
     TAF_Context context;
     context.m_pSymbolData = MakeData(BarsWithCloses(c));
     for (const Case& k : kCases) {
-      SCOPED_TRACE(std::string(k.what) + " over " + std::to_string(bars) + " bars");
+      SCOPED_TRACE(std::string(k.what) + " over " + std::to_string(bars) + (&r.closes == &tiny ? " tiny" : "") + " bars");
       const CalcRun run = Calculate(context, k.source);
       ASSERT_TRUE(run.ok);
       const std::vector<Series> expected = k.expected(c);
