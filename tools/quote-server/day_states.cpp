@@ -20,6 +20,16 @@ namespace {
 
 constexpr uint32_t minute_seconds = 60;
 
+// A client's requests come a round trip apart: the background making waits this long after
+// the latest answer before it takes the cores again.
+constexpr int64_t quiet_before_preparing = 20'000'000;  // nanoseconds
+
+int64_t steady_nanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 qen::xtime time_of_seconds(uint32_t seconds)
 {
     return qen::xtime(static_cast<uint8_t>(seconds / 3600 % 24), static_cast<uint8_t>(seconds / 60 % 60),
@@ -153,7 +163,7 @@ void day_states::prepare(std::vector<symbol_info> symbols)
     m_preparing = std::thread([this, symbols = std::move(symbols)] {
         for_each_in_parallel(symbols.size(), [&](size_t i) {
             const symbol_info& symbol = symbols[symbols.size() - 1 - i];
-            while (m_answering > 0 && !m_stopping)
+            while (!m_stopping && (m_answering > 0 || steady_nanoseconds() - m_answered_at < quiet_before_preparing))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (m_stopping)
                 return true;
@@ -271,12 +281,16 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
 
 present_state day_states::at_clock(const symbol_info& symbol, q_symbol& found)
 {
-    struct answering {
-        std::atomic<int>& count;
-        explicit answering(std::atomic<int>& c) : count(c) { ++count; }
-        ~answering() { --count; }
-    } under_way(m_answering);
+    const answer_under_way under_way(*this);
     return state_at_clock(symbol, found);
+}
+
+day_states::answer_under_way::answer_under_way(day_states& states) : m_states(states) { ++m_states.m_answering; }
+
+day_states::answer_under_way::~answer_under_way()
+{
+    m_states.m_answered_at = steady_nanoseconds();
+    --m_states.m_answering;
 }
 
 present_state day_states::state_at_clock(const symbol_info& symbol, q_symbol& found)
