@@ -129,7 +129,9 @@ TEST_F(listener_ends, AMessageSplitOverTwoReceivesArrivesOnceWithBothRawBlocks) 
     ASSERT_TRUE(eventually([&] { return listener->log.raw_blocks().size() == 1; }));
     EXPECT_TRUE(listener->log.messages().empty());
     raw_send(s, kFrame.substr(9));
-    ASSERT_TRUE(eventually([&] { return listener->log.messages().size() == 1; }));
+    // The message and the second raw block are told one after the other: wait for both.
+    ASSERT_TRUE(eventually(
+        [&] { return listener->log.messages().size() == 1 && listener->log.raw_blocks().size() == 2; }));
     EXPECT_EQ(listener->log.messages()[0], (message{1, 3, 4, "payload"}));
     EXPECT_EQ(listener->log.raw_blocks(), (std::vector<std::size_t>{9, kFrame.size() - 9}));
 
