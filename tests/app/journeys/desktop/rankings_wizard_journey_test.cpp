@@ -127,7 +127,6 @@ TEST_F(RankingsWizardJourney, TheBoardFromThePagesMenuIsFullAndTheWizardsRanking
     ASSERT_TRUE(choose_menu_item("综合排名"));
 
     // All nine lists fill from the server's rankings while the market trades.
-    std::vector<window_info> sheets;
     std::vector<std::vector<std::string>> lists(std::size(kBoardLists));
     const bool full = wait_until([&] {
         bool all = true;
