@@ -61,11 +61,23 @@ protected:
                std::abs(shown_number(amount_text).value_or(std::nan("")) - amount) <= shown_precision(amount_text);
     }
 
+    // While the journey waits for the program to follow, the market trades on a few seconds at a
+    // time, as a market does between a jump of the clock and the next look: each check compares
+    // with the server's values of that moment, and a volume counted twice stays above them
+    // however long it trades.
     void expect_servers_day(const std::string& when)
     {
         for (const symbol_info& symbol : {stock, index}) {
             std::string why;
-            EXPECT_TRUE(wait_until([&] { return shows_servers_day(symbol, why); }, 120s)) << when << ": " << why;
+            auto next_trade = std::chrono::steady_clock::now() + 10s;
+            EXPECT_TRUE(wait_until([&] {
+                if (shows_servers_day(symbol, why)) return true;
+                if (std::chrono::steady_clock::now() > next_trade) {
+                    clock.advance(3s);
+                    next_trade = std::chrono::steady_clock::now() + 10s;
+                }
+                return false;
+            }, 120s)) << when << ": " << why;
         }
     }
 
