@@ -129,8 +129,10 @@ protected:
     }
 };
 
-// The pages in two halves, a process each, so that each half stays well inside a test's time.
-class LayoutMenuWalk : public MenuWalkJourney, public ::testing::WithParamInterface<int> {};
+// The pages in parts, a process each, so that each part stays well inside a test's time on a
+// loaded machine.
+constexpr size_t kParts = 4;
+class LayoutMenuWalk : public MenuWalkJourney, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(LayoutMenuWalk, EachPageShowsItsViewsDrawn)
 {
@@ -144,8 +146,8 @@ TEST_P(LayoutMenuWalk, EachPageShowsItsViewsDrawn)
     // 期货行情 makes a contract the current symbol: it comes last, so that the stock pages show
     // a stock's data.
     std::stable_partition(pages.begin(), pages.end(), [](const std::string& p) { return p != "期货行情"; });
-    const size_t half = (pages.size() + 1) / 2;
-    pages = GetParam() == 0 ? std::vector(pages.begin(), pages.begin() + half) : std::vector(pages.begin() + half, pages.end());
+    const size_t part = (pages.size() + kParts - 1) / kParts, first = std::min(pages.size(), part * GetParam());
+    pages = std::vector(pages.begin() + static_cast<long>(first), pages.begin() + static_cast<long>(std::min(pages.size(), first + part)));
 
     // What some pages are made of, as the program answers for them: a list of rows, or a
     // K-line chart with its panes' titles.
@@ -198,8 +200,8 @@ TEST_P(LayoutMenuWalk, EachPageShowsItsViewsDrawn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Halves, LayoutMenuWalk, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 0 ? "FirstHalf" : "SecondHalf"; });
+INSTANTIATE_TEST_SUITE_P(Parts, LayoutMenuWalk, ::testing::Range<size_t>(0, kParts),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return "Part" + std::to_string(info.param + 1); });
 
 TEST_F(MenuWalkJourney, EveryEntryOfTheSystemAndToolMenusOpensItsWindowWhichThenCloses)
 {
