@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/price_level_slots.h"
 #include "data/record_fields.h"
 #include "dmc/NetApi.h"
 #include "dmc/QuoApi.h"
@@ -25,6 +26,18 @@ void take_tick_field(xtick_t& tick, uint16_t item, const qen::rs::field& value)
     case 337: tick.item337 = value_as<uint8_t>(value); break;
     default: break;
     }
+}
+
+// One tick's volume into its row; `largest` follows the row's total.
+void add_tick(xtick_price_t& row, const xtick_t& tick, bool index, float& largest)
+{
+    if (index) {
+        row.total_volume += tick.item227;
+    } else {
+        (tick.direction == 2 ? row.sell_volume : row.buy_volume) += tick.volume;
+        row.total_volume += tick.volume;
+    }
+    largest = std::max(largest, row.total_volume);
 }
 
 }  // namespace
@@ -138,23 +151,60 @@ void XTickData::MergeTickPrice(std::vector<xtick_price_t>& rows, float& largest,
         return;
     const bool index = QuoApi::SymbolIsIndex(m_symbol);
     const uint8_t digits = m_nPriceDigit;
+    const size_t adding = m_ticks.size() > first ? m_ticks.size() - first : 0;
     // Rows run from the highest level down; a row's level is that of its first tick's price.
-    auto above = [digits](const xtick_price_t& row, int32_t level) { return price_to_int(digits, row.price) > level; };
+    if (adding < rows.size()) {
+        // A push of a few ticks: each found among the rows by bisection, a new level put in place.
+        auto above = [digits](const xtick_price_t& row, int32_t level) { return price_to_int(digits, row.price) > level; };
+        for (size_t i = first; i < m_ticks.size(); ++i) {
+            const xtick_t& tick = m_ticks[i];
+            const int32_t level = price_to_int(digits, tick.price);
+            if (level <= 0)
+                continue;
+            auto at = std::lower_bound(rows.begin(), rows.end(), level, above);
+            if (at == rows.end() || price_to_int(digits, at->price) != level)
+                at = rows.insert(at, {tick.price, 0, 0, 0});
+            add_tick(*at, tick, index, largest);
+        }
+        return;
+    }
+    // Many ticks: the rows held keep their slots, a level met the first time gets a row at the
+    // end, and the new rows are merged into place once all the ticks are in.
+    const size_t held = rows.size();
+    std::vector<int32_t> levels;
+    levels.reserve(held);
+    price_level_slots slots;
+    uint32_t fresh = 0;
+    for (const xtick_price_t& row : rows) {
+        levels.push_back(price_to_int(digits, row.price));
+        if (levels.back() > 0)
+            slots.find_or_add(levels.back(), fresh);
+        else
+            ++fresh;  // held rows are never below level 1; keep the numbering in step anyway
+    }
     for (size_t i = first; i < m_ticks.size(); ++i) {
         const xtick_t& tick = m_ticks[i];
         const int32_t level = price_to_int(digits, tick.price);
         if (level <= 0)
             continue;
-        auto at = std::lower_bound(rows.begin(), rows.end(), level, above);
-        if (at == rows.end() || price_to_int(digits, at->price) != level)
-            at = rows.insert(at, {tick.price, 0, 0, 0});
-        xtick_price_t& row = *at;
-        if (index) {
-            row.total_volume += tick.item227;
-        } else {
-            (tick.direction == 2 ? row.sell_volume : row.buy_volume) += tick.volume;
-            row.total_volume += tick.volume;
+        const uint32_t slot = slots.find_or_add(level, fresh);
+        if (slot == rows.size()) {
+            rows.push_back({tick.price, 0, 0, 0});
+            levels.push_back(level);
         }
-        largest = std::max(largest, row.total_volume);
+        add_tick(rows[slot], tick, index, largest);
     }
+    if (rows.size() == held)
+        return;
+    std::vector<uint32_t> order(rows.size());
+    for (uint32_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    const auto higher = [&levels](uint32_t a, uint32_t b) { return levels[a] > levels[b]; };
+    std::sort(order.begin() + static_cast<std::ptrdiff_t>(held), order.end(), higher);
+    std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(held), order.end(), higher);
+    std::vector<xtick_price_t> placed;
+    placed.reserve(rows.size());
+    for (uint32_t k : order)
+        placed.push_back(rows[k]);
+    rows = std::move(placed);
 }

@@ -26,6 +26,10 @@ using review_text::gbk;
 namespace {
 constexpr int64_t kStopWaitMs = 10000;
 constexpr auto kStopPoll = std::chrono::milliseconds(10);
+// A window shows at most one progress per frame: the bars revealed within a frame are told in
+// one notice (the latest count), and each symbol's last bar and a stop are always told, so every
+// paint shows what a notice per bar would have left on screen.
+constexpr auto kProgressFrame = std::chrono::milliseconds(16);
 
 TAF_Manager& formulas() { return boost::serialization::singleton<TAF_Manager>::get_mutable_instance(); }
 
@@ -97,6 +101,15 @@ void XMultiStudyReviewTask::Notify(int kind, const std::string& text)
     else if (kind == kSize)
         notice.value = m_totalBars;
     if (m_notifyWindow) ::SendMessage(m_notifyWindow, NotifyMessage(), static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(&notice));
+}
+
+void XMultiStudyReviewTask::NotifyProgress(bool always)
+{
+    const qen::clock::mono_point now = qen::clock::mono_now();
+    if (!always && (m_revealedBars == m_progressTold || now - m_progressToldAt < kProgressFrame)) return;
+    m_progressToldAt = now;
+    m_progressTold = m_revealedBars;
+    Notify(kProgress);
 }
 
 const std::vector<ReviewResult>* XMultiStudyReviewTask::GetResults() const
@@ -275,7 +288,7 @@ bool XMultiStudyReviewTask::RunSymbol(const boost::shared_ptr<XStudyReviewTAData
     m_revealedBars = 0;
     m_totalBars = d.AllDataCount();
     Notify(kSize);
-    Notify(kProgress);
+    NotifyProgress(true);
     const bool futures = ta_period::is_futures_market(d.m_symbol.market);
     while (!m_stop) {
         if (d.m_nCurPos >= m_totalBars - 1) {
@@ -285,7 +298,7 @@ bool XMultiStudyReviewTask::RunSymbol(const boost::shared_ptr<XStudyReviewTAData
         }
         d.AddVisibleData(1);
         ++m_revealedBars;
-        Notify(kProgress);
+        NotifyProgress(d.m_nCurPos >= m_totalBars - 1);
         qen::xdatetime when;
         d.GetCurrentDate(when);
         qen::xdate bookDate;
@@ -304,6 +317,7 @@ bool XMultiStudyReviewTask::RunSymbol(const boost::shared_ptr<XStudyReviewTAData
             if (!(futures ? StepFutures(item, data) : StepStock(item, data))) break;
         }
     }
+    if (m_revealedBars != m_progressTold) NotifyProgress(true);
     Notify(kLog, gbk(L"运算过程被用户中止"));
     return false;
 }

@@ -6,13 +6,15 @@
 //
 // The task reports to its notify window by synchronous sends of "MSG_REVIEW_THREAD_NOTIRY"
 // (wParam the kind, lParam a ReviewNotice*): 0 the worker started, 1 every symbol done, 2 a log
-// line, 3 bars revealed, 4 bars of the symbol, 5 the run ended without finishing (a failure,
-// whose last error came as a line just before, or a stop). Start's lines come from the UI
-// thread; the rest from the worker, which waits until the window has handled each.
+// line, 3 bars revealed (at most one a frame, besides each symbol's first and last), 4 bars of
+// the symbol, 5 the run ended without finishing (a failure, whose last error came as a line just
+// before, or a stop). Start's lines come from the UI thread; the rest from the worker, which
+// waits until the window has handled each.
 #pragma once
 
 #include "app/backtest/review_types.h"
 #include "app/backtest/sim_trade.h"
+#include "base/clock.h"
 #include "platform/win/cstring.h"
 #include "platform/winui/winuser.h"
 
@@ -68,6 +70,8 @@ private:
 
     void SetError(const char* format, ...);
     void Notify(int kind, const std::string& text = std::string());
+    // The bars revealed, when a frame has passed since the last told count or `always`.
+    void NotifyProgress(bool always);
     bool LoadData();
     bool LoadSymbolData(const symbol_info& symbol);
     bool PrepareStudies();
@@ -108,6 +112,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int32_t> m_totalBars{0};
     std::atomic<int32_t> m_revealedBars{0};
+    // The worker's last progress notice: its count and when it was sent.
+    int32_t m_progressTold = 0;
+    qen::clock::mono_point m_progressToldAt{};
     XSimTrade m_trade;
     std::vector<boost::shared_ptr<XStudyReviewTAData>> m_data;
     ReviewParams m_params;

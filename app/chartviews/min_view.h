@@ -160,6 +160,8 @@ public:
     const CRect& GetTimeRect() const { return m_rcTime; }
 
 protected:
+    // The inspection socket's question for the rows: the trade day's minutes (min_view_probe.cpp).
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;

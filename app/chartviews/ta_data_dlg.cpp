@@ -4,6 +4,7 @@
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
 #include "platform/winui/memory_dc.h"
+#include "platform/winui/probe.h"
 
 #include <mutex>
 
@@ -74,6 +75,18 @@ BOOL CTADataDlg::OnInitDialog()
     SetWindowPos(nullptr, at.x, at.y, text.cx + 4, frame.Height() + kRowCount * text.cy + 28,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
+}
+
+// A test driving the program from outside reads the rows through the inspection socket as the
+// window draws them: label, then value.
+LRESULT CTADataDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
+{
+    static const UINT probe = RegisterWindowMessage(qen::winui::kProbeRowsMessage);
+    if (message != probe || !lp || wp != qen::winui::kProbeShownRows) return CDialog::WindowProc(message, wp, lp);
+    auto& lines = *reinterpret_cast<qen::winui::ProbeLines*>(lp);
+    for (const TATextRow& row : TADataWindowRows(m_record))
+        lines.push_back({std::wstring(row.label.GetString()), std::wstring(row.value.GetString())});
+    return 1;
 }
 
 BOOL CTADataDlg::OnEraseBkgnd(CDC*) { return TRUE; }  // the paint covers the whole client

@@ -28,6 +28,7 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
 

@@ -11,6 +11,7 @@
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
+#include "app/charts/chart_title.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/charts/pane_ta_time.h"
 #include "app/charts/ta_study.h"
@@ -22,6 +23,7 @@
 #include "app/shell/xmessage.h"
 #include "data/xtadata.h"
 #include "data/xtamemory.h"
+#include "platform/winui/probe.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -406,6 +408,20 @@ LRESULT CTAView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == QEN_XWM_CALC_TASTUDY) {
         CalcPendingPanes();
         return 0;
+    }
+    // A test driving the program from outside reads the panes through the inspection socket as
+    // their title rows show them: a row a pane, top to bottom, the texts of its title's items.
+    static const UINT probe = RegisterWindowMessage(qen::winui::kProbeRowsMessage);
+    if (message == probe && lp && wp == qen::winui::kProbeShownRows) {
+        auto& lines = *reinterpret_cast<qen::winui::ProbeLines*>(lp);
+        for (int n = 0; n < m_nCount; ++n) {
+            std::vector<std::wstring> texts;
+            if (const XWTAStudy* pane = GetPane(n); pane && pane->GetTitle())
+                for (const XTitleItem& item : pane->GetTitle()->GetItems())
+                    if (item.kind == XTitleItem::kText) texts.emplace_back(item.text.GetString());
+            lines.push_back(std::move(texts));
+        }
+        return 1;
     }
 
     return CBaseView::WindowProc(message, wp, lp);

@@ -26,6 +26,7 @@ protected:
 
     void ReadTicks(bool request) override;
     void ShowSymbol(const symbol_info& symbol) override;
+    void ProbeRows(qen::winui::ProbeLines& lines) override;
 
 private:
     XWTickPrice* m_wndPrice = nullptr;  // the base's pane

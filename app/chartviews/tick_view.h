@@ -29,6 +29,7 @@ protected:
 
     void ReadTicks(bool request) override;
     void ShowSymbol(const symbol_info& symbol) override;
+    void ProbeRows(qen::winui::ProbeLines& lines) override;
 
 private:
     int m_nReadSize;

@@ -5,6 +5,7 @@
 
 #include "app/pages/base_view.h"
 #include "data/xtickdata.h"
+#include "platform/winui/probe.h"
 
 #include <memory>
 
@@ -49,6 +50,11 @@ protected:
     virtual void ShowSymbol(const symbol_info& symbol) = 0;
     // Back to the quote list, or to the page of the full view when set.
     void OnLButtonDblClk(UINT flags, CPoint point) override;
+    // The inspection socket's question for the rows: answered from ProbeRows (tick_view_probe.cpp).
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
+    // What the view holds for the inspection socket: a line naming the view and its symbol, then a
+    // line per row of its pane.
+    virtual void ProbeRows(qen::winui::ProbeLines& lines) = 0;
 
     // The page a double click opens (the narrow forms' full page); 0: the quote list.
     UINT m_doubleClickPage = 0;

@@ -6,8 +6,30 @@
 #include "dmc/QuoApi.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
+
+namespace {
+
+// Orders (place, list index) pairs by place, a byte at a time from the lowest, each pass
+// stable: the pairs come in list order, so the copies of a repeated symbol keep theirs, as a
+// sort of the pairs would leave them. Only the bytes that `max_place` uses take a pass: two for
+// a universe of tens of thousands, where a comparison sort of a 5,000-row list was most of the
+// list's ordering.
+void SortByPlace(std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs, std::uint32_t max_place) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> moved(pairs.size());
+    for (unsigned shift = 0; shift < 32 && (max_place >> shift) != 0; shift += 8) {
+        std::array<std::size_t, 257> first{};
+        for (const auto& p : pairs) ++first[((p.first >> shift) & 0xFFu) + 1];
+        for (std::size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+        for (const auto& p : pairs) moved[first[(p.first >> shift) & 0xFFu]++] = p;
+        pairs.swap(moved);
+    }
+}
+
+}  // namespace
 
 template <typename T>
 bool _sort_t<T>::AddSymbol(const symbol_info& symbol) {
@@ -76,8 +98,10 @@ bool _sort_t<T>::ReorderList(std::vector<symbol_info>& list) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> known;  // place, index in the list
     std::vector<std::uint32_t> unknown;
     known.reserve(list.size());
+    std::uint32_t max_place = 0;
     {
         qen::lock::scoped_lock hold(m_lock);
+        if (!m_entries.empty()) max_place = static_cast<std::uint32_t>(m_entries.size() - 1);
         for (std::uint32_t i = 0; i < list.size(); ++i) {
             const auto it = m_ids.find(list[i]);
             if (it == m_ids.end()) {
@@ -87,7 +111,7 @@ bool _sort_t<T>::ReorderList(std::vector<symbol_info>& list) {
             }
         }
     }
-    std::sort(known.begin(), known.end());
+    SortByPlace(known, max_place);
     std::sort(unknown.begin(), unknown.end(), [&list](std::uint32_t a, std::uint32_t b) { return list[a] < list[b]; });
     std::vector<symbol_info> ordered;
     ordered.reserve(list.size());

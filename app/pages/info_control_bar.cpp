@@ -22,6 +22,7 @@
 #include "dmc/SymbolRegister.h"
 #include "dmc/dmc_events.h"
 #include "platform/winui/memory_dc.h"
+#include "platform/winui/probe.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -55,6 +56,9 @@ T field(const qen::rs::recordset& rs, uint16_t item)
     if (pos >= 0) rs.get_field(0, pos).get(value);
     return value;
 }
+
+// What the connection field says.
+const wchar_t* connection_text() { return NetApi::IsConnected() ? L"连接正常" : L"脱机运行"; }
 
 }  // namespace
 
@@ -303,7 +307,7 @@ void CInfoControlBar::DrawClockAndConnection(CDC& dc) const
     CRect r = m_clockRect;
     dc.DrawText(clock, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     r = m_connectionRect;
-    dc.DrawText(NetApi::IsConnected() ? L"连接正常" : L"脱机运行", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(connection_text(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 // The alert engine's newest hit: "hh:mm name price caption description".
@@ -486,6 +490,13 @@ LRESULT CInfoControlBar::WindowProc(UINT message, WPARAM wp, LPARAM lp)
         }
         msg->Release();
         return 0;
+    }
+    // A test driving the program from outside reads the connection field's words through the
+    // inspection socket, as the user reads them on the bar.
+    static const UINT probe = RegisterWindowMessage(qen::winui::kProbeRowsMessage);
+    if (message == probe && lp && wp == qen::winui::kProbeShownRows) {
+        reinterpret_cast<qen::winui::ProbeLines*>(lp)->push_back({connection_text()});
+        return 1;
     }
     return CControlBar::WindowProc(message, wp, lp);
 }

@@ -1,7 +1,7 @@
 // A quote list of 5,000 rows in 30 columns filling a 1600 x 900 window: the frame time of the
 // repaint after a line and after a page scroll (WM_PAINT through the memory bitmap and its
 // blit), against a baseline that draws the same visible cells straight into a memory DC (goal:
-// under 6 ms a frame, well inside the 8 ms of a frame); sorting (goal: at most twice std::sort of
+// under 6 ms a frame, well inside the 8 ms of a frame); sorting (goal: at most 1.5 times std::sort of
 // the same keys), a Shift-click over every row, and emptying and refilling.
 #include "platform/winui/testing.h"
 #include "tests/controls/sheet/quote_sheet_sample.h"

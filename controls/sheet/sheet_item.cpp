@@ -57,14 +57,19 @@ int CSItem::SetGridText(int index, LPCTSTR text) {
 }
 
 CString CSItem::GetGridText(int index) const {
+    const CString* text = FindGridText(index);
+    return text ? *text : CString();
+}
+
+const CString* CSItem::FindGridText(int index) const {
     const tagSSBaseItemGrid* grid = FindGrid(index);
-    if (!grid) return CString();
-    if (grid->nType == SHEET_GRID_TEXT) return static_cast<const tagSSTextItemGrid*>(grid)->strText;
+    if (!grid) return nullptr;
+    if (grid->nType == SHEET_GRID_TEXT) return &static_cast<const tagSSTextItemGrid*>(grid)->strText;
     if (grid->nType == SHEET_GRID_LIST) {
         const auto* list = static_cast<const tagSSListItemGrid*>(grid);
-        if (!list->vItems.empty()) return list->vItems.front().strText;
+        if (!list->vItems.empty()) return &list->vItems.front().strText;
     }
-    return CString();
+    return nullptr;
 }
 
 int CSItem::SetGrid(int index, const tagSSListItemGrid& grid) {

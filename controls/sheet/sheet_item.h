@@ -29,6 +29,9 @@ public:
     virtual int SetGridText(int index, LPCTSTR text);
     // The text of a text cell, the first item's text of a list cell, else "".
     virtual CString GetGridText(int index) const;
+    // The stored text GetGridText answers, without a copy; null where it answers "". The
+    // sheet's sort reads the texts through this.
+    const CString* FindGridText(int index) const;
     // Makes the cell a list cell and copies the source's items and attributes into it.
     virtual int SetGrid(int index, const tagSSListItemGrid& grid);
     // Makes the cell a list cell holding one item per text, each with the given attributes.

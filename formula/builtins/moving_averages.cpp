@@ -1,6 +1,7 @@
 // Moving averages: simple, weighted, recursive and adaptive.
 #include <algorithm>
 
+#include "formula/builtins/recurrences.h"
 #include "formula/builtins/series_support.h"
 
 using taf::IsInvalid;
@@ -64,21 +65,13 @@ bool TAF_Calculator::CalcProc_Wma(unsigned count, double* out, double* const in[
 
 bool TAF_Calculator::CalcProc_Sma(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 3)) return false;
-  const double* x = in[0];
-  const double n = in[1][0];
-  const double m = in[2][0];
-  if (!(n > 0 && m > 0 && m <= n)) {
+  TAF_Recurrence r;
+  r.x = in[0], r.out = out;
+  if (!taf::DescribeRecurrence(taf::RecurrenceKind::kSma, in[1][0], in[2][0], r)) {
     std::fill_n(out, count, 0.0);
     return true;
   }
-  // (prev × (N - M) + M × X) / N as two products: no division in the chain from bar to bar.
-  const double keep = (n - m) / n;
-  const double take = m / n;
-  double prev = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    out[i] = IsInvalid(x[i]) ? kInvalid : prev * keep + x[i] * take;
-    prev = ContinueFrom(out[i]);
-  }
+  taf::RunRecurrences(count, &r, 1);
   return true;
 }
 
@@ -113,59 +106,48 @@ bool TAF_Calculator::CalcProc_Dma(unsigned count, double* out, double* const in[
 
 namespace {
 
-template <class Step>
-void RecursiveFrom1(unsigned count, double* out, const double* x, Step step) {
+// (prev × (N - 1) + 2 × X) / (N + 1) from the second bar on, in the division's own form: for the
+// lengths whose weights leave the range 0 to 1, or are no numbers at all.
+void DividedFrom1(unsigned count, double* out, const double* x, double n) {
   double prev = ContinueFrom(out[0]);
   for (int64_t i = 1; i < count; ++i) {
-    const double y = IsInvalid(x[i]) ? kInvalid : step(prev, x[i]);
+    const double y = IsInvalid(x[i]) ? kInvalid : (prev * (n - 1) + 2 * x[i]) / (n + 1);
     out[i] = y;
     prev = ContinueFrom(y);
   }
 }
 
-// (prev × (N - 1) + 2 × X) / (N + 1) from the second bar on. For a length of 1 or more, as two
-// products: the division would stand in the chain from bar to bar. Other lengths (whose weights
-// leave the range 0 to 1, or are no numbers at all) keep the division's own values.
-void ExponentialFrom1(unsigned count, double* out, const double* x, double n) {
-  if (n >= 1) {
-    const double keep = (n - 1) / (n + 1);
-    const double take = 2 / (n + 1);
-    RecursiveFrom1(count, out, x, [=](double prev, double v) { return prev * keep + v * take; });
-  } else {
-    RecursiveFrom1(count, out, x, [=](double prev, double v) { return (prev * (n - 1) + 2 * v) / (n + 1); });
+// EMA and EXPMEMA: as two products where the length allows (recurrences.h), else by division.
+void Exponential(taf::RecurrenceKind kind, unsigned count, double* out, const double* x, double n) {
+  TAF_Recurrence r;
+  r.x = x, r.out = out;
+  if (taf::DescribeRecurrence(kind, n, 0, r)) {
+    taf::RunRecurrences(count, &r, 1);
+    return;
   }
+  out[0] = taf::FirstRecurrenceValue(r);
+  DividedFrom1(count, out, x, n);
 }
 
 }  // namespace
 
 bool TAF_Calculator::CalcProc_Ema(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
-  out[0] = in[0][0];
-  ExponentialFrom1(count, out, in[0], in[1][0]);
+  Exponential(taf::RecurrenceKind::kEma, count, out, in[0], in[1][0]);
   return true;
 }
 
 bool TAF_Calculator::CalcProc_Expmema(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
-  const double x0 = in[0][0];
-  const double n = in[1][0];
-  out[0] = IsInvalid(x0) ? kInvalid : ((n - 1) * x0 + 2 * x0) / (n + 1);
-  ExponentialFrom1(count, out, in[0], n);
+  Exponential(taf::RecurrenceKind::kExpmema, count, out, in[0], in[1][0]);
   return true;
 }
 
 bool TAF_Calculator::CalcProc_Mema(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
-  const double* x = in[0];
-  const double n = in[1][0];
-  if (!(n >= 1)) return true;
-  const double keep = (n - 1) / n;
-  const double take = 1 / n;
-  double prev = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    out[i] = IsInvalid(x[i]) ? kInvalid : prev * keep + x[i] * take;
-    prev = ContinueFrom(out[i]);
-  }
+  TAF_Recurrence r;
+  r.x = in[0], r.out = out;
+  if (taf::DescribeRecurrence(taf::RecurrenceKind::kMema, in[1][0], 0, r)) taf::RunRecurrences(count, &r, 1);
   return true;
 }
 

@@ -1,7 +1,9 @@
 // The operators: arithmetic, comparison, logic and assignment.
 #include <algorithm>
+#include <cmath>
 
 #include "formula/builtins/operators_elementwise.h"
+#include "formula/builtins/series_support.h"
 #include "formula/calc/calc_proc_table.h"
 
 using taf::EachRaw;
@@ -19,14 +21,34 @@ bool TAF_Calculator::CalcProc_Negative(unsigned count, double* out, double* cons
 // Arithmetic is carried out in extended precision and stored as a double.
 namespace {
 constexpr auto kNoDivisor = [](double) { return false; };
+
+// A factor that every bar holds (a constant, say) with at most `bits` significant bits: not 0,
+// nor an infinity or NaN.
+bool ShortOnEveryBar(const double* v, unsigned count, int bits) {
+  if (!v || !std::isfinite(v[0]) || v[0] == 0) return false;
+  int exponent;
+  const double scaled = std::ldexp(std::frexp(v[0], &exponent), bits);
+  return scaled == std::floor(scaled) && taf_series::SameOnEveryBar(v, count);
+}
+
+// The exact product of a double and a factor of at most 11 significant bits (2, 3, 100) has at
+// most 64 significant bits, and so has the exact quotient by a power of two: the extended unit
+// holds it unrounded, and its one rounding to a double is the rounding the double unit makes. So
+// those products and quotients are taken in double arithmetic, in vector lanes, with the same
+// values.
+constexpr int kShortFactorBits = 11;
 }  // namespace
 
 bool TAF_Calculator::CalcProc_Nul(unsigned count, double* out, double* const in[5]) {
+  if (ShortOnEveryBar(in[1], count, kShortFactorBits) || ShortOnEveryBar(in[0], count, kShortFactorBits))
+    return EachValid(count, out, in[0], in[1], [](double a, double b) { return a * b; });
   return taf::EachValidExtended(
       count, out, in[0], in[1], [](long double a, double b) { return a * b; }, kNoDivisor);
 }
 
 bool TAF_Calculator::CalcProc_Div(unsigned count, double* out, double* const in[5]) {
+  if (in[0] && ShortOnEveryBar(in[1], count, 1))
+    return EachValid(count, out, in[0], in[1], [](double a, double b) { return a / b; });
   return taf::EachValidExtended(
       count, out, in[0], in[1], [](long double a, double b) { return a / b; }, [](double b) { return b == 0; });
 }

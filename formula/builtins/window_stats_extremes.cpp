@@ -81,11 +81,16 @@ bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const doubl
   }
   double head = worst;  // the extreme from the bar's block start to the bar
   int64_t place = 0;    // the bar's place in its block
+  // Each choice is written as "better(a, b) ? a : b", which the compiler makes one maximum or
+  // minimum instruction: a jump on the values would be mispredicted about every other bar.
   for (int64_t i = 0; i < count; ++i) {
     const double v = value(i);
-    head = (place == 0 || !better(head, v)) ? v : head;
+    const double grown = better(head, v) ? head : v;
+    head = place == 0 ? v : grown;
     const int64_t start = i - n + 1;
-    const double extreme = (start <= 0 || place == n - 1) ? head : (better(tail[start], head) ? tail[start] : head);
+    const double back = tail[start > 0 ? start : 0];
+    const double both = better(back, head) ? back : head;
+    const double extreme = ((start <= 0) | (place == n - 1)) ? head : both;
     out[i] = std::isnan(x[i]) ? x[i] : extreme;
     if (++place == n) place = 0;
   }

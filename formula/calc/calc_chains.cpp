@@ -5,8 +5,12 @@
 // again, never needs its whole series: it lives in a block-long array. A parameter or constant
 // holds the same value on every bar, so the first bars of its register stand for every block.
 // Every bar gets the values it gets from running each instruction over all bars: a bar-by-bar
-// routine computes each bar from its arguments at that bar alone.
+// routine computes each bar from its arguments at that bar alone. A recursive average reads its
+// argument at the bar alone too, and carries its previous value from one block to the next
+// (formula/builtins/recurrences.h): "DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9);" is one chain.
 #include <algorithm>
+
+#include "formula/builtins/recurrences.h"
 
 #include "formula/calc/calc_plan.h"
 #include "formula/calc/calculator.h"
@@ -29,13 +33,14 @@ void TAF_Calculator::LayOutChains() {
   m_vStartsAtZero.assign(static_cast<size_t>(m_nRegisterCount), 0);
   for (int32_t r : m_plan->RegistersToZero()) m_vStartsAtZero[static_cast<size_t>(r)] = 1;
   m_vSlotOf.assign(static_cast<size_t>(m_nRegisterCount), -1);
+  const auto streams = [&](size_t s) { return m_vRun[s].bar_by_bar || m_vRecurrenceOf[s] >= 0; };
   for (size_t s = 0; s < m_vRun.size();) {
-    if (!m_vRun[s].bar_by_bar) {
+    if (!streams(s)) {
       ++s;
       continue;
     }
     size_t end = s;
-    while (end < m_vRun.size() && m_vRun[end].bar_by_bar) ++end;
+    while (end < m_vRun.size() && streams(end)) ++end;
     AddChain(s, end);
     s = end;
   }
@@ -108,7 +113,13 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
       step.out_slot = slot_of(run.output);
     else
       step.moves |= kOutMoves;
+    step.recurrence = m_vRecurrenceOf[s];
     m_vChainSteps.push_back(step);
+  }
+  for (size_t s = first; s < end;) {
+    const size_t k = RecurrencesTogether(s, end);
+    if (k > 0) m_vChainSteps[chain.first_step + (s - first)].together = static_cast<uint32_t>(k);
+    s += k > 0 ? k : 1;
   }
   chain.end_step = m_vChainSteps.size();
   m_vChains.push_back(chain);
@@ -124,12 +135,26 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
   const Chain& chain = m_vChains[index];
   for (unsigned start = 0; start < count; start += kChainBlock) {
     const unsigned n = std::min(kChainBlock, count - start);
-    for (size_t k = chain.first_step; k < chain.end_step; ++k) {
+    const auto in_block = [&](const ChainStep& step, int a) {
+      return step.in[a] && (step.moves & (1u << a)) ? step.in[a] + start : step.in[a];
+    };
+    const auto out_block = [&](const ChainStep& step) { return step.moves & kOutMoves ? step.out + start : step.out; };
+    for (size_t k = chain.first_step; k < chain.end_step;) {
       const ChainStep& step = m_vChainSteps[k];
+      if (step.together > 0) {
+        TAF_Recurrence* averages = m_vRecurrences.data() + step.recurrence;
+        for (uint32_t j = 0; j < step.together; ++j) {
+          averages[j].x = in_block(m_vChainSteps[k + j], 0);
+          averages[j].out = out_block(m_vChainSteps[k + j]);
+        }
+        taf::RunRecurrences(n, averages, step.together, start == 0);
+        k += step.together;
+        continue;
+      }
       double* in[5];
-      for (int a = 0; a < 5; ++a) in[a] = step.in[a] && (step.moves & (1u << a)) ? step.in[a] + start : step.in[a];
-      double* out = step.moves & kOutMoves ? step.out + start : step.out;
-      RunOne(step.id, step.proc, step.fills_every_bar, n, out, in);
+      for (int a = 0; a < 5; ++a) in[a] = in_block(step, a);
+      RunOne(step.id, step.proc, step.fills_every_bar, n, out_block(step), in);
+      ++k;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 
+#include "formula/builtins/recurrences.h"
 #include "formula/compiler/syntax_element.h"
 
 namespace {
@@ -54,6 +55,7 @@ bool TAF_CalcPlan::Make(const TAF_CompileResult& result, int fixed) {
   }
   ShareRepeatedSteps(result, fixed);
   TakeOverAssignedTemporaries(result, fixed);
+  BringRecurrencesTogether();
   FindRegistersToZero(result, fixed);
   m_firstTemporary = fixed + result.line_count;
   FindSideWrites(registers);
@@ -194,6 +196,22 @@ void TAF_CalcPlan::TakeOverAssignedTemporaries(const TAF_CompileResult& result, 
   for (size_t s = 0; s < m_steps.size(); ++s)
     if (!dropped[s]) m_steps[kept++] = m_steps[s];
   m_steps.resize(kept);
+}
+
+// The driver runs consecutive recursive averages side by side in one pass. "SMA(MAX(D,0),N,1)/
+// SMA(ABS(D),N,1)" computes ABS(D) between its two averages: an instruction between two averages
+// that writes nothing but its output, does not read the first average's result and writes none
+// of what the first average reads moves ahead of it. Every register then gets the values it got.
+void TAF_CalcPlan::BringRecurrencesTogether() {
+  taf::RecurrenceKind kind;
+  const auto averages = [&](const TAF_PlannedStep& step) { return taf::RecurrenceKindOf(step.id, kind); };
+  for (size_t s = 0; s + 2 < m_steps.size(); ++s) {
+    const TAF_PlannedStep &first = m_steps[s], &between = m_steps[s + 1];
+    if (!averages(first) || averages(between) || !averages(m_steps[s + 2])) continue;
+    if (!between.fills_every_bar && !between.from_arguments_alone) continue;
+    if (Reads(between, first.output) || Reads(first, between.output) || first.output == between.output) continue;
+    std::swap(m_steps[s], m_steps[s + 1]);
+  }
 }
 
 void TAF_CalcPlan::FindRegistersToZero(const TAF_CompileResult& result, int fixed) {

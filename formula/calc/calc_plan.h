@@ -13,6 +13,8 @@
 //   targets, and output lines that no instruction writes (their whole value is that zero);
 // - whether an instruction's output must be zeroed before its routine runs: only when the
 //   routine does not write every bar itself;
+// - an order in which recursive averages follow one another where that changes no value, so that
+//   the driver runs them side by side;
 // - which temporaries may stand for storage outside the registers (a bar column, say): those
 //   that no routine can write as a side effect of writing another register.
 
@@ -48,6 +50,7 @@ class TAF_CalcPlan {
  private:
   void ShareRepeatedSteps(const TAF_CompileResult& result, int fixed);
   void TakeOverAssignedTemporaries(const TAF_CompileResult& result, int fixed);
+  void BringRecurrencesTogether();
   bool Reads(const TAF_PlannedStep& step, int32_t r) const;
   void FindRegistersToZero(const TAF_CompileResult& result, int fixed);
 

@@ -17,6 +17,7 @@
 #include <new>
 
 #include "data/xtadata.h"
+#include "formula/builtins/recurrences.h"
 #include "formula/calc/calc_plan.h"
 #include "formula/calc/context.h"
 #include "formula/chan/chan_engine.h"
@@ -195,7 +196,9 @@ void TAF_Calculator::LayOutRun() {
     m_vWhere[step.output] = run.out;
     m_vRun.push_back(run);
   }
+  DescribeRecurrenceSteps();
   LayOutChains();
+  LayOutRecurrenceGroups();
 }
 
 namespace {
@@ -262,8 +265,15 @@ bool TAF_Calculator::RunSteps() {
 #ifndef NDEBUG
   const uint64_t columns_before = Digest(m_vReadInPlace, count);
 #endif
-  size_t chain = 0;
+  size_t chain = 0, group = 0;
   for (size_t s = 0; s < m_vRun.size();) {
+    if (group < m_vRecurrenceGroups.size() && m_vRecurrenceGroups[group].first_run == s) {
+      // Recursive averages give a value on every bar.
+      for (size_t r = s; r < m_vRecurrenceGroups[group].end_run; ++r) NoteWritten(m_vRun[r]);
+      RunRecurrenceGroup(group, count);
+      s = m_vRecurrenceGroups[group++].end_run;
+      continue;
+    }
     if (chain < m_vChains.size() && m_vChains[chain].first_run == s) {
       // Bar-by-bar routines give a value on every bar they are given.
       for (size_t r = s; r < m_vChains[chain].end_run; ++r) NoteWritten(m_vRun[r]);

@@ -32,6 +32,7 @@ class TAF_ChanEngine;
 class XTAData;
 class XTAYunHistory;
 struct TAF_ChanCall;
+struct TAF_Recurrence;
 
 // The calling convention of every built-in: the bar count (at least 1), the output register
 // (zeroed before the call) and five argument registers (null for an unused argument). The
@@ -220,8 +221,8 @@ class TAF_Calculator {
   };
   std::vector<RunStep> m_vRun;
   void NoteWritten(const RunStep& step);
-  // Consecutive bar-by-bar instructions run a block of bars at a time (calc_chains.cpp): what
-  // one writes is still in the cache when the next reads it. In a chain step, a pointer either
+  // Consecutive bar-by-bar instructions and recursive averages run a block of bars at a time
+  // (calc_chains.cpp): what one writes is still in the cache when the next reads it. In a chain step, a pointer either
   // moves with the block (a series), or stays (a block-long array of a temporary that lives only
   // in the chain, or a parameter or constant, equal on every bar).
   struct ChainStep {
@@ -233,12 +234,27 @@ class TAF_Calculator {
     int32_t out_slot = -1;
     unsigned moves = 0;  // bit a: in[a] moves with the block; bit 5: out does
     bool fills_every_bar = false;
+    int32_t recurrence = -1;  // the average this step computes (m_vRecurrences), or -1
+    uint32_t together = 0;    // the averages from this step on that run in one pass with it
   };
   struct Chain {
     size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
     size_t first_step = 0, end_step = 0;  // its steps in m_vChainSteps
   };
   std::vector<Chain> m_vChains;
+  // Consecutive recursive averages run in one pass (calc_recurrences.cpp).
+  struct RecurrenceGroup {
+    size_t first_run = 0, end_run = 0;  // the instructions of m_vRun it stands for
+    size_t first = 0, end = 0;          // its averages in m_vRecurrences
+  };
+  std::vector<RecurrenceGroup> m_vRecurrenceGroups;
+  std::vector<TAF_Recurrence> m_vRecurrences;  // every average of m_vRun that has the form
+  std::vector<int32_t> m_vRecurrenceOf;        // per run step: its average, or -1
+  void DescribeRecurrenceSteps();
+  bool DescribeRecurrenceStep(const RunStep& step, TAF_Recurrence& r) const;
+  size_t RecurrencesTogether(size_t s, size_t end) const;
+  void LayOutRecurrenceGroups();
+  void RunRecurrenceGroup(size_t index, unsigned count);
   std::vector<ChainStep> m_vChainSteps;
   std::vector<double> m_vChainBlocks;       // the block arrays, one block per slot
   std::vector<uint8_t> m_vStartsAtZero;     // per register: the plan zeroes it before the run

@@ -50,7 +50,6 @@ q_memory::q_memory(q_symbol* owner)
         m_active = std::make_unique<held_record>(info);
     if (auto info = owner->get_static_memory_rec_info(); info && !info->empty())
         m_static = std::make_unique<held_record>(info);
-    m_changed.reserve(128);
 }
 
 q_memory::~q_memory() = default;

@@ -13,6 +13,7 @@
 #include "base/recordset.h"
 #include "base/xdate.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_item_set.h"
 
 class dm_record;
 class dm_rec_info;
@@ -93,7 +94,7 @@ protected:
     virtual dmresult_t calc_item_337(uint8_t& result) const;
     virtual dmresult_t calc_item_350(float& result) const;
 
-    using item_set = std::vector<uint16_t>;  // ascending, without repeats
+    using item_set = q_item_set;
     virtual dmresult_t pre_merge_field(const qen::rs::recordset& rs, int field_index, item_set& items,
                                        bool& price_flag, bool& volume_flag);
     virtual dmresult_t pre_merge_open_interest(const qen::rs::recordset& rs, int field_index, item_set& items);
@@ -177,6 +178,6 @@ private:
     mutable std::string m_scratch_text;
     mutable qen::xdate m_scratch_date;
     mutable qen::rs::field m_scratch_field;
-    // The changed items of the merge in progress, kept to spare an allocation per merge.
+    // The changed items of the merge in progress.
     item_set m_changed;
 };

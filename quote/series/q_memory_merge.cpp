@@ -11,12 +11,7 @@
 
 using namespace q_memory_result;
 
-void q_memory::insert(item_set& items, uint16_t item)
-{
-    const auto at = std::lower_bound(items.begin(), items.end(), item);
-    if (at == items.end() || *at != item)
-        items.insert(at, item);
-}
+void q_memory::insert(item_set& items, uint16_t item) { items.insert(item); }
 
 float q_memory::active_float(uint16_t item) const
 {
@@ -92,7 +87,7 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
 
     auto event = std::make_shared<dm_evt_new_memory>();
     event->symbol = m_owner->get_symbol_info();
-    event->items = m_changed;
+    m_changed.take(event->items);
     if (m_module)
         m_module->push_event(event);
     return q_result::done;

@@ -7,6 +7,7 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using qen::lock::rwlock;
@@ -58,6 +59,37 @@ TEST(SpinLock, GuardsACounterUnderContention) {
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(counter, 80000);
+}
+
+TEST(SpinLock, NestedHoldersAndSleepersAllGetTheirTurn) {
+    // Holders take it twice over and some keep it long enough for the others to stop spinning
+    // and sleep: every increment must land, and the lock must be free at the end.
+    qen::lock::spin_lock lock;
+    long counter = 0;
+    std::atomic<int> inside{0}, clashes{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 3000; ++i) {
+                qen::lock::scoped_lock outer(lock);
+                if (inside.fetch_add(1) != 0) clashes.fetch_add(1);
+                {
+                    qen::lock::scoped_lock inner(lock);
+                    ++counter;
+                }
+                if (t == 0 && i % 500 == 0) std::this_thread::sleep_for(2ms);
+                inside.fetch_sub(1);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(counter, 4 * 3000);
+    EXPECT_EQ(clashes.load(), 0);
+    EXPECT_TRUE(on_other_thread([&] {
+        const bool got = lock.trylock();
+        if (got) lock.unlock();
+        return got;
+    })) << "every holder left: the lock is free";
 }
 
 TEST(ScopedLock, ReleasesWhenTheBlockIsLeftByAnException) {
@@ -161,4 +193,49 @@ TEST(RwLock, AWaitingWriterQueuesLaterReadersBehindIt) {
     rw.unlockrw();
     writer.get();
     EXPECT_TRUE(late_reader.get()) << "the writer goes first, then the queued reader";
+}
+
+TEST(RwLock, ReadersAndWritersUnderContentionNeverHoldItTogether) {
+    // Readers take the lock through every kind of call while writers come and go: no reader
+    // may ever see a writer inside, nor a writer anyone else, and every call that did not time
+    // out must have been let in.
+    rwlock rw;
+    std::atomic<int> readers{0}, writers{0}, clashes{0};
+    std::atomic<long> reads{0}, writes{0};
+    constexpr int kRounds = 2000;
+    auto reader = [&](int kind) {
+        for (int i = 0; i < kRounds; ++i) {
+            const bool got = kind == 0   ? (rw.rlocker().lock(), true)
+                             : kind == 1 ? rw.rlocker().trylock()
+                                         : rw.readlock(50);
+            if (!got) continue;
+            readers.fetch_add(1);
+            if (writers.load() != 0) clashes.fetch_add(1);
+            // The same reader again: it gets in at once unless a writer waits at the gate.
+            if (i % 16 == 0 && rw.rlocker().trylock()) rw.unlockrw();
+            readers.fetch_sub(1);
+            reads.fetch_add(1);
+            rw.unlockrw();
+        }
+    };
+    auto writer = [&](bool timed) {
+        for (int i = 0; i < kRounds / 4; ++i) {
+            const bool got = timed ? rw.writelock(50) : (rw.wlocker().lock(), true);
+            if (!got) continue;
+            if (writers.fetch_add(1) != 0 || readers.load() != 0) clashes.fetch_add(1);
+            writers.fetch_sub(1);
+            writes.fetch_add(1);
+            rw.unlockrw();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 6; ++k) threads.emplace_back(reader, k % 3);
+    threads.emplace_back(writer, false);
+    threads.emplace_back(writer, true);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(clashes.load(), 0);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_GT(writes.load(), 0);
+    EXPECT_TRUE(rw.wlocker().trylock()) << "every holder left: the lock is free";
+    rw.unlockrw();
 }

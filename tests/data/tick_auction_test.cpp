@@ -3,8 +3,15 @@
 // market's windows, both ends included).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <random>
+
 #include "data/xaucdata.h"
 #include "data/xtickdata.h"
+#include "quote/series/q_price.h"
 #include "tests/data/data_world.h"
 #include "tests/tools/quote-server/server_harness.h"
 
@@ -61,6 +68,58 @@ TEST_F(TickTable, VolumeByPriceLevelHighestPriceFirst)
             EXPECT_EQ(table[i].buy_volume, r.rows[i].buy_volume) << i;
             EXPECT_EQ(table[i].sell_volume, r.rows[i].sell_volume) << i;
             EXPECT_EQ(table[i].total_volume, r.rows[i].total_volume) << i;
+        }
+    }
+}
+
+// Thousands of levels met in random order (prices a little off their level, so the row's price
+// is its first tick's), invalid prices among them, summed whole and in batches merged into the
+// rows held: always the plain sum by level, highest first, and the largest total ever reached.
+TEST_F(TickTable, ManyLevelsWholeOrMergedInBatchesGiveThePlainSumByLevel)
+{
+    std::mt19937 rng(20261220u);
+    std::uniform_int_distribution<int> level(1000, 4000), off(-4, 4), volume(-100, 900), side(0, 2), odd(0, 199);
+    XTickData data;
+    data.m_symbol = {stock, "000002"};
+    for (int i = 0; i < 20000; ++i) {
+        const int chance = odd(rng);
+        const float price = chance == 0   ? 0.0f
+                            : chance == 1 ? -5.0f
+                            : chance == 2 ? std::numeric_limits<float>::quiet_NaN()
+                                          : static_cast<float>(level(rng) / 100.0 + off(rng) / 1000.0);
+        data.m_ticks.push_back(tick(price, static_cast<float>(volume(rng)), static_cast<uint8_t>(side(rng))));
+    }
+    std::map<int32_t, xtick_price_t, std::greater<>> plain;
+    float plainLargest = 0;
+    for (const xtick_t& t : data.m_ticks) {
+        const int32_t at = price_to_int(data.m_nPriceDigit, t.price);
+        if (at <= 0)
+            continue;
+        xtick_price_t& row = plain.try_emplace(at, xtick_price_t{t.price, 0, 0, 0}).first->second;
+        (t.direction == 2 ? row.sell_volume : row.buy_volume) += t.volume;
+        row.total_volume += t.volume;
+        plainLargest = std::max(plainLargest, row.total_volume);
+    }
+    ASSERT_GT(plain.size(), 2500u);
+
+    const std::vector<xtick_t> all = data.m_ticks;
+    for (size_t held : {size_t{0}, size_t{1}, size_t{7000}, size_t{19999}, size_t{20000}}) {
+        SCOPED_TRACE(held);
+        data.m_ticks.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(held));
+        std::vector<xtick_price_t> rows;
+        float largest = 0;
+        data.GetTickPrice(rows, largest);
+        data.m_ticks = all;
+        data.MergeTickPrice(rows, largest, held);
+        EXPECT_EQ(largest, plainLargest);
+        ASSERT_EQ(rows.size(), plain.size());
+        size_t i = 0;
+        for (const auto& [at, row] : plain) {
+            ASSERT_EQ(rows[i].price, row.price) << i;
+            EXPECT_EQ(rows[i].buy_volume, row.buy_volume) << i;
+            EXPECT_EQ(rows[i].sell_volume, row.sell_volume) << i;
+            EXPECT_EQ(rows[i].total_volume, row.total_volume) << i;
+            ++i;
         }
     }
 }

@@ -3,6 +3,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "tests/formula/calc_fixture.h"
 
@@ -135,6 +139,44 @@ TEST(CalcOperators, ExpressionsWorkBarByBar) {
     EXPECT_DOUBLE_EQ(run.Line(0)[i], (h + l) / 2);
     EXPECT_DOUBLE_EQ(run.Line(1)[i], (c - o) / o * 100);
     EXPECT_EQ(run.Line(2)[i], 1);
+  }
+}
+
+// Products by factors of few significant bits and quotients by powers of two are taken in double
+// arithmetic: bit for bit what extended arithmetic gives, over values with every bit of their
+// mantissa set, subnormal ones, ones whose product overflows or underflows, and the markers; a
+// factor of many bits keeps to extended arithmetic, whose rounding twice differs now and then.
+TEST(CalcOperators, ProductsByShortFactorsAreTheExtendedOnes) {
+  std::vector<Bar> bars = DayBars(20000);
+  uint64_t state = 0x9e3779b97f4a7c15ull;
+  for (Bar& b : bars) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    b.close = std::ldexp(1.0 + static_cast<double>(state >> 12) * 0x1p-52, static_cast<int>(state % 64) - 32);
+  }
+  const double specials[] = {0x1p-1070, -0x1p-1060, 0x1.fffffffffffffp1023, -1e308, 0x1p-1020, 0.0, -0.0,
+                             INFINITY,  -INFINITY,  kNaN,                  DBL_MAX, DBL_MIN};
+  for (size_t k = 0; k < std::size(specials); ++k) bars[100 + 3 * k].close = specials[k];
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(bars);
+  const CalcRun run = Calculate(context, "P1:C*100; P2:2*C; P3:C*3; P4:C/2; P5:C/0.25; P6:C*1.1; P7:C/3; P8:C*(-0.5);");
+  ASSERT_TRUE(run.ok);
+  const double factors[] = {100, 2, 3, 0.5, 4, 1.1, 1.0 / 3, -0.5};
+  const bool divides[] = {false, false, false, true, true, false, true, false};
+  const double divisors[] = {0, 0, 0, 2, 0.25, 0, 3, 0};
+  for (int line = 0; line < 8; ++line) {
+    const double* got = run.out.Line(line);
+    for (size_t i = 0; i < bars.size(); ++i) {
+      const double c = bars[i].close;
+      const long double wide = c;
+      const double expected =
+          taf::IsInvalid(c) ? taf::kInvalid
+                            : static_cast<double>(divides[line] ? wide / divisors[line] : wide * factors[line]);
+      const bool same = (std::isnan(expected) && std::isnan(got[i])) || std::memcmp(&expected, &got[i], 8) == 0;
+      if (!same) {
+        ADD_FAILURE() << "line " << line << " bar " << i << ": " << c << " gave " << got[i] << ", not " << expected;
+        break;
+      }
+    }
   }
 }
 

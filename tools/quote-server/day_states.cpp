@@ -20,6 +20,16 @@ namespace {
 
 constexpr uint32_t minute_seconds = 60;
 
+// A client's requests come a round trip apart: the background making waits this long after
+// the latest answer before it takes the cores again.
+constexpr int64_t quiet_before_preparing = 20'000'000;  // nanoseconds
+
+int64_t steady_nanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 qen::xtime time_of_seconds(uint32_t seconds)
 {
     return qen::xtime(static_cast<uint8_t>(seconds / 3600 % 24), static_cast<uint8_t>(seconds / 60 % 60),
@@ -110,6 +120,17 @@ void settle(const symbol_day& day, present_state& state)
     state.open_interest = std::max(0.0, std::floor(day.prev_open_interest + day.opening_share * state.volume));
 }
 
+double reference_price(const symbol_day& day, int minute, int slot, uint32_t seconds)
+{
+    constexpr int back = 5;
+    if (day.index)
+        return minute < back ? day.open
+                             : on_tick(day.course->at(minute - back, static_cast<double>(slot + 1) / day_trades::per_minute),
+                                       day.tick);
+    const double then = day.trades ? day.trades->price_minutes_before(minute, seconds, back) : 0;
+    return then > 0 ? then : day.open;
+}
+
 traded_so_far members_through(const symbol_day& day, int minute, uint32_t seconds)
 {
     traded_so_far sum;
@@ -142,7 +163,7 @@ void day_states::prepare(std::vector<symbol_info> symbols)
     m_preparing = std::thread([this, symbols = std::move(symbols)] {
         for_each_in_parallel(symbols.size(), [&](size_t i) {
             const symbol_info& symbol = symbols[symbols.size() - 1 - i];
-            while (m_answering > 0 && !m_stopping)
+            while (!m_stopping && (m_answering > 0 || steady_nanoseconds() - m_answered_at < quiet_before_preparing))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (m_stopping)
                 return true;
@@ -174,6 +195,11 @@ std::shared_ptr<const day_trades> day_states::trades_of(const symbol_info& symbo
         if (const auto it = m_trades.find(symbol); it != m_trades.end())
             return it->second;
     }
+    // A continuous contract deals the main contract's trades: its day is the main one's day,
+    // not a second market in the same prices.
+    if (const symbol_info main = m_model.followed(symbol); main != symbol)
+        if (const auto main_found = m_module.find_symbol(main))
+            return trades_of(main, *main_found, today);
     const bar_values last = m_model.last_bar(symbol);
     const int minutes = found.get_total_min_count();
     trade_terms terms;
@@ -235,7 +261,8 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
     if (day->futures) {
         // The day bars keep twice the day's volume as its open interest.
         day->prev_open_interest = std::floor(last.volume * 2);
-        day->opening_share = seeded_random(m_seed, "open interest " + std::to_string(symbol.market) + symbol.code +
+        const symbol_info main = m_model.followed(symbol);
+        day->opening_share = seeded_random(m_seed, "open interest " + std::to_string(main.market) + main.code +
                                                        today.tostr())
                                  .between(-0.2, 0.3);
     }
@@ -254,12 +281,16 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
 
 present_state day_states::at_clock(const symbol_info& symbol, q_symbol& found)
 {
-    struct answering {
-        std::atomic<int>& count;
-        explicit answering(std::atomic<int>& c) : count(c) { ++count; }
-        ~answering() { --count; }
-    } under_way(m_answering);
+    const answer_under_way under_way(*this);
     return state_at_clock(symbol, found);
+}
+
+day_states::answer_under_way::answer_under_way(day_states& states) : m_states(states) { ++m_states.m_answering; }
+
+day_states::answer_under_way::~answer_under_way()
+{
+    m_states.m_answered_at = steady_nanoseconds();
+    --m_states.m_answering;
 }
 
 present_state day_states::state_at_clock(const symbol_info& symbol, q_symbol& found)
@@ -308,7 +339,6 @@ present_state day_states::state_at_clock(const symbol_info& symbol, q_symbol& fo
             if (day_seconds(day->hours, step.time) > now.order)
                 break;
             latest = &step;
-            state.before = state.price;
             state.price = on_tick(
                 day->course->at(step.minute, static_cast<double>(step.slot + 1) / day_trades::per_minute), day->tick);
             state.high = std::max(state.high, state.price);
@@ -316,6 +346,7 @@ present_state day_states::state_at_clock(const symbol_info& symbol, q_symbol& fo
         }
         if (!latest)
             return auction_latest(state);
+        state.before = reference_price(*day, latest->minute, latest->slot, latest->time.seconds());
         const traded_so_far sum = members_through(*day, latest->minute, latest->time.seconds());
         state.traded = true;
         state.time = latest->time;
@@ -330,7 +361,7 @@ present_state day_states::state_at_clock(const symbol_info& symbol, q_symbol& fo
     state.traded = true;
     state.time = trade.last.time;
     state.price = trade.last.price;
-    state.before = trade.before > 0 ? trade.before : day->open;
+    state.before = reference_price(*day, trade.minute, 0, trade.last.time.seconds());
     state.high = std::max(day->open, trade.total.high);
     state.low = std::min(day->open, trade.total.low);
     state.volume = trade.total.volume;

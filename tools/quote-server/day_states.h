@@ -76,6 +76,12 @@ struct auction_step {
 };
 auction_step auction_at(uint64_t seed, const symbol_day& day, const qen::xtime& time);
 
+// What the rise speed counts from at a step of the day (minute `minute`, slot `slot` of an
+// index's steps, second `seconds` of a trade): the price five trading minutes before, the
+// open while the day is younger. Against the trade just before, a cheap stock's one-tick
+// bounce led the market's fastest risers and fell back at the next trade.
+double reference_price(const symbol_day& day, int minute, int slot, uint32_t seconds);
+
 // The members' volume and amount up to second `seconds` of minute `minute`, summed in order.
 traded_so_far members_through(const symbol_day& day, int minute, uint32_t seconds);
 
@@ -88,9 +94,23 @@ public:
 
     // Makes the symbols' days and brings them to the clock in the background, so that the first
     // ranking after a start finds the market made rather than making it while a client waits.
-    // It steps aside while an answer brings states to the clock: the cores are then the
-    // answer's, which makes the days it needs itself. Stops when the states go.
+    // It steps aside while any request is answered and for a moment after (answer_under_way):
+    // the cores are then the clients', a ranking makes the days it needs itself, and a
+    // download's stream of requests is not slowed by days nobody asked for yet. Stops when
+    // the states go.
     void prepare(std::vector<symbol_info> symbols);
+
+    // Held while a client's request is answered.
+    class answer_under_way {
+    public:
+        explicit answer_under_way(day_states& states);
+        ~answer_under_way();
+        answer_under_way(const answer_under_way&) = delete;
+        answer_under_way& operator=(const answer_under_way&) = delete;
+
+    private:
+        day_states& m_states;
+    };
 
     // The symbol's day, made on its first use.
     std::shared_ptr<const symbol_day> day_of(const symbol_info& symbol, q_symbol& found);
@@ -114,7 +134,8 @@ private:
     std::map<symbol_info, std::shared_ptr<const symbol_day>> m_days;
     std::map<std::tuple<uint8_t, uint16_t, bool>, std::vector<trading_minute>> m_section_minutes;
     std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_answering{0};  // calls of at_clock other than the background's under way
+    std::atomic<int> m_answering{0};  // answers under way (answer_under_way, at_clock)
+    std::atomic<int64_t> m_answered_at{0};  // when the latest one ended, steady nanoseconds
     std::thread m_preparing;
 };
 

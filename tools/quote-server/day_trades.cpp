@@ -1,6 +1,7 @@
 #include "tools/quote-server/day_trades.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tools/quote-server/seeded_random.h"
@@ -9,8 +10,8 @@ namespace quote_server {
 
 namespace {
 
-// How far a trade lands from the course, in ticks either way.
-constexpr double trade_ticks = 2.5;
+// What a thin symbol's trade deals on average, in lots.
+constexpr double thin_trade_lots = 4;
 
 qen::xtime time_of_seconds(uint32_t seconds)
 {
@@ -58,19 +59,28 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
         }
         return out;
     }
+    // A symbol whose minute would not fill a lot a trade trades in fewer, larger trades of
+    // varied size, as a thin market does: dealing one lot at every slot made every thin
+    // symbol's day volume its trade count.
+    const double lots_per_slot = m_terms.minute_volume / per_minute / m_terms.lot;
+    const double trade_lots = std::max(lots_per_slot, thin_trade_lots);
+    const double trading = lots_per_slot / trade_lots;
     out.reserve(per_minute);
     for (int i = 0; i < per_minute; ++i) {
+        if (random.unit() >= trading)
+            continue;
         trade t;
         t.time = time_of_seconds(minute.start + 1 + spacing_seconds * static_cast<uint32_t>(i));
         const double course = m_terms.course->at(position, static_cast<double>(i + 1) / per_minute);
-        t.price = m_terms.band.clamp(
-            on_tick(course + m_terms.tick * random.between(-trade_ticks, trade_ticks), m_terms.tick));
-        t.volume = whole_lots(m_terms.minute_volume / per_minute * random.between(0.3, 1.7), m_terms.lot);
-        // A trade above the one before took the ask, one below hit the bid; at the same price
-        // either side may have come.
-        const bool coin = random.below(2) == 0;
-        t.buy = last == 0 || t.price == last ? coin : t.price > last;
-        last = t.price;
+        // A trade meets the quote on either side of the course, the ask (a buy) as often as
+        // the course stands near it: one tick apart, as a liquid book stands, so that the price
+        // keeps to the course and a cheap stock's tick does not swamp its move.
+        const double bid = std::floor(course / m_terms.tick + 1e-9) * m_terms.tick;
+        t.buy = random.unit() < (course - bid) / m_terms.tick;
+        t.price = m_terms.band.clamp(on_tick(t.buy ? bid + m_terms.tick : bid, m_terms.tick));
+        const double lots = trade_lots > lots_per_slot ? std::round(-std::log(1 - random.unit()) * trade_lots)
+                                                       : trade_lots * random.between(0.3, 1.7);
+        t.volume = whole_lots(lots * m_terms.lot, m_terms.lot);
         out.push_back(t);
     }
     return out;
@@ -162,8 +172,8 @@ latest_trade day_trades::latest(int position, uint32_t seconds) const
             continue;
         out.traded = true;
         out.last = trades[taken - 1];
+        out.minute = p;
         out.total = p > 0 ? total_locked(p - 1) : traded_so_far();
-        out.before = taken >= 2 ? trades[taken - 2].price : out.total.last;
         for (size_t i = 0; i < taken; ++i)
             out.total.add(trades[i]);
         if (taken < trades.size())
@@ -175,6 +185,24 @@ latest_trade day_trades::latest(int position, uint32_t seconds) const
         return out;
     }
     return out;
+}
+
+double day_trades::price_minutes_before(int position, uint32_t seconds, int back) const
+{
+    if (m_minutes.empty())
+        return 0;
+    if (position >= minute_count()) {
+        position = minute_count() - 1;
+        seconds = UINT32_MAX;
+    }
+    const int earlier = position - back;
+    if (earlier < 0)
+        return 0;
+    const uint32_t start = m_minutes[static_cast<size_t>(position)].start;
+    const uint32_t into = seconds == UINT32_MAX ? UINT32_MAX : seconds - std::min(seconds, start);
+    const uint32_t then = into == UINT32_MAX ? UINT32_MAX : m_minutes[static_cast<size_t>(earlier)].start + into;
+    const latest_trade found = latest(earlier, then);
+    return found.traded ? found.last.price : 0;
 }
 
 }  // namespace quote_server

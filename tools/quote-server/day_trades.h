@@ -1,6 +1,7 @@
 // The trades of one symbol on one day: one every three seconds of each minute of continuous
-// trading, a few ticks from the day's course, each at the bid (a sell) or at the ask (a buy),
-// and the match of the closing call auction at the close when the day ends with one.
+// trading (a thin symbol's at fewer of them), each at the bid (a sell) or at the ask (a buy)
+// on either side of the day's course, and the match of the closing call auction at the close
+// when the day ends with one.
 // They are fixed by the seed, the symbol and the day alone, so that the day a restart or a
 // reconnect serves is the day served before, and the day's volume and amount are the sums of
 // its trades, minute by minute.
@@ -38,8 +39,8 @@ struct traded_so_far {
 struct latest_trade {
     bool traded = false;  // false before the day's first trade: nothing else is set
     trade last;
+    int minute = -1;      // the place of the latest trade's minute
     traded_so_far total;  // through the latest trade
-    double before = 0;    // the price of the trade before it, 0 when it was the day's first
     std::optional<trade> next;  // none after the day's last
 };
 
@@ -80,6 +81,10 @@ public:
     // The latest trade up to second `seconds` of minute `position` (an earlier minute's when
     // that minute has not traded yet).
     latest_trade latest(int position, uint32_t seconds) const;
+    // The price of the latest trade `back` trading minutes before second `seconds` of minute
+    // `position` (over a break, the same second of the minute as many trading minutes
+    // earlier); 0 when nothing had traded by then.
+    double price_minutes_before(int position, uint32_t seconds, int back) const;
 
 private:
     std::vector<trade> draw_minute(int position, double last) const;

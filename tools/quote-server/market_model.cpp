@@ -524,6 +524,12 @@ day_course market_model::index_course(const symbol_traits& traits, const bar_val
     return course;
 }
 
+symbol_info market_model::followed(const symbol_info& symbol) const
+{
+    const auto known = m_symbols.find(symbol);
+    return known != m_symbols.end() && holds(known->second.follows) ? known->second.follows : symbol;
+}
+
 std::shared_ptr<const day_course> market_model::course(const symbol_info& symbol, const qen::xdate& today,
                                                        int minutes) const
 {

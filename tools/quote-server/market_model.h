@@ -100,6 +100,9 @@ public:
     // The members of an index; empty for a plain symbol, and for an index without members,
     // which walks on its own.
     const std::vector<index_member>& members(const symbol_info& symbol) const;
+    // The symbol whose prices and trading this one shows: a continuous contract's main
+    // contract; the symbol itself for any other.
+    symbol_info followed(const symbol_info& symbol) const;
     // Today's course through the symbol's `minutes` trading minutes.
     std::shared_ptr<const day_course> course(const symbol_info& symbol, const qen::xdate& today, int minutes) const;
 

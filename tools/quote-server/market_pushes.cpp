@@ -13,6 +13,7 @@
 #include "quote/module/q_symbol.h"
 #include "tools/quote-server/analysis_states.h"
 #include "tools/quote-server/local_clock.h"
+#include "tools/quote-server/futures/futures_markets.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/record_builder.h"
 #include "tools/quote-server/server_module.h"
@@ -40,6 +41,15 @@ bool holds_intraday_data(q_symbol& symbol)
     symbol.get_min_count(minutes, today);
     symbol.get_auc_count(auction, today);
     return ticks > 0 || minutes > 0 || auction > 0;
+}
+
+// The stores are fed the day's trades where a client reads its ticks and minutes: the stock
+// markets' days and the futures exchanges', whose day opens with the night session of the
+// evening before.
+bool trades_into_stores(uint8_t market)
+{
+    static const std::vector<uint8_t> futures = futures_market_ids();
+    return sessions_within_a_day(market) || std::find(futures.begin(), futures.end(), market) != futures.end();
 }
 
 }  // namespace
@@ -91,7 +101,7 @@ market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol&
     if (fresh)
         it = m_walks.emplace(symbol, make_walk(symbol, found)).first;
     walk& w = it->second;
-    const bool feedable = sessions_within_a_day(symbol.market) && found.get_active_memory_rec_info() &&
+    const bool feedable = trades_into_stores(symbol.market) && found.get_active_memory_rec_info() &&
                           (w.stores_fed || !holds_intraday_data(found));
     const bool feed = feedable && (wanted != need::state || w.stores_fed);
     // Stores asked for a day whose walk went on without them take the day from its open.
@@ -243,7 +253,6 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         put_auction(out.rs, 0, local_date(), state);
         return;
     }
-    const double before = w.price;
     std::optional<book_quotes> book;
     if (w.index) {
         // The members' volume and amount so far, summed only where a snapshot shows them (an
@@ -281,7 +290,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     state.low = w.low;
     state.volume = w.volume;
     state.amount = w.amount;
-    state.before = before;
+    state.before = reference_price(*w.day, b.minute, b.slot, b.time.seconds());
     set_book(state, book);
     state.volume_base = w.minute_volume * found.get_total_min_count();
     settle(*w.day, state);

@@ -65,6 +65,9 @@ public:
     std::optional<present_state> present(const symbol_info& symbol);
     // Makes the symbols' days in the background (day_states::prepare).
     void prepare(std::vector<symbol_info> symbols) { m_days.prepare(std::move(symbols)); }
+    // The days of the market: a client's answer holds their background making back
+    // (day_states::answer_under_way).
+    day_states& days() { return m_days; }
 
 private:
     // A step of the day: an auction step (slot -1) or the trade `slot` of trading minute `minute`.

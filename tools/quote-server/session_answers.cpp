@@ -1,5 +1,7 @@
 // Heartbeat, speed test, logins, version check, server list, logout, symbol registration and
 // whole files.
+#include <optional>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -121,6 +123,9 @@ void quote_server::impl::answer(uint32_t connection, const qen::net::packetinfo_
         log_event("request %08x of connection %u has no answer", info.id, connection);
         return;
     }
+    std::optional<day_states::answer_under_way> under_way;
+    if (pushes)
+        under_way.emplace(pushes->days());
     std::lock_guard guard(order_mutex);
     it->second(connection, info, body);
 }

@@ -100,7 +100,21 @@ BOOL CDrillTradeDetail::OnInitDialog() {
         m_list.InsertItem(i, LPSTR_TEXTCALLBACK);
         for (int c = 1; c < static_cast<int>(std::size(kColumns)); ++c) m_list.SetItemText(i, c, LPSTR_TEXTCALLBACK);
     }
+    WidenColumnsToTheirTexts();
     return TRUE;
+}
+
+// The widths above were chosen for a smaller system font: in this one an eight-digit date takes
+// more than its 60 pixels and read "20261…". A column keeps its width unless a cell or its title
+// would be cut; then it takes the widest text and the list's cell margins.
+void CDrillTradeDetail::WidenColumnsToTheirTexts() {
+    constexpr int kCellMargins = 12;
+    for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) {
+        int widest = m_list.GetStringWidth(kColumns[c].title);
+        for (int row = 0; row < static_cast<int>(m_fills.size()); ++row)
+            widest = std::max(widest, m_list.GetStringWidth(CellText(row, c)));
+        if (widest + kCellMargins > m_list.GetColumnWidth(c)) m_list.SetColumnWidth(c, widest + kCellMargins);
+    }
 }
 
 BOOL CDrillTradeDetail::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) {

@@ -30,6 +30,8 @@ protected:
     BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
+    void WidenColumnsToTheirTexts();
+
     int32_t m_account = 0;
     bool m_hide = false;
     std::vector<SimFill> m_fills;

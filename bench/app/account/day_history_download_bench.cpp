@@ -44,6 +44,9 @@ quote_server::data_options Market()
     d.scale = quote_server::market_scale::full;
     d.market2_stocks = true;
     d.histories_on_demand = true;
+    // Each stock's history from its listing day, as the program serves it: the next day's
+    // download then appends the day since to each kept day file, as a later day's start does.
+    d.histories_from_listing = true;
     // One day of minutes, not the server's 20: the download asks for day bars only, and the
     // server's start on a past evening makes every stock's minute files of every minute day
     // (minutes of set-up per day, out of the time but in the run's way).

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 using formula_bench::Market;
 
@@ -185,7 +186,9 @@ public:
     bool finished = false;
 };
 
-// The same run over 200 symbols with and without a UI-thread window taking every notice.
+// The same run over 200 symbols with and without a UI-thread window taking every notice, in
+// interleaved pairs (the medians of each side: a single pair on a busy machine says more of the
+// other processes than of the notices).
 void BM_NoticeShare(benchmark::State& state)
 {
     if (!Market().ready) return state.SkipWithError("no market");
@@ -194,16 +197,30 @@ void BM_NoticeShare(benchmark::State& state)
     NoticeSink sink;
     sink.CreateEx(0, nullptr, L"sink", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
     constexpr size_t kSymbols = 200;
+    const int pairs = bench_support::iterations(5);
     double with = 0, without = 0;
+    long notices = 0;
     for (auto _ : state) {
-        XMultiStudyReviewTask quiet, told;
-        quiet.SetParams(Params(kSymbols));
-        told.SetParams(Params(kSymbols));
-        without = RunTask(quiet, nullptr);
-        with = RunTask(told, sink.GetSafeHwnd());
+        std::vector<double> withs, withouts;
+        for (int p = 0; p < pairs; ++p) {
+            XMultiStudyReviewTask quiet, told;
+            quiet.SetParams(Params(kSymbols));
+            told.SetParams(Params(kSymbols));
+            withouts.push_back(RunTask(quiet, nullptr));
+            sink.notices = 0;
+            sink.finished = false;
+            withs.push_back(RunTask(told, sink.GetSafeHwnd()));
+            notices = sink.notices;
+        }
+        std::sort(withs.begin(), withs.end());
+        std::sort(withouts.begin(), withouts.end());
+        with = withs[withs.size() / 2];
+        without = withouts[withouts.size() / 2];
         state.SetIterationTime(with);
     }
-    state.counters["notices"] = static_cast<double>(sink.notices);
+    state.counters["notices"] = static_cast<double>(notices);
+    state.counters["with_s"] = with;
+    state.counters["without_s"] = without;
     state.counters["notice_share"] = (with - without) / with;
     sink.DestroyWindow();
 }

@@ -2,14 +2,14 @@
 // same lines in their fastest exact form: one pass over the bars, no allocation, products where
 // they give the same values, the window dispersions by the same exact sums as the built-ins.
 // Each iteration runs the calculation and the loops one after the other, so the ratio comes from
-// the same moments of the machine. Before timing, the loops' lines are checked against the
-// calculator's to 1e-12 of each value (or of the line's typical size, for lines that cross 0),
-// with every invalid bar the same.
+// the same moments of the machine, each side timed by the thread's processor time. Before
+// timing, the loops' lines are checked against the calculator's to 1e-12 of each value (or of
+// the line's typical size, for lines that cross 0), with every invalid bar the same.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -377,8 +377,12 @@ int64_t FirstDifference(const double* calc, const double* plain, size_t n) {
   return -1;
 }
 
-double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
+// The processor time of this thread: on a machine busy with other work, the time the thread
+// waits for a core counts on neither side of the ratio.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void BM_IndicatorBesidePlainLoop(benchmark::State& state) {
@@ -419,16 +423,16 @@ void BM_IndicatorBesidePlainLoop(benchmark::State& state) {
 
   double calc_seconds = 0, plain_seconds = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     benchmark::DoNotOptimize(calc.CalcStudyFormula(&context, ind.values, &result, &out));
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = ThreadSeconds();
     ind.plain(bars, lines);
     benchmark::DoNotOptimize(lines.data());
     benchmark::ClobberMemory();
-    const auto t2 = std::chrono::steady_clock::now();
-    calc_seconds += Seconds(t0, t1);
-    plain_seconds += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t0, t2));
+    const double t2 = ThreadSeconds();
+    calc_seconds += t1 - t0;
+    plain_seconds += t2 - t1;
+    state.SetIterationTime(t2 - t0);
   }
   const double runs = static_cast<double>(state.iterations());
   state.SetLabel(ind.name);

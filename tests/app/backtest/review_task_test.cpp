@@ -4,6 +4,9 @@
 
 #include "app/backtest/sim_trade_api.h"
 
+#include <atomic>
+#include <optional>
+
 namespace backtest_test {
 namespace {
 
@@ -38,25 +41,65 @@ TEST_F(Task, AStartStopsAtTheFirstSymbolWithoutHistoryOrAnUnknownFormula)
     EXPECT_EQ(last_error(task), "无法取得指标信息");
 }
 
-TEST_F(Task, ARunSendsItsNoticesInOrder)
+// The world's clock, its monotonic time a frame (16 ms) further on at every reading.
+class FrameAReadingClock final : public qen::clock {
+public:
+    explicit FrameAReadingClock(const qen::clock& world) : m_world(world) {}
+    wall_point wall() const override { return m_world.wall(); }
+    mono_point mono() const override { return m_world.mono() + std::chrono::milliseconds(16) * ++m_readings; }
+
+private:
+    const qen::clock& m_world;
+    mutable std::atomic<int64_t> m_readings{0};
+};
+
+// The bars revealed within one frame are told in one progress notice; the symbol's first and
+// last count always are, so the window's label ends at every symbol's total.
+TEST_F(Task, ARunSendsItsNoticesInOrderAndAtMostOneProgressAFrame)
 {
-    const symbol_info s = Stocks().at(0);
-    GiveBars(s, {flat(20240311, 10), flat(20240312, 10), flat(20240313, 10)});
+    const std::vector<symbol_info> s = Stocks();
+    ASSERT_GE(s.size(), 2u);
+    GiveBars(s[0], {flat(20240311, 10), flat(20240312, 10), flat(20240313, 10)});
+    GiveBars(s[1], {flat(20240311, 10), flat(20240312, 10), flat(20240313, 10), flat(20240314, 10)});
     AddFormula("空", "X:C;");
-    XMultiStudyReviewTask task;
-    task.SetParams(Params({s}, {"空"}));
-    RunToEnd(task);
-    std::vector<std::pair<int, int>> got;
-    for (const auto& n : window.notices) got.emplace_back(n.kind, n.value);
-    const std::vector<std::pair<int, int>> expected = {{2, 0}, {2, 0}, {0, 0}, {2, 0}, {4, 3}, {3, 0},
-                                                       {3, 1}, {3, 2}, {3, 3}, {2, 0}, {1, 0}, {2, 0}};
-    EXPECT_EQ(got, expected);
-    EXPECT_EQ(window.Lines().back(), "全部品种测试完成");
-    const std::vector<ReviewResult>* results = task.GetResults();
-    ASSERT_NE(results, nullptr);
-    ASSERT_EQ(results->size(), 1u);
-    EXPECT_TRUE(results->front().fills.empty()) << "a formula that never signals";
-    EXPECT_EQ(results->front().equity.size(), 3u);
+    using Notices = std::vector<std::pair<int, int>>;
+    const Notices start = {{2, 0}, {2, 0}, {2, 0}, {0, 0}};
+    struct Case {
+        const char* name;
+        bool framePerReading;
+        Notices first, second;  // each symbol's notices from its first line to its last
+    };
+    const Case cases[] = {
+        {"a still clock: every symbol's first and last count", false,
+         {{2, 0}, {4, 3}, {3, 0}, {3, 3}, {2, 0}}, {{2, 0}, {4, 4}, {3, 0}, {3, 4}, {2, 0}}},
+        {"a frame between bars: every bar's count", true,
+         {{2, 0}, {4, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {2, 0}},
+         {{2, 0}, {4, 4}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameAReadingClock stepping(clock);
+        std::optional<qen::scoped_clock> installed;
+        if (c.framePerReading) installed.emplace(stepping);
+        window.notices.clear();
+        XMultiStudyReviewTask task;
+        task.SetParams(Params({s[0], s[1]}, {"空"}));
+        RunToEnd(task);
+        Notices got;
+        for (const auto& n : window.notices) got.emplace_back(n.kind, n.value);
+        Notices expected = start;
+        expected.insert(expected.end(), c.first.begin(), c.first.end());
+        expected.insert(expected.end(), c.second.begin(), c.second.end());
+        expected.insert(expected.end(), {{1, 0}, {2, 0}});
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(window.Lines().back(), "全部品种测试完成");
+        const std::vector<ReviewResult>* results = task.GetResults();
+        ASSERT_NE(results, nullptr);
+        ASSERT_EQ(results->size(), 2u);
+        EXPECT_TRUE(results->front().fills.empty()) << "a formula that never signals";
+        EXPECT_EQ(results->front().equity.size(), 3u);
+        EXPECT_EQ(results->back().equity.size(), 4u);
+    }
 }
 
 TEST_F(Task, AStartWhileRunningFailsAndAStopEndsTheRunWithoutItsClosingLine)

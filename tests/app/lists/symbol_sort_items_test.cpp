@@ -148,6 +148,35 @@ TEST_F(SorterTest, ReorderListKeepsRepeatsAndPutsUnknownSymbolsLastByMarketThenC
     }
 }
 
+TEST_F(SorterTest, ReorderListOverAUniverseOfManyPlacesFollowsTheSortedOrder) {
+    // 700 symbols valued downwards, so the sorted order is the reverse of theirs and the places
+    // need more than one byte; the list holds every third of them in a scrambled order, some
+    // twice, and one symbol the sorter does not know.
+    constexpr int kCount = 700;
+    const auto symbols = numbered_symbols(1, kCount);
+    std::vector<std::string> values;
+    for (int i = 0; i < kCount; ++i) values.push_back(std::to_string(kCount - i));
+    auto sorter = SorterOver(202, 9, symbols);
+    ASSERT_TRUE(sorter->UpdateFromRecordset(symbols, sort_test::item_records(202, values)));
+    ASSERT_TRUE(sorter->Sort());
+
+    std::vector<symbol_info> list;
+    std::vector<symbol_info> expected;
+    for (int k = 0; k < kCount / 3; ++k) {
+        const int i = (k * 97) % kCount / 3 * 3;  // a multiple of three, scrambled
+        list.push_back(symbols[i]);
+        if (k % 5 == 0) list.push_back(symbols[i]);
+    }
+    const symbol_info unknown{2, "S000"};
+    list.insert(list.begin() + 10, unknown);
+    for (int i = kCount - 1; i >= 0; --i)
+        for (const symbol_info& s : list)
+            if (s == symbols[i]) expected.push_back(s);
+    expected.push_back(unknown);
+    EXPECT_TRUE(sorter->ReorderList(list));
+    EXPECT_EQ(list, expected);
+}
+
 TEST_F(SorterTest, GetTopTakesAtMostTheEntriesFromEitherEnd) {
     const auto symbols = numbered_symbols(1, 3);  // values 2, 3, 1
     auto sorter = SorterOver(202, 9, symbols);

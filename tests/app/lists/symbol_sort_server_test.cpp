@@ -101,12 +101,14 @@ TEST_F(SortEngineAtServer, ANewColumnIsAskedForSortedOnceAndNotAskedAgainWithinT
 // also for the stocks no page has shown yet: the order holds against each stock's own snapshot
 // asked for afterwards, so that every page continues the one before.
 TEST_F(SortEngineAtServer, TheFirstSortOrdersStocksNeverShownByTheirPresentChange) {
+    // The market traded on while nobody looked. Before the login: a connection left silent over
+    // such a jump of the clock may be closed as idle by the server.
+    clock.advance(std::chrono::minutes(20));
     log_in();
     forget_events();
     auto owned = std::make_unique<ClientQueueLink>();
     link = owned.get();
     engine.SetEventLink(std::move(owned));
-    clock.advance(std::chrono::minutes(20));  // the market traded on while nobody looked
     engine.Run();
     ASSERT_TRUE(engine.AddSortItem(202));
     ASSERT_TRUE(TickUntil([&] { return link->answers > 0 && link->sorts.size() == link->answers; }));

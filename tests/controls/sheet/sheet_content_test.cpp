@@ -2,6 +2,7 @@
 // sorting.
 #include "sheet_fixture.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -185,6 +186,55 @@ TEST_F(SheetTest, SortingTellsWhetherAnyRowMoved) {
     EXPECT_EQ(sheet->GetFixedItemCount(), 0) << "sorting all rows recounts the fixed block";
 }
 
+TEST_F(SheetTest, SortingOrdersRowsByTheirTextsCodeUnitByCodeUnit) {
+    CreateSheet(300, 220);
+    AddColumns(2);
+    // Each row: its key (null: no cell in the key column) and its name in column 1, so that the
+    // order of rows sharing a key shows.
+    struct Row {
+        const wchar_t* key;
+        const wchar_t* name;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::vector<std::wstring> order;  // names
+    };
+    const Case cases[] = {
+        {"a short list's equal keys keep the order they came in", {{L"b", L"1"}, {L"a", L"2"}, {L"b", L"3"}, {L"a", L"4"}, {L"b", L"5"}},
+         {L"2", L"4", L"1", L"3", L"5"}},
+        {"the no-value dash sorts as its text, among the numbers' texts",
+         {{L"12.50", L"1"}, {L"--", L"2"}, {L"-0.30", L"3"}, {L"--", L"4"}, {L"9.80", L"5"}},
+         {L"2", L"4", L"3", L"1", L"5"}},
+        {"numbers are texts: a longer one is not a larger one", {{L"9", L"1"}, {L"10", L"2"}, {L"100", L"3"}, {L"1", L"4"}},
+         {L"4", L"2", L"3", L"1"}},
+        {"a prefix comes before what extends it", {{L"600001", L"1"}, {L"60000", L"2"}, {L"6000011", L"3"}},
+         {L"2", L"1", L"3"}},
+        {"no cell and an empty text are equal, both first",
+         {{L"a", L"1"}, {nullptr, L"2"}, {L"", L"3"}, {nullptr, L"4"}}, {L"2", L"3", L"4", L"1"}},
+        {"wide characters by their code units", {{L"\u94f6\u884c", L"1"}, {L"B", L"2"}, {L"\u4e2d", L"3"}, {L" ", L"4"}},
+         {L"4", L"2", L"3", L"1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet->DeleteAllItems();
+        for (const Row& r : c.rows) {
+            auto* row = new CSItem;
+            if (r.key) {
+                // An empty text makes no cell; a list cell holding it stands for a stored empty text.
+                if (*r.key) row->SetGridText(0, r.key);
+                else row->SetGrid(0, std::vector<CString>{L""}, 0, -1, SHEET_COLOR_NONE, SHEET_COLOR_NONE);
+            }
+            row->SetGridText(1, r.name);
+            sheet->InsertItem(-1, row);
+        }
+        sheet->SortItems(0, FALSE);
+        std::vector<std::wstring> names;
+        for (int r = 0; r < sheet->GetItemCount(); ++r) names.push_back(sheet->GetItemText(r, 1).str());
+        EXPECT_EQ(names, c.order);
+    }
+}
+
 TEST_F(SheetTest, SortingManyRowsMovesWholeRowsByTheirSortColumn) {
     CreateSheet(300, 220);
     AddColumns(2);
@@ -206,8 +256,16 @@ TEST_F(SheetTest, SortingManyRowsMovesWholeRowsByTheirSortColumn) {
     listed->SetGrid(0, std::vector<CString>{L"17", L"zz"}, 0, -1, SHEET_COLOR_NONE, SHEET_COLOR_NONE);
     listed->SetGridText(1, L"list");
     sheet->InsertItem(-1, listed);
+    // Rows that share a key end as the row comparison's own sort leaves them: the order of the
+    // rows, ties too, is the comparison's whichever way the sort reads the texts.
+    std::vector<CSItem*> expected;
+    for (int r = 1; r < sheet->GetItemCount(); ++r) expected.push_back(sheet->FindItem(r));
+    std::sort(expected.begin(), expected.end(), CSXSheetItemCompare(0));
 
     EXPECT_EQ(sheet->SortItems(0, FALSE), 1);
+    std::vector<CSItem*> sorted;
+    for (int r = 1; r < sheet->GetItemCount(); ++r) sorted.push_back(sheet->FindItem(r));
+    EXPECT_EQ(sorted, expected);
     ASSERT_EQ(sheet->GetItemCount(), kRows + 2);
     EXPECT_EQ(sheet->GetItemText(0, 1), CString(L"fixed")) << "the fixed row stays first";
     std::set<std::wstring> names;  // every row once: none lost, none doubled

@@ -87,6 +87,7 @@ protected:
 // set, cell texts come from it instead of the rows, as in a sheet of virtual rows.
 class TestSheet : public CSSheetWnd {
 public:
+    using CSSheetWnd::FindItem;
     using CSSheetWnd::GetScrollInfo;
     using CSSheetWnd::OnItemInvertTracker;
     using CSSheetWnd::m_MemBitmap;

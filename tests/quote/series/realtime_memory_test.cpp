@@ -78,6 +78,37 @@ struct merge_case {
     std::vector<std::pair<uint16_t, double>> afterwards;  // stored values after the merge
 };
 
+TEST(changed_items, read_out_ascending_once_each_and_empty_afterwards)
+{
+    const struct {
+        const char* name;
+        items_t marked;
+        items_t listed;
+    } cases[] = {
+        {"none", {}, {}},
+        {"repeats and any order", {213, 101, 213, 200, 101, 0}, {0, 101, 200, 213}},
+        {"the ends of every word", {63, 64, 127, 128, 2047, 1}, {1, 63, 64, 127, 128, 2047}},
+        {"numbers past the usual ones come last, in order", {65535, 2048, 5, 3201, 2048, 2047}, {5, 2047, 2048, 3201, 65535}},
+    };
+    q_item_set set;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint16_t item : c.marked)
+            set.insert(item);
+        items_t out{7, 7};
+        set.take(out);
+        EXPECT_EQ(out, c.listed);
+        set.take(out);
+        EXPECT_TRUE(out.empty()) << "taking empties the set";
+    }
+    set.insert(9);
+    set.insert(4000);
+    set.clear();
+    items_t out;
+    set.take(out);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(memory_store, merges_derive_items_and_list_every_change)
 {
     const merge_case cases[] = {
@@ -104,6 +135,7 @@ TEST_F(memory_store, merges_derive_items_and_list_every_change)
         const auto& event = event_as<dm_evt_new_memory>(events[0]);
         EXPECT_EQ(event.symbol, (symbol_info{1, "000001"}));
         EXPECT_TRUE(std::is_sorted(event.items.begin(), event.items.end()));
+        EXPECT_EQ(std::adjacent_find(event.items.begin(), event.items.end()), event.items.end()) << "no item twice";
         for (uint16_t listed : c.listed)
             EXPECT_NE(std::find(event.items.begin(), event.items.end(), listed), event.items.end()) << listed;
         for (const auto& [number, value] : c.afterwards)

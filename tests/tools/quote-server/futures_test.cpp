@@ -11,6 +11,8 @@
 #include "base/common/xstr.h"
 #include "quote/module/q_symbol.h"
 #include "server_harness.h"
+#include "base/clock.h"
+#include "tools/quote-server/day_states.h"
 #include "tools/quote-server/futures/futures_catalogue.h"
 #include "tools/quote-server/futures/futures_contracts.h"
 #include "tools/quote-server/futures/futures_markets.h"
@@ -244,6 +246,42 @@ TEST(futures_markets, the_quote_module_reads_products_sessions_and_main_contract
     const auto continuous = module.find_symbol({5, "RBL8"});
     ASSERT_TRUE(continuous);
     EXPECT_EQ(continuous->get_name(), XStr::UTF82GBK("螺纹主连"));
+}
+
+// A continuous contract is its main contract under another code: the same trades, so the same
+// day's volume, amount and open interest, rather than a second market in the same prices.
+TEST(futures_prices, a_continuous_contract_trades_its_main_contracts_day)
+{
+    qen::manual_clock clock;
+    qen::scoped_clock installed{clock};
+    clock.set_local(2024, 3, 15, 10, 30, 0);
+    temp_folder tree;
+    quote_fixture::installation inst;
+    inst.markets.push_back(futures_exchange_market(shanghai_futures_market, qen::xdate(20240315), 3));
+    quote_fixture::write_installation(tree.path(), inst);
+    server_module module;
+    module.set_main_path(tree.path());
+    module.add_market(shanghai_futures_market);
+    const market_model model(7, inst, 30, qen::xdate(20240315));
+    day_states days(module, model, 7);
+    for (const char* code : {"CUL8", "RBL8"}) {
+        SCOPED_TRACE(code);
+        const symbol_info continuous{shanghai_futures_market, code};
+        const symbol_info main = model.followed(continuous);
+        ASSERT_NE(main, continuous);
+        const auto continuous_found = module.find_symbol(continuous), main_found = module.find_symbol(main);
+        ASSERT_TRUE(continuous_found && main_found);
+        const present_state followed = days.at_clock(continuous, *continuous_found);
+        const present_state own = days.at_clock(main, *main_found);
+        EXPECT_GT(own.volume, 0);
+        EXPECT_EQ(followed.volume, own.volume);
+        EXPECT_EQ(followed.amount, own.amount);
+        EXPECT_EQ(followed.open_interest, own.open_interest);
+        EXPECT_EQ(followed.prev_open_interest, own.prev_open_interest);
+        const auto& whole = *days.day_of(continuous, *continuous_found)->trades;
+        EXPECT_EQ(whole.through_minute(whole.minute_count() - 1).volume,
+                  days.day_of(main, *main_found)->trades->through_minute(whole.minute_count() - 1).volume);
+    }
 }
 
 // Every day of every contract keeps within its limit of the previous settlement on whole

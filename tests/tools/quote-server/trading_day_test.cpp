@@ -1,6 +1,7 @@
 // The server's trading day as a client sees it: the status of each market and section through
 // a day and on days without trading, and one day's trades, whose volume and amount are the sums
 // of the ticks and of the minutes served, through pushes, a reconnect and a restart.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -155,9 +156,9 @@ TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_
     register_symbol_request_pkt2 reg;
     const ::quote_server::market_model model(options.data.seed, ::quote_server::server_installation(options.data),
                                              options.data.day_history_days, ::quote_server::local_date());
+    // The members stay unregistered: a push round driven by hand sends a symbol with nothing
+    // due its next trade ahead of the clock, and a thin member would run ahead of its index.
     reg.syms = {stock, index};
-    for (const auto& m : model.members(index))
-        reg.syms.push_back(m.symbol);
     ASSERT_TRUE(client->ask<register_symbol_response_pkt2>(reg));
     for (int round = 0; round < 40; ++round) {
         clock.advance(3s);
@@ -341,6 +342,71 @@ TEST_F(trading_day, each_futures_contract_has_its_own_volume_settlement_and_open
     EXPECT_EQ(volumes.size(), contracts.size()) << "each contract trades its own volume";
 }
 
+// The rise speed counts from the price five trading minutes before (item 340): the fastest
+// risers and fallers of a moment still stand well up or down half a minute later, rather than
+// being the symbols whose last trade bounced a tick.
+TEST_F(trading_day, the_rise_speed_counts_from_the_price_five_minutes_before_and_holds_half_a_minute_on)
+{
+    clock.set_local(2024, 3, 15, 10, 30, 0);
+    options.data.stock_symbols = 300;  // leaders out of a market, not out of a handful
+    start_server();
+    auto client = quote_connection();
+    act_item_memory_request_pkt2 req;
+    for (const auto& market : ::quote_server::server_installation(options.data).markets)
+        if (market.id == stock.market)
+            for (const auto& spec : market.symbols)
+                req.syms.push_back({market.id, spec.code});
+    req.items = {103, 340};
+    auto speeds = [&] {
+        std::map<symbol_info, double> out;
+        const auto many = client->ask<act_item_memory_response_pkt2>(req);
+        EXPECT_TRUE(many);
+        if (!many)
+            return out;
+        for (size_t i = 0; i < many->syms.size(); ++i) {
+            const double price = number_at(many->rs, static_cast<int>(i), 103);
+            const double then = number_at(many->rs, static_cast<int>(i), 340);
+            if (price > 0 && then > 0)
+                out[many->syms[i]] = (price - then) / then * 100;
+        }
+        return out;
+    };
+    const auto now = speeds();
+    ASSERT_GT(now.size(), 100u);
+
+    // The stock's reference is its trade that stood at 10:25:00.
+    const served_day day = read_day(*client, stock);
+    double at_five_before = 0;
+    for (const auto& t : day.ticks)
+        if (std::get<0>(t) <= 102500)
+            at_five_before = std::get<1>(t);
+    act_memory_request_pkt2 one;
+    one.sym = stock;
+    const auto own = client->ask<act_memory_response_pkt2>(one);
+    ASSERT_TRUE(own);
+    EXPECT_NEAR(number_at(own->rs, 0, 340), at_five_before, 1e-6);
+
+    clock.advance(30s);
+    client = quote_connection();
+    const auto later = speeds();
+    std::vector<std::pair<double, symbol_info>> ranked;
+    for (const auto& [symbol, speed] : now)
+        ranked.emplace_back(speed, symbol);
+    std::sort(ranked.begin(), ranked.end());
+    constexpr size_t leaders = 10;
+    for (const bool rising : {true, false}) {
+        SCOPED_TRACE(rising ? "fastest risers" : "fastest fallers");
+        double ranked_by = 0, kept = 0;
+        for (size_t i = 0; i < leaders; ++i) {
+            const auto& [speed, symbol] = rising ? ranked[ranked.size() - 1 - i] : ranked[i];
+            ranked_by += speed;
+            kept += later.count(symbol) ? later.at(symbol) : 0;
+        }
+        EXPECT_GT(std::abs(ranked_by), 0.1 * leaders) << "a tenth of a percent each at least";
+        EXPECT_GT(kept / ranked_by, 0.5) << "most of the move still stands";
+    }
+}
+
 TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)
 {
     // On the Saturday the Friday is served, closed, with every minute and trade of its session.
@@ -362,6 +428,51 @@ TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)
         server->push_now();
     }
     EXPECT_TRUE(stays_silent(*client, memory_broadcast_pkt2::ID));
+}
+
+// A contract with a night session trades from the evening before: in the day session and after
+// the close its day so far is the night's minutes and ticks and the day's, whose volume its
+// snapshot and a many-symbol answer show.
+TEST_F(trading_day, a_futures_contract_serves_its_day_so_far_from_the_night_session_on)
+{
+    const struct {
+        int day, hour, minute;
+        const char* when;
+        qen::xtime last_before;
+    } moments[] = {
+        {15, 10, 0, "in the morning", qen::xtime(10, 0, 0)},
+        {15, 16, 0, "after the close", qen::xtime(15, 0, 1)},
+    };
+    const symbol_info contract{5, "CU2401"};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.when);
+        clock.set_local(2024, 3, m.day, m.hour, m.minute, 0);
+        if (!server) {
+            start_server();
+        } else {
+            clients.clear();
+            server.reset();
+            server = std::make_unique<::quote_server::quote_server>(options);
+            ASSERT_TRUE(server->start());
+        }
+        auto client = quote_connection();
+        const served_day day = read_day(*client, contract);
+        EXPECT_GT(day.volume, 0);
+        EXPECT_GT(day.minutes, 0u);
+        EXPECT_EQ(day.ticks.size(), day.minutes * 20) << "a trade every three seconds of each minute";
+        EXPECT_EQ(day.first_tick, qen::xtime(21, 0, 1)) << "the first trade of the night before";
+        ASSERT_FALSE(day.ticks.empty());
+        const uint32_t last = std::get<0>(day.ticks.back());
+        EXPECT_LT(last, m.last_before.get_time()) << "nothing beyond the clock";
+        expect_same_volume(day.tick_volume, day.volume, "the ticks of the day so far");
+        expect_same_volume(day.last_minute_volume, day.volume, "the minutes of the day so far");
+        act_item_memory_request_pkt2 many;
+        many.syms = {contract, {5, "CU2402"}};
+        many.items = {211};
+        const auto answer = client->ask<act_item_memory_response_pkt2>(many);
+        ASSERT_TRUE(answer && answer->rs.get_reccount() == 2);
+        expect_same_volume(number_at(answer->rs, 0, 211), day.volume, "a many-symbol answer");
+    }
 }
 
 // A soak runs the server's clock faster than the wall's: from its start it moves `rate` times what

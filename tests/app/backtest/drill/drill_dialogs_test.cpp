@@ -269,5 +269,32 @@ TEST_F(DrillDialogs, TheFillListHidesTheCodeWhenAsked) {
     }
 }
 
+// A cell narrower than its text shows it cut ("20240…"): every date, time and amount of the list
+// and every title fit their columns, in whatever font the list has.
+TEST_F(DrillDialogs, EveryTextOfTheFillListFitsItsColumn) {
+    OpenBook(Stocks().at(0), 3333.33);
+    Hold(200, 3333.33);
+    CDrillTradeDetail dlg(&parent);
+    dlg.SetAccount(id, false);
+    std::vector<std::wstring> cut;
+    OnModalLoop([&](CWnd*) {
+        CListCtrl& list = dlg.GetList();
+        for (int c = 0; c < 10; ++c) {
+            wchar_t title[32] = {};
+            LVCOLUMN column{};
+            column.mask = LVCF_TEXT;
+            column.pszText = title;
+            column.cchTextMax = 32;
+            list.GetColumn(c, &column);
+            for (const std::wstring text : {std::wstring(title), std::wstring(list.GetItemText(0, c).GetString())})
+                if (list.GetStringWidth(text.c_str()) + 12 > list.GetColumnWidth(c)) cut.push_back(text);
+        }
+        dlg.EndDialog(IDCANCEL);
+    });
+    dlg.DoModal();
+    OnModalLoop(nullptr);
+    EXPECT_EQ(cut, std::vector<std::wstring>{});
+}
+
 }  // namespace
 }  // namespace backtest_test

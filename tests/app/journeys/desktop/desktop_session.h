@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -367,6 +368,14 @@ public:
         if (server) server->stop();
     }
 
+    // The screen saved under the name where VELMOR_DESKTOP_SHOTS names a folder, to look at
+    // what a journey saw at a step that matters.
+    void keep_picture(const std::string& name) const
+    {
+        if (const char* folder = std::getenv("VELMOR_DESKTOP_SHOTS"); folder && *folder)
+            x.save_screen(std::string(folder) + "/" + name + ".png");
+    }
+
     // The screen the journey's desktop has (width x height x depth).
     virtual std::string screen_geometry() const { return "1600x900x24"; }
 
@@ -460,6 +469,14 @@ public:
         for (const window_info& w : windows())
             if (w.visible && child(w.handle, id)) return w;
         return std::nullopt;
+    }
+    // The quote list of the page on screen: the largest shown sheet of the main window.
+    std::optional<window_info> shown_sheet() const
+    {
+        std::optional<window_info> found;
+        for (const window_info& c : children(main->handle))
+            if (c.visible && c.id == quote_sheet_id && (!found || c.width * c.height > found->width * found->height)) found = c;
+        return found;
     }
     // Waits for a shown top-level window of the caption.
     std::optional<window_info> wait_for_window(const std::string& caption,
@@ -561,6 +578,33 @@ public:
         }
         return false;
     }
+    // The same where a walk through a menu's items opens it many times: the place of the band
+    // that opened it before is tried first.
+    bool reopen_band_menu_with(const std::string& item)
+    {
+        if (const auto known = band_places.find(item); known != band_places.end() && open_band_menu_at(known->second, item))
+            return true;
+        for (int dx = 8; dx < 900; dx += 12)
+            if (open_band_menu_at(dx, item)) {
+                band_places[item] = dx;
+                return true;
+            }
+        return false;
+    }
+    // A click on the title band `dx` pixels from the window's left; whether the menu it opened
+    // offers `item` (another menu is closed again).
+    bool open_band_menu_at(int dx, const std::string& item)
+    {
+        x.click(main->x + dx, main->y + 12);
+        bool offered = false;
+        wait_until([&] {
+            const std::vector<menu_item> items = shown_menu();
+            for (const menu_item& i : items) offered = offered || i.text == item;
+            return !items.empty();
+        }, std::chrono::milliseconds(1500));
+        if (!offered && !shown_menu().empty()) x.key("Escape");
+        return offered;
+    }
     // Clicks the shown item of a tree; false when the tree does not show it.
     bool click_tree_item(const std::string& tree, const std::string& text)
     {
@@ -604,6 +648,7 @@ public:
     }
 
     static constexpr unsigned login_user_field = 1004, login_password_field = 1005, login_button = 1003;
+    static constexpr unsigned quote_sheet_id = 257;
 
     temp_folder scratch, server_tree, install_tree;
     x_desktop x;
@@ -611,6 +656,7 @@ public:
     child_process program;
     std::unique_ptr<probe_client> probe;
     std::optional<window_info> main;
+    std::map<std::string, int> band_places;  // where on the title band a menu with the item opened
 };
 
 }  // namespace desktop

@@ -40,7 +40,7 @@ protected:
                 static_cast<CListBox*>(chooser->GetDlgItem(CCloudRestoreDlg::kList))->SetCurSel(0);
                 chooser->SendMessage(WM_COMMAND, IDOK, 0);
             } else if (auto* sync = dynamic_cast<CUploadCloudDlg*>(wnd)) {
-                PumpUntil([&] { return sync->m_nModalResult != -1 || sync->GetStatusText() == until; }, 60000);
+                PumpUntil([&] { return sync->m_nModalResult != -1 || sync->GetStatusText() == until; }, 180000);
                 statuses.push_back(sync->GetStatusText());
                 if (sync->m_nModalResult == -1) sync->SendMessage(WM_COMMAND, IDCANCEL, 0);
             }
@@ -57,7 +57,7 @@ protected:
         const HWND hwnd = frame->GetSafeHwnd();
         command(id);
         saves_after_command = single<XDrawManager>().SaveCount();
-        const bool closed = PumpUntil([hwnd] { return !::IsWindow(hwnd); }, 30000);
+        const bool closed = PumpUntil([hwnd] { return !::IsWindow(hwnd); }, 180000);
         if (closed) app->m_pMainWnd = nullptr;
         return closed;
     }

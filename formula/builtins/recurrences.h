@@ -1,0 +1,50 @@
+#pragma once
+// The first-order recursive averages (EMA, EXPMEMA, SMA) as one loop: out[i] = prev × keep +
+// x[i] × take, no value where x has none, continuing from 0 after a bar without a value. Each
+// average's chain from bar to bar is a product and a sum, so one average alone waits on that
+// chain at every bar: several averages run in one pass over the bars instead (the driver hands
+// consecutive ones over together), their chains side by side. Every average gets the very
+// values it gets alone, bar for bar, as each computes the same operations in the same order.
+
+#include <cstddef>
+#include <cstdint>
+
+struct TAF_Recurrence {
+  // How bar 0 gets its value: as any other bar from a previous value of 0 (SMA), as a copy of
+  // x[0] (EMA), or as x[0] weighed by the length's own form (EXPMEMA).
+  enum class Start : uint8_t { kFromZero, kCopied, kExpanded };
+  const double* x = nullptr;
+  double* out = nullptr;
+  double keep = 0, take = 0;
+  double length = 0;  // kExpanded's N
+  Start start = Start::kFromZero;
+  double prev = 0;  // what the next bar continues from, kept from one block of bars to the next
+};
+
+namespace taf {
+
+enum class RecurrenceKind : uint8_t { kSma, kMema, kEma, kExpmema };
+
+// The kind of average a routine id computes, or false for any other routine.
+bool RecurrenceKindOf(int32_t id, RecurrenceKind& kind);
+
+// The weights of an average of `kind` with its length (and weight) arguments `n` and `m`, or
+// false for a length whose weights the routine does not take this form for (how bar 0 starts is
+// set either way).
+bool DescribeRecurrence(RecurrenceKind kind, double n, double m, TAF_Recurrence& r);
+
+// Bar 0's value of a recurrence: for kFromZero, from its weights.
+double FirstRecurrenceValue(const TAF_Recurrence& r);
+
+// Runs `k` recurrences over `count` bars (at least 1) in one pass. Recurrence j may read what an
+// earlier one writes (EMA(EMA(X,N),N)): bar i of the earlier one is written before the later one
+// reads it. None may write what an earlier one reads. A series may be run in blocks of bars, in
+// order, x and out then pointing at the block: the first block starts the series (bar 0 gets
+// its own value), each later one continues from where the one before left `prev`.
+void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block = true);
+
+// The most recurrences one pass runs: more chains side by side than the processor keeps in
+// flight gain nothing.
+inline constexpr size_t kRecurrencesPerPass = 4;
+
+}  // namespace taf

@@ -1,0 +1,59 @@
+// The item numbers a snapshot merge changed: marked in any order, read out ascending without
+// repeats, as the snapshot event lists them. A merge marks some fifty numbers, most of them
+// more than once; the catalogue's usual numbers are bits, so that a mark is one store and the
+// read-out one pass over a few words.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class q_item_set {
+public:
+    void insert(uint16_t item)
+    {
+        if (item < bit_count) {
+            m_bits[item / 64] |= uint64_t{1} << (item % 64);
+            return;
+        }
+        for (auto at = m_rest.begin();; ++at) {
+            if (at == m_rest.end() || *at > item) {
+                m_rest.insert(at, item);
+                return;
+            }
+            if (*at == item)
+                return;
+        }
+    }
+
+    void clear()
+    {
+        m_bits.fill(0);
+        m_rest.clear();
+    }
+
+    // The marked numbers into `out`, ascending; the set is empty afterwards.
+    void take(std::vector<uint16_t>& out)
+    {
+        // Gathered first so that `out` is sized once: a merge's event takes one allocation.
+        std::array<uint16_t, bit_count> marked;
+        size_t count = 0;
+        for (size_t w = 0; w < m_bits.size(); ++w) {
+            for (uint64_t word = m_bits[w]; word != 0; word &= word - 1)
+                marked[count++] = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
+            m_bits[w] = 0;
+        }
+        out.clear();
+        out.reserve(count + m_rest.size());
+        out.insert(out.end(), marked.begin(), marked.begin() + static_cast<std::ptrdiff_t>(count));
+        out.insert(out.end(), m_rest.begin(), m_rest.end());
+        m_rest.clear();
+    }
+
+private:
+    static constexpr unsigned bit_count = 2048;
+    std::array<uint64_t, bit_count / 64> m_bits{};
+    std::vector<uint16_t> m_rest;  // the numbers past the bits, ascending
+};
