@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 
 #include <cstdlib>
@@ -43,18 +44,6 @@ void mouse(MouseKind kind, CWnd* wnd, CPoint client, Button b, int delta = 0) {
 }
 
 bool down(int vk) { return GetKeyState(vk) < 0; }
-
-// One round of a wait: the timers that are due, then the events, waiting up to a millisecond for
-// one to come. A worker's send from another thread posts an event, which ends the wait at once: a
-// worker that reports at every step (a back-test, bar by bar) is not held a millisecond a step.
-void wait_round(QTimer& tick) {
-    fire_due_timers();
-    if (!tick.isActive()) {
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.start(1);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
 }  // namespace
 
 void EnsureApplication() {
@@ -75,8 +64,11 @@ void Pump(int ms) {
     if (ms <= 0) return;
     QElapsedTimer t;
     t.start();
-    QTimer tick;
-    while (t.elapsed() < ms) wait_round(tick);
+    while (t.elapsed() < ms) {
+        fire_due_timers();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
     ProcessPendingEvents();
 }
 
@@ -84,14 +76,15 @@ bool PumpUntil(const std::function<bool()>& done, int timeout_ms) {
     QElapsedTimer t;
     t.start();
     bool reached = done();
-    QTimer tick;
     while (!reached && t.elapsed() < timeout_ms) {
-        wait_round(tick);
+        fire_due_timers();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         // Called from inside a modal loop's hook, the wait runs within the delivery of a posted
         // event; an event posted from another thread meanwhile is then not always handed out by
         // the nested processing (seen: a network answer waiting until the wait gave up). Deliver
         // what is posted directly, as the end of the wait does.
         QCoreApplication::sendPostedEvents();
+        QThread::msleep(1);
         reached = done();
     }
     // The state was reached once; what the events still pending do to it afterwards (a timer
