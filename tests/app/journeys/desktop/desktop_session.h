@@ -565,17 +565,8 @@ public:
     // false when no place of the band opens it.
     bool open_band_menu_with(const std::string& item)
     {
-        for (int dx = 8; dx < 900; dx += 12) {
-            x.click(main->x + dx, main->y + 12);
-            bool offered = false;
-            wait_until([&] {
-                const std::vector<menu_item> items = shown_menu();
-                for (const menu_item& i : items) offered = offered || i.text == item;
-                return !items.empty();
-            }, std::chrono::milliseconds(1500));
-            if (offered) return true;
-            if (!shown_menu().empty()) x.key("Escape");
-        }
+        for (int dx = 8; dx < 900; dx += 12)
+            if (open_band_menu_at(dx, item)) return true;
         return false;
     }
     // The same where a walk through a menu's items opens it many times: the place of the band
