@@ -11,6 +11,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <memory>
+
 namespace qen::browser {
 namespace {
 
@@ -41,6 +43,12 @@ std::wstring wide(const QString& s) { return s.toStdWString(); }
 class EngineState : public qen::winui::EmbeddedControl {
 public:
     explicit EngineState(HWND h) : EmbeddedControl(h) {}
+    // The engine's widget and its page are deleted later than this state (on the event loop), and a
+    // load may end in between: nothing they report may reach the state once it is gone.
+    ~EngineState() override {
+        QObject::disconnect(loading_);
+        *alive_ = false;
+    }
     LRESULT proc(UINT message, WPARAM wp, LPARAM lp) {
         if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && events.key) {
             const HWND self = hwnd;
@@ -73,7 +81,8 @@ protected:
         auto* page = new GuardedPage(view_);
         refuse_downloads(page->profile());
         view_->setPage(page);
-        QObject::connect(page, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) { on_loading(info); });
+        loading_ = QObject::connect(page, &QWebEnginePage::loadingChanged, view_,
+                                    [this](const QWebEngineLoadingInfo& info) { on_loading(info); });
         embed(view_);
     }
     bool takes_focus() const override { return true; }
@@ -82,6 +91,8 @@ protected:
 private:
     QWebEngineView* view_ = nullptr;
     unsigned generation_ = 0;
+    QMetaObject::Connection loading_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
     void on_loading(const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
@@ -97,8 +108,8 @@ private:
         // The text is taken from the page's markup the way the text form shows it, so both forms answer alike.
         const unsigned generation = generation_;
         QPointer<QWebEngineView> view(view_);
-        view_->page()->toHtml([this, view, generation](const QString& html) {
-            if (!view || generation != generation_ || !events.loaded) return;
+        view_->page()->toHtml([this, view, generation, alive = alive_](const QString& html) {
+            if (!*alive || !view || generation != generation_ || !events.loaded) return;
             const std::string utf8 = html.toStdString();
             events.loaded(true, qen::text::utf8_to_wide(html_title(utf8)), qen::text::utf8_to_wide(html_to_text(utf8)));
         });
