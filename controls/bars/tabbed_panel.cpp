@@ -5,8 +5,10 @@
 #include "controls/bars/tabbed_panel.h"
 
 #include "controls/widgets/ui_common.h"
+#include "platform/winui/probe.h"
 
 #include <algorithm>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CSTabbedPanel, CWnd)
 
@@ -276,6 +278,24 @@ void CSTabbedPanel::EnableInactiveTextShadow(BOOL on) {
 }
 
 LRESULT CSTabbedPanel::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
+    // The inspection socket reads the buttons drawn on the strip: each caption with its place
+    // on the screen ("x y w h", empty while scrolled out of the row) and "1" on the selected
+    // one, so that a test clicks a button the way a user finds it.
+    static const UINT probe = RegisterWindowMessage(qen::winui::kProbeRowsMessage);
+    if (message == probe && lp && wp == qen::winui::kProbeShownRows) {
+        auto& lines = *reinterpret_cast<qen::winui::ProbeLines*>(lp);
+        for (int i = 0; i < GetButtonCount(); ++i) {
+            CRect r;
+            std::wstring place;
+            if (GetButtonRect(i, r, FALSE) && i >= m_nFirstVisible && r.right <= m_rcButtons.right) {
+                ClientToScreen(&r);
+                place = std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.Width()) + L" " +
+                        std::to_wstring(r.Height());
+            }
+            lines.push_back({std::wstring(m_buttons[static_cast<size_t>(i)]->caption.GetString()), place, i == m_nSel ? L"1" : L"0"});
+        }
+        return 1;
+    }
     if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(m_hFont);
     if (message != WM_SETFONT) return CWnd::WindowProc(message, wp, lp);
     m_hFont = reinterpret_cast<HFONT>(wp);

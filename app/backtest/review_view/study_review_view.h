@@ -72,6 +72,8 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    // Answers the inspection socket (study_review_view_probe.cpp).
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
 
 private:
     bool CreateSheet();

@@ -82,6 +82,33 @@ public:
         return out;
     }
 
+    // One day bar as the server keeps it: its day (yyyymmdd) and prices, unadjusted.
+    struct day_bar {
+        uint32_t day = 0;
+        double open = 0, high = 0, low = 0, close = 0;
+    };
+    // The symbol's whole day history as the server downloads it, oldest first; none when no
+    // answer came.
+    std::optional<std::vector<day_bar>> day_bars(const symbol_info& symbol)
+    {
+        download_history_request_pkt2 request;
+        request.sym = symbol;
+        request.type = 101;
+        request.date = qen::xdate(19900101);
+        request.count = 0;
+        const auto answer = ask<download_history_response_pkt2>(request);
+        if (!answer) return std::nullopt;
+        std::vector<day_bar> out;
+        const qen::rs::recordset& rs = answer->rs;
+        for (uint32_t i = 0; i < rs.get_reccount(); ++i) {
+            const int row = static_cast<int>(i);
+            out.push_back({server_test::field_of<qen::xdate>(rs, row, 102).get_date(), quote_server::number_at(rs, row, 104),
+                           quote_server::number_at(rs, row, 107), quote_server::number_at(rs, row, 108),
+                           quote_server::number_at(rs, row, 105)});
+        }
+        return out;
+    }
+
 private:
     // Waits generously for the answer to a request: a whole market's answer under the sanitizers
     // on a loaded machine takes seconds.
