@@ -7,6 +7,7 @@
 #include "tests/app/journeys/desktop/trading_session.h"
 
 #include <algorithm>
+#include <map>
 
 // A named namespace: the journeys' files share unity batches.
 namespace watch_list_volume_journey {
@@ -36,8 +37,9 @@ protected:
         ASSERT_TRUE(list.add_to_watch_list(row)) << code << "'s row";
     }
 
-    // Whether the row of the symbol shows the server's 总量 and 金额; what differs goes to `why`.
-    bool shows_servers_day(const symbol_info& symbol, std::string& why)
+    // Whether the row of the symbol shows the server's 总量 and 金额; what differs goes to `why`,
+    // the server's volume in lots to `lots`.
+    bool shows_servers_day(const symbol_info& symbol, std::string& why, double& lots)
     {
         const int row = row_of(symbol.code);
         const std::vector<std::string> volumes = list.cells("总量"), amounts = list.cells("金额");
@@ -50,7 +52,8 @@ protected:
             why = "the server did not answer for " + symbol.code;
             return false;
         }
-        const double lots = served.at(symbol)[0] / kSharesPerLot, amount = served.at(symbol)[1];
+        lots = served.at(symbol)[0] / kSharesPerLot;
+        const double amount = served.at(symbol)[1];
         const std::string& volume_text = volumes[static_cast<size_t>(row)];
         const std::string& amount_text = amounts[static_cast<size_t>(row)];
         std::ostringstream said;
@@ -64,26 +67,32 @@ protected:
     // While the journey waits for the program to follow, the market trades on a few seconds at a
     // time, as a market does between a jump of the clock and the next look: each check compares
     // with the server's values of that moment, and a volume counted twice stays above them
-    // however long it trades.
+    // however long it trades. A check after the first holds only once the server's volume went
+    // past the one checked before: the server answers as of the pushes its subscribers were
+    // sent, so right after a jump of the clock it may still stand where the program stands.
     void expect_servers_day(const std::string& when)
     {
         for (const symbol_info& symbol : {stock, index}) {
             std::string why;
+            double lots = 0;
+            const double before = checked_lots[symbol.code];
             auto next_trade = std::chrono::steady_clock::now() + 10s;
             EXPECT_TRUE(wait_until([&] {
-                if (shows_servers_day(symbol, why)) return true;
+                if (shows_servers_day(symbol, why, lots) && lots > before) return true;
                 if (std::chrono::steady_clock::now() > next_trade) {
                     clock.advance(3s);
                     next_trade = std::chrono::steady_clock::now() + 10s;
                 }
                 return false;
-            }, 120s)) << when << ": " << why;
+            }, 120s)) << when << ": " << why << " (" << before << " lots at the check before)";
+            checked_lots[symbol.code] = lots;
         }
     }
 
     shown_quote_list list{*this};
     symbol_info stock;
     const symbol_info index{2, "000001"};  // 上证指数
+    std::map<std::string, double> checked_lots;  // the server's volume at the last check, by code
 };
 
 TEST_F(WatchListVolumeJourney, AStocksAndAnIndexsVolumeAndAmountAreTheServersThroughAReconnectAndAServerRestart)
