@@ -111,12 +111,12 @@ market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol&
     // A push sends every step that is due once the stores hold the day.
     if (wanted == need::push && !fresh && (w.stores_fed || !feed))
         return w;
-    // A symbol the pushes keep up has the day its clients were sent; one asked for between two
-    // pushes answers as of the last.
-    if (wanted != need::push && w.pushed) {
-        w.pushed = false;
+    // A symbol the pushes follow has the day its subscribers were sent: one asked for between
+    // two rounds answers as of the last, and leaves the steps the clock reached since to the
+    // next round. Taken here, they would go to the stores and never to the subscribers, whose
+    // day volume would stop where their last push left it.
+    if (wanted != need::push && !fresh && (w.stores_fed || !feed) && m_followed.contains(symbol))
         return w;
-    }
     const size_t due = beats_due(w);
     replay_session(symbol, found, w, feed, wanted == need::stores ? due : std::max<size_t>(due, 1) - 1);
     w.stores_fed = w.stores_fed || feed;
@@ -350,7 +350,6 @@ std::vector<memory_broadcast_pkt2> market_pushes::due_snapshots(const symbol_inf
         return out;
     std::lock_guard guard(m_mutex);
     walk& w = walk_of(symbol, *found, need::push);
-    w.pushed = true;
     size_t due = beats_due(w);
     if (ahead && due <= w.next && w.next < w.beats.size())
         due = w.next + 1;
@@ -359,6 +358,12 @@ std::vector<memory_broadcast_pkt2> market_pushes::due_snapshots(const symbol_inf
         step(symbol, *found, w, w.beats[w.next], &out.back());
     }
     return out;
+}
+
+void market_pushes::follow(std::set<symbol_info> symbols)
+{
+    std::lock_guard guard(m_mutex);
+    m_followed = std::move(symbols);
 }
 
 std::vector<ta_memory_broadcast_pkt2> market_pushes::ta_memory_of(const symbol_info& symbol, ta_memory_mark mark)

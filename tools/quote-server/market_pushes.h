@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "base/symbol_info.h"
@@ -63,6 +64,9 @@ public:
     // brings them, and hold what an answer of the symbol's own shows. None for a symbol the
     // module does not know.
     std::optional<present_state> present(const symbol_info& symbol);
+    // The symbols the push rounds send, told at each round: their walks move with the rounds
+    // alone (walk_of).
+    void follow(std::set<symbol_info> symbols);
     // Makes the symbols' days in the background (day_states::prepare).
     void prepare(std::vector<symbol_info> symbols) { m_days.prepare(std::move(symbols)); }
     // The days of the market: a client's answer holds their background making back
@@ -93,7 +97,6 @@ private:
         int cached_minute = -2;
         std::vector<trade> minute_trades, next_minute_trades;
         bool stores_fed = false;  // the module's stores hold the day up to the walk
-        bool pushed = false;      // a push round took the walk since it was last asked for
     };
     // What a walk is asked for: its state (a move, a signal), the module's stores of the day
     // up to the clock (an intraday request), or the steps a push sends.
@@ -122,6 +125,7 @@ private:
     const uint64_t m_seed;
     std::mutex m_mutex;
     std::map<symbol_info, walk> m_walks;
+    std::set<symbol_info> m_followed;
     day_states m_days;
     std::map<std::pair<symbol_info, uint16_t>, qen::xdate> m_ta_stored, m_ta_pushed;
 };

@@ -27,6 +27,10 @@ void quote_server::impl::push_round(bool ahead)
     std::lock_guard guard(order_mutex);
     const uint64_t round = rounds++;
     const auto subscribers = sessions.subscribers();
+    std::set<symbol_info> followed;
+    for (const auto& [symbol, connections] : subscribers)
+        followed.insert(symbol);
+    pushes->follow(std::move(followed));
     for (const auto& [symbol, connections] : subscribers) {
         for (auto& snapshot : pushes->due_snapshots(symbol, ahead)) {
             module.recv_new_active_memory(snapshot);

@@ -235,6 +235,51 @@ TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_
     expect_same_volume(read_day(*after, index).volume, index_day.volume, "the index after a restart");
 }
 
+TEST_F(trading_day, a_subscriber_is_pushed_every_trade_however_often_another_client_asks_between_two_rounds)
+{
+    // A list on another screen asks for the symbol's snapshot again and again while its pushes
+    // go on: those answers must not take the trades the clock reached from the next push round,
+    // or the subscriber's day volume stops where its last push left it.
+    start_server();
+    auto subscriber = quote_connection();
+    auto asker = quote_connection();
+    register_symbol_request_pkt2 reg;
+    reg.syms = {stock};
+    ASSERT_TRUE(subscriber->ask<register_symbol_response_pkt2>(reg));
+    server->push_now();
+    for (int round = 0; round < 4; ++round) {
+        clock.advance(30s);
+        for (int ask = 0; ask < 3; ++ask) {
+            act_memory_request_pkt2 memory;
+            memory.sym = stock;
+            ASSERT_TRUE(asker->ask<act_memory_response_pkt2>(memory));
+        }
+        server->push_now();
+    }
+    const served_day served = read_day(*asker, stock);
+    const auto pushed = [&] {
+        std::vector<std::pair<uint32_t, double>> out;  // time, the day's volume
+        for (const auto& r : subscriber->all(memory_broadcast_pkt2::ID)) {
+            memory_broadcast_pkt2 push(r.info);
+            if (push.parse(r.body.data(), static_cast<uint32_t>(r.body.size())) && push.sym == stock)
+                out.emplace_back(field_of<qen::xtime>(push.rs, 0, 101).get_time(), number_at(push.rs, 0, 211));
+        }
+        return out;
+    };
+    ASSERT_FALSE(pushed().empty());
+    std::vector<uint32_t> served_times;
+    for (const auto& t : served.ticks)
+        if (std::get<0>(t) >= pushed().front().first)
+            served_times.push_back(std::get<0>(t));
+    EXPECT_EQ(served_times.size(), 4u * 10 + 1) << "a trade every three seconds from the first push on";
+    eventually([&] { return pushed().size() >= served_times.size(); });
+    std::vector<uint32_t> pushed_times;
+    for (const auto& [time, volume] : pushed())
+        pushed_times.push_back(time);
+    EXPECT_EQ(pushed_times, served_times) << "each trade pushed once";
+    expect_same_volume(pushed().back().second, served.volume, "the subscriber's day volume is the server's");
+}
+
 TEST_F(trading_day, a_symbol_shown_again_after_a_while_has_its_whole_day_so_far)
 {
     // Asked for at 10:00 and not registered, then asked again ten minutes later: the minutes
