@@ -48,8 +48,9 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
     seeded_random random(m_seed, m_name + " " + std::to_string(position));
     if (!minute.continuous) {
         // The closing call auction matches once, at the close: a few minutes' volume at the
-        // price the day's course ends on.
-        if (position + 1 == minute_count()) {
+        // price the day's course ends on. A symbol that trades nothing (a suspended stock)
+        // matches nothing.
+        if (position + 1 == minute_count() && m_terms.minute_volume > 0) {
             trade t;
             t.time = time_of_seconds(minute.start + 60);
             t.price = m_terms.band.clamp(on_tick(m_terms.course->at(position, 1), m_terms.tick));
