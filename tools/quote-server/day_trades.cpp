@@ -21,6 +21,11 @@ qen::xtime time_of_seconds(uint32_t seconds)
 
 }  // namespace
 
+double lots_per_trade(const trade_terms& terms)
+{
+    return std::max(terms.minute_volume / day_trades::per_minute / terms.lot, thin_trade_lots);
+}
+
 void traded_so_far::add(const trade& t)
 {
     volume += t.volume;
@@ -64,7 +69,7 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
     // varied size, as a thin market does: dealing one lot at every slot made every thin
     // symbol's day volume its trade count.
     const double lots_per_slot = m_terms.minute_volume / per_minute / m_terms.lot;
-    const double trade_lots = std::max(lots_per_slot, thin_trade_lots);
+    const double trade_lots = lots_per_trade(m_terms);
     const double trading = lots_per_slot / trade_lots;
     out.reserve(per_minute);
     for (int i = 0; i < per_minute; ++i) {
