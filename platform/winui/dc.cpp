@@ -1,6 +1,7 @@
 // Device contexts: handles, attributes, object selection, coordinates, clipping and saved states.
 #include "platform/winui/dc_impl.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,9 @@ std::unordered_set<DcState*>& live_dcs() {
     static std::unordered_set<DcState*> s;
     return s;
 }
+// The DC found last: a chart's paint makes thousands of calls on one DC in a row, each of which
+// would otherwise look its handle up in the set. Always a live DC or null.
+std::atomic<DcState*> last_found{nullptr};
 // The DC whose painter is open on an image: one painter per image at a time.
 std::unordered_map<const QImage*, DcState*>& painting() {
     static std::unordered_map<const QImage*, DcState*> m;
@@ -49,6 +53,8 @@ DcState::~DcState() {
     }
     gdi_deselect(a.pen), gdi_deselect(a.brush), gdi_deselect(a.font), gdi_deselect(a.bitmap);
     live_dcs().erase(this);
+    DcState* self = this;
+    last_found.compare_exchange_strong(self, nullptr);
     if (wrapper) {
         wrapper->m_hDC = nullptr;
         wrapper.reset();
@@ -141,7 +147,11 @@ uint32_t apply_rop2(int rop2, uint32_t pen, uint32_t dst) {
 
 DcState* dc_of(HDC hdc) {
     auto* d = reinterpret_cast<DcState*>(hdc);
-    return d && live_dcs().count(d) ? d : nullptr;
+    if (!d) return nullptr;
+    if (d == last_found.load(std::memory_order_relaxed)) return d;
+    if (!live_dcs().count(d)) return nullptr;
+    last_found.store(d, std::memory_order_relaxed);
+    return d;
 }
 
 HDC handle_of(DcState* dc) { return reinterpret_cast<HDC>(dc); }

@@ -438,9 +438,12 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
     const POINT at{x, y};
     log_primitive(d, PrimitiveKind::SetPixel, {.points = &at, .count = 1, .color = color});
     const QPoint p = d->to_image(x, y);
-    if (!d->clip_in_image().contains(p)) return CLR_INVALID;
+    // Dotted lines come here a dot at a time: the usual single clip rectangle is tested inline.
+    const QRegion& clip = d->clip_in_image();
+    const bool visible = clip.rectCount() == 1 ? clip.boundingRect().contains(p) : clip.contains(p);
+    if (!visible) return CLR_INVALID;
     QImage* img = writable(d);
-    reinterpret_cast<uint32_t*>(img->scanLine(p.y()))[p.x()] = to_argb(color);
+    reinterpret_cast<uint32_t*>(img->bits() + p.y() * img->bytesPerLine())[p.x()] = to_argb(color);
     return color & 0xFFFFFF;
 }
 

@@ -120,6 +120,12 @@ bool thin_solid(const DcState* d) {
     return p->base_style() == PS_SOLID || p->base_style() == PS_INSIDEFRAME;
 }
 
+uint32_t opaque_pixel(COLORREF color) {
+    const QColor c = to_qcolor(color);
+    return 0xFF000000u | (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
+           static_cast<uint32_t>(c.blue());
+}
+
 void plot_thin_line(DcState* d, QPoint a, QPoint b) {
     if (d->a.rop2 == R2_NOP || a == b) return;
     QImage* img = writable_target(d);
@@ -127,9 +133,7 @@ void plot_thin_line(DcState* d, QPoint a, QPoint b) {
     const qsizetype stride = img->bytesPerLine();
     const QPoint o = d->logical_to_image();
     const QRegion clip = d->clip_in_image();
-    const QColor c = to_qcolor(d->a.pen->color);
-    const uint32_t pen = 0xFF000000u | (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
-                         static_cast<uint32_t>(c.blue());
+    const uint32_t pen = opaque_pixel(d->a.pen->color);
     const int rop2 = d->a.rop2;
     auto plot = [&](int x, int y) {
         auto* px = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
@@ -151,10 +155,62 @@ void plot_thin_line(DcState* d, QPoint a, QPoint b) {
         return;
     }
     const QRect bound = clip.boundingRect();
-    const bool simple = clip.rectCount() == 1;
+    if (bound.isEmpty()) return;
+    const int left = bound.left(), right = bound.right(), top = bound.top(), bottom = bound.bottom();
+    const auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    if (clip.rectCount() > 1) {
+        walk_line(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
+            if (inside(x, y) && clip.contains(QPoint(x, y))) plot(x, y);
+        });
+        return;
+    }
+    // The walk moves monotonically in x and in y: once past the clip's far edge in either it
+    // never comes back, so a line running far beyond the image ends there.
+    const int farX = to.x() >= from.x() ? right : left, farY = to.y() >= from.y() ? bottom : top;
+    const int sx = to.x() >= from.x() ? 1 : -1, sy = to.y() >= from.y() ? 1 : -1;
     walk_line(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
-        if (simple ? bound.contains(x, y) : clip.contains(QPoint(x, y))) plot(x, y);
+        if ((x - farX) * sx > 0 || (y - farY) * sy > 0) return false;
+        if (inside(x, y)) plot(x, y);
+        return true;
     });
+}
+
+// Fills the part of r (image coordinates) inside bound with one pixel value.
+void fill_pixels(QImage* img, const QRect& bound, const QRect& r, uint32_t pixel) {
+    const QRect part = r & bound;
+    if (part.isEmpty()) return;
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + part.left(), part.width(), pixel);
+}
+
+// A rectangle of a one-pixel solid pen over a solid or no brush, copied in, wholly inside one
+// clip rectangle (a chart's candle bodies): its frame and inside written straight into the
+// pixels, as the painter would draw them, without setting the painter up for each of them.
+// False leaves the rectangle to the painter.
+bool fill_thin_rectangle(DcState* d, int l, int t, int r, int b) {
+    if (d->a.rop2 != R2_COPYPEN || !thin_solid(d)) return false;
+    const BrushData* brush = d->a.brush;
+    const bool hollow = !brush || brush->style == BS_NULL;
+    if (!hollow && brush->style != BS_SOLID) return false;
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    if (r - l < 1 || b - t < 1) return false;
+    const QRegion& clip = d->clip_in_image();
+    if (clip.rectCount() != 1) return false;
+    const QRect frame = QRect(QPoint(l, t), QPoint(r - 1, b - 1)).translated(d->logical_to_image());
+    // The painter's stroke of a frame cut by the clip can leave out a corner: those stay with it.
+    const QRect bound = clip.boundingRect();
+    if (!bound.contains(frame)) return false;
+    QImage* img = writable_target(d);
+    if (!hollow) fill_pixels(img, bound, frame.adjusted(1, 1, -1, -1), opaque_pixel(brush->color));
+    const uint32_t pen = opaque_pixel(d->a.pen->color);
+    fill_pixels(img, bound, QRect(frame.topLeft(), QSize(frame.width(), 1)), pen);
+    fill_pixels(img, bound, QRect(frame.bottomLeft(), QSize(frame.width(), 1)), pen);
+    fill_pixels(img, bound, QRect(frame.topLeft(), QSize(1, frame.height())), pen);
+    fill_pixels(img, bound, QRect(frame.topRight(), QSize(1, frame.height())), pen);
+    return true;
 }
 
 QRect inner(int l, int t, int r, int b) {
@@ -248,6 +304,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b) {
         d->path.addRect(QRectF(l, t, r - l, b - t));
         return TRUE;
     }
+    if (fill_thin_rectangle(d, l, t, r, b)) return TRUE;
     const bool has_pen = d->a.pen && d->a.pen->base_style() != PS_NULL;
     QPainter* p = shape_painter(d, true, true);
     if (!p) return TRUE;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace qen::winui {
@@ -81,14 +82,18 @@ QImage* writable_target(DcState* d);
 uint32_t apply_rop2(int rop2, uint32_t pen, uint32_t dst);
 
 // Calls fn(x, y) for every point of the line from (x1, y1) to (x2, y2) but the last, as a pen of
-// one pixel draws it.
+// one pixel draws it. An fn that returns bool ends the walk by returning false.
 template <class Fn>
 void walk_line(int x1, int y1, int x2, int y2, Fn&& fn) {
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx - dy, x = x1, y = y1;
     while (x != x2 || y != y2) {
-        fn(x, y);
+        if constexpr (std::is_same_v<decltype(fn(x, y)), bool>) {
+            if (!fn(x, y)) return;
+        } else {
+            fn(x, y);
+        }
         const int e2 = 2 * err;
         if (e2 > -dy) err -= dy, x += sx;
         if (e2 < dx) err += dx, y += sy;

@@ -3,6 +3,7 @@
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_memory.h"
 #include "quote/series/q_price.h"
+#include "quote/series/q_trade_nature.h"
 
 using namespace q_memory_result;
 
@@ -290,21 +291,7 @@ dmresult_t q_memory::calc_item_324(double& result) const
 
 dmresult_t q_memory::calc_item_337(uint8_t& result) const
 {
-    const uint8_t s = b(198);
-    const double a = d(336);
-    const double added = d(213);
-    if (a == 0)
-        result = s == 1 ? 1 : (s == 2 ? 2 : 3);
-    else if (a == added)
-        result = 4;
-    else if (a == -added)
-        result = 5;
-    else if (added < a)
-        result = 0;
-    else if (a > 0)
-        result = s == 2 ? 7 : 6;
-    else
-        result = s == 2 ? 9 : 8;
+    result = q_trade_nature(b(198), d(336), d(213));
     return q_result::done;
 }
 

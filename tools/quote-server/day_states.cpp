@@ -58,7 +58,7 @@ struct day_point {
 
 day_point clock_in(const symbol_day& day)
 {
-    const trading_clock_reading clock = trading_clock();
+    const trading_clock_reading clock = trading_clock_of(day.hours);
     if (!clock.live)
         return {true, day.minute_count - 1, UINT32_MAX, UINT32_MAX};
     // A morning day starts at its pre-open: the hours before it belong to no session yet.
@@ -116,8 +116,8 @@ void settle(const symbol_day& day, present_state& state)
     if (!day.futures || !state.traded || state.volume <= 0)
         return;
     state.settlement = on_tick(state.amount / state.volume, day.tick);
-    state.prev_open_interest = day.prev_open_interest;
-    state.open_interest = std::max(0.0, std::floor(day.prev_open_interest + day.opening_share * state.volume));
+    state.prev_open_interest = day.interest.before;
+    state.open_interest = day.interest.after(state.volume);
 }
 
 double reference_price(const symbol_day& day, int minute, int slot, uint32_t seconds)
@@ -217,14 +217,17 @@ std::shared_ptr<const day_trades> day_states::trades_of(const symbol_info& symbo
 
 std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, q_symbol& found)
 {
-    const qen::xdate today = local_date();
+    const uint8_t market = symbol.market;
+    const qen::xdate today = trading_clock_of(*found.get_market()).day;
     {
         std::lock_guard guard(m_mutex);
-        if (today != m_day) {
-            m_day = today;
-            m_trades.clear();
-            m_days.clear();
-            m_section_minutes.clear();
+        // A futures exchange turns to its next day in the evening, the stock markets at night:
+        // each market's days go when its own day turns.
+        if (qen::xdate& held = m_day[market]; today != held) {
+            held = today;
+            std::erase_if(m_trades, [&](const auto& entry) { return entry.first.market == market; });
+            std::erase_if(m_days, [&](const auto& entry) { return entry.first.market == market; });
+            std::erase_if(m_section_minutes, [&](const auto& entry) { return std::get<0>(entry.first) == market; });
         }
         if (const auto it = m_days.find(symbol); it != m_days.end())
             return it->second;
@@ -260,11 +263,14 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
     day->futures = listed && listed->get_fieldinfo_by_item(323);
     if (day->futures) {
         // The day bars keep twice the day's volume as its open interest.
-        day->prev_open_interest = std::floor(last.volume * 2);
+        day->interest.before = std::floor(last.volume * 2);
         const symbol_info main = m_model.followed(symbol);
-        day->opening_share = seeded_random(m_seed, "open interest " + std::to_string(main.market) + main.code +
-                                                       today.tostr())
-                                 .between(-0.2, 0.3);
+        seeded_random random(m_seed, "open interest " + std::to_string(main.market) + main.code + today.tostr());
+        day->interest.share = random.between(-0.2, 0.3);
+        day->interest.phase = random.between(0, 6.283);
+        day->interest.lot = std::max<double>(found.get_vol_unit(), 1);
+        // Three swings over the day before's volume.
+        day->interest.long_swing = last.volume / day->interest.lot / (3 * 6.283);
     }
     day->index = !m_model.members(symbol).empty();
     if (day->index) {

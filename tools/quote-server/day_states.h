@@ -20,6 +20,7 @@
 #include "tools/quote-server/day_trades.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/market_sessions.h"
+#include "tools/quote-server/open_interest.h"
 #include "tools/quote-server/present_state.h"
 
 class q_symbol;
@@ -57,10 +58,9 @@ struct symbol_day {
     std::shared_ptr<const day_trades> trades;                // a plain symbol's
     std::vector<std::shared_ptr<const day_trades>> members;  // an index's, in the model's order
     bool index = false;
-    // A futures contract's open interest the day before, and the share of each lot traded
-    // today that opens (above 0) or closes (below) a position.
+    // A futures contract's open interest through the day.
     bool futures = false;
-    double prev_open_interest = 0, opening_share = 0;
+    interest_course interest;
     std::vector<index_step> steps;  // an index's
 };
 
@@ -129,7 +129,7 @@ private:
     const market_model& m_model;
     const uint64_t m_seed;
     std::mutex m_mutex;  // of the maps; a day is made outside it
-    qen::xdate m_day;    // the day the maps hold
+    std::map<uint8_t, qen::xdate> m_day;  // the day the maps hold, by market
     std::map<symbol_info, std::shared_ptr<const day_trades>> m_trades;
     std::map<symbol_info, std::shared_ptr<const symbol_day>> m_days;
     std::map<std::tuple<uint8_t, uint16_t, bool>, std::vector<trading_minute>> m_section_minutes;

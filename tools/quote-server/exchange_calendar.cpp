@@ -166,4 +166,18 @@ qen::xdate trading_day_on_or_before(const qen::xdate& day)
     return from_day_number(n);
 }
 
+qen::xdate trading_day_after(const qen::xdate& day)
+{
+    int32_t n = day_number(day) + 1;
+    while (!trading_day_number(n))
+        ++n;
+    return from_day_number(n);
+}
+
+bool is_holiday(const qen::xdate& day)
+{
+    const int32_t n = day_number(day);
+    return !is_weekend(n) && !trading_day_number(n);
+}
+
 }  // namespace quote_server

@@ -29,4 +29,10 @@ std::vector<qen::xdate> trading_days_between(const qen::xdate& first, const qen:
 // `day` when it is a trading day, else the last trading day before it.
 qen::xdate trading_day_on_or_before(const qen::xdate& day);
 
+// The first trading day after `day`.
+qen::xdate trading_day_after(const qen::xdate& day);
+
+// A weekday the exchanges stay closed on (a weekend is no holiday).
+bool is_holiday(const qen::xdate& day);
+
 }  // namespace quote_server

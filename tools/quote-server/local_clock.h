@@ -21,6 +21,14 @@ struct trading_clock_reading {
 trading_clock_reading trading_clock();
 // The trading clock at a local date and time.
 trading_clock_reading trading_clock_at(const qen::xdate& date, const qen::xtime& time);
+
+// The trading clock of a market whose day opens in the evening before (a futures exchange's
+// night session, opening at `evening_open`): from that hour on a trading day's evening, through
+// the night and up to the day session, it serves the next trading day, live. On the weekend
+// after a Friday night it stands between that night and the day session. A day that follows a
+// holiday has no night session: its evening is the plain clock's.
+trading_clock_reading trading_clock_at(const qen::xdate& date, const qen::xtime& time, const qen::xtime& evening_open);
+trading_clock_reading trading_clock(const qen::xtime& evening_open);
 qen::xdate local_date();
 qen::xtime local_time();
 

@@ -94,7 +94,7 @@ bool futures_like(uint8_t market)
 
 // Futures carry settlement prices and open interest: the snapshot its previous settlement,
 // settlement, open interest and the day before's (today's change is counted from it), the day
-// bars their settlement and open interest.
+// bars their settlement and open interest, the ticks what each trade did to it.
 void add_futures_items(quote_fixture::market_spec& market)
 {
     if (!futures_like(market.id))
@@ -104,6 +104,8 @@ void add_futures_items(quote_fixture::market_spec& market)
             items += ",320,321,322,323";
         else if (name == "HIS_DAILY")
             items += ",321,323";
+        else if (name == "TICK")
+            items += ",336,337";  // each trade's change of open interest and its nature
     }
 }
 
@@ -141,7 +143,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 12;
+constexpr int generator_version = 13;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {

@@ -11,6 +11,7 @@
 #include "platform/codec/dm_rec_info.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_symbol.h"
+#include "quote/series/q_trade_nature.h"
 #include "tools/quote-server/analysis_states.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/futures/futures_markets.h"
@@ -123,7 +124,7 @@ market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol&
 
 size_t market_pushes::beats_due(const walk& w) const
 {
-    const trading_clock_reading clock = trading_clock();
+    const trading_clock_reading clock = trading_clock_of(w.hours);
     if (!clock.live)
         return w.beats.size();
     // A morning day starts at its pre-open: the hours before it belong to no session yet.
@@ -186,12 +187,18 @@ void market_pushes::replay_session(const symbol_info& symbol, q_symbol& found, w
     }
     tick_response_pkt2 whole;
     whole.mode = 2;  // the day's ticks replace those the merges made
-    whole.date = local_date();
+    whole.date = w.day->date;
     whole.head = blank_records(*fields, static_cast<uint32_t>(ticks.size()));
     const uint16_t price_item = found.get_price_itemno();
     double volume = 0, amount = 0;
     for (size_t i = 0; i < ticks.size(); ++i) {
         const int row = static_cast<int>(i);
+        if (w.day->futures) {
+            // What the trade opened and closed: the change of open interest it made.
+            const double change = w.day->interest.after(volume + ticks[i].volume) - w.day->interest.after(volume);
+            put_number(whole.head, row, 336, change);
+            put_number(whole.head, row, 337, q_trade_nature(ticks[i].buy ? 2 : 1, change, ticks[i].volume));
+        }
         volume += ticks[i].volume;
         amount += ticks[i].volume * ticks[i].price;
         put_time(whole.head, row, 101, ticks[i].time);
@@ -249,7 +256,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         out = memory_broadcast_pkt2();
         out.sym = symbol;
         out.rs = blank_records(carried(*found.get_active_memory_rec_info(), auction_items()), 1);
-        put_auction(out.rs, 0, local_date(), state);
+        put_auction(out.rs, 0, w.day->date, state);
         return;
     }
     std::optional<book_quotes> book;
@@ -299,7 +306,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     out = memory_broadcast_pkt2();
     out.sym = symbol;
     out.rs = blank_records(carried(*found.get_active_memory_rec_info(), items), 1);
-    put_present(out.rs, 0, price_item, local_date(), state);
+    put_present(out.rs, 0, price_item, w.day->date, state);
 }
 
 void market_pushes::catch_up(const symbol_info& symbol)
@@ -360,7 +367,7 @@ std::vector<ta_memory_broadcast_pkt2> market_pushes::ta_memory_of(const symbol_i
     const auto fields = found ? found->get_ta_memory_rec_info() : nullptr;
     if (!fields)
         return out;
-    const qen::xdate today = local_date();
+    const qen::xdate today = trading_clock_of(*found->get_market()).day;
     std::lock_guard guard(m_mutex);
     auto& marks = mark == ta_memory_mark::stored ? m_ta_stored : m_ta_pushed;
     for (const uint16_t period : analysis_periods()) {
@@ -388,13 +395,12 @@ bool market_pushes::next_signal(const symbol_info& symbol, ta_signal_broadcast_p
     signal_choice choice = nth_signal_choice(w.steps);
     const bool bottom = w.price < w.open;
     choice.signal = static_cast<uint16_t>(bottom ? choice.signal | 0x8000 : choice.signal & 0x7FFF);
-    out = signal_packet(symbol, local_date(), local_time(), choice, w.price);
+    out = signal_packet(symbol, w.day->date, trading_clock_of(w.hours).time, choice, w.price);
     return true;
 }
 
 std::vector<market_status_broadcast_pkt2> market_pushes::market_statuses() const
 {
-    const trading_clock_reading clock = trading_clock();
     std::vector<uint8_t> markets;
     m_module.get_all_markets(markets);
     std::vector<market_status_broadcast_pkt2> out;
@@ -402,6 +408,7 @@ std::vector<market_status_broadcast_pkt2> market_pushes::market_statuses() const
         const auto found = m_module.find_market(market);
         if (!found)
             continue;
+        const trading_clock_reading clock = trading_clock_of(*found);
         market_status_broadcast_pkt2 pkt;
         pkt.market = market;
         pkt.date = clock.day;
@@ -414,7 +421,6 @@ std::vector<market_status_broadcast_pkt2> market_pushes::market_statuses() const
 
 std::vector<section_status_broadcast_pkt2> market_pushes::section_statuses() const
 {
-    const trading_clock_reading clock = trading_clock();
     std::vector<uint8_t> markets;
     m_module.get_all_markets(markets);
     std::vector<section_status_broadcast_pkt2> out;
@@ -422,6 +428,7 @@ std::vector<section_status_broadcast_pkt2> market_pushes::section_statuses() con
         const auto found = m_module.find_market(market);
         if (!found)
             continue;
+        const trading_clock_reading clock = trading_clock_of(*found);
         std::vector<section_t> sections;
         found->get_section_vector(sections);
         for (const auto& section : sections) {

@@ -49,6 +49,10 @@ market_hours hours_of(const q_market& market, uint16_t section)
     return hours;
 }
 
+trading_clock_reading trading_clock_of(const market_hours& hours) { return trading_clock(hours.day_start); }
+
+trading_clock_reading trading_clock_of(const q_market& market) { return trading_clock_of(hours_of(market)); }
+
 uint32_t day_seconds(const market_hours& hours, const qen::xtime& time)
 {
     return (time.seconds() + day_length - hours.day_start.seconds()) % day_length;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/xdate.h"
+#include "tools/quote-server/local_clock.h"
 #include "quote/module/q_types.h"
 
 class q_market;
@@ -31,6 +32,11 @@ market_hours hours_of(const q_market& market);
 // A section's own sessions, the market's auction windows; the market's hours for a section
 // without sessions of its own.
 market_hours hours_of(const q_market& market, uint16_t section);
+
+// The market's trading clock: a day that opens in the evening is the next trading day's from
+// that evening on.
+trading_clock_reading trading_clock_of(const market_hours& hours);
+trading_clock_reading trading_clock_of(const q_market& market);
 
 // The phase at a time of a trading day.
 market_phase phase_at(const market_hours& hours, const qen::xtime& time);

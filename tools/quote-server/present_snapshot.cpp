@@ -5,7 +5,7 @@
 
 #include "platform/codec/dm_rec_info.h"
 #include "quote/module/q_symbol.h"
-#include "tools/quote-server/local_clock.h"
+#include "tools/quote-server/market_sessions.h"
 #include "tools/quote-server/record_builder.h"
 
 namespace quote_server {
@@ -22,10 +22,11 @@ present_snapshot::present_snapshot(q_symbol& found, const present_state& state) 
         qen::rs::recordset rs = blank_records(*info, 1);
         if (stored)
             stored->get_record(rs, 0);
+        const qen::xdate day = trading_clock_of(*found.get_market()).day;
         if (state.auction_volume > 0)
-            put_auction(rs, 0, local_date(), state);
+            put_auction(rs, 0, day, state);
         if (state.traded)
-            put_present(rs, 0, found.get_price_itemno(), local_date(), state);
+            put_present(rs, 0, found.get_price_itemno(), day, state);
         m_memory.recv_recovery(rs, 0);
     }
 }

@@ -4,8 +4,9 @@
 // chart with the formulas calculated (the benchmark steps timer 1 and handles the calculation
 // message), against a plain repaint of the same chart; goal: a ratio under 3.
 //
-// A mouse move (full invalidation and the chart state posted) with 3 and 12 panes at 20,000
-// visible bars, against a plain fill of the view and a blit; goal: under 16 ms.
+// A mouse move (the chart state posted, then the paint of what the move invalidated: the panes'
+// pictures are kept, the cross-hair and labels drawn over them) with 3 and 12 panes at 20,000
+// visible bars, against a plain fill of the view and a blit; goal: under 4 ms.
 //
 // A live snapshot once a second on the view's symbol (event 1106, the refresh, every shown pane
 // recalculated at the next tick, the repaint) with 3 and 12 panes on 5,000 and 200,000 bars:
@@ -94,8 +95,10 @@ struct ViewBench {
     void Paint()
     {
         view->InvalidatePanes();
-        view->Draw(&canvas.dc);
+        PaintInvalidated();
     }
+    // What a paint message does: panes whose pictures nothing invalidated are copied, not drawn.
+    void PaintInvalidated() { view->Draw(&canvas.dc); }
 
     Canvas canvas{kWidth, kHeight};
     CTAView* view = nullptr;
@@ -146,17 +149,20 @@ void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state)
         bench.canvas.dc.BitBlt(0, 0, kWidth, kHeight, &mem, 0, 0, SRCCOPY);
     });
     mem.SelectObject(old);
+    // Every pane drawn again, as a move cost before the panes' pictures were kept.
+    const double repaint = MillisecondsPerCall(5, [&] { bench.Paint(); });
     int x = 100;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         x = x >= 1400 ? 100 : x + 7;
         bench.view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, 200));  // sends the chart state
-        bench.Paint();
+        bench.PaintInvalidated();
     }
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     const double perMove = spent.count() / static_cast<double>(state.iterations());
     state.counters["visible"] = bench.view->GetVisibleCount();
     state.counters["move_ms"] = perMove;
+    state.counters["repaint_ms"] = repaint;
     state.counters["baseline_ms"] = baseline;
     state.counters["ratio"] = perMove / baseline;
 }

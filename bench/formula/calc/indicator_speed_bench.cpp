@@ -4,13 +4,15 @@
 // Each iteration runs the calculation and the loops one after the other, so the ratio comes from
 // the same moments of the machine, each side timed by the thread's processor time. Before
 // timing, the loops' lines are checked against the calculator's to 1e-12 of each value (or of
-// the line's typical size, for lines that cross 0), with every invalid bar the same.
+// the line's typical size, for lines that cross 0), with every invalid bar the same; the values
+// that differ from the calculator's in any bit are counted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <ctime>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,7 +82,22 @@ struct Recursive {
 Recursive Ema(double n, double first) { return {(n - 1) / (n + 1), 2 / (n + 1), first}; }
 Recursive Sma(double n, double m) { return {(n - m) / n, m / n, 0}; }
 
+// The calculator's + - × / round the exact result to 64 bits, then to a double. Where that
+// differs from one rounding to a double it is in the last bit of a quotient or of a product with
+// a factor of many bits, now and then (sums of numbers of like size, and products with 2, 3 or
+// 100, fit 64 bits and round once either way); a loop keeps the plain double operation where
+// its values stay within 1e-12 of each value, as the extended divider takes far longer in a busy
+// loop. TRIX's does not: the difference of two neighbouring bars, and the window sum over those
+// differences, carry a last-bit change of the quotient to 6e-10 of the average near 0, so its
+// quotient rounds as the calculator's does.
+struct Extended {
+  explicit Extended(double v) : x(v) {}
+  double operator/(double d) const { return static_cast<double>(x / d); }
+  long double x;
+};
+
 double Quotient(double a, double b) { return Invalid(a) || Invalid(b) || b == 0 ? kInv : a / b; }
+double ExtendedQuotient(double a, double b) { return Invalid(a) || Invalid(b) || b == 0 ? kInv : Extended(a) / b; }
 
 // STD(X,N) as the built-in takes it: exact on flat and quiet windows.
 class WindowStd {
@@ -310,7 +327,7 @@ void TrixLoops(const Bars& b, Lines& l) {
   double before = b.close[0];
   for (size_t i = 0; i < b.n; ++i) {
     const double mtr = i == 0 ? b.close[0] : e3.Next(e2.Next(e1.Next(b.close[i])));
-    const double q = Quotient(mtr - before, before);
+    const double q = ExtendedQuotient(mtr - before, before);
     l[0][i] = Invalid(q) ? kInv : q * 100;
     before = mtr;
     l[1][i] = Ma(ma, i);
@@ -421,6 +438,12 @@ void BM_IndicatorBesidePlainLoop(benchmark::State& state) {
     }
   }
 
+  // Within the rule above the loops are exact; how many values differ in any bit shows whether
+  // they round as the calculator does.
+  double bits_differ = 0;
+  for (int k = 0; k < ind.lines; ++k)
+    for (size_t i = 0; i < n; ++i) bits_differ += std::memcmp(out.Line(k) + i, lines[k].data() + i, sizeof(double)) != 0;
+
   double calc_seconds = 0, plain_seconds = 0;
   for (auto _ : state) {
     const double t0 = ThreadSeconds();
@@ -439,6 +462,7 @@ void BM_IndicatorBesidePlainLoop(benchmark::State& state) {
   state.counters["calc_ms"] = calc_seconds / runs * 1e3;
   state.counters["plain_ms"] = plain_seconds / runs * 1e3;
   state.counters["ratio"] = calc_seconds / plain_seconds;
+  state.counters["values_not_bit_equal"] = bits_differ;
 }
 BENCHMARK(BM_IndicatorBesidePlainLoop)
     ->ArgNames({"indicator", "bars"})

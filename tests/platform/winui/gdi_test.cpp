@@ -1,5 +1,8 @@
 #include "gui_fixture.h"
 
+#include <string>
+#include <vector>
+
 using namespace qen::winui::testing;
 
 namespace {
@@ -74,6 +77,53 @@ TEST_F(GuiTest, ShapesFillTheirInsideAndOutlineWithThePen) {
     int red = 0;
     for (int x = 0; x < 16; ++x) red += dc.GetPixel(x, 44) == RGB(255, 0, 0);
     EXPECT_EQ(red, 16) << "a cross hatch has a full line every eight rows";
+}
+
+// Rectangles of a one-pixel pen are drawn straight into the pixels under a single clip
+// rectangle, and through the painter under any other clip: both must give the same picture.
+TEST_F(GuiTest, ThinPenRectanglesDrawTheSameUnderASimpleAndAComplexClip) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 40, 40));
+    Pump();
+    CClientDC like(&w);
+    const struct {
+        const char* name;
+        RECT r;
+    } rects[] = {
+        {"wide", {5, 6, 30, 20}},          {"corners swapped", {30, 20, 5, 6}}, {"three by three", {8, 8, 11, 11}},
+        {"two wide", {8, 4, 10, 30}},      {"one wide", {12, 4, 13, 30}},       {"one high", {4, 12, 30, 13}},
+        {"empty", {10, 10, 10, 20}},       {"on the clip's edge", {0, 30, 36, 36}},
+        {"past the clip", {-5, 25, 36, 45}}, {"off the left", {-20, 2, 3, 9}},
+    };
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+    CBrush solid(kGreen), hollow;
+    hollow.CreateStockObject(NULL_BRUSH);
+    // The same clip rectangle, alone and with a pixel apart from it that no rectangle reaches.
+    CRgn simple, most, apart;
+    simple.CreateRectRgn(0, 0, 36, 36);
+    most.CreateRectRgn(0, 0, 36, 36);
+    apart.CreateRectRgn(38, 38, 39, 39);
+    most.CombineRgn(&most, &apart, RGN_OR);
+    for (CBrush* brush : {&solid, &hollow}) {
+        for (const auto& r : rects) {
+            SCOPED_TRACE(std::string(r.name) + (brush == &solid ? ", solid" : ", hollow"));
+            std::vector<COLORREF> pictures[2];
+            for (int k = 0; k < 2; ++k) {
+                MemoryBitmap bitmap(&like, 40, 40);
+                CDC& dc = bitmap.dc;
+                dc.FillSolidRect(0, 0, 40, 40, kWhite);
+                dc.SelectClipRgn(k == 0 ? &simple : &most);
+                dc.SelectObject(&pen);
+                dc.SelectObject(brush);
+                dc.Rectangle(&r.r);
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x) pictures[k].push_back(dc.GetPixel(x, y));
+                dc.SelectClipRgn(nullptr);
+            }
+            for (size_t i = 0; i < pictures[0].size(); ++i)
+                ASSERT_EQ(pictures[0][i], pictures[1][i]) << "at " << i % 40 << "," << i / 40;
+        }
+    }
 }
 
 TEST_F(GuiTest, DeletingASelectedObjectWaitsUntilItIsDeselected) {

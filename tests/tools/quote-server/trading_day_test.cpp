@@ -45,8 +45,18 @@ TEST_F(server_test, each_market_reports_its_phase_of_the_day_and_a_day_without_t
         {4, 4, 10, 0, 5, closed, 20240403, 153000},
         {3, 15, 10, 20, 5, pause, 20240315, 102000},  // the futures' morning break
         {3, 15, 14, 0, 5, trading, 20240315, 140000},
-        {3, 15, 21, 30, 5, trading, 20240315, 213000},  // the night session
+        // A futures night session belongs to the next trading day: Friday's to Monday's, on
+        // through the night; the weekend after it stands between that night and Monday's day.
+        {3, 14, 21, 30, 5, trading, 20240315, 213000},
+        {3, 15, 21, 30, 5, trading, 20240318, 213000},
+        {3, 16, 0, 30, 5, trading, 20240318, 3000},
+        {3, 16, 10, 0, 5, pause, 20240318, 80000},
+        {3, 17, 22, 0, 5, pause, 20240318, 80000},
+        {3, 18, 8, 30, 5, pause, 20240318, 83000},
         {3, 15, 21, 30, 1, closed, 20240315, 213000},
+        // No night session before the first day after a holiday (2024-10-07, a Monday).
+        {9, 30, 21, 30, 5, closed, 20240930, 213000},
+        {10, 1, 0, 30, 5, closed, 20240930, 153000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.month) + "-" + std::to_string(c.day) + " " + std::to_string(c.hour) + ":" +
@@ -440,6 +450,7 @@ TEST_F(trading_day, a_futures_contract_serves_its_day_so_far_from_the_night_sess
         const char* when;
         qen::xtime last_before;
     } moments[] = {
+        {14, 22, 10, "in the night session the evening before", qen::xtime(22, 10, 0)},
         {15, 10, 0, "in the morning", qen::xtime(10, 0, 0)},
         {15, 16, 0, "after the close", qen::xtime(15, 0, 1)},
     };
@@ -473,6 +484,69 @@ TEST_F(trading_day, a_futures_contract_serves_its_day_so_far_from_the_night_sess
         ASSERT_TRUE(answer && answer->rs.get_reccount() == 2);
         expect_same_volume(number_at(answer->rs, 0, 211), day.volume, "a many-symbol answer");
     }
+}
+
+// Each futures trade opens or closes positions: its tick carries the change of open interest
+// it made and the nature that change and its side give, and the changes of the day's ticks add
+// up to the snapshot's open interest against the day before's.
+TEST_F(trading_day, a_futures_tick_carries_its_change_of_open_interest_and_its_nature)
+{
+    start_server();
+    auto client = quote_connection();
+    const symbol_info contract{5, "CU2401"};
+    tick_request_pkt2 ticks;
+    ticks.sym = contract;
+    ticks.date = today;
+    ticks.count = -1;
+    const auto resp = client->ask<tick_response_pkt2>(ticks);
+    ASSERT_TRUE(resp);
+    const auto& rs = resp->head;
+    ASSERT_GT(rs.get_reccount(), 100u);
+    ASSERT_GE(rs.get_fieldinfo_pos(336), 0);
+    ASSERT_GE(rs.get_fieldinfo_pos(337), 0);
+    // The change each nature allows against the trade's volume v, and the side it needs (0: either).
+    struct nature_rule {
+        double low, high;  // of change / v
+        bool open_ends;    // both ends excluded
+        int side;
+    };
+    const std::map<int, nature_rule> rules = {
+        {1, {0, 0, false, 1}},  {2, {0, 0, false, 2}},  {4, {1, 1, false, 0}},
+        {5, {-1, -1, false, 0}}, {6, {0, 1, true, 1}},   {7, {0, 1, true, 2}},
+        {8, {-1, 0, true, 1}},  {9, {-1, 0, true, 2}},
+    };
+    double changes = 0;
+    std::map<int, int> seen;
+    for (int row = 0; row < static_cast<int>(rs.get_reccount()); ++row) {
+        const double volume = number_at(rs, row, 213), change = number_at(rs, row, 336);
+        const int side = field_of<uint8_t>(rs, row, 198), nature = field_of<uint8_t>(rs, row, 337);
+        SCOPED_TRACE("tick " + std::to_string(row) + ": volume " + std::to_string(volume) + ", change " +
+                     std::to_string(change) + ", side " + std::to_string(side));
+        changes += change;
+        ++seen[nature];
+        const auto rule = rules.find(nature);
+        ASSERT_NE(rule, rules.end()) << "nature " << nature;
+        const double share = change / volume;
+        const auto& r = rule->second;
+        if (r.open_ends) {
+            EXPECT_GT(share, r.low);
+            EXPECT_LT(share, r.high);
+        } else {
+            EXPECT_GE(share, r.low);
+            EXPECT_LE(share, r.high);
+        }
+        if (r.side != 0)
+            EXPECT_EQ(side, r.side);
+    }
+    EXPECT_GE(seen.size(), 4u) << "trades that open, close and change hands";
+    EXPECT_GT(seen[6] + seen[7], 0);
+    EXPECT_GT(seen[8] + seen[9], 0);
+    act_memory_request_pkt2 memory;
+    memory.sym = contract;
+    const auto snapshot = client->ask<act_memory_response_pkt2>(memory);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(changes, number_at(snapshot->rs, 0, 323) - number_at(snapshot->rs, 0, 322))
+        << "the open interest the trades made";
 }
 
 // A soak runs the server's clock faster than the wall's: from its start it moves `rate` times what
