@@ -205,7 +205,7 @@ std::shared_ptr<const day_trades> day_states::trades_of(const symbol_info& symbo
     trade_terms terms;
     terms.tick = m_model.tick(symbol);
     terms.band = day_band(last.close, m_model.limit(symbol), terms.tick);
-    terms.minute_volume = last.volume / std::max(minutes, 1);
+    terms.minute_volume = m_model.today_volume(symbol, today, minutes) / std::max(minutes, 1);
     // A contract trades a few lots at a time: in lots of a hundred every trade would deal more
     // than its day's volume allows, and every contract would show the same volume.
     terms.lot = found.get_vol_unit();
@@ -242,7 +242,7 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
     day->prev_settlement = day_settlement(last);
     day->tick = m_model.tick(symbol);
     day->band = day_band(day->prev_close, m_model.limit(symbol), day->tick);
-    day->minute_volume = last.volume / std::max(day->minute_count, 1);
+    day->prev_volume = last.volume;
     day->course = m_model.course(symbol, today, day->minute_count);
     day->open = day->band.clamp(on_tick(day->course->open, day->tick));
     day->minutes = minutes_of(found);
@@ -306,7 +306,7 @@ present_state day_states::state_at_clock(const symbol_info& symbol, q_symbol& fo
     state.prev_close = day->prev_close;
     state.prev_settlement = day->prev_settlement;
     state.band = day->band;
-    state.volume_base = day->minute_volume * day->minute_count;
+    state.volume_base = day->prev_volume;
     state.open = state.price = state.high = state.low = state.before = day->open;
     const day_point now = clock_in(*day);
     // The auctions' steps so far; the latest one's time, when it is after the latest trade.

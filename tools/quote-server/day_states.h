@@ -45,7 +45,7 @@ struct symbol_day {
     symbol_info symbol;
     qen::xdate date;
     double prev_close = 0, prev_settlement = 0, open = 0, tick = 0.01;
-    double minute_volume = 0;  // what a minute trades on the day before's volume
+    double prev_volume = 0;  // the day before's, which the volume ratio compares with
     int minute_count = 0;
     price_band band;
     std::shared_ptr<const day_course> course;

@@ -21,6 +21,11 @@ qen::xtime time_of_seconds(uint32_t seconds)
 
 }  // namespace
 
+double lots_per_trade(const trade_terms& terms)
+{
+    return std::max(terms.minute_volume / day_trades::per_minute / terms.lot, thin_trade_lots);
+}
+
 void traded_so_far::add(const trade& t)
 {
     volume += t.volume;
@@ -48,8 +53,9 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
     seeded_random random(m_seed, m_name + " " + std::to_string(position));
     if (!minute.continuous) {
         // The closing call auction matches once, at the close: a few minutes' volume at the
-        // price the day's course ends on.
-        if (position + 1 == minute_count()) {
+        // price the day's course ends on. A symbol that trades nothing (a suspended stock)
+        // matches nothing.
+        if (position + 1 == minute_count() && m_terms.minute_volume > 0) {
             trade t;
             t.time = time_of_seconds(minute.start + 60);
             t.price = m_terms.band.clamp(on_tick(m_terms.course->at(position, 1), m_terms.tick));
@@ -63,7 +69,7 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
     // varied size, as a thin market does: dealing one lot at every slot made every thin
     // symbol's day volume its trade count.
     const double lots_per_slot = m_terms.minute_volume / per_minute / m_terms.lot;
-    const double trade_lots = std::max(lots_per_slot, thin_trade_lots);
+    const double trade_lots = lots_per_trade(m_terms);
     const double trading = lots_per_slot / trade_lots;
     out.reserve(per_minute);
     for (int i = 0; i < per_minute; ++i) {

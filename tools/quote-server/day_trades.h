@@ -60,6 +60,11 @@ struct trade_terms {
     uint64_t book_seed = 0;    // the symbol's own: which side of its book leans, and when (order_book.cpp)
 };
 
+// The lots a trade on the terms deals on average: a slot's share of the minute's volume, and
+// for a thin symbol more, at fewer of the slots. The book waiting at the quotes holds lots of
+// that size (order_book.h).
+double lots_per_trade(const trade_terms& terms);
+
 class day_trades {
 public:
     static constexpr int per_minute = 20;

@@ -198,6 +198,7 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
         common.reserve(m_calendar.size());
         for (size_t d = 0; d < m_calendar.size(); ++d)
             common.push_back(moves.centred(market_day_sd));
+        m_moods[market.id] = market_moods(m_seed, market.id, m_calendar.size() + 1);
         for (const auto& s : market.symbols) {
             symbol_traits traits;
             traits.name = s.name;
@@ -207,6 +208,7 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
             traits.first = recent_first;
             const symbol_info key{market.id, s.code};
             if (const listed_security* listed = universe ? universe->find(key) : nullptr) {
+                traits.listed = listed;
                 traits.limit = listed->limit > 0 ? listed->limit : traits.limit;
                 if (listed->kind == security_kind::a_share)
                     traits.floor = a_share_floor;
@@ -235,6 +237,10 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
                 }
                 traits.futures = std::move(role);
             }
+            // A security of the stock markets trades a share of its float; the small market's
+            // stocks hold some 60 % of their capital in trade.
+            if (!traits.index && !traits.futures && trades_its_float(market.id))
+                traits.turnover = turnover_of(m_seed, key, traits.listed, tradable_shares(seed, s.code) / 0.6, traits.limit);
             // A share's payouts: the universe's listing, or on the small market one drawn for it.
             if (const listed_security* listed = universe ? universe->find(key) : nullptr)
                 take_ex_rights(*listed, traits);
@@ -347,8 +353,74 @@ market_model::plain_walk::plain_walk(const market_model& model, const symbol_inf
       m_random(model.m_seed, "days" + std::to_string(symbol.market) + symbol.code),
       m_drift(model.m_seed, "level days" + std::to_string(symbol.market) + symbol.code),
       m_close(m_plain.start),
-      m_level(m_plain.start)
+      m_level(m_plain.start),
+      m_turnover(traits.turnover)
 {
+    if (m_turnover.level <= 0)
+        return;
+    m_mood = model.m_moods.at(symbol.market).data() + traits.first;
+    m_floats = model.float_steps(symbol, traits);
+    const int64_t listed = model.listing_day(traits);
+    m_listed_at = listed - static_cast<int64_t>(traits.first);
+}
+
+std::vector<market_model::float_step> market_model::float_steps(const symbol_info& symbol,
+                                                                const symbol_traits& traits) const
+{
+    const listed_security* listed = traits.listed;
+    if (!listed)
+        return {{0, tradable_shares(m_seed, symbol.code)}};
+    // An A share's float grows a month, a year and three years after its listing.
+    std::vector<float_step> steps{{0, tradable_shares_on(*listed, m_calendar[traits.first])}};
+    if (listed->kind != security_kind::a_share || listed->listed.isempty())
+        return steps;
+    int32_t listed_number = 0;
+    qen::xdate::Jul_fromDate(listed_number, listed->listed);
+    const auto first = m_calendar.begin() + static_cast<long>(traits.first);
+    for (const int32_t days : {30, 365, 3 * 365}) {
+        qen::xdate grown;
+        qen::xdate::Jul_toDate(listed_number + days, grown);
+        const auto at = std::lower_bound(first, m_calendar.end(), grown);
+        if (at == first || at == m_calendar.end())
+            continue;
+        steps.push_back({static_cast<size_t>(at - first), tradable_shares_on(*listed, *at)});
+    }
+    return steps;
+}
+
+double market_model::shares_today(const symbol_info& symbol, const symbol_traits& traits,
+                                  const qen::xdate& today) const
+{
+    return traits.listed ? tradable_shares_on(*traits.listed, today) : tradable_shares(m_seed, symbol.code);
+}
+
+int64_t market_model::listing_day(const symbol_traits& traits) const
+{
+    constexpr int64_t long_ago = -1'000'000;
+    if (!traits.listed || traits.listed->listed.isempty() || m_calendar.empty() ||
+        traits.listed->listed < m_calendar.front())
+        return long_ago;
+    return std::lower_bound(m_calendar.begin(), m_calendar.end(), traits.listed->listed) - m_calendar.begin();
+}
+
+double market_model::today_volume(const symbol_info& symbol, const qen::xdate& today, int minutes) const
+{
+    const symbol_info own = followed(symbol);
+    const symbol_traits& traits = traits_of(own);
+    const bar_values last = last_bar(own);
+    if (traits.turnover.level <= 0)
+        return last.volume;
+    if (traits.listed && traits.listed->suspended)
+        return 0;
+    const auto today_course = course(own, today, minutes);
+    const double close = today_course->minutes.empty() ? today_course->open : today_course->minutes.back();
+    const double move = last.close > 0 ? close / last.close - 1 : 0;
+    // Today is the trading day after the calendar's last.
+    const int64_t age = static_cast<int64_t>(m_calendar.size()) - listing_day(traits);
+    const double usual = usual_turnover(traits.turnover, static_cast<size_t>(std::max<int64_t>(age, 0)));
+    seeded_random random(m_seed, "today volume" + std::to_string(own.market) + own.code + today.tostr());
+    const double turnover = usual * m_moods.at(own.market).back() * move_factor(move) * random.between(0.6, 1.4);
+    return std::floor(traded_shares(shares_today(own, traits, today), turnover));
 }
 
 std::vector<bar_values> market_model::plain_bars(const symbol_info& symbol, const symbol_traits& traits) const
@@ -493,6 +565,11 @@ day_course market_model::plain_course(const symbol_info& symbol, const symbol_tr
     // A day's moves spread over its minutes.
     const double per_minute = 1 / std::sqrt(std::max(minutes, 1));
     day_course course;
+    if (traits.listed && traits.listed->suspended) {
+        course.open = previous;
+        course.minutes.assign(static_cast<size_t>(std::max(minutes, 0)), previous);
+        return course;
+    }
     course.open = band.clamp(previous * (1 + plain.beta * market.centred(market_day_sd * opening_share) +
                                         random.centred(plain.noise * opening_share)));
     double value = course.open;

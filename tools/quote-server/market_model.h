@@ -18,6 +18,7 @@
 #include "tools/quote-server/futures/futures_prices.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/turnover.h"
 #include "tools/quote-server/universe/listed_security.h"
 
 namespace quote_server {
@@ -103,8 +104,13 @@ public:
     // The symbol whose prices and trading this one shows: a continuous contract's main
     // contract; the symbol itself for any other.
     symbol_info followed(const symbol_info& symbol) const;
-    // Today's course through the symbol's `minutes` trading minutes.
+    // Today's course through the symbol's `minutes` trading minutes; a suspended stock's stays
+    // at its last close.
     std::shared_ptr<const day_course> course(const symbol_info& symbol, const qen::xdate& today, int minutes) const;
+    // What the symbol trades over today's course of `minutes` trading minutes: a stock its usual
+    // turnover of the shares it has in trade today, with today's move and its market's mood
+    // (turnover.h), nothing when suspended; any other symbol as much as the day before.
+    double today_volume(const symbol_info& symbol, const qen::xdate& today, int minutes) const;
 
     // The tradable shares of a stock, which the share structure file holds too.
     static double tradable_shares(uint64_t seed, const std::string& code);
@@ -126,7 +132,9 @@ private:
         std::vector<ex_rights_event> ex_rights;
         std::vector<size_t> ex_days;  // the bar of each event
         size_t first = 0;             // the calendar's day of the first bar
-        const listed_security* listing = nullptr;
+        const listed_security* listing = nullptr;  // a history from the listing day: its listing
+        const listed_security* listed = nullptr;   // the universe's record of it, however long its history
+        turnover_terms turnover;                   // a stock's (level 0: any other symbol)
     };
     // What a plain symbol draws once: where it starts, how it follows its market, how much
     // it moves on its own, how much it trades.
@@ -134,6 +142,18 @@ private:
         double start = 0, beta = 1, noise = 0.02, volume = 0;
     };
     plain_traits plain_of(const symbol_info& symbol, const symbol_traits& traits) const;
+    // The shares a stock has in trade from a day of its history on (the day counted from its
+    // first bar): one step for a security whose float stays, up to four for an A share whose
+    // lock-ups end as it ages; `today` after the history is the one after its last bar.
+    struct float_step {
+        size_t from = 0;
+        double shares = 0;
+    };
+    std::vector<float_step> float_steps(const symbol_info& symbol, const symbol_traits& traits) const;
+    double shares_today(const symbol_info& symbol, const symbol_traits& traits, const qen::xdate& today) const;
+    // The calendar day of the stock's listing, negative for one listed before the calendar
+    // begins (so long ago that its first days are past on every day of it).
+    int64_t listing_day(const symbol_traits& traits) const;
     // A plain symbol's bars one day after the other (plain_walk.h), so that every symbol can
     // be walked through the same stretch of days side by side.
     class plain_walk;
@@ -155,6 +175,8 @@ private:
     std::vector<qen::xdate> m_calendar;
     // Each market's common move of every calendar day, drawn once.
     std::map<uint8_t, std::vector<double>> m_common;
+    // Each market's mood of every calendar day and of today after them (turnover.h).
+    std::map<uint8_t, std::vector<double>> m_moods;
     std::map<symbol_info, symbol_traits> m_symbols;
     mutable std::recursive_mutex m_mutex;  // an index's bars and course are made of its members'
     // Bars kept for the next caller while they fit (the small market's all do); an index's

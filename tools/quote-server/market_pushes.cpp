@@ -69,7 +69,6 @@ market_pushes::walk market_pushes::make_walk(const symbol_info& symbol, q_symbol
     w.prev_settlement = day.prev_settlement;
     w.tick = day.tick;
     w.band = day.band;
-    w.minute_volume = day.minute_volume;
     w.course = day.course;
     w.open = w.price = w.high = w.low = day.open;
     w.index = day.index;
@@ -299,7 +298,7 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     state.amount = w.amount;
     state.before = reference_price(*w.day, b.minute, b.slot, b.time.seconds());
     set_book(state, book);
-    state.volume_base = w.minute_volume * found.get_total_min_count();
+    state.volume_base = w.day->prev_volume;
     settle(*w.day, state);
     memory_broadcast_pkt2& out = *snapshot;
     const uint16_t price_item = found.get_price_itemno();

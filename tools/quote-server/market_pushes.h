@@ -86,7 +86,6 @@ private:
         uint32_t steps = 0;
         double tick = 0.01;
         price_band band;
-        double minute_volume = 0;  // what a minute trades on the day before's volume
         std::shared_ptr<const day_course> course;
         std::shared_ptr<const symbol_day> day;
         std::shared_ptr<const day_trades> trades;  // a plain symbol's

@@ -37,7 +37,11 @@ book_quotes book_before(uint64_t seed, const trade& next, const trade_terms& ter
     const uint64_t mixed = std::bit_cast<uint64_t>(next.price) * 0x9E3779B97F4A7C15ULL ^
                            std::bit_cast<uint64_t>(next.volume) ^ static_cast<uint64_t>(next.time.seconds()) << 40;
     seeded_random random(seed ^ mixed);
-    const double per_trade = terms.minute_volume / day_trades::per_minute;
+    // Lots of the size the symbol's trades deal. A thin symbol deals several lots at a few of the
+    // slots: a book of a slot's share of its minute held a lot a side, but for the trade it stood
+    // before, so the side that trade met outweighed the other whatever the lean, and the order
+    // ratio turned with every trade's side between a ranking and the board that shows it.
+    const double per_trade = lots_per_trade(terms) * terms.lot;
     const double lean = lean_at(terms.book_seed, next.time.seconds());
     book_quotes book;
     book.bid = next.buy ? next.price - terms.tick : next.price;

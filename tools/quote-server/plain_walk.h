@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tools/quote-server/ex_rights.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/seeded_random.h"
+#include "tools/quote-server/turnover.h"
 
 namespace quote_server {
 
@@ -65,6 +67,14 @@ private:
     seeded_random m_random, m_drift;
     double m_close = 0, m_level = 0;
     size_t m_day = 0, m_next_event = 0;
+    // A stock's trading (turnover.h): its terms, its market's moods from its first day on, its
+    // shares in trade and the walk days they grow on, and the walk day of its listing.
+    turnover_terms m_turnover;
+    const double* m_mood = nullptr;
+    std::vector<float_step> m_floats;
+    size_t m_next_float = 0;
+    double m_shares = 0;
+    int64_t m_listed_at = 0;
 };
 
 inline bar_values market_model::plain_walk::next()
@@ -90,8 +100,18 @@ inline bar_values market_model::plain_walk::next()
                                   m_tick));
     bar.low = band.clamp(on_tick(std::min(bar.open, bar.close) * (1 - std::abs(m_random.centred(m_plain.noise / 2))),
                                  m_tick));
-    // Busier on the days that move more.
-    bar.volume = whole_lots(m_plain.volume * (1 + 8 * std::abs(move)) * m_random.between(0.6, 1.4));
+    // Busier on the days that move more; a stock trades a share of its float, by its age and
+    // the market's mood.
+    const double noise = m_random.between(0.6, 1.4);
+    if (m_turnover.level > 0) {
+        while (m_next_float < m_floats.size() && m_floats[m_next_float].from <= i)
+            m_shares = m_floats[m_next_float++].shares;
+        const int64_t age = static_cast<int64_t>(i) - m_listed_at;
+        const double usual = usual_turnover(m_turnover, static_cast<size_t>(std::max<int64_t>(age, 0)));
+        bar.volume = whole_lots(traded_shares(m_shares, usual * m_mood[i] * move_factor(move) * noise));
+    } else {
+        bar.volume = whole_lots(m_plain.volume * move_factor(move) * noise);
+    }
     bar.amount = bar.volume * (bar.open + bar.high + bar.low + bar.close) / 4;
     m_close = bar.close;
     return bar;

@@ -113,6 +113,17 @@ TEST(day_trades, deal_whole_lots_of_the_symbols_own_size_and_add_up_to_the_volum
     }
 }
 
+// A suspended stock trades nothing all day: no trade in continuous trading, and no closing match
+// either, which once dealt it a lot at the close.
+TEST(day_trades, a_symbol_with_nothing_to_trade_has_no_trade_and_no_closing_match)
+{
+    const auto day = small_day(0);
+    for (int m = 0; m < day->minute_count(); ++m)
+        EXPECT_TRUE(day->of_minute(m).empty()) << "minute " << m;
+    EXPECT_EQ(day->through_minute(day->minute_count() - 1).volume, 0);
+    EXPECT_FALSE(day->latest(day->minute_count(), 0).traded);
+}
+
 // A thin symbol trades as a thin market does: at fewer moments, in lots of varied size, so that
 // its day's volume is its own and not its count of trades. Dealing one lot at every moment
 // gave every thin stock and contract the same volume.

@@ -68,4 +68,54 @@ TEST(order_book, a_symbols_order_ratio_stays_close_for_half_a_minute_and_symbols
     EXPECT_GT(strong_asks, symbols / 10) << "symbols whose asks outweigh their bids by far";
 }
 
+// A day of trades at the terms, on a course standing between two ticks so that buys and sells
+// come alike: the morning's continuous trading from 9:30.
+std::shared_ptr<::quote_server::day_trades> day_of(const std::string& code, double minute_volume)
+{
+    auto course = std::make_shared<::quote_server::day_course>();
+    course->open = 10.005;
+    course->minutes.assign(120, 10.005);
+    ::quote_server::trade_terms terms;
+    terms.course = course;
+    terms.band = {9, 11};
+    terms.minute_volume = minute_volume;
+    terms.lot = 100;
+    std::vector<::quote_server::trading_minute> minutes;
+    for (uint32_t m = 0; m < 120; ++m)
+        minutes.push_back({9 * 3600 + 30 * 60 + 60 * m, true});
+    return std::make_shared<::quote_server::day_trades>(7, symbol_info{1, code}, qen::xdate(20240315), terms, minutes);
+}
+
+// The board ranks by the book at one moment and shows the ratio of each listed symbol's latest
+// book, up to half a minute later: a symbol ranked among the strongest either way is still on
+// that side then, a thin one too, whose trades deal several lots at a few of the slots.
+TEST(order_book, a_strong_order_ratio_keeps_its_side_for_half_a_minute_however_thinly_a_symbol_trades)
+{
+    const struct {
+        const char* kind;
+        double minute_volume;
+    } cases[] = {{"busy", 40000}, {"thin", 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ::quote_server::seeded_random random(5);
+        int strong = 0, turned = 0;
+        for (int s = 0; s < 300; ++s) {
+            const auto day = day_of(std::to_string(600000 + s), c.minute_volume);
+            const uint32_t into = random.below(100 * 60), later = into + 30;
+            const auto ranked = day->latest(static_cast<int>(into / 60), 9 * 3600 + 30 * 60 + into);
+            const auto shown = day->latest(static_cast<int>(later / 60), 9 * 3600 + 30 * 60 + later);
+            if (!ranked.next || !shown.next)
+                continue;
+            const double at_ranking = order_ratio(::quote_server::book_before(3, *ranked.next, day->terms()));
+            const double on_board = order_ratio(::quote_server::book_before(3, *shown.next, day->terms()));
+            if (std::fabs(at_ranking) < 50)
+                continue;
+            ++strong;
+            turned += (at_ranking > 0) != (on_board > 0);
+        }
+        EXPECT_GT(strong, 20) << "symbols ranked at an order ratio beyond 50 either way";
+        EXPECT_LE(turned * 10, strong) << turned << " of them on the other side half a minute later";
+    }
+}
+
 }  // namespace

@@ -40,6 +40,7 @@ struct listed_security {
     double total_shares = 0;     // shares, not lots; tradable_shares <= total_shares
     double tradable_shares = 0;
     double free_float = 0;       // an A share: the share of its capital that trades once its lock-ups end
+    double float_draw = 0;       // an A share: where its float stands within its age's range (0 to 1)
     double issue_price = 0;      // the price it listed at
     uint16_t industry = 0;       // level-1 industry block id (0: none)
     uint16_t sub_industry = 0;   // level-2 industry block id

@@ -272,7 +272,6 @@ private:
     {
         const auto& industries = industry_table();
         const auto& provinces = province_table();
-        const int32_t today = day_number(m_today);
         for (const board_plan& plan : board_plans()) {
             for (const auto& [number, day] : board_listings(plan)) {
                 company c;
@@ -297,7 +296,9 @@ private:
                 s.full_name = gbk(provinces[c.province].first + c.brand + industry.full_ending + "股份有限公司");
                 s.total_shares = whole_hundreds(total_shares(plan, industry, number));
                 s.free_float = free_float_share();
-                s.tradable_shares = whole_hundreds(s.total_shares * float_share(today - listed, s.free_float));
+                // One draw whatever the age, so that the stocks after it draw the same on every day.
+                s.float_draw = m_random.unit();
+                s.tradable_shares = tradable_shares_on(s, m_today);
                 s.issue_price = issue_price(plan, s.listed);
                 s.industry = m_level_one[c.industry];
                 s.sub_industry = m_level_two[c.industry][c.child];
@@ -327,20 +328,6 @@ private:
         const bool held = m_random.below(100) < 15;
         const double share = m_random.unit();
         return held ? 0.35 + 0.40 * share : 0.75 + 0.25 * share;
-    }
-
-    // The share that trades `days_listed` after the listing: small in the first year, most of it
-    // later. One draw whatever the age, so that the stocks after it draw the same on every day.
-    double float_share(int32_t days_listed, double free_float)
-    {
-        const double draw = m_random.unit();
-        if (days_listed < 30)
-            return std::min(free_float, 0.05 + 0.20 * draw);
-        if (days_listed < 365)
-            return std::min(free_float, 0.10 + 0.30 * draw);
-        if (days_listed < 3 * 365)
-            return std::min(free_float, 0.35 + 0.50 * draw);
-        return free_float;
     }
 
     double issue_price(const board_plan& plan, const qen::xdate& listed)
@@ -789,6 +776,25 @@ private:
 };
 
 }  // namespace
+
+double float_share(int32_t days_listed, double free_float, double draw)
+{
+    if (days_listed < 30)
+        return std::min(free_float, 0.05 + 0.20 * draw);
+    if (days_listed < 365)
+        return std::min(free_float, 0.10 + 0.30 * draw);
+    if (days_listed < 3 * 365)
+        return std::min(free_float, 0.35 + 0.50 * draw);
+    return free_float;
+}
+
+double tradable_shares_on(const listed_security& security, const qen::xdate& day)
+{
+    if (security.kind != security_kind::a_share || security.free_float <= 0 || security.listed.isempty())
+        return security.tradable_shares;
+    const int32_t days = std::max(0, day_number(day) - day_number(security.listed));
+    return whole_hundreds(security.total_shares * float_share(days, security.free_float, security.float_draw));
+}
 
 const listed_security* security_universe::find(const symbol_info& symbol) const
 {

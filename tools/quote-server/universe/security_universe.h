@@ -78,6 +78,14 @@ constexpr uint16_t shanghai_index = 0x0201, shanghai_main = 0x0202, shanghai_sci
 constexpr uint16_t beijing_main = 0x0A02;
 }  // namespace universe_section
 
+// The share of an A share's capital that trades `days_listed` calendar days after its listing:
+// small in its first year, most of it later, all of `free_float` from its fourth year on; `draw`
+// (0 to 1) places it within its age's range.
+double float_share(int32_t days_listed, double free_float, double draw);
+// The shares of the security that traded on `day`: an A share's float as it grew with its age
+// (its record's tradable shares on the day the universe is built for), any other's as listed.
+double tradable_shares_on(const listed_security& security, const qen::xdate& day);
+
 // Builds the universe for the trading day `today`: the securities listed before it.
 security_universe build_universe(uint64_t seed, const qen::xdate& today);
 
