@@ -469,13 +469,27 @@ TEST_F(KLineDrawingJourney, AxesEndTheBarTipATrendLineDrawnKeptAndDeletedAndTheI
     EXPECT_TRUE(wait_until([&] { return same_line(view); }, 30s)) << "the line is kept over a restart";
 
     // A click on the line selects it; its menu's 删除画线, confirmed, removes it.
-    chart = drawn(view->handle);
-    const std::optional<shown_bar> start_bar = bar_on(chart, from.at), end_bar = bar_on(chart, to.at);
-    ASSERT_TRUE(start_bar && end_bar) << "the line's bars are on screen";
-    const int mid_x = (start_bar->x + end_bar->x) / 2, mid_y = (start_bar->y_low + end_bar->y_high) / 2;
-    x.click(mid_x, mid_y);
-    x.click(mid_x, mid_y, 3);
-    ASSERT_TRUE(choose_menu_item("删除画线")) << "the selected line's menu offers 删除画线";
+    // The line's middle where the chart stands now: the bars may still move while the day's bar
+    // comes in after the restart, so a menu without the entry is closed and the line clicked again.
+    int mid_x = 0, mid_y = 0;
+    bool offered = false;
+    for (int attempt = 0; attempt < 3 && !offered; ++attempt) {
+        chart = drawn(view->handle);
+        const std::optional<shown_bar> start_bar = bar_on(chart, from.at), end_bar = bar_on(chart, to.at);
+        ASSERT_TRUE(start_bar && end_bar) << "the line's bars are on screen";
+        mid_x = (start_bar->x + end_bar->x) / 2, mid_y = (start_bar->y_low + end_bar->y_high) / 2;
+        x.click(mid_x, mid_y);
+        x.click(mid_x, mid_y, 3);
+        std::vector<menu_item> menu;
+        wait_until([&] { return !(menu = shown_menu()).empty(); }, 20s);
+        offered = std::any_of(menu.begin(), menu.end(), [](const menu_item& item) { return item.text == "删除画线"; });
+        if (!offered && !menu.empty()) {
+            x.key("Escape");
+            wait_until([&] { return shown_menu().empty(); }, 20s);
+        }
+    }
+    ASSERT_TRUE(offered) << "the selected line's menu offers 删除画线";
+    ASSERT_TRUE(choose_menu_item("删除画线"));
     ASSERT_TRUE(wait_until([&] { return message_box_shown("删除画线"); }, 30s)) << "deleting asks to confirm";
     x.key("Return");
     EXPECT_TRUE(wait_until([&] { return drawn(view->handle).drawings.empty(); }, 30s)) << "the line is deleted";
