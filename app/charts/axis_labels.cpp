@@ -33,6 +33,7 @@ CString Percent(const wchar_t* format, double v) {
 }  // namespace
 
 void XChartAxis::DrawLabels(CDC* dc) {
+    m_drawnLabels.clear();
     if (m_valueRect.IsFlat()) return;
     XFontSelector font(dc, m_font);
     dc->SetBkMode(TRANSPARENT);
@@ -45,9 +46,11 @@ void XChartAxis::DrawLabels(CDC* dc) {
     auto draw = [&](const CString& text, CRect r, COLORREF color, const CString* second) {
         dc->SetTextColor(color);
         dc->DrawText(text, &r, format);
+        m_drawnLabels.push_back({text, r});
         if (!second) return;
         r.OffsetRect(0, kPercentLineDrop);
         dc->DrawText(*second, &r, format);
+        m_drawnLabels.push_back({*second, r});
     };
     for (const ValueLine& line : m_valueLines) {
         const int y = YPixel(line.value);

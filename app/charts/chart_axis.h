@@ -22,6 +22,12 @@ public:
         int dotted;
         int width;
     };
+    // A value label as the last paint drew it: its text and the rectangle it was drawn in (the
+    // pane's coordinates).
+    struct DrawnLabel {
+        CString text;
+        CRect rect;
+    };
     struct TimeLine {
         double position;  // slots from the plot's left edge
         int dotted;
@@ -60,6 +66,7 @@ public:
     void AddTimeLine(double position, int dotted, int width);
     void ClearTimeLines() { m_timeLines.clear(); }
     const std::vector<TimeLine>& GetTimeLines() const { return m_timeLines; }
+    const std::vector<DrawnLabel>& GetDrawnLabels() const { return m_drawnLabels; }
 
 protected:
     // The solid and dotted grid pens, selected in turn.
@@ -84,6 +91,7 @@ protected:
     double m_reference = 0;
     std::vector<ValueLine> m_valueLines;
     std::vector<TimeLine> m_timeLines;
+    std::vector<DrawnLabel> m_drawnLabels;
     UINT m_textFormat = DT_RIGHT;
     COLORREF m_textColor;
     COLORREF m_rightTextColor = kNoColor;

@@ -3,6 +3,9 @@
 #include "app/charts/draw_tool_dlg_resources.h"
 #include "app/shell/xmessage.h"
 #include "controls/widgets/tip_wnd.h"
+#include "platform/winui/probe.h"
+
+#include <string>
 
 namespace {
 
@@ -161,6 +164,23 @@ void CDrawToolDlg::OnShowWindow(BOOL show, UINT status)
     if (!m_owner || !m_owner->GetSafeHwnd()) return;
     // Deleting all drawings is an action, not a tool to come back to.
     PostToOwner(!show || m_currentTool == kDeleteAll ? static_cast<UINT>(kSelect) : m_currentTool);
+}
+
+LRESULT CDrawToolDlg::WindowProc(UINT message, WPARAM wp, LPARAM lp)
+{
+    static const UINT probe = RegisterWindowMessage(qen::winui::kProbeRowsMessage);
+    if (message != probe || !lp || wp != qen::winui::kProbeShownRows || !m_toolBar.GetSafeHwnd())
+        return CDialog::WindowProc(message, wp, lp);
+    auto& lines = *reinterpret_cast<qen::winui::ProbeLines*>(lp);
+    for (int i = 0; i < m_toolBar.GetCount(); ++i) {
+        CRect button;
+        m_toolBar.GetItemRect(i, &button);
+        m_toolBar.ClientToScreen(&button);
+        const LPCTSTR tip = DrawToolTip(m_toolBar.GetItemID(i));
+        lines.push_back({tip ? tip : L"", std::to_wstring(button.left) + L' ' + std::to_wstring(button.top) + L' ' +
+                                              std::to_wstring(button.Width()) + L' ' + std::to_wstring(button.Height())});
+    }
+    return 1;
 }
 
 void CDrawToolDlg::PostToOwner(UINT command) const { XMsgSender(m_owner).PostCommand(command); }

@@ -45,6 +45,9 @@ public:
     const CString& GetTipText() const { return m_tipText; }
 
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The inspection socket's question for the rows: a row a button, its tip and its place on the
+    // screen ("x y w h"), in button order.
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
 
 protected:
     BOOL OnInitDialog() override;

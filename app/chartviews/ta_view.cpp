@@ -6,6 +6,7 @@
 
 #include "app/chartviews/ta_data_dlg.h"
 #include "app/chartviews/ta_float_dlg.h"
+#include "app/chartviews/ta_view_probe.h"
 #include "app/charts/draw_tool_dlg.h"
 
 #include "app/charts/chart_axis.h"
@@ -423,6 +424,8 @@ LRESULT CTAView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
         }
         return 1;
     }
+    if (message == probe && lp && wp == qen::winui::kProbeDrawnItems)
+        return AnswerDrawnItems(*this, *reinterpret_cast<qen::winui::ProbeLines*>(lp)) ? 1 : 0;
 
     return CBaseView::WindowProc(message, wp, lp);
 }

@@ -197,6 +197,8 @@ std::string answer(const std::string& question) {
         if (impl_of(parse_handle(arg))) out = rows_of(parse_handle(arg));
     } else if (verb == "header") {
         if (impl_of(parse_handle(arg))) drawn_rows(parse_handle(arg), kProbeHeaderCells, out);
+    } else if (verb == "drawn") {
+        if (impl_of(parse_handle(arg))) drawn_rows(parse_handle(arg), kProbeDrawnItems, out);
     }
     return out + ".\n";
 }

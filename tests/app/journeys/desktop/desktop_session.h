@@ -411,8 +411,8 @@ public:
             ADD_FAILURE() << "no login window; the program's output:\n" << read_file(scratch / "velmor.log");
             return false;
         }
-        EXPECT_TRUE(replace_text(login->handle, login_user_field, "tester"));
-        EXPECT_TRUE(replace_text(login->handle, login_password_field, "any"));
+        EXPECT_TRUE(retype_until_shown(login->handle, login_user_field, "tester"));
+        EXPECT_TRUE(retype_until_shown(login->handle, login_password_field, "any"));
         const std::optional<window_info> button = child(login->handle, login_button);
         if (!button) return false;
         x.click(button->center_x(), button->center_y());
@@ -627,6 +627,15 @@ public:
         x.key("Delete");
         x.type(text);
         return wait_until([&] { return text_of(window, id) == text; }, std::chrono::seconds(20));
+    }
+
+    // The same, typed again when the field did not show the text: on a loaded machine the window
+    // manager may give a new window the keyboard only after the first keys went elsewhere.
+    bool retype_until_shown(const std::string& window, unsigned id, const std::string& text, int attempts = 3)
+    {
+        for (int attempt = 0; attempt < attempts; ++attempt)
+            if (replace_text(window, id, text)) return true;
+        return false;
     }
 
     static std::vector<window_info> described(const std::optional<std::vector<std::string>>& lines)
