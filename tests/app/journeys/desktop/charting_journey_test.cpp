@@ -5,6 +5,8 @@
 // the chart, its line at the moving average of the server's closes; the menu's 5分钟 turns the
 // chart to 5-minute bars.
 #include "tests/app/journeys/desktop/desktop_session.h"
+#include "tests/app/journeys/desktop/shown_chart.h"
+#include "tests/app/journeys/desktop/shown_quote_list.h"
 
 #include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/ex_rights.h"
@@ -31,13 +33,7 @@ protected:
         return std::nullopt;
     }
 
-    // The panes' titles, a row a pane: the items' texts.
-    std::vector<std::vector<std::string>> panes(const window_info& view) const
-    {
-        std::vector<std::vector<std::string>> out;
-        for (const std::string& row : rows(view.handle)) out.push_back(split(row, '\t'));
-        return out;
-    }
+    std::vector<std::vector<std::string>> panes(const window_info& view) const { return shown_chart(*this).panes(view); }
 
     // The value a pane's title shows for a line ("MA5:12.34"), when it shows one.
     static std::optional<double> title_value(const std::vector<std::string>& pane, const std::string& line)
@@ -57,34 +53,7 @@ protected:
         return std::nullopt;
     }
 
-    // The data window's rows by label, while it is up.
-    std::map<std::string, std::string> data_window() const
-    {
-        std::map<std::string, std::string> shown;
-        for (const window_info& w : windows()) {
-            if (!w.visible) continue;
-            const std::vector<std::string> lines = rows(w.handle);
-            if (lines.empty() || !lines.front().starts_with("时间\t")) continue;
-            for (const std::string& line : lines) {
-                const std::vector<std::string> f = split(line, '\t');
-                if (f.size() == 2) shown[f[0]] = f[1];
-            }
-        }
-        return shown;
-    }
-
-    // A count as the program writes it ("12.34万", "1.02亿", "9876"), and half a unit of its last
-    // digit.
-    static std::pair<double, double> count_of(const std::string& text)
-    {
-        char* end = nullptr;
-        const double n = std::strtod(text.c_str(), &end);
-        const std::string unit = end ? std::string(end) : std::string();
-        const size_t point = text.find('.');
-        const size_t digits = point == std::string::npos ? 0 : static_cast<size_t>(end - text.c_str()) - point - 1;
-        const double scale = unit.starts_with("亿") ? 1e8 : unit.starts_with("万") ? 1e4 : 1;
-        return {n * scale, 0.5 * scale * std::pow(10.0, -static_cast<double>(digits))};
-    }
+    std::map<std::string, std::string> data_window() const { return shown_chart(*this).data_window(); }
 
     // Right-clicks the chart's main pane and chooses an item of one of its sub-menus.
     bool choose_from_chart_menu(const window_info& view, const std::string& sub, const std::string& item)
@@ -182,7 +151,8 @@ TEST_F(ChartingJourney, TheServersDayBarAPaneAFormulaTypedByKeyboardAndFiveMinut
     for (const auto& [label, price] : prices)
         EXPECT_NEAR(std::strtod(shown[label].c_str(), nullptr), price, 0.005) << label << " \"" << shown[label] << "\" on " << shown["时间"];
     // The volume in lots of 100 shares, to the digits shown.
-    const auto [lots, half_unit] = count_of(shown["成交量"]);
+    const double lots = shown_number(shown["成交量"]).value_or(0);
+    const double half_unit = shown_precision(shown["成交量"]);
     EXPECT_NEAR(lots * 100, last.volume, half_unit * 100 + 1) << "成交量 \"" << shown["成交量"] << "\"";
     const std::string last_day = shown["时间"];
 

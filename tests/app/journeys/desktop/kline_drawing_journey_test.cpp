@@ -7,6 +7,7 @@
 // the program, and its menu's 删除画线 removes it. Then the intraday page: the prices below the
 // previous close are green, those above it red, and the right axis gives their change in percent.
 #include "tests/app/journeys/desktop/trading_desktop.h"
+#include "tests/app/journeys/desktop/shown_chart.h"
 
 #include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/ex_rights.h"
@@ -84,13 +85,7 @@ protected:
         return std::nullopt;
     }
 
-    // The panes' titles, a row a pane: the items' texts.
-    std::vector<std::vector<std::string>> panes(const window_info& view) const
-    {
-        std::vector<std::vector<std::string>> out;
-        for (const std::string& row : rows(view.handle)) out.push_back(split(row, '\t'));
-        return out;
-    }
+    std::vector<std::vector<std::string>> panes(const window_info& view) const { return shown_chart(*this).panes(view); }
     // The panes' indicators as their titles name them: the items without a value.
     std::vector<std::string> indicators(const window_info& view) const
     {
@@ -104,21 +99,7 @@ protected:
         return out;
     }
 
-    // The data window's rows by label, while it is up.
-    std::map<std::string, std::string> data_window() const
-    {
-        std::map<std::string, std::string> shown;
-        for (const window_info& w : windows()) {
-            if (!w.visible) continue;
-            const std::vector<std::string> lines = rows(w.handle);
-            if (lines.empty() || !lines.front().starts_with("时间\t")) continue;
-            for (const std::string& line : lines) {
-                const std::vector<std::string> f = split(line, '\t');
-                if (f.size() == 2) shown[f[0]] = f[1];
-            }
-        }
-        return shown;
-    }
+    std::map<std::string, std::string> data_window() const { return shown_chart(*this).data_window(); }
 
     // Two A shares trading today whose last 300 days have no ex-rights day: the chart's bars are
     // then the server's own prices, whatever the chart's adjustment.
