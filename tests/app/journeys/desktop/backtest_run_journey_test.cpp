@@ -217,17 +217,7 @@ TEST_F(BacktestRunJourney, TheStockPickedRunsTheMacdSystemWhoseTradesAreThoseOfT
     ASSERT_TRUE(choose_menu_item("报价列表"));
     std::optional<window_info> sheet;
     ASSERT_TRUE(wait_until([&] { return (sheet = shown_sheet()).has_value(); }, 60s)) << "the quote list";
-    x.click(sheet->center_x(), sheet->center_y());
-    x.type(code);
-    const std::optional<window_info> wizard = wait_for_window("键盘精灵", 30s);
-    ASSERT_TRUE(wizard.has_value()) << "typing a code opens the keyboard wizard";
-    EXPECT_TRUE(wait_until([&] {
-        for (const window_info& c : children(wizard->handle))
-            for (const std::string& row : rows(c.handle))
-                if (row.find(code) != std::string::npos) return true;
-        return false;
-    }, 30s)) << "the wizard lists the code typed";
-    x.key("Return");
+    ASSERT_TRUE(open_by_code(*sheet, code));
     // The chart's panes name their figures once its bars are in.
     auto chart_drawn = [&] {
         for (const window_info& c : children(main->handle)) {

@@ -210,17 +210,7 @@ TEST_F(ChartPopupsAlertJourney, PopupsOpenInsideTheScreenAndAPriceAlertFiresWhen
     const std::optional<listed_stock> stock = a_trading_stock(*sheet);
     ASSERT_TRUE(stock.has_value()) << "a stock of the list trades away from its limits";
     // Its code typed on the list, and Enter in the keyboard wizard, open its chart.
-    x.click(sheet->center_x(), sheet->center_y());
-    x.type(stock->code);
-    const std::optional<window_info> wizard = wait_for_window("键盘精灵", 30s);
-    ASSERT_TRUE(wizard.has_value()) << "typing a code opens the keyboard wizard";
-    ASSERT_TRUE(wait_until([&] {
-        for (const window_info& c : children(wizard->handle))
-            for (const std::string& row : rows(c.handle))
-                if (row.find(stock->code) != std::string::npos) return true;
-        return false;
-    }, 30s)) << "the wizard lists " << stock->code;
-    x.key("Return");
+    ASSERT_TRUE(open_by_code(*sheet, stock->code));
     std::optional<window_info> chart;
     ASSERT_TRUE(wait_until([&] { return (chart = focus()) && chart->handle != sheet->handle && chart->width > 300; }, 60s))
         << "the stock's chart takes the list's place";

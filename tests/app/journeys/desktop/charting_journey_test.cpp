@@ -120,17 +120,7 @@ TEST_F(ChartingJourney, TheServersDayBarAPaneAFormulaTypedByKeyboardAndFiveMinut
     ASSERT_TRUE(stock.has_value());
 
     // The code typed over the list, Enter: the stock's K-lines.
-    x.click(sheet->center_x(), sheet->center_y());
-    x.type(stock->code);
-    const std::optional<window_info> wizard = wait_for_window("键盘精灵", 30s);
-    ASSERT_TRUE(wizard.has_value()) << "typing a code opens the keyboard wizard";
-    ASSERT_TRUE(wait_until([&] {
-        for (const window_info& c : children(wizard->handle))
-            for (const std::string& row : rows(c.handle))
-                if (row.find(stock->code) != std::string::npos) return true;
-        return false;
-    }, 30s)) << "the wizard lists the code typed";
-    x.key("Return");
+    ASSERT_TRUE(open_by_code(*sheet, stock->code));
     std::optional<window_info> view;
     ASSERT_TRUE(wait_until([&] { return (view = chart()).has_value(); }, 60s)) << "Enter opens the K-line page";
     // Its bars are in once the main pane's title shows the averages' values.

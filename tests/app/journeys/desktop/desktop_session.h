@@ -561,6 +561,28 @@ public:
         }, std::chrono::seconds(30));
         return found && x.click(found->x + found->width / 2, found->y + found->height / 2);
     }
+    // Types a code as a trader opens a symbol, over the view that has the keyboard (or over the
+    // view clicked first): the keyboard wizard opens and lists it, and Enter picks it.
+    ::testing::AssertionResult open_by_code(const window_info& over, const std::string& code)
+    {
+        x.click(over.center_x(), over.center_y());
+        return open_by_code(code);
+    }
+    ::testing::AssertionResult open_by_code(const std::string& code)
+    {
+        x.type(code);
+        const std::optional<window_info> wizard = wait_for_window("键盘精灵", std::chrono::seconds(30));
+        if (!wizard) return ::testing::AssertionFailure() << "typing " << code << " opens no keyboard wizard";
+        if (!wait_until([&] {
+                for (const window_info& c : children(wizard->handle))
+                    for (const std::string& row : rows(c.handle))
+                        if (row.find(code) != std::string::npos) return true;
+                return false;
+            }, std::chrono::seconds(30)))
+            return ::testing::AssertionFailure() << "the keyboard wizard does not list " << code;
+        x.key("Return");
+        return ::testing::AssertionSuccess();
+    }
     // Opens the title band's menu that offers `item`, by clicking along the band until it shows;
     // false when no place of the band opens it.
     bool open_band_menu_with(const std::string& item)

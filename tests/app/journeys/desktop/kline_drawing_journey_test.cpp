@@ -126,21 +126,6 @@ protected:
         return out;
     }
 
-    // The code typed over the page and Enter in the keyboard wizard: the page shows the stock.
-    void open_by_code(const std::string& code)
-    {
-        x.type(code);
-        const std::optional<window_info> wizard = wait_for_window("键盘精灵", 30s);
-        ASSERT_TRUE(wizard.has_value()) << "typing " << code << " opens the keyboard wizard";
-        ASSERT_TRUE(wait_until([&] {
-            for (const window_info& c : children(wizard->handle))
-                for (const std::string& row : rows(c.handle))
-                    if (row.find(code) != std::string::npos) return true;
-            return false;
-        }, 30s)) << "the wizard lists " << code;
-        x.key("Return");
-    }
-
     // Waits for the K-line view to show the stock: its bar of a past day at the server's prices.
     std::optional<window_info> kline_of(const charted_stock& stock, const std::string& day) const
     {
@@ -264,7 +249,7 @@ TEST_F(KLineDrawingJourney, AxesEndTheBarTipATrendLineDrawnKeptAndDeletedAndTheI
     std::optional<window_info> sheet;
     ASSERT_TRUE(wait_until([&] { return (sheet = shown_sheet()).has_value(); }, 60s)) << "a quote list on the first page";
     x.click(sheet->center_x(), sheet->center_y());
-    ASSERT_NO_FATAL_FAILURE(open_by_code(stock.code));
+    ASSERT_TRUE(open_by_code(stock.code));
     std::optional<window_info> view = kline_of(stock, past_day);
     ASSERT_TRUE(view.has_value()) << "Enter opens " << stock.code << "'s K-lines at the server's prices";
     drawn_chart chart = drawn(view->handle);
@@ -428,11 +413,11 @@ TEST_F(KLineDrawingJourney, AxesEndTheBarTipATrendLineDrawnKeptAndDeletedAndTheI
     };
     // A click far left of the line gives the chart the keyboard back from the palette.
     x.click(chart.bars[2].x, (from.y_low + to.y_high) / 2);
-    ASSERT_NO_FATAL_FAILURE(open_by_code(stocks[1].code));
+    ASSERT_TRUE(open_by_code(stocks[1].code));
     view = kline_of(stocks[1], past_day);
     ASSERT_TRUE(view.has_value()) << "the K-lines of " << stocks[1].code;
     EXPECT_TRUE(drawn(view->handle).drawings.empty()) << "the line is " << stock.code << "'s";
-    ASSERT_NO_FATAL_FAILURE(open_by_code(stock.code));
+    ASSERT_TRUE(open_by_code(stock.code));
     view = kline_of(stock, past_day);
     ASSERT_TRUE(view.has_value());
     EXPECT_TRUE(wait_until([&] { return same_line(view); }, 30s)) << "the line is back with its stock";
@@ -444,7 +429,7 @@ TEST_F(KLineDrawingJourney, AxesEndTheBarTipATrendLineDrawnKeptAndDeletedAndTheI
     ASSERT_TRUE(wait_until([&] { return !program.running(); }, 120s)) << "the program ends";
     ASSERT_TRUE(start());
     ASSERT_TRUE(wait_until([&] { return focus().has_value(); }, 60s));
-    ASSERT_NO_FATAL_FAILURE(open_by_code(stock.code));
+    ASSERT_TRUE(open_by_code(stock.code));
     view = kline_of(stock, past_day);
     ASSERT_TRUE(view.has_value()) << "the K-lines after the restart";
     EXPECT_TRUE(wait_until([&] { return same_line(view); }, 30s)) << "the line is kept over a restart";

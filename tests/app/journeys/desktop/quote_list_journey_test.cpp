@@ -38,18 +38,8 @@ TEST_F(QuoteListJourney, ACodeTypedIntoTheWizardOverTheListOpensThatStock)
         if (s->kind == quote_server::security_kind::a_share && s->market == 2 && !s->suspended) code = s->code;
     ASSERT_TRUE(code.has_value());
 
-    x.click(sheet->center_x(), sheet->center_y());
-    x.type(*code);
-    const std::optional<window_info> wizard = wait_for_window("键盘精灵", 30s);
-    ASSERT_TRUE(wizard.has_value()) << "typing a code opens the keyboard wizard";
     // Enter picks what the wizard lists: on a loaded machine its search may still be running.
-    EXPECT_TRUE(wait_until([&] {
-        for (const window_info& c : children(wizard->handle))
-            for (const std::string& row : rows(c.handle))
-                if (row.find(*code) != std::string::npos) return true;
-        return false;
-    }, 30s)) << "the wizard lists the code typed";
-    x.key("Return");
+    EXPECT_TRUE(open_by_code(*sheet, *code));
     EXPECT_TRUE(wait_until([&] { return shown_windows_captioned("键盘精灵") == 0; }, 30s)) << "Enter closes the wizard";
     EXPECT_TRUE(wait_until([&] { auto s = shown_sheet(); return !s || s->handle != sheet->handle; }, 30s))
         << "the stock's chart took the list's place";

@@ -163,17 +163,7 @@ TEST_F(SymbolDayJourney, AStockShownAgainAfterOthersHoldsTheWholeDaysMinutesTick
     shown_quote_list list(*this);
     std::optional<window_info> sheet;
     ASSERT_TRUE(wait_until([&] { return (sheet = list.sheet()).has_value(); }, 60s)) << "a quote list on the first page";
-    x.click(sheet->center_x(), sheet->center_y());
-    x.type(stock.code);
-    const std::optional<window_info> wizard = wait_for_window("键盘精灵", 30s);
-    ASSERT_TRUE(wizard.has_value()) << "typing a code opens the keyboard wizard";
-    ASSERT_TRUE(wait_until([&] {
-        for (const window_info& c : children(wizard->handle))
-            for (const std::string& row : rows(c.handle))
-                if (row.find(stock.code) != std::string::npos) return true;
-        return false;
-    }, 30s)) << "the wizard lists " << stock.code;
-    x.key("Return");
+    ASSERT_TRUE(open_by_code(*sheet, stock.code));
     ASSERT_TRUE(wait_until([&] { auto s = list.sheet(); return !s || s->handle != sheet->handle; }, 30s))
         << "the stock's chart took the list's place";
     x.key("F5");
