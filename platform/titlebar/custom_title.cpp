@@ -2,6 +2,7 @@
 
 #include "platform/image/ximage.h"
 #include "platform/winui/menu.h"
+#include "platform/winui/probe.h"
 
 #include <algorithm>
 
@@ -251,6 +252,30 @@ CPoint CCustomTitle::ToWindow(LPARAM lp) const
 
 bool CCustomTitle::OnMessage(UINT message, WPARAM wp, LPARAM lp, LRESULT& result)
 {
+    // The inspection socket reads the band's menu titles as header cells: each title's text and
+    // its place on the screen ("x y w h", empty while it is in the overflow) and "1" when a press
+    // on it opens a pop-up (else it is a command), so that a test clicks a title where it is
+    // drawn instead of searching the band for it.
+    static const UINT probe = ::RegisterWindowMessage(qen::winui::kProbeRowsMessage);
+    if (message == probe && lp && wp == qen::winui::kProbeHeaderCells && m_menu) {
+        Layout();
+        CRect w;
+        m_frame->GetWindowRect(&w);
+        auto& lines = *reinterpret_cast<qen::winui::ProbeLines*>(lp);
+        for (size_t i = 0; i < m_layout.menus.size(); ++i) {
+            CRect r = m_layout.menus[i];
+            std::wstring place;
+            if (!r.IsRectEmpty()) {
+                r.OffsetRect(w.left, w.top);
+                place = std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.Width()) + L" " +
+                        std::to_wstring(r.Height());
+            }
+            const bool popup = ::GetSubMenu(m_menu, static_cast<int>(i)) != nullptr;
+            lines.push_back({std::wstring(menu_text(m_menu, static_cast<int>(i)).GetString()), place, popup ? L"1" : L"0"});
+        }
+        result = 1;
+        return true;
+    }
     switch (message) {
         case WM_NCCALCSIZE: {
             auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(lp);

@@ -3,6 +3,7 @@
 // quick button stays reachable, on the band or from the overflow button's pop-up.
 #include "platform/titlebar/custom_title.h"
 #include "platform/winui/menu.h"
+#include "platform/winui/probe.h"
 #include "platform/winui/testing.h"
 #include "platform/winui/winui.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -310,6 +312,54 @@ TEST_F(TitleBand, EachPartIsDrawnInItsRectangleAndNothingElseIsDrawnThere)
             EXPECT_EQ(foreign, 0) << "another part is drawn over it";
         }
     }
+}
+
+// The inspection socket's answer on the band: every menu title with its place on the screen
+// (none while it is in the overflow) and whether it opens a pop-up; a press at the middle of an
+// answered place opens that very title's pop-up, or sends the command of a title without one.
+TEST_F(TitleBand, TheTitlesAnsweredToTheInspectionSocketOpenWhereTheyAreSaid)
+{
+    constexpr UINT kBarCommand = 6000;
+    ::AppendMenu(menu, MF_STRING, kBarCommand, L"退出");
+    SetWidth(480);
+    frame.SetWindowPos(nullptr, 120, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Paint();
+    qen::winui::ProbeLines lines;
+    ASSERT_TRUE(frame.SendMessage(::RegisterWindowMessage(qen::winui::kProbeRowsMessage), qen::winui::kProbeHeaderCells,
+                                  reinterpret_cast<LPARAM>(&lines)));
+    ASSERT_EQ(lines.size(), std::size(kMenus) + 1);
+    int placed = 0, overflowed = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool bar_command = i == std::size(kMenus);
+        ASSERT_EQ(lines[i].size(), 3u);
+        EXPECT_EQ(lines[i][0], bar_command ? L"退出" : kMenus[i]);
+        EXPECT_EQ(lines[i][2], bar_command ? L"0" : L"1");
+        if (lines[i][1].empty()) {
+            ++overflowed;
+            EXPECT_TRUE(title.GetMenuItemRect(static_cast<int>(i)).IsRectEmpty());
+            continue;
+        }
+        ++placed;
+        int x = 0, y = 0, w = 0, h = 0;
+        std::wistringstream(lines[i][1]) >> x >> y >> w >> h;
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        shown.clear();
+        frame.commands.clear();
+        answer = bar_command ? 0 : kFirstMenuCommand + static_cast<UINT>(i);
+        frame.SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(x + w / 2, y + h / 2));
+        answer = 0;
+        Pump();
+        if (bar_command) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u) << "the title's pop-up opened";
+        }
+        EXPECT_EQ(frame.commands, std::vector<UINT>{bar_command ? kBarCommand : kFirstMenuCommand + static_cast<UINT>(i)});
+    }
+    EXPECT_GT(placed, 0);
+    EXPECT_GT(overflowed, 0) << "at this width some titles are in the overflow";
 }
 
 }  // namespace

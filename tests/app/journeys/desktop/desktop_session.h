@@ -583,39 +583,75 @@ public:
         x.key("Return");
         return ::testing::AssertionSuccess();
     }
-    // Opens the title band's menu that offers `item`, by clicking along the band until it shows;
-    // false when no place of the band opens it.
+    // The menu titles drawn on the main window's title band, with their places on the screen
+    // (width 0 while a title is in the band's overflow) and whether a press opens a pop-up.
+    struct band_title {
+        std::string text;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool opens_menu = false;
+    };
+    std::vector<band_title> band_titles() const
+    {
+        std::vector<band_title> out;
+        if (auto lines = probe->ask("header " + main->handle))
+            for (const std::string& line : *lines) {
+                const std::vector<std::string> f = split(line, '\t');
+                if (f.size() < 3) continue;
+                band_title title{unescape(f[0])};
+                std::istringstream(f[1]) >> title.x >> title.y >> title.width >> title.height;
+                title.opens_menu = f[2] == "1";
+                out.push_back(title);
+            }
+        return out;
+    }
+    // Opens the title band's menu that offers `item`, by opening the band's titles in turn;
+    // false when none of them offers it.
     bool open_band_menu_with(const std::string& item)
     {
-        for (int dx = 8; dx < 900; dx += 12)
-            if (open_band_menu_at(dx, item)) return true;
+        for (const band_title& title : band_titles())
+            if (open_band_title(title, item)) return true;
         return false;
     }
-    // The same where a walk through a menu's items opens it many times: the place of the band
-    // that opened it before is tried first.
+    // The same where a walk through a menu's items opens it many times: the title that offered
+    // the item before is tried first.
     bool reopen_band_menu_with(const std::string& item)
     {
-        if (const auto known = band_places.find(item); known != band_places.end() && open_band_menu_at(known->second, item))
-            return true;
-        for (int dx = 8; dx < 900; dx += 12)
-            if (open_band_menu_at(dx, item)) {
-                band_places[item] = dx;
+        const std::vector<band_title> titles = band_titles();
+        if (const auto known = band_places.find(item); known != band_places.end())
+            for (const band_title& title : titles)
+                if (title.text == known->second && open_band_title(title, item)) return true;
+        for (const band_title& title : titles)
+            if (open_band_title(title, item)) {
+                band_places[item] = title.text;
                 return true;
             }
         return false;
     }
     // A click on the title band `dx` pixels from the window's left; whether the menu it opened
-    // offers `item` (another menu is closed again).
+    // offers `item`. Only a place on a title that opens a pop-up is clicked.
     bool open_band_menu_at(int dx, const std::string& item)
     {
-        x.click(main->x + dx, main->y + 12);
+        for (const band_title& title : band_titles())
+            if (main->x + dx >= title.x && main->x + dx < title.x + title.width) return open_band_title(title, item);
+        return false;
+    }
+    // Clicks a title that opens a pop-up and waits (generously: a loaded machine is slow to show
+    // it) for its menu; whether the menu offers `item`. Another menu is closed again, and gone
+    // before the next click, so that its items are never taken for the next title's.
+    bool open_band_title(const band_title& title, const std::string& item)
+    {
+        if (!title.opens_menu || title.width <= 0) return false;
+        x.click(title.x + title.width / 2, title.y + title.height / 2);
         bool offered = false;
-        wait_until([&] {
+        const bool shown = wait_until([&] {
             const std::vector<menu_item> items = shown_menu();
             for (const menu_item& i : items) offered = offered || i.text == item;
             return !items.empty();
-        }, std::chrono::milliseconds(1500));
-        if (!offered && !shown_menu().empty()) x.key("Escape");
+        }, std::chrono::seconds(20));
+        if (shown && !offered) {
+            x.key("Escape");
+            wait_until([&] { return shown_menu().empty(); }, std::chrono::seconds(20));
+        }
         return offered;
     }
     // Clicks the shown item of a tree; false when the tree does not show it.
@@ -678,7 +714,7 @@ public:
     child_process program;
     std::unique_ptr<probe_client> probe;
     std::optional<window_info> main;
-    std::map<std::string, int> band_places;  // where on the title band a menu with the item opened
+    std::map<std::string, std::string> band_places;  // the band title whose menu offered the item
 };
 
 }  // namespace desktop
