@@ -174,7 +174,9 @@ TEST_P(LayoutMenuWalk, EachPageShowsItsViewsDrawn)
         for (const auto& [handle, view] : views)
             if (!largest || view.width * view.height > largest->width * largest->height) largest = &view;
         if (largest && !kWebPages.contains(page))
-            EXPECT_TRUE(wait_until([&] { return drawn(*largest); }, 60s)) << "the page shows nothing drawn";
+            // 热点散点 places every stock of the market: under the sanitizer on a loaded machine that
+            // took over a minute once.
+            EXPECT_TRUE(wait_until([&] { return drawn(*largest); }, 180s)) << "the page shows nothing drawn";
         if (const auto kind = kinds.find(page); kind != kinds.end()) {
             const bool list = kind->second == "list";
             EXPECT_TRUE(wait_until([&] {
