@@ -107,14 +107,13 @@ market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol&
     // Stores asked for a day whose walk went on without them take the day from its open.
     if (feed && !w.stores_fed && w.next > 0)
         w = make_walk(symbol, found);
-    // A push sends every step that is due once the stores hold the day.
-    if (wanted == need::push && !fresh && (w.stores_fed || !feed))
-        return w;
-    // A symbol the pushes follow has the day its subscribers were sent: one asked for between
-    // two rounds answers as of the last, and leaves the steps the clock reached since to the
-    // next round. Taken here, they would go to the stores and never to the subscribers, whose
-    // day volume would stop where their last push left it.
-    if (wanted != need::push && !fresh && (w.stores_fed || !feed) && m_followed.contains(symbol))
+    // A push sends every step that is due once the stores hold the day. A symbol the pushes
+    // follow has the day its subscribers were sent: one asked for between two rounds answers as
+    // of the last, and leaves the steps the clock reached since to the next round. Taken here,
+    // they would go to the stores and never to the subscribers, whose day volume would stop where
+    // their last push left it.
+    const bool stores_settled = !fresh && (w.stores_fed || !feed);
+    if (stores_settled && (wanted == need::push || m_followed.contains(symbol)))
         return w;
     const size_t due = beats_due(w);
     replay_session(symbol, found, w, feed, wanted == need::stores ? due : std::max<size_t>(due, 1) - 1);
