@@ -68,8 +68,8 @@ std::uint32_t wsock_client::elapsed_ms() { return tick_now() - m_tick; }
 void wsock_client::fail(unsigned long code) {
     on_error(code);
     m_state = state_disconnected;  // before on_close: a hook's send is refused
+    touch();  // the reconnect wait counts from the close, not from when the close hook returned
     CloseSocket();
-    touch();
 }
 
 bool wsock_client::InitSocket() {
@@ -101,8 +101,8 @@ void wsock_client::close_connection(std::uint32_t) {
     lock::scoped_lock hold(m_lock);
     if (!m_started) return;
     m_state = state_disconnected;
+    touch();  // before the close hook, as in fail()
     CloseSocket();
-    touch();
 }
 
 send_que::post_fn wsock_client::poster() {
@@ -173,8 +173,8 @@ void wsock_client::ProcessRecvIOCP(std::uint32_t error, const std::uint32_t& cni
     }
     if (bytes == 0) {  // the peer closed: no error
         m_state = state_disconnected;
+        touch();  // before the close hook, as in fail()
         CloseSocket();
-        touch();
         return;
     }
     touch();
