@@ -1,4 +1,5 @@
 #include "tools/quote-server/company_data.h"
+#include "tools/quote-server/linked_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,7 @@ bool write_pages(server_module& module, const std::vector<company_sheet>& sheets
         // A plain write: the tree's stamp, written last, vouches for the whole tree, and a flush
         // to disk of every page would hold a full market's start for a minute.
         const std::string text = company_page_text(sheet);
+        unlink_if_shared(file->get_path());
         std::ofstream out(file->get_path(), std::ios::binary | std::ios::trunc);
         return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
     });

@@ -1,4 +1,5 @@
 #include "tools/quote-server/long_ago_exports.h"
+#include "tools/quote-server/linked_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,7 @@ bool write_long_ago_exports(const std::string& root, server_module& module, cons
             put_bar(rs, static_cast<int>(i), next_bar(random, close));
         }
         const std::string name = qen::str::format("%02X#%s#%d", kStockMarket, codes[n].c_str(), kDayBars);
+        unlink_if_shared(folder + "/" + name);
         ok = rs.save((folder + "/" + name).c_str()) && ok;
     }
     return ok;

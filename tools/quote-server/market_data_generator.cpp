@@ -1,6 +1,7 @@
 // The installation, the histories and the market files of the generated tree; the block,
 // notification and company-page texts are reference_data.cpp.
 #include "tools/quote-server/market_data_generator.h"
+#include "tools/quote-server/linked_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -269,6 +270,7 @@ bool save_history(q_symbol& symbol, uint16_t type, const qen::rs::recordset& rec
         return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
+    unlink_if_shared(file->get_path());
     return records.save(file->get_path().c_str());
 }
 
@@ -416,6 +418,7 @@ bool write_ta_history(q_symbol& symbol, const symbol_info& key, const data_optio
             return false;
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file->get_path()).parent_path(), ec);
+        unlink_if_shared(file->get_path());
         if (!rs.save(file->get_path().c_str()))
             return false;
     }

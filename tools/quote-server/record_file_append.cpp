@@ -1,4 +1,5 @@
 #include "tools/quote-server/record_file_append.h"
+#include "tools/quote-server/linked_files.h"
 
 #include <vector>
 
@@ -26,6 +27,8 @@ uint32_t read_le(const unsigned char* bytes, int length)
 appendable_records::appendable_records(const std::string& path, const dm_rec_info& fields)
     : m_last(blank_records(fields, 1))
 {
+    if (!own_copy_if_shared(path))
+        return;
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r+b"), std::fclose);
     unsigned char head[head_size];
     if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head)

@@ -343,8 +343,10 @@ public:
         // The run's market, made once by the test fixture; without it (the journeys run by hand
         // without ctest) the server makes its own, which takes longer.
         if (std::filesystem::exists(quote_server::server_files::stamp(QEN_DESKTOP_MARKET)))
-            std::filesystem::copy(QEN_DESKTOP_MARKET, options.data_folder,
-                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        {
+            link_market(QEN_DESKTOP_MARKET, options.data_folder);
+            linked_times_ = times_of_linked_files(options.data_folder);
+        }
         server = std::make_unique<quote_server::quote_server>(options);
         ASSERT_TRUE(server->start());
         install();
@@ -366,6 +368,8 @@ public:
             }
         program.stop();
         if (server) server->stop();
+        for (const std::string& file : written_through_links(linked_times_))
+            ADD_FAILURE() << file << " was written in place: the write reached the market every journey shares";
     }
 
     // The screen saved under the name where VELMOR_DESKTOP_SHOTS names a folder, to look at
@@ -715,6 +719,7 @@ public:
     std::unique_ptr<probe_client> probe;
     std::optional<window_info> main;
     std::map<std::string, std::string> band_places;  // the band title whose menu offered the item
+    linked_file_times linked_times_;  // the shared market's files as linked into server_tree
 };
 
 }  // namespace desktop
