@@ -1,6 +1,7 @@
 #include "tools/quote-server/day_trades.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -37,20 +38,26 @@ void traded_so_far::add(const trade& t)
 
 day_trades::day_trades(uint64_t seed, const symbol_info& symbol, const qen::xdate& day, trade_terms terms,
                        std::vector<trading_minute> minutes)
-    : m_seed(seed), m_name("trades " + std::to_string(symbol.market) + symbol.code + day.tostr()),
+    : m_seed(seed),
+      m_minute_name_hash(
+          seeded_random::name_hash("trades " + std::to_string(symbol.market) + symbol.code + day.tostr() + " ")),
       m_terms(std::move(terms)), m_minutes(std::move(minutes))
 {
     m_totals.reserve(m_minutes.size());
     // Of the symbol alone, not of the day: a lean standing at the close goes on the next morning.
     m_terms.book_seed = seeded_random(seed, "book " + std::to_string(symbol.market) + symbol.code).next();
 }
-std::vector<trade> day_trades::draw_minute(int position, double last) const
+void day_trades::draw_minute(int position, double last, std::vector<trade>& out) const
 {
-    std::vector<trade> out;
+    out.clear();
     const trading_minute& minute = m_minutes[static_cast<size_t>(position)];
     if (!m_terms.course)
-        return out;
-    seeded_random random(m_seed, m_name + " " + std::to_string(position));
+        return;
+    char number[16];
+    const auto digits = std::to_chars(number, number + sizeof number, position);
+    seeded_random random = seeded_random::of_name_hash(
+        m_seed, seeded_random::name_hash(std::string_view(number, static_cast<size_t>(digits.ptr - number)),
+                                         m_minute_name_hash));
     if (!minute.continuous) {
         // The closing call auction matches once, at the close: a few minutes' volume at the
         // price the day's course ends on. A symbol that trades nothing (a suspended stock)
@@ -63,7 +70,7 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
             t.buy = last == 0 || t.price == last ? random.below(2) == 0 : t.price > last;
             out.push_back(t);
         }
-        return out;
+        return;
     }
     // A symbol whose minute would not fill a lot a trade trades in fewer, larger trades of
     // varied size, as a thin market does: dealing one lot at every slot made every thin
@@ -89,14 +96,14 @@ std::vector<trade> day_trades::draw_minute(int position, double last) const
         t.volume = whole_lots(lots * m_terms.lot, m_terms.lot);
         out.push_back(t);
     }
-    return out;
 }
 
 const traded_so_far& day_trades::total_locked(int position) const
 {
     while (m_totals.size() <= static_cast<size_t>(position)) {
         traded_so_far total = m_totals.empty() ? traded_so_far() : m_totals.back();
-        for (const trade& t : draw_minute(static_cast<int>(m_totals.size()), total.last))
+        draw_minute(static_cast<int>(m_totals.size()), total.last, m_scratch);
+        for (const trade& t : m_scratch)
             total.add(t);
         m_totals.push_back(total);
     }
@@ -111,7 +118,8 @@ const std::vector<trade>& day_trades::minute_locked(int position) const
             return m_drawn[i].trades;
         }
     drawn_minute& entry = m_drawn[m_older];
-    entry.trades = draw_minute(position, position > 0 ? total_locked(position - 1).last : 0);
+    const double last = position > 0 ? total_locked(position - 1).last : 0;
+    draw_minute(position, last, entry.trades);
     entry.position = position;
     m_older = 1 - m_older;
     return entry.trades;

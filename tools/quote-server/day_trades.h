@@ -92,7 +92,8 @@ public:
     double price_minutes_before(int position, uint32_t seconds, int back) const;
 
 private:
-    std::vector<trade> draw_minute(int position, double last) const;
+    // The minute's trades into `out` (emptied first): the totals reuse one vector for every minute.
+    void draw_minute(int position, double last, std::vector<trade>& out) const;
     // Under m_lock. The totals are drawn minute by minute as far as a caller asks, so that a
     // morning's snapshot does not draw the afternoon; the minutes asked for lately are kept,
     // as every snapshot of a minute and every index summing its members asks for the same.
@@ -100,7 +101,8 @@ private:
     const std::vector<trade>& minute_locked(int position) const;
 
     uint64_t m_seed;
-    std::string m_name;
+    uint64_t m_minute_name_hash;  // of "trades <market><code><day> ", which a minute's number ends
+    mutable std::vector<trade> m_scratch;  // under m_lock: the minute being added to the totals
     trade_terms m_terms;
     std::vector<trading_minute> m_minutes;
     mutable std::mutex m_lock;

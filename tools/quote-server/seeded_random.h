@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quote_server {
 
@@ -12,6 +13,17 @@ public:
     explicit seeded_random(uint64_t seed) : m_state(seed) {}
     // A generator of its own for one name (a symbol code, a market) under a common seed.
     seeded_random(uint64_t seed, const std::string& name);
+    // The same generator as for the name whose hash `name_hash` gives: a name drawn for often
+    // (a symbol's day, minute after minute) is hashed in parts, its common head once.
+    static seeded_random of_name_hash(uint64_t seed, uint64_t hash) { return seeded_random(seed ^ hash); }
+    // The hash of the name `head` + `tail` from the hash of `head` (FNV-1a).
+    static constexpr uint64_t empty_name_hash = 1469598103934665603ULL;
+    static uint64_t name_hash(std::string_view tail, uint64_t head_hash = empty_name_hash)
+    {
+        for (const char c : tail)
+            head_hash = (head_hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return head_hash;
+    }
 
     // The draws are inline: the full market's histories take some hundred million of them.
     uint64_t next()
