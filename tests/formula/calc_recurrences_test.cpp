@@ -135,6 +135,10 @@ const Case kCases[] = {
      [](const Series& c) {
        return std::vector<Series>{Div(Sma(Max0(c), 2, 1), Sma(Abs(c), 2, 1)), Sma(c, 3, 1), Sma(Sma(c, 3, 1), 3, 1)};
      }},
+    // The second average reads the first one's arguments, which are not all positive where it
+    // comes to DBL_MIN: its results are tested though its arguments are not.
+    {"two averages of one series that crosses 0", "A:EMA(C,7); B:SMA(C,2,1);",
+     [](const Series& c) { return std::vector<Series>{Ema(c, 7), Sma(c, 2, 1)}; }},
     {"more averages than one pass takes",
      "A:EMA(C,2); B:EMA(C,3); D:SMA(C,2,1); E:EXPMEMA(C,5); F:EMA(C,1); G:SMA(C,4,4);",
      [](const Series& c) {
