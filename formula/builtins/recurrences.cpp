@@ -82,25 +82,45 @@ void Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
     out[j][0] = FirstRecurrenceValue(r[j]);
     prev[j] = ContinueFrom(out[j][0]);
   }
-  bool positive = !in_place;  // tried until a block is not
+  // Each chain is taken for positive on its own, so that averages of prices spare their tests
+  // in a pass beside an average of something that crosses 0. A chain is tried until a block of
+  // it is not positive. One that reads another's arguments is positive with them.
+  bool trying[K], positive[K], positive_arguments[K];
+  for (size_t j = 0; j < K; ++j) trying[j] = !in_place;
   for (unsigned start = first_block ? 1 : 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock, n = end - start;
-    for (size_t j = 0; j < K && positive; ++j)
-      positive = prev[j] >= 0 && prev[j] < kPlain && take[j] > kLeastWeight &&
-                 (!tested[j] || PositiveArguments(x[j] + start, n));
+    bool all_positive = true;
+    for (size_t j = 0; j < K; ++j) {
+      positive_arguments[j] = false;
+      if (trying[j] && prev[j] >= 0 && prev[j] < kPlain && take[j] > kLeastWeight) {
+        if (tested[j]) {
+          positive_arguments[j] = PositiveArguments(x[j] + start, n);
+        } else {
+          // Untested arguments here are another chain's: a chain that reads another's results
+          // runs the careful way (in_place).
+          for (size_t e = 0; e < j; ++e)
+            if (x[j] == x[e]) {
+              positive_arguments[j] = positive_arguments[e];
+              break;
+            }
+        }
+      }
+      trying[j] = positive[j] = positive_arguments[j];
+      all_positive &= positive[j];
+    }
     // A block that runs again has to find its arguments as they were.
-    bool plain = positive;
+    bool plain = all_positive;
     if (!plain) {
       plain = !in_place;
       for (size_t j = 0; j < K; ++j)
-        plain &= std::fabs(prev[j]) < kPlain && (!tested[j] || PlainArguments(x[j] + start, n));
+        plain &= std::fabs(prev[j]) < kPlain && (positive[j] || !tested[j] || PlainArguments(x[j] + start, n));
     }
     if (plain) {
       double fast[K];
       for (size_t j = 0; j < K; ++j) fast[j] = prev[j];
       for (unsigned i = start; i < end; ++i)
         for (size_t j = 0; j < K; ++j) out[j][i] = fast[j] = fast[j] * keep[j] + x[j][i] * take[j];
-      for (size_t j = 0; j < K && !positive; ++j) plain &= !AnyLeastValue(out[j] + start, n);
+      for (size_t j = 0; j < K; ++j) plain &= positive[j] || !AnyLeastValue(out[j] + start, n);
       if (plain) {
         for (size_t j = 0; j < K; ++j) prev[j] = fast[j];
         continue;

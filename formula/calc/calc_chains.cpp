@@ -8,6 +8,14 @@
 // routine computes each bar from its arguments at that bar alone. A recursive average reads its
 // argument at the bar alone too, and carries its previous value from one block to the next
 // (formula/builtins/recurrences.h): "DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9);" is one chain.
+//
+// Averages run side by side in one pass over a block, but in that chain DEA needs DIF, which
+// needs the other two averages of the same bars first. So DEA's steps run one block behind:
+// while the first two averages run over block b, DEA runs over block b - 1 in the same pass, and
+// the subtraction after them over block b. A step lags at least as far as every step before it,
+// so each bar still sees the instructions in their order (a lagging step only ever touches bars
+// that the steps before it are done with); a temporary of the chain alone gets one block array
+// per lag, so a block's values stay until the step furthest behind has read them.
 #include <algorithm>
 
 #include "formula/builtins/recurrences.h"
@@ -21,12 +29,18 @@ namespace {
 // 8 KB a register: the dozen registers of a long chain stay in the first-level cache.
 constexpr unsigned kChainBlock = 1024;
 constexpr unsigned kOutMoves = 1u << 5;
+constexpr int kOut = 5;  // ChainBlock's argument for a step's output
+// More lags gain nothing once every pass holds the averages that one pass keeps in flight, and
+// each lag adds a block of every register to the working set.
+constexpr uint32_t kMostLags = 4;
 
 }  // namespace
 
 void TAF_Calculator::LayOutChains() {
   m_vChains.clear();
   m_vChainSteps.clear();
+  m_vChainEntries.clear();
+  m_vChainOrder.clear();
   m_nChainSlots = 0;
   // A series within one block runs as it is.
   if (static_cast<unsigned>(m_nBarCount) <= kChainBlock) return;
@@ -45,11 +59,28 @@ void TAF_Calculator::LayOutChains() {
     s = end;
   }
   m_vChainBlocks.resize(m_nChainSlots * kChainBlock);
-  for (ChainStep& step : m_vChainSteps) {
-    for (int a = 0; a < 5; ++a)
-      if (step.in_slot[a] >= 0) step.in[a] = m_vChainBlocks.data() + static_cast<size_t>(step.in_slot[a]) * kChainBlock;
-    if (step.out_slot >= 0) step.out = m_vChainBlocks.data() + static_cast<size_t>(step.out_slot) * kChainBlock;
+  // A slot's copies lie side by side, one per lag.
+  for (const Chain& chain : m_vChains) {
+    const auto first_copy = [&](int32_t slot) {
+      return m_vChainBlocks.data() + static_cast<size_t>(slot) * chain.lags * kChainBlock;
+    };
+    for (size_t k = chain.first_step; k < chain.end_step; ++k) {
+      ChainStep& step = m_vChainSteps[k];
+      for (int a = 0; a < 5; ++a)
+        if (step.in_slot[a] >= 0) step.in[a] = first_copy(step.in_slot[a]);
+      if (step.out_slot >= 0) step.out = first_copy(step.out_slot);
+    }
   }
+}
+
+// Argument a of a step (kOut: its output) over block `block` of the series.
+double* TAF_Calculator::ChainBlock(const Chain& chain, const ChainStep& step, int a, size_t block) const {
+  double* at = a == kOut ? step.out : step.in[a];
+  const int32_t slot = a == kOut ? step.out_slot : step.in_slot[a];
+  if (!at) return nullptr;
+  if (slot >= 0) return at + block % chain.lags * kChainBlock;
+  const unsigned moves = a == kOut ? kOutMoves : 1u << a;
+  return step.moves & moves ? at + block * kChainBlock : at;
 }
 
 void TAF_Calculator::AddChain(size_t first, size_t end) {
@@ -89,6 +120,8 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
   chain.first_run = first;
   chain.end_run = end;
   chain.first_step = m_vChainSteps.size();
+  uint32_t lag = 0;
+  bool lag_has_average = false, after_average = false;
   for (size_t s = first; s < end; ++s) {
     const RunStep& run = m_vRun[s];
     ChainStep step;
@@ -114,47 +147,106 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
     else
       step.moves |= kOutMoves;
     step.recurrence = m_vRecurrenceOf[s];
+    // An average after a step that is none, where this lag already has averages, would run in
+    // a pass of its own: it moves one lag on, to run in the pass of the ones before.
+    const bool average = step.recurrence >= 0;
+    if (average && lag_has_average && !after_average && lag + 1 < kMostLags) ++lag;
+    lag_has_average |= average;
+    after_average = average;
+    step.lag = lag;
     m_vChainSteps.push_back(step);
   }
-  for (size_t s = first; s < end;) {
-    const size_t k = RecurrencesTogether(s, end);
-    if (k > 0) m_vChainSteps[chain.first_step + (s - first)].together = static_cast<uint32_t>(k);
-    s += k > 0 ? k : 1;
-  }
+  chain.lags = lag + 1;
   chain.end_step = m_vChainSteps.size();
+  OrderChain(chain);
   m_vChains.push_back(chain);
   for (size_t s = first; s < end; ++s) {
     for (int32_t r : m_vRun[s].operands)
       if (r >= 0) m_vSlotOf[static_cast<size_t>(r)] = -1;
     m_vSlotOf[static_cast<size_t>(m_vRun[s].output)] = -1;
   }
-  m_nChainSlots = std::max(m_nChainSlots, static_cast<size_t>(slots));
+  m_nChainSlots = std::max(m_nChainSlots, static_cast<size_t>(slots) * chain.lags);
+}
+
+// Each lag's steps are a stretch of the chain, run in their order. Steps of different lags work
+// on different blocks, so they may run in any order among one another: every lag runs its steps
+// up to its next average, then the averages at the head of every lag run in one pass.
+void TAF_Calculator::OrderChain(Chain& chain) {
+  size_t head[kMostLags], end[kMostLags];
+  for (uint32_t l = 0; l < chain.lags; ++l) head[l] = end[l] = chain.end_run;
+  for (size_t k = chain.end_step; k-- > chain.first_step;) head[m_vChainSteps[k].lag] = chain.first_run + (k - chain.first_step);
+  for (uint32_t l = 0; l + 1 < chain.lags; ++l) end[l] = head[l + 1];
+  const auto chain_step = [&](size_t run) { return static_cast<uint32_t>(chain.first_step + (run - chain.first_run)); };
+  chain.first_entry = m_vChainEntries.size();
+  for (;;) {
+    for (uint32_t l = 0; l < chain.lags; ++l)
+      for (; head[l] < end[l] && m_vRecurrenceOf[head[l]] < 0; ++head[l]) {
+        const uint32_t at = static_cast<uint32_t>(m_vChainOrder.size());
+        m_vChainOrder.push_back(chain_step(head[l]));
+        m_vChainEntries.push_back({at, at + 1, false});
+      }
+    ChainEntry pass{static_cast<uint32_t>(m_vChainOrder.size()), 0, true};
+    for (uint32_t l = 0; l < chain.lags; ++l) {
+      if (head[l] >= end[l]) continue;
+      const size_t k = RecurrencesTogether(head[l], end[l]);
+      for (size_t j = 0; j < k; ++j) m_vChainOrder.push_back(chain_step(head[l] + j));
+      head[l] += k;
+    }
+    pass.end = static_cast<uint32_t>(m_vChainOrder.size());
+    if (pass.end == pass.first) break;
+    m_vChainEntries.push_back(pass);
+  }
+  chain.end_entry = m_vChainEntries.size();
 }
 
 void TAF_Calculator::RunChain(size_t index, unsigned count) {
   const Chain& chain = m_vChains[index];
-  for (unsigned start = 0; start < count; start += kChainBlock) {
-    const unsigned n = std::min(kChainBlock, count - start);
-    const auto in_block = [&](const ChainStep& step, int a) {
-      return step.in[a] && (step.moves & (1u << a)) ? step.in[a] + start : step.in[a];
+  const size_t blocks = (count + kChainBlock - 1) / kChainBlock;
+  for (size_t t = 0; t + 1 < blocks + chain.lags; ++t) {
+    // The block a step runs over now, or false while it waits for the first or is done.
+    const auto block_of = [&](const ChainStep& step, size_t& block) {
+      if (t < step.lag || t - step.lag >= blocks) return false;
+      block = t - step.lag;
+      return true;
     };
-    const auto out_block = [&](const ChainStep& step) { return step.moves & kOutMoves ? step.out + start : step.out; };
-    for (size_t k = chain.first_step; k < chain.end_step;) {
-      const ChainStep& step = m_vChainSteps[k];
-      if (step.together > 0) {
-        TAF_Recurrence* averages = m_vRecurrences.data() + step.recurrence;
-        for (uint32_t j = 0; j < step.together; ++j) {
-          averages[j].x = in_block(m_vChainSteps[k + j], 0);
-          averages[j].out = out_block(m_vChainSteps[k + j]);
-        }
-        taf::RunRecurrences(n, averages, step.together, start == 0);
-        k += step.together;
+    const auto bars = [&](size_t block) { return std::min<unsigned>(kChainBlock, count - block * kChainBlock); };
+    for (size_t e = chain.first_entry; e < chain.end_entry; ++e) {
+      const ChainEntry& entry = m_vChainEntries[e];
+      size_t block = 0;
+      if (!entry.pass) {
+        const ChainStep& step = m_vChainSteps[m_vChainOrder[entry.first]];
+        if (!block_of(step, block)) continue;
+        double* in[5];
+        for (int a = 0; a < 5; ++a) in[a] = ChainBlock(chain, step, a, block);
+        RunOne(step.id, step.proc, step.fills_every_bar, bars(block), ChainBlock(chain, step, kOut, block), in);
         continue;
       }
-      double* in[5];
-      for (int a = 0; a < 5; ++a) in[a] = in_block(step, a);
-      RunOne(step.id, step.proc, step.fills_every_bar, n, out_block(step), in);
-      ++k;
+      m_vPass.clear();
+      m_vPassSteps.clear();
+      for (uint32_t k = entry.first; k < entry.end; ++k) {
+        const ChainStep& step = m_vChainSteps[m_vChainOrder[k]];
+        if (!block_of(step, block)) continue;
+        TAF_Recurrence r = m_vRecurrences[static_cast<size_t>(step.recurrence)];
+        r.x = ChainBlock(chain, step, 0, block);
+        r.out = ChainBlock(chain, step, kOut, block);
+        m_vPass.push_back(r);
+        m_vPassSteps.push_back(m_vChainOrder[k]);
+      }
+      // The averages of one lag come together; those of blocks of one length, neither of them
+      // the first, run as one pass.
+      for (size_t from = 0; from < m_vPass.size();) {
+        size_t first_block = 0, other = 0;
+        block_of(m_vChainSteps[m_vPassSteps[from]], first_block);
+        size_t to = from + 1;
+        for (; to < m_vPass.size(); ++to) {
+          block_of(m_vChainSteps[m_vPassSteps[to]], other);
+          if ((other == 0) != (first_block == 0) || bars(other) != bars(first_block)) break;
+        }
+        taf::RunRecurrences(bars(first_block), m_vPass.data() + from, to - from, first_block == 0);
+        from = to;
+      }
+      for (size_t k = 0; k < m_vPass.size(); ++k)
+        m_vRecurrences[static_cast<size_t>(m_vChainSteps[m_vPassSteps[k]].recurrence)].prev = m_vPass[k].prev;
     }
   }
 }

@@ -224,7 +224,9 @@ class TAF_Calculator {
   // Consecutive bar-by-bar instructions and recursive averages run a block of bars at a time
   // (calc_chains.cpp): what one writes is still in the cache when the next reads it. In a chain step, a pointer either
   // moves with the block (a series), or stays (a block-long array of a temporary that lives only
-  // in the chain, or a parameter or constant, equal on every bar).
+  // in the chain, one copy per lag, or a parameter or constant, equal on every bar). A step may
+  // lag its chain by a few blocks, so that averages that follow one another in the formula run
+  // in one pass, each on its own block.
   struct ChainStep {
     int32_t id = 0;
     TAF_CalcProc proc = nullptr;
@@ -235,13 +237,26 @@ class TAF_Calculator {
     unsigned moves = 0;  // bit a: in[a] moves with the block; bit 5: out does
     bool fills_every_bar = false;
     int32_t recurrence = -1;  // the average this step computes (m_vRecurrences), or -1
-    uint32_t together = 0;    // the averages from this step on that run in one pass with it
+    uint32_t lag = 0;         // the blocks this step runs behind its chain's first steps
   };
   struct Chain {
     size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
     size_t first_step = 0, end_step = 0;  // its steps in m_vChainSteps
+    size_t first_entry = 0, end_entry = 0;  // the order its steps run in, m_vChainEntries
+    uint32_t lags = 1;                    // one more than its steps' greatest lag
+  };
+  // What a chain does for each block, in order: one step, or averages that run in one pass.
+  struct ChainEntry {
+    uint32_t first = 0, end = 0;  // chain steps, in m_vChainOrder
+    bool pass = false;
   };
   std::vector<Chain> m_vChains;
+  std::vector<ChainEntry> m_vChainEntries;
+  std::vector<uint32_t> m_vChainOrder;  // indices into m_vChainSteps
+  std::vector<TAF_Recurrence> m_vPass;  // the averages of one pass as it runs
+  std::vector<uint32_t> m_vPassSteps;   // their chain steps
+  void OrderChain(Chain& chain);
+  double* ChainBlock(const Chain& chain, const ChainStep& step, int a, size_t block) const;
   // Consecutive recursive averages run in one pass (calc_recurrences.cpp).
   struct RecurrenceGroup {
     size_t first_run = 0, end_run = 0;  // the instructions of m_vRun it stands for

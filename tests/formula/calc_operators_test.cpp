@@ -3,6 +3,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "tests/formula/calc_fixture.h"
 
@@ -135,6 +137,44 @@ TEST(CalcOperators, ExpressionsWorkBarByBar) {
     EXPECT_DOUBLE_EQ(run.Line(0)[i], (h + l) / 2);
     EXPECT_DOUBLE_EQ(run.Line(1)[i], (c - o) / o * 100);
     EXPECT_EQ(run.Line(2)[i], 1);
+  }
+}
+
+// Sums and differences are those of extended precision rounded to a double, on every bar of a
+// long series: where the two roundings differ (the exact result within a hair of halfway between
+// two doubles) as much as among ordinary prices, a bar of zero and magnitudes far apart.
+TEST(CalcOperators, SumsAndDifferencesRoundAsExtendedPrecisionDoes) {
+  struct Pair {
+    double a, b;
+  };
+  const Pair odd[] = {
+      {1.0, 0x1.0000000000001p-53},   // a + b: just above halfway, extended lands on it
+      {1.0, 0x1.0000000000001p-54},   // a - b: just below halfway the other way
+      {1e300, 3.5},
+      {0.0, 7.25},
+      {-2.5, 0x1p-1070},
+  };
+  std::vector<Bar> bars = DayBars(700);
+  for (size_t i = 0; i < bars.size(); ++i) {
+    bars[i].close = 10 + static_cast<double>(i % 17) * 0.01;
+    bars[i].open = 10.05 - static_cast<double>(i % 5) * 0.01;
+  }
+  // Odd pairs alone in a stretch of ordinary bars, and then one after the other.
+  const size_t at[] = {3, 300, 301, 600, 699};
+  for (size_t k = 0; k < std::size(at); ++k) bars[at[k]].close = odd[k].a, bars[at[k]].open = odd[k].b;
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(bars);
+  CalcRun run = Calculate(context, "S:C+O; D:C-O; T:D+S;");
+  ASSERT_TRUE(run.ok);
+  const auto extended = [](double a, double b) { return static_cast<double>(static_cast<long double>(a) + b); };
+  EXPECT_NE(extended(odd[0].a, odd[0].b), odd[0].a + odd[0].b) << "the first pair shows the difference";
+  EXPECT_NE(extended(odd[1].a, -odd[1].b), odd[1].a - odd[1].b) << "so does the second";
+  for (size_t i = 0; i < bars.size(); ++i) {
+    const double c = bars[i].close, o = bars[i].open;
+    const double s = extended(c, o), d = extended(c, -o);
+    EXPECT_EQ(run.Line(0)[i], s) << "bar " << i;
+    EXPECT_EQ(run.Line(1)[i], d) << "bar " << i;
+    EXPECT_EQ(run.Line(2)[i], extended(d, s)) << "bar " << i;
   }
 }
 

@@ -60,14 +60,26 @@ Series Abs(const Series& x) {
   return out;
 }
 
-// Division in extended precision, as the formula language divides.
-Series Div(const Series& a, const Series& b) {
+// The arithmetic in extended precision, as the formula language computes.
+template <class F>
+Series Each(const Series& a, const Series& b, F f) {
   Series out(a.size());
   for (size_t i = 0; i < a.size(); ++i)
-    out[i] = taf::IsInvalid(a[i]) || taf::IsInvalid(b[i]) || b[i] == 0
-                 ? taf::kInvalid
-                 : static_cast<double>(static_cast<long double>(a[i]) / b[i]);
+    out[i] = taf::IsInvalid(a[i]) || taf::IsInvalid(b[i]) ? taf::kInvalid
+                                                           : static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
   return out;
+}
+
+Series Div(const Series& a, const Series& b) {
+  Series out = Each(a, b, [](long double x, double y) { return x / y; });
+  for (size_t i = 0; i < a.size(); ++i)
+    if (b[i] == 0) out[i] = taf::kInvalid;
+  return out;
+}
+Series Sub(const Series& a, const Series& b) { return Each(a, b, [](long double x, double y) { return x - y; }); }
+Series Add(const Series& a, const Series& b) { return Each(a, b, [](long double x, double y) { return x + y; }); }
+Series Mul(const Series& a, double b) {
+  return Each(a, Series(a.size(), b), [](long double x, double y) { return x * y; });
 }
 
 Series Max0(const Series& x) {
@@ -123,10 +135,35 @@ const Case kCases[] = {
      [](const Series& c) {
        return std::vector<Series>{Div(Sma(Max0(c), 2, 1), Sma(Abs(c), 2, 1)), Sma(c, 3, 1), Sma(Sma(c, 3, 1), 3, 1)};
      }},
+    // The second average reads the first one's arguments, which are not all positive where it
+    // comes to DBL_MIN: its results are tested though its arguments are not.
+    {"two averages of one series that crosses 0", "A:EMA(C,7); B:SMA(C,2,1);",
+     [](const Series& c) { return std::vector<Series>{Ema(c, 7), Sma(c, 2, 1)}; }},
     {"more averages than one pass takes",
      "A:EMA(C,2); B:EMA(C,3); D:SMA(C,2,1); E:EXPMEMA(C,5); F:EMA(C,1); G:SMA(C,4,4);",
      [](const Series& c) {
        return std::vector<Series>{Ema(c, 2), Ema(c, 3), Sma(c, 2, 1), Expmema(c, 5), Ema(c, 1), Sma(c, 4, 4)};
+     }},
+    // An average of what an operator makes of earlier averages runs a block behind them; a
+    // temporary of the chain alone then needs a block of its own per lag.
+    {"an average of the difference of two averages", "DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); M:(DIF-DEA)*2;",
+     [](const Series& c) {
+       const Series dif = Sub(Ema(c, 12), Ema(c, 26)), dea = Ema(dif, 9);
+       return std::vector<Series>{dif, dea, Mul(Sub(dif, dea), 2)};
+     }},
+    {"pairs of averages with a quotient between them",
+     "A:SMA(MAX(C,0),2,1)/SMA(ABS(C),2,1)*100; B:SMA(MAX(C,0),5,1)/SMA(ABS(C),5,1)*100;"
+     "D:SMA(MAX(C,0),9,1)/SMA(ABS(C),9,1)*100;",
+     [](const Series& c) {
+       const auto rsi = [&](double n) { return Mul(Div(Sma(Max0(c), n, 1), Sma(Abs(c), n, 1)), 100); };
+       return std::vector<Series>{rsi(2), rsi(5), rsi(9)};
+     }},
+    {"more averages after operators than there are lags",
+     "A:EMA(C,3)*2; B:EMA(A,4)-C; D:EMA(B,5)+A; E:EMA(D,6)*0.5; F:EMA(E,7)*3; G:EMA(F-E,2)+EMA(C,8);",
+     [](const Series& c) {
+       const Series a = Mul(Ema(c, 3), 2), b = Sub(Ema(a, 4), c), d = Add(Ema(b, 5), a), e = Mul(Ema(d, 6), 0.5),
+                    f = Mul(Ema(e, 7), 3);
+       return std::vector<Series>{a, b, d, e, f, Add(Ema(Sub(f, e), 2), Ema(c, 8))};
      }},
     {"lengths the products do not stand for", "A:EMA(C,0.5); B:SMA(C,2,3); D:EMA(C,12); E:EXPMEMA(C,0);",
      [](const Series& c) { return std::vector<Series>{Ema(c, 0.5), Sma(c, 2, 3), Ema(c, 12), Expmema(c, 0)}; }},
