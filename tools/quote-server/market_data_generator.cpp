@@ -687,6 +687,29 @@ bool extend_day_history(server_module& module, const data_options& options, cons
     return true;
 }
 
+bool append_day_bar(server_module& module, const symbol_info& key, const qen::xdate& day, const bar_values& bar,
+                    double settlement, double open_interest)
+{
+    const auto symbol = module.find_symbol(key);
+    std::shared_ptr<q_hisfile> file;
+    const auto history = symbol ? symbol->get_history(true) : nullptr;
+    const auto fields = symbol ? symbol->get_his_daily_rec_info() : nullptr;
+    if (!history || !history->get_hisfile(101, file) || !file || !fields)
+        return true;
+    appendable_records kept(file->get_path(), *fields);
+    if (!kept.open() || kept.last_date() >= day || trading_day_after(kept.last_date()) != day)
+        return true;
+    qen::rs::recordset records = blank_records(*fields, 1);
+    put_date(records, 0, 102, day);
+    put_bar(records, 0, bar);
+    put_number(records, 0, 321, settlement);
+    put_number(records, 0, 323, open_interest);
+    if (!kept.append(records))
+        return false;
+    file->clear_cache();
+    return true;
+}
+
 bool history_pending(server_module& module, const data_options& options, const symbol_info& key, history_part part)
 {
     if (!options.histories_on_demand || !on_demand(module, key))

@@ -531,6 +531,60 @@ TEST_F(trading_day, a_futures_contract_serves_its_day_so_far_from_the_night_sess
     }
 }
 
+// The night session opens the next trading day: its previous close, settlement and open
+// interest are the ones the day just ended closed with, and that day's bar ends the day
+// history, whether the server ran through the evening or was started in it.
+TEST_F(trading_day, a_night_session_counts_from_the_day_that_closed_before_it)
+{
+    const symbol_info contract{5, "CU2401"};
+    const qen::xdate closed_day{20240314};
+    clock.set_local(2024, 3, 14, 16, 0, 0);
+    start_server();
+    auto client = quote_connection();
+    act_memory_request_pkt2 memory;
+    memory.sym = contract;
+    const auto after_close = client->ask<act_memory_response_pkt2>(memory);
+    ASSERT_TRUE(after_close);
+    const double close = number_at(after_close->rs, 0, 103), settlement = number_at(after_close->rs, 0, 321),
+                 interest = number_at(after_close->rs, 0, 323), day_volume = number_at(after_close->rs, 0, 211);
+    ASSERT_GT(day_volume, 0);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "started in the evening" : "running through the evening");
+        clock.set_local(2024, 3, 14, 22, 10, 0);
+        if (restarted) {
+            clients.clear();
+            server.reset();
+            server = std::make_unique<::quote_server::quote_server>(options);
+            ASSERT_TRUE(server->start());
+        }
+        server->push_now();  // the round that turns the market to its new day
+        auto night = quote_connection();
+        const auto snapshot = night->ask<act_memory_response_pkt2>(memory);
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(field_of<qen::xdate>(snapshot->rs, 0, 102), qen::xdate(20240315));
+        EXPECT_DOUBLE_EQ(number_at(snapshot->rs, 0, 106), close);
+        EXPECT_DOUBLE_EQ(number_at(snapshot->rs, 0, 320), settlement);
+        EXPECT_DOUBLE_EQ(number_at(snapshot->rs, 0, 322), interest);
+        history_request_pkt2 days;
+        days.sym = contract;
+        days.type = 101;
+        days.mode = 1;
+        days.count = 2;
+        const auto history = night->ask<history_response_pkt2>(days);
+        ASSERT_TRUE(history);
+        EXPECT_EQ(history->server.end, closed_day);
+        bool found = false;
+        for (const auto* rs : {&history->before, &history->after})
+            for (uint32_t i = 0; i < rs->get_reccount(); ++i)
+                if (field_of<qen::xdate>(*rs, static_cast<int>(i), 102) == closed_day) {
+                    found = true;
+                    EXPECT_DOUBLE_EQ(number_at(*rs, static_cast<int>(i), 105), close);
+                    expect_same_volume(number_at(*rs, static_cast<int>(i), 211), day_volume, "the day's bar");
+                }
+        EXPECT_TRUE(found) << "the day just closed is a bar of the history";
+    }
+}
+
 // Each futures trade opens or closes positions: its tick carries the change of open interest
 // it made and the nature that change and its side give, and the changes of the day's ticks add
 // up to the snapshot's open interest against the day before's.
