@@ -57,6 +57,8 @@ quote_server::impl::handler module_answer(quote_server::impl& d, Call call)
 
 void quote_server::impl::ensure_histories(const symbol_info& symbol, uint16_t type, bool analysis)
 {
+    if (const auto part = history_part_of(type); !analysis && (!part || *part == history_part::day))
+        add_closed_day(symbol);
     if (!options.data.histories_on_demand || !model)
         return;
     // A day-bar download needs the day file alone: the next day's download of every stock would
@@ -89,6 +91,20 @@ void quote_server::impl::ensure_histories(const symbol_info& symbol, uint16_t ty
                 log_error("cannot bring the day history of %s up to date", symbol.code.c_str());
         }
     }
+}
+
+void quote_server::impl::add_closed_day(const symbol_info& symbol)
+{
+    const auto found = model && pushes ? module.find_symbol(symbol) : nullptr;
+    if (!found)
+        return;
+    const auto closed = model->closed_day_before(symbol, trading_clock_of(*found->get_market()).day);
+    if (!closed)
+        return;
+    std::lock_guard guard(history_locks[std::hash<std::string>()(symbol.code) % history_locks.size()]);
+    const day_states::day_before before = pushes->days().before_of(symbol, *found);
+    if (!append_day_bar(module, symbol, *closed, before.bar, before.settlement, before.open_interest))
+        log_error("cannot add the day just closed to the history of %s", symbol.code.c_str());
 }
 
 void quote_server::impl::ensure_past_minutes(const symbol_info& symbol)

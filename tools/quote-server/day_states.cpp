@@ -187,6 +187,32 @@ std::vector<trading_minute> day_states::minutes_of(const q_symbol& found)
     return m_section_minutes.emplace(key, std::move(minutes)).first->second;
 }
 
+std::shared_ptr<const day_trades> day_states::make_trades(const symbol_info& symbol, q_symbol& found,
+                                                          const qen::xdate& date, const bar_values& before)
+{
+    const int minutes = found.get_total_min_count();
+    trade_terms terms;
+    terms.tick = m_model.tick(symbol);
+    terms.band = day_band(before.close, m_model.limit(symbol), terms.tick);
+    terms.minute_volume = m_model.today_volume(symbol, date, minutes) / std::max(minutes, 1);
+    // A contract trades a few lots at a time: in lots of a hundred every trade would deal more
+    // than its day's volume allows, and every contract would show the same volume.
+    terms.lot = found.get_vol_unit();
+    terms.course = m_model.course(symbol, date, minutes);
+    return std::make_shared<day_trades>(m_seed, symbol, date, terms, minutes_of(found));
+}
+
+std::shared_ptr<const day_trades> day_states::trades_for(const symbol_info& symbol, q_symbol& found,
+                                                         const qen::xdate& date, bool kept)
+{
+    if (kept)
+        return trades_of(symbol, found, date);
+    if (const symbol_info main = m_model.followed(symbol); main != symbol)
+        if (const auto main_found = m_module.find_symbol(main))
+            return trades_for(main, *main_found, date, false);
+    return make_trades(symbol, found, date, m_model.last_bar(symbol));
+}
+
 std::shared_ptr<const day_trades> day_states::trades_of(const symbol_info& symbol, q_symbol& found,
                                                         const qen::xdate& today)
 {
@@ -200,19 +226,35 @@ std::shared_ptr<const day_trades> day_states::trades_of(const symbol_info& symbo
     if (const symbol_info main = m_model.followed(symbol); main != symbol)
         if (const auto main_found = m_module.find_symbol(main))
             return trades_of(main, *main_found, today);
-    const bar_values last = m_model.last_bar(symbol);
-    const int minutes = found.get_total_min_count();
-    trade_terms terms;
-    terms.tick = m_model.tick(symbol);
-    terms.band = day_band(last.close, m_model.limit(symbol), terms.tick);
-    terms.minute_volume = m_model.today_volume(symbol, today, minutes) / std::max(minutes, 1);
-    // A contract trades a few lots at a time: in lots of a hundred every trade would deal more
-    // than its day's volume allows, and every contract would show the same volume.
-    terms.lot = found.get_vol_unit();
-    terms.course = m_model.course(symbol, today, minutes);
-    auto made = std::make_shared<day_trades>(m_seed, symbol, today, terms, minutes_of(found));
+    auto made = make_trades(symbol, found, today, before_of(symbol, found).bar);
     std::lock_guard guard(m_mutex);
     return m_trades.emplace(symbol, std::move(made)).first->second;
+}
+
+day_states::day_before day_states::before_of(const symbol_info& symbol, q_symbol& found)
+{
+    const qen::xdate today = trading_clock_of(*found.get_market()).day;
+    const auto closed = m_model.closed_day_before(symbol, today);
+    if (!closed) {
+        const bar_values last = m_model.last_bar(symbol);
+        // The day bars keep twice the day's volume as its open interest.
+        return {last, day_settlement(last), std::floor(last.volume * 2)};
+    }
+    {
+        std::lock_guard guard(m_mutex);
+        if (const auto it = m_before.find(symbol); it != m_before.end())
+            return it->second;
+    }
+    // The model's day, made again as it was served and read at its end.
+    const bar_values last = m_model.last_bar(symbol);
+    const auto day = make_day(symbol, found, *closed, {last, day_settlement(last), std::floor(last.volume * 2)}, false);
+    const present_state end = state_of(*day, true);
+    day_before before;
+    before.bar = {end.open, end.high, end.low, end.price, end.volume, end.amount};
+    before.settlement = end.settlement > 0 ? end.settlement : day_settlement(before.bar);
+    before.open_interest = end.settlement > 0 ? end.open_interest : day->interest.before;
+    std::lock_guard guard(m_mutex);
+    return m_before.emplace(symbol, before).first->second;
 }
 
 std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, q_symbol& found)
@@ -227,23 +269,32 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
             held = today;
             std::erase_if(m_trades, [&](const auto& entry) { return entry.first.market == market; });
             std::erase_if(m_days, [&](const auto& entry) { return entry.first.market == market; });
+            std::erase_if(m_before, [&](const auto& entry) { return entry.first.market == market; });
             std::erase_if(m_section_minutes, [&](const auto& entry) { return std::get<0>(entry.first) == market; });
         }
         if (const auto it = m_days.find(symbol); it != m_days.end())
             return it->second;
     }
     // Made outside the lock, so that many are made side by side; the first one made is kept.
+    auto day = make_day(symbol, found, today, before_of(symbol, found), true);
+    std::lock_guard guard(m_mutex);
+    return m_days.emplace(symbol, std::move(day)).first->second;
+}
+
+std::shared_ptr<symbol_day> day_states::make_day(const symbol_info& symbol, q_symbol& found, const qen::xdate& date,
+                                                 const day_before& before, bool kept)
+{
     auto day = std::make_shared<symbol_day>();
     day->symbol = symbol;
-    day->date = today;
-    const bar_values last = m_model.last_bar(symbol);
+    day->date = date;
+    const bar_values& last = before.bar;
     day->minute_count = found.get_total_min_count();
     day->prev_close = last.close;
-    day->prev_settlement = day_settlement(last);
+    day->prev_settlement = before.settlement;
     day->tick = m_model.tick(symbol);
     day->band = day_band(day->prev_close, m_model.limit(symbol), day->tick);
     day->prev_volume = last.volume;
-    day->course = m_model.course(symbol, today, day->minute_count);
+    day->course = m_model.course(symbol, date, day->minute_count);
     day->open = day->band.clamp(on_tick(day->course->open, day->tick));
     day->minutes = minutes_of(found);
     day->hours = hours_of(*found.get_market());
@@ -262,10 +313,9 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
     const auto listed = found.get_active_memory_rec_info();
     day->futures = listed && listed->get_fieldinfo_by_item(323);
     if (day->futures) {
-        // The day bars keep twice the day's volume as its open interest.
-        day->interest.before = std::floor(last.volume * 2);
+        day->interest.before = before.open_interest;
         const symbol_info main = m_model.followed(symbol);
-        seeded_random random(m_seed, "open interest " + std::to_string(main.market) + main.code + today.tostr());
+        seeded_random random(m_seed, "open interest " + std::to_string(main.market) + main.code + date.tostr());
         day->interest.share = random.between(-0.2, 0.3);
         day->interest.phase = random.between(0, 6.283);
         day->interest.lot = std::max<double>(found.get_vol_unit(), 1);
@@ -277,12 +327,11 @@ std::shared_ptr<const symbol_day> day_states::day_of(const symbol_info& symbol, 
         day->steps = index_steps(day->minutes);
         for (const auto& member : m_model.members(symbol))
             if (const auto m = m_module.find_symbol(member.symbol))
-                day->members.push_back(trades_of(member.symbol, *m, today));
+                day->members.push_back(trades_for(member.symbol, *m, date, kept));
     } else {
-        day->trades = trades_of(symbol, found, today);
+        day->trades = trades_for(symbol, found, date, kept);
     }
-    std::lock_guard guard(m_mutex);
-    return m_days.emplace(symbol, std::move(day)).first->second;
+    return day;
 }
 
 present_state day_states::at_clock(const symbol_info& symbol, q_symbol& found)
@@ -301,14 +350,19 @@ day_states::answer_under_way::~answer_under_way()
 
 present_state day_states::state_at_clock(const symbol_info& symbol, q_symbol& found)
 {
-    const auto day = day_of(symbol, found);
+    return state_of(*day_of(symbol, found), false);
+}
+
+present_state day_states::state_of(const symbol_day& whole, bool whole_day) const
+{
+    const symbol_day* day = &whole;
     present_state state;
     state.prev_close = day->prev_close;
     state.prev_settlement = day->prev_settlement;
     state.band = day->band;
     state.volume_base = day->prev_volume;
     state.open = state.price = state.high = state.low = state.before = day->open;
-    const day_point now = clock_in(*day);
+    const day_point now = whole_day ? day_point{true, day->minute_count - 1, UINT32_MAX, UINT32_MAX} : clock_in(*day);
     // The auctions' steps so far; the latest one's time, when it is after the latest trade.
     uint32_t auction_order = 0;
     qen::xtime auction_time;

@@ -117,8 +117,29 @@ public:
     // The symbol's state at the trading clock: the whole day on a day served closed.
     present_state at_clock(const symbol_info& symbol, q_symbol& found);
 
+    // What a symbol's day counts from: the day before's bar, settlement and open interest.
+    struct day_before {
+        bar_values bar;
+        double settlement = 0, open_interest = 0;
+    };
+    // The day before the clock's day of the symbol: the model's last bar, or the model's own
+    // day as it closed when the clock has gone on to the next (a night session's).
+    day_before before_of(const symbol_info& symbol, q_symbol& found);
+
 private:
     present_state state_at_clock(const symbol_info& symbol, q_symbol& found);
+    // The state of the day at the trading clock, or with `whole_day` at its end.
+    present_state state_of(const symbol_day& day, bool whole_day) const;
+    // The symbol's day on `date` counting from `before`; with `kept` its trades are the ones
+    // kept for the clock's day (trades_of), else made for the model's own day alone.
+    std::shared_ptr<symbol_day> make_day(const symbol_info& symbol, q_symbol& found, const qen::xdate& date,
+                                         const day_before& before, bool kept);
+    std::shared_ptr<const day_trades> make_trades(const symbol_info& symbol, q_symbol& found, const qen::xdate& date,
+                                                  const bar_values& before);
+    // The trades of the symbol's day (a continuous contract's are its main contract's): with
+    // `kept` the clock's day's, kept in m_trades; else the model's own day's, from its last bar.
+    std::shared_ptr<const day_trades> trades_for(const symbol_info& symbol, q_symbol& found, const qen::xdate& date,
+                                                 bool kept);
     // The symbol's trades of the day, made on first use and shared by every index it is in.
     std::shared_ptr<const day_trades> trades_of(const symbol_info& symbol, q_symbol& found, const qen::xdate& today);
     // The trading minutes of the symbol's section, read once a section: each read of a minute's
@@ -132,6 +153,7 @@ private:
     std::map<uint8_t, qen::xdate> m_day;  // the day the maps hold, by market
     std::map<symbol_info, std::shared_ptr<const day_trades>> m_trades;
     std::map<symbol_info, std::shared_ptr<const symbol_day>> m_days;
+    std::map<symbol_info, day_before> m_before;  // the closed days the clock's days count from
     std::map<std::tuple<uint8_t, uint16_t, bool>, std::vector<trading_minute>> m_section_minutes;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_answering{0};  // answers under way (answer_under_way, at_clock)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/quote-server/intraday_profile.h"
 #include "tools/quote-server/seeded_random.h"
 
 namespace quote_server {
@@ -13,6 +14,8 @@ namespace {
 
 // What a thin symbol's trade deals on average, in lots.
 constexpr double thin_trade_lots = 4;
+// The closing call auction matches two to four minutes' volume.
+constexpr double closing_match_minutes = 3;
 
 qen::xtime time_of_seconds(uint32_t seconds)
 {
@@ -41,12 +44,14 @@ day_trades::day_trades(uint64_t seed, const symbol_info& symbol, const qen::xdat
     : m_seed(seed),
       m_minute_name_hash(
           seeded_random::name_hash("trades " + std::to_string(symbol.market) + symbol.code + day.tostr() + " ")),
-      m_terms(std::move(terms)), m_minutes(std::move(minutes))
+      m_terms(std::move(terms)), m_minutes(std::move(minutes)),
+      m_weights(minute_weights(m_minutes, closing_match_minutes))
 {
     m_totals.reserve(m_minutes.size());
     // Of the symbol alone, not of the day: a lean standing at the close goes on the next morning.
     m_terms.book_seed = seeded_random(seed, "book " + std::to_string(symbol.market) + symbol.code).next();
 }
+
 void day_trades::draw_minute(int position, double last, std::vector<trade>& out) const
 {
     out.clear();
@@ -74,10 +79,14 @@ void day_trades::draw_minute(int position, double last, std::vector<trade>& out)
     }
     // A symbol whose minute would not fill a lot a trade trades in fewer, larger trades of
     // varied size, as a thin market does: dealing one lot at every slot made every thin
-    // symbol's day volume its trade count.
-    const double lots_per_slot = m_terms.minute_volume / per_minute / m_terms.lot;
-    const double trade_lots = lots_per_trade(m_terms);
-    const double trading = lots_per_slot / trade_lots;
+    // symbol's day volume its trade count. A busy symbol trades at every slot, more in the
+    // busy minutes of the day; a thin one more often then, and in larger trades once every
+    // slot trades.
+    const double mean_slot_lots = m_terms.minute_volume / per_minute / m_terms.lot;
+    const double lots_per_slot = mean_slot_lots * m_weights[static_cast<size_t>(position)];
+    const bool thin = lots_per_trade(m_terms) > mean_slot_lots;
+    const double trade_lots = thin ? std::max(lots_per_trade(m_terms), lots_per_slot) : lots_per_slot;
+    const double trading = thin ? lots_per_slot / trade_lots : 1;
     out.reserve(per_minute);
     for (int i = 0; i < per_minute; ++i) {
         if (random.unit() >= trading)
@@ -91,8 +100,8 @@ void day_trades::draw_minute(int position, double last, std::vector<trade>& out)
         const double bid = std::floor(course / m_terms.tick + 1e-9) * m_terms.tick;
         t.buy = random.unit() < (course - bid) / m_terms.tick;
         t.price = m_terms.band.clamp(on_tick(t.buy ? bid + m_terms.tick : bid, m_terms.tick));
-        const double lots = trade_lots > lots_per_slot ? std::round(-std::log(1 - random.unit()) * trade_lots)
-                                                       : trade_lots * random.between(0.3, 1.7);
+        const double lots = thin ? std::round(-std::log(1 - random.unit()) * trade_lots)
+                                 : trade_lots * random.between(0.3, 1.7);
         t.volume = whole_lots(lots * m_terms.lot, m_terms.lot);
         out.push_back(t);
     }

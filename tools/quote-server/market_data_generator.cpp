@@ -30,6 +30,8 @@
 #include "tools/quote-server/futures/futures_markets.h"
 #include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/index_analysis.h"
+#include "tools/quote-server/intraday_profile.h"
+#include "tools/quote-server/day_states.h"
 #include "tools/quote-server/local_clock.h"
 #include "tools/quote-server/long_ago_exports.h"
 #include "tools/quote-server/ex_rights.h"
@@ -144,7 +146,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 13;
+constexpr int generator_version = 15;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -340,6 +342,25 @@ bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars,
 
 // One-minute bars of the last days, walking on whole ticks from each day's open to its close
 // and never beyond the day's high and low.
+// A past day's volume over its minutes by the profile, each minute varied, and adding up to
+// the day's to the share: the last minute takes what the others' rounding left.
+std::vector<double> minute_volumes(uint64_t seed, const symbol_info& key, const qen::xdate& day, double volume,
+                                   const std::vector<double>& profile)
+{
+    seeded_random random(seed, "minute volumes " + std::to_string(key.market) + key.code + day.tostr());
+    std::vector<double> shares(profile.size());
+    double sum = 0;
+    for (size_t m = 0; m < profile.size(); ++m)
+        sum += shares[m] = profile[m] * random.between(0.5, 1.5);
+    std::vector<double> volumes(profile.size(), 0.0);
+    double left = volume;
+    for (size_t m = 0; m + 1 < profile.size() && sum > 0; ++m)
+        left -= volumes[m] = std::floor(volume * shares[m] / sum);
+    if (!volumes.empty())
+        volumes.back() = left;
+    return volumes;
+}
+
 bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_options& o, double tick,
                           const std::vector<qen::xdate>& days, const std::vector<bar_values>& day_bars)
 {
@@ -353,12 +374,15 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
         times.push_back(symbol.get_tmk_time_by_pos(m));
     const uint32_t total = static_cast<uint32_t>(days.size() * per_day);
     qen::rs::recordset rs = blank_records(*fields, total);
+    // The day's volume spreads over its minutes as the live day's does (intraday_profile.h).
+    const std::vector<double> profile = minute_weights(trading_minutes(symbol), 3);
     int row = 0;
     for (size_t d = 0; d < days.size(); ++d) {
         const bar_values& day = day_bars[day_bars.size() - days.size() + d];
         const price_band range{day.low, day.high};
         // Each day draws on its own: a day's minutes are the same whichever days are written with it.
         seeded_random random(o.seed, "minutes" + key.code + days[d].tostr());
+        const std::vector<double> volumes = minute_volumes(o.seed, key, days[d], day.volume, profile);
         double price = day.open;
         for (int m = 0; m < per_day; ++m, ++row) {
             // The walk is pulled to the day's close, which its last minute reaches.
@@ -369,7 +393,7 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
             bar.close = m + 1 == per_day ? day.close : range.clamp(on_tick(drawn, tick));
             bar.high = range.clamp(on_tick(std::max(bar.open, bar.close) * 1.001, tick));
             bar.low = range.clamp(on_tick(std::min(bar.open, bar.close) * 0.999, tick));
-            bar.volume = std::floor(day.volume / per_day * random.between(0.5, 1.5));
+            bar.volume = volumes[static_cast<size_t>(m)];
             bar.amount = bar.volume * bar.close;
             put_date(rs, row, 102, days[d]);
             put_time(rs, row, 101, times[static_cast<size_t>(m)]);
@@ -686,6 +710,29 @@ bool extend_day_history(server_module& module, const data_options& options, cons
     if (!kept.append(records))
         return false;
     // What the module read of the file at start (its count and dates) is read again.
+    file->clear_cache();
+    return true;
+}
+
+bool append_day_bar(server_module& module, const symbol_info& key, const qen::xdate& day, const bar_values& bar,
+                    double settlement, double open_interest)
+{
+    const auto symbol = module.find_symbol(key);
+    std::shared_ptr<q_hisfile> file;
+    const auto history = symbol ? symbol->get_history(true) : nullptr;
+    const auto fields = symbol ? symbol->get_his_daily_rec_info() : nullptr;
+    if (!history || !history->get_hisfile(101, file) || !file || !fields)
+        return true;
+    appendable_records kept(file->get_path(), *fields);
+    if (!kept.open() || kept.last_date() >= day || trading_day_after(kept.last_date()) != day)
+        return true;
+    qen::rs::recordset records = blank_records(*fields, 1);
+    put_date(records, 0, 102, day);
+    put_bar(records, 0, bar);
+    put_number(records, 0, 321, settlement);
+    put_number(records, 0, 323, open_interest);
+    if (!kept.append(records))
+        return false;
     file->clear_cache();
     return true;
 }

@@ -109,6 +109,11 @@ bool day_files_kept(const data_options& options);
 // whole. False when the file cannot be written.
 bool extend_day_history(server_module& module, const data_options& options, const market_model& model,
                         const symbol_info& symbol);
+// Adds the bar of `day` (with its settlement and open interest) after the last record of the
+// symbol's day file when that is of the trading day before; nothing otherwise. False when the
+// file cannot be written.
+bool append_day_bar(server_module& module, const symbol_info& symbol, const qen::xdate& day, const bar_values& bar,
+                    double settlement, double open_interest);
 // True when the symbol's histories are written only on demand and that part's file is not there yet.
 bool history_pending(server_module& module, const data_options& options, const symbol_info& symbol,
                      history_part part);

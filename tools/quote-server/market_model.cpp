@@ -12,6 +12,7 @@
 #include "base/replace_file.h"
 #include "quote/module/q_symbol.h"
 #include "tools/quote-server/ex_rights.h"
+#include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/plain_walk.h"
 #include "tools/quote-server/reference_data.h"
@@ -185,6 +186,7 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
                            const qen::xdate& today, const security_universe* universe, bool from_listing)
     : m_seed(seed),
       m_days(static_cast<size_t>(std::max(history_days, 1))),
+      m_today(today),
       m_calendar(history_calendar(today, m_days, from_listing ? universe : nullptr))
 {
     const auto members = universe ? std::map<symbol_info, std::vector<std::string>>() : member_codes(installation, seed);
@@ -557,7 +559,7 @@ day_course market_model::plain_course(const symbol_info& symbol, const symbol_tr
                                       int minutes) const
 {
     const plain_traits plain = plain_of(symbol, traits);
-    const double previous = last_bar(symbol).close;
+    const double previous = course_start(symbol, today, minutes);
     const price_band band = day_band(previous, traits.limit, traits.tick);
     seeded_random random(m_seed, "course" + std::to_string(symbol.market) + symbol.code + today.tostr());
     const std::string product = traits.futures ? " " + traits.futures->product->code : std::string();
@@ -599,6 +601,23 @@ day_course market_model::index_course(const symbol_traits& traits, const bar_val
                                      return member_courses[i]->at(m, 1);
                                  }));
     return course;
+}
+
+std::optional<qen::xdate> market_model::closed_day_before(const symbol_info& symbol, const qen::xdate& day) const
+{
+    if (!holds(symbol) || sessions_within_a_day(symbol.market) || m_today.isempty() ||
+        trading_day_after(m_today) != day)
+        return std::nullopt;
+    return m_today;
+}
+
+double market_model::course_start(const symbol_info& symbol, const qen::xdate& today, int minutes) const
+{
+    if (const auto before = closed_day_before(symbol, today)) {
+        const auto closed = course(symbol, *before, minutes);
+        return on_tick(closed->minutes.empty() ? closed->open : closed->minutes.back(), tick(symbol));
+    }
+    return last_bar(symbol).close;
 }
 
 symbol_info market_model::followed(const symbol_info& symbol) const

@@ -84,6 +84,13 @@ public:
     bar_values last_bar(const symbol_info& symbol) const;
     // Every trading day of any symbol's history, oldest first.
     const std::vector<qen::xdate>& calendar() const { return m_calendar; }
+    // The day the model was made for, the trading day after its histories.
+    const qen::xdate& today() const { return m_today; }
+    // A symbol of a market whose sessions cross the night (a futures contract) trades the next
+    // trading day from the evening on, when the model's day has just closed: for that next day,
+    // the model's day, which it counts from in place of its last bar. None for any other
+    // symbol or day.
+    std::optional<qen::xdate> closed_day_before(const symbol_info& symbol, const qen::xdate& day) const;
     // The newest bar of every symbol, in a file beside the histories, so that a later start
     // over the same tree need not walk every history again. False when it cannot be written
     // or read (a file of another market or of another layout is not read).
@@ -170,8 +177,13 @@ private:
     const symbol_traits& traits_of(const symbol_info& symbol) const;
     void take_ex_rights(const listed_security& listing, symbol_traits& traits) const;
 
+    // The close a day's course starts from: the model's day's course's for the day after it
+    // (closed_day_before), the last bar's for any other.
+    double course_start(const symbol_info& symbol, const qen::xdate& today, int minutes) const;
+
     const uint64_t m_seed;
     const size_t m_days;
+    const qen::xdate m_today;
     std::vector<qen::xdate> m_calendar;
     // Each market's common move of every calendar day, drawn once.
     std::map<uint8_t, std::vector<double>> m_common;

@@ -97,6 +97,12 @@ market_pushes::walk market_pushes::make_walk(const symbol_info& symbol, q_symbol
 market_pushes::walk& market_pushes::walk_of(const symbol_info& symbol, q_symbol& found, need wanted)
 {
     auto it = m_walks.find(symbol);
+    // A market whose day turned while the server ran (a futures exchange at its night
+    // session's opening) walks its new day from the start.
+    if (it != m_walks.end() && it->second.day->date != trading_clock_of(it->second.hours).day) {
+        m_walks.erase(it);
+        it = m_walks.end();
+    }
     const bool fresh = it == m_walks.end();
     if (fresh)
         it = m_walks.emplace(symbol, make_walk(symbol, found)).first;

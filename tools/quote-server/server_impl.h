@@ -75,6 +75,8 @@ struct quote_server::impl {
     void ensure_histories(const symbol_info& symbol, uint16_t type, bool analysis = false);
     // ...and, for a request of a past day's minutes, its minutes and its past days' minute files.
     void ensure_past_minutes(const symbol_info& symbol);
+    // A contract in its night session: the day just closed ends its day file (day_states::before_of).
+    void add_closed_day(const symbol_info& symbol);
 
     // Decodes the request as Req; on success runs `fill(req)`. A failed decode is logged.
     template <class Req, class F>

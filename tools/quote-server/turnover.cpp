@@ -14,17 +14,21 @@ struct level_range {
 };
 
 // A stock's usual turnover by its board and size: the growth boards and the small companies
-// trade several per cent of their float a day, the middle ones one to three, the great
-// main-board companies, most of whose shares sit with long holders, a fraction of one. The
-// ranges lie a little below those figures: a day's move and the market's mood add some tenth on
-// average.
+// trade a few per cent of their float a day, the middle ones one to two, the great main-board
+// companies, most of whose shares sit with long holders, a fraction of one, and the giants of
+// tens of billions of shares (the banks, the oil companies) a tenth or two. The ranges lie a
+// little below those figures: a day's move and the market's mood add some tenth on average.
+// Drawn towards the top of those figures, the Shanghai market, which lists most of the
+// largest floats, traded twice an ordinary real day's amount.
 level_range stock_range(double total_shares, double limit)
 {
     if (limit > 0.15 || total_shares < 1e9)
-        return {0.015, 0.06};
+        return {0.012, 0.035};
     if (total_shares < 5e9)
-        return {0.008, 0.025};
-    return {0.002, 0.007};
+        return {0.007, 0.018};
+    if (total_shares < 2e10)
+        return {0.002, 0.007};
+    return {0.001, 0.003};
 }
 
 level_range range_of(const listed_security* listing, double total_shares, double limit)

@@ -485,6 +485,92 @@ TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)
     EXPECT_TRUE(stays_silent(*client, memory_broadcast_pkt2::ID));
 }
 
+// A stock day trades most in its first half hour, least around midday and more again in its
+// last half hour (with the closing match where the day ends with one), today and on the past
+// days of its minute history; each day's minutes add up to its volume.
+TEST_F(trading_day, a_stocks_minutes_rush_at_the_open_and_the_close_and_add_up_to_its_day)
+{
+    clock.set_local(2024, 3, 15, 16, 0, 0);
+    start_server();
+    auto client = quote_connection();
+    // Eight half hours of a day of 240 minutes: the first and the last against the busiest of
+    // the six between them.
+    const auto busier_at_the_ends = [](const std::vector<double>& minutes, std::vector<double>& firsts,
+                                       std::vector<double>& lasts) {
+        ASSERT_EQ(minutes.size(), 240u);
+        double half_hours[8] = {};
+        for (size_t m = 0; m < minutes.size(); ++m)
+            half_hours[m / 30] += minutes[m];
+        const double middle = *std::max_element(half_hours + 1, half_hours + 7);
+        ASSERT_GT(middle, 0);
+        firsts.push_back(half_hours[0] / middle);
+        lasts.push_back(half_hours[7] / middle);
+    };
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::vector<double> today_first, today_last, past_first, past_last;
+    const auto inst = ::quote_server::server_installation(options.data);
+    for (const auto& spec : inst.markets[0].symbols) {
+        if (spec.secid != 0x0102)  // the main board's stocks
+            continue;
+        const symbol_info stock{1, spec.code};
+        SCOPED_TRACE(spec.code);
+        // Today's minutes carry the day's running volume.
+        min_request_pkt2 today_minutes;
+        today_minutes.sym = stock;
+        today_minutes.date = today;
+        const auto live = client->ask<min_response_pkt2>(today_minutes);
+        act_memory_request_pkt2 memory;
+        memory.sym = stock;
+        const auto snapshot = client->ask<act_memory_response_pkt2>(memory);
+        ASSERT_TRUE(live && snapshot);
+        std::vector<double> minutes;
+        double before = 0;
+        for (uint32_t i = 0; i < live->rs.get_reccount(); ++i) {
+            const double running = number_at(live->rs, static_cast<int>(i), 211);
+            minutes.push_back(running - before);
+            before = running;
+        }
+        expect_same_volume(before, number_at(snapshot->rs, 0, 211), "today's minutes");
+        busier_at_the_ends(minutes, today_first, today_last);
+
+        history_request_pkt2 past;
+        past.sym = stock;
+        past.type = 1;
+        past.mode = 1;
+        past.count = 480;
+        history_request_pkt2 days = past;
+        days.type = 101;
+        days.count = 2;
+        const auto past_minutes = client->ask<history_response_pkt2>(past);
+        const auto past_days = client->ask<history_response_pkt2>(days);
+        ASSERT_TRUE(past_minutes && past_days);
+        std::map<uint32_t, std::vector<double>> by_day;
+        for (const auto* rs : {&past_minutes->before, &past_minutes->after})
+            for (uint32_t i = 0; i < rs->get_reccount(); ++i)
+                by_day[field_of<qen::xdate>(*rs, static_cast<int>(i), 102).get_date()].push_back(
+                    number_at(*rs, static_cast<int>(i), 211));
+        ASSERT_EQ(by_day.size(), 2u);
+        for (const auto* rs : {&past_days->before, &past_days->after})
+            for (uint32_t i = 0; i < rs->get_reccount(); ++i) {
+                const auto day = by_day.find(field_of<qen::xdate>(*rs, static_cast<int>(i), 102).get_date());
+                ASSERT_NE(day, by_day.end());
+                double sum = 0;
+                for (const double v : day->second)
+                    sum += v;
+                expect_same_volume(sum, number_at(*rs, static_cast<int>(i), 211), "a past day's minutes");
+                busier_at_the_ends(day->second, past_first, past_last);
+            }
+    }
+    ASSERT_GE(today_first.size(), 5u);
+    EXPECT_GT(median(today_first), 1.2) << "today's opening half hour";
+    EXPECT_GT(median(today_last), 1.2) << "today's closing half hour";
+    EXPECT_GT(median(past_first), 1.2) << "the past days' opening half hours";
+    EXPECT_GT(median(past_last), 1.2) << "the past days' closing half hours";
+}
+
 // A contract with a night session trades from the evening before: in the day session and after
 // the close its day so far is the night's minutes and ticks and the day's, whose volume its
 // snapshot and a many-symbol answer show.
@@ -528,6 +614,60 @@ TEST_F(trading_day, a_futures_contract_serves_its_day_so_far_from_the_night_sess
         const auto answer = client->ask<act_item_memory_response_pkt2>(many);
         ASSERT_TRUE(answer && answer->rs.get_reccount() == 2);
         expect_same_volume(number_at(answer->rs, 0, 211), day.volume, "a many-symbol answer");
+    }
+}
+
+// The night session opens the next trading day: its previous close, settlement and open
+// interest are the ones the day just ended closed with, and that day's bar ends the day
+// history, whether the server ran through the evening or was started in it.
+TEST_F(trading_day, a_night_session_counts_from_the_day_that_closed_before_it)
+{
+    const symbol_info contract{5, "CU2401"};
+    const qen::xdate closed_day{20240314};
+    clock.set_local(2024, 3, 14, 16, 0, 0);
+    start_server();
+    auto client = quote_connection();
+    act_memory_request_pkt2 memory;
+    memory.sym = contract;
+    const auto after_close = client->ask<act_memory_response_pkt2>(memory);
+    ASSERT_TRUE(after_close);
+    const double close = number_at(after_close->rs, 0, 103), settlement = number_at(after_close->rs, 0, 321),
+                 interest = number_at(after_close->rs, 0, 323), day_volume = number_at(after_close->rs, 0, 211);
+    ASSERT_GT(day_volume, 0);
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "started in the evening" : "running through the evening");
+        clock.set_local(2024, 3, 14, 22, 10, 0);
+        if (restarted) {
+            clients.clear();
+            server.reset();
+            server = std::make_unique<::quote_server::quote_server>(options);
+            ASSERT_TRUE(server->start());
+        }
+        server->push_now();  // the round that turns the market to its new day
+        auto night = quote_connection();
+        const auto snapshot = night->ask<act_memory_response_pkt2>(memory);
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(field_of<qen::xdate>(snapshot->rs, 0, 102), qen::xdate(20240315));
+        EXPECT_DOUBLE_EQ(number_at(snapshot->rs, 0, 106), close);
+        EXPECT_DOUBLE_EQ(number_at(snapshot->rs, 0, 320), settlement);
+        EXPECT_DOUBLE_EQ(number_at(snapshot->rs, 0, 322), interest);
+        history_request_pkt2 days;
+        days.sym = contract;
+        days.type = 101;
+        days.mode = 1;
+        days.count = 2;
+        const auto history = night->ask<history_response_pkt2>(days);
+        ASSERT_TRUE(history);
+        EXPECT_EQ(history->server.end, closed_day);
+        bool found = false;
+        for (const auto* rs : {&history->before, &history->after})
+            for (uint32_t i = 0; i < rs->get_reccount(); ++i)
+                if (field_of<qen::xdate>(*rs, static_cast<int>(i), 102) == closed_day) {
+                    found = true;
+                    EXPECT_DOUBLE_EQ(number_at(*rs, static_cast<int>(i), 105), close);
+                    expect_same_volume(number_at(*rs, static_cast<int>(i), 211), day_volume, "the day's bar");
+                }
+        EXPECT_TRUE(found) << "the day just closed is a bar of the history";
     }
 }
 
