@@ -183,6 +183,27 @@ uint32_t opaque_pixel(COLORREF color) {
            static_cast<uint32_t>(c.blue());
 }
 
+// The steps a line's walk (walk_line) takes before it can reach the bound: none of them is
+// inside it. A line drawn from far off the picture (a drawing's line extended to the chart's
+// edges) starts its walk there.
+int64_t steps_outside(QPoint from, QPoint to, const QRect& bound) {
+    const int64_t dx = std::abs(to.x() - from.x()), dy = std::abs(to.y() - from.y());
+    const int64_t longer = std::max(dx, dy);
+    // The first step at which the walk has moved `moves` pixels along an axis that moves
+    // `length` pixels in all: along the longer axis it moves every step, along the shorter one
+    // ceil((2 short t - long) / (2 long)) times in t steps.
+    const auto steps_for = [&](int64_t moves, int64_t length) -> int64_t {
+        if (moves <= 0) return 0;
+        if (moves > length) return longer;
+        if (length == longer) return moves;
+        return (2 * longer * (moves - 1) + longer) / (2 * length) + 1;
+    };
+    const int64_t sx = to.x() >= from.x() ? 1 : -1, sy = to.y() >= from.y() ? 1 : -1;
+    const int64_t mx = sx > 0 ? bound.left() - from.x() : from.x() - bound.right();
+    const int64_t my = sy > 0 ? bound.top() - from.y() : from.y() - bound.bottom();
+    return std::max(steps_for(mx, dx), steps_for(my, dy));
+}
+
 // The line from a to b, its end left out, in the pen's dashes; `phase` is the number of steps
 // of the pen's style already walked (a polyline's earlier segments). Returns the line's steps.
 int plot_thin_line(DcState* d, QPoint a, QPoint b, const PixelDashes& dashes, int phase) {
@@ -223,11 +244,13 @@ int plot_thin_line(DcState* d, QPoint a, QPoint b, const PixelDashes& dashes, in
     if (bound.isEmpty()) return steps;
     const int left = bound.left(), right = bound.right(), top = bound.top(), bottom = bound.bottom();
     const auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
-    int i = phase;
+    const int64_t first = steps_outside(from, to, bound);
+    if (first >= steps) return steps;
+    int i = phase + static_cast<int>(first);
     if (clip.rectCount() > 1) {
         walk_line(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
             if (dashes.covers(i++) && inside(x, y) && clip.contains(QPoint(x, y))) plot(x, y);
-        });
+        }, first);
         return steps;
     }
     // The walk moves monotonically in x and in y: once past the clip's far edge in either it
@@ -238,7 +261,7 @@ int plot_thin_line(DcState* d, QPoint a, QPoint b, const PixelDashes& dashes, in
         if ((x - farX) * sx > 0 || (y - farY) * sy > 0) return false;
         if (dashes.covers(i++) && inside(x, y)) plot(x, y);
         return true;
-    });
+    }, first);
     return steps;
 }
 

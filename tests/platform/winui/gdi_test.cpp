@@ -151,6 +151,16 @@ TEST_F(GuiTest, DottedPenLinesSetTheDotsOfTheirWalk) {
         {"steep", {{30, 1}, {36, 38}}},
         {"diagonal up and left", {{35, 35}, {5, 5}}},
         {"diagonal across a corner", {{-8, 30}, {30, -8}}},
+        // The walk of a line from far off the picture starts where it can first reach the clip.
+        {"shallow, from far left", {{-2000, -170}, {39, 38}}},
+        {"shallow, from far right, going left and up", {{2500, 297}, {0, 11}}},
+        {"steep, from far above", {{-31, -1500}, {25, 39}}},
+        {"steep, from far below, going up and right", {{3, 1999}, {38, 2}}},
+        {"diagonal from far off", {{-700, -690}, {39, 49}}},
+        {"passing beside the clip", {{-500, 60}, {60, -500}}},
+        {"shallow, from above: it reaches the top edge last", {{-5, -20}, {39, 10}}},
+        {"steep, from the left: it reaches the left edge last", {{-20, 0}, {10, 39}}},
+        {"shallow, from below and right", {{45, 52}, {1, 20}}},
         {"one step", {{10, 10}, {11, 10}}},
         {"no length", {{12, 12}, {12, 12}}},
         {"polyline: the dots run on round its corners", {{3, 3}, {10, 3}, {10, 12}, {25, 20}}},
@@ -166,7 +176,7 @@ TEST_F(GuiTest, DottedPenLinesSetTheDotsOfTheirWalk) {
     } clips[] = {{"no clip", nullptr}, {"one rectangle", &one}, {"two rectangles", &two}};
     constexpr COLORREF kDot = RGB(200, 0, 0);
     const LOGBRUSH brush{BS_SOLID, kDot, 0};
-    for (const int spacing : {2, 3}) {
+    for (const int spacing : {1, 2, 3}) {
         const DWORD style[2] = {1, static_cast<DWORD>(spacing - 1)};
         CPen pen(PS_COSMETIC | PS_USERSTYLE, 1, &brush, 2, style);
         for (const auto& clip : clips) {
