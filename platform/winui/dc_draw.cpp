@@ -169,7 +169,7 @@ bool thin_pixel_pen(const DcState* d, PixelDashes* dashes) {
     if (style.empty() || count > PixelDashes::kMost) return false;
     for (size_t k = 0; k < count; ++k) {
         const DWORD v = style[std::min(k, style.size() - 1)];
-        if (v > 4096) return false;
+        if (v > 4096) return false;  // dashes of a screen and more: left to the painter, the sums stay small
         dashes->runs[k] = static_cast<int>(v);
         dashes->period += dashes->runs[k];
     }
