@@ -1,5 +1,7 @@
 #include "app/charts/draw_geometry.h"
 
+#include "app/charts/chart_selectors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,21 +12,6 @@ constexpr int kNear = 10;
 double Squared(POINT p, POINT q) {
     const double dx = static_cast<double>(p.x) - q.x, dy = static_cast<double>(p.y) - q.y;
     return dx * dx + dy * dy;
-}
-
-struct DottedWalk {
-    CDC* dc;
-    COLORREF color;
-    int spacing;
-    POINT last;
-};
-
-void DottedStep(int x, int y, LPARAM data) {
-    auto* walk = reinterpret_cast<DottedWalk*>(data);
-    if (std::abs(x - walk->last.x) == walk->spacing || std::abs(y - walk->last.y) == walk->spacing) {
-        walk->dc->SetPixel(x, y, walk->color);
-        walk->last = POINT{x, y};
-    }
 }
 
 }  // namespace
@@ -54,9 +41,21 @@ bool IsNearSegment(POINT a, POINT b, POINT q) {
 
 void DrawDottedLine(CDC* dc, POINT p, POINT q, COLORREF color, int spacing) {
     if (!dc) return;
-    dc->SetPixel(p.x, p.y, color);
-    DottedWalk walk{dc, color, spacing, p};
-    LineDDA(p.x, p.y, q.x, q.y, DottedStep, reinterpret_cast<LPARAM>(&walk));
+    // The line's walk visits no pixel when it has no length, but the start's dot is set.
+    if (p.x == q.x && p.y == q.y) {
+        dc->SetPixel(p.x, p.y, color);
+        return;
+    }
+    // A pixel every `spacing` steps of the walk from p: the walk moves one pixel along its longer
+    // axis each step, so that is where x or y has moved `spacing` pixels since the last dot. A
+    // pen with that style draws the dots straight into the picture.
+    const LOGBRUSH brush{BS_SOLID, color, 0};
+    const DWORD style[2] = {1, static_cast<DWORD>(std::max(1, spacing) - 1)};
+    CPen pen(PS_COSMETIC | PS_USERSTYLE, 1, &brush, 2, style);
+    XPenSelector keep(dc, &pen);
+    const CPoint position = dc->MoveTo(p.x, p.y);
+    dc->LineTo(q.x, q.y);
+    dc->MoveTo(position);
 }
 
 int FirstRectRightOf(const std::vector<RECT>& boxes, int x, bool byCentre) {

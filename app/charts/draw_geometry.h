@@ -1,5 +1,5 @@
 // Geometry shared by the drawing shapes and their builders: nearness of points and segments in
-// pixels, and a dotted line set pixel by pixel.
+// pixels, and a dotted line.
 #pragma once
 
 #include "platform/winui/dc.h"

@@ -3,6 +3,7 @@
 #include "platform/winui/primitive_log_impl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace qen::winui {
@@ -120,14 +121,94 @@ bool thin_solid(const DcState* d) {
     return p->base_style() == PS_SOLID || p->base_style() == PS_INSIDEFRAME;
 }
 
+// The dashes of a one-pixel pen, in pixels of the line's walk: dash, gap, dash ... from the
+// line's first pixel, repeated. A solid pen has none.
+struct PixelDashes {
+    static constexpr int kMost = 16;
+    std::array<int, kMost> runs{};
+    int count = 0, period = 0;
+
+    // Calls fn(first, end) for each stretch [first, end) of walk steps within [from, to) that a
+    // dash covers (from >= 0).
+    template <class Fn>
+    void for_each_dash(int from, int to, Fn&& fn) const {
+        if (count == 0) {
+            if (from < to) fn(from, to);
+            return;
+        }
+        for (int base = from - from % period; base < to; base += period) {
+            for (int k = 0, at = base; k < count && at < to; at += runs[static_cast<size_t>(k)], ++k) {
+                const int first = std::max(at, from), end = std::min(at + runs[static_cast<size_t>(k)], to);
+                if (k % 2 == 0 && first < end) fn(first, end);
+            }
+        }
+    }
+    bool covers(int step) const {
+        if (count == 0) return true;
+        step %= period;
+        for (int k = 0; k < count; ++k) {
+            step -= runs[static_cast<size_t>(k)];
+            if (step < 0) return k % 2 == 0;
+        }
+        return false;
+    }
+};
+
+// A one-pixel pen the layer draws pixel by pixel: solid, or a cosmetic user style (a dotted
+// level line's pen is a dot and a gap) whose dashes count the pixels of the line's walk. False
+// leaves the pen to the painter.
+bool thin_pixel_pen(const DcState* d, PixelDashes* dashes) {
+    *dashes = PixelDashes{};
+    if (thin_solid(d)) return true;
+    const PenData* p = d->a.pen;
+    if (!p || (p->style & PS_TYPE_MASK) == PS_GEOMETRIC || p->width > 1 || p->base_style() != PS_USERSTYLE)
+        return false;
+    const std::vector<DWORD>& style = p->user_style;
+    // An odd style repeats its last entry, so that dashes and gaps alternate.
+    const size_t count = style.size() + style.size() % 2;
+    if (style.empty() || count > PixelDashes::kMost) return false;
+    for (size_t k = 0; k < count; ++k) {
+        const DWORD v = style[std::min(k, style.size() - 1)];
+        if (v > 4096) return false;  // dashes of a screen and more: left to the painter, the sums stay small
+        dashes->runs[k] = static_cast<int>(v);
+        dashes->period += dashes->runs[k];
+    }
+    dashes->count = static_cast<int>(count);
+    return dashes->period > 0;
+}
+
 uint32_t opaque_pixel(COLORREF color) {
     const QColor c = to_qcolor(color);
     return 0xFF000000u | (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
            static_cast<uint32_t>(c.blue());
 }
 
-void plot_thin_line(DcState* d, QPoint a, QPoint b) {
-    if (d->a.rop2 == R2_NOP || a == b) return;
+// The steps a line's walk (walk_line) takes before it can reach the bound: none of them is
+// inside it. A line drawn from far off the picture (a drawing's line extended to the chart's
+// edges) starts its walk there.
+int64_t steps_outside(QPoint from, QPoint to, const QRect& bound) {
+    const int64_t dx = std::abs(to.x() - from.x()), dy = std::abs(to.y() - from.y());
+    const int64_t longer = std::max(dx, dy);
+    // The first step at which the walk has moved `moves` pixels along an axis that moves
+    // `length` pixels in all: along the longer axis it moves every step, along the shorter one
+    // ceil((2 short t - long) / (2 long)) times in t steps.
+    const auto steps_for = [&](int64_t moves, int64_t length) -> int64_t {
+        if (moves <= 0) return 0;
+        if (moves > length) return longer;
+        if (length == longer) return moves;
+        return (2 * longer * (moves - 1) + longer) / (2 * length) + 1;
+    };
+    const int64_t sx = to.x() >= from.x() ? 1 : -1, sy = to.y() >= from.y() ? 1 : -1;
+    const int64_t mx = sx > 0 ? bound.left() - from.x() : from.x() - bound.right();
+    const int64_t my = sy > 0 ? bound.top() - from.y() : from.y() - bound.bottom();
+    return std::max(steps_for(mx, dx), steps_for(my, dy));
+}
+
+// The line from a to b, its end left out, in the pen's dashes; `phase` is the number of steps
+// of the pen's style already walked (a polyline's earlier segments). Returns the line's steps.
+int plot_thin_line(DcState* d, QPoint a, QPoint b, const PixelDashes& dashes, int phase) {
+    const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+    if (d->a.rop2 == R2_NOP || steps == 0) return steps;
     QImage* img = writable_target(d);
     uchar* const bits = img->bits();
     const qsizetype stride = img->bytesPerLine();
@@ -142,27 +223,35 @@ void plot_thin_line(DcState* d, QPoint a, QPoint b) {
     const QPoint from = a + o, to = b + o;
     if (from.x() == to.x() || from.y() == to.y()) {
         // A straight line covers a strip one pixel thick from its start up to, not including, its
-        // end: drawn a clip rectangle at a time instead of testing every pixel.
+        // end: drawn a clip rectangle at a time, a dash at a time, instead of testing every pixel.
         const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
         const QPoint last = to - step;
         const QRect strip(QPoint(std::min(from.x(), last.x()), std::min(from.y(), last.y())),
                           QPoint(std::max(from.x(), last.x()), std::max(from.y(), last.y())));
+        // The walk step of a pixel of the strip.
+        const auto step_of = [&](QPoint p) { return (p.x() - from.x()) * step.x() + (p.y() - from.y()) * step.y(); };
         for (const QRect& r : clip) {
             const QRect part = r & strip;
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                for (int x = part.left(); x <= part.right(); ++x) plot(x, y);
+            if (part.isEmpty()) continue;
+            const int s1 = step_of(part.topLeft()), s2 = step_of(part.bottomRight());
+            dashes.for_each_dash(phase + std::min(s1, s2), phase + std::max(s1, s2) + 1, [&](int first, int end) {
+                for (int i = first - phase; i < end - phase; ++i) plot(from.x() + step.x() * i, from.y() + step.y() * i);
+            });
         }
-        return;
+        return steps;
     }
     const QRect bound = clip.boundingRect();
-    if (bound.isEmpty()) return;
+    if (bound.isEmpty()) return steps;
     const int left = bound.left(), right = bound.right(), top = bound.top(), bottom = bound.bottom();
     const auto inside = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    const int64_t first = steps_outside(from, to, bound);
+    if (first >= steps) return steps;
+    int i = phase + static_cast<int>(first);
     if (clip.rectCount() > 1) {
         walk_line(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
-            if (inside(x, y) && clip.contains(QPoint(x, y))) plot(x, y);
-        });
-        return;
+            if (dashes.covers(i++) && inside(x, y) && clip.contains(QPoint(x, y))) plot(x, y);
+        }, first);
+        return steps;
     }
     // The walk moves monotonically in x and in y: once past the clip's far edge in either it
     // never comes back, so a line running far beyond the image ends there.
@@ -170,9 +259,10 @@ void plot_thin_line(DcState* d, QPoint a, QPoint b) {
     const int sx = to.x() >= from.x() ? 1 : -1, sy = to.y() >= from.y() ? 1 : -1;
     walk_line(from.x(), from.y(), to.x(), to.y(), [&](int x, int y) {
         if ((x - farX) * sx > 0 || (y - farY) * sy > 0) return false;
-        if (inside(x, y)) plot(x, y);
+        if (dashes.covers(i++) && inside(x, y)) plot(x, y);
         return true;
-    });
+    }, first);
+    return steps;
 }
 
 // Fills the part of r (image coordinates) inside bound with one pixel value.
@@ -241,8 +331,8 @@ BOOL CDC::LineTo(int x, int y) {
         d->path.lineTo(x, y);
         return TRUE;
     }
-    if (thin_solid(d)) {
-        plot_thin_line(d, from, QPoint(x, y));
+    if (PixelDashes dashes; thin_pixel_pen(d, &dashes)) {
+        plot_thin_line(d, from, QPoint(x, y), dashes, 0);
     } else if (QPainter* p = shape_painter(d, true, false)) {
         p->drawLine(from, QPoint(x, y));
     }
@@ -265,8 +355,9 @@ BOOL CDC::Polyline(const POINT* points, int count) {
         for (int i = 1; i < count; ++i) d->path.lineTo(poly[i]);
         return TRUE;
     }
-    if (thin_solid(d)) {
-        for (int i = 1; i < count; ++i) plot_thin_line(d, poly[i - 1], poly[i]);
+    if (PixelDashes dashes; thin_pixel_pen(d, &dashes)) {
+        // The pen's style runs on from one segment into the next.
+        for (int i = 1, phase = 0; i < count; ++i) phase += plot_thin_line(d, poly[i - 1], poly[i], dashes, phase);
     } else if (QPainter* p = shape_painter(d, true, false)) {
         p->drawPolyline(poly);
     }

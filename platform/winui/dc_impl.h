@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
@@ -82,12 +83,24 @@ QImage* writable_target(DcState* d);
 uint32_t apply_rop2(int rop2, uint32_t pen, uint32_t dst);
 
 // Calls fn(x, y) for every point of the line from (x1, y1) to (x2, y2) but the last, as a pen of
-// one pixel draws it. An fn that returns bool ends the walk by returning false.
+// one pixel draws it, from its step `first` on (the steps before it skipped, not walked: a line
+// from far outside the clip). An fn that returns bool ends the walk by returning false.
 template <class Fn>
-void walk_line(int x1, int y1, int x2, int y2, Fn&& fn) {
+void walk_line(int x1, int y1, int x2, int y2, Fn&& fn, int64_t first = 0) {
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx - dy, x = x1, y = y1;
+    if (first > 0) {
+        // Along the longer axis the walk moves every step; after t steps it has moved along the
+        // shorter one ceil((2 short t - long) / (2 long)) times.
+        const auto moves = [](int64_t t, int64_t shorter, int64_t longer) {
+            const int64_t a = 2 * shorter * t - longer, b = 2 * longer;
+            return a >= 0 ? (a + b - 1) / b : -(-a / b);
+        };
+        const int64_t i = dx >= dy ? first : moves(first, dx, dy), j = dx >= dy ? moves(first, dy, dx) : first;
+        x = static_cast<int>(x1 + sx * i), y = static_cast<int>(y1 + sy * j);
+        err = static_cast<int>(int64_t{dx} * (1 + j) - int64_t{dy} * (1 + i));
+    }
     while (x != x2 || y != y2) {
         if constexpr (std::is_same_v<decltype(fn(x, y)), bool>) {
             if (!fn(x, y)) return;

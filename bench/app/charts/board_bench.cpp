@@ -109,13 +109,17 @@ double StraightDrawing(Canvas& canvas, int lines, int texts) {
 void BM_BoardPaintAgainstStraightDrawing(benchmark::State& state) {
     Canvas canvas(kWidth, kHeight);
     Scene scene;
-    int lines = 0, texts = 0, pixels = 0;
+    int lines = 0, dotted = 0, texts = 0, pixels = 0;
     {
         qen::winui::testing::PrimitiveRecorder log(&canvas.dc);
         scene.board.Draw(&canvas.dc);
         for (const auto& p : log.Primitives()) {
-            lines += p.kind == PrimitiveKind::LineTo || p.kind == PrimitiveKind::Polyline || p.kind == PrimitiveKind::Arc ||
-                     p.kind == PrimitiveKind::Ellipse;
+            // The level lines' dots are lines of a dotted pen: counted apart, so that the
+            // baseline draws only as many lines as the board draws solid ones.
+            const bool dots = p.kind == PrimitiveKind::LineTo && p.pen.BaseStyle() == PS_USERSTYLE;
+            dotted += dots;
+            lines += !dots && (p.kind == PrimitiveKind::LineTo || p.kind == PrimitiveKind::Polyline ||
+                               p.kind == PrimitiveKind::Arc || p.kind == PrimitiveKind::Ellipse);
             texts += p.kind == PrimitiveKind::DrawText;
             pixels += p.kind == PrimitiveKind::SetPixel;
         }
@@ -131,6 +135,7 @@ void BM_BoardPaintAgainstStraightDrawing(benchmark::State& state) {
     state.counters["ratio"] = spent.count() / static_cast<double>(state.iterations()) / baseline;
     state.counters["lines"] = lines;
     state.counters["texts"] = texts;
+    state.counters["dotted_lines"] = dotted;
     state.counters["dots"] = pixels;
 }
 BENCHMARK(BM_BoardPaintAgainstStraightDrawing)->Unit(benchmark::kMillisecond);

@@ -178,14 +178,14 @@ TEST_F(SeriesTest, ColourSticksRiseAndFallFromADottedZeroLine) {
     EXPECT_EQ(CRect(s.sticks[1]), CRect(150, 100, 151, 100)) << "zero: no height";
     EXPECT_EQ(CRect(s.sticks[2]), CRect(250, 100, 251, 125));
     EXPECT_EQ(std::vector<int8_t>(s.directions.begin(), s.directions.end()), (std::vector<int8_t>{1, 0, -1}));
-    // The zero line: a pixel every 3 in the axis border colour.
-    const auto dots = Only(log.Primitives(), PrimitiveKind::SetPixel);
-    ASSERT_FALSE(dots.empty());
-    EXPECT_EQ(dots[1].points[0].x - dots[0].points[0].x, 3);
-    EXPECT_EQ(dots[0].color, XGetColor(22));
+    // The zero line: a pixel every 3 in the axis border colour, from the left edge (the falling
+    // stick at 250 crosses it).
+    for (int x = 0; x < 400; ++x)
+        if (x != 250) ASSERT_EQ(canvas->dc.GetPixel(x, 100) == XGetColor(22), x % 3 == 0) << x;
     // Zero falls: drawn, if at all, with the falling pen.
     std::vector<COLORREF> pens;
-    for (const Primitive& p : Only(log.Primitives(), PrimitiveKind::LineTo)) pens.push_back(p.pen.color);
+    for (const Primitive& p : Only(log.Primitives(), PrimitiveKind::LineTo))
+        if (p.pen.BaseStyle() == PS_SOLID) pens.push_back(p.pen.color);  // the zero line's pen is dotted
     EXPECT_EQ(pens, (std::vector<COLORREF>{XGetColor(29), XGetColor(30), XGetColor(30)}));
     EXPECT_EQ(canvas->dc.GetPixel(50, 70), XGetColor(29));
     EXPECT_EQ(canvas->dc.GetPixel(250, 110), XGetColor(30));

@@ -42,7 +42,6 @@ TEST_F(SticksTest, StickWidthsAndKinds) {
         sticks.SetData(&condition, &first, &second, &c.width, &c.empty, 1);
         PlaceObject(sticks, CRect(0, 0, 100, 100), 1);
         canvas->dc.FillSolidRect(0, 0, 400, 100, kCanvas);
-        PrimitiveRecorder log(&canvas->dc);
         sticks.Draw(&canvas->dc);
         const XDrawStickLine& shape = sticks.GetShape();
         ASSERT_EQ(shape.sticks.size(), 1u);
@@ -50,7 +49,11 @@ TEST_F(SticksTest, StickWidthsAndKinds) {
         EXPECT_EQ(shape.kinds[0], c.kind);
         const COLORREF middle = canvas->dc.GetPixel(50, 50);
         EXPECT_EQ(middle == RGB(7, 70, 170), c.kind == XDrawStickLine::kFilled) << "only a filled stick fills";
-        EXPECT_EQ(log.Of(PrimitiveKind::SetPixel).empty(), c.kind != XDrawStickLine::kDotted);
+        // A dotted outline sets every second pixel of the top edge from its left end.
+        const bool dotted = canvas->dc.GetPixel(c.left, 20) == RGB(7, 70, 170) &&
+                            canvas->dc.GetPixel(c.left + 1, 20) != RGB(7, 70, 170) &&
+                            canvas->dc.GetPixel(c.left + 2, 20) == RGB(7, 70, 170);
+        EXPECT_EQ(dotted, c.kind == XDrawStickLine::kDotted);
     }
 }
 

@@ -10,7 +10,10 @@
 #include "app/charts/draw_vol_stick.h"
 #include "tests/app/charts/chart_test_support.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 using namespace chart_test;
 
@@ -49,21 +52,58 @@ TEST(DrawGeometry, NearnessOfPointsAndSegments) {
 
 class Shapes : public ChartTest {};
 
+using Pixels = std::vector<std::pair<int, int>>;  // x, y
+
+// The pixels in `color` of a canvas, row by row.
+Pixels PixelsIn(CDC& dc, int width, int height, COLORREF color) {
+    Pixels at;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dc.GetPixel(x, y) == color) at.emplace_back(x, y);
+    return at;
+}
+
 TEST_F(Shapes, DottedLinesSetEverySecondPixelAndLeaveTheEndOut) {
+    constexpr COLORREF kRed = RGB(255, 0, 0);
     auto canvas = Canvas(40, 40);
-    PrimitiveRecorder log(&canvas->dc);
-    DrawDottedLine(&canvas->dc, {0, 5}, {10, 5}, RGB(255, 0, 0), 2);
-    std::vector<LONG> xs;
-    for (const Primitive& p : Only(log.Primitives(), PrimitiveKind::SetPixel)) {
-        xs.push_back(p.points[0].x);
-        EXPECT_EQ(p.color, RGB(255, 0, 0));
+    DrawDottedLine(&canvas->dc, {0, 5}, {10, 5}, kRed, 2);
+    EXPECT_EQ(PixelsIn(canvas->dc, 40, 40, kRed), (Pixels{{0, 5}, {2, 5}, {4, 5}, {6, 5}, {8, 5}}));
+    canvas = Canvas(40, 40);
+    DrawDottedLine(&canvas->dc, {3, 0}, {3, 9}, kRed, 3);
+    EXPECT_EQ(PixelsIn(canvas->dc, 40, 40, kRed), (Pixels{{3, 0}, {3, 3}, {3, 6}}));
+    EXPECT_EQ(canvas->dc.GetCurrentPosition(), CPoint(0, 0)) << "the DC's position is not moved";
+
+    // A dot at the start and wherever x or y has moved `spacing` pixels along the line's walk
+    // since the last dot; a line of no length is its start's dot.
+    const struct {
+        POINT p, q;
+        int spacing;
+    } lines[] = {
+        {{1, 2}, {38, 11}, 2}, {{30, 1}, {22, 38}, 2}, {{35, 35}, {5, 5}, 3},
+        {{2, 30}, {37, 17}, 3}, {{20, 20}, {20, 20}, 2}, {{-9, 39}, {39, -9}, 2},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(::testing::Message() << l.p.x << "," << l.p.y << " to " << l.q.x << "," << l.q.y << " every " << l.spacing);
+        Pixels expected;
+        struct Walk {
+            Pixels* dots;
+            int spacing;
+            POINT last;
+        } walk{&expected, l.spacing, l.p};
+        expected.emplace_back(l.p.x, l.p.y);
+        LineDDA(l.p.x, l.p.y, l.q.x, l.q.y, [](int x, int y, LPARAM data) {
+            auto* w = reinterpret_cast<Walk*>(data);
+            if (std::abs(x - w->last.x) == w->spacing || std::abs(y - w->last.y) == w->spacing) {
+                w->dots->emplace_back(x, y);
+                w->last = POINT{x, y};
+            }
+        }, reinterpret_cast<LPARAM>(&walk));
+        std::erase_if(expected, [](auto p) { return p.first < 0 || p.second < 0 || p.first >= 40 || p.second >= 40; });
+        std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+        canvas = Canvas(40, 40);
+        DrawDottedLine(&canvas->dc, l.p, l.q, kRed, l.spacing);
+        EXPECT_EQ(PixelsIn(canvas->dc, 40, 40, kRed), expected);
     }
-    EXPECT_EQ(xs, (std::vector<LONG>{0, 2, 4, 6, 8}));
-    log.Clear();
-    DrawDottedLine(&canvas->dc, {3, 0}, {3, 9}, RGB(255, 0, 0), 3);
-    std::vector<LONG> ys;
-    for (const Primitive& p : Only(log.Primitives(), PrimitiveKind::SetPixel)) ys.push_back(p.points[0].y);
-    EXPECT_EQ(ys, (std::vector<LONG>{0, 3, 6}));
 }
 
 // Candles rising red, falling green, flat white.

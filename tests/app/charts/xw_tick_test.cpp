@@ -290,7 +290,15 @@ TEST_F(TickPanes, PriceTableWithoutVolumeDrawsOnlyTheDottedFrame) {
     EXPECT_EQ(pane.GetLargestTotal(), 0);
     const auto all = Paint(pane, canvas->dc);
     EXPECT_TRUE(Only(all, PrimitiveKind::Rectangle).empty());
-    EXPECT_FALSE(Only(all, PrimitiveKind::SetPixel).empty());
+    // The frame's dots in the bar colour, no two side by side as a bar's would be.
+    int dots = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 600; ++x)
+            if (canvas->dc.GetPixel(x, y) == XGetColor(20)) {
+                ++dots;
+                ASSERT_NE(canvas->dc.GetPixel(x + 1, y), XGetColor(20)) << x << "," << y;
+            }
+    EXPECT_GT(dots, 0);
     EXPECT_TRUE(TextOf(all, L"0% 0%"));
 }
 

@@ -126,6 +126,101 @@ TEST_F(GuiTest, ThinPenRectanglesDrawTheSameUnderASimpleAndAComplexClip) {
     }
 }
 
+// A one-pixel pen of a dot and a gap is drawn straight into the pixels, its style counting the
+// steps of the line's walk from its first pixel: the picture of a dot set at every n-th step of
+// the same walk, under no clip, one clip rectangle and two, on either parity of the clip's edge.
+TEST_F(GuiTest, DottedPenLinesSetTheDotsOfTheirWalk) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 40, 40));
+    Pump();
+    CClientDC like(&w);
+    const struct {
+        const char* name;
+        std::vector<POINT> points;  // two for a line, more for a polyline
+    } lines[] = {
+        {"right", {{2, 5}, {30, 5}}},
+        {"right, odd length", {{3, 7}, {30, 7}}},
+        {"left", {{33, 9}, {4, 9}}},
+        {"down", {{6, 1}, {6, 38}}},
+        {"up, odd length", {{8, 37}, {8, 2}}},
+        {"in from the left, even start", {{-10, 12}, {39, 12}}},
+        {"in from the left, odd start", {{-9, 13}, {39, 13}}},
+        {"down into the clip", {{20, -7}, {20, 30}}},
+        {"far beyond both ends", {{-1001, 15}, {3000, 15}}},
+        {"shallow", {{1, 20}, {38, 29}}},
+        {"steep", {{30, 1}, {36, 38}}},
+        {"diagonal up and left", {{35, 35}, {5, 5}}},
+        {"diagonal across a corner", {{-8, 30}, {30, -8}}},
+        // The walk of a line from far off the picture starts where it can first reach the clip.
+        {"shallow, from far left", {{-2000, -170}, {39, 38}}},
+        {"shallow, from far right, going left and up", {{2500, 297}, {0, 11}}},
+        {"steep, from far above", {{-31, -1500}, {25, 39}}},
+        {"steep, from far below, going up and right", {{3, 1999}, {38, 2}}},
+        {"diagonal from far off", {{-700, -690}, {39, 49}}},
+        {"passing beside the clip", {{-500, 60}, {60, -500}}},
+        {"shallow, from above: it reaches the top edge last", {{-5, -20}, {39, 10}}},
+        {"steep, from the left: it reaches the left edge last", {{-20, 0}, {10, 39}}},
+        {"shallow, from below and right", {{45, 52}, {1, 20}}},
+        {"one step", {{10, 10}, {11, 10}}},
+        {"no length", {{12, 12}, {12, 12}}},
+        {"polyline: the dots run on round its corners", {{3, 3}, {10, 3}, {10, 12}, {25, 20}}},
+    };
+    CRgn one, two, second;
+    one.CreateRectRgn(3, 4, 33, 34);
+    two.CreateRectRgn(0, 0, 9, 40);
+    second.CreateRectRgn(20, 0, 27, 40);
+    two.CombineRgn(&two, &second, RGN_OR);
+    const struct {
+        const char* name;
+        CRgn* region;
+    } clips[] = {{"no clip", nullptr}, {"one rectangle", &one}, {"two rectangles", &two}};
+    constexpr COLORREF kDot = RGB(200, 0, 0);
+    const LOGBRUSH brush{BS_SOLID, kDot, 0};
+    for (const int spacing : {1, 2, 3}) {
+        const DWORD style[2] = {1, static_cast<DWORD>(spacing - 1)};
+        CPen pen(PS_COSMETIC | PS_USERSTYLE, 1, &brush, 2, style);
+        for (const auto& clip : clips) {
+            for (const auto& l : lines) {
+                SCOPED_TRACE(std::string(clip.name) + ", " + l.name + ", every " + std::to_string(spacing));
+                std::vector<COLORREF> pictures[2];
+                for (int k = 0; k < 2; ++k) {
+                    MemoryBitmap bitmap(&like, 40, 40);
+                    CDC& dc = bitmap.dc;
+                    dc.FillSolidRect(0, 0, 40, 40, kWhite);
+                    dc.SelectClipRgn(clip.region);
+                    if (k == 0) {
+                        CPen* old = dc.SelectObject(&pen);
+                        if (l.points.size() == 2) {
+                            dc.MoveTo(l.points[0]);
+                            dc.LineTo(l.points[1]);
+                        } else {
+                            dc.Polyline(l.points.data(), static_cast<int>(l.points.size()));
+                        }
+                        dc.SelectObject(old);
+                    } else {
+                        struct Walk {
+                            CDC* dc;
+                            int spacing, step;
+                        } walk{&dc, spacing, 0};
+                        for (size_t i = 1; i < l.points.size(); ++i) {
+                            const POINT a = l.points[i - 1], b = l.points[i];
+                            LineDDA(a.x, a.y, b.x, b.y, [](int x, int y, LPARAM data) {
+                                auto* on = reinterpret_cast<Walk*>(data);
+                                if (on->step++ % on->spacing == 0) on->dc->SetPixel(x, y, kDot);
+                            }, reinterpret_cast<LPARAM>(&walk));
+                        }
+                    }
+                    for (int y = 0; y < 40; ++y)
+                        for (int x = 0; x < 40; ++x) pictures[k].push_back(dc.GetPixel(x, y));
+                    dc.SelectClipRgn(nullptr);
+                }
+                for (size_t i = 0; i < pictures[0].size(); ++i)
+                    ASSERT_EQ(pictures[0][i], pictures[1][i]) << "at " << i % 40 << "," << i / 40;
+            }
+        }
+    }
+}
+
 TEST_F(GuiTest, DeletingASelectedObjectWaitsUntilItIsDeselected) {
     RecordingWnd w;
     ASSERT_TRUE(CreateTop(w, 0, 0, 20, 20));
