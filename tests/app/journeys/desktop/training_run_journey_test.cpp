@@ -129,7 +129,7 @@ TEST_F(TrainingRunJourney, ABuyAndASaleFillAtTheServersClosesAndTheAccountEndsWi
     for (auto s = universe->securities.rbegin(); s != universe->securities.rend() && !stock; ++s) {
         if (s->kind != quote_server::security_kind::a_share || s->market != 2 || s->suspended) continue;
         const auto events = quote_server::ex_rights_events(desktop_market_data().seed, *s);
-        if (std::none_of(events.begin(), events.end(), [&](const auto& e) { return !(e.day < half_year_back); }))
+        if (std::none_of(events.begin(), events.end(), [&](const auto& e) { return !(e.day < half_year_back) && !(served < e.day); }))
             stock = symbol_info{s->market, s->code};
     }
     ASSERT_TRUE(stock.has_value());
