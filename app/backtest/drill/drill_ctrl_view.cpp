@@ -371,6 +371,7 @@ void CDrillCtrlView::Draw(CDC* dc) {
         }
     }
     dc->SetBkMode(TRANSPARENT);
+    m_drawnCells.clear();
     {
         XFontSelector font(dc, XGetFont(kTextFont));
         DrawTitle(dc, m_titleBand);
@@ -404,8 +405,14 @@ void CDrillCtrlView::DrawTitle(CDC* dc, const CRect& band) {
         CString text;
         int colour = kValueColor;
         if (kCells[i].item && m_started) format.GetCellText(last, kCells[i].item, text, colour);
-        DrawCell(dc, GridCell(values, i, rowHeight), kCells[i].label, text, colour);
+        DrawLabelledCell(dc, GridCell(values, i, rowHeight), kCells[i].label, text, colour);
     }
+}
+
+void CDrillCtrlView::DrawLabelledCell(CDC* dc, const CRect& cell, const CString& label, const CString& value,
+                                      int valueColor) {
+    m_drawnCells.emplace_back(label.GetString(), value.GetString());
+    DrawCell(dc, cell, label, value, valueColor);
 }
 
 void CDrillCtrlView::DrawAccount(CDC* dc, const CRect& band) {
@@ -427,7 +434,7 @@ void CDrillCtrlView::DrawAccount(CDC* dc, const CRect& band) {
         const Cell& c = cells[i];
         CString text;
         if (known) c.ratio ? format.FormatPercent(c.value, text) : format.FormatAmount(c.value, text);
-        DrawCell(dc, GridCell(band, i, 30), c.label, text, c.signed_ ? SignColor(c.value) : kValueColor);
+        DrawLabelledCell(dc, GridCell(band, i, 30), c.label, text, c.signed_ ? SignColor(c.value) : kValueColor);
     }
 }
 
@@ -469,7 +476,7 @@ void CDrillCtrlView::DrawPosition(CDC* dc, const CRect& band) {
         }
         for (size_t i = 0; i < cells.size(); ++i) {
             const int at = row * 2 + static_cast<int>(i);
-            DrawCell(dc, GridCell(band, at, rowHeight), cells[i].label, cells[i].text, cells[i].colour);
+            DrawLabelledCell(dc, GridCell(band, at, rowHeight), cells[i].label, cells[i].text, cells[i].colour);
         }
         row += static_cast<int>(cells.size() + 1) / 2;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -67,6 +68,9 @@ public:
     float GetFeeRate() const { return m_feeRate; }
     XButton* GetButton(int command);
     const std::vector<XButton*>& GetShownButtons() const { return m_shown; }
+    // The labelled cells of the last drawing (title, account and position bands), label and text
+    // as a trader reads them: what the inspection socket tells of the panel.
+    const std::vector<std::pair<std::wstring, std::wstring>>& GetDrawnCells() const { return m_drawnCells; }
 
     // Among the symbols of the markets, the first from a random start (walking on cyclically)
     // whose held day bars number at least `count`; empty when none qualifies.
@@ -87,11 +91,13 @@ private:
     void DrawTitle(CDC* dc, const CRect& band);
     void DrawAccount(CDC* dc, const CRect& band);
     void DrawPosition(CDC* dc, const CRect& band);
+    void DrawLabelledCell(CDC* dc, const CRect& cell, const CString& label, const CString& value, int valueColor);
     std::vector<SimPosition> TrainingPositions() const;
 
     CDrillTAView* m_view;
     std::array<std::unique_ptr<XButton>, kButtons> m_buttons;
     std::vector<XButton*> m_shown;
+    std::vector<std::pair<std::wstring, std::wstring>> m_drawnCells;
     bool m_redraw = false;
     bool m_autoPlay = false;
     bool m_started = false;

@@ -9,6 +9,7 @@
 #include "app/shell/shell_messages.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
+#include "platform/winui/probe.h"
 
 #include <boost/serialization/singleton.hpp>
 
@@ -223,6 +224,15 @@ LRESULT CDrillTAView::WindowProc(UINT message, WPARAM wp, LPARAM lp) {
         // ones still hidden among them, into the training bars or clear them.
         m_receiver->ClearQueue();
         return 0;
+    }
+    // The inspection socket's question for what the chart drew: the panel's cells follow the
+    // bars, a line each ("cell", label, text).
+    static const UINT probe = RegisterWindowMessage(qen::winui::kProbeRowsMessage);
+    if (message == probe && lp && wp == qen::winui::kProbeDrawnItems) {
+        const LRESULT answered = CTAView::WindowProc(message, wp, lp);
+        auto& lines = *reinterpret_cast<qen::winui::ProbeLines*>(lp);
+        for (const auto& [label, text] : m_panel->GetDrawnCells()) lines.push_back({L"cell", label, text});
+        return answered || !m_panel->GetDrawnCells().empty() ? 1 : 0;
     }
     return CTAView::WindowProc(message, wp, lp);
 }

@@ -28,10 +28,9 @@
 #include "platform/winui/richedit.h"
 #include "platform/winui/treectrl.h"
 #include "tests/app/journeys/journey_world.h"
+#include "tests/app/journeys/moving_average_cross.h"
+#include "tests/app/journeys/user_blocks_file.h"
 #include "tools/quote-server/market_data_generator.h"
-
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 
 #include <cmath>
 #include <cwchar>
@@ -43,62 +42,13 @@ using namespace qen::winui::testing;
 
 namespace {
 
-// ---- the condition, computed apart from the program ----
-
-// The formula's moving average at bar i; none before `days` bars.
-std::optional<double> average_at(const std::vector<double>& closes, size_t i, int days)
-{
-    if (days <= 0 || i + 1 < static_cast<size_t>(days)) return std::nullopt;
-    double sum = 0;
-    for (size_t k = i + 1 - static_cast<size_t>(days); k <= i; ++k) sum += closes[k];
-    return sum / days;
-}
-
-// Whether the short average crosses above the long one on one of the last `window` bars
-// (SELECT(CROSS(MA(C,S),MA(C,L)))); none when a bar of the window is too close to call, the two
-// averages equal within what float prices and another order of summing may differ by.
-std::optional<bool> crosses_within(const std::vector<double>& closes, int short_days, int long_days, int window)
-{
-    constexpr double kTooClose = 1e-4;
-    bool crossed = false;
-    for (size_t back = 0; back < static_cast<size_t>(window) && back + 1 < closes.size(); ++back) {
-        const size_t i = closes.size() - 1 - back;
-        const auto fast = average_at(closes, i, short_days), slow = average_at(closes, i, long_days);
-        const auto fast_before = average_at(closes, i - 1, short_days), slow_before = average_at(closes, i - 1, long_days);
-        if (!fast || !slow || !fast_before || !slow_before) continue;
-        if (std::fabs(*fast - *slow) < kTooClose || std::fabs(*fast_before - *slow_before) < kTooClose) return std::nullopt;
-        crossed = crossed || (*fast > *slow && *fast_before <= *slow_before);
-    }
-    return crossed;
-}
+using journey::crosses_within;
 
 // ---- the user's block file ----
 
-// The user blocks of the block file, by name (UTF-8), with their members in order.
-using blocks_on_disk = std::map<std::string, std::vector<symbol_info>>;
+using journey::blocks_on_disk;
 
-blocks_on_disk user_blocks_on_disk()
-{
-    namespace pt = boost::property_tree;
-    blocks_on_disk blocks;
-    pt::ptree document;
-    try {
-        pt::read_xml(XPath::CombinePath(XPath::GetUserPath(), "SelfSymbol.xml"), document);
-    } catch (const pt::ptree_error&) {
-        return blocks;
-    }
-    for (const auto& [tag, category] : document.get_child("Config_V1", pt::ptree())) {
-        if (tag != "CATEGORY" || category.get<std::string>("<xmlattr>.N", "") != "自选板块") continue;
-        for (const auto& [block_tag, block] : category) {
-            if (block_tag != "BLK") continue;
-            std::vector<symbol_info>& members = blocks[block.get<std::string>("<xmlattr>.N", "")];
-            for (const auto& [member_tag, member] : block)
-                if (member_tag == "M")
-                    members.push_back(symbol_info{static_cast<uint8_t>(member.get<int>("<xmlattr>.S", 0)), member.get<std::string>("<xmlattr>.C", "")});
-        }
-    }
-    return blocks;
-}
+blocks_on_disk user_blocks_on_disk() { return journey::user_blocks_in(XPath::CombinePath(XPath::GetUserPath(), "SelfSymbol.xml")); }
 
 class ScreeningBlocksJourney : public journey::journey_world {
 protected:

@@ -22,6 +22,16 @@ public:
         return out;
     }
 
+    // What a chart view drew that no text shows, a line an item split into its fields: its bars
+    // ("bar", date-time, high, low, places), drawings and axis labels, and what a view adds.
+    std::vector<std::vector<std::string>> drawn_items(const window_info& view) const
+    {
+        std::vector<std::vector<std::string>> out;
+        if (const auto lines = m_session.probe->ask("drawn " + view.handle))
+            for (const std::string& line : *lines) out.push_back(split(unescape(line), '\t'));
+        return out;
+    }
+
     // The data window's rows by label, while it is up.
     std::map<std::string, std::string> data_window() const
     {
