@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "base/crc.h"
+#include "bench/support/bench_run.h"
 
 static void BM_Crc64Of64MB(benchmark::State& state)
 {
-    std::vector<unsigned char> data(64u << 20);
+    // A smoke run's buffer is 1 MB: filling 64 MB is most of its time.
+    std::vector<unsigned char> data(bench_support::smoke_run() ? 1u << 20 : 64u << 20);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<unsigned char>(i * 131 + 7);
     for (auto _ : state)

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "bench/support/bench_run.h"
 #include "tests/base/frame_cache.h"
 
 namespace {
 
-constexpr std::size_t kStreamBytes = 100u << 20;
+// A smoke run's stream is 1 MB: making the 100 MB ones is most of its time.
+const std::size_t kStreamBytes = bench_support::smoke_run() ? 1u << 20 : 100u << 20;
 constexpr std::size_t kReceiveBlock = 16384;
 
 enum class kind { mixed, small, garbled };

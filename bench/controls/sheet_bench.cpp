@@ -3,6 +3,7 @@
 // blit), against a baseline that draws the same visible cells straight into a memory DC (goal:
 // under 6 ms a frame, well inside the 8 ms of a frame); sorting (goal: at most 1.5 times std::sort of
 // the same keys), a Shift-click over every row, and emptying and refilling.
+#include "bench/support/bench_run.h"
 #include "platform/winui/testing.h"
 #include "tests/controls/sheet/quote_sheet_sample.h"
 
@@ -18,7 +19,9 @@ namespace {
 using namespace quote_sheet_sample;
 namespace testing = qen::winui::testing;
 
-constexpr int kRows = 5000, kColumns = 30, kWidth = 1600, kHeight = 900;
+constexpr int kColumns = 30, kWidth = 1600, kHeight = 900;
+// A smoke run's list is a few pages long: enough for every scroll and the Shift-click to cross pages.
+const int kRows = bench_support::smoke_run() ? 200 : 5000;
 // As the program's quote lists: grid lines, multiple selection, bars of the parent (none here),
 // rows to the last, wrapping pages, columns fixed in place.
 constexpr DWORD kStyle = kQuoteListStyle | SSS_EXTERNALSCROLL | SSS_VSCROLLTOLAST | SSS_WRAPPAGES | SSS_NOCOLUMNMOVE;

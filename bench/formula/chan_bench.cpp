@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_run.h"
 #include "data/xtadata.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
@@ -44,9 +45,9 @@ struct Walk {
 
 // The symbols of the market-wide runs. 5,000 distinct series of 1,000 bars would hold some
 // 400 MB of bar data, so 100 seeded walks are taken in turn; every evaluation still starts
-// from an empty engine and a reset library.
-constexpr int kSymbols = 5000;
+// from an empty engine and a reset library. A smoke run goes over each walk once.
 constexpr int kDistinctWalks = 100;
+const int kSymbols = bench_support::smoke_run() ? kDistinctWalks : 5000;
 constexpr size_t kSymbolBars = 1000;
 
 const std::vector<Walk>& SymbolWalks() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "bench/support/bench_run.h"
 #include "data/xtadata.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
@@ -117,7 +118,8 @@ void ReportMergedBars(benchmark::State& state, const XTAData& data) {
 // library's chain (1). Items are symbols.
 void BM_ChanStagesOverSymbols(benchmark::State& state) {
   const bool library = state.range(0) == 1;
-  const int symbols = 5000, bars = 1000;
+  // A smoke run goes over a hundred.
+  const int symbols = bench_support::smoke_run() ? 100 : 5000, bars = 1000;
   TAF_CompileResult formula = Compiled(library ? kLibraryStages : kEngineStages);
   TAF_Context context;
   context.m_pSymbolData = NewData();

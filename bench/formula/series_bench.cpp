@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/bench_run.h"
 #include "data/xtadata.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
@@ -20,7 +21,8 @@
 
 namespace {
 
-constexpr int kMillion = 1000000;
+// The long series' length; a smoke run's is short, its figures are not read.
+const int kMillion = bench_support::smoke_run() ? 10000 : 1000000;
 
 // A random walk of `count` day bars.
 boost::shared_ptr<XTAData> WalkData(int count, unsigned seed) {
@@ -210,7 +212,7 @@ BENCHMARK(BM_Routine_HhvVarying)->Arg(10)->Arg(250)->Arg(5000)->Unit(benchmark::
 
 // Screening: a five-function formula over 5,000 symbols of 1,000 bars, loaded beforehand; each
 // thread has its own calculator and makes a fresh context for every symbol.
-constexpr int kSymbols = 5000;
+const int kSymbols = bench_support::smoke_run() ? 100 : 5000;
 constexpr int kScreenBars = 1000;
 
 const std::vector<boost::shared_ptr<XTAData>>& ScreeningSymbols() {

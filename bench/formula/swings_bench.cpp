@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/support/bench_run.h"
 #include "data/xtadata.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-constexpr int kBars = 1'000'000;
+// A smoke run's series is short: its figures are not read.
+const int kBars = bench_support::smoke_run() ? 10'000 : 1'000'000;
 
 std::vector<double> Walk() {
   std::vector<double> close(kBars);

@@ -36,7 +36,10 @@ class market_open {
 public:
     market_open()
     {
-        clock.set_local(2024, 3, 15, 10, 0, 0);
+        // The server replays each registered stock's session up to the clock at its first
+        // answer: a smoke run's session opened minutes ago.
+        const bool smoke = bench_support::smoke_run();
+        clock.set_local(2024, 3, 15, smoke ? 9 : 10, smoke ? 35 : 0, 0);
         DmcApi::SetLogPath(logs.path() + "/");
         quote_server::data_options data;
         data.seed = 5;

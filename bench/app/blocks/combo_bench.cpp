@@ -33,7 +33,9 @@
 namespace {
 
 constexpr int kComposites = 10;
-constexpr int kMembers = 50;
+// A smoke run's composites have a few members each: its tree would otherwise hold 500 stocks
+// of ten years. They keep every day, so that the refresh window's log still fills.
+const int kMembers = bench_support::smoke_run() ? 5 : 50;
 constexpr int kDays = 2500;
 
 [[noreturn]] void fail(const char* what)

@@ -8,6 +8,7 @@
 #include "base/common/xpath.h"
 #include "base/replace_file.h"
 #include "bench/app/charts/bench_canvas.h"
+#include "bench/support/bench_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,8 @@ namespace {
 
 using chart_bench::MillisecondsPerCall;
 
-constexpr int kSets = 2000;
+// A smoke run's store holds a hundred sets: writing and reading 2,000 is most of its time.
+const int kSets = bench_support::smoke_run() ? 100 : 2000;
 constexpr int kDrawingsPerSet = 5;
 
 // A store in a fresh installation folder for as long as it lives.

@@ -35,6 +35,7 @@
 #include "platform/codec/pkt/packets.h"
 #include "tests/app/chartviews/journey_steps.h"
 #include "tests/support/trading_hours_clock.h"
+#include "tools/quote-server/local_clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -52,6 +54,26 @@ using journey::ViewOfPage;
 
 constexpr int kKLinePage = 4403;
 constexpr DWORD kPriceItem = 103;
+
+// In the session, whatever the hour: outside it the server has no prices for the rows. The
+// server replays a symbol's session up to the clock the first time it is asked about it; a smoke
+// run's session opened minutes ago, so that it replays minutes and not the whole morning.
+class SessionClock {
+public:
+    SessionClock() : m_installed(Chosen()) {}
+
+private:
+    qen::clock& Chosen()
+    {
+        if (!bench_support::smoke_run()) return m_hours;
+        m_early.emplace(quote_server::on_last_trading_day(std::chrono::system_clock::now(), qen::xtime(9, 40, 0)));
+        return *m_early;
+    }
+
+    trading_hours_clock m_hours;
+    std::optional<quote_server::shifted_clock> m_early;
+    qen::scoped_clock m_installed;
+};
 
 // Handles events without sleeping until `done` holds; false when it did not within the bound.
 bool PumpBusyUntil(const std::function<bool()>& done, int bound_ms = 60000)
@@ -110,9 +132,7 @@ void ClickNavigation(CMainFrame* main, int command)
 
 void BM_LoginToPaintedQuotePage(benchmark::State& state)
 {
-    // In the session, whatever the hour: outside it the server has no prices for the rows.
-    trading_hours_clock session_clock;
-    qen::scoped_clock in_session(session_clock);
+    const SessionClock in_session;
     LoopbackWorld world(world_size::full_market);
     if (!world.started) {
         state.SkipWithError("the loopback server did not start");
@@ -184,8 +204,7 @@ bool Switch(CMainFrame* main, CTAView* view, int key, const symbol_info& to, dou
 
 void BM_SymbolSwitchOnKLinePage(benchmark::State& state)
 {
-    trading_hours_clock session_clock;
-    qen::scoped_clock in_session(session_clock);
+    const SessionClock in_session;
     LoopbackWorld world(world_size::full_market);
     CVelmorApp app;
     double before = 0, login = 0, after = 0;
@@ -332,8 +351,7 @@ CMainFrame* StartOnQuoteList(LoopbackWorld& world, CVelmorApp& app)
 
 void BM_ChangeSortOfWholeList(benchmark::State& state)
 {
-    trading_hours_clock session_clock;
-    qen::scoped_clock in_session(session_clock);
+    const SessionClock in_session;
     LoopbackWorld world(world_size::full_market);
     CVelmorApp app;
     CMainFrame* main = StartOnQuoteList(world, app);
@@ -426,8 +444,7 @@ void TellRankingsShown(CMainFrame* main)
 
 void BM_RankingBoardFilledAfterOpening(benchmark::State& state)
 {
-    trading_hours_clock session_clock;
-    qen::scoped_clock in_session(session_clock);
+    const SessionClock in_session;
     LoopbackWorld world(world_size::full_market);
     CVelmorApp app;
     CMainFrame* main = StartOnQuoteList(world, app);
@@ -493,8 +510,7 @@ double MemoryMb(const char* key)
 
 void BM_MemoryAfterEveryPageOfTheMenu(benchmark::State& state)
 {
-    trading_hours_clock session_clock;
-    qen::scoped_clock in_session(session_clock);
+    const SessionClock in_session;
     LoopbackWorld world(world_size::full_market);
     const double before = MemoryMb("VmRSS:");
     CVelmorApp app;

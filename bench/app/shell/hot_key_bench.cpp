@@ -20,13 +20,15 @@
 
 namespace {
 
-// 14,000 stocks with initials and 6,000 futures contracts named by their codes, loaded once.
+// 14,000 stocks with initials and 6,000 futures contracts named by their codes, loaded once (a
+// smoke run's market is a tenth of that).
 class Market {
 public:
     Market() {
         XPath::SetProgramFileSource([root = tree.path()] { return root + "/bin/velmor"; });
         quote_fixture::installation inst;
-        inst.markets = {quote_fixture::stock_market(14000 - 5), quote_fixture::futures_market(6000 - 6)};
+        const int part = bench_support::smoke_run() ? 10 : 1;
+        inst.markets = {quote_fixture::stock_market(14000 / part - 5), quote_fixture::futures_market(6000 / part - 6)};
         quote_fixture::write_installation(tree.path(), inst);
         QuoApi::Initialize(tree.path());
         for (const auto& m : inst.markets) QuoApi::AddMarket(m.id);

@@ -37,10 +37,11 @@ void copy_universe_baseline(benchmark::State& state)
 }
 BENCHMARK(copy_universe_baseline)->Unit(benchmark::kMillisecond);
 
+// The full market's symbol tables (a smoke run's are the small market's).
 void full_installation_tables(benchmark::State& state)
 {
     quote_server::data_options options;
-    options.scale = quote_server::market_scale::full;
+    options.scale = bench_support::smoke_run() ? quote_server::market_scale::small : quote_server::market_scale::full;
     options.today = today;
     quote_server::universe_of(options);  // built once, as the server keeps it
     for (auto _ : state) {
