@@ -311,7 +311,8 @@ void XWMin::Layout() {
     m_openInterest->SetRect(VolumePlot());
     m_title1->SetRect(m_title1Rect);
     m_title2->SetRect(m_title2Rect);
-    BuildGrid();
+    // The price range's least span follows the rows this height gets; the ranges end with the grid.
+    Recalc();
     Invalidate();
 }
 

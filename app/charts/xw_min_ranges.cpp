@@ -15,11 +15,20 @@
 
 namespace {
 
-// The smallest price step of a number of decimals: 0 without decimals (no minimum span). Past
-// five decimals the step keeps following the decimals, up to the eight that prices compare at.
-double PriceTick(int digits) {
-    if (digits <= 0) return 0;
-    return std::pow(10.0, -std::min(digits, 8));
+// The smallest price step a label shows at a number of decimals: a whole unit without decimals.
+// Past five decimals the step keeps following the decimals, up to the eight that prices compare at.
+double PriceTick(int digits) { return std::pow(10.0, -std::clamp(digits, 0, 8)); }
+
+// The right-hand labels read the change from the previous close to a hundredth of a percent.
+constexpr double kPercentStep = 1e-4;
+
+// The price rows of a plot this high: 14 while each gets 20 pixels, else one per 20 pixels, made
+// even so that the previous close has the middle line; none below 0 pixels.
+int PriceRows(const RECT& plot) {
+    const int h = plot.bottom - plot.top;
+    int n = h / 14 >= 20 ? 14 : h / 20;
+    if (n % 2 != 0) ++n;
+    return n == 0 ? 1 : n;
 }
 
 bool IsUsable(double v) { return std::isfinite(v) && v != DBL_MAX && v != DBL_MIN && v != 0; }
@@ -67,13 +76,20 @@ double XWMin::PriceRangeReach() {
 }
 
 void XWMin::Recalc() {
-    if (!m_data) return;
     const double pc = PreClose();
     const unsigned char digits = static_cast<unsigned char>(std::clamp(m_digits, 0, 255));
-    if (XPriceToInt(static_cast<float>(pc), digits) == 0) return;
+    if (!m_data || XPriceToInt(static_cast<float>(pc), digits) == 0) {
+        BuildGrid();
+        return;
+    }
     const double r = PriceRangeReach();
-    // Every grid row spans at least one price step.
-    const double half = std::max(r * pc, (m_priceAxis->GetValueLineCount() / 2) * PriceTick(m_data->m_nPriceDigit));
+    // Every grid row spans at least one step of what its labels show (the price at the coarser of
+    // the price's and the labels' decimals, the change in hundredths of a percent), so that no two
+    // labels read the same. The rows are the ones this plot gets, not the last grid's: the first
+    // range of a pane comes before it was ever laid out with data, and a resize changes the rows.
+    const double tick = PriceTick(std::min(static_cast<int>(m_data->m_nPriceDigit), m_digits));
+    const double rowStep = std::max(tick, kPercentStep * std::fabs(pc));
+    const double half = std::max(r * pc, (PriceRows(*m_priceAxis->GetPlotRect()) / 2) * rowStep);
     const XValueRect prices(0, pc + half, 0, pc - half);
     for (XChartObject* o : std::initializer_list<XChartObject*>{m_priceAxis.get(), m_price.get(), m_average.get(),
                                                                 m_openPrice.get(), m_closePrice.get()})
@@ -132,11 +148,7 @@ void XWMin::BuildGrid() {
 }
 
 void XWMin::AddPriceRows() {
-    const RECT* plot = m_priceAxis->GetPlotRect();
-    const int h = plot->bottom - plot->top;
-    int n = h / 14 >= 20 ? 14 : h / 20;
-    if (n % 2 != 0) ++n;
-    if (n == 0) n = 1;
+    const int n = PriceRows(*m_priceAxis->GetPlotRect());
     const XValueRect* range = m_priceAxis->GetValueRect();
     const double top = range->top, bottom = range->bottom, pc = PreClose();
     for (int i = 1; i <= n; ++i) {

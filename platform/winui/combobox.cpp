@@ -4,11 +4,16 @@
 #include "platform/winui/control_impl.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 
 namespace qen::winui {
 namespace {
@@ -37,14 +42,49 @@ private:
     bool valid(WPARAM index) const;
 };
 
+// Keeps the list that a press opened open at that press's release. The toolkit lays the open
+// list over the box, so the release lands on an item; it lets a release that comes later than its
+// double-click time pick that item, which a held click or a busy program makes happen: the list
+// then closed as it opened, and the keys meant for it went to the dialog (Enter to its default
+// button). The release picks an item only once the mouse was dragged over the list, as a
+// drop-down list's does.
+class OpeningPressGuard : public QObject {
+public:
+    explicit OpeningPressGuard(QWidget* list) : list_(list), start_(QCursor::pos()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~OpeningPressGuard() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (done_ || !o->isWidgetType() || !list_ || static_cast<QWidget*>(o)->window() != list_->window()) return false;
+        if (e->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+            if ((at - start_).manhattanLength() >= QApplication::startDragDistance()) dragged_ = true;
+            return false;
+        }
+        if (e->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        done_ = true;
+        return !dragged_;
+    }
+
+private:
+    QPointer<QWidget> list_;
+    QPoint start_;
+    bool dragged_ = false;
+    bool done_ = false;
+};
+
 class ComboWidget : public QComboBox {
 public:
     explicit ComboWidget(ComboState* owner) : owner_(owner) {}
     void showPopup() override {
         if (owner_) owner_->dropped(true);
+        const bool pressed = (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
         QComboBox::showPopup();
+        guard_.reset(pressed && view() && view()->isVisible() ? new OpeningPressGuard(view()) : nullptr);
     }
     void hidePopup() override {
+        guard_.reset();
         QComboBox::hidePopup();
         if (owner_) owner_->dropped(false);
     }
@@ -53,13 +93,19 @@ public:
 
 private:
     ComboState* owner_;
+    std::unique_ptr<OpeningPressGuard> guard_;
 };
 
 ComboState::~ComboState() {
     if (box_) box_->orphan();
 }
 
-void ComboState::dropped(bool open) { command_parent(hwnd, open ? CBN_DROPDOWN : CBN_CLOSEUP); }
+void ComboState::dropped(bool open) {
+    // The open list has the mouse: the press that opened it leaves the box, or its release, which
+    // goes to the list, would leave the box holding the mouse and taking the dialog's next clicks.
+    if (open && GetCapture() == hwnd) ReleaseCapture();
+    command_parent(hwnd, open ? CBN_DROPDOWN : CBN_CLOSEUP);
+}
 
 void ComboState::create(const CREATESTRUCT* cs) {
     const DWORD style = static_cast<DWORD>(cs->style);

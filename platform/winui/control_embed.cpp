@@ -9,15 +9,19 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 namespace qen::winui {
 namespace {
 int forwarding_depth = 0;
 
-// The host of a window that holds `w` as an embedded widget (w itself not being a host).
+// The host of a window that holds `w` as an embedded widget (w itself not being a host). A
+// window of its own is not embedded, though its parent may be: the open list of a combo box
+// takes its own input, and a key it leaves (Enter after it closed the list) must not go on to
+// the control, and from there to the dialog's default button.
 HostWidget* embedding_host(QWidget* w) {
-    if (!w || dynamic_cast<HostWidget*>(w)) return nullptr;
+    if (!w || dynamic_cast<HostWidget*>(w) || w->isWindow()) return nullptr;
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
         if (auto* host = dynamic_cast<HostWidget*>(p)) return host;
         if (p->isWindow()) break;
@@ -37,8 +41,13 @@ public:
                 break;
             default: return false;
         }
+        if (e->type() == QEvent::ShortcutOverride) note_shortcut_check(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e)->key());
         HostWidget* host = embedding_host(static_cast<QWidget*>(o));
         if (!host || !host->impl) return false;
+        if (e->type() == QEvent::KeyPress && taken_by_list(static_cast<QKeyEvent*>(e)->key())) {
+            e->accept();
+            return true;
+        }
         switch (e->type()) {
             case QEvent::MouseButtonPress:
                 route_mouse(mouse_input_of(MouseKind::Press, static_cast<QMouseEvent*>(e)));
@@ -58,6 +67,32 @@ public:
         }
         e->accept();
         return true;
+    }
+
+private:
+    // An open list (a combo box's) closes at the shortcut check of Enter or Esc, and the toolkit
+    // then delivers the key itself to what has the focus once the list is gone: the control, whose
+    // dialog would take Enter for its default button and Esc for its cancel button. The key of the
+    // last shortcut check that an open pop-up had, while the check goes on in that pop-up.
+    int list_key_ = 0;
+    QPointer<QWidget> list_;
+
+    void note_shortcut_check(QWidget* w, int key) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && w->window() == popup) {
+            list_key_ = key;
+            list_ = popup;
+        } else if (w->window() != list_) {
+            list_key_ = 0;
+            list_ = nullptr;
+        }
+    }
+    // True for the key press of the pop-up's check when the pop-up closed at it.
+    bool taken_by_list(int key) {
+        const bool taken = list_key_ == key && (!list_ || !list_->isVisible());
+        list_key_ = 0;
+        list_ = nullptr;
+        return taken;
     }
 };
 

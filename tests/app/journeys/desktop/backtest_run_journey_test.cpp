@@ -4,7 +4,8 @@
 //   list is clicked on the left, a stock double-clicked and then another one clicked on the
 //   right, and 确定 makes the stock clicked last the back-test's stock. The picker keeps
 //   answering the mouse all along.
-// - The trading system MACD买卖 is chosen, unadjusted prices (复权方式 one up), 确定.
+// - The trading system MACD买卖 is chosen, unadjusted prices (复权方式's list opened by a held
+//   click, one up, Enter, which closes the list alone), 确定.
 //   Nothing is downloaded yet, so the program asks for the history; the trader opens the stock's
 //   K-line, which fetches it, and runs the back-test again.
 // - Every trade of the list is the one the rule gives on the server's unadjusted day bars of the
@@ -195,18 +196,29 @@ TEST_F(BacktestRunJourney, TheStockPickedRunsTheMacdSystemWhoseTradesAreThoseOfT
     press(*formulas, kOk);
     EXPECT_TRUE(wait_until([&] { return text_of(settings->handle, kFormulaLine).value_or("").starts_with("MACD买卖"); }, 30s))
         << "the settings show the system: " << text_of(settings->handle, kFormulaLine).value_or("(gone)");
-    // Unadjusted prices, the server's own: 复权方式's list opened by a click, one up from 前复权 to
-    // 不复权, Enter. The Enter that picks the item closes the settings too, as their 确定 would;
-    // whichever closes them, the settings are taken as shown.
+    // Unadjusted prices, the server's own: 复权方式's list opened by a click held a second (the
+    // list opens over the box, so its release lands on 前复权), one up to 不复权, Enter. Enter picks
+    // the item and closes the list alone; 确定 then closes the settings.
     const std::optional<window_info> adjust = child(settings->handle, kAdjust);
     ASSERT_TRUE(adjust.has_value());
-    x.click(adjust->center_x(), adjust->center_y());
+    ASSERT_TRUE(x.run({"xdotool", "mousemove", "--sync", std::to_string(adjust->center_x()), std::to_string(adjust->center_y())}));
+    ASSERT_TRUE(x.run({"xdotool", "mousedown", "1", "sleep", "1", "mouseup", "1"}));
     x.key("Up");
     keep_screen("backtest-settings");
     x.key("Return");
-    if (wait_until([&] { return !shown_window(kSettings) || text_of(settings->handle, kAdjust) == "不复权"; }, 30s) &&
-        shown_window(kSettings))
-        press(*settings, kOk);
+    // Tab after Enter: once the keyboard is on the settings' next field, Enter was taken, and by
+    // the list (the settings are still there).
+    x.key("Tab");
+    auto on_next_field = [&] {
+        const std::optional<window_info> f = focus();
+        if (!f || f->id == kAdjust) return false;
+        for (const window_info& c : children(settings->handle))
+            if (c.handle == f->handle) return true;
+        return false;
+    };
+    ASSERT_TRUE(wait_until(on_next_field, 30s)) << "Enter in the open list leaves the settings open; shown: " << shown_captions();
+    EXPECT_EQ(text_of(settings->handle, kAdjust), "不复权") << "Enter picks the item one up";
+    press(*settings, kOk);
     ASSERT_TRUE(wait_until([&] { return !shown_window(kSettings); }, 30s)) << "确定 closes the settings";
 
     // No history held yet: the program asks for it. The stock's K-line fetches it.
