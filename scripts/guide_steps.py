@@ -96,11 +96,17 @@ class Guide:
         return [w for w in self.windows() if w["class"] == DIALOG_CLASS]
 
     def child(self, window, id=None, text=None, cls=None):
+        """The shown child that matches; by id also a hidden one (a label read for its text), but a
+        shown one first: several views of a frame carry the same id, and a click on the hidden one's
+        place reaches whatever is shown there."""
+        hidden = None
         for c in self.probe.children(window["handle"]):
             if (id is None or c["id"] == id) and (text is None or c["text"] == text) and (cls is None or c["class"] == cls):
-                if c["visible"] or id is not None:
+                if c["visible"]:
                     return c
-        return None
+                if id is not None and hidden is None:
+                    hidden = c
+        return hidden
 
     def wait_child(self, window, timeout=30, **what):
         found = wait_for(lambda: self.child(window, **what), timeout=timeout)
