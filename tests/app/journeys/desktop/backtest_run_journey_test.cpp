@@ -11,6 +11,7 @@
 // - Every trade of the list is the one the rule gives on the server's unadjusted day bars of the
 //   run's range: a buy at the close of each bar where DIF crosses above DEA, a sale of the holding
 //   at the close where it crosses below.
+#include "tests/app/journeys/desktop/shown_values.h"
 #include "tests/app/journeys/desktop/trading_session.h"
 
 #include <cctype>
@@ -42,13 +43,6 @@ uint32_t day_of(const std::string& text)
     for (char c : text)
         if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
     return digits.size() >= 8 ? static_cast<uint32_t>(std::stoul(digits.substr(0, 8))) : 0;
-}
-
-std::string price_text(double price)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", price);
-    return text;
 }
 
 // The trades of MACD买卖 (12, 26, 9) over the bars, as the back-test makes them: the averages start
@@ -84,12 +78,6 @@ std::vector<trade> macd_trades(const std::vector<server_witness::day_bar>& bars)
 
 class BacktestRunJourney : public trading_session {
 protected:
-    void press(const window_info& dialog, unsigned id)
-    {
-        const std::optional<window_info> button = child(dialog.handle, id);
-        ASSERT_TRUE(button.has_value()) << dialog.text << " has button " << id;
-        x.click(button->center_x(), button->center_y());
-    }
     // A message box is the toolkit's own window: the window system tells whether one is up, by
     // its caption (错误 where the program gives none).
     long shown_named(const std::string& caption) const

@@ -451,6 +451,13 @@ public:
             if (c.id == id) return c;
         return std::nullopt;
     }
+    // Clicks the dialog's control (a button) by a real click on its middle.
+    void press(const window_info& dialog, unsigned id)
+    {
+        const std::optional<window_info> button = child(dialog.handle, id);
+        ASSERT_TRUE(button.has_value()) << dialog.text << " has button " << id;
+        x.click(button->center_x(), button->center_y());
+    }
     std::optional<std::string> text_of(const std::string& parent, unsigned id) const
     {
         const auto c = child(parent, id);

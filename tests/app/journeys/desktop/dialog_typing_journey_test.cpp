@@ -65,12 +65,6 @@ public:
         edit_as_a_user(dialog.text, dialog.handle, id, typed, shown);
     }
 
-    void press(const window_info& dialog, unsigned id)
-    {
-        const std::optional<window_info> button = child(dialog.handle, id);
-        ASSERT_TRUE(button.has_value()) << dialog.text << " has button " << id;
-        x.click(button->center_x(), button->center_y());
-    }
 };
 
 // What a trader types into every field below, as a block name, a formula line or a price: case,

@@ -8,6 +8,7 @@
 //   within the condition's window, computed here;
 // - 导出板块 puts what it found into a block made by 新建板块 with a name typed by keys: the block
 //   file then holds as many as the log counts, the sample's exactly as computed.
+#include "tests/app/journeys/desktop/shown_values.h"
 #include "tests/app/journeys/desktop/trading_session.h"
 #include "tests/app/journeys/moving_average_cross.h"
 #include "tests/app/journeys/user_blocks_file.h"
@@ -35,21 +36,8 @@ constexpr const char* kChooseBlock = "添加到自定义板块";
 constexpr const char* kNewBlockDialog = "新建自定义板块";
 constexpr const char* kBlockName = "cross";
 
-std::string price_text(double price)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", price);
-    return text;
-}
-
 class ScreeningJourney : public trading_session {
 protected:
-    void press(const window_info& dialog, unsigned id)
-    {
-        const std::optional<window_info> button = child(dialog.handle, id);
-        ASSERT_TRUE(button.has_value()) << dialog.text << " has button " << id;
-        x.click(button->center_x(), button->center_y());
-    }
     // The shown row of a tree whose text starts with `text`: its place on the screen.
     std::optional<window_info> tree_row(const window_info& dialog, unsigned tree, const std::string& text) const
     {

@@ -3,12 +3,21 @@
 // ("-", "--" or empty, a stock that has not traded) reads as none.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace desktop {
+
+// A price as the lists and panels write it, with two decimals.
+inline std::string price_text(double price)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    return text;
+}
 
 inline std::optional<double> shown_number(std::string text)
 {

@@ -9,6 +9,7 @@
 //   the purchase and the fees.
 #include "tests/app/journeys/desktop/shown_chart.h"
 #include "tests/app/journeys/desktop/shown_quote_list.h"
+#include "tests/app/journeys/desktop/shown_values.h"
 #include "tests/app/journeys/desktop/trading_session.h"
 #include "tools/quote-server/ex_rights.h"
 #include "tools/quote-server/universe/security_universe.h"
@@ -40,25 +41,12 @@ std::pair<int, int> panel_button_at(const window_info& view, panel_button button
     return {left + 10 + (i % 3) * (width + 10) + width / 2, top + (i / 3) * (24 + 10) + 12};
 }
 
-std::string price_text(double price)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", price);
-    return text;
-}
-
 class TrainingRunJourney : public trading_session {
 protected:
     void click_panel(const window_info& view, panel_button button)
     {
         const auto [px, py] = panel_button_at(view, button);
         x.click(px, py);
-    }
-    void press(const window_info& dialog, unsigned id)
-    {
-        const std::optional<window_info> button = child(dialog.handle, id);
-        ASSERT_TRUE(button.has_value()) << dialog.text << " has button " << id;
-        x.click(button->center_x(), button->center_y());
     }
     // The training page's view: the shown one whose drawing tells the panel's cells.
     std::optional<window_info> training_view() const

@@ -74,12 +74,6 @@ protected:
         const std::optional<window_info> list = child(dialog.handle, id);
         return list ? rows(list->handle) : std::vector<std::string>{};
     }
-    void press(const window_info& dialog, unsigned id)
-    {
-        const std::optional<window_info> button = child(dialog.handle, id);
-        ASSERT_TRUE(button.has_value()) << dialog.text << " has button " << id;
-        x.click(button->center_x(), button->center_y());
-    }
     // The block manager opened from the tab, its block list once it shows.
     std::optional<window_info> open_manager()
     {
