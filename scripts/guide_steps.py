@@ -334,18 +334,25 @@ def intraday(g):
 def drawing(g):
     g.chart()
     g.key("alt+F12")
-    palette = wait_for(lambda: next((w for w in g.windows() if w["class"] != MAIN_CLASS and w["w"] < 400
-                                     and w["text"] != WIZARD), None), timeout=30)
-    if not palette:
-        raise RuntimeError("no drawing palette")
-    tool = g.child(palette, text="线段")
-    if tool:
-        g.click(tool)
-    else:
-        g.click(palette, dx=20, dy=20)
-    view = g.focus()
+    palette = g.window("绘图工具", timeout=30)
+
+    def trend_tool():
+        """The palette's 线段 button, where the palette says it draws it ("text<TAB>x y w h" rows)."""
+        for row in g.rows(palette["handle"]):
+            f = row.split("\t")
+            if len(f) == 2 and f[0] == "线段":
+                x, y, w, h = (int(v) for v in f[1].split())
+                return x + w // 2, y + h // 2
+        return None
+
+    place = wait_for(trend_tool, timeout=20)
+    if not place:
+        raise RuntimeError("the drawing palette shows no 线段")
+    g.at(*place)
     main = g.main_window()
     g.drag((main["x"] + main["w"] // 3, main["y"] + main["h"] // 2), (main["x"] + main["w"] * 2 // 3, main["y"] + main["h"] // 4))
+    # The pointer resting on a bar shows the bar's tip box over the line: it goes to the status bar.
+    g.desk.xdotool("mousemove", "--sync", str(main["x"] + 4), str(main["y"] + main["h"] - 4))
     g.settle()
     g.shot("kline-trend-line.png")
 
