@@ -235,19 +235,18 @@ day_states::day_before day_states::before_of(const symbol_info& symbol, q_symbol
 {
     const qen::xdate today = trading_clock_of(*found.get_market()).day;
     const auto closed = m_model.closed_day_before(symbol, today);
-    if (!closed) {
-        const bar_values last = m_model.last_bar(symbol);
-        // The day bars keep twice the day's volume as its open interest.
-        return {last, day_settlement(last), std::floor(last.volume * 2)};
-    }
+    // The model's last bar; the day bars keep twice the day's volume as its open interest.
+    const bar_values last = m_model.last_bar(symbol);
+    const day_before from_last_bar{last, day_settlement(last), std::floor(last.volume * 2)};
+    if (!closed)
+        return from_last_bar;
     {
         std::lock_guard guard(m_mutex);
         if (const auto it = m_before.find(symbol); it != m_before.end())
             return it->second;
     }
     // The model's day, made again as it was served and read at its end.
-    const bar_values last = m_model.last_bar(symbol);
-    const auto day = make_day(symbol, found, *closed, {last, day_settlement(last), std::floor(last.volume * 2)}, false);
+    const auto day = make_day(symbol, found, *closed, from_last_bar, false);
     const present_state end = state_of(*day, true);
     day_before before;
     before.bar = {end.open, end.high, end.low, end.price, end.volume, end.amount};
