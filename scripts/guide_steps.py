@@ -369,6 +369,10 @@ def drawing(g):
     g.desk.xdotool("mousemove", "--sync", str(main["x"] + 4), str(main["y"] + main["h"] - 4))
     g.settle()
     g.shot("kline-trend-line.png")
+    # Alt+F12 again puts the palette away: it would stand over the next steps' pages.
+    g.key("alt+F12")
+    if not g.gone("绘图工具", timeout=20):
+        raise RuntimeError("Alt+F12 left the drawing palette open")
 
 
 def formulas(g):
