@@ -87,10 +87,14 @@ TEST_F(ScreeningJourney, TheCrossOfAveragesOverTheASharesFindsWhatTheServersBars
     const std::optional<window_info> all_shares = child(download->handle, kAllShares);
     ASSERT_TRUE(all_shares.has_value());
     x.click(all_shares->x + 8, all_shares->center_y());
+    const size_t windows_before = program_windows().size();
     press(*download, kStartStop);
     ASSERT_TRUE(wait_until([&] { return text(*download, kDownloadStatus) == "下载完毕"; }, 600s))
         << "the download ends: " << text(*download, kDownloadStatus);
-    x.key("Return");  // its 已经完成 message
+    // Its 已经完成 message comes after the status: Enter before the box is up would be lost.
+    ASSERT_TRUE(wait_until([&] { return program_windows().size() > windows_before; }, 30s)) << "the 已经完成 message";
+    x.key("Return");
+    ASSERT_TRUE(wait_until([&] { return program_windows().size() <= windows_before; }, 30s)) << "Enter closes it";
     press(*download, kHide);
     ASSERT_TRUE(wait_until([&] { return !shown_window(kDownload); }, 30s)) << "隐藏 hides " << kDownload;
 
