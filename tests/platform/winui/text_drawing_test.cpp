@@ -10,6 +10,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+
+#include <string>
+#include <vector>
 
 using namespace qen::winui;
 
@@ -35,7 +39,7 @@ const FontSpec kFonts[] = {
     {"underlined", L"Arial", -13, FW_NORMAL, false, true},
 };
 const wchar_t* const kTexts[] = {L"12.34", L"-0.56", L"璞岑银行", L"12.3万", L"K线 Test", L"a  b  ", L"tab\there",
-                                 L"עברית abc", L" "};
+                                 L"עברית abc", L" ", L"WAVE fly AV"};
 
 QImage Pixels(const CDC& dc) { return dc_of(dc.m_hDC)->target()->convertToFormat(QImage::Format_RGB32); }
 
@@ -181,6 +185,73 @@ TEST_F(GuiTest, TheDCsClipCutsTextThatFitsItsRectangle) {
     EXPECT_TRUE(c.Pixels() == want);
     // The clip went with the restored state: the next text shows whole.
     ExpectDrawnAsQtDrawsIt(c, text, cell, DT_LEFT, false);
+}
+
+// From its second drawing on a text is blended from what the layer kept of it: under the DC's
+// clip of several rectangles, a rectangle cutting through the glyphs and a moved origin, and with
+// an opaque background, every drawing shows Qt's pixels, and nothing outside the clip changes.
+TEST_F(GuiTest, KeptTextsShowQtsPixelsUnderEveryClip) {
+    Canvas c;
+    const CString text = L"-12.34万 WAVE";
+    const struct {
+        const char* name;
+        std::vector<QRect> clip;  // the DC's clip, device coordinates; none when empty
+        QPoint origin;            // the viewport origin
+        bool cut_to_cell;         // ExtTextOut with ETO_CLIPPED to the cell
+    } cases[] = {
+        {"no clip", {}, {0, 0}, false},
+        {"a clip through the glyphs", {QRect(0, 0, 37, kHeight)}, {0, 0}, false},
+        {"a clip of two rectangles", {QRect(0, 0, 30, 21), QRect(45, 17, 60, 23)}, {0, 0}, false},
+        {"cut to a cell lower than the text", {}, {0, 0}, true},
+        {"cut to the cell inside a clip of two rectangles", {QRect(0, 0, 30, 21), QRect(45, 17, 60, 23)}, {0, 0}, true},
+        {"a moved origin", {QRect(20, 0, 200, kHeight)}, {-7, 3}, false},
+    };
+    const CRect cell(14, 14, 90, 24);  // logical
+    for (const FontSpec& f : {kFonts[0], kFonts[2], kFonts[4]}) {
+        c.Use(f);
+        const QFont& font = c.QtFont();
+        const QFontMetrics fm(font);
+        for (const auto& k : cases) {
+            for (bool opaque : {false, true}) {
+                SCOPED_TRACE(std::string(f.name) + ", " + k.name + (opaque ? ", opaque" : ""));
+                QRegion clip;
+                for (const QRect& r : k.clip) clip += r;
+                if (clip.isEmpty()) clip = QRect(0, 0, kWidth, kHeight);
+                if (k.cut_to_cell) clip &= QRect(cell.left, cell.top, cell.Width(), cell.Height()).translated(k.origin);
+                const QPoint at = QPoint(cell.left, cell.top) + k.origin;
+                QImage want = c.Paper();
+                {
+                    QPainter p(&want);
+                    p.setClipRegion(clip);
+                    if (opaque) p.fillRect(QRect(at.x(), at.y(), fm.horizontalAdvance(QString::fromWCharArray(text.GetString())), fm.height()), qcolor(kBack));
+                    p.setFont(font);
+                    p.setPen(qcolor(kInk));
+                    p.drawText(at + QPoint(0, fm.ascent()), QString::fromWCharArray(text.GetString()));
+                }
+                for (int pass = 0; pass < 3; ++pass) {
+                    c.Clear();
+                    const int saved = c.dc.SaveDC();
+                    c.dc.SetViewportOrg(k.origin.x(), k.origin.y());
+                    CRgn region;
+                    if (!k.clip.empty()) {
+                        region.CreateRectRgn(0, 0, 0, 0);
+                        for (const QRect& r : k.clip) {
+                            CRgn part;
+                            part.CreateRectRgn(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                            region.CombineRgn(&region, &part, RGN_OR);
+                        }
+                        c.dc.SelectClipRgn(&region);
+                    }
+                    c.dc.SetTextColor(kInk);
+                    c.dc.SetBkColor(kBack);
+                    c.dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
+                    c.dc.ExtTextOut(cell.left, cell.top, k.cut_to_cell ? ETO_CLIPPED : 0, &cell, text, text.GetLength(), nullptr);
+                    c.dc.RestoreDC(saved);
+                    EXPECT_TRUE(c.Pixels() == want) << "drawing " << pass + 1;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(GuiTest, TextsStayRightWhenMoreTextsWereDrawnThanAreKept) {
