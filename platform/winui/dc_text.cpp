@@ -32,7 +32,7 @@ int advance(DcState* d, const QString& s) {
 // leaves it to the painter. `back` and `origin` are in image coordinates, as is `cut`.
 bool blend_kept_run(DcState* d, QPoint origin, const QRect& back, bool opaque, const ShapedText& shaped, const QRect* cut) {
     QImage* img = d->target();
-    if (!kept_coverage(*d->a.font, shaped, img->format())) return false;
+    if (!kept_coverage(shaped, img->format())) return false;
     img = writable_target(d);
     const QRgb ink = to_qcolor(d->a.text_color).rgb();
     const uint32_t paper = to_qcolor(d->a.bk_color).rgb() | 0xff000000u;

@@ -1,15 +1,77 @@
 // Glyph coverage taken from Qt's own drawing, and blended as Qt blends a glyph's coverage.
 #include "platform/winui/text_coverage.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
+#include <QThread>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <unordered_map>
 
 namespace qen::winui {
+
+// A glyph's coverage at one sub-pixel place, the box relative to its pixel place.
+struct GlyphCoverage {
+    QRect box;
+    std::vector<uint8_t> alpha;  // box.width() a row
+    bool usable = true;          // false: not one grey coverage (a coloured or sub-pixel glyph)
+};
+
 namespace {
-// The only target kind taken this way: the window backings and the compatible bitmaps.
+// The only target kind drawn this way: the window backings and the compatible bitmaps.
 constexpr QImage::Format kFormat = QImage::Format_RGB32;
+// Antialiasing and hinting reach a pixel past a glyph's outline box; two keep a safe distance.
+constexpr int kGlyphMargin = 2;
+// Glyph places are kept in Qt's own unit, 1/64 pixel.
+constexpr int kPlaceUnits = 64;
+// Past this many kept glyph coverages the store starts again (a screen of text holds a few
+// hundred).
+constexpr size_t kMostGlyphs = 16384;
+
+struct GlyphKey {
+    int font;
+    quint32 glyph;
+    int fx, fy;  // sub-pixel place
+    bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const noexcept {
+        return qHashMulti(0, k.font, k.glyph, k.fx, k.fy);
+    }
+};
+
+struct Store {
+    std::unordered_map<GlyphKey, GlyphCoverage, GlyphKeyHash> glyphs;
+    QHash<QRawFont, int> fonts;
+    // By font: whether blending its glyphs gives Qt's pixels (0 not tried yet, 1 yes, -1 no).
+    std::vector<int8_t> verdicts;
+    unsigned serial = 0;
+    QImage sheet;  // black, the glyphs drawn on it wiped after they are read
+};
+
+Store* g_store = nullptr;
+// Serials go on across stores, so that a text resolved in a store gone is never taken as current.
+unsigned g_serial = 0;
+
+// The store holds Qt's font engines, which must go before the application object does.
+void drop_store() {
+    delete g_store;
+    g_store = nullptr;
+}
+
+Store* gui_thread_store() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return nullptr;
+    if (!g_store) {
+        g_store = new Store;
+        g_store->serial = ++g_serial;
+        qAddPostRoutine(drop_store);
+    }
+    return g_store;
+}
 
 // x's four channels times a / 255, rounded as Qt's raster drawing rounds them.
 inline uint32_t byte_mul(uint32_t x, uint32_t a) {
@@ -26,97 +88,117 @@ inline void blend_pixel(uint32_t& dst, uint32_t color, uint32_t coverage) {
     else if (coverage != 0) dst = byte_mul(color, coverage) + byte_mul(dst, 255 - coverage);
 }
 
-void blend_layers(QImage& image, QPoint origin, const std::vector<CoverageLayer>& layers, QRgb color, const QRect& clip) {
+void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& glyphs, QRgb color, const QRect& clip) {
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const uint32_t c = color | 0xff000000u;
-    for (const CoverageLayer& layer : layers) {
-        const QRect box = layer.box.translated(origin);
+    for (const PlacedGlyph& g : glyphs) {
+        const QRect box = g.coverage->box.translated(origin + g.at);
         const QRect part = box & clip;
         if (part.isEmpty()) continue;
         const int width = box.width();
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            const uint8_t* cov = layer.alpha.data() + static_cast<size_t>(y - box.top()) * width + (part.left() - box.left());
+            const uint8_t* cov =
+                g.coverage->alpha.data() + static_cast<size_t>(y - box.top()) * width + (part.left() - box.left());
             auto* row = reinterpret_cast<uint32_t*>(bits + y * stride) + part.left();
             for (int i = 0; i < part.width(); ++i) blend_pixel(row[i], c, cov[i]);
         }
     }
 }
 
-// The text's glyphs, each drawn alone in white on black: its coverage is then each pixel's blue.
-// Returns false where a glyph is not one grey coverage (coloured or sub-pixel glyphs).
-bool take_coverage(const ShapedText& text, std::vector<CoverageLayer>& out) {
-    out.clear();
-    const QRect ink = text.ink;
-    if (ink.isEmpty()) return true;
-    const int w = ink.width(), h = ink.height();
-    QImage sheet(ink.size(), kFormat);
-    sheet.fill(0xff000000u);
-    // Layers at the size of the ink box while they are filled, cut to what they hold after.
-    std::vector<std::vector<uint8_t>> layers;
-    QPainter p(&sheet);
-    p.setPen(QColor(255, 255, 255));
-    const QPoint origin = -ink.topLeft();
+// The glyph drawn alone in white on black at the sub-pixel place: its coverage is each pixel's
+// blue. Its box is drawn inside a ring of pixels that must stay black (nothing is drawn past it).
+GlyphCoverage take_coverage(Store& store, const QGlyphRun& run, const QRawFont& raw, quint32 glyph, QPointF place) {
+    GlyphCoverage out;
+    const QRect box = raw.boundingRect(glyph).translated(place).toAlignedRect().adjusted(-kGlyphMargin, -kGlyphMargin,
+                                                                                          kGlyphMargin, kGlyphMargin);
+    constexpr int kRing = 4;
+    const QRect area(0, 0, box.width() + 2 * kRing, box.height() + 2 * kRing);
+    if (store.sheet.width() < area.width() || store.sheet.height() < area.height()) {
+        store.sheet = QImage(store.sheet.size().expandedTo(area.size()), kFormat);
+        store.sheet.fill(0xff000000u);
+    }
+    const QPoint origin = QPoint(kRing, kRing) - box.topLeft();
+    {
+        QPainter p(&store.sheet);
+        p.setClipRect(area);
+        p.setPen(QColor(255, 255, 255));
+        QGlyphRun one = run;
+        one.setGlyphIndexes({glyph});
+        one.setPositions({place});
+        p.drawGlyphRun(origin, one);
+    }
+    const QRect inside = box.translated(origin);
+    int left = area.right() + 1, right = -1, top = area.bottom() + 1, bottom = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(store.sheet.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const uint32_t px = row[x], b = px & 0xff;
+            if (px == 0xff000000u) continue;
+            if (!inside.contains(x, y) || ((px >> 8) & 0xff) != b || ((px >> 16) & 0xff) != b) out.usable = false;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right >= 0) {
+        const QRect inked(QPoint(left, top), QPoint(right, bottom));
+        out.box = inked.translated(-origin);
+        out.alpha.resize(static_cast<size_t>(inked.width()) * inked.height());
+        for (int y = top; y <= bottom; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(store.sheet.scanLine(y));
+            uint8_t* cov = out.alpha.data() + static_cast<size_t>(y - top) * inked.width();
+            for (int x = left; x <= right; ++x) cov[x - left] = static_cast<uint8_t>(row[x] & 0xff), row[x] = 0xff000000u;
+        }
+    }
+    return out;
+}
+
+// A place relative to the text's start, split into whole pixels and Qt's sub-pixel units.
+void split_place(qreal v, int& pixels, int& units) {
+    pixels = static_cast<int>(std::floor(v));
+    units = static_cast<int>(std::lround((v - pixels) * kPlaceUnits));
+    if (units == kPlaceUnits) ++pixels, units = 0;
+}
+
+// Finds (taking those not kept yet) the coverage of the text's glyphs; false where one of them
+// cannot be blended. `untried` is set to a font of the text not tried yet (blends_as_qt_draws).
+bool resolve(Store& store, const ShapedText& text, int* untried) {
+    text.glyphs.clear();
+    *untried = -1;
     for (const QGlyphRun& run : text.runs) {
+        const QRawFont raw = run.rawFont();
+        auto font = store.fonts.constFind(raw);
+        if (font == store.fonts.constEnd()) {
+            font = store.fonts.insert(raw, static_cast<int>(store.fonts.size()));
+            store.verdicts.push_back(0);
+        }
+        const int8_t verdict = store.verdicts[static_cast<size_t>(font.value())];
+        if (verdict < 0) return false;
+        if (verdict == 0) *untried = font.value();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> places = run.positions();
         for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g) {
-            QGlyphRun one = run;
-            one.setGlyphIndexes({glyphs[g]});
-            one.setPositions({places[g]});
-            p.drawGlyphRun(origin, one);
-            // Read and wipe the glyph's pixels; it goes to the layer after the last it overlaps.
-            std::vector<uint8_t> cov(static_cast<size_t>(w) * h, 0);
-            bool inked = false;
-            for (int y = 0; y < h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(sheet.scanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t px = row[x];
-                    const uint32_t b = px & 0xff;
-                    if (((px >> 8) & 0xff) != b || ((px >> 16) & 0xff) != b) return false;
-                    cov[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(b);
-                    inked |= b != 0;
-                    row[x] = 0xff000000u;
-                }
+            PlacedGlyph placed;
+            GlyphKey key{font.value(), glyphs[g], 0, 0};
+            split_place(places[g].x(), placed.at.rx(), key.fx);
+            split_place(places[g].y(), placed.at.ry(), key.fy);
+            auto it = store.glyphs.find(key);
+            if (it == store.glyphs.end()) {
+                const QPointF sub(static_cast<qreal>(key.fx) / kPlaceUnits, static_cast<qreal>(key.fy) / kPlaceUnits);
+                it = store.glyphs.emplace(key, take_coverage(store, run, raw, glyphs[g], sub)).first;
             }
-            if (!inked) continue;
-            size_t layer = 0;
-            for (size_t l = layers.size(); l-- > 0;) {
-                bool overlaps = false;
-                for (size_t i = 0; i < cov.size() && !overlaps; ++i) overlaps = cov[i] && layers[l][i];
-                if (overlaps) {
-                    layer = l + 1;
-                    break;
-                }
-            }
-            if (layer == layers.size()) layers.emplace_back(cov.size(), 0);
-            for (size_t i = 0; i < cov.size(); ++i)
-                if (cov[i]) layers[layer][i] = cov[i];
+            if (!it->second.usable) return false;
+            if (it->second.alpha.empty()) continue;
+            placed.coverage = &it->second;
+            text.glyphs.push_back(placed);
         }
-    }
-    for (const std::vector<uint8_t>& full : layers) {
-        int left = w, right = -1, top = h, bottom = -1;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (full[static_cast<size_t>(y) * w + x])
-                    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-        CoverageLayer layer;
-        layer.box = QRect(QPoint(left, top), QPoint(right, bottom));
-        layer.alpha.resize(static_cast<size_t>(layer.box.width()) * layer.box.height());
-        for (int y = top; y <= bottom; ++y)
-            std::memcpy(layer.alpha.data() + static_cast<size_t>(y - top) * layer.box.width(),
-                        full.data() + static_cast<size_t>(y) * w + left, static_cast<size_t>(layer.box.width()));
-        layer.box.translate(ink.topLeft());
-        out.push_back(std::move(layer));
     }
     return true;
 }
 
-// Whether blending the kept coverage gives Qt's pixels, tried on the font's first kept text:
-// drawn both ways in a colour over a paper of many colours.
+// Whether blending the text's kept coverage gives Qt's pixels: drawn both ways in a colour over a
+// paper of many colours. Tried on a font's first text with ink.
 bool blends_as_qt_draws(const ShapedText& text) {
     const QRect ink = text.ink;
-    if (ink.isEmpty()) return true;
     QImage paper(ink.size(), kFormat);
     for (int y = 0; y < paper.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(paper.scanLine(y));
@@ -131,30 +213,34 @@ bool blends_as_qt_draws(const ShapedText& text) {
         p.setPen(QColor(ink_color));
         draw_shaped(p, origin, text);
     }
-    blend_layers(paper, origin, text.coverage, ink_color, paper.rect());
+    blend_glyphs(paper, origin, text.glyphs, ink_color, paper.rect());
     return paper == qt;
 }
 }  // namespace
 
-bool kept_coverage(const FontData& font, const ShapedText& text, QImage::Format format) {
-    if (format != kFormat || text.coverage_state < 0) return false;
-    if (text.coverage_state > 0) return true;
-    if (++text.draws < 2) return false;
-    int8_t* verdict = coverage_verdict(font);
-    if (!verdict || *verdict < 0) return false;
-    if (!take_coverage(text, text.coverage)) {
-        text.coverage_state = -1;
-        text.coverage.clear();
-        return false;
+bool kept_coverage(const ShapedText& text, QImage::Format format) {
+    if (format != kFormat) return false;
+    Store* store = gui_thread_store();
+    if (!store) return false;
+    if (text.coverage_serial == store->serial) return text.blends;
+    if (store->glyphs.size() >= kMostGlyphs) {
+        store->glyphs.clear();
+        store->serial = ++g_serial;
     }
-    if (*verdict == 0 && !text.ink.isEmpty()) *verdict = blends_as_qt_draws(text) ? 1 : -1;
-    text.coverage_state = *verdict >= 0 ? 1 : -1;
-    if (text.coverage_state < 0) text.coverage.clear();
-    return text.coverage_state > 0;
+    int untried = -1;
+    text.coverage_serial = store->serial;
+    text.blends = resolve(*store, text, &untried);
+    if (text.blends && untried >= 0 && !text.ink.isEmpty() && !text.glyphs.empty()) {
+        int8_t& verdict = store->verdicts[static_cast<size_t>(untried)];
+        verdict = blends_as_qt_draws(text) ? 1 : -1;
+        text.blends = verdict > 0;
+    }
+    if (!text.blends) text.glyphs.clear();
+    return text.blends;
 }
 
 void blend_coverage(QImage& image, QPoint origin, const ShapedText& text, QRgb color, const QRect& clip) {
-    blend_layers(image, origin, text.coverage, color, clip);
+    blend_glyphs(image, origin, text.glyphs, color, clip);
 }
 
 }  // namespace qen::winui

@@ -30,7 +30,6 @@ using Generation = std::unordered_map<Key, ShapedText, KeyHash>;
 
 struct Cache {
     QHash<QFont, int> fonts;  // equal fonts made by different font objects share their texts
-    std::vector<int8_t> verdicts;  // by font key: coverage_verdict
     Generation newer, older;
 };
 
@@ -118,14 +117,6 @@ const ShapedText* shaped_text(const FontData& font, const QString& text) {
     if (kept) return &cache->newer.insert(std::move(kept)).position->second;
     ShapedText shaped = shape(font.font, text);
     return &cache->newer.emplace(std::move(key), std::move(shaped)).first->second;
-}
-
-int8_t* coverage_verdict(const FontData& font) {
-    Cache* cache = gui_thread_cache();
-    if (!cache) return nullptr;
-    const auto key = static_cast<size_t>(font_key(*cache, font));
-    if (cache->verdicts.size() <= key) cache->verdicts.resize(key + 1, 0);
-    return &cache->verdicts[key];
 }
 
 bool draws_from_glyphs(const FontData& font) {

@@ -17,12 +17,12 @@
 
 namespace qen::winui {
 
-// A text's glyph coverage (0-255 a pixel) over a box placed relative to the start of its
-// baseline. Glyphs whose inked pixels overlap sit in different layers, drawn one after the other
-// in the order of the text, as Qt blends them glyph by glyph.
-struct CoverageLayer {
-    QRect box;
-    std::vector<uint8_t> alpha;  // box.width() a row
+struct GlyphCoverage;  // text_coverage.cpp
+
+// A glyph's kept coverage and its pixel offset from the start of the text's baseline.
+struct PlacedGlyph {
+    const GlyphCoverage* coverage = nullptr;
+    QPoint at;
 };
 
 struct ShapedText {
@@ -33,11 +33,11 @@ struct ShapedText {
     // for a text that takes glyphs from several fonts: it places the later fonts' glyphs by
     // adding up advances in its own rounding.
     bool drawable = false;
-    // Kept from the text's second drawing on (one drawn once is not worth keeping):
-    // text_coverage.h.
-    mutable int draws = 0;
-    mutable int8_t coverage_state = 0;  // 0 not kept yet, 1 kept, -1 the text is drawn by Qt only
-    mutable std::vector<CoverageLayer> coverage;
+    // Its glyphs' kept coverage (text_coverage.h), found at its first drawing: valid while
+    // `coverage_serial` is that of the kept glyphs; `blends` false where Qt draws the text.
+    mutable unsigned coverage_serial = 0;
+    mutable bool blends = false;
+    mutable std::vector<PlacedGlyph> glyphs;
 };
 
 // The text shaped in the font, or null where texts are not kept: away from the GUI thread (the
@@ -47,11 +47,6 @@ const ShapedText* shaped_text(const FontData& font, const QString& text);
 // Whether the font's texts may be drawn from their kept glyphs: underlines and strike-outs come
 // only with Qt's own text drawing.
 bool draws_from_glyphs(const FontData& font);
-
-// Whether texts of the font blend from their kept coverage into the same pixels as Qt draws
-// them: 0 not known yet, 1 they do, -1 they do not (Qt's drawing then stays in use). Null away
-// from the GUI thread.
-int8_t* coverage_verdict(const FontData& font);
 
 // Draws the kept glyphs with the baseline starting at `origin`, in the painter's pen colour.
 void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text);

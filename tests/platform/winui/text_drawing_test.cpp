@@ -6,12 +6,14 @@
 #include "gui_fixture.h"
 
 #include "platform/winui/dc_impl.h"
+#include "platform/winui/text_coverage.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,37 @@ TEST_F(GuiTest, KeptTextsShowQtsPixelsUnderEveryClip) {
                 }
             }
         }
+    }
+}
+
+// An unhinted font places glyphs between pixels: each glyph's coverage is kept per sub-pixel
+// place, and the blended text equals Qt's drawing at whole-pixel origins left and right of the
+// image's edge.
+TEST_F(GuiTest, GlyphsBetweenPixelsBlendAsQtDrawsThem) {
+    FontData font;
+    font.font = QFont(QStringLiteral("DejaVu Sans"));
+    font.font.setPixelSize(13);
+    font.font.setHintingPreference(QFont::PreferNoHinting);
+    font.metrics = QFontMetrics(font.font);
+    const ShapedText* shaped = shaped_text(font, QStringLiteral("1.234 WAVE fly 7"));
+    ASSERT_NE(shaped, nullptr);
+    bool between = false;
+    for (const QGlyphRun& run : shaped->runs)
+        for (const QPointF& at : run.positions()) between |= at.x() != std::floor(at.x());
+    ASSERT_TRUE(between) << "the font's glyphs all sit on whole pixels";
+    ASSERT_TRUE(kept_coverage(*shaped, QImage::Format_RGB32));
+    for (const QPoint origin : {QPoint(5, 20), QPoint(-9, 13), QPoint(31, 27)}) {
+        QImage paper(120, 32, QImage::Format_RGB32);
+        for (int y = 0; y < paper.height(); ++y)
+            for (int x = 0; x < paper.width(); ++x) paper.setPixel(x, y, qcolor(PaperAt(x, y)).rgb());
+        QImage want = paper.copy();
+        {
+            QPainter p(&want);
+            p.setPen(qcolor(kInk));
+            draw_shaped(p, origin, *shaped);
+        }
+        blend_coverage(paper, origin, *shaped, qcolor(kInk).rgb(), paper.rect());
+        EXPECT_TRUE(paper == want) << origin.x() << "," << origin.y();
     }
 }
 
