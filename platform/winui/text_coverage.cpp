@@ -82,7 +82,8 @@ inline uint32_t byte_mul(uint32_t x, uint32_t a) {
     return x | t;
 }
 
-// An opaque colour over a pixel at a coverage, as Qt blends one glyph pixel.
+// An opaque colour over a pixel at a coverage, as Qt blends one glyph pixel. The sheet's small
+// glyphs are mostly pixels of coverage 0 and 255, which the branches make a skip and a store.
 inline void blend_pixel(uint32_t& dst, uint32_t color, uint32_t coverage) {
     if (coverage == 255) dst = color;
     else if (coverage != 0) dst = byte_mul(color, coverage) + byte_mul(dst, 255 - coverage);
