@@ -235,7 +235,18 @@ int plot_thin_line(DcState* d, QPoint a, QPoint b, const PixelDashes& dashes, in
             if (part.isEmpty()) continue;
             const int s1 = step_of(part.topLeft()), s2 = step_of(part.bottomRight());
             dashes.for_each_dash(phase + std::min(s1, s2), phase + std::max(s1, s2) + 1, [&](int first, int end) {
-                for (int i = first - phase; i < end - phase; ++i) plot(from.x() + step.x() * i, from.y() + step.y() * i);
+                // A pointer stepping by a pixel or a row: a vertical line goes down its column
+                // without working out each pixel's place again.
+                const int i = first - phase, n = end - first;
+                const QPoint at = from + step * i;
+                auto* px = reinterpret_cast<uint32_t*>(bits + at.y() * stride) + at.x();
+                const qsizetype delta = step.y() * (stride / 4) + step.x();
+                if (rop2 == R2_COPYPEN && delta == 1) return void(std::fill_n(px, n, pen));
+                if (rop2 == R2_COPYPEN && delta == -1) return void(std::fill_n(px - (n - 1), n, pen));
+                if (rop2 == R2_COPYPEN)
+                    for (int k = 0; k < n; ++k, px += delta) *px = pen;
+                else
+                    for (int k = 0; k < n; ++k, px += delta) *px = apply_rop2(rop2, pen, *px);
             });
         }
         return steps;
