@@ -14,10 +14,17 @@
 namespace qen::winui {
 
 // A glyph's coverage at one sub-pixel place, the box relative to its pixel place.
+// A stretch of inked pixels on one row of a glyph; the pixels between stretches are left alone.
+struct CoverageSpan {
+    int y, x, count;  // relative to the glyph's pixel place
+    size_t at;        // its first coverage value in the glyph's `alpha`
+};
+
 struct GlyphCoverage {
-    QRect box;
-    std::vector<uint8_t> alpha;  // box.width() a row
-    bool usable = true;          // false: not one grey coverage (a coloured or sub-pixel glyph)
+    QRect box;                       // holds every span
+    std::vector<CoverageSpan> spans;
+    std::vector<uint8_t> alpha;      // the spans' coverage, one after the other
+    bool usable = true;              // false: not one grey coverage (a coloured or sub-pixel glyph)
 };
 
 namespace {
@@ -82,11 +89,10 @@ inline uint32_t byte_mul(uint32_t x, uint32_t a) {
     return x | t;
 }
 
-// An opaque colour over a pixel at a coverage, as Qt blends one glyph pixel. The sheet's small
-// glyphs are mostly pixels of coverage 0 and 255, which the branches make a skip and a store.
+// An opaque colour over a pixel at a coverage, as Qt blends one glyph pixel. Qt leaves a pixel of
+// coverage 0 and puts the colour at 255; the one formula gives both too, without a branch.
 inline void blend_pixel(uint32_t& dst, uint32_t color, uint32_t coverage) {
-    if (coverage == 255) dst = color;
-    else if (coverage != 0) dst = byte_mul(color, coverage) + byte_mul(dst, 255 - coverage);
+    dst = byte_mul(color, coverage) + byte_mul(dst, 255 - coverage);
 }
 
 void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& glyphs, QRgb color, const QRect& clip) {
@@ -94,15 +100,23 @@ void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& 
     const qsizetype stride = image.bytesPerLine();
     const uint32_t c = color | 0xff000000u;
     for (const PlacedGlyph& g : glyphs) {
-        const QRect box = g.coverage->box.translated(origin + g.at);
-        const QRect part = box & clip;
-        if (part.isEmpty()) continue;
-        const int width = box.width();
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            const uint8_t* cov =
-                g.coverage->alpha.data() + static_cast<size_t>(y - box.top()) * width + (part.left() - box.left());
-            auto* row = reinterpret_cast<uint32_t*>(bits + y * stride) + part.left();
-            for (int i = 0; i < part.width(); ++i) blend_pixel(row[i], c, cov[i]);
+        const QPoint at = origin + g.at;
+        const QRect box = g.coverage->box.translated(at);
+        if (!box.intersects(clip)) continue;
+        const bool whole = clip.contains(box);
+        for (const CoverageSpan& span : g.coverage->spans) {
+            const int y = at.y() + span.y;
+            int first = at.x() + span.x, end = first + span.count;
+            const uint8_t* cov = g.coverage->alpha.data() + span.at;
+            if (!whole) {
+                if (y < clip.top() || y > clip.bottom()) continue;
+                const int from = std::max(first, clip.left());
+                end = std::min(end, clip.right() + 1);
+                cov += from - first;
+                first = from;
+            }
+            auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            for (int x = first; x < end; ++x) blend_pixel(row[x], c, *cov++);
         }
     }
 }
@@ -140,14 +154,20 @@ GlyphCoverage take_coverage(Store& store, const QGlyphRun& run, const QRawFont& 
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
     }
-    if (right >= 0) {
-        const QRect inked(QPoint(left, top), QPoint(right, bottom));
-        out.box = inked.translated(-origin);
-        out.alpha.resize(static_cast<size_t>(inked.width()) * inked.height());
-        for (int y = top; y <= bottom; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(store.sheet.scanLine(y));
-            uint8_t* cov = out.alpha.data() + static_cast<size_t>(y - top) * inked.width();
-            for (int x = left; x <= right; ++x) cov[x - left] = static_cast<uint8_t>(row[x] & 0xff), row[x] = 0xff000000u;
+    if (right >= 0) out.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-origin);
+    for (int y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(store.sheet.scanLine(y));
+        for (int x = left; x <= right;) {
+            if ((row[x] & 0xff) == 0) {
+                row[x++] = 0xff000000u;
+                continue;
+            }
+            CoverageSpan span{y - origin.y(), x - origin.x(), 0, out.alpha.size()};
+            for (; x <= right && (row[x] & 0xff) != 0; ++x, ++span.count) {
+                out.alpha.push_back(static_cast<uint8_t>(row[x] & 0xff));
+                row[x] = 0xff000000u;
+            }
+            out.spans.push_back(span);
         }
     }
     return out;
