@@ -6,6 +6,10 @@
 
 namespace qen::winui {
 namespace {
+// Pairs known of one font before they are forgotten and found again (names of a whole market
+// hold some tens of thousands).
+constexpr size_t kMostPairs = size_t{1} << 18;
+
 // Digits, the ASCII signs and the Chinese characters: set one after the other by the fonts in use.
 // Letters (ligatures and contextual forms over longer runs) and spaces (a line's trailing
 // spaces) stay with the layout.
@@ -89,6 +93,7 @@ bool SimpleShaper::pair_sits_apart(char16_t a, char16_t b) {
                     laid.advance == ga.advance + gb.advance;
         }
     }
+    if (pairs_.size() >= kMostPairs) pairs_.clear();
     pairs_.emplace(key, apart);
     return apart;
 }
