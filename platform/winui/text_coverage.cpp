@@ -8,6 +8,9 @@
 #include <QThread>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <unordered_map>
 
@@ -95,6 +98,33 @@ inline void blend_pixel(uint32_t& dst, uint32_t color, uint32_t coverage) {
     dst = byte_mul(color, coverage) + byte_mul(dst, 255 - coverage);
 }
 
+#if defined(__SSE2__)
+// x times a / 255 in each 16-bit lane, rounded as byte_mul rounds each channel (x * a fits a lane).
+inline __m128i lanes_mul(__m128i x, __m128i a) {
+    __m128i t = _mm_mullo_epi16(x, a);
+    t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(t, 8);
+}
+#endif
+
+// blend_pixel over n pixels, two at a time where the processor has 16-bit lanes: each channel
+// is worked out as blend_pixel works it out (a channel's two products add up to 255 at most, so
+// nothing carries into the next channel there either).
+inline void blend_span(uint32_t* px, int n, uint32_t color, const uint8_t* cov) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    const __m128i full = _mm_set1_epi16(255);
+    for (; n >= 2; n -= 2, px += 2, cov += 2) {
+        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px)), zero);
+        const __m128i a = _mm_set_epi16(cov[1], cov[1], cov[1], cov[1], cov[0], cov[0], cov[0], cov[0]);
+        const __m128i sum = _mm_add_epi16(lanes_mul(c, a), lanes_mul(d, _mm_sub_epi16(full, a)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(sum, sum));
+    }
+#endif
+    for (int i = 0; i < n; ++i) blend_pixel(px[i], color, cov[i]);
+}
+
 void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& glyphs, QRgb color, const QRect& clip) {
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -116,7 +146,7 @@ void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& 
                 first = from;
             }
             auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
-            for (int x = first; x < end; ++x) blend_pixel(row[x], c, *cov++);
+            blend_span(row + first, end - first, c, cov);
         }
     }
 }
