@@ -8,21 +8,22 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cmath>
-#include <unordered_map>
 
 namespace qen::winui {
 
-// A glyph's coverage at one sub-pixel place, the box relative to its pixel place.
 // A stretch of inked pixels on one row of a glyph; the pixels between stretches are left alone.
 struct CoverageSpan {
     int y, x, count;  // relative to the glyph's pixel place
     size_t at;        // its first coverage value in the glyph's `alpha`
 };
 
+// A glyph's coverage at one sub-pixel place, relative to its pixel place.
 struct GlyphCoverage {
     QRect box;                       // holds every span
     std::vector<CoverageSpan> spans;
