@@ -141,20 +141,12 @@ bool XWTAStudy::SetTAData(const boost::shared_ptr<XTAData>& data) {
     m_data = data;
     m_barCount = 0;
     m_unchangedBars = 0;
+    m_firstChanged = 0;
     if (!data) return false;
     // The caption's adjustment depends on the kind of data (a composite's has none).
     if (data->XDataType() != kindBefore) BuildTitle();
     m_symbol = data->m_symbol;
     BindBars(0);
-    return true;
-}
-
-bool XWTAStudy::UpdateLastBars(int from) {
-    if (!m_data) return false;
-    // Bars the pane never held cannot be kept.
-    from = std::clamp(from, 0, std::min(m_barCount, m_data->GetSize()));
-    m_unchangedBars = std::min(m_unchangedBars, from);
-    BindBars(from);
     return true;
 }
 
@@ -226,6 +218,7 @@ void XWTAStudy::Clear() {
     m_firstIndex = 0;
     m_barCount = 0;
     m_unchangedBars = 0;
+    m_firstChanged = 0;
     m_hoveredXdr.date = qen::xdate();
     m_separatorBars.Clear();
     m_axis->Clear();
@@ -345,6 +338,8 @@ void XWTAStudy::DrawContent(CDC* dc) {
         dc->MoveTo(x, 0);
         dc->LineTo(x, m_rect.Height());
     }
+    m_paintedFrame = PictureFrame();
+    m_firstChanged = m_barCount;
 }
 
 void XWTAStudy::DrawStudy(CDC* dc, const StudyPtr& study) {

@@ -107,6 +107,9 @@ public:
     // The bound data changed from bar `from` on (a live bar merged, a bar added): only those bars
     // are taken again, and the next calculation may keep what the bars before gave.
     bool UpdateLastBars(int from);
+    // Marks for drawing again what changed since the last paint: the columns of the bars that
+    // changed when nothing else the pane draws did (see KeepsPictureBesideColumns), else all.
+    void InvalidateChangedBars();
     const boost::shared_ptr<XTAData>& GetTAData() const { return m_data; }
     void SetTAMemory(const boost::shared_ptr<XTAMemory>& memory);
     // Overlay K-line n (0 to 2) aligned on the pane's bars; gaps where the overlay has no bar.
@@ -172,10 +175,14 @@ public:
     void SetFirstIndex(int index) override;
     int GetFirstIndex() override { return m_firstIndex; }
     void Recalc() override;
+    // The same without marking the picture for drawing again (InvalidateChangedBars then marks
+    // what changed).
+    void RecalcRange();
     void Layout() override;
     void ApplyColors() override;
     void DrawContent(CDC* dc) override;
     void DrawOverlay(CDC* dc) override;
+    bool KeepsPictureBesideColumns() override;
 
     // ---- Mouse, keys and cross-hair (client coordinates) ----
     // 2 while the drawing board has a selected drawing, else 0.
@@ -255,6 +262,10 @@ protected:
     int TitleOffset() const;
     // Takes the bound data's bars from bar `from` on into the pane's K-line and drawing layers.
     void BindBars(int from);
+    // What the picture shows besides the bars that a tick changes: the pane's place, the visible
+    // window, the value range, the K-line's gaps and extremes. Bars changed at the end leave the
+    // rest of the picture as it was painted only while this stays the same.
+    std::vector<double> PictureFrame() const;
     void BuildGridLines();
     void BuildSeparators();
     void MapTagResult(const TagResults& result, std::vector<XBarTags>& bars);
@@ -306,6 +317,9 @@ protected:
     int m_barCount = 0;
     // Leading bars whose values have not changed since the last calculation.
     int m_unchangedBars = 0;
+    // The first bar whose bars or outputs changed since the last paint, and that paint's frame.
+    int m_firstChanged = 0;
+    std::vector<double> m_paintedFrame;
     int m_visibleCount = 0;
     XSeparatorBars m_separatorBars;
     std::string m_overlayTexts[kOverlayCount];

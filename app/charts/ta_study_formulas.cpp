@@ -15,6 +15,8 @@
 #include "formula/calc/last_bar_calc.h"
 #include "formula/compiler/compile_result.h"
 
+#include <algorithm>
+
 namespace {
 
 TAF_Manager& Store() { return boost::serialization::singleton<TAF_Manager>::get_mutable_instance(); }
@@ -196,6 +198,7 @@ const TAF_StudyData* XWTAStudy::CalcOutput(const StudyPtr& study, int* from) {
 bool XWTAStudy::RunStudy(const StudyPtr& study, bool isMain) {
     int from = 0;
     const TAF_StudyData* output = CalcOutput(study, &from);
+    m_firstChanged = std::min(m_firstChanged, output ? from : 0);
     if (!output) return false;
     if (isMain) m_extraTitles.clear();
     const auto& lines = study->compiled->line_infos;
@@ -227,6 +230,8 @@ int XWTAStudy::TitleOffset() const { return m_crossShown ? m_crossIndex : m_visi
 bool XWTAStudy::Calculate() {
     const bool ok = m_main && RunStudy(m_main, true);
     // Tagging, quant and overlays do not depend on the main formula: they run without one too.
+    // Their marks are made anew over every bar.
+    if (m_tagging || m_quant) m_firstChanged = 0;
     RunTagging();
     RunQuant();
     const int offset = TitleOffset();

@@ -155,8 +155,8 @@ void CTAView::RefreshData(int unchangedBars)
     BindData(unchangedBars);
     ApplyVisibleCount();
     ApplyFirstIndex();
-    m_pStudy[0]->Recalc();
-    m_pStudy[0]->Invalidate();
+    m_pStudy[0]->RecalcRange();
+    m_pStudy[0]->InvalidateChangedBars();
     m_wndTime->Invalidate();
     if (m_hWnd) InvalidateClient();
     for (int i = 0; i < std::min(m_nCount, kMaxPanes); ++i) m_bCalcPending[static_cast<size_t>(i)] = true;
