@@ -13,8 +13,8 @@
 // invalidated) with 3 and 12 panes on 5,000 and 200,000 bars: the share of one core it takes,
 // against a repaint of every pane; goals: under 10 % for 12 panes at 5,000, under 4 ms a tick.
 //
-// The pending calculation of 12 formulas on 200,000 bars against one, and a zoom out from 4,000
-// visible bars against a repaint.
+// The pending calculation of 12 formulas on 200,000 bars bound afresh against one, and a zoom out
+// from 4,000 visible bars against a repaint.
 #include "app/chartviews/ta_view.h"
 #include "app/charts/ta_study.h"
 #include "app/config/config.h"
@@ -236,6 +236,11 @@ void BM_CalcPendingPanes(benchmark::State& state)
     ViewBench bench(200000);
     ShowPanes(bench, panes);
     for (auto _ : state) {
+        // Bars bound afresh: every bar is calculated (over bars that did not change, the panes
+        // would work out only the last one).
+        state.PauseTiming();
+        bench.view->ReplaceTAData(bench.data);
+        state.ResumeTiming();
         for (int i = 0; i < panes; ++i) bench.view->SetCalcPending(i, true);
         bench.view->CalcPendingPanes();
     }
