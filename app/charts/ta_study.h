@@ -263,7 +263,7 @@ protected:
     // Takes the bound data's bars from bar `from` on into the pane's K-line and drawing layers.
     void BindBars(int from);
     // What the picture shows besides the bars that a tick changes: the pane's place, the visible
-    // window, the value range, the K-line's gaps and extremes. Bars changed at the end leave the
+    // window, the value range, what is shown, the K-line's style, marks, gaps and extremes. Bars changed at the end leave the
     // rest of the picture as it was painted only while this stays the same.
     std::vector<double> PictureFrame() const;
     void BuildGridLines();

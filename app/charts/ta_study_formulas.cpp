@@ -246,6 +246,7 @@ bool XWTAStudy::Calculate() {
 }
 
 void XWTAStudy::ResetOutputs() {
+    m_firstChanged = 0;
     for (XChartObject* object : StudyObjects()) object->Clear();
     if (m_kline) m_kline->SetColorFlags(nullptr, 0);
     if (m_icons) m_icons->Clear();

@@ -34,8 +34,12 @@ std::vector<double> XWTAStudy::PictureFrame() const {
                               static_cast<double>(m_firstIndex), static_cast<double>(m_visibleCount),
                               static_cast<double>(m_barCount)};
     const XValueRect& values = *m_axis->GetValueRect();
-    frame.insert(frame.end(), {values.left, values.top, values.right, values.bottom, values.semiLog ? 1.0 : 0.0});
+    frame.insert(frame.end(), {values.left, values.top, values.right, values.bottom, values.semiLog ? 1.0 : 0.0,
+                               m_formulaShown ? 1.0 : 0.0, m_board->IsShown() ? 1.0 : 0.0});
     if (!m_kline || !m_data) return frame;
+    float mark1 = 0, mark2 = 0;
+    const bool marks = m_kline->GetMarks(&mark1, &mark2);
+    frame.insert(frame.end(), {static_cast<double>(m_kline->GetStyle()), marks ? 1.0 : 0.0, mark1, mark2});
     for (const XPriceGap& gap : m_kline->FindGaps())
         frame.insert(frame.end(), {static_cast<double>(gap.index), gap.a, gap.b, gap.falling ? 1.0 : 0.0});
     // The highest and lowest visible prices label their bars (on a tie the left one).
