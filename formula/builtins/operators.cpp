@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "formula/builtins/operators_elementwise.h"
+#include "formula/builtins/short_products.h"
 #include "formula/calc/calc_proc_table.h"
 
 using taf::EachRaw;
@@ -21,9 +22,20 @@ namespace {
 constexpr taf::NoDivisor kNoDivisor;
 }  // namespace
 
+// Where the arguments hold values, a stretch whose factors on one side are short takes plain
+// double products (formula/builtins/short_products.h).
 bool TAF_Calculator::CalcProc_Nul(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended(count, out, in[0], in[1], [](long double a, double b) { return a * b; }, kNoDivisor,
-                                taf::TestsWhere(ArgumentsHoldValues()));
+  const auto extended = [](long double a, double b) { return a * b; };
+  const double *a = in[0], *b = in[1];
+  if (!ArgumentsHoldValues() || !a || !b || out == a || out == b)
+    return taf::EachValidExtended(count, out, a, b, extended, kNoDivisor, taf::TestsWhere(ArgumentsHoldValues()));
+  constexpr unsigned kStretch = 256;
+  for (unsigned start = 0; start < count; start += kStretch) {
+    const unsigned n = std::min(kStretch, count - start);
+    if (!taf::ShortFactorProducts(n, out + start, a + start, b + start))
+      taf::EachValidExtended(n, out + start, a + start, b + start, extended, kNoDivisor, taf::ArgumentTests::kSpared);
+  }
+  return true;
 }
 
 bool TAF_Calculator::CalcProc_Div(unsigned count, double* out, double* const in[5]) {

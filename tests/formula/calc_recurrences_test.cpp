@@ -79,9 +79,8 @@ Series Div(const Series& a, const Series& b) {
 }
 Series Sub(const Series& a, const Series& b) { return Each(a, b, [](long double x, double y) { return x - y; }); }
 Series Add(const Series& a, const Series& b) { return Each(a, b, [](long double x, double y) { return x + y; }); }
-Series Mul(const Series& a, double b) {
-  return Each(a, Series(a.size(), b), [](long double x, double y) { return x * y; });
-}
+Series Mul(const Series& a, const Series& b) { return Each(a, b, [](long double x, double y) { return x * y; }); }
+Series Mul(const Series& a, double b) { return Mul(a, Series(a.size(), b)); }
 
 // The other operators: invalid where an argument is, else f.
 template <class F>
@@ -110,11 +109,16 @@ Series Choose(const Series& cond, const Series& a, const Series& b) {
   return out;
 }
 
-// The open column of BarsWithCloses.
+// The open and volume columns of BarsWithCloses.
 Series Opens(size_t n) {
   Series o(n);
   for (size_t i = 0; i < n; ++i) o[i] = 10 + static_cast<double>(i) - 0.5;
   return o;
+}
+Series Volumes(size_t n) {
+  Series v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = 1000 + static_cast<double>(i);
+  return v;
 }
 
 Series Max0(const Series& x) {
@@ -211,16 +215,17 @@ const Case kCases[] = {
                     f = Mul(Ema(e, 7), 3);
        return std::vector<Series>{a, b, d, e, f, Add(Ema(Sub(f, e), 2), Ema(c, 8))};
      }},
-    // Comparisons, choices, logic, negation and arithmetic over averages, a column and constants.
+    // Comparisons, choices, logic, negation and arithmetic over averages, a column and constants;
+    // products by factors of few bits (100, volumes up to 2,047) and of many.
     {"operators of averages and columns",
      "A:=EMA(C,5); B:=EMA(C,20); X:IF(A>B,A-O,B-O); Y:MAX(A,O)-MIN(B,C); Z:NOT(A<B) AND C>=B;"
-     "W:ABS(A-B)*100/C; N:-A+B; Q:IF(C>O,C,DRAWNULL)-A;",
+     "W:ABS(A-B)*100/C; N:-A+B; Q:IF(C>O,C,DRAWNULL)-A; P:A*B; R:V*A;",
      [](const Series& c) {
        const Series a = Ema(c, 5), b = Ema(c, 20), o = Opens(c.size());
        Series drawnull(c.size(), DBL_MIN);
        return std::vector<Series>{Choose(Gt(a, b), Sub(a, o), Sub(b, o)), Sub(Max(a, o), Min(b, c)),
                                   And(Not(Lt(a, b)), Ge(c, b)), Div(Mul(Abs(Sub(a, b)), 100), c), Add(Neg(a), b),
-                                  Sub(Choose(Gt(c, o), c, drawnull), a)};
+                                  Sub(Choose(Gt(c, o), c, drawnull), a), Mul(a, b), Mul(Volumes(c.size()), a)};
      }},
     // Every sentence reuses the same temporaries: one known to hold values on a block is written
     // again with bars that hold none.
