@@ -94,6 +94,7 @@ double Truth(bool b) { return b ? 1.0 : 0.0; }
 Series Gt(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return Truth(x > y); }); }
 Series Lt(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return Truth(x < y); }); }
 Series Ge(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return Truth(x >= y); }); }
+Series Le(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return Truth(x <= y); }); }
 Series And(const Series& a, const Series& b) {
   return Plain(a, b, [](double x, double y) { return Truth(x != 0 && y != 0); });
 }
@@ -219,13 +220,14 @@ const Case kCases[] = {
     // products by factors of few bits (100, volumes up to 2,047) and of many.
     {"operators of averages and columns",
      "A:=EMA(C,5); B:=EMA(C,20); X:IF(A>B,A-O,B-O); Y:MAX(A,O)-MIN(B,C); Z:NOT(A<B) AND C>=B;"
-     "W:ABS(A-B)*100/C; N:-A+B; Q:IF(C>O,C,DRAWNULL)-A; P:A*B; R:V*A;",
+     "W:ABS(A-B)*100/C; N:-A+B; Q:IF(C>O,C,DRAWNULL)-A; P:A*B; R:V*A; U:IFN(A<=B,A,B);",
      [](const Series& c) {
        const Series a = Ema(c, 5), b = Ema(c, 20), o = Opens(c.size());
        Series drawnull(c.size(), DBL_MIN);
        return std::vector<Series>{Choose(Gt(a, b), Sub(a, o), Sub(b, o)), Sub(Max(a, o), Min(b, c)),
                                   And(Not(Lt(a, b)), Ge(c, b)), Div(Mul(Abs(Sub(a, b)), 100), c), Add(Neg(a), b),
-                                  Sub(Choose(Gt(c, o), c, drawnull), a), Mul(a, b), Mul(Volumes(c.size()), a)};
+                                  Sub(Choose(Gt(c, o), c, drawnull), a), Mul(a, b), Mul(Volumes(c.size()), a),
+                                  Choose(Le(a, b), b, a)};
      }},
     // Every sentence reuses the same temporaries: one known to hold values on a block is written
     // again with bars that hold none.
