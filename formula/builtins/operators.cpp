@@ -27,7 +27,7 @@ constexpr taf::NoDivisor kNoDivisor;
 bool TAF_Calculator::CalcProc_Nul(unsigned count, double* out, double* const in[5]) {
   const auto extended = [](long double a, double b) { return a * b; };
   const double *a = in[0], *b = in[1];
-  if (!ArgumentsHoldValues() || !a || !b || out == a || out == b)
+  if (!ArgumentsHoldValues() || !a || !b)
     return taf::EachValidExtended(count, out, a, b, extended, kNoDivisor, taf::TestsWhere(ArgumentsHoldValues()));
   constexpr unsigned kStretch = 256;
   for (unsigned start = 0; start < count; start += kStretch) {

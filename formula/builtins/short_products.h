@@ -17,19 +17,16 @@ namespace taf {
 // The fraction bits below the first 10 after the leading one.
 inline constexpr uint64_t kBeyondShortFraction = (1ull << 42) - 1;
 
-// a × b on every bar of a stretch, in plain doubles, when every a or every b is short; false
-// (with out unspecified) otherwise. The arguments must hold values and `out` be neither of them.
-inline bool ShortFactorProducts(unsigned count, double* out, const double* a, const double* b) {
+// Whether every a or every b of a stretch is short.
+inline bool OneSideShort(unsigned count, const double* a, const double* b) {
   unsigned i = 0;
   uint64_t beyond_a = 0, beyond_b = 0;
 #if defined(__SSE2__)
   const __m128i mask = _mm_set1_epi64x(static_cast<long long>(kBeyondShortFraction));
   __m128i seen_a = _mm_setzero_si128(), seen_b = _mm_setzero_si128();
   for (; i + 2 <= count; i += 2) {
-    const __m128d x = _mm_loadu_pd(a + i), y = _mm_loadu_pd(b + i);
-    _mm_storeu_pd(out + i, _mm_mul_pd(x, y));
-    seen_a = _mm_or_si128(seen_a, _mm_and_si128(_mm_castpd_si128(x), mask));
-    seen_b = _mm_or_si128(seen_b, _mm_and_si128(_mm_castpd_si128(y), mask));
+    seen_a = _mm_or_si128(seen_a, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), mask));
+    seen_b = _mm_or_si128(seen_b, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), mask));
   }
   uint64_t lanes[2];
   std::memcpy(lanes, &seen_a, sizeof lanes);
@@ -38,7 +35,6 @@ inline bool ShortFactorProducts(unsigned count, double* out, const double* a, co
   beyond_b = lanes[0] | lanes[1];
 #endif
   for (; i < count; ++i) {
-    out[i] = a[i] * b[i];
     uint64_t bits;
     std::memcpy(&bits, a + i, sizeof bits);
     beyond_a |= bits & kBeyondShortFraction;
@@ -46,6 +42,14 @@ inline bool ShortFactorProducts(unsigned count, double* out, const double* a, co
     beyond_b |= bits & kBeyondShortFraction;
   }
   return beyond_a == 0 || beyond_b == 0;
+}
+
+// a × b on every bar of a stretch in plain doubles, when every a or every b is short; false,
+// with nothing written, otherwise (so `out` may be an argument). The arguments must hold values.
+inline bool ShortFactorProducts(unsigned count, double* out, const double* a, const double* b) {
+  if (!OneSideShort(count, a, b)) return false;
+  for (unsigned i = 0; i < count; ++i) out[i] = a[i] * b[i];
+  return true;
 }
 
 }  // namespace taf

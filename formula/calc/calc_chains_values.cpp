@@ -73,27 +73,25 @@ void TAF_Calculator::NoteBlockValues(int32_t source, size_t block, bool hold) {
 
 // Whether the arguments whose tests the step's routine spares hold values on this block. A look
 // over a block costs about what the routine's own tests of it cost, so it is taken where it
-// pays: for the one argument not known yet (the others known, the look spares the routine all of
-// its tests), or for a source no step of the chain writes (a bar column, a series made before
-// the chain), which every step reading it there shares.
+// pays: for a source no step of the chain writes (a bar column, a series made before the chain,
+// a constant), which every step reading it there shares, and then for one argument still not
+// known (the others known, the look spares the routine all of its tests).
 bool TAF_Calculator::SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5],
                                                unsigned bars) {
-  unsigned unknown = 0;
+  int last_unknown = -1, unknown = 0;
   for (int a = 0; a < 5; ++a) {
     if (!in[a] || !(step.spares_tests & (1u << a))) continue;
     const ValueSource& source = m_vValueSources[static_cast<size_t>(step.in_source[a])];
-    const BlockValues& known = source.known[(source.stay_bars ? 0 : block) % kKnownBlocks];
-    if (known.block == (source.stay_bars ? 0 : block)) {
+    const size_t tag = source.stay_bars ? 0 : block;
+    const BlockValues& known = source.known[tag % kKnownBlocks];
+    if (known.block == tag) {
       if (!known.hold) return false;
-      continue;
+    } else if (step.unwritten_inputs & (1u << a)) {
+      if (!BlockHoldsValues(step.in_source[a], block, in[a], bars)) return false;
+    } else {
+      last_unknown = a, ++unknown;
     }
-    unknown |= 1u << a;
   }
-  const bool one = unknown && !(unknown & (unknown - 1));
-  for (int a = 0; a < 5; ++a) {
-    if (!(unknown & (1u << a))) continue;
-    if (!one && !(step.unwritten_inputs & (1u << a))) return false;
-    if (!BlockHoldsValues(step.in_source[a], block, in[a], bars)) return false;
-  }
-  return true;
+  if (unknown > 1) return false;
+  return unknown == 0 || BlockHoldsValues(step.in_source[last_unknown], block, in[last_unknown], bars);
 }
