@@ -79,15 +79,6 @@ void TAF_Calculator::LayOutChains() {
         if (step.in[a]) step.in_source[a] = source(step.in[a], step.in_slot[a], 1u << a);
       step.out_source = source(step.out, step.out_slot, kOutMoves);
     }
-    for (size_t k = chain.first_step; k < chain.end_step; ++k) {
-      ChainStep& step = m_vChainSteps[k];
-      for (int a = 0; a < 5; ++a) {
-        bool written = false;
-        for (size_t w = chain.first_step; w < chain.end_step && !written; ++w)
-          written = m_vChainSteps[w].out_source == step.in_source[a];
-        if (step.in[a] && !written) step.unwritten_inputs |= static_cast<uint8_t>(1u << a);
-      }
-    }
   }
 }
 

@@ -1,9 +1,9 @@
 // Which blocks of a chain hold values on every bar. Most operators test both arguments of every
 // bar for DBL_MAX, DBL_MIN and NaN, and in a chain those tests cost more than the arithmetic.
-// Prices, volumes and the averages of them hold values almost everywhere: an average's pass that
-// took its plain way says so of its block for nothing, and one look over a block of anything
-// else serves every step that reads it until a step writes it again. A step whose routine spares
-// tests then runs told that its arguments hold values.
+// Averages of prices and volumes hold values almost everywhere: an average's pass that took its
+// plain way says so of its block for nothing, comparisons and choices of such blocks hold values
+// too, and a look over a block serves every step that reads it until a step writes it again. A
+// step whose routine spares tests then runs told that its arguments hold values.
 #include <cfloat>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -72,26 +72,29 @@ void TAF_Calculator::NoteBlockValues(int32_t source, size_t block, bool hold) {
 }
 
 // Whether the arguments whose tests the step's routine spares hold values on this block. A look
-// over a block costs about what the routine's own tests of it cost, so it is taken where it
-// pays: for a source no step of the chain writes (a bar column, a series made before the chain,
-// a constant), which every step reading it there shares, and then for one argument still not
-// known (the others known, the look spares the routine all of its tests).
+// over a block of one argument costs about what the routine's own test of it costs, and more
+// when it is the first to bring the block from memory, so it is taken only where it pays: for a
+// parameter or constant, once for every block, and for the one argument of two or more still
+// not known, the others known, where it spares the routine all of its tests.
 bool TAF_Calculator::SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5],
                                                unsigned bars) {
-  int last_unknown = -1, unknown = 0;
+  int last_unknown = -1, unknown = 0, spared = 0;
   for (int a = 0; a < 5; ++a) {
     if (!in[a] || !(step.spares_tests & (1u << a))) continue;
+    ++spared;
     const ValueSource& source = m_vValueSources[static_cast<size_t>(step.in_source[a])];
-    const size_t tag = source.stay_bars ? 0 : block;
-    const BlockValues& known = source.known[tag % kKnownBlocks];
-    if (known.block == tag) {
-      if (!known.hold) return false;
-    } else if (step.unwritten_inputs & (1u << a)) {
+    if (source.stay_bars) {
       if (!BlockHoldsValues(step.in_source[a], block, in[a], bars)) return false;
-    } else {
+      continue;
+    }
+    const BlockValues& known = source.known[block % kKnownBlocks];
+    if (known.block != block) {
       last_unknown = a, ++unknown;
+    } else if (!known.hold) {
+      return false;
     }
   }
-  if (unknown > 1) return false;
-  return unknown == 0 || BlockHoldsValues(step.in_source[last_unknown], block, in[last_unknown], bars);
+  if (unknown == 0) return spared > 0;
+  if (unknown > 1 || spared < 2) return false;
+  return BlockHoldsValues(step.in_source[last_unknown], block, in[last_unknown], bars);
 }

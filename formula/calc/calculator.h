@@ -252,7 +252,6 @@ class TAF_Calculator {
     // What the arguments and the output are, for knowing which blocks hold values (below).
     int32_t in_source[5] = {-1, -1, -1, -1, -1};
     int32_t out_source = -1;
-    uint8_t unwritten_inputs = 0;  // bit a: no step of the chain writes argument a's source
   };
   struct Chain {
     size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
