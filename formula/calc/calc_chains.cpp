@@ -79,6 +79,29 @@ void TAF_Calculator::LayOutChains() {
         if (step.in[a]) step.in_source[a] = source(step.in[a], step.in_slot[a], 1u << a);
       step.out_source = source(step.out, step.out_slot, kOutMoves);
     }
+    MarkSharedInputs(chain);
+  }
+}
+
+// A look over a block pays for itself when three or more tests of it are spared: a source (a bar
+// column, a series made before the chain) that no step of the chain writes and that three
+// arguments whose tests are spared read.
+void TAF_Calculator::MarkSharedInputs(const Chain& chain) {
+  constexpr int kReadsThatPay = 3;
+  for (size_t k = chain.first_step; k < chain.end_step; ++k) {
+    ChainStep& step = m_vChainSteps[k];
+    for (int a = 0; a < 5; ++a) {
+      if (!step.in[a] || !(step.spares_tests & (1u << a))) continue;
+      int reads = 0;
+      bool written = false;
+      for (size_t j = chain.first_step; j < chain.end_step; ++j) {
+        const ChainStep& other = m_vChainSteps[j];
+        written |= other.out_source == step.in_source[a];
+        for (int b = 0; b < 5; ++b)
+          reads += other.in[b] && (other.spares_tests & (1u << b)) && other.in_source[b] == step.in_source[a];
+      }
+      if (!written && reads >= kReadsThatPay) step.shared_inputs |= static_cast<uint8_t>(1u << a);
+    }
   }
 }
 

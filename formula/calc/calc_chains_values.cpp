@@ -74,8 +74,9 @@ void TAF_Calculator::NoteBlockValues(int32_t source, size_t block, bool hold) {
 // Whether the arguments whose tests the step's routine spares hold values on this block. A look
 // over a block of one argument costs about what the routine's own test of it costs, and more
 // when it is the first to bring the block from memory, so it is taken only where it pays: for a
-// parameter or constant, once for every block, and for the one argument of two or more still
-// not known, the others known, where it spares the routine all of its tests.
+// parameter or constant, once for every block; for a source that many steps read (MarkShared-
+// Inputs); and for the one argument of two or more still not known, the others known, where it
+// spares the routine all of its tests.
 bool TAF_Calculator::SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5],
                                                unsigned bars) {
   int last_unknown = -1, unknown = 0, spared = 0;
@@ -83,7 +84,7 @@ bool TAF_Calculator::SparedArgumentsHoldValues(const ChainStep& step, size_t blo
     if (!in[a] || !(step.spares_tests & (1u << a))) continue;
     ++spared;
     const ValueSource& source = m_vValueSources[static_cast<size_t>(step.in_source[a])];
-    if (source.stay_bars) {
+    if (source.stay_bars || (step.shared_inputs & (1u << a))) {
       if (!BlockHoldsValues(step.in_source[a], block, in[a], bars)) return false;
       continue;
     }

@@ -252,6 +252,8 @@ class TAF_Calculator {
     // What the arguments and the output are, for knowing which blocks hold values (below).
     int32_t in_source[5] = {-1, -1, -1, -1, -1};
     int32_t out_source = -1;
+    // Bit a: argument a's source is read by many steps of the chain and written by none.
+    uint8_t shared_inputs = 0;
   };
   struct Chain {
     size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
@@ -270,6 +272,7 @@ class TAF_Calculator {
   std::vector<TAF_Recurrence> m_vPass;  // the averages of one pass as it runs
   std::vector<uint32_t> m_vPassSteps;   // their chain steps
   void OrderChain(Chain& chain);
+  void MarkSharedInputs(const Chain& chain);
   double* ChainBlock(const Chain& chain, const ChainStep& step, int a, size_t block) const;
   // Whether the blocks of a chain's registers, bar columns and block arrays hold values on every
   // bar (calc_chains_values.cpp), so that a routine that spares tests may: known from an average's
