@@ -1,5 +1,7 @@
 #include "quote/series/q_memory.h"
 
+#include <cstring>
+
 #include "base/clock.h"
 #include "base/logfile.h"
 #include "platform/codec/dm_record.h"
@@ -168,24 +170,61 @@ const qen::rs::field* q_memory::find_stored(uint16_t item) const
     }
 }
 
+const q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool stored) const
+{
+    std::vector<layout_plan>& plans = stored ? m_fill_plans : m_merge_plans;
+    const int count = layout.get_fieldcount();
+    const qen::rs::rs_fieldinfo_t* infos = layout.get_fieldinfo(0);
+    for (const layout_plan& plan : plans)
+        if (plan.layout.size() == static_cast<size_t>(count) &&
+            std::memcmp(plan.layout.data(), infos, sizeof(qen::rs::rs_fieldinfo_t) * plan.layout.size()) == 0)
+            return plan;
+    layout_plan plan;
+    plan.layout.assign(infos, infos + count);
+    plan.same.resize(plan.layout.size(), nullptr);
+    for (int i = 0; i < count; ++i) {
+        const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
+        if (info.itemno == 101 && plan.time_at < 0)
+            plan.time_at = i;
+        plan.carries_close = plan.carries_close || info.itemno == 106;
+        if (!m_active)
+            continue;
+        qen::rs::field* from = m_active->find(info.itemno);
+        if (!from && stored && m_static)
+            from = m_static->find(info.itemno);
+        const qen::rs::field as_laid(info.type, info.width, from ? from->get_buffer() : nullptr);
+        if (from && from->get_type() == info.type && from->get_width() == info.width && as_laid.is_valid())
+            plan.same[static_cast<size_t>(i)] = from;
+    }
+    plans.push_back(std::move(plan));
+    return plans.back();
+}
+
 dmresult_t q_memory::fill_record(qen::rs::recordset& rs, int index) const
 {
     qen::lock::scoped_lock guard(m_lock);
     const qen::rs::record target = record_at(rs, index);
     if (!target.is_valid())
         return bad_record;
+    const layout_plan& plan = plan_of(target, true);
     // A field that reaches past the record is as bad as a missing one: the earlier ones stay filled.
     qen::rs::field to;
     for (int i = 0; i < target.get_fieldcount(); ++i) {
-        if (!target.get_field(i, to))
+        unsigned char* at = target.get_field_buffer(i);
+        if (!at)
             return bad_record;
         if (!m_active)
             continue;
-        const uint16_t item = target.get_fieldinfo(i)->itemno;
-        if (const qen::rs::field* from = find_stored(item))
+        if (const qen::rs::field* same = plan.same[static_cast<size_t>(i)]) {
+            std::memmove(at, same->get_buffer(), same->get_width());
+            continue;
+        }
+        const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
+        to.reset(info.type, info.width, at);
+        if (const qen::rs::field* from = find_stored(info.itemno))
             to.copy(*from);
         else
-            get_calc_item(item, to);
+            get_calc_item(info.itemno, to);
     }
     return q_result::done;
 }

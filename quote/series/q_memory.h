@@ -127,6 +127,20 @@ private:
         qen::rs::record view() const;
     };
 
+    // How the fields of one record layout meet the active and static records, worked out once
+    // per layout: the tick, minute and bar stores fill the same layouts on every push, and the
+    // server pushes the same layout every time.
+    struct layout_plan {
+        std::vector<qen::rs::rs_fieldinfo_t> layout;
+        // Per field of the layout: the stored value when it has the field's type and width (a
+        // plain byte copy), else null (the whole lookup, or the store does not hold the item).
+        std::vector<qen::rs::field*> same;
+        int time_at = -1;            // the layout's field of item 101
+        bool carries_close = false;  // the layout holds item 106
+    };
+    // The plan of a layout against the active record (`stored`: steps 1 to 3 of the lookup, for
+    // a record to be filled; else the active record alone, for a record to be merged).
+    const layout_plan& plan_of(const qen::rs::record& layout, bool stored) const;
     // Steps 1 to 3 of the item lookup: a view of the stored value, or null.
     const qen::rs::field* find_stored(uint16_t item) const;
     // The whole lookup into a caller's variable: 0, 104, or the computing slot's result.
@@ -180,4 +194,11 @@ private:
     mutable qen::rs::field m_scratch_field;
     // The changed items of the merge in progress.
     item_set m_changed;
+    // The plans made so far, a handful of layouts; written under the lock.
+    mutable std::vector<layout_plan> m_fill_plans;
+    mutable std::vector<layout_plan> m_merge_plans;
+    // The merge in progress: record 0 of the push, its fields and its plan.
+    qen::rs::record m_pushed;
+    std::vector<qen::rs::field> m_pushed_fields;
+    const layout_plan* m_pushed_plan = nullptr;
 };

@@ -1,6 +1,7 @@
 // Merging a pushed snapshot into the store: the items that change with it are derived
 // before and after the record is taken, and one event lists every changed item.
 #include <algorithm>
+#include <cstring>
 
 #include "quote/module/q_events.h"
 #include "quote/module/q_market.h"
@@ -32,9 +33,17 @@ double q_memory::active_double(uint16_t item) const
 // The items that the record carries replace the stored ones; the others stay.
 void q_memory::copy_into_active(const qen::rs::record& from)
 {
+    if (!from.is_valid())
+        return;
+    const layout_plan& plan = plan_of(from, false);
     qen::rs::field src;
     for (int i = 0; i < from.get_fieldcount(); ++i) {
-        qen::rs::field* to = m_active->find(from.get_fieldinfo(i)->itemno);
+        if (qen::rs::field* same = plan.same[static_cast<size_t>(i)]) {
+            if (const unsigned char* bytes = from.get_field_buffer(i))
+                std::memmove(same->get_buffer(), bytes, same->get_width());
+            continue;
+        }
+        qen::rs::field* to = m_active->find(plan.layout[static_cast<size_t>(i)].itemno);
         if (to && from.get_field(i, src))
             to->copy(src);
     }
@@ -72,18 +81,23 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
         return q_result::not_found;
     traded = 0;
     m_changed.clear();
+    // The push's fields are looked at several times each: their views are made once.
+    m_pushed = rs.get_record(0);
+    m_pushed_plan = &plan_of(m_pushed, false);
+    const int fields = rs.get_fieldcount();
+    m_pushed_fields.resize(static_cast<size_t>(fields));
+    for (int i = 0; i < fields; ++i)
+        m_pushed.get_field(i, m_pushed_fields[static_cast<size_t>(i)]);
     bool price_flag = false;
     bool volume_flag = false;
-    const int fields = rs.get_fieldcount();
     for (int i = 0; i < fields; ++i)
         pre_merge_field(rs, i, m_changed, price_flag, volume_flag);
     if (price_flag || volume_flag)
         traded = 1;
-    const qen::rs::record record = rs.get_record(0);
-    copy_into_active(record);
+    copy_into_active(m_pushed);
     for (int i = 0; i < fields; ++i)
-        if (const qen::rs::rs_fieldinfo_t* info = rs.get_fieldinfo(i))
-            add_dependent_items(info->itemno, m_changed);
+        add_dependent_items(m_pushed_plan->layout[static_cast<size_t>(i)].itemno, m_changed);
+    m_pushed_plan = nullptr;
 
     auto event = std::make_shared<dm_evt_new_memory>();
     event->symbol = m_owner->get_symbol_info();
@@ -106,14 +120,13 @@ dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_ind
         if (r != not_stored)
             return r;
     }
-    const qen::rs::record record = rs.get_record(0);
-    const qen::rs::field incoming = rs.get_field(0, field_index);
+    const qen::rs::record& record = m_pushed;
+    const qen::rs::field& incoming = m_pushed_fields[static_cast<size_t>(field_index)];
     auto new_float = [&] {
         float value = 0;
         incoming.get(value);
         return value;
     };
-    auto carries = [&](uint16_t other) { return record.get_fieldinfo_pos(other) >= 0; };
 
     switch (item) {
     case 103:
@@ -129,16 +142,16 @@ dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_ind
     case 107:
     case 108: {
         qen::xtime& change_time = item == 107 ? m_high_time : m_low_time;
-        if (carries(106)) {
+        if (m_pushed_plan->carries_close) {
             change_time.clear();
             return q_result::done;
         }
         const float old_price = active_float(item);
         const float new_price = new_float();
         if (valid(old_price) && valid(new_price) && price_compare(m_digits, old_price, new_price) != 0 &&
-            carries(101)) {
+            m_pushed_plan->time_at >= 0) {
             qen::xtime time;
-            record.get_field_by_item(101).get(time);
+            m_pushed_fields[static_cast<size_t>(m_pushed_plan->time_at)].get(time);
             change_time = time;
         }
         return q_result::done;
@@ -182,7 +195,7 @@ dmresult_t q_memory::pre_merge_open_interest(const qen::rs::recordset& rs, int f
     if (!info || info->itemno != 323)
         return not_stored;
     double incoming = 0;
-    rs.get_field(0, field_index).get(incoming);
+    m_pushed_fields[static_cast<size_t>(field_index)].get(incoming);
     write_active(336, incoming - active_double(323));
     insert(items, 336);
     insert(items, 324);
