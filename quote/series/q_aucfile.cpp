@@ -170,7 +170,8 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
         if (!append_from_snapshot(time))
             return q_result::failed;
     }
-    auto event = std::make_shared<dm_evt_new_auc>();
+    qen::lock::scoped_lock guard(m_lock);
+    const std::shared_ptr<dm_evt_new_auc>& event = m_event.next();
     event->symbol = m_owner->get_symbol_info();
     q_push_event(*m_owner, event);
     return q_result::done;

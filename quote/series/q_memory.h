@@ -14,7 +14,9 @@
 #include "base/xdate.h"
 #include "quote/module/q_result.h"
 #include "quote/series/q_item_set.h"
+#include "quote/series/q_reused_event.h"
 
+struct dm_evt_new_memory;
 class dm_record;
 class dm_rec_info;
 class q_module;
@@ -194,6 +196,7 @@ private:
     mutable qen::rs::field m_scratch_field;
     // The changed items of the merge in progress.
     item_set m_changed;
+    q_reused_event<dm_evt_new_memory> m_event;
     // The plans made so far, a handful of layouts; written under the lock.
     mutable std::vector<layout_plan> m_fill_plans;
     mutable std::vector<layout_plan> m_merge_plans;

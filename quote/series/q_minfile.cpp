@@ -178,7 +178,7 @@ dmresult_t q_minfile::add_from_memory()
     const dmresult_t r = update_minute(m);
     if (r >= 100)
         return r;
-    auto event = std::make_shared<dm_evt_new_min>();
+    const std::shared_ptr<dm_evt_new_min>& event = m_event.next();
     event->symbol = m_owner->get_symbol_info();
     q_push_event(*m_owner, event);
     return r;

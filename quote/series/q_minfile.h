@@ -14,7 +14,9 @@
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_reused_event.h"
 
+struct dm_evt_new_min;
 class q_symbol;
 
 namespace q_minfile_result {
@@ -80,4 +82,5 @@ private:
     int64_t m_last_save_check = 0;
     int32_t m_known = 0;
     std::map<qen::xdate, std::shared_ptr<context_t>> m_other_days;
+    q_reused_event<dm_evt_new_min> m_event;
 };

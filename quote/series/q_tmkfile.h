@@ -12,7 +12,9 @@
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_reused_event.h"
 
+struct dm_evt_new_tmk;
 class q_symbol;
 class q_memory;
 
@@ -88,6 +90,7 @@ private:
     int64_t m_first_unsaved = 0;
     int32_t m_next_request = 0;
     int64_t m_last_request = 0;  // monotonic milliseconds
+    q_reused_event<dm_evt_new_tmk> m_event;
 };
 
 class q_tmkfile5s : public q_tmkfile {

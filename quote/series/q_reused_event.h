@@ -1,0 +1,27 @@
+// The event a store raises on every push, kept by the store and filled again once every
+// receiver has let it go: a push then costs no allocation for its event. While a queue or a
+// receiver still holds the last one, a new event is made and the held one is left alone, so
+// an event is never changed once handed on.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+template <class Event>
+class q_reused_event {
+public:
+    // An event no one else holds, to be filled whole and then handed on.
+    const std::shared_ptr<Event>& next()
+    {
+        if (m_event && m_event.use_count() == 1) {
+            // The last receiver's release of it happens before this store writes it again.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return m_event;
+        }
+        m_event = std::make_shared<Event>();
+        return m_event;
+    }
+
+private:
+    std::shared_ptr<Event> m_event;
+};
