@@ -4,6 +4,7 @@
 
 #include "platform/codec/dm_rec_info.h"
 #include "quote/module/q_market.h"
+#include "quote/module/q_push_scope.h"
 #include "quote/module/q_section.h"
 
 q_symbol::q_symbol(std::string code, q_market* market, std::string name, uint16_t secid, uint8_t status,
@@ -36,8 +37,42 @@ uint16_t q_symbol::get_price_itemno() const
     return is_index() ? 229 : 103;
 }
 
+namespace {
+
+struct pushing_t {
+    const q_symbol* symbol = nullptr;
+    std::shared_ptr<q_section> section;
+};
+thread_local pushing_t t_pushing;
+
+}  // namespace
+
+q_push_scope::q_push_scope(const q_symbol& symbol)
+{
+    if (t_pushing.symbol)
+        return;
+    m_outer = true;
+    symbol.get_market()->get_section(symbol.get_secid(), t_pushing.section);
+    t_pushing.symbol = &symbol;
+}
+
+q_push_scope::~q_push_scope()
+{
+    if (!m_outer)
+        return;
+    t_pushing.symbol = nullptr;
+    t_pushing.section.reset();
+}
+
+const std::shared_ptr<q_section>* q_push_scope::held_for(const q_symbol* symbol)
+{
+    return t_pushing.symbol == symbol ? &t_pushing.section : nullptr;
+}
+
 std::shared_ptr<q_section> q_symbol::find_section() const
 {
+    if (const std::shared_ptr<q_section>* held = q_push_scope::held_for(this))
+        return *held;
     std::shared_ptr<q_section> section;
     m_market->get_section(m_secid, section);
     return section;

@@ -7,6 +7,7 @@
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_module_forward.h"
+#include "quote/module/q_push_scope.h"
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_aucfile.h"
 #include "quote/series/q_memory.h"
@@ -117,6 +118,7 @@ dmresult_t q_symbol::recv_new_active_memory(const qen::rs::recordset& rs)
         if (!rs.get_field(0, at).get(time) || !time.isvalid())
             return q_result::failed;
     }
+    const q_push_scope scope(*this);
     update_trade_clock(rs);
     const std::shared_ptr<q_memory> memory = get_memory(true);
     if (!memory)

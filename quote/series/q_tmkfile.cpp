@@ -47,6 +47,8 @@ q_tmkfile::q_tmkfile(q_symbol* owner, bool five_seconds)
       m_bars(q_new_recordset(owner->get_tmk_rec_info(), static_cast<uint32_t>(std::max(m_capacity, 1)))),
       m_first_unsaved(qen::clock::wall_seconds())
 {
+    m_at = {q_field_pos(m_bars, 101), q_field_pos(m_bars, 104), q_field_pos(m_bars, 105), q_field_pos(m_bars, 107),
+            q_field_pos(m_bars, 108), q_field_pos(m_bars, 211), q_field_pos(m_bars, 323)};
     load();
 }
 
@@ -140,7 +142,10 @@ dmresult_t q_tmkfile::update_bar(int a)
 {
     if (q_in_early_morning_pause(*m_owner))
         return q_result::local_suffices;
-    if (a < 0 || a >= m_capacity || !bar_time(a).isvalid())
+    if (a < 0 || a >= m_capacity)
+        return q_result::failed;
+    const qen::xtime stamp = bar_time(a);
+    if (!stamp.isvalid())
         return q_result::failed;
     const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
     if (!memory)
@@ -168,17 +173,17 @@ dmresult_t q_tmkfile::update_bar(int a)
     if (m_saved_from == n)
         m_first_unsaved = qen::clock::wall_seconds();
     m_saved_from = std::min(m_saved_from, a);
-    if (q_field_pos(m_bars, 105) < 0)
+    if (m_at.close < 0)
         return q_result::bad_value;
 
     // A minute bar is written only when the day volume moved; otherwise the bars up to the
     // snapshot's position are flat fillers.
     bool new_volume = true;
-    if (!m_five_seconds && q_field_pos(m_bars, 211) >= 0) {
+    if (!m_five_seconds && m_at.volume >= 0) {
         float volume = 0, last_volume = 0;
         memory->get_float_item(211, volume);
         if (n > 0)
-            m_bars.get_field(n - 1, q_field_pos(m_bars, 211)).get(last_volume);
+            m_bars.get_record(n - 1).get_field(m_at.volume).get(last_volume);
         new_volume = !(volume == 0 || (n > 0 && last_volume == volume));
     }
     if (!new_volume && is_new)
@@ -194,27 +199,31 @@ dmresult_t q_tmkfile::update_bar(int a)
         return q_result::failed;
     if (is_new) {
         m_bars.set_record_blank(a);
-    } else {
+    } else if (!m_five_seconds) {
         float volume = 0;
-        if (const int at = q_field_pos(m_bars, 211); at >= 0)
-            m_bars.get_field(a, at).get(volume);
-        const qen::xtime start = m_five_seconds ? m_owner->get_tmk5s_time_by_pos(a) : m_owner->get_min_trade_time_by_pos(a);
+        if (m_at.volume >= 0)
+            m_bars.get_record(a).get_field(m_at.volume).get(volume);
+        // A bar of a call auction's minutes starts again with every snapshot.
         const auction_time_t& w = m_owner->get_market()->get_auction_time();
+        qen::xtime start;
         auto inside = [&](const qen::xtime& b, const qen::xtime& e) {
-            return !b.isempty() && !e.isempty() && b <= start && start <= e;
+            if (b.isempty() || e.isempty())
+                return false;
+            if (start.isempty())
+                start = m_owner->get_min_trade_time_by_pos(a);
+            return b <= start && start <= e;
         };
-        if (!m_five_seconds && (volume == 0 || inside(w.preopen_begin, w.preopen_end) ||
-                                inside(w.preclose_begin, w.preclose_end)))
+        if (volume == 0 || inside(w.preopen_begin, w.preopen_end) || inside(w.preclose_begin, w.preclose_end))
             is_new = true;
     }
-    write_bar(*memory, a, is_new, price, open, high, low);
+    write_bar(*memory, a, stamp, is_new, price, open, high, low);
     return q_result::done;
 }
 
 void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
 {
-    const int close_at = q_field_pos(m_bars, 105);
-    const int interest_at = q_field_pos(m_bars, 323);
+    const int close_at = m_at.close;
+    const int interest_at = m_at.interest;
     for (int p = from; p < to; ++p) {
         if (!q_resize_records(m_bars, static_cast<uint32_t>(p) + 1))
             return;
@@ -239,16 +248,18 @@ void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
     }
 }
 
-void q_tmkfile::write_bar(q_memory& memory, int a, bool is_new, float price, float open, float high, float low)
+void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open,
+                          float high, float low)
 {
     const uint8_t digits = m_owner->get_price_digit();
-    auto stored = [&](uint16_t item) {
+    const qen::rs::record bar = m_bars.get_record(a);
+    auto stored = [&](int at) {
         float value = 0;
-        if (const int at = q_field_pos(m_bars, item); at >= 0)
-            m_bars.get_field(a, at).get(value);
+        if (at >= 0)
+            bar.get_field(at).get(value);
         return value;
     };
-    const float old_open = stored(104), old_high = stored(107), old_low = stored(108);
+    const float old_open = stored(m_at.open), old_high = stored(m_at.high), old_low = stored(m_at.low);
     memory.fill_record(m_bars, a);  // every other item as the snapshot has it now
     const bool opening = a == opening_position();
     float new_open = old_open, new_high = high, new_low = low;
@@ -265,15 +276,15 @@ void q_tmkfile::write_bar(q_memory& memory, int a, bool is_new, float price, flo
         new_high = price_compare(digits, old_high, high) > 0 ? old_high : high;
         new_low = price_compare(digits, old_low, low) < 0 ? old_low : low;
     }
-    auto put = [&](uint16_t item, const auto& value) {
-        if (const int at = q_field_pos(m_bars, item); at >= 0)
-            m_bars.get_field(a, at).set(value);
+    auto put = [&](int at, const auto& value) {
+        if (at >= 0)
+            bar.get_field(at).set(value);
     };
-    put(101, bar_time(a));
-    put(104, new_open);
-    put(105, price);
-    put(107, new_high);
-    put(108, new_low);
+    put(m_at.time, stamp);
+    put(m_at.open, new_open);
+    put(m_at.close, price);
+    put(m_at.high, new_high);
+    put(m_at.low, new_low);
 }
 
 dmresult_t q_tmkfile::add_from_memory()

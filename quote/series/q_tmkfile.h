@@ -76,7 +76,8 @@ private:
     int bars_per_output(uint16_t type) const;  // 0 for an unknown type
     dmresult_t update_bar(int a);
     void fill_gap(q_memory& memory, int from, int to, float reference);
-    void write_bar(q_memory& memory, int a, bool is_new, float price, float open, float high, float low);
+    void write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open, float high,
+                   float low);
     // Item 102 of read bars: the trading day each bar belongs to.
     void write_dates(qen::rs::recordset& out, int count) const;
 
@@ -86,6 +87,11 @@ private:
     qen::xdate m_day;
     int32_t m_capacity = 0;
     qen::rs::recordset m_bars;
+    // Where the bar items lie in a bar record (-1: not in the layout). The layout is the
+    // symbol's bar list and never changes; every push reads and writes these.
+    struct bar_fields {
+        int time = -1, open = -1, close = -1, high = -1, low = -1, volume = -1, interest = -1;
+    } m_at;
     int32_t m_saved_from = 0;
     int64_t m_first_unsaved = 0;
     int32_t m_next_request = 0;

@@ -1,0 +1,24 @@
+// While a thread takes one symbol's push through its stores, that symbol's section is looked
+// up once: the stores ask the symbol for its trade date, status and minute positions a dozen
+// times a push, and each ask would otherwise take the market's section-table lock. Scopes do
+// not nest: an inner one (another symbol, or the same) leaves the outer one in place.
+#pragma once
+
+#include <memory>
+
+class q_section;
+class q_symbol;
+
+class q_push_scope {
+public:
+    explicit q_push_scope(const q_symbol& symbol);
+    ~q_push_scope();
+    q_push_scope(const q_push_scope&) = delete;
+    q_push_scope& operator=(const q_push_scope&) = delete;
+
+    // The section held for `symbol` when this thread is inside its push, else null.
+    static const std::shared_ptr<q_section>* held_for(const q_symbol* symbol);
+
+private:
+    bool m_outer = false;
+};
