@@ -43,7 +43,9 @@ struct pushing_t {
     const q_symbol* symbol = nullptr;
     std::shared_ptr<q_section> section;
 };
-thread_local pushing_t t_pushing;
+// In the static block of thread storage: every look-up of a section reads it, and the general
+// model would make each read a call into the loader. The library is linked, not loaded later.
+thread_local pushing_t t_pushing __attribute__((tls_model("initial-exec")));
 
 }  // namespace
 

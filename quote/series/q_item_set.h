@@ -15,7 +15,10 @@ public:
     void insert(uint16_t item)
     {
         if (item < bit_count) {
-            m_bits[item / 64] |= uint64_t{1} << (item % 64);
+            const unsigned w = item / 64u;
+            m_bits[w] |= uint64_t{1} << (item % 64);
+            m_first = w < m_first ? w : m_first;
+            m_last = w >= m_last ? w + 1 : m_last;
             return;
         }
         for (auto at = m_rest.begin();; ++at) {
@@ -30,7 +33,10 @@ public:
 
     void clear()
     {
-        m_bits.fill(0);
+        for (unsigned w = m_first; w < m_last; ++w)
+            m_bits[w] = 0;
+        m_first = bit_count / 64;
+        m_last = 0;
         m_rest.clear();
     }
 
@@ -40,11 +46,13 @@ public:
         // Gathered first so that `out` is sized once: a merge's event takes one allocation.
         std::array<uint16_t, bit_count> marked;
         size_t count = 0;
-        for (size_t w = 0; w < m_bits.size(); ++w) {
+        for (size_t w = m_first; w < m_last; ++w) {
             for (uint64_t word = m_bits[w]; word != 0; word &= word - 1)
                 marked[count++] = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
             m_bits[w] = 0;
         }
+        m_first = bit_count / 64;
+        m_last = 0;
         out.clear();
         out.reserve(count + m_rest.size());
         out.insert(out.end(), marked.begin(), marked.begin() + static_cast<std::ptrdiff_t>(count));
@@ -55,5 +63,7 @@ public:
 private:
     static constexpr unsigned bit_count = 2048;
     std::array<uint64_t, bit_count / 64> m_bits{};
+    unsigned m_first = bit_count / 64;  // the words marked lie in [m_first, m_last)
+    unsigned m_last = 0;
     std::vector<uint16_t> m_rest;  // the numbers past the bits, ascending
 };

@@ -216,7 +216,7 @@ dmresult_t q_memory::fill_record(qen::rs::recordset& rs, int index) const
         if (!m_active)
             continue;
         if (const qen::rs::field* same = plan.same[static_cast<size_t>(i)]) {
-            std::memmove(at, same->get_buffer(), same->get_width());
+            copy_bytes(at, same->get_buffer(), same->get_width());
             continue;
         }
         const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
@@ -305,6 +305,21 @@ dmresult_t q_memory::get_item_322(double& value) const
     return read(322, value);
 }
 
+void q_memory::get_float_items(std::span<float_read> reads) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    for (float_read& r : reads)
+        r.result = read(r.item, r.value);
+}
+
+dmresult_t q_memory::get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    for (float_read& r : reads)
+        r.result = read(r.item, r.value);
+    return read(101, time);
+}
+
 void q_memory::stamp_trade_date()
 {
     const qen::xdate date = m_owner->get_trade_date();
@@ -325,9 +340,6 @@ void q_memory::clear()
                       static_cast<int>(date.get_date()));
 }
 
-bool q_memory::in_set_a() const { return m_market == 1 || m_market == 2 || m_market == 0x0A || m_market == 0x10; }
-bool q_memory::in_set_b() const { return (m_market >= 5 && m_market <= 9) || m_market == 0x0B; }
-bool q_memory::in_set_c() const { return m_market == 1 || m_market == 2 || m_market == 0x0A; }
 bool q_memory::valid(float price) const { return price_is_valid(m_digits, price); }
 
 // The lookup is used by the computing slots of the other files of the store.

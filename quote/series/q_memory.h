@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,16 @@ public:
     dmresult_t get_snapshot_time(qen::xtime& time) const;
     dmresult_t get_float_item(uint16_t item, float& value) const;
     dmresult_t get_item_322(double& value) const;
+    // What a store reads of the snapshot after each push, under one take of the lock: float
+    // items, each with the value and result get_float_item gives, and the snapshot time (its
+    // result returned as get_snapshot_time gives it).
+    struct float_read {
+        uint16_t item = 0;
+        float value = 0;
+        dmresult_t result = 0;
+    };
+    void get_float_items(std::span<float_read> reads) const;
+    dmresult_t get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const;
 
     // The day-change reset: the active record blanked, the change times cleared.
     void clear();
@@ -163,16 +175,25 @@ private:
     // The amount or volume added by a merge, 0 when it went down; false when unchanged.
     template <class T>
     bool added_since_stored(uint16_t item, const qen::rs::field& incoming, double& added) const;
-    static void insert(item_set& items, uint16_t item);
+    static void insert(item_set& items, uint16_t item) { items.insert(item); }
+    // A value's bytes between fields of one type and width; the numbers' widths inline.
+    static void copy_bytes(unsigned char* to, const unsigned char* from, uint8_t width)
+    {
+        switch (width) {
+        case 4: std::memcpy(to, from, 4); break;
+        case 8: std::memcpy(to, from, 8); break;
+        default: std::memmove(to, from, width); break;
+        }
+    }
     void copy_into_active(const qen::rs::record& from);
     void stamp_trade_date();
 
     bool server_mode() const;
     float change_price() const;  // P of the computed items
     float base_price() const;    // Base of the computed items
-    bool in_set_a() const;
-    bool in_set_b() const;
-    bool in_set_c() const;
+    bool in_set_a() const { return m_market == 1 || m_market == 2 || m_market == 0x0A || m_market == 0x10; }
+    bool in_set_b() const { return (m_market >= 5 && m_market <= 9) || m_market == 0x0B; }
+    bool in_set_c() const { return m_market == 1 || m_market == 2 || m_market == 0x0A; }
     bool valid(float price) const;
 
     q_symbol* m_owner;

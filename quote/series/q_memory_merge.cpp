@@ -12,8 +12,6 @@
 
 using namespace q_memory_result;
 
-void q_memory::insert(item_set& items, uint16_t item) { items.insert(item); }
-
 float q_memory::active_float(uint16_t item) const
 {
     float value = 0;
@@ -40,7 +38,7 @@ void q_memory::copy_into_active(const qen::rs::record& from)
     for (int i = 0; i < from.get_fieldcount(); ++i) {
         if (qen::rs::field* same = plan.same[static_cast<size_t>(i)]) {
             if (const unsigned char* bytes = from.get_field_buffer(i))
-                std::memmove(same->get_buffer(), bytes, same->get_width());
+                copy_bytes(same->get_buffer(), bytes, same->get_width());
             continue;
         }
         qen::rs::field* to = m_active->find(plan.layout[static_cast<size_t>(i)].itemno);
@@ -110,9 +108,9 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
 dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_index, item_set& items,
                                      bool& price_flag, bool& volume_flag)
 {
-    const qen::rs::rs_fieldinfo_t* info = rs.get_fieldinfo(field_index);
-    if (!info)
-        return no_description;
+    // Run by the merge alone, which has made the push's plan (its descriptors) and the views of
+    // its fields.
+    const qen::rs::rs_fieldinfo_t* info = &m_pushed_plan->layout[static_cast<size_t>(field_index)];
     const uint16_t item = info->itemno;
     insert(items, item);
     if (in_set_b()) {
@@ -191,8 +189,7 @@ dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_ind
 
 dmresult_t q_memory::pre_merge_open_interest(const qen::rs::recordset& rs, int field_index, item_set& items)
 {
-    const qen::rs::rs_fieldinfo_t* info = rs.get_fieldinfo(field_index);
-    if (!info || info->itemno != 323)
+    if (m_pushed_plan->layout[static_cast<size_t>(field_index)].itemno != 323)
         return not_stored;
     double incoming = 0;
     m_pushed_fields[static_cast<size_t>(field_index)].get(incoming);

@@ -152,10 +152,16 @@ dmresult_t q_tmkfile::update_bar(int a)
         return not_trading;
     const uint8_t market = m_owner->get_market()->get_id();
     const uint8_t digits = m_owner->get_price_digit();
-    float price = 0, reference = 0, open = 0;
-    memory->get_float_item(m_owner->get_price_itemno(), price);
-    memory->get_float_item(settles_daily(market) ? 320 : 106, reference);
-    memory->get_float_item(104, open);
+    // The day's high and low and the day volume are read with the prices, whether or not they
+    // are used below.
+    q_memory::float_read reads[] = {{.item = m_owner->get_price_itemno()},
+                                    {.item = uint16_t(settles_daily(market) ? 320 : 106)},
+                                    {.item = 104},
+                                    {.item = 107},
+                                    {.item = 108},
+                                    {.item = 211}};
+    memory->get_float_items(reads);
+    const float price = reads[0].value, reference = reads[1].value, open = reads[2].value;
     if (!price_is_valid(digits, price) || !price_is_valid(digits, reference) || !price_is_valid(digits, open))
         return q_result::failed;
 
@@ -164,9 +170,9 @@ dmresult_t q_tmkfile::update_bar(int a)
         const qen::xtime high_time = memory->get_high_time();
         const qen::xtime low_time = memory->get_low_time();
         if (!high_time.isempty() && position_of(high_time) == a)
-            memory->get_float_item(107, high);
+            high = reads[3].value;
         if (!low_time.isempty() && position_of(low_time) == a)
-            memory->get_float_item(108, low);
+            low = reads[4].value;
     }
     const int n = static_cast<int>(m_bars.get_reccount());
     bool is_new = a >= n;
@@ -180,8 +186,8 @@ dmresult_t q_tmkfile::update_bar(int a)
     // snapshot's position are flat fillers.
     bool new_volume = true;
     if (!m_five_seconds && m_at.volume >= 0) {
-        float volume = 0, last_volume = 0;
-        memory->get_float_item(211, volume);
+        const float volume = reads[5].value;
+        float last_volume = 0;
         if (n > 0)
             m_bars.get_record(n - 1).get_field(m_at.volume).get(last_volume);
         new_volume = !(volume == 0 || (n > 0 && last_volume == volume));
