@@ -31,6 +31,17 @@ public:
         }
     }
 
+    // Marks every number marked in `other` as well.
+    void insert_all(const q_item_set& other)
+    {
+        for (unsigned w = other.m_first; w < other.m_last; ++w)
+            m_bits[w] |= other.m_bits[w];
+        m_first = other.m_first < m_first ? other.m_first : m_first;
+        m_last = other.m_last > m_last ? other.m_last : m_last;
+        for (uint16_t item : other.m_rest)
+            insert(item);
+    }
+
     void clear()
     {
         for (unsigned w = m_first; w < m_last; ++w)

@@ -170,12 +170,12 @@ const qen::rs::field* q_memory::find_stored(uint16_t item) const
     }
 }
 
-const q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool stored) const
+q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool stored) const
 {
-    std::vector<layout_plan>& plans = stored ? m_fill_plans : m_merge_plans;
+    std::deque<layout_plan>& plans = stored ? m_fill_plans : m_merge_plans;
     const int count = layout.get_fieldcount();
     const qen::rs::rs_fieldinfo_t* infos = layout.get_fieldinfo(0);
-    for (const layout_plan& plan : plans)
+    for (layout_plan& plan : plans)
         if (plan.layout.size() == static_cast<size_t>(count) &&
             std::memcmp(plan.layout.data(), infos, sizeof(qen::rs::rs_fieldinfo_t) * plan.layout.size()) == 0)
             return plan;

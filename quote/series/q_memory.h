@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -151,10 +152,18 @@ private:
         std::vector<qen::rs::field*> same;
         int time_at = -1;            // the layout's field of item 101
         bool carries_close = false;  // the layout holds item 106
+        // A merged layout: the fields whose items the merge's steps work on (the others only
+        // mark their item and its dependents), and what those others mark, made at the first
+        // merge of the layout.
+        std::vector<bool> worked;
+        item_set plain_marks;
+        bool marks_made = false;
     };
+    // Whether the merge's field steps do more for the item than mark it and its dependents.
+    bool merge_works_on(uint16_t item) const;
     // The plan of a layout against the active record (`stored`: steps 1 to 3 of the lookup, for
     // a record to be filled; else the active record alone, for a record to be merged).
-    const layout_plan& plan_of(const qen::rs::record& layout, bool stored) const;
+    layout_plan& plan_of(const qen::rs::record& layout, bool stored) const;
     // Steps 1 to 3 of the item lookup: a view of the stored value, or null.
     const qen::rs::field* find_stored(uint16_t item) const;
     // The whole lookup into a caller's variable: 0, 104, or the computing slot's result.
@@ -219,10 +228,10 @@ private:
     item_set m_changed;
     q_reused_event<dm_evt_new_memory> m_event;
     // The plans made so far, a handful of layouts; written under the lock.
-    mutable std::vector<layout_plan> m_fill_plans;
-    mutable std::vector<layout_plan> m_merge_plans;
+    mutable std::deque<layout_plan> m_fill_plans;  // a deque: a plan stays where it is as others join
+    mutable std::deque<layout_plan> m_merge_plans;
     // The merge in progress: record 0 of the push, its fields and its plan.
     qen::rs::record m_pushed;
     std::vector<qen::rs::field> m_pushed_fields;
-    const layout_plan* m_pushed_plan = nullptr;
+    layout_plan* m_pushed_plan = nullptr;
 };

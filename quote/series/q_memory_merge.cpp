@@ -88,13 +88,32 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
         m_pushed.get_field(i, m_pushed_fields[static_cast<size_t>(i)]);
     bool price_flag = false;
     bool volume_flag = false;
+    layout_plan& plan = *m_pushed_plan;
+    if (!plan.marks_made) {
+        // What the steps mark for the fields they do nothing else for is the same on every
+        // push of the layout: it is found once by running them, and then marked in one go.
+        plan.worked.resize(plan.layout.size());
+        for (int i = 0; i < fields; ++i) {
+            const uint16_t item = plan.layout[static_cast<size_t>(i)].itemno;
+            plan.worked[static_cast<size_t>(i)] = merge_works_on(item);
+            if (!plan.worked[static_cast<size_t>(i)]) {
+                bool unused = false;
+                pre_merge_field(rs, i, plan.plain_marks, unused, unused);
+                add_dependent_items(item, plan.plain_marks);
+            }
+        }
+        plan.marks_made = true;
+    }
+    m_changed.insert_all(plan.plain_marks);
     for (int i = 0; i < fields; ++i)
-        pre_merge_field(rs, i, m_changed, price_flag, volume_flag);
+        if (plan.worked[static_cast<size_t>(i)])
+            pre_merge_field(rs, i, m_changed, price_flag, volume_flag);
     if (price_flag || volume_flag)
         traded = 1;
     copy_into_active(m_pushed);
     for (int i = 0; i < fields; ++i)
-        add_dependent_items(m_pushed_plan->layout[static_cast<size_t>(i)].itemno, m_changed);
+        if (plan.worked[static_cast<size_t>(i)])
+            add_dependent_items(plan.layout[static_cast<size_t>(i)].itemno, m_changed);
     m_pushed_plan = nullptr;
 
     const std::shared_ptr<dm_evt_new_memory>& event = m_event.next();
@@ -103,6 +122,21 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
     if (m_module)
         m_module->push_event(event);
     return q_result::done;
+}
+
+bool q_memory::merge_works_on(uint16_t item) const
+{
+    switch (item) {
+    case 103: case 229:  // the previous price; then high, low and open
+    case 107: case 108:  // the change times
+    case 211: case 212:  // the volume added
+    case 214: case 216:  // the amount added
+        return true;
+    case 323:  // the open-interest change
+        return in_set_b();
+    default:
+        return false;
+    }
 }
 
 dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_index, item_set& items,
