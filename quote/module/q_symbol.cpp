@@ -42,6 +42,7 @@ namespace {
 struct pushing_t {
     const q_symbol* symbol = nullptr;
     std::shared_ptr<q_section> section;
+    std::shared_ptr<q_memory> memory;
 };
 // In the static block of thread storage: every look-up of a section reads it, and the general
 // model would make each read a call into the loader. The library is linked, not loaded later.
@@ -64,6 +65,18 @@ q_push_scope::~q_push_scope()
         return;
     t_pushing.symbol = nullptr;
     t_pushing.section.reset();
+    t_pushing.memory.reset();
+}
+
+void q_push_scope::hold_memory(const std::shared_ptr<q_memory>& memory)
+{
+    if (m_outer)
+        t_pushing.memory = memory;
+}
+
+const std::shared_ptr<q_memory>* q_push_scope::memory_for(const q_symbol* symbol)
+{
+    return t_pushing.symbol == symbol && t_pushing.memory ? &t_pushing.memory : nullptr;
 }
 
 const std::shared_ptr<q_section>* q_push_scope::held_for(const q_symbol* symbol)

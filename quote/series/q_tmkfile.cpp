@@ -106,6 +106,14 @@ void q_tmkfile::renew_locked(const qen::xdate& day)
     m_first_unsaved = 0;
     m_next_request = 0;
     m_day = day;
+    m_slot = {};
+}
+
+const q_tmkfile::slot_times& q_tmkfile::times_of_slot(int pos)
+{
+    if (m_slot.pos != pos)
+        m_slot = {pos, bar_time(pos), qen::xtime()};
+    return m_slot;
 }
 
 int q_tmkfile::position_of(const qen::xtime& time) const
@@ -144,7 +152,7 @@ dmresult_t q_tmkfile::update_bar(int a)
         return q_result::local_suffices;
     if (a < 0 || a >= m_capacity)
         return q_result::failed;
-    const qen::xtime stamp = bar_time(a);
+    const qen::xtime stamp = times_of_slot(a).stamp;
     if (!stamp.isvalid())
         return q_result::failed;
     const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
@@ -211,13 +219,12 @@ dmresult_t q_tmkfile::update_bar(int a)
             m_bars.get_record(a).get_field(m_at.volume).get(volume);
         // A bar of a call auction's minutes starts again with every snapshot.
         const auction_time_t& w = m_owner->get_market()->get_auction_time();
-        qen::xtime start;
         auto inside = [&](const qen::xtime& b, const qen::xtime& e) {
             if (b.isempty() || e.isempty())
                 return false;
-            if (start.isempty())
-                start = m_owner->get_min_trade_time_by_pos(a);
-            return b <= start && start <= e;
+            if (m_slot.start.isempty())
+                m_slot.start = m_owner->get_min_trade_time_by_pos(a);
+            return b <= m_slot.start && m_slot.start <= e;
         };
         if (volume == 0 || inside(w.preopen_begin, w.preopen_end) || inside(w.preclose_begin, w.preclose_end))
             is_new = true;

@@ -92,6 +92,14 @@ private:
     struct bar_fields {
         int time = -1, open = -1, close = -1, high = -1, low = -1, volume = -1, interest = -1;
     } m_at;
+    // The stamp and the start of the bar the pushes last went to: a bar takes every push of its
+    // slot, and working the times out walks the sessions. Forgotten when the day changes.
+    struct slot_times {
+        int pos = -1;
+        qen::xtime stamp;
+        qen::xtime start;  // empty until asked for
+    } m_slot;
+    const slot_times& times_of_slot(int pos);
     int32_t m_saved_from = 0;
     int64_t m_first_unsaved = 0;
     int32_t m_next_request = 0;
