@@ -25,5 +25,7 @@ public:
     static const std::shared_ptr<q_memory>* memory_for(const q_symbol* symbol);
 
 private:
-    bool m_outer = false;
+    const q_symbol* m_symbol = nullptr;  // null for an inner scope
+    std::shared_ptr<q_section> m_section;
+    std::shared_ptr<q_memory> m_memory;
 };

@@ -39,49 +39,44 @@ uint16_t q_symbol::get_price_itemno() const
 
 namespace {
 
-struct pushing_t {
-    const q_symbol* symbol = nullptr;
-    std::shared_ptr<q_section> section;
-    std::shared_ptr<q_memory> memory;
-};
-// In the static block of thread storage: every look-up of a section reads it, and the general
-// model would make each read a call into the loader. The library is linked, not loaded later.
-thread_local pushing_t t_pushing __attribute__((tls_model("initial-exec")));
+// The outermost push scope of this thread: a plain pointer, so that reading it is one load from
+// the static block of thread storage (the library is linked, not loaded later); a variable that
+// needs constructing would add a guard read through the loader on every look-up.
+thread_local const q_push_scope* t_pushing __attribute__((tls_model("initial-exec"))) = nullptr;
 
 }  // namespace
 
 q_push_scope::q_push_scope(const q_symbol& symbol)
 {
-    if (t_pushing.symbol)
+    if (t_pushing)
         return;
-    m_outer = true;
-    symbol.get_market()->get_section(symbol.get_secid(), t_pushing.section);
-    t_pushing.symbol = &symbol;
+    symbol.get_market()->get_section(symbol.get_secid(), m_section);
+    m_symbol = &symbol;
+    t_pushing = this;
 }
 
 q_push_scope::~q_push_scope()
 {
-    if (!m_outer)
-        return;
-    t_pushing.symbol = nullptr;
-    t_pushing.section.reset();
-    t_pushing.memory.reset();
+    if (m_symbol)
+        t_pushing = nullptr;
 }
 
 void q_push_scope::hold_memory(const std::shared_ptr<q_memory>& memory)
 {
-    if (m_outer)
-        t_pushing.memory = memory;
-}
-
-const std::shared_ptr<q_memory>* q_push_scope::memory_for(const q_symbol* symbol)
-{
-    return t_pushing.symbol == symbol && t_pushing.memory ? &t_pushing.memory : nullptr;
+    if (m_symbol)
+        m_memory = memory;
 }
 
 const std::shared_ptr<q_section>* q_push_scope::held_for(const q_symbol* symbol)
 {
-    return t_pushing.symbol == symbol ? &t_pushing.section : nullptr;
+    const q_push_scope* scope = t_pushing;
+    return scope && scope->m_symbol == symbol ? &scope->m_section : nullptr;
+}
+
+const std::shared_ptr<q_memory>* q_push_scope::memory_for(const q_symbol* symbol)
+{
+    const q_push_scope* scope = t_pushing;
+    return scope && scope->m_symbol == symbol && scope->m_memory ? &scope->m_memory : nullptr;
 }
 
 std::shared_ptr<q_section> q_symbol::find_section() const

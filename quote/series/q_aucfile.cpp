@@ -171,8 +171,10 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
             return q_result::failed;
     }
     qen::lock::scoped_lock guard(m_lock);
-    const std::shared_ptr<dm_evt_new_auc>& event = m_event.next();
-    event->symbol = m_owner->get_symbol_info();
+    bool fresh = false;
+    const std::shared_ptr<dm_evt_new_auc>& event = m_event.next(fresh);
+    if (fresh)
+        event->symbol = m_owner->get_symbol_info();
     q_push_event(*m_owner, event);
     return q_result::done;
 }

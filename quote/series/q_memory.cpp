@@ -62,8 +62,7 @@ DMState q_memory::get_state() const
 {
     if (server_mode())
         return DM_STATE_RECEIVED;
-    qen::lock::scoped_lock guard(m_lock);
-    return m_state;
+    return m_state.load(std::memory_order_acquire);
 }
 
 void q_memory::set_state(DMState state)

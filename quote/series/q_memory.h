@@ -4,6 +4,7 @@
 // items that follow from the change and raises one event listing every changed item.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -211,7 +212,8 @@ private:
     uint8_t m_digits;
     mutable qen::lock::spin_lock m_lock;
     qen::xdate m_trade_date;
-    DMState m_state = DM_STATE_NONE;
+    // Written under the lock; read without it by get_state, which every store asks on each push.
+    std::atomic<DMState> m_state{DM_STATE_NONE};
     std::unique_ptr<held_record> m_active;
     std::unique_ptr<held_record> m_static;
     qen::xtime m_high_time;

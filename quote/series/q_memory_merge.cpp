@@ -116,8 +116,10 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
             add_dependent_items(plan.layout[static_cast<size_t>(i)].itemno, m_changed);
     m_pushed_plan = nullptr;
 
-    const std::shared_ptr<dm_evt_new_memory>& event = m_event.next();
-    event->symbol = m_owner->get_symbol_info();
+    bool fresh = false;
+    const std::shared_ptr<dm_evt_new_memory>& event = m_event.next(fresh);
+    if (fresh)
+        event->symbol = m_owner->get_symbol_info();
     m_changed.take(event->items);
     if (m_module)
         m_module->push_event(event);

@@ -183,8 +183,10 @@ dmresult_t q_minfile::add_from_memory()
     const dmresult_t r = update_minute(m);
     if (r >= 100)
         return r;
-    const std::shared_ptr<dm_evt_new_min>& event = m_event.next();
-    event->symbol = m_owner->get_symbol_info();
+    bool fresh = false;
+    const std::shared_ptr<dm_evt_new_min>& event = m_event.next(fresh);
+    if (fresh)
+        event->symbol = m_owner->get_symbol_info();
     q_push_event(*m_owner, event);
     return r;
 }

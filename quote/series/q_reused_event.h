@@ -10,10 +10,13 @@
 template <class Event>
 class q_reused_event {
 public:
-    // An event no one else holds, to be filled whole and then handed on.
-    const std::shared_ptr<Event>& next()
+    // An event no one else holds, to be filled and then handed on. `fresh` tells a new event
+    // from the store's last one, which still holds what the store filled in: what never changes
+    // for the store (its symbol, its bar type) is then filled only into a fresh one.
+    const std::shared_ptr<Event>& next(bool& fresh)
     {
-        if (m_event && m_event.use_count() == 1) {
+        fresh = !(m_event && m_event.use_count() == 1);
+        if (!fresh) {
             // The last receiver's release of it happens before this store writes it again.
             std::atomic_thread_fence(std::memory_order_acquire);
             return m_event;

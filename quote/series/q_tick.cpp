@@ -229,8 +229,10 @@ dmresult_t q_tick::add_from_memory()
         m_ticks.set_reccount(static_cast<uint32_t>(n));
         return r;
     }
-    const std::shared_ptr<dm_evt_new_tick>& event = m_event.next();
-    event->symbol = m_owner->get_symbol_info();
+    bool fresh = false;
+    const std::shared_ptr<dm_evt_new_tick>& event = m_event.next(fresh);
+    if (fresh)
+        event->symbol = m_owner->get_symbol_info();
     q_push_event(*m_owner, event);
     return q_result::done;
 }

@@ -327,9 +327,12 @@ dmresult_t q_tmkfile::add_from_memory()
                           static_cast<int>(time.get_time()), a);
     const dmresult_t r = update_bar(a);
     if (r < 100) {
-        const std::shared_ptr<dm_evt_new_tmk>& event = m_event.next();
-        event->symbol = m_owner->get_symbol_info();
-        event->type = m_five_seconds ? 201 : 1;
+        bool fresh = false;
+        const std::shared_ptr<dm_evt_new_tmk>& event = m_event.next(fresh);
+        if (fresh) {
+            event->symbol = m_owner->get_symbol_info();
+            event->type = m_five_seconds ? 201 : 1;
+        }
         q_push_event(*m_owner, event);
     }
     return r;
