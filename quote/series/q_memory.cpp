@@ -319,13 +319,6 @@ dmresult_t q_memory::get_time_and_floats(qen::xtime& time, std::span<float_read>
     return read(101, time);
 }
 
-void q_memory::stamp_trade_date()
-{
-    const qen::xdate date = m_owner->get_trade_date();
-    qen::lock::scoped_lock guard(m_lock);
-    m_trade_date = date;
-}
-
 void q_memory::clear()
 {
     const qen::xdate date = m_owner->get_trade_date();

@@ -196,7 +196,6 @@ private:
         }
     }
     void copy_into_active(const qen::rs::record& from);
-    void stamp_trade_date();
 
     bool server_mode() const;
     float change_price() const;  // P of the computed items

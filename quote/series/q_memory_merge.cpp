@@ -63,9 +63,11 @@ bool q_memory::added_since_stored(uint16_t item, const qen::rs::field& incoming,
 
 dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& traded)
 {
-    stamp_trade_date();
+    // The trade date is asked for before the lock and stored under the merge's own take of it.
+    const qen::xdate date = m_owner->get_trade_date();
     if (!server_mode()) {
         qen::lock::scoped_lock guard(m_lock);
+        m_trade_date = date;
         if (m_state != DM_STATE_RECEIVED) {
             if (m_active && rs.get_reccount() > 0)
                 copy_into_active(rs.get_record(0));
@@ -73,6 +75,7 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
         }
     }
     qen::lock::scoped_lock guard(m_lock);
+    m_trade_date = date;
     if (rs.get_reccount() == 0 || !rs.get_record(0).is_valid())
         return bad_record;
     if (!m_active)
@@ -84,11 +87,12 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
     m_pushed_plan = &plan_of(m_pushed, false);
     const int fields = rs.get_fieldcount();
     m_pushed_fields.resize(static_cast<size_t>(fields));
+    layout_plan& plan = *m_pushed_plan;
     for (int i = 0; i < fields; ++i)
-        m_pushed.get_field(i, m_pushed_fields[static_cast<size_t>(i)]);
+        if (!plan.marks_made || plan.worked[static_cast<size_t>(i)] || i == plan.time_at)
+            m_pushed.get_field(i, m_pushed_fields[static_cast<size_t>(i)]);
     bool price_flag = false;
     bool volume_flag = false;
-    layout_plan& plan = *m_pushed_plan;
     if (!plan.marks_made) {
         // What the steps mark for the fields they do nothing else for is the same on every
         // push of the layout: it is found once by running them, and then marked in one go.

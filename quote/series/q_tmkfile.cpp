@@ -107,6 +107,15 @@ void q_tmkfile::renew_locked(const qen::xdate& day)
     m_next_request = 0;
     m_day = day;
     m_slot = {};
+    for (known_position& known : m_known_positions)
+        known = {};
+}
+
+int q_tmkfile::position_of_known(known_position& known, const qen::xtime& time)
+{
+    if (known.time.isempty() || !(known.time == time))
+        known = {time, position_of(time)};
+    return known.pos;
 }
 
 const q_tmkfile::slot_times& q_tmkfile::times_of_slot(int pos)
@@ -177,9 +186,9 @@ dmresult_t q_tmkfile::update_bar(int a)
     if (!m_five_seconds && uses_day_extremes(market)) {
         const qen::xtime high_time = memory->get_high_time();
         const qen::xtime low_time = memory->get_low_time();
-        if (!high_time.isempty() && position_of(high_time) == a)
+        if (!high_time.isempty() && position_of_known(m_known_positions[0], high_time) == a)
             high = reads[3].value;
-        if (!low_time.isempty() && position_of(low_time) == a)
+        if (!low_time.isempty() && position_of_known(m_known_positions[1], low_time) == a)
             low = reads[4].value;
     }
     const int n = static_cast<int>(m_bars.get_reccount());

@@ -100,6 +100,14 @@ private:
         qen::xtime start;  // empty until asked for
     } m_slot;
     const slot_times& times_of_slot(int pos);
+    // The positions of the day's high and low times last asked for: each push asks for both,
+    // and they move far less often than pushes come.
+    struct known_position {
+        qen::xtime time;
+        int pos = -1;
+    };
+    known_position m_known_positions[2];
+    int position_of_known(known_position& known, const qen::xtime& time);
     int32_t m_saved_from = 0;
     int64_t m_first_unsaved = 0;
     int32_t m_next_request = 0;
