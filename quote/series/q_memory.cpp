@@ -1,6 +1,7 @@
 #include "quote/series/q_memory.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "base/clock.h"
 #include "base/logfile.h"
@@ -9,6 +10,7 @@
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
+#include "quote/series/q_float_field.h"
 #include "quote/series/q_price.h"
 
 using namespace q_memory_result;
@@ -246,8 +248,12 @@ dmresult_t q_memory::read(uint16_t item, T& value) const
     value = T{};
     if (!m_active)
         return q_result::not_found;
-    if (const qen::rs::field* from = find_stored(item))
-        return from->get(value) ? q_result::done : q_result::failed;
+    if (const qen::rs::field* from = find_stored(item)) {
+        if constexpr (std::is_same_v<T, float>)
+            return q_get_float(*from, value) ? q_result::done : q_result::failed;
+        else
+            return from->get(value) ? q_result::done : q_result::failed;
+    }
     qen::rs::field to;
     to.reset(value);
     return get_calc_item(item, to);

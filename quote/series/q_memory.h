@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "base/recordset.h"
 #include "base/xdate.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_float_field.h"
 #include "quote/series/q_item_set.h"
 #include "quote/series/q_reused_event.h"
 
@@ -179,8 +181,12 @@ private:
     template <class T>
     void write_active(uint16_t item, const T& value)
     {
-        if (qen::rs::field* f = m_active->find(item))
-            f->set(value);
+        if (qen::rs::field* f = m_active->find(item)) {
+            if constexpr (std::is_same_v<T, float>)
+                q_set_float(*f, value);
+            else
+                f->set(value);
+        }
     }
     // The amount or volume added by a merge, 0 when it went down; false when unchanged.
     template <class T>

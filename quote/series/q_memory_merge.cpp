@@ -8,6 +8,7 @@
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_memory.h"
+#include "quote/series/q_float_field.h"
 #include "quote/series/q_price.h"
 
 using namespace q_memory_result;
@@ -16,7 +17,7 @@ float q_memory::active_float(uint16_t item) const
 {
     float value = 0;
     if (const qen::rs::field* f = m_active->find(item))
-        f->get(value);
+        q_get_float(*f, value);
     return value;
 }
 
@@ -53,9 +54,15 @@ bool q_memory::added_since_stored(uint16_t item, const qen::rs::field& incoming,
 {
     T stored = 0;
     T now = 0;
-    if (const qen::rs::field* f = m_active->find(item))
-        f->get(stored);
-    incoming.get(now);
+    if constexpr (std::is_same_v<T, float>) {
+        if (const qen::rs::field* f = m_active->find(item))
+            q_get_float(*f, stored);
+        q_get_float(incoming, now);
+    } else {
+        if (const qen::rs::field* f = m_active->find(item))
+            f->get(stored);
+        incoming.get(now);
+    }
     const T difference = now - stored;
     added = difference > 0 ? static_cast<double>(difference) : 0.0;
     return now != stored;
@@ -162,7 +169,7 @@ dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_ind
     const qen::rs::field& incoming = m_pushed_fields[static_cast<size_t>(field_index)];
     auto new_float = [&] {
         float value = 0;
-        incoming.get(value);
+        q_get_float(incoming, value);
         return value;
     };
 

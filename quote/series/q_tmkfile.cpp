@@ -1,6 +1,7 @@
 #include "quote/series/q_tmkfile.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "base/clock.h"
 #include "base/logfile.h"
@@ -12,6 +13,7 @@
 #include "quote/series/q_bar_join.h"
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_memory.h"
+#include "quote/series/q_float_field.h"
 #include "quote/series/q_price.h"
 #include "quote/series/q_series_util.h"
 
@@ -278,7 +280,7 @@ void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool
     auto stored = [&](int at) {
         float value = 0;
         if (at >= 0)
-            bar.get_field(at).get(value);
+            q_get_float(bar.get_field(at), value);
         return value;
     };
     const float old_open = stored(m_at.open), old_high = stored(m_at.high), old_low = stored(m_at.low);
@@ -299,8 +301,13 @@ void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool
         new_low = price_compare(digits, old_low, low) < 0 ? old_low : low;
     }
     auto put = [&](int at, const auto& value) {
-        if (at >= 0)
-            bar.get_field(at).set(value);
+        if (at < 0)
+            return;
+        qen::rs::field f = bar.get_field(at);
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, float>)
+            q_set_float(f, value);
+        else
+            f.set(value);
     };
     put(m_at.time, stamp);
     put(m_at.open, new_open);
