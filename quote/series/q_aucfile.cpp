@@ -115,7 +115,7 @@ bool q_aucfile::in_window(const qen::xtime& time) const
 
 bool q_aucfile::append_from_snapshot(const qen::xtime& time)
 {
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     const int at = static_cast<int>(m_records.get_reccount());
     if (!memory || !q_resize_records(m_records, static_cast<uint32_t>(at) + 1))
         return false;
@@ -154,7 +154,7 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
     const auction_time_t& windows = m_owner->get_market()->get_auction_time();
     if (windows.preopen_begin.isempty() && windows.preclose_begin.isempty())
         return q_result::local_suffices;
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory || memory->get_state() != DM_STATE_RECEIVED)
         return q_memory_result::not_received;
     qen::xtime time;

@@ -83,14 +83,16 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
     }
     qen::lock::scoped_lock guard(m_lock);
     m_trade_date = date;
-    if (rs.get_reccount() == 0 || !rs.get_record(0).is_valid())
+    if (rs.get_reccount() == 0)
+        return bad_record;
+    // The push's fields are looked at several times each: their views are made once.
+    m_pushed = rs.get_record(0);
+    if (!m_pushed.is_valid())
         return bad_record;
     if (!m_active)
         return q_result::not_found;
     traded = 0;
     m_changed.clear();
-    // The push's fields are looked at several times each: their views are made once.
-    m_pushed = rs.get_record(0);
     m_pushed_plan = &plan_of(m_pushed, false);
     const int fields = rs.get_fieldcount();
     m_pushed_fields.resize(static_cast<size_t>(fields));

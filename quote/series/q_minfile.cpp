@@ -112,6 +112,8 @@ bool q_minfile::is_minute_update(const qen::rs::recordset& rs) const
         const uint16_t item = infos[i].itemno;
         has_time = has_time || item == 101;
         has_kind = has_kind || get_item_kind(item) == 1;
+        if (has_time && has_kind)
+            break;
     }
     return has_time && has_kind;
 }
@@ -122,7 +124,7 @@ dmresult_t q_minfile::update_minute(int m)
         return q_result::local_suffices;
     if (m < 0 || m >= m_capacity)
         return q_result::failed;
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory)
         return no_snapshot;
     const uint16_t price_item = m_owner->get_price_itemno();
@@ -171,7 +173,7 @@ dmresult_t q_minfile::add_from_memory()
 {
     qen::lock::scoped_lock guard(m_lock);
     change_day_locked();
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
         return no_snapshot;
     qen::xtime time;
@@ -201,7 +203,7 @@ dmresult_t q_minfile::check()
         m_last_save_check = now;
     }
     change_day_locked();
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() == DM_STATE_NONE)
         return no_snapshot;
     const qen::xtime trade_time = m_owner->get_trade_time();

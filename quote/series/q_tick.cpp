@@ -207,7 +207,7 @@ dmresult_t q_tick::add_from_memory()
         renew_locked(day);
         m_last_save = 0;
     }
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory || (!q_server_mode(*m_owner) && memory->get_state() != DM_STATE_RECEIVED))
         return q_memory_result::not_received;
 

@@ -166,7 +166,7 @@ dmresult_t q_tmkfile::update_bar(int a)
     const qen::xtime stamp = times_of_slot(a).stamp;
     if (!stamp.isvalid())
         return q_result::failed;
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory)
         return not_trading;
     const uint8_t market = m_owner->get_market()->get_id();
@@ -329,7 +329,7 @@ dmresult_t q_tmkfile::add_from_memory()
             renew_locked(day);
         }
     }
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
         return not_trading;
     qen::xtime time;
@@ -362,7 +362,7 @@ dmresult_t q_tmkfile::check()
         save_locked();
     if (const qen::xdate day = current_day(); day != m_day)
         renew_locked(day);
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() == DM_STATE_NONE)
         return not_trading;
     const qen::xtime trade_time = m_owner->get_trade_time();
