@@ -147,10 +147,10 @@ bool q_aucfile::append_from_snapshot(const qen::xtime& time)
 
 dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
 {
-    {
-        qen::lock::scoped_lock guard(m_lock);
-        follow_day_locked();
-    }
+    // One take of the lock for the whole push: the snapshot store is read under it, as the
+    // append does.
+    qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     const auction_time_t& windows = m_owner->get_market()->get_auction_time();
     if (windows.preopen_begin.isempty() && windows.preclose_begin.isempty())
         return q_result::local_suffices;
@@ -166,11 +166,9 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
             carries = carries || q_field_pos(pushed, item) >= 0;
         if (!carries)
             return q_result::local_suffices;
-        qen::lock::scoped_lock guard(m_lock);
         if (!append_from_snapshot(time))
             return q_result::failed;
     }
-    qen::lock::scoped_lock guard(m_lock);
     bool fresh = false;
     const std::shared_ptr<dm_evt_new_auc>& event = m_event.next(fresh);
     if (fresh)

@@ -317,6 +317,15 @@ void q_memory::get_float_items(std::span<float_read> reads) const
         r.result = read(r.item, r.value);
 }
 
+void q_memory::get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    for (float_read& r : reads)
+        r.result = read(r.item, r.value);
+    high_time = m_high_time;
+    low_time = m_low_time;
+}
+
 dmresult_t q_memory::get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const
 {
     qen::lock::scoped_lock guard(m_lock);

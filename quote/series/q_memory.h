@@ -74,6 +74,8 @@ public:
         dmresult_t result = 0;
     };
     void get_float_items(std::span<float_read> reads) const;
+    // The same with the times at which the day's high and low last changed.
+    void get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const;
     dmresult_t get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const;
 
     // The day-change reset: the active record blanked, the change times cleared.

@@ -179,15 +179,14 @@ dmresult_t q_tmkfile::update_bar(int a)
                                     {.item = 107},
                                     {.item = 108},
                                     {.item = 211}};
-    memory->get_float_items(reads);
+    qen::xtime high_time, low_time;
+    memory->get_float_items(reads, high_time, low_time);
     const float price = reads[0].value, reference = reads[1].value, open = reads[2].value;
     if (!price_is_valid(digits, price) || !price_is_valid(digits, reference) || !price_is_valid(digits, open))
         return q_result::failed;
 
     float high = price, low = price;
     if (!m_five_seconds && uses_day_extremes(market)) {
-        const qen::xtime high_time = memory->get_high_time();
-        const qen::xtime low_time = memory->get_low_time();
         if (!high_time.isempty() && position_of_known(m_known_positions[0], high_time) == a)
             high = reads[3].value;
         if (!low_time.isempty() && position_of_known(m_known_positions[1], low_time) == a)
