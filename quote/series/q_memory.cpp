@@ -196,7 +196,18 @@ q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool sto
         const qen::rs::field as_laid(info.type, info.width, from ? from->get_buffer() : nullptr);
         if (from && from->get_type() == info.type && from->get_width() == info.width && as_laid.is_valid())
             plan.same[static_cast<size_t>(i)] = from;
+        if (!stored && plan.same[static_cast<size_t>(i)]) {
+            plan.copies.push_back({info.offset, info.width, from->get_buffer()});
+            const auto& far = plan.layout[static_cast<size_t>(plan.furthest < 0 ? i : plan.furthest)];
+            if (plan.furthest < 0 || info.offset + info.width > far.offset + far.width)
+                plan.furthest = i;
+        }
     }
+    // An item twice in a layout: its copies stay in field order, one by one.
+    for (size_t i = 0; i < plan.layout.size() && plan.furthest >= 0; ++i)
+        for (size_t j = i + 1; j < plan.layout.size(); ++j)
+            if (plan.layout[i].itemno == plan.layout[j].itemno)
+                plan.furthest = -1;
     plans.push_back(std::move(plan));
     return plans.back();
 }

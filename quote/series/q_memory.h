@@ -157,6 +157,16 @@ private:
         std::vector<qen::rs::field*> same;
         int time_at = -1;            // the layout's field of item 101
         bool carries_close = false;  // the layout holds item 106
+        // A merged layout's byte copies into the active record, and the field reaching
+        // furthest among them (when that one lies inside a record, they all do); -1 when the
+        // copies are made field by field.
+        struct byte_copy {
+            uint16_t from;  // offset in the pushed record
+            uint8_t width;
+            unsigned char* to;
+        };
+        std::vector<byte_copy> copies;
+        int furthest = -1;
         // A merged layout: the fields whose items the merge's steps work on (the others only
         // mark their item and its dependents), and what those others mark, made at the first
         // merge of the layout.

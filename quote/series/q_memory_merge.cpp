@@ -35,9 +35,15 @@ void q_memory::copy_into_active(const qen::rs::record& from)
     if (!from.is_valid())
         return;
     const layout_plan& plan = plan_of(from, false);
+    const bool copies_fit = plan.furthest >= 0 && from.get_field_buffer(plan.furthest) != nullptr;
+    if (copies_fit)
+        for (const layout_plan::byte_copy& c : plan.copies)
+            copy_bytes(c.to, from.get_buffer() + c.from, c.width);
     qen::rs::field src;
     for (int i = 0; i < from.get_fieldcount(); ++i) {
         if (qen::rs::field* same = plan.same[static_cast<size_t>(i)]) {
+            if (copies_fit)
+                continue;
             if (const unsigned char* bytes = from.get_field_buffer(i))
                 copy_bytes(same->get_buffer(), bytes, same->get_width());
             continue;
