@@ -78,6 +78,11 @@ public:
     void get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const;
     dmresult_t get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const;
 
+    // Held by a store across its reads of one push: its reads then take the lock again as its
+    // holder, which touches no shared word. The store holds it after its own lock, in the
+    // order every store takes the two.
+    qen::lock::spin_lock& reading_lock() const { return m_lock; }
+
     // The day-change reset: the active record blanked, the change times cleared.
     void clear();
     // Merges record 0 of a pushed snapshot; `traded` tells whether the price or volume moved.

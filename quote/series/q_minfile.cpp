@@ -176,6 +176,7 @@ dmresult_t q_minfile::add_from_memory()
     const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
         return no_snapshot;
+    qen::lock::scoped_lock reading(memory->reading_lock());
     qen::xtime time;
     if (memory->get_snapshot_time(time) >= 100 || !time.isvalid())
         return q_result::failed;

@@ -212,6 +212,7 @@ dmresult_t q_tick::add_from_memory()
         return q_memory_result::not_received;
 
     qen::lock::scoped_lock guard(m_lock);
+    qen::lock::scoped_lock reading(memory->reading_lock());
     qen::xtime time;
     q_memory::float_read reads[] = {{.item = 103}, {.item = 213}};  // the price and the volume added
     if (memory->get_time_and_floats(time, reads) >= 100 || !time.isvalid())

@@ -331,6 +331,7 @@ dmresult_t q_tmkfile::add_from_memory()
     const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
         return not_trading;
+    qen::lock::scoped_lock reading(memory->reading_lock());
     qen::xtime time;
     if (const dmresult_t r = memory->get_snapshot_time(time); r >= 100)
         return r;
