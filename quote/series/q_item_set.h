@@ -4,6 +4,7 @@
 // read-out one pass over a few words.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -54,20 +55,21 @@ public:
     // The marked numbers into `out`, ascending; the set is empty afterwards.
     void take(std::vector<uint16_t>& out)
     {
-        // Gathered first so that `out` is sized once: a merge's event takes one allocation.
-        std::array<uint16_t, bit_count> marked;
-        size_t count = 0;
+        // Counted first so that `out` is sized once: a merge's event takes one allocation, and
+        // none when its vector is reused.
+        size_t count = m_rest.size();
+        for (size_t w = m_first; w < m_last; ++w)
+            count += static_cast<size_t>(std::popcount(m_bits[w]));
+        out.resize(count);
+        size_t at = 0;
         for (size_t w = m_first; w < m_last; ++w) {
             for (uint64_t word = m_bits[w]; word != 0; word &= word - 1)
-                marked[count++] = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
+                out[at++] = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
             m_bits[w] = 0;
         }
         m_first = bit_count / 64;
         m_last = 0;
-        out.clear();
-        out.reserve(count + m_rest.size());
-        out.insert(out.end(), marked.begin(), marked.begin() + static_cast<std::ptrdiff_t>(count));
-        out.insert(out.end(), m_rest.begin(), m_rest.end());
+        std::copy(m_rest.begin(), m_rest.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
         m_rest.clear();
     }
 
