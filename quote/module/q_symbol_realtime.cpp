@@ -134,21 +134,23 @@ dmresult_t q_symbol::recv_new_active_memory(const qen::rs::recordset& rs)
     uint8_t traded = 0;
     if (const dmresult_t r = memory->merge_broadcast(rs, traded); r >= 100)
         return r;
-    // The stores the push flows into, each made when missing, under one take of the lock.
+    // The stores the push flows into, each made when missing, under one take of the lock. A
+    // store once made stays with the symbol, which the caller holds for the push: plain
+    // pointers do (no shared count taken and dropped a store a push).
     const q_module* module = m_market->get_module();
     const bool ticks = traded && module->get_proc_tick_flag();
     const bool minutes = module->get_proc_min_flag();
     const bool history = module->get_proc_history_flag();
-    std::shared_ptr<q_tick> tick;
-    std::shared_ptr<q_aucfile> auction;
-    std::shared_ptr<q_minfile> minute_file;
-    std::shared_ptr<q_tmkfile> bars;
-    std::shared_ptr<q_tmkfile5s> bars5s;
+    q_tick* tick = nullptr;
+    q_aucfile* auction = nullptr;
+    q_minfile* minute_file = nullptr;
+    q_tmkfile* bars = nullptr;
+    q_tmkfile5s* bars5s = nullptr;
     {
         auto made = [this](auto& held) {
             if (!held)
                 held = std::make_shared<typename std::remove_reference_t<decltype(held)>::element_type>(this);
-            return held;
+            return held.get();
         };
         qen::lock::scoped_lock guard(m_lock);
         if (ticks)

@@ -170,10 +170,10 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
             return q_result::failed;
     }
     bool fresh = false;
-    const std::shared_ptr<dm_evt_new_auc>& event = m_event.next(fresh);
+    dm_evt_new_auc& event = m_event.next(fresh);
     if (fresh)
-        event->symbol = m_owner->get_symbol_info();
-    q_push_event(*m_owner, event);
+        event.symbol = m_owner->get_symbol_info();
+    q_push_event(*m_owner, m_event.handed());
     return q_result::done;
 }
 

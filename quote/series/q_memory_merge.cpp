@@ -136,12 +136,12 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
     m_pushed_plan = nullptr;
 
     bool fresh = false;
-    const std::shared_ptr<dm_evt_new_memory>& event = m_event.next(fresh);
+    dm_evt_new_memory& event = m_event.next(fresh);
     if (fresh)
-        event->symbol = m_owner->get_symbol_info();
-    m_changed.take(event->items);
+        event.symbol = m_owner->get_symbol_info();
+    m_changed.take(event.items);
     if (m_module)
-        m_module->push_event(event);
+        m_module->push_event(m_event.handed());
     return q_result::done;
 }
 

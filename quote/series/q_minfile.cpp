@@ -187,10 +187,10 @@ dmresult_t q_minfile::add_from_memory()
     if (r >= 100)
         return r;
     bool fresh = false;
-    const std::shared_ptr<dm_evt_new_min>& event = m_event.next(fresh);
+    dm_evt_new_min& event = m_event.next(fresh);
     if (fresh)
-        event->symbol = m_owner->get_symbol_info();
-    q_push_event(*m_owner, event);
+        event.symbol = m_owner->get_symbol_info();
+    q_push_event(*m_owner, m_event.handed());
     return r;
 }
 

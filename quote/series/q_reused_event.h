@@ -7,24 +7,31 @@
 #include <atomic>
 #include <memory>
 
+#include "base/evtbase.h"
+
 template <class Event>
 class q_reused_event {
 public:
     // An event no one else holds, to be filled and then handed on. `fresh` tells a new event
     // from the store's last one, which still holds what the store filled in: what never changes
     // for the store (its symbol, its bar type) is then filled only into a fresh one.
-    const std::shared_ptr<Event>& next(bool& fresh)
+    Event& next(bool& fresh)
     {
         fresh = !(m_event && m_event.use_count() == 1);
         if (!fresh) {
             // The last receiver's release of it happens before this store writes it again.
             std::atomic_thread_fence(std::memory_order_acquire);
-            return m_event;
+            return *m_typed;
         }
-        m_event = std::make_shared<Event>();
-        return m_event;
+        auto made = std::make_shared<Event>();
+        m_typed = made.get();
+        m_event = std::move(made);
+        return *m_typed;
     }
+    // The event last given by next, as it is handed on (no count taken to convert it).
+    const std::shared_ptr<qen::evt::evtbase>& handed() const { return m_event; }
 
 private:
-    std::shared_ptr<Event> m_event;
+    std::shared_ptr<qen::evt::evtbase> m_event;
+    Event* m_typed = nullptr;
 };

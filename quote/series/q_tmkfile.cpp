@@ -344,12 +344,12 @@ dmresult_t q_tmkfile::add_from_memory()
     const dmresult_t r = update_bar(a);
     if (r < 100) {
         bool fresh = false;
-        const std::shared_ptr<dm_evt_new_tmk>& event = m_event.next(fresh);
+        dm_evt_new_tmk& event = m_event.next(fresh);
         if (fresh) {
-            event->symbol = m_owner->get_symbol_info();
-            event->type = m_five_seconds ? 201 : 1;
+            event.symbol = m_owner->get_symbol_info();
+            event.type = m_five_seconds ? 201 : 1;
         }
-        q_push_event(*m_owner, event);
+        q_push_event(*m_owner, m_event.handed());
     }
     return r;
 }
