@@ -74,6 +74,9 @@ struct world {
     }
     ~world()
     {
+        // The stores write their day files when the module lets its markets go: that happens
+        // before the folder is removed, or the files would make it again.
+        module.stop();
         qen::clock::install(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
