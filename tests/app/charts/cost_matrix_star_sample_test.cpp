@@ -133,6 +133,10 @@ TEST_F(CostMatrixStarSample, ChipsBesideTheKLinesMatrixCellsOverFivePeriodsAndAZ
     Save(costWnd, "-cost");
 
     // ---- One formula over five periods under 120 daily columns ----
+    // The minute periods' bars come from the 5-minute history, here before the service reads it.
+    auto fiveMinutes = boost::make_shared<XTAData>();
+    made(fiveMinutes.get(), symbol, 2);
+    ASSERT_NO_FATAL_FAILURE(fetch_history(*fiveMinutes, 48 * 3));
     formula_test::store().AddStudy(formula_test::study("CM", kMatrixFormula, kStudyUser, {{"N", 2, 100, 5}}));
     TAF_AsynCalcMatrix service;
     service.SetTasksPerPass(static_cast<int>(kPeriods.size()));
@@ -178,9 +182,13 @@ TEST_F(CostMatrixStarSample, ChipsBesideTheKLinesMatrixCellsOverFivePeriodsAndAZ
     Paint(matrixWnd, matrix);
 
     EXPECT_EQ(matrix.Row(4).GetDrawnCells().size(), static_cast<size_t>(kColumns)) << "one cell a day";
-    // The loopback server keeps one-minute history only, and the quote module makes no longer
-    // minute bars of it: the service has no bars for the minute rows, which stay empty.
-    for (int row = 0; row < 4; ++row) EXPECT_TRUE(matrix.Row(row).GetDrawnCells().empty());
+    // The 15- to 120-minute rows are made of the 5-minute history fetched above: cells on the
+    // last days' columns alone.
+    for (int row = 0; row < 4; ++row) {
+        const size_t cells = matrix.Row(row).GetDrawnCells().size();
+        EXPECT_GT(cells, 0u) << "row " << row;
+        EXPECT_LT(cells, static_cast<size_t>(kColumns)) << "row " << row;
+    }
     EXPECT_EQ(BackingPixel(&matrixWnd, 601, 320), XGetColor(65)) << "the date label under the mouse";
     Save(matrixWnd, "-matrix");
 
