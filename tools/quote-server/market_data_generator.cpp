@@ -375,14 +375,14 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     const uint32_t total = static_cast<uint32_t>(days.size() * per_day);
     qen::rs::recordset rs = blank_records(*fields, total);
     // The day's volume spreads over its minutes as the live day's does (intraday_profile.h).
-    const std::vector<double> profile = minute_weights(trading_minutes(symbol), 3);
+    const auto profile = shared_minute_weights(trading_minutes(symbol), 3);
     int row = 0;
     for (size_t d = 0; d < days.size(); ++d) {
         const bar_values& day = day_bars[day_bars.size() - days.size() + d];
         const price_band range{day.low, day.high};
         // Each day draws on its own: a day's minutes are the same whichever days are written with it.
         seeded_random random(o.seed, "minutes" + key.code + days[d].tostr());
-        const std::vector<double> volumes = minute_volumes(o.seed, key, days[d], day.volume, profile);
+        const std::vector<double> volumes = minute_volumes(o.seed, key, days[d], day.volume, *profile);
         double price = day.open;
         for (int m = 0; m < per_day; ++m, ++row) {
             // The walk is pulled to the day's close, which its last minute reaches.
