@@ -129,7 +129,7 @@ void CDownloadEngine::Step()
         return;
     const std::size_t at_start = m_pending.size();
     std::size_t sent = 0;
-    while (at_start + sent < kMaxPending && !m_queue.empty()) {
+    while (at_start + sent < kMaxPending && m_unstored.size() + at_start + sent < kMaxUnstored && !m_queue.empty()) {
         const task_t task = m_queue.front();
         m_queue.pop_front();
         switch (task.type) {
@@ -290,11 +290,15 @@ void CDownloadEngine::OnHistoryAnswer(const qen::evt::evtbase& evt)
                                                             static_cast<int>(e.carried.end.get_date())));
     }
     const std::string key = HistoryKey(e.symbol, e.type);
+    CountStoredAnswers();
     if (e.held.begin.isempty() || e.held.end.isempty() || e.held.count == 0) {
         if (CarriesBars(e.carried) && !m_services.HoldsHistoryUpTo(e.symbol, e.type, e.carried.end)) {
-            // Told before it was stored: the key waits, under the time-out, for the bars.
-            m_unstored[key] = {e.symbol, e.type, e.carried.end};
-            AddPending(key);
+            // Told before it was stored (the client stores right after it tells): the request is
+            // answered, so the next one goes out now rather than after the next tick's look; the
+            // answer waits, under the time-out, for its bars.
+            m_unstored[key] = {e.symbol, e.type, e.carried.end, qen::clock::wall_seconds()};
+            m_pending.erase(key);
+            Step();
             return;
         }
         HistoryDone(key);
@@ -314,16 +318,23 @@ void CDownloadEngine::HistoryDone(const std::string& key)
 
 void CDownloadEngine::CountStoredAnswers()
 {
-    for (auto it = m_unstored.begin(); it != m_unstored.end();) {
-        const unstored_t& u = it->second;
-        if (!m_services.HoldsHistoryUpTo(u.symbol, u.period, u.end)) {
-            ++it;
-            continue;
-        }
-        const std::string key = it->first;
-        it = m_unstored.erase(it);
-        HistoryDone(key);
-    }
+    std::erase_if(m_unstored, [this](const auto& entry) {
+        const unstored_t& u = entry.second;
+        if (!m_services.HoldsHistoryUpTo(u.symbol, u.period, u.end))
+            return false;
+        ++m_done;
+        return true;
+    });
+}
+
+void CDownloadEngine::DropUnstored(int64_t now)
+{
+    std::erase_if(m_unstored, [&](const auto& entry) {
+        if (now - entry.second.answered < kTimeoutSeconds)
+            return false;
+        ++m_timeouts;
+        return true;
+    });
 }
 
 bool CDownloadEngine::Tick()
@@ -333,16 +344,16 @@ bool CDownloadEngine::Tick()
     const int64_t now = qen::clock::wall_seconds();
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (now - it->second >= kTimeoutSeconds) {
-            m_unstored.erase(it->first);
             m_pending.erase(it);
             ++m_timeouts;
-            if (m_timeouts > 40)
-                m_history_size = 6000;
-            else if (m_timeouts > 20)
-                m_history_size = 12000;
             break;
         }
     }
+    DropUnstored(now);
+    if (m_timeouts > 40)
+        m_history_size = 6000;
+    else if (m_timeouts > 20)
+        m_history_size = 12000;
     Step();
     return IsComplete();
 }
@@ -350,7 +361,8 @@ bool CDownloadEngine::Tick()
 bool CDownloadEngine::IsComplete()
 {
     std::lock_guard guard(m_lock);
-    return m_pending.empty() && m_queue.empty() &&
+    CountStoredAnswers();
+    return m_pending.empty() && m_unstored.empty() && m_queue.empty() &&
            std::all_of(m_slots.begin(), m_slots.end(), [](uint8_t s) { return s == 0; });
 }
 
@@ -365,6 +377,15 @@ std::vector<std::string> CDownloadEngine::GetPendingKeys()
     std::lock_guard guard(m_lock);
     std::vector<std::string> keys;
     for (const auto& [key, sent] : m_pending)
+        keys.push_back(key);
+    return keys;
+}
+
+std::vector<std::string> CDownloadEngine::GetUnstoredKeys()
+{
+    std::lock_guard guard(m_lock);
+    std::vector<std::string> keys;
+    for (const auto& [key, answer] : m_unstored)
         keys.push_back(key);
     return keys;
 }

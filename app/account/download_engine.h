@@ -1,7 +1,9 @@
 // The engine of the after-hours download: turns the chosen symbols and data types into a queue
 // of per-symbol tasks, keeps at most four requests outstanding, advances on the answers, drops
 // a request unanswered for 30 seconds and asks for smaller history pieces after many such
-// time-outs, and records per symbol and period the last date received.
+// time-outs, and records per symbol and period the last date received. An answer the client
+// tells before it has stored its bars no longer counts as outstanding: the next request goes
+// out at once, and the symbol counts as done once its bars are stored.
 //
 // Data types: 1 snapshot, 2 day, 3 week, 4 month, 5 one-minute, 6 five-minute bars, 7 today's
 // minute bars, 8 today's intraday data. Types 1 and 7 are added by the engine.
@@ -24,6 +26,9 @@
 class CDownloadEngine {
 public:
     static constexpr std::size_t kMaxPending = 4;
+    // Answers waiting for their bars to be stored and requests outstanding, at most: each such
+    // answer is looked at again on every answer, so answers whose bars never come cannot pile up.
+    static constexpr std::size_t kMaxUnstored = 64;
     static constexpr std::size_t kSnapshotBatch = 1000;
     static constexpr int64_t kTimeoutSeconds = 30;
     static constexpr int32_t kHistoryRequestSize = 24000;
@@ -53,9 +58,11 @@ public:
     // An answer; false for an event of a kind the engine does not follow.
     bool OnEvent(const qen::evt::evtbase& evt);
     // The once-a-second work: counts the answers whose bars have been stored since, drops at
-    // most one request unanswered (or unstored) for 30 seconds, then steps; true when the run
-    // has completed (nothing pending, queued or left to queue).
+    // most one request unanswered for 30 seconds and every answer whose bars have not been
+    // stored within 30 seconds, then steps; true when the run has completed.
     bool Tick();
+    // Counts the answers whose bars have been stored since; true when nothing is pending,
+    // waiting to be stored, queued or left to queue.
     bool IsComplete();
     // Drops the queued tasks; the pending table stays until the next Begin.
     void Stop();
@@ -65,7 +72,9 @@ public:
     int GetTimeouts() const { return m_timeouts; }
     int32_t GetHistoryRequestSize() const { return m_history_size; }
     const std::wstring& GetStatus() const { return m_status; }
+    // The outstanding requests, and the answers waiting for their bars to be stored.
     std::vector<std::string> GetPendingKeys();
+    std::vector<std::string> GetUnstoredKeys();
 
     // The history period of a download type (0 for types 1, 7 and 8) and back.
     static uint16_t PeriodOfType(uint8_t type);
@@ -82,7 +91,10 @@ private:
     void OnHistoryAnswer(const qen::evt::evtbase& evt);
     // The symbol's period is done: counted, its key removed, the next requests sent.
     void HistoryDone(const std::string& key);
+    // Counts as done each answer whose bars have been stored since it came.
     void CountStoredAnswers();
+    // Drops the answers whose bars have not been stored within the time-out.
+    void DropUnstored(int64_t now);
     void AddPending(const std::string& key);
     std::wstring Name(const symbol_info& symbol);
 
@@ -95,12 +107,13 @@ private:
     std::array<uint8_t, 8> m_slots{};
     std::deque<task_t> m_queue;
     std::map<std::string, int64_t> m_pending;
-    // The last answers of a period whose bars the client has yet to store, by pending key: what
+    // The last answers of a period whose bars the client has yet to store, by request key: what
     // runs after the download reads the stored history, so the run is complete only once they are.
     struct unstored_t {
         symbol_info symbol;
         uint16_t period = 0;
         qen::xdate end;
+        int64_t answered = 0;  // wall seconds
     };
     std::map<std::string, unstored_t> m_unstored;
     qen::xdate m_start;

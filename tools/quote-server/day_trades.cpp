@@ -45,7 +45,7 @@ day_trades::day_trades(uint64_t seed, const symbol_info& symbol, const qen::xdat
       m_minute_name_hash(
           seeded_random::name_hash("trades " + std::to_string(symbol.market) + symbol.code + day.tostr() + " ")),
       m_terms(std::move(terms)), m_minutes(std::move(minutes)),
-      m_weights(minute_weights(m_minutes, closing_match_minutes))
+      m_weights(shared_minute_weights(m_minutes, closing_match_minutes))
 {
     m_totals.reserve(m_minutes.size());
     // Of the symbol alone, not of the day: a lean standing at the close goes on the next morning.
@@ -83,7 +83,7 @@ void day_trades::draw_minute(int position, double last, std::vector<trade>& out)
     // busy minutes of the day; a thin one more often then, and in larger trades once every
     // slot trades.
     const double mean_slot_lots = m_terms.minute_volume / per_minute / m_terms.lot;
-    const double lots_per_slot = mean_slot_lots * m_weights[static_cast<size_t>(position)];
+    const double lots_per_slot = mean_slot_lots * (*m_weights)[static_cast<size_t>(position)];
     const bool thin = lots_per_trade(m_terms) > mean_slot_lots;
     const double trade_lots = thin ? std::max(lots_per_trade(m_terms), lots_per_slot) : lots_per_slot;
     const double trading = thin ? lots_per_slot / trade_lots : 1;

@@ -105,7 +105,7 @@ private:
     mutable std::vector<trade> m_scratch;  // under m_lock: the minute being added to the totals
     trade_terms m_terms;
     std::vector<trading_minute> m_minutes;
-    std::vector<double> m_weights;  // each minute's volume against the mean (intraday_profile.h)
+    std::shared_ptr<const std::vector<double>> m_weights;  // each minute's volume against the mean (intraday_profile.h)
     mutable std::mutex m_lock;
     mutable std::vector<traded_so_far> m_totals;  // one per minute, at its end, as far as drawn
     struct drawn_minute {

@@ -1,6 +1,10 @@
 #include "tools/quote-server/intraday_profile.h"
 
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace quote_server {
 
@@ -35,6 +39,24 @@ std::vector<double> minute_weights(const std::vector<trading_minute>& minutes, d
         weights[i] = minutes[i].continuous ? weights[i] / mean : 0;
     if (!minutes.back().continuous)
         weights.back() = closing_match;
+    return weights;
+}
+
+std::shared_ptr<const std::vector<double>> shared_minute_weights(const std::vector<trading_minute>& minutes,
+                                                                 double closing_match)
+{
+    // A handful of session layouts (the stock markets', the futures' day and night sessions).
+    using key = std::pair<double, std::vector<uint64_t>>;
+    static std::mutex lock;
+    static std::map<key, std::shared_ptr<const std::vector<double>>> kept;
+    key k{closing_match, {}};
+    k.second.reserve(minutes.size());
+    for (const trading_minute& m : minutes)
+        k.second.push_back(uint64_t{m.start} << 1 | (m.continuous ? 1 : 0));
+    std::lock_guard guard(lock);
+    auto& weights = kept[std::move(k)];
+    if (!weights)
+        weights = std::make_shared<const std::vector<double>>(minute_weights(minutes, closing_match));
     return weights;
 }
 

@@ -4,6 +4,7 @@
 // alike.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "tools/quote-server/day_trades.h"
@@ -15,5 +16,10 @@ namespace quote_server {
 // closing call auction the match's expected volume (`closing_match` minutes), any other
 // auction minute 0.
 std::vector<double> minute_weights(const std::vector<trading_minute>& minutes, double closing_match);
+
+// The same weights, made once for each list of minutes and kept: the symbols of a section share
+// their minutes, and a full market's thousands of days need not each make their own.
+std::shared_ptr<const std::vector<double>> shared_minute_weights(const std::vector<trading_minute>& minutes,
+                                                                 double closing_match);
 
 }  // namespace quote_server

@@ -146,7 +146,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 15;
+constexpr int generator_version = 16;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -408,14 +408,14 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     std::vector<bar_values> minutes;
     minutes.reserve(total);
     // The day's volume spreads over its minutes as the live day's does (intraday_profile.h).
-    const std::vector<double> profile = minute_weights(trading_minutes(symbol), 3);
+    const auto profile = shared_minute_weights(trading_minutes(symbol), 3);
     int row = 0;
     for (size_t d = 0; d < days.size(); ++d) {
         const bar_values& day = day_bars[day_bars.size() - days.size() + d];
         const price_band range{day.low, day.high};
         // Each day draws on its own: a day's minutes are the same whichever days are written with it.
         seeded_random random(o.seed, "minutes" + key.code + days[d].tostr());
-        const std::vector<double> volumes = minute_volumes(o.seed, key, days[d], day.volume, profile);
+        const std::vector<double> volumes = minute_volumes(o.seed, key, days[d], day.volume, *profile);
         double price = day.open;
         for (int m = 0; m < per_day; ++m, ++row) {
             // The walk is pulled to the day's close, which its last minute reaches.

@@ -25,11 +25,9 @@ uint32_t read_le(const unsigned char* bytes, int length)
 }  // namespace
 
 appendable_records::appendable_records(const std::string& path, const dm_rec_info& fields)
-    : m_last(blank_records(fields, 1))
+    : m_path(path), m_last(blank_records(fields, 1))
 {
-    if (!own_copy_if_shared(path))
-        return;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r+b"), std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     unsigned char head[head_size];
     if (!file || std::fread(head, 1, sizeof head, file.get()) != sizeof head)
         return;
@@ -38,14 +36,14 @@ appendable_records::appendable_records(const std::string& path, const dm_rec_inf
     if (head_length != m_last.get_record_pos(0) || size != m_last.get_recsize() ||
         read_le(head + 12, 2) != m_last.get_fieldcount() || count == 0)
         return;
+    const uint64_t length = head_length + uint64_t{size} * count;
     std::vector<unsigned char> last(size);
-    if (std::fseek(file.get(), 0, SEEK_END) != 0 ||
-        std::ftell(file.get()) != static_cast<long>(head_length + uint64_t{size} * count) ||
-        std::fseek(file.get(), static_cast<long>(head_length + uint64_t{size} * (count - 1)), SEEK_SET) != 0 ||
+    if (std::fseek(file.get(), 0, SEEK_END) != 0 || std::ftell(file.get()) != static_cast<long>(length) ||
+        std::fseek(file.get(), static_cast<long>(length - size), SEEK_SET) != 0 ||
         std::fread(last.data(), 1, size, file.get()) != size || !m_last.set_record_buffer(0, last.data()))
         return;
     m_count = count;
-    m_file = std::move(file);
+    m_length = length;
 }
 
 qen::xdate appendable_records::last_date() const
@@ -59,18 +57,27 @@ qen::xdate appendable_records::last_date() const
 bool appendable_records::append(const qen::rs::recordset& records)
 {
     const uint32_t added = records.get_reccount();
-    if (!m_file || added == 0 || records.get_recsize() != m_last.get_recsize())
+    if (!open() || added == 0 || records.get_recsize() != m_last.get_recsize())
         return added == 0;
+    if (!own_copy_if_shared(m_path))
+        return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> opened(std::fopen(m_path.c_str(), "r+b"), std::fclose);
+    FILE* file = opened.get();
+    // The file as it was read: a file changed since is not written into blindly.
+    if (!file || std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) != static_cast<long>(m_length))
+        return false;
     const size_t bytes = size_t{records.get_recsize()} * added;
     unsigned char count[4];
     for (int i = 0; i < 4; ++i)
         count[i] = static_cast<unsigned char>((m_count + added) >> (8 * i));
-    FILE* file = m_file.get();
-    const bool written = std::fseek(file, 0, SEEK_END) == 0 &&
-                         std::fwrite(records.get_record_buffer(0), 1, bytes, file) == bytes &&
+    const bool written = std::fwrite(records.get_record_buffer(0), 1, bytes, file) == bytes &&
                          std::fseek(file, count_offset, SEEK_SET) == 0 &&
                          std::fwrite(count, 1, sizeof count, file) == sizeof count;
-    return std::fclose(m_file.release()) == 0 && written;
+    if (std::fclose(opened.release()) != 0 || !written)
+        return false;
+    m_count += added;
+    m_length += bytes;
+    return true;
 }
 
 }  // namespace quote_server

@@ -63,12 +63,14 @@ std::vector<symbol_info> AShares(const quote_server::data_options& data)
         return all;
     }
     namespace sec = quote_server::universe_section;
-    const std::pair<uint8_t, uint16_t> sections[] = {{1, sec::shenzhen_main}, {1, sec::shenzhen_sme},
-                                                     {1, sec::shenzhen_growth}, {2, sec::shanghai_main},
-                                                     {2, sec::shanghai_science}};
-    for (const auto& [market, section] : sections) {
+    const uint16_t sections[] = {sec::shenzhen_main, sec::shenzhen_sme, sec::shenzhen_growth, sec::shanghai_main,
+                                 sec::shanghai_science};
+    // By section: the market's list takes a status mask, and a section number there gave every
+    // symbol of both markets (indexes, block indexes, funds, bonds), some twice.
+    constexpr uint8_t kAllStatuses = 15;
+    for (const uint16_t section : sections) {
         part.clear();
-        QuoApi::GetMarketSymbolInfoVector(part, market, section);
+        QuoApi::GetSectionSymbolInfoVector(part, section, kAllStatuses);
         all.insert(all.end(), part.begin(), part.end());
     }
     return all;

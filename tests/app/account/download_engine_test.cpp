@@ -219,7 +219,8 @@ TEST_F(DownloadEngine, TheLastAnswerOfAPeriodCountsOnlyOnceItsBarsAreStored)
         e.OnEvent(*fake_download_services::answer(client.requests[2]));
         EXPECT_FALSE(e.Tick());
         EXPECT_EQ(e.GetDone(), 2 + 1) << "the snapshot and the stored symbol";
-        EXPECT_EQ(e.GetPendingKeys(), std::vector<std::string>{HistoryKey(symbols[1], 101)});
+        EXPECT_TRUE(e.GetPendingKeys().empty()) << "answered, so no longer outstanding";
+        EXPECT_EQ(e.GetUnstoredKeys(), std::vector<std::string>{HistoryKey(symbols[1], 101)});
         if (stored_later) {
             client.unstored_codes.clear();
             clock.advance(std::chrono::seconds(1));
@@ -233,6 +234,50 @@ TEST_F(DownloadEngine, TheLastAnswerOfAPeriodCountsOnlyOnceItsBarsAreStored)
             EXPECT_EQ(e.GetTimeouts(), 1);
         }
     }
+}
+
+// The client tells most answers a moment before it stores their bars. Such an answer is no
+// longer one of the four outstanding requests: the next request goes out at once instead of
+// after the next tick, and the symbol counts once its bars are stored, without a tick.
+TEST_F(DownloadEngine, AnAnswerWaitingForItsBarsLetsTheNextRequestGoOut)
+{
+    const auto symbols = stock_symbols(8);
+    for (const auto& s : symbols)
+        services.unstored_codes.insert(s.code);
+    begin(run_of(symbols, {2}));
+    engine.OnEvent(*fake_download_services::answer(services.requests[answered++]));  // the snapshot
+    ASSERT_EQ(services.requests.size(), 1u + 4u);
+    for (int i = 0; i < 4; ++i)
+        engine.OnEvent(*fake_download_services::answer(services.requests[answered++]));
+    EXPECT_EQ(services.requests.size(), 1u + 8u) << "every symbol asked for before any tick";
+    EXPECT_EQ(engine.GetDone(), 8) << "the snapshot only: no bars stored yet";
+    EXPECT_FALSE(engine.IsComplete());
+
+    services.unstored_codes.clear();  // the client stores what it told
+    while (answered < services.requests.size())
+        engine.OnEvent(*fake_download_services::answer(services.requests[answered++]));
+    EXPECT_TRUE(engine.IsComplete());
+    EXPECT_EQ(engine.GetDone(), engine.GetTotal());
+    EXPECT_EQ(engine.GetTimeouts(), 0);
+}
+
+// Answers whose bars never come stop the requests once kMaxUnstored of them wait, and go at the
+// time-out, all at once, so that the run goes on.
+TEST_F(DownloadEngine, AnswersWhoseBarsNeverComeHoldBackTheRestUntilTheTimeOut)
+{
+    const auto symbols = stock_symbols(100);
+    for (const auto& s : symbols)
+        services.unstored_codes.insert(s.code);
+    begin(run_of(symbols, {2}));
+    for (int guard = 0; guard < 1000 && answered < services.requests.size(); ++guard)
+        engine.OnEvent(*fake_download_services::answer(services.requests[answered++]));
+    EXPECT_EQ(engine.GetUnstoredKeys().size(), CDownloadEngine::kMaxUnstored);
+    EXPECT_EQ(services.requests.size(), 1u + CDownloadEngine::kMaxUnstored);
+    clock.advance(std::chrono::seconds(30));
+    engine.Tick();
+    EXPECT_EQ(engine.GetTimeouts(), static_cast<int>(CDownloadEngine::kMaxUnstored));
+    EXPECT_EQ(services.requests.size(), 1u + CDownloadEngine::kMaxUnstored + CDownloadEngine::kMaxPending)
+        << "the next requests went out";
 }
 
 TEST_F(DownloadEngine, TimeOutsDropOneRequestATickAndShrinkTheHistoryPieces)

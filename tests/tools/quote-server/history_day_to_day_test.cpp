@@ -4,6 +4,8 @@
 // with one more day at the end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -285,6 +287,35 @@ TEST_F(small_listed_market, a_kept_day_file_gains_the_days_since_and_matches_a_w
         extended[marked] = whole[marked];
         EXPECT_EQ(extended, whole);
     }
+}
+
+// A market folder linked from a shared one: a day file that already reaches the day gains nothing,
+// so it stays the shared file's link rather than become a copy of its own (once a file, every
+// start over the linked folder).
+TEST_F(small_listed_market, an_up_to_date_day_file_linked_from_a_shared_market_stays_linked)
+{
+    const symbol_info stock = stocks[2].first;
+    const security_universe on_monday = universe_of(monday);
+    const quote_server::market_model model(options.seed, installation, options.day_history_days, monday, &on_monday,
+                                           true);
+    temp_folder root, shared;
+    quote_fixture::write_installation(root.path(), installation);
+    quote_server::server_module module;
+    module.set_main_path(root.path());
+    for (const auto& market : installation.markets)
+        module.add_market(market.id);
+    std::shared_ptr<q_hisfile> file;
+    module.find_symbol(stock)->get_history(true)->get_hisfile(101, file);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(quote_server::write_symbol_history(module, options, model, stock, quote_server::history_part::day));
+    const std::string link = shared / "day.dat";
+    std::filesystem::create_hard_link(file->get_path(), link);
+    const std::string before = read_file(link);
+
+    EXPECT_TRUE(quote_server::extend_day_history(module, options, model, stock));
+    EXPECT_TRUE(std::filesystem::equivalent(file->get_path(), link)) << "made a copy of its own";
+    EXPECT_EQ(std::filesystem::hard_link_count(link), 2u);
+    EXPECT_EQ(read_file(link), before);
 }
 
 }  // namespace

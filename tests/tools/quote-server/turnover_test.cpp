@@ -145,9 +145,11 @@ TEST_F(full_market_trading, a_new_listing_trades_much_of_its_float_at_first_and_
     EXPECT_LT(median(later_days), 10);
 }
 
-// The composite indexes trade what their members trade: some thousand billion yuan a day each, on
-// the past days as today, as the exchanges' real days do. On the histories the server makes by
-// default, from the listing days, at the prices the decades led to.
+// The composite indexes trade what their members trade: some thousand billion yuan a day each,
+// on the past year's days as today, as the exchanges' ordinary real days do (Shanghai's 3,000 to
+// 6,000 hundred million, Shenzhen's somewhat more at times). On the histories the server makes by
+// default, from the listing days, at the prices the decades led to: a universe whose large
+// companies held too big a float traded half as much again.
 TEST(full_market_indexes, the_composite_indexes_trade_thousands_of_billions_a_day)
 {
     quote_server::data_options options;
@@ -157,21 +159,26 @@ TEST(full_market_indexes, the_composite_indexes_trade_thousands_of_billions_a_da
     options.histories_from_listing = true;
     const auto model = quote_server::model_of(options, quote_server::server_installation(options), options.today);
     constexpr double hundred_million = 1e8;
-    for (const symbol_info index : {symbol_info{2, "000001"}, symbol_info{1, "399106"}}) {
-        SCOPED_TRACE(index.code);
-        const auto bars = model->day_bars(index);
-        ASSERT_GT(bars.size(), 20u);
+    const struct {
+        symbol_info index;
+        double low, high;  // hundred million yuan
+    } cases[] = {{{2, "000001"}, 3000, 6000}, {{1, "399106"}, 3000, 8000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index.code);
+        const auto bars = model->day_bars(c.index);
+        constexpr size_t year = 250;
+        ASSERT_GT(bars.size(), year);
         std::vector<double> amounts;
-        for (size_t d = bars.size() - 20; d < bars.size(); ++d)
+        for (size_t d = bars.size() - year; d < bars.size(); ++d)
             amounts.push_back(bars[d].amount / hundred_million);
-        EXPECT_GT(median(amounts), 2000);
-        EXPECT_LT(median(amounts), 15000);
+        EXPECT_GT(median(amounts), c.low) << "the past year's median";
+        EXPECT_LT(median(amounts), c.high) << "the past year's median";
         double today = 0;
-        for (const auto& member : model->members(index))
+        for (const auto& member : model->members(c.index))
             today += model->today_volume(member.symbol, options.today, 240) *
                      model->course(member.symbol, options.today, 240)->minutes.back();
-        EXPECT_GT(today / hundred_million, 2000);
-        EXPECT_LT(today / hundred_million, 15000);
+        EXPECT_GT(today / hundred_million, c.low) << "today at the close";
+        EXPECT_LT(today / hundred_million, c.high) << "today at the close";
     }
 }
 

@@ -67,14 +67,18 @@ struct board_plan {
     int new_listings;          // after `to`, listings every twelve weekdays (0: the board lists no more)
 };
 
+// The boards' sizes and the issue prices (issue_price) are drawn so that what the market's floats
+// are worth lets a day trade what an ordinary real day does at the boards' turnover
+// (turnover.cpp): Shanghai some 3,000 to 6,000 hundred million yuan, Shenzhen as much or a little
+// more. With a float worth twice a real one, Shanghai traded near 9,000 even at the lowest levels.
 const std::vector<board_plan>& board_plans()
 {
     static const std::vector<board_plan> plans = {
-        {"600", 600000, 600999, 640, 2, sec::shanghai_main, {1990, 12, 19}, {2012, 12, 31}, 4e8, 1.2e10, 0.10, false, 0},
-        {"601", 601000, 601999, 280, 2, sec::shanghai_main, {2001, 8, 27}, {2024, 6, 28}, 6e8, 2.5e10, 0.10, false, 0},
-        {"603", 603000, 603999, 640, 2, sec::shanghai_main, {2011, 3, 1}, {2025, 12, 31}, 1e8, 1.5e9, 0.10, false, 2},
-        {"605", 605000, 605599, 140, 2, sec::shanghai_main, {2020, 6, 1}, {2025, 12, 31}, 1e8, 8e8, 0.10, false, 1},
-        {"688", 688001, 688799, 550, 2, sec::shanghai_science, {2019, 7, 22}, {2025, 12, 31}, 5e7, 1e9, 0.20, true, 2},
+        {"600", 600000, 600999, 640, 2, sec::shanghai_main, {1990, 12, 19}, {2012, 12, 31}, 2.5e8, 5e9, 0.10, false, 0},
+        {"601", 601000, 601999, 280, 2, sec::shanghai_main, {2001, 8, 27}, {2024, 6, 28}, 5e8, 1.2e10, 0.10, false, 0},
+        {"603", 603000, 603999, 640, 2, sec::shanghai_main, {2011, 3, 1}, {2025, 12, 31}, 8e7, 1.2e9, 0.10, false, 2},
+        {"605", 605000, 605599, 140, 2, sec::shanghai_main, {2020, 6, 1}, {2025, 12, 31}, 8e7, 6e8, 0.10, false, 1},
+        {"688", 688001, 688799, 550, 2, sec::shanghai_science, {2019, 7, 22}, {2025, 12, 31}, 4e7, 6e8, 0.20, true, 2},
         {"000", 1, 999, 460, 1, sec::shenzhen_main, {1991, 4, 3}, {2006, 12, 29}, 3e8, 8e9, 0.10, false, 0},
         {"001", 1200, 1399, 60, 1, sec::shenzhen_main, {2021, 2, 1}, {2025, 12, 31}, 1e8, 8e8, 0.10, false, 1},
         {"002", 2001, 2999, 950, 1, sec::shenzhen_sme, {2004, 6, 25}, {2021, 1, 29}, 1.5e8, 3e9, 0.10, false, 0},
@@ -315,7 +319,7 @@ private:
         // billions of shares; the state's heavy industries some billions.
         const bool old_shanghai = plan.market == 2 && !plan.growth && std::string_view(plan.prefix) < "603";
         if ((industry.name == "银行" || industry.name == "非银金融") && !plan.growth)
-            return old_shanghai ? log_between(m_random, 1e10, 3e11) : log_between(m_random, 2e9, 2e10);
+            return old_shanghai ? log_between(m_random, 4e9, 1.5e11) : log_between(m_random, 2e9, 2e10);
         double shares = log_between(m_random, plan.shares_low, plan.shares_high);
         if (industry.value && old_shanghai && number % 3 == 0)
             shares *= 3;
@@ -333,10 +337,10 @@ private:
     double issue_price(const board_plan& plan, const qen::xdate& listed)
     {
         const int year = listed.get_year();
-        double low = year < 2000 ? 1.5 : year < 2010 ? 3 : year < 2019 ? 5 : 8;
-        double high = year < 2000 ? 12 : year < 2010 ? 25 : year < 2019 ? 35 : 60;
+        double low = year < 2000 ? 1.5 : year < 2010 ? 3 : year < 2019 ? 4 : 7;
+        double high = year < 2000 ? 12 : year < 2010 ? 25 : year < 2019 ? 25 : 45;
         if (std::string_view(plan.prefix) == "688")
-            low = 15, high = 120;
+            low = 10, high = 80;
         else if (plan.market == 0x0A)
             low = 4, high = 25;
         return std::round(m_random.between(low, high) * 100) / 100;
