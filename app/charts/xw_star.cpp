@@ -121,8 +121,12 @@ void XWStar::FindItems(const tagITEMCFG** x, const tagITEMCFG** y) const {
     unsigned short xItem = 0, yItem = 0;
     m_data->GetItemNo(xItem, yItem);
     const CItemNoConfig& items = boost::serialization::singleton<CConfig>::get_mutable_instance().GetItemNoConfig();
+    // An axis item the catalogue does not hold (the tradable shares) is known by its hot-spot
+    // entry: its name and format are that entry's.
     *x = items.FindItem(xItem);
+    if (!*x) *x = items.FindHotStarItem(xItem);
     *y = items.FindItem(yItem);
+    if (!*y) *y = items.FindHotStarItem(yItem);
 }
 
 // A scatter mixes symbols, so an item shown in each symbol's own precision has none of its own
@@ -141,8 +145,11 @@ void XWStar::BuildGrid() {
     m_axis.ClearTimeLines();
     const tagITEMCFG *xItem, *yItem;
     FindItems(&xItem, &yItem);
-    if (xItem) m_axis.SetXDecimals(LabelDecimals(*xItem)), m_axis.SetXUnitFlag(xItem->MU);
-    if (yItem) m_axis.SetYDecimals(LabelDecimals(*yItem)), m_axis.SetYUnitFlag(yItem->MU);
+    // An unknown item is labelled as a price, never in the format of the axis's previous item.
+    m_axis.SetXDecimals(xItem ? LabelDecimals(*xItem) : kPriceDecimals);
+    m_axis.SetXUnitFlag(xItem ? xItem->MU : 0);
+    m_axis.SetYDecimals(yItem ? LabelDecimals(*yItem) : kPriceDecimals);
+    m_axis.SetYUnitFlag(yItem ? yItem->MU : 0);
     const RECT inner = m_axis.GetInnerRect();
     const int h = inner.bottom - inner.top;
     // Value lines at least 20 pixels apart: 4, else 2, else 1.

@@ -142,6 +142,7 @@ void CTacticsSelectView::DrawContent(CDC* dc)
     dc->SetTextColor(m_colour9);
     dc->SetBkMode(TRANSPARENT);
     m_hits.clear();
+    m_drawnTexts.Clear();
     int y = m_rcClient.top + 2;
     if (!m_groupNames.empty()) {
         dc->SelectObject(XGetFont(kTitleFont));
@@ -150,7 +151,7 @@ void CTacticsSelectView::DrawContent(CDC* dc)
         CRect box(m_rcClient.left + 8, y, m_rcClient.left + size.cx + 18, y + 2 * size.cy);
         dc->FillSolidRect(&box, m_colour74);
         dc->SetTextColor(m_colour18);
-        dc->DrawText(title, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        m_drawnTexts.Draw(dc, title, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         y = box.bottom;
     }
     for (const TacticsRow& row : m_group.rows) {
@@ -173,7 +174,7 @@ void CTacticsSelectView::DrawContent(CDC* dc)
                 const CString text = XStr::ASC2UNC(cell.Txt);
                 const int width = dc->GetTextExtent(text).cx;
                 CRect rect(x, box.top, x + width, box.bottom);
-                dc->DrawText(text, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                m_drawnTexts.Draw(dc, text, rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
                 if (cell.Action == 1) m_hits.push_back({rect, cell.params});
                 x += width;
             }
@@ -224,6 +225,10 @@ LRESULT CTacticsSelectView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         Apply(m_runParams, m_outcomes);
         return 0;
+    }
+    if (qen::winui::ProbeLines* lines = DrawnItemsQuestion(message, wp, lp)) {
+        m_drawnTexts.AppendTo(ScreenOrigin(*this), L"cards", *lines);
+        return 1;
     }
     return CBaseView::WindowProc(message, wp, lp);
 }
