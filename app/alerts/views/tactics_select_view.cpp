@@ -47,6 +47,9 @@ std::vector<std::string> Pieces(const std::string& text)
     return pieces;
 }
 
+// The code of the service's answer that carries the picks.
+constexpr int32_t kRunAnswered = 200;
+
 }  // namespace
 
 TacticsOutcome RunTacticsSelection(const TacticsParam& param)
@@ -77,7 +80,9 @@ TacticsOutcome RunTacticsSelection(const TacticsParam& param)
         out.message = Message("选股策略的配置有误：策略“%s”与其分析周期的个数不符。", param.Study);
         return out;
     }
-    if (!http.SelectSymbols(ids, periods, param.AndOr == 1 ? 1 : 0, out.symbols)) {
+    // A run the service answers with a code of its own (a refused user, a strategy it could not
+    // run) is read without symbols: it failed, and is not an empty pick.
+    if (!http.SelectSymbols(ids, periods, param.AndOr == 1 ? 1 : 0, out.symbols) || http.GetServiceCode() != kRunAnswered) {
         out.symbols.clear();
         out.message = SelectionRunFailure(http, param.Study).c_str();
         return out;
