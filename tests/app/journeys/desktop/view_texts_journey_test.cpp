@@ -271,14 +271,18 @@ TEST_F(ViewTextsJourney, ChipSummaryMatrixNamesCellTitlesAndScatterLabelsAsDrawn
         const bool shares = preset.text.ends_with("盘");
         x.click(preset.x + preset.width / 2, preset.y + preset.height / 2);
         std::vector<drawn_text> labels;
-        // The labels of this preset's items: others than the last preset's, the tradable shares
-        // once their values are there.
+        // The labels of this preset's items once their values are there: others than the last
+        // preset's, the tradable shares in 亿, each label readable. (The grid of the new items may
+        // be drawn once over the old values before they come.)
+        auto readable = [&](const drawn_text& t) {
+            return whole_inside(t) && (std::regex_match(t.text, plain) || std::regex_match(t.text, in_units));
+        };
         EXPECT_TRUE(wait_until([&] {
             labels = texts_of("star");
             std::vector<std::string> now;
             bool yi = false;
             for (const drawn_text& t : labels) now.push_back(t.text), yi = yi || t.text.ends_with("亿");
-            return !labels.empty() && now != before && (!shares || yi);
+            return !labels.empty() && now != before && (!shares || yi) && std::all_of(labels.begin(), labels.end(), readable);
         }, 60s)) << "the labels of the preset";
         keep_picture("scatter " + preset.text);
         before.clear();
