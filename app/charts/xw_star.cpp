@@ -55,6 +55,9 @@ bool XWStar::SetData(XStarData* data) {
         Clear();
         return false;
     }
+    // The points' items: the view may ask for other items before their values come, and until
+    // then the axes label these points in these items' formats.
+    data->GetItemNo(m_xItem, m_yItem);
     m_points.clear();
     std::vector<XChartDot::ScatterPoint> scatter;
     for (const xstar_point_t& record : data->m_vPoints) {
@@ -118,8 +121,7 @@ std::vector<symbol_info> XWStar::GetSelection() const {
 void XWStar::FindItems(const tagITEMCFG** x, const tagITEMCFG** y) const {
     *x = *y = nullptr;
     if (!m_data) return;
-    unsigned short xItem = 0, yItem = 0;
-    m_data->GetItemNo(xItem, yItem);
+    const unsigned short xItem = m_xItem, yItem = m_yItem;
     const CItemNoConfig& items = boost::serialization::singleton<CConfig>::get_mutable_instance().GetItemNoConfig();
     // An axis item the catalogue does not hold (the tradable shares) is known by its hot-spot
     // entry: its name and format are that entry's.

@@ -285,6 +285,26 @@ TEST_F(ScatterPane, AnItemKnownOnlyAsAHotSpotItemIsNamedAndLabelledByThatEntry) 
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"流通盘"), texts.end()) << "the x axis's name";
 }
 
+// A preset asks for other items and the pane is drawn again before their values come: the points
+// on show keep the format of their own items. Before, the tradable shares were labelled in the
+// new item's three decimals ("180000000000.000", cut) until the answer came.
+TEST_F(ScatterPane, ThePointsOnShowKeepTheirItemsFormatUntilTheNewItemsValuesCome) {
+    std::ofstream(install.Folder() + "/../../ItemNoHotStar.xml")
+        << R"(<ITEMNO_V1><ITEM I="257" N="流通盘" S="盘" D="0" MU="1"/></ITEMNO_V1>)";
+    WriteCatalogue(R"(<ITEMNO_V1><ITEM I="202" N="涨幅" D="2"/><ITEM I="203" N="换手" D="3"/></ITEMNO_V1>)");
+    data.SetItemNo(257, 202);
+    Show({{1.8e11, 3.1, 1}, {2.0e8, -1.7, -1}, {6.0e10, 1.2, 1}});
+    data.SetItemNo(203, 202);
+    pane.Layout();
+    Repaint();
+    Record_();
+    const std::vector<XDrawnTexts::Text>& labels = pane.GetAxis()->GetDrawnTexts().Get();
+    ASSERT_FALSE(labels.empty());
+    for (const XDrawnTexts::Text& label : labels) EXPECT_LE(label.width, label.rect.Width()) << std::wstring(label.text.GetString());
+    const auto texts = Texts(Record_());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"流通盘"), texts.end()) << "the x axis's name";
+}
+
 TEST_F(ScatterPane, ItemNamesNamedTheAxesAndWithoutThemNoNamesAndNoBox) {
     Show({{10, 100, 1}, {200, 50, -1}});
     const POINT p = Pixel(10, 100, pane.GetRange());
