@@ -108,6 +108,16 @@ protected:
         return best;
     }
 
+    // The program's windows that the window system shows.
+    size_t shown_program_windows() const
+    {
+        size_t n = 0;
+        for (const std::string& id :
+             split(x.run_output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid())}), '\n'))
+            n += !id.empty();
+        return n;
+    }
+
     std::unique_ptr<web_server::web_server> web;
 };
 
@@ -220,9 +230,18 @@ TEST_F(CloudStrategiesJourney, AFailedStrategySaysInWordsWhatFailed)
         EXPECT_NE(box.text.find(f.says), std::string::npos) << box.text;
         for (const char* raw : {"失败[", "param=", "ID", "code"}) EXPECT_EQ(box.text.find(raw), std::string::npos) << box.text;
         ASSERT_FALSE(box.buttons.empty()) << box.text;
-        const menu_item& ok = box.buttons.front();
-        x.click(ok.x + ok.width / 2, ok.y + ok.height / 2);
-        EXPECT_TRUE(wait_until([&] { return shown_boxes().empty(); }, 30s)) << "the box closes by its button";
+        // The box is the toolkit's window: clicked once the window system shows it beside the
+        // main window, where it then is; a click before the window manager placed it may miss.
+        EXPECT_TRUE(wait_until([&] { return shown_program_windows() > 1; }, 30s)) << "the window system shows the box";
+        bool closed = false;
+        for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+            const std::vector<message_box> now = shown_boxes();
+            if (now.empty() || now.front().buttons.empty()) break;
+            const menu_item& ok = now.front().buttons.front();
+            x.click(ok.x + ok.width / 2, ok.y + ok.height / 2);
+            closed = wait_until([&] { return shown_boxes().empty(); }, 10s);
+        }
+        EXPECT_TRUE(closed || shown_boxes().empty()) << "the box closes by its button";
     }
 }
 

@@ -192,8 +192,10 @@ TEST_F(ViewTextsJourney, ChipSummaryMatrixNamesCellTitlesAndScatterLabelsAsDrawn
                 t.view = w.handle;
                 cell.items.push_back(t);
             }
-            // Titled once the cell has its stock's snapshot: a price.
-            if (!cell.symbol.code.empty() && cell.items.size() >= 4 && shown_number(cell.items[1].text).value_or(0) > 0)
+            // Titled once the cell has its stock's snapshot (a price) and has drawn the title: an
+            // item's place is where the last paint put it.
+            if (!cell.symbol.code.empty() && cell.items.size() >= 4 && shown_number(cell.items[1].text).value_or(0) > 0 &&
+                std::all_of(cell.items.begin(), cell.items.begin() + 4, [](const drawn_text& t) { return t.width > 0; }))
                 cells.push_back(cell);
         }
         return cells.size() >= 4;
@@ -272,8 +274,7 @@ TEST_F(ViewTextsJourney, ChipSummaryMatrixNamesCellTitlesAndScatterLabelsAsDrawn
         x.click(preset.x + preset.width / 2, preset.y + preset.height / 2);
         std::vector<drawn_text> labels;
         // The labels of this preset's items once their values are there: others than the last
-        // preset's, the tradable shares in 亿, each label readable. (The grid of the new items may
-        // be drawn once over the old values before they come.)
+        // preset's, the tradable shares in 亿, each label readable.
         auto readable = [&](const drawn_text& t) {
             return whole_inside(t) && (std::regex_match(t.text, plain) || std::regex_match(t.text, in_units));
         };
