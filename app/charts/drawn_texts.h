@@ -24,7 +24,7 @@ public:
     void Clear() { m_texts.clear(); }
     // Draws the text as DrawText does and keeps it; DrawText's answer.
     int Draw(CDC* dc, const CString& text, const CRect& rect, UINT format);
-    // Keeps a text that another piece draws in `rect` with the DC's font.
+    // Keeps a text drawn elsewhere in `rect` with the DC's font.
     void Measure(CDC* dc, const CString& text, const CRect& rect);
     const std::vector<Text>& Get() const { return m_texts; }
 
