@@ -59,7 +59,9 @@ public:
 
 private:
     static std::uintptr_t self() {
-        static thread_local const char token = 0;
+        // Static thread storage: the token is read on every take, and the general model would make
+        // that a call into the loader. The base library is linked by the programs, not loaded later.
+        static thread_local const char token __attribute__((tls_model("initial-exec"))) = 0;
         return reinterpret_cast<std::uintptr_t>(&token);
     }
 

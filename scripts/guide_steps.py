@@ -89,6 +89,20 @@ class Guide:
             raise RuntimeError(f"no message box {title!r}")
         time.sleep(0.5)
 
+    def message_boxes(self):
+        """The titles of the shown message boxes: the top-level windows that are neither the main
+        window nor a window the inspection socket lists."""
+        listed = {w["text"] for w in self.windows()}
+        return [t for t in self.shown_titles() if t not in listed]
+
+    def left_open(self):
+        """What a step left over the main window: a menu, dialogs or message boxes (the next step's
+        clicks would reach those)."""
+        left = [w["text"] for w in self.dialogs()] + self.message_boxes()
+        if self.probe.menu():
+            left.append("a menu")
+        return left
+
     def gone(self, caption, timeout=30):
         return wait_for(lambda: not any(w["text"] == caption for w in self.windows()), timeout=timeout)
 
@@ -355,6 +369,10 @@ def drawing(g):
     g.desk.xdotool("mousemove", "--sync", str(main["x"] + 4), str(main["y"] + main["h"] - 4))
     g.settle()
     g.shot("kline-trend-line.png")
+    # Alt+F12 again puts the palette away: it would stand over the next steps' pages.
+    g.key("alt+F12")
+    if not g.gone("绘图工具", timeout=20):
+        raise RuntimeError("Alt+F12 left the drawing palette open")
 
 
 def formulas(g):
@@ -467,11 +485,47 @@ def blocks(g):
     g.press(manager, id=IDOK)
 
 
+def chart_drawn(g):
+    """Whether the K-line shows its bars: the main pane's title names the period and a figure of the
+    bars (a decimal point)."""
+    for c in g.probe.children(g.main_window()["handle"]):
+        if c["visible"] and c["w"] >= 200:
+            panes = g.rows(c["handle"])
+            if panes and "线" in panes[0] and "." in panes[0]:
+                return True
+    return False
+
+
+def review_trades(g):
+    """The fills the back-test page lists once a run is shown (its summary's rows are two cells
+    each, a fill's more than four)."""
+    for c in g.probe.children(g.main_window()["handle"]):
+        if not c["visible"] or c["w"] < 200:
+            continue
+        lines = g.rows(c["handle"])
+        if lines and lines[0].startswith("评测指标\t"):
+            return [line for line in lines if len(line.split("\t")) > 4]
+    return []
+
+
 def backtest(g):
-    # The settings name the first A share; its chart brings its history, which the run needs.
-    g.chart("000001")
+    """A MACD back-test of the guide's stock. Its K-line brings the stock's day history, which a
+    run reads from this machine; 选择股票 gives the settings the stock by its code (typed into the
+    picker, which takes the keyboard wizard's match)."""
+    g.chart()
+    if not wait_for(lambda: chart_drawn(g), timeout=120, pause=1):
+        raise RuntimeError("the K-line of " + STOCK + " shows no bars")
     g.choose("训练评测", "指标评测")
     settings = g.window("评测设置")
+    g.press(settings, id=1165)  # 选择股票
+    g.window("选择股票")
+    g.wizard(STOCK)
+    if not g.gone("选择股票", timeout=20):
+        raise RuntimeError("the wizard's stock did not close the picker")
+    line = wait_for(lambda: (lambda t: t if t.startswith(STOCK + " ") and len(t) > len(STOCK) + 1 else None)(
+        (g.child(settings, id=1125) or {}).get("text", "")), timeout=20)
+    if not line:
+        raise RuntimeError("the settings do not name the stock: " + (g.child(settings, id=1125) or {}).get("text", ""))
     # 选择指标: the trading formula MACD买卖 from the picker's tree.
     g.press(settings, id=1107)
     picker = g.window("选择量化指标")
@@ -479,11 +533,19 @@ def backtest(g):
     x, y, w, h = tree_row(g, tree, "MACD买卖")
     g.at(x + w // 2, y + h // 2)
     g.press(picker, id=IDOK)
-    wait_for(lambda: g.child(settings, id=1163)["text"], timeout=20)
+    wait_for(lambda: (g.child(settings, id=1163) or {}).get("text"), timeout=20)
     g.shot("backtest-settings.png", settings)
     g.press(settings, id=IDOK)
-    # The run asks for the stock's history first when it is not at hand: 确定 downloads it.
-    wait_for(lambda: not g.dialogs(), timeout=300, pause=1)
+    # The run shows its progress, then the page its fills; a refusal comes as a message box,
+    # which the step closes before it fails.
+    ended = wait_for(lambda: review_trades(g) or g.message_boxes(), timeout=300, pause=1)
+    if not review_trades(g):
+        boxes = g.message_boxes()
+        if boxes:
+            g.key("Return")
+            g.settle()
+        raise RuntimeError(f"the back-test showed no fills; message boxes: {boxes}; waited: {bool(ended)}")
+    wait_for(lambda: not g.dialogs(), timeout=60, pause=1)
     g.settle(5)
     g.shot("backtest-result.png")
 

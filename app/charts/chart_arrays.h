@@ -43,6 +43,18 @@ public:
         if (count > 0) std::memcpy(m_data, values, static_cast<size_t>(count) * sizeof(T));
         return true;
     }
+    // Resized to `count`, the values before `from` kept and those from `from` on taken from
+    // `values` (indexed as the whole series): a live bar changes the end of a long series
+    // without copying the rest. As Assign when the array holds fewer than `from` values.
+    bool AssignFrom(int from, const T* values, int count) {
+        if (from <= 0 || from > m_size || from > count) return Assign(values, count);
+        if (!Resize(count)) {
+            m_size = 0;
+            return false;
+        }
+        std::memcpy(m_data + from, values + from, static_cast<size_t>(count - from) * sizeof(T));
+        return true;
+    }
     void Free() {
         std::free(m_data);
         m_data = nullptr;

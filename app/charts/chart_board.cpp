@@ -13,21 +13,25 @@ void XChartBoard::SetSymbol(const symbol_info& symbol, uint16_t historyType) {
     m_historyType = historyType;
 }
 
-void XChartBoard::SetBarTimes(const qen::xdatetime* times, int count) {
-    m_barTimes.clear();
-    if (!times || count <= 0) return;
-    m_barTimes.assign(times, times + count);
+void XChartBoard::SetBarTimes(const qen::xdatetime* times, int count, int from) {
+    if (!times || count <= 0) {
+        m_barTimes.clear();
+        return;
+    }
+    if (from <= 0 || from > static_cast<int>(m_barTimes.size()) || from > count) from = 0;
+    m_barTimes.resize(static_cast<size_t>(from));
+    m_barTimes.insert(m_barTimes.end(), times + from, times + count);
     if (IsDayHistoryType(m_historyType))
-        for (qen::xdatetime& t : m_barTimes) t.set_time(qen::xtime());
+        for (auto t = m_barTimes.begin() + from; t != m_barTimes.end(); ++t) t->set_time(qen::xtime());
 }
 
 void XChartBoard::SetBarPrices(const double* high, const double* open, const double* low, const double* close,
-                               int count) {
+                               int count, int from) {
     if (count > 0 && high && open && low && close) {
-        m_high.Assign(high, count);
-        m_open.Assign(open, count);
-        m_low.Assign(low, count);
-        m_close.Assign(close, count);
+        m_high.AssignFrom(from, high, count);
+        m_open.AssignFrom(from, open, count);
+        m_low.AssignFrom(from, low, count);
+        m_close.AssignFrom(from, close, count);
         return;
     }
     for (XDoubleArray* series : {&m_high, &m_open, &m_low, &m_close}) series->Resize(0);

@@ -50,11 +50,14 @@ public:
     void SetSymbol(const symbol_info& symbol, uint16_t historyType);
     const symbol_info& GetSymbol() const { return m_symbol; }
     uint16_t GetHistoryType() const { return m_historyType; }
-    // The first `count` times (on a day-class chart without their time of day).
-    void SetBarTimes(const qen::xdatetime* times, int count);
+    // The first `count` times (on a day-class chart without their time of day). With `from`, the
+    // times before bar `from` are as they were: only the rest is taken.
+    void SetBarTimes(const qen::xdatetime* times, int count, int from = 0);
     int GetBarCount() const { return static_cast<int>(m_barTimes.size()); }
-    // All four series of `count` bars, or none.
-    void SetBarPrices(const double* high, const double* open, const double* low, const double* close, int count);
+    // All four series of `count` bars, or none; with `from`, only the bars from `from` on are
+    // taken, the others being as they were.
+    void SetBarPrices(const double* high, const double* open, const double* low, const double* close, int count,
+                      int from = 0);
     void SetShown(bool shown) { m_shown = shown; }
     bool IsShown() const { return m_shown; }
     // Kept for the pane: whether the tool stays armed after a drawing is finished.

@@ -15,12 +15,16 @@ XChartCurve::XChartCurve(XLabelLayout* layout)
 
 XChartCurve::~XChartCurve() = default;
 
-void XChartCurve::SetValues(const double* values, int count) {
+void XChartCurve::SetValues(const double* values, int count) { SetValuesFrom(0, values, count); }
+
+void XChartCurve::SetValuesFrom(int from, const double* values, int count) {
+    if (from < 0 || from > m_values.Size() || from > count) from = 0;
     if (!values || count <= 0 || !m_values.Resize(count)) {
         m_values.Resize(0);
         return;
     }
-    for (int i = 0; i < count; ++i)
+    // A bar without a value carries the one before it, so the kept bars carry into the others.
+    for (int i = from; i < count; ++i)
         m_values[i] = values[i] == DBL_MAX && i > 0 ? m_values[i - 1] : values[i];
 }
 

@@ -21,6 +21,7 @@ public:
     // A value of exactly DBL_MAX repeats the value before it (leading ones stay), so that gaps
     // inside a curve are bridged at the last known value.
     void SetValues(const double* values, int count) override;
+    void SetValuesFrom(int from, const double* values, int count) override;
 
     void SetColor(COLORREF color) { m_color = color; }
     void SetWidth(int width) { m_width = width; }

@@ -31,10 +31,12 @@ XChartKLine::XChartKLine(XLabelLayout* layout)
 
 XChartKLine::~XChartKLine() = default;
 
-void XChartKLine::SetData(const double* high, const double* open, const double* low, const double* close, int count) {
+void XChartKLine::SetData(const double* high, const double* open, const double* low, const double* close, int count,
+                          int from) {
     m_tower.Resize(0);
-    if (high && open && low && close && count > 0 && m_high.Assign(high, count) && m_open.Assign(open, count) &&
-        m_low.Assign(low, count) && m_close.Assign(close, count)) {
+    if (high && open && low && close && count > 0 && m_high.AssignFrom(from, high, count) &&
+        m_open.AssignFrom(from, open, count) && m_low.AssignFrom(from, low, count) &&
+        m_close.AssignFrom(from, close, count)) {
         if (m_style == kTower) BuildTower();
         return;
     }

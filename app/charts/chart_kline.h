@@ -36,7 +36,9 @@ public:
     bool GetMinMax(double* min, double* max) override;
 
     // All four series of one length; anything else empties them.
-    void SetData(const double* high, const double* open, const double* low, const double* close, int count);
+    // With `from`, the bars before it are as they were and only the rest is taken.
+    void SetData(const double* high, const double* open, const double* low, const double* close, int count,
+                 int from = 0);
     // Per bar 0 for the down colour, anything else for the up colour; kept only when there is one
     // flag per bar.
     void SetColorFlags(const double* values, int count);

@@ -44,13 +44,26 @@ void XWindow::ApplyColors() {
     m_borderColor = XGetColor(kBorderColor);
 }
 
+void XWindow::InvalidateColumns(int left, int right) {
+    if (m_dirty || right <= left) return;
+    const CRect columns(left, 0, right, m_rect.Height());
+    if (m_dirtyColumns.IsRectEmpty()) m_dirtyColumns = columns;
+    else m_dirtyColumns.UnionRect(&m_dirtyColumns, &columns);
+}
+
 void XWindow::Draw(CDC* screen) {
     if (!m_visible || !screen) return;
     PrepareBackBuffer(screen);
+    if (!m_dirty && !m_dirtyColumns.IsRectEmpty() && !KeepsPictureBesideColumns()) m_dirty = true;
     if (m_memDC) {
         if (m_dirty) {
             DrawContent(m_memDC.get());
             m_dirty = false;
+        } else if (!m_dirtyColumns.IsRectEmpty()) {
+            const int saved = m_memDC->SaveDC();
+            m_memDC->IntersectClipRect(&m_dirtyColumns);
+            DrawContent(m_memDC.get());
+            m_memDC->RestoreDC(saved);
         }
         screen->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), m_memDC.get(), 0, 0, SRCCOPY);
     } else {
@@ -60,6 +73,7 @@ void XWindow::Draw(CDC* screen) {
         DrawContent(screen);
         screen->RestoreDC(saved);
     }
+    m_dirtyColumns.SetRectEmpty();
     DrawOverlay(screen);
     if (m_crossShown) DrawCross(screen);
     DrawInfo(screen);

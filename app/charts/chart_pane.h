@@ -67,6 +67,10 @@ public:
     virtual void Draw(CDC* screen);
     // The back buffer is redrawn at the next Draw; nothing repaints by itself.
     virtual void Invalidate() { m_dirty = true; }
+    // Only the pane-local columns from `left` to `right` are drawn again at the next Draw (merged
+    // with those marked before), when the pane says everything else of its picture is as it was
+    // painted; otherwise, or when the pane is marked whole, the whole content.
+    void InvalidateColumns(int left, int right);
     virtual void ShowCross(bool show);
     // The bar (from the first visible one) under a client point; the base keeps the cross index.
     virtual int IndexFromPoint(const POINT*) { return m_crossIndex; }
@@ -79,6 +83,8 @@ public:
     virtual int OnLButtonDblClk(UINT flags, int x, int y);
     virtual int OnRButtonUp(UINT flags, int x, int y);
     virtual int OnKeyDown(UINT) { return 0; }
+    // Whether the picture kept in the back buffer is right but for the marked columns.
+    virtual bool KeepsPictureBesideColumns() { return false; }
     // Makes sure a back buffer at least the pane's size is selected into the memory DC.
     virtual void PrepareBackBuffer(CDC* screen);
     virtual void ReleaseBackBuffer();
@@ -104,6 +110,7 @@ protected:
     CBitmap* m_previousBitmap = nullptr;
     std::unique_ptr<CDC> m_memDC;
     bool m_dirty = false;
+    CRect m_dirtyColumns;  // pane-local; empty when none are marked
     POINT m_mouse{-1, -1};
     bool m_hasLastMove = false;
     POINT m_lastMove{};

@@ -5,6 +5,14 @@ void XChartSeries::Clear() {
     m_values.Resize(0);
 }
 
+void XChartSeries::SetValuesFrom(int from, const double* values, int count) {
+    if (!values || count <= 0) {
+        m_values.Resize(0);
+        return;
+    }
+    m_values.AssignFrom(from, values, count);
+}
+
 void XChartSeries::SetValues(const double* values, int count) {
     if (!values || count <= 0) {
         m_values.Resize(0);

@@ -12,6 +12,9 @@ public:
     double GetValue(int index) const override { return SeriesValue(m_values, index); }
     // A plain copy; null values or a count of 0 empty the series.
     virtual void SetValues(const double* values, int count);
+    // The same when only the values from `from` on changed (`values` indexed as the whole
+    // series): the series keeps those before.
+    virtual void SetValuesFrom(int from, const double* values, int count);
 
 protected:
     XDoubleArray m_values;

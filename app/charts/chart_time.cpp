@@ -30,12 +30,14 @@ void XChartTime::SetMargins(int left, int right) {
     m_rightMargin = right;
 }
 
-void XChartTime::SetTimes(const qen::xdatetime* times, int count) {
+void XChartTime::SetTimes(const qen::xdatetime* times, int count, int from) {
     if (!times || count <= 0) {
         m_times.clear();
         return;
     }
-    m_times.assign(times, times + count);
+    if (from <= 0 || from > static_cast<int>(m_times.size()) || from > count) from = 0;
+    m_times.resize(static_cast<size_t>(from));
+    m_times.insert(m_times.end(), times + from, times + count);
 }
 
 bool XChartTime::GetDateRange(qen::xdatetime* first, qen::xdatetime* last) {

@@ -27,8 +27,9 @@ public:
     void SetLabelMode(int mode) { m_labelMode = mode; }
     int GetLabelMode() const { return m_labelMode; }
     void SetMargins(int left, int right);
-    // An empty list without times or with a count of 0.
-    void SetTimes(const qen::xdatetime* times, int count);
+    // An empty list without times or with a count of 0. With `from`, the times before bar `from`
+    // are as they were and only the rest is taken.
+    void SetTimes(const qen::xdatetime* times, int count, int from = 0);
     // Null while the list is empty.
     const qen::xdatetime* GetTimeBuffer() const { return m_times.empty() ? nullptr : m_times.data(); }
 

@@ -13,8 +13,8 @@ constexpr int kFallColor = 30;  // KLineDown
 
 }  // namespace
 
-void XChartVolStick::SetData(const double* opens, const double* closes, const double* volumes, int count) {
-    XAssignAll(count, XFrom(m_opens, opens), XFrom(m_closes, closes), XFrom(m_volumes, volumes));
+void XChartVolStick::SetData(const double* opens, const double* closes, const double* volumes, int count, int from) {
+    XAssignAllFrom(from, count, XFrom(m_opens, opens), XFrom(m_closes, closes), XFrom(m_volumes, volumes));
 }
 
 void XChartVolStick::Clear() {

@@ -21,7 +21,8 @@ public:
     bool GetMinMax(double* min, double* max) override;
 
     // Three series of one length; anything missing empties all.
-    void SetData(const double* opens, const double* closes, const double* volumes, int count);
+    // With `from`, only the bars from `from` on are taken, those before being as they were.
+    void SetData(const double* opens, const double* closes, const double* volumes, int count, int from = 0);
     const XDrawVolStick& GetShape() const { return m_shape; }
 
 private:

@@ -1,5 +1,7 @@
 #include "app/charts/chart_xdr.h"
 
+#include <algorithm>
+
 #include "app/charts/chart_pixels.h"
 #include "app/charts/draw_icon.h"
 #include "app/charts/series_assign.h"
@@ -13,7 +15,17 @@ constexpr int kFootGap = 8;  // between the picture and the rectangle's bottom
 
 XChartXdr::~XChartXdr() = default;
 
-void XChartXdr::SetData(const int* marks, int count) { XAssignAll(count, XFrom(m_marks, marks)); }
+void XChartXdr::SetData(const int* marks, int count, int from) {
+    if (from <= 0 || from > m_marks.Size() || from > count) {
+        XAssignAll(count, XFrom(m_marks, marks));
+        return;
+    }
+    if ((count > from && !marks) || !m_marks.Resize(count)) {
+        m_marks.Resize(0);
+        return;
+    }
+    if (count > from) std::copy(marks, marks + (count - from), m_marks.Data() + from);
+}
 
 void XChartXdr::Clear() {
     XChartObject::Clear();

@@ -24,7 +24,9 @@ public:
     double GetValue(int index) const override;
 
     // One mark per bar: above 0 an ex-rights event, the value the owner's key to it.
-    void SetData(const int* marks, int count);
+    // With `from`, the marks before bar `from` are as they were and `marks` holds those of the
+    // bars from `from` to `count` - 1.
+    void SetData(const int* marks, int count, int from = 0);
     // The mark of the picture under the point at the last paint; 0 elsewhere.
     int GetMarkAt(POINT point) const;
     const std::vector<std::shared_ptr<XDrawIcon>>& GetIcons() const { return m_icons; }

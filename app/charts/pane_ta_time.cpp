@@ -29,6 +29,12 @@ bool XWTATime::SetTAData(const boost::shared_ptr<XTAData>& data) {
     return true;
 }
 
+bool XWTATime::UpdateLastBars(const boost::shared_ptr<XTAData>& data, int from) {
+    if (!m_data || data != m_data) return false;
+    m_axis->SetTimes(m_data->GetDateTimeBuffer(), m_data->GetSize(), from);
+    return true;
+}
+
 bool XWTATime::GetDateRange(qen::xdatetime* first, qen::xdatetime* last) { return m_axis->GetDateRange(first, last); }
 
 void XWTATime::Clear() {

@@ -19,6 +19,9 @@ public:
     // Binds the bars (an empty pointer too) and takes their times: label mode 2 for day and
     // longer periods, 3 for minute and second ones. False without data.
     bool SetTAData(const boost::shared_ptr<XTAData>& data);
+    // The bound bars changed from bar `from` on: only their times are taken again. False, with
+    // nothing done, when `data` are not the bound ones.
+    bool UpdateLastBars(const boost::shared_ptr<XTAData>& data, int from);
     // The first and the last visible bar's date-time; false when none is visible.
     virtual bool GetDateRange(qen::xdatetime* first, qen::xdatetime* last);
     // The date-time of the bar last labelled under the mouse.

@@ -23,3 +23,12 @@ bool XAssignAll(int count, XSeriesSource<T>... series) {
     (series.target.Resize(0), ...);
     return false;
 }
+
+// The same for series whose values before `from` are as they were: only the rest is copied.
+template <class... T>
+bool XAssignAllFrom(int from, int count, XSeriesSource<T>... series) {
+    const bool given = count > 0 && (... && (series.values != nullptr));
+    if (given && (... && series.target.AssignFrom(from, series.values, count))) return true;
+    (series.target.Resize(0), ...);
+    return false;
+}

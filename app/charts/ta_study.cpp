@@ -140,39 +140,47 @@ bool XWTAStudy::SetTAData(const boost::shared_ptr<XTAData>& data) {
     const int kindBefore = m_data ? m_data->XDataType() : -1;
     m_data = data;
     m_barCount = 0;
+    m_unchangedBars = 0;
+    m_firstChanged = 0;
     if (!data) return false;
     // The caption's adjustment depends on the kind of data (a composite's has none).
     if (data->XDataType() != kindBefore) BuildTitle();
     m_symbol = data->m_symbol;
-    m_barCount = data->GetSize();
-    const double *high = data->GetHighBuffer(), *open = data->GetOpenBuffer(), *low = data->GetLowBuffer(),
-                 *close = data->GetCloseBuffer();
+    BindBars(0);
+    return true;
+}
+
+void XWTAStudy::BindBars(int from) {
+    const XTAData& data = *m_data;
+    m_barCount = data.GetSize();
+    const double *high = data.GetHighBuffer(), *open = data.GetOpenBuffer(), *low = data.GetLowBuffer(),
+                 *close = data.GetCloseBuffer();
     for (XChartBoard* board : {m_board.get(), m_preview.get()}) {
         board->SetSymbol(m_symbol, m_historyType);
-        board->SetBarPrices(high, open, low, close, m_barCount);
-        board->SetBarTimes(data->GetDateTimeBuffer(), m_barCount);
+        board->SetBarPrices(high, open, low, close, m_barCount, from);
+        board->SetBarTimes(data.GetDateTimeBuffer(), m_barCount, from);
     }
-    if (!m_kline) return true;
-    m_axis->SetDigits(static_cast<int>(data->m_nPriceDigit));
-    m_kline->SetDigits(static_cast<int>(data->m_nPriceDigit));
-    m_kline->SetData(high, open, low, close, m_barCount);
+    if (!m_kline) return;
+    m_axis->SetDigits(static_cast<int>(data.m_nPriceDigit));
+    m_kline->SetDigits(static_cast<int>(data.m_nPriceDigit));
+    m_kline->SetData(high, open, low, close, m_barCount, from);
     if (m_xdrShown && m_xdr && m_historyType == 101) {
         // One date a bar: the ex-rights record of that day, found walking both lists in order.
-        std::vector<int> marks(static_cast<size_t>(m_barCount), 0);
-        const auto& records = data->m_vDividend;
-        size_t from = 0;
-        for (int i = 0; i < m_barCount && !records.empty(); ++i) {
-            const qen::xdate day = data->m_vDatetime[static_cast<size_t>(i)].get_date();
-            for (size_t r = from; r < records.size(); ++r) {
+        // Only the bars from `from` on are walked; those before keep their marks.
+        std::vector<int> marks(static_cast<size_t>(m_barCount - from), 0);
+        const auto& records = data.m_vDividend;
+        size_t start = 0;
+        for (int i = from; i < m_barCount && !records.empty(); ++i) {
+            const qen::xdate day = data.m_vDatetime[static_cast<size_t>(i)].get_date();
+            for (size_t r = start; r < records.size(); ++r) {
                 if (records[r].date != day) continue;
-                marks[static_cast<size_t>(i)] = static_cast<int>(day.get_date());
-                from = r;
+                marks[static_cast<size_t>(i - from)] = static_cast<int>(day.get_date());
+                start = r;
                 break;
             }
         }
-        m_xdr->SetData(marks.data(), m_barCount);
+        m_xdr->SetData(marks.data(), m_barCount, from);
     }
-    return true;
 }
 
 void XWTAStudy::SetTAMemory(const boost::shared_ptr<XTAMemory>& memory) {
@@ -209,6 +217,8 @@ void XWTAStudy::Clear() {
     m_memory.reset();
     m_firstIndex = 0;
     m_barCount = 0;
+    m_unchangedBars = 0;
+    m_firstChanged = 0;
     m_hoveredXdr.date = qen::xdate();
     m_separatorBars.Clear();
     m_axis->Clear();
@@ -328,6 +338,8 @@ void XWTAStudy::DrawContent(CDC* dc) {
         dc->MoveTo(x, 0);
         dc->LineTo(x, m_rect.Height());
     }
+    m_paintedFrame = PictureFrame();
+    m_firstChanged = m_barCount;
 }
 
 void XWTAStudy::DrawStudy(CDC* dc, const StudyPtr& study) {

@@ -39,6 +39,8 @@ class XTAData;
 class XTAMemory;
 struct TAF_CompileResult;
 
+class TAF_LastBarCalc;
+
 class XWTAStudy : public XWindow {
 public:
     // One formula on the pane. The four lists are indexed by output and always pair up: an
@@ -52,6 +54,9 @@ public:
         std::vector<std::string> names;
         std::vector<int> titleIds;  // 0: not in the title
         std::vector<COLORREF> colors;
+        // The formula's registers kept from one calculation to the next, when it can go on from
+        // the last bar.
+        std::shared_ptr<TAF_LastBarCalc> lastBars;
     };
     using StudyPtr = std::shared_ptr<XWSTUDY>;
 
@@ -99,6 +104,12 @@ public:
 
     // ---- Data ----
     bool SetTAData(const boost::shared_ptr<XTAData>& data);
+    // The bound data changed from bar `from` on (a live bar merged, a bar added): only those bars
+    // are taken again, and the next calculation may keep what the bars before gave.
+    bool UpdateLastBars(int from);
+    // Marks for drawing again what changed since the last paint: the columns of the bars that
+    // changed when nothing else the pane draws did (see KeepsPictureBesideColumns), else all.
+    void InvalidateChangedBars();
     const boost::shared_ptr<XTAData>& GetTAData() const { return m_data; }
     void SetTAMemory(const boost::shared_ptr<XTAMemory>& memory);
     // Overlay K-line n (0 to 2) aligned on the pane's bars; gaps where the overlay has no bar.
@@ -164,10 +175,14 @@ public:
     void SetFirstIndex(int index) override;
     int GetFirstIndex() override { return m_firstIndex; }
     void Recalc() override;
+    // The same without marking the picture for drawing again (InvalidateChangedBars then marks
+    // what changed).
+    void RecalcRange();
     void Layout() override;
     void ApplyColors() override;
     void DrawContent(CDC* dc) override;
     void DrawOverlay(CDC* dc) override;
+    bool KeepsPictureBesideColumns() override;
 
     // ---- Mouse, keys and cross-hair (client coordinates) ----
     // 2 while the drawing board has a selected drawing, else 0.
@@ -235,12 +250,22 @@ protected:
     // Calculates one formula into the pane's study output; false changes no chart.
     bool RunStudy(const StudyPtr& study, bool isMain);
     bool CalcInto(const StudyPtr& study);
+    // The study's output: worked out from the bars that changed since the last calculation where
+    // its formula allows it, else over every bar by the pane's calculator. `from` receives the
+    // first bar that may differ from the last output. Null when the formula does not run.
+    const TAF_StudyData* CalcOutput(const StudyPtr& study, int* from);
     void PassOutputs(const StudyPtr& study);
     void RunTagging();
     void RunQuant();
     // The bar the title values show: the cross index while the cross-hair is shown, else the
     // slot after the last visible one.
     int TitleOffset() const;
+    // Takes the bound data's bars from bar `from` on into the pane's K-line and drawing layers.
+    void BindBars(int from);
+    // What the picture shows besides the bars that a tick changes: the pane's place, the visible
+    // window, the value range, what is shown, the K-line's style, marks, gaps and extremes. Bars changed at the end leave the
+    // rest of the picture as it was painted only while this stays the same.
+    std::vector<double> PictureFrame() const;
     void BuildGridLines();
     void BuildSeparators();
     void MapTagResult(const TagResults& result, std::vector<XBarTags>& bars);
@@ -290,6 +315,11 @@ protected:
     boost::shared_ptr<XTAMemory> m_memory;
     int m_firstIndex = 0;
     int m_barCount = 0;
+    // Leading bars whose values have not changed since the last calculation.
+    int m_unchangedBars = 0;
+    // The first bar whose bars or outputs changed since the last paint, and that paint's frame.
+    int m_firstChanged = 0;
+    std::vector<double> m_paintedFrame;
     int m_visibleCount = 0;
     XSeparatorBars m_separatorBars;
     std::string m_overlayTexts[kOverlayCount];

@@ -244,6 +244,7 @@ void XWTAStudy::RepaintContent() {
     if (!m_memDC || !m_bitmap) return;
     DrawContent(m_memDC.get());
     m_dirty = false;
+    m_dirtyColumns.SetRectEmpty();
 }
 
 void XWTAStudy::EndMove(POINT point) {

@@ -12,7 +12,10 @@
 #include "app/formulas/store/formula_store.h"
 #include "data/xtadata.h"
 #include "formula/calc/context.h"
+#include "formula/calc/last_bar_calc.h"
 #include "formula/compiler/compile_result.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -178,8 +181,25 @@ bool XWTAStudy::CalcInto(const StudyPtr& study) {
     return m_calculator->CalcStudyFormula(&context, params, study->compiled.get(), &m_output);
 }
 
+const TAF_StudyData* XWTAStudy::CalcOutput(const StudyPtr& study, int* from) {
+    *from = 0;
+    if (!study || !study->info || !study->compiled || !m_data) return nullptr;
+    if (m_unchangedBars > 0 && TAF_LastBarCalc::Supports(*study->compiled)) {
+        if (!study->lastBars) study->lastBars = std::make_shared<TAF_LastBarCalc>();
+        std::vector<double> params;
+        Store().GetStudyParams(study->name, m_paramUsage, params, m_historyType);
+        if (study->lastBars->Calculate(*m_calculator, *m_data, params, *study->compiled, m_unchangedBars, from))
+            return &study->lastBars->Output();
+    }
+    if (study->lastBars) study->lastBars->Reset();
+    return CalcInto(study) ? &m_output : nullptr;
+}
+
 bool XWTAStudy::RunStudy(const StudyPtr& study, bool isMain) {
-    if (!CalcInto(study)) return false;
+    int from = 0;
+    const TAF_StudyData* output = CalcOutput(study, &from);
+    m_firstChanged = std::min(m_firstChanged, output ? from : 0);
+    if (!output) return false;
     if (isMain) m_extraTitles.clear();
     const auto& lines = study->compiled->line_infos;
     bool choseText = false;
@@ -189,17 +209,17 @@ bool XWTAStudy::RunStudy(const StudyPtr& study, bool isMain) {
         if (!object) continue;
         if (study->info->flags & kStudyMainChart) object->SetDigits(GetStudyDigits(study->info.get()));
         if (lines[i].draw_style == kStyleTitleText) {
-            const double* values = m_output.Line(lines[i].output_number);
+            const double* values = output->Line(lines[i].output_number);
             int index = -1;
             // A formula value of DBL_MAX or NaN names no text.
-            if (isMain && values && m_output.m_nBarCount > 0 && XFormulaToInt(values[0], &index) && index >= 0 &&
-                index < static_cast<int>(m_output.m_vStrings.size())) {
-                m_extraTitles.push_back(m_output.m_vStrings[static_cast<size_t>(index)]);
+            if (isMain && values && output->m_nBarCount > 0 && XFormulaToInt(values[0], &index) && index >= 0 &&
+                index < static_cast<int>(output->m_vStrings.size())) {
+                m_extraTitles.push_back(output->m_vStrings[static_cast<size_t>(index)]);
                 choseText = true;
             }
             continue;
         }
-        XPassOutputData(object, lines[i], m_output, *m_data);
+        XPassOutputData(object, lines[i], *output, *m_data, from);
     }
     if (choseText) BuildTitle();
     return true;
@@ -210,6 +230,8 @@ int XWTAStudy::TitleOffset() const { return m_crossShown ? m_crossIndex : m_visi
 bool XWTAStudy::Calculate() {
     const bool ok = m_main && RunStudy(m_main, true);
     // Tagging, quant and overlays do not depend on the main formula: they run without one too.
+    // Their marks are made anew over every bar.
+    if (m_tagging || m_quant) m_firstChanged = 0;
     RunTagging();
     RunQuant();
     const int offset = TitleOffset();
@@ -218,10 +240,13 @@ bool XWTAStudy::Calculate() {
         UpdateTitleValues(offset, study);
     }
     if (ok) UpdateTitleValues(offset, m_main);
+    // Every formula now holds what these bars give.
+    m_unchangedBars = m_barCount;
     return ok;
 }
 
 void XWTAStudy::ResetOutputs() {
+    m_firstChanged = 0;
     for (XChartObject* object : StudyObjects()) object->Clear();
     if (m_kline) m_kline->SetColorFlags(nullptr, 0);
     if (m_icons) m_icons->Clear();

@@ -65,9 +65,9 @@ bool Lines(const TAF_StudyData& result, const TAF_DrawInfo& line, int count, con
 
 // The bars before a line's first value go over as no value: nothing is drawn there and they stay
 // out of the pane's range (SAR's zeros before its first stop would pull a price axis down to 0).
-void PassSeries(XChartSeries* series, const double* values, int n, int withoutValue) {
+void PassSeries(XChartSeries* series, const double* values, int n, int withoutValue, int from) {
     if (withoutValue <= 0) {
-        series->SetValues(values, n);
+        series->SetValuesFrom(from, values, n);
         return;
     }
     std::vector<double> copy(values, values + n);
@@ -122,7 +122,8 @@ std::shared_ptr<XChartObject> XMakeOutputObject(const TAF_DrawInfo& line, COLORR
     }
 }
 
-void XPassOutputData(XChartObject* object, const TAF_DrawInfo& line, const TAF_StudyData& result, const XTAData& data) {
+void XPassOutputData(XChartObject* object, const TAF_DrawInfo& line, const TAF_StudyData& result, const XTAData& data,
+                     int from) {
     if (!object) return;
     const int n = result.m_nBarCount;
     const double* h[5] = {};
@@ -143,12 +144,12 @@ void XPassOutputData(XChartObject* object, const TAF_DrawInfo& line, const TAF_S
     case 7:
     case 8:
     case 9:
-        PassSeries(static_cast<XChartSeries*>(object), h[0], n, result.BarsBeforeFirstValue(line.output_number));
+        PassSeries(static_cast<XChartSeries*>(object), h[0], n, result.BarsBeforeFirstValue(line.output_number), from);
         break;
     case 2: static_cast<XChartKLine*>(object)->SetData(h[0], h[1], h[2], h[3], n); break;
     case 3:
         if (data.GetSize() == n)
-            static_cast<XChartVolStick*>(object)->SetData(data.GetOpenBuffer(), data.GetCloseBuffer(), h[0], n);
+            static_cast<XChartVolStick*>(object)->SetData(data.GetOpenBuffer(), data.GetCloseBuffer(), h[0], n, from);
         else
             object->Clear();
         break;

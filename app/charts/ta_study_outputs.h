@@ -21,6 +21,7 @@ std::shared_ptr<XChartObject> XMakeOutputObject(const TAF_DrawInfo& line, COLORR
 
 // Hands the object its output's lines (from the output's first value line on) and, for volume
 // sticks, the bars' opens and closes. An output whose lines the result does not hold empties
-// the object.
+// the object. With `from`, the result differs from the one the object last took only from bar
+// `from` on: series and volume sticks then take only those bars.
 void XPassOutputData(XChartObject* object, const TAF_DrawInfo& line, const TAF_StudyData& result,
-                     const XTAData& data);
+                     const XTAData& data, int from = 0);

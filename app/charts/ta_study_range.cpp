@@ -61,6 +61,11 @@ void AddSides(XValueRect& r, double share) {
 }  // namespace
 
 void XWTAStudy::Recalc() {
+    RecalcRange();
+    Invalidate();
+}
+
+void XWTAStudy::RecalcRange() {
     XValueRect range = EmptyRange(m_semiLog);
     XValueRect overlayRanges[kOverlayCount] = {EmptyRange(m_semiLog), EmptyRange(m_semiLog), EmptyRange(m_semiLog)};
     double upper = 0, lower = 0;
@@ -151,7 +156,6 @@ void XWTAStudy::Recalc() {
             if (object) object->SetValueRect(own);
     }
     BuildGridLines();
-    Invalidate();
 }
 
 void XWTAStudy::BuildGridLines() {

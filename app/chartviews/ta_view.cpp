@@ -353,8 +353,10 @@ void CTAView::CalcPendingPanes()
         XWTAStudy* pane = m_pStudy[static_cast<size_t>(i)];
         pane->Calculate();
         pane->SetFirstIndex(m_nFirst);
-        pane->Recalc();
-        RepaintPane(pane);
+        pane->RecalcRange();
+        // After a live tick only the columns of the changed bars, when nothing else moved.
+        pane->InvalidateChangedBars();
+        if (m_hWnd) InvalidateRect(CRect(*pane->GetRect()));
         m_bCalcPending[static_cast<size_t>(i)] = false;
     }
 }

@@ -165,7 +165,9 @@ public:
 
     // ---- symbol and data ----
     void OpenSymbol(const symbol_info& symbol);
-    void RefreshData();
+    // `unchangedBars`: the leading bars known to be as they were when the panes last took them
+    // (a live bar merged into the last bar or added); those are not taken again.
+    void RefreshData(int unchangedBars = 0);
     void OnHistoryData(const symbol_info& symbol, unsigned short type);
     void OnMemoryData(const symbol_info& symbol);
 
@@ -394,7 +396,7 @@ protected:
     void PostCalculation();
     // Bars read beyond the visible ones ("ExdataNum").
     static int ExtraBarCount();
-    void BindData();
+    void BindData(int unchangedBars = 0);
     void DrawDragFeedback();
     void ApplyBorderDrag();
     void ApplyBoxDrag();

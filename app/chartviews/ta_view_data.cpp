@@ -137,24 +137,26 @@ void CTAView::RequestData(bool force)
         if (present && panel && panel->GetSafeHwnd()) XMsgSender(panel).PostForce(0);
 }
 
-void CTAView::BindData()
+void CTAView::BindData(int unchangedBars)
 {
     for (XWTAStudy* pane : m_pStudy) {
-        pane->SetTAData(m_spData);
+        // A pane bound to these very data takes only the bars that changed.
+        if (unchangedBars <= 0 || pane->GetTAData() != m_spData || !pane->UpdateLastBars(unchangedBars))
+            pane->SetTAData(m_spData);
         pane->SetTAMemory(m_spMemory);
     }
-    m_wndTime->SetTAData(m_spData);
+    if (unchangedBars <= 0 || !m_wndTime->UpdateLastBars(m_spData, unchangedBars)) m_wndTime->SetTAData(m_spData);
     UpdateTaggingMarks();
 }
 
-void CTAView::RefreshData()
+void CTAView::RefreshData(int unchangedBars)
 {
     if (config().GetPrivateConfig().ShowConsole > 0) m_spData->DebugPrintInvalidData();
-    BindData();
+    BindData(unchangedBars);
     ApplyVisibleCount();
     ApplyFirstIndex();
-    m_pStudy[0]->Recalc();
-    m_pStudy[0]->Invalidate();
+    m_pStudy[0]->RecalcRange();
+    m_pStudy[0]->InvalidateChangedBars();
     m_wndTime->Invalidate();
     if (m_hWnd) InvalidateClient();
     for (int i = 0; i < std::min(m_nCount, kMaxPanes); ++i) m_bCalcPending[static_cast<size_t>(i)] = true;
@@ -191,10 +193,13 @@ void CTAView::OnHistoryData(const symbol_info& symbol, unsigned short type)
 void CTAView::OnMemoryData(const symbol_info& symbol)
 {
     if (same_symbol(symbol, m_symbol)) {
+        const int before = GetDataSize();
         m_spMemory->ReadMemoryData(0);
         m_spData->ReadMemoryData(0, true);
         UpdateVisibleRange(2);
-        RefreshData();
+        // The snapshot is merged into the last bar or starts a new one; the bars before come from
+        // the history, which this read leaves as it was.
+        RefreshData(GetDataSize() >= before ? before - 1 : 0);
         return;
     }
     // An overlay's live bar counts only where one bar is a day or more.

@@ -74,6 +74,9 @@ struct world {
     }
     ~world()
     {
+        // The stores write their day files when the module lets its markets go: that happens
+        // before the folder is removed, or the files would make it again.
+        module.stop();
         qen::clock::install(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
@@ -122,6 +125,12 @@ void BM_SnapshotBroadcast(benchmark::State& state)
     int second = 0;
     double volume = 1000;
     long allocations = 0;
+    // The push is written where its fields lie, found once, as a server writes its pushes: the
+    // loop then times the store's work and not look-ups of the bench's own.
+    const qen::rs::record push = pkt.rs.get_record(0);
+    const int time_at = push.get_fieldinfo_pos(101), price_at = push.get_fieldinfo_pos(103);
+    const int volume_at = push.get_fieldinfo_pos(211), amount_at = push.get_fieldinfo_pos(214);
+    const int book_at = push.get_fieldinfo_pos(131);
     for (auto _ : state) {
         if (second == 7200) {  // the morning session is over: start the day again
             state.PauseTiming();
@@ -131,13 +140,13 @@ void BM_SnapshotBroadcast(benchmark::State& state)
             state.ResumeTiming();
         }
         const int t = 9 * 3600 + 30 * 60 + second++;
-        pkt.rs.get_field(0, pkt.rs.get_fieldinfo_pos(101)).set(qen::xtime(t / 3600 * 10000 + t / 60 % 60 * 100 + t % 60));
+        push.get_field(time_at).set(qen::xtime(t / 3600 * 10000 + t / 60 % 60 * 100 + t % 60));
         volume += 100;
-        set(pkt.rs, 103, 10 + (second % 50) * 0.01);
-        set(pkt.rs, 211, volume);
-        set(pkt.rs, 214, volume * 10);
-        for (uint16_t item = 131; item <= 140; ++item)
-            set(pkt.rs, item, item + second % 7);
+        push.get_field(price_at).set(10 + (second % 50) * 0.01);
+        push.get_field(volume_at).set(volume);
+        push.get_field(amount_at).set(volume * 10);
+        for (int level = 0; level < 10; ++level)  // items 131 to 140 follow each other
+            push.get_field(book_at + level).set(131.0 + level + second % 7);
         const long before = allocation_count();
         benchmark::DoNotOptimize(w.module.recv_new_active_memory(pkt));
         allocations += allocation_count() - before;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "formula/builtins/operators_elementwise.h"
+#include "formula/builtins/short_products.h"
 #include "formula/calc/calc_proc_table.h"
 
 using taf::EachRaw;
@@ -9,36 +10,48 @@ using taf::EachValid;
 using taf::Truth;
 
 bool TAF_Calculator::CalcProc_Not(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], [](double x) { return Truth(x == 0); });
+  return EachValid(count, out, in[0], [](double x) { return Truth(x == 0); }, taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Negative(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], [](double x) { return -x; });
+  return EachValid(count, out, in[0], [](double x) { return -x; }, taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 // Arithmetic is carried out in extended precision and stored as a double.
 namespace {
-constexpr auto kNoDivisor = [](double) { return false; };
+constexpr taf::NoDivisor kNoDivisor;
 }  // namespace
 
+// Where the arguments hold values, a stretch whose factors on one side are short takes plain
+// double products (formula/builtins/short_products.h).
 bool TAF_Calculator::CalcProc_Nul(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended(
-      count, out, in[0], in[1], [](long double a, double b) { return a * b; }, kNoDivisor);
+  const auto extended = [](long double a, double b) { return a * b; };
+  const double *a = in[0], *b = in[1];
+  if (!ArgumentsHoldValues() || !a || !b)
+    return taf::EachValidExtended(count, out, a, b, extended, kNoDivisor, taf::TestsWhere(ArgumentsHoldValues()));
+  constexpr unsigned kStretch = 256;
+  for (unsigned start = 0; start < count; start += kStretch) {
+    const unsigned n = std::min(kStretch, count - start);
+    if (!taf::ShortFactorProducts(n, out + start, a + start, b + start))
+      taf::EachValidExtended(n, out + start, a + start, b + start, extended, kNoDivisor, taf::ArgumentTests::kSpared);
+  }
+  return true;
 }
 
 bool TAF_Calculator::CalcProc_Div(unsigned count, double* out, double* const in[5]) {
   return taf::EachValidExtended(
-      count, out, in[0], in[1], [](long double a, double b) { return a / b; }, [](double b) { return b == 0; });
+      count, out, in[0], in[1], [](long double a, double b) { return a / b; }, [](double b) { return b == 0; },
+      taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Add(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended(
-      count, out, in[0], in[1], [](long double a, double b) { return a + b; }, kNoDivisor);
+  return taf::EachValidExtended(count, out, in[0], in[1], [](long double a, double b) { return a + b; }, kNoDivisor,
+                                taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Sub(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended(
-      count, out, in[0], in[1], [](long double a, double b) { return a - b; }, kNoDivisor);
+  return taf::EachValidExtended(count, out, in[0], in[1], [](long double a, double b) { return a - b; }, kNoDivisor,
+                                taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Evaluate(unsigned count, double* out, double* const in[5]) {
@@ -48,19 +61,23 @@ bool TAF_Calculator::CalcProc_Evaluate(unsigned count, double* out, double* cons
 }
 
 bool TAF_Calculator::CalcProc_Morethen(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a > b); });
+  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a > b); },
+                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Lessthen(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a < b); });
+  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a < b); },
+                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Notmorethen(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a <= b); });
+  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a <= b); },
+                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Notlessthen(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a >= b); });
+  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth(a >= b); },
+                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 // = and <> compare the stored values: DRAWNULL = DRAWNULL holds, a NaN equals nothing.
@@ -73,7 +90,8 @@ bool TAF_Calculator::CalcProc_Unequal(unsigned count, double* out, double* const
 }
 
 bool TAF_Calculator::CalcProc_And(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth((a != 0) & (b != 0)); });
+  return EachValid(count, out, in[0], in[1], [](double a, double b) { return Truth((a != 0) & (b != 0)); },
+                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 // One invalid operand leaves the truth of the other alone; both invalid give invalid.
@@ -89,6 +107,13 @@ namespace {
 constexpr TAF_CalcProcRow BarByBar(int32_t id, TAF_CalcProc proc) {
   return {id, proc, kFillsEveryBar, kFromArgumentsAlone, kBarByBar};
 }
+// The routines that spare the tests of the arguments in `spared` where those hold values, and
+// those of them whose results then hold values too.
+constexpr uint8_t kFirstArgument = 1, kFirstTwo = 3;
+constexpr TAF_CalcProcRow Sparing(int32_t id, TAF_CalcProc proc, uint8_t spared, bool keeps_values = false) {
+  return {id, proc, kFillsEveryBar, kFromArgumentsAlone, kBarByBar, spared, keeps_values};
+}
+constexpr bool kKeepsValues = true;
 }  // namespace
 
 // Every operator and maths routine writes each bar, or nothing when an argument is missing. All
@@ -96,27 +121,27 @@ constexpr TAF_CalcProcRow BarByBar(int32_t id, TAF_CalcProc proc) {
 // components at the first bar) work bar by bar.
 std::span<const TAF_CalcProcRow> OperatorsCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
-      BarByBar(1018, &TAF_Calculator::CalcProc_Not),
-      BarByBar(1024, &TAF_Calculator::CalcProc_Negative),
-      BarByBar(1019, &TAF_Calculator::CalcProc_Nul),
-      BarByBar(1020, &TAF_Calculator::CalcProc_Div),
-      BarByBar(1021, &TAF_Calculator::CalcProc_Add),
-      BarByBar(1022, &TAF_Calculator::CalcProc_Sub),
+      Sparing(1018, &TAF_Calculator::CalcProc_Not, kFirstArgument, kKeepsValues),
+      Sparing(1024, &TAF_Calculator::CalcProc_Negative, kFirstArgument),
+      Sparing(1019, &TAF_Calculator::CalcProc_Nul, kFirstTwo),
+      Sparing(1020, &TAF_Calculator::CalcProc_Div, kFirstTwo),
+      Sparing(1021, &TAF_Calculator::CalcProc_Add, kFirstTwo),
+      Sparing(1022, &TAF_Calculator::CalcProc_Sub, kFirstTwo),
       BarByBar(1023, &TAF_Calculator::CalcProc_Evaluate),
-      BarByBar(1025, &TAF_Calculator::CalcProc_Morethen),
-      BarByBar(1026, &TAF_Calculator::CalcProc_Lessthen),
-      BarByBar(1027, &TAF_Calculator::CalcProc_Notmorethen),
-      BarByBar(1028, &TAF_Calculator::CalcProc_Notlessthen),
+      Sparing(1025, &TAF_Calculator::CalcProc_Morethen, kFirstTwo, kKeepsValues),
+      Sparing(1026, &TAF_Calculator::CalcProc_Lessthen, kFirstTwo, kKeepsValues),
+      Sparing(1027, &TAF_Calculator::CalcProc_Notmorethen, kFirstTwo, kKeepsValues),
+      Sparing(1028, &TAF_Calculator::CalcProc_Notlessthen, kFirstTwo, kKeepsValues),
       BarByBar(1029, &TAF_Calculator::CalcProc_Equal),
       BarByBar(1030, &TAF_Calculator::CalcProc_Unequal),
-      BarByBar(1031, &TAF_Calculator::CalcProc_And),
+      Sparing(1031, &TAF_Calculator::CalcProc_And, kFirstTwo, kKeepsValues),
       BarByBar(1032, &TAF_Calculator::CalcProc_Or),
-      BarByBar(1142, &TAF_Calculator::CalcProc_If),
-      BarByBar(1143, &TAF_Calculator::CalcProc_Ifn),
-      BarByBar(1144, &TAF_Calculator::CalcProc_Max),
-      BarByBar(1145, &TAF_Calculator::CalcProc_Min),
+      Sparing(1142, &TAF_Calculator::CalcProc_If, kFirstArgument, kKeepsValues),
+      Sparing(1143, &TAF_Calculator::CalcProc_Ifn, kFirstArgument, kKeepsValues),
+      Sparing(1144, &TAF_Calculator::CalcProc_Max, kFirstTwo, kKeepsValues),
+      Sparing(1145, &TAF_Calculator::CalcProc_Min, kFirstTwo, kKeepsValues),
       BarByBar(1146, &TAF_Calculator::CalcProc_Mod),
-      BarByBar(1147, &TAF_Calculator::CalcProc_Abs),
+      Sparing(1147, &TAF_Calculator::CalcProc_Abs, kFirstArgument),
       BarByBar(1148, &TAF_Calculator::CalcProc_Log),
       BarByBar(1149, &TAF_Calculator::CalcProc_Ln),
       BarByBar(1150, &TAF_Calculator::CalcProc_Pow),

@@ -2,13 +2,21 @@
 // Bar-by-bar loops shared by the operator and maths built-ins: each result at bar i comes from the
 // arguments at bar i only. A missing argument register leaves the output as it is.
 
+#include <type_traits>
+
 #include "formula/calc/calc_values.h"
 
 namespace taf {
 
 // The loops below compute f on every bar and then choose between it and the invalid value,
 // instead of jumping around f: the same results, without a mispredicted jump per bar where
-// valid and invalid values mix, and in vector lanes where f allows.
+// valid and invalid values mix, and in vector lanes where f allows. Told that the arguments
+// hold values on every bar (ArgumentTests::kSpared), they spare those tests: the test of both
+// arguments costs more than most f.
+enum class ArgumentTests : bool { kMade, kSpared };
+inline ArgumentTests TestsWhere(bool arguments_hold_values) {
+  return arguments_hold_values ? ArgumentTests::kSpared : ArgumentTests::kMade;
+}
 
 // Whether a or b is invalid, with both tests made (no jump between them).
 inline bool EitherInvalid(double a, double b) {
@@ -17,8 +25,12 @@ inline bool EitherInvalid(double a, double b) {
 
 // f(x), or invalid where x is invalid.
 template <class F>
-bool EachValid(unsigned count, double* out, const double* x, F f) {
+bool EachValid(unsigned count, double* out, const double* x, F f, ArgumentTests tests = ArgumentTests::kMade) {
   if (!x) return false;
+  if (tests == ArgumentTests::kSpared) {
+    for (unsigned i = 0; i < count; ++i) out[i] = f(x[i]);
+    return true;
+  }
   for (unsigned i = 0; i < count; ++i) {
     const double y = f(x[i]);
     out[i] = IsInvalidInLanes(x[i]) ? kInvalid : y;
@@ -28,8 +40,13 @@ bool EachValid(unsigned count, double* out, const double* x, F f) {
 
 // f(a, b), or invalid where either is invalid.
 template <class F>
-bool EachValid(unsigned count, double* out, const double* a, const double* b, F f) {
+bool EachValid(unsigned count, double* out, const double* a, const double* b, F f,
+               ArgumentTests tests = ArgumentTests::kMade) {
   if (!a || !b) return false;
+  if (tests == ArgumentTests::kSpared) {
+    for (unsigned i = 0; i < count; ++i) out[i] = f(a[i], b[i]);
+    return true;
+  }
   for (unsigned i = 0; i < count; ++i) {
     const double y = f(a[i], b[i]);
     out[i] = EitherInvalid(a[i], b[i]) ? kInvalid : y;
@@ -37,19 +54,31 @@ bool EachValid(unsigned count, double* out, const double* a, const double* b, F 
   return true;
 }
 
+// No divisor to refuse: for the operators other than /.
+struct NoDivisor {
+  bool operator()(double) const { return false; }
+};
+
 // f(a, b) in extended precision, or invalid where either value is invalid or `refuses` holds.
 // Extended arithmetic runs on the x87 unit, one value at a time: it gets a tight loop of its own
 // over a block that stays in the first-level cache, and the invalid values are put in by a
-// second loop over the block that runs in vector lanes.
+// second loop over the block that runs in vector lanes (only for the divisors to refuse where
+// the arguments hold values).
 template <class F, class Refuses>
-bool EachValidExtended(unsigned count, double* out, const double* a, const double* b, F f, Refuses refuses) {
+bool EachValidExtended(unsigned count, double* out, const double* a, const double* b, F f, Refuses refuses,
+                       ArgumentTests tests = ArgumentTests::kMade) {
   if (!a || !b) return false;
+  constexpr bool kMayRefuse = !std::is_same_v<Refuses, NoDivisor>;
   constexpr unsigned kBlock = 256;
   for (unsigned start = 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock;
     for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
-    for (unsigned i = start; i < end; ++i)
-      out[i] = (EitherInvalid(a[i], b[i]) || refuses(b[i])) ? kInvalid : out[i];
+    if (tests == ArgumentTests::kMade) {
+      for (unsigned i = start; i < end; ++i)
+        out[i] = (EitherInvalid(a[i], b[i]) || refuses(b[i])) ? kInvalid : out[i];
+    } else if constexpr (kMayRefuse) {
+      for (unsigned i = start; i < end; ++i) out[i] = refuses(b[i]) ? kInvalid : out[i];
+    }
   }
   return true;
 }

@@ -11,11 +11,21 @@ using taf::Truth;
 namespace {
 
 // IF and IFN: an invalid condition gives invalid; the chosen value passes as it is.
-bool Choose(unsigned count, double* out, double* const in[5], bool when_true_take_first) {
+bool Choose(unsigned count, double* out, double* const in[5], bool when_true_take_first,
+            taf::ArgumentTests tests) {
   const double* cond = in[0];
   const double* a = in[1];
   const double* b = in[2];
   if (!cond || !a || !b) return false;
+  if (tests == taf::ArgumentTests::kSpared) {
+    const double* taken = when_true_take_first ? a : b;
+    const double* other = when_true_take_first ? b : a;
+    for (unsigned i = 0; i < count; ++i) {
+      const double first = taken[i], second = other[i];
+      out[i] = cond[i] != 0 ? first : second;
+    }
+    return true;
+  }
   // Both values are read before the choice: the choice is then a selection in vector lanes, not
   // a jump per bar, which a condition that flips from bar to bar would mispredict half the time.
   for (unsigned i = 0; i < count; ++i) {
@@ -29,19 +39,21 @@ bool Choose(unsigned count, double* out, double* const in[5], bool when_true_tak
 }  // namespace
 
 bool TAF_Calculator::CalcProc_If(unsigned count, double* out, double* const in[5]) {
-  return Choose(count, out, in, true);
+  return Choose(count, out, in, true, taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Ifn(unsigned count, double* out, double* const in[5]) {
-  return Choose(count, out, in, false);
+  return Choose(count, out, in, false, taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Max(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) { return a > b ? a : b; });
+  return EachValid(count, out, in[0], in[1], [](double a, double b) { return a > b ? a : b; },
+                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Min(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], in[1], [](double a, double b) { return a < b ? a : b; });
+  return EachValid(count, out, in[0], in[1], [](double a, double b) { return a < b ? a : b; },
+                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 // Both operands truncate to 32-bit integers (clamped, so no value faults); the remainder is taken
@@ -55,7 +67,8 @@ bool TAF_Calculator::CalcProc_Mod(unsigned count, double* out, double* const in[
 }
 
 bool TAF_Calculator::CalcProc_Abs(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], [](double x) { return std::fabs(x); });
+  return EachValid(count, out, in[0], [](double x) { return std::fabs(x); },
+                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Log(unsigned count, double* out, double* const in[5]) {

@@ -71,16 +71,18 @@ bool AnyLeastValue(const double* y, unsigned n) {
 // a register. `tested[j]`: chain j's arguments are tested; those of a chain that reads what an
 // earlier chain writes (tested as that chain's results) or what another chain reads are not.
 template <size_t K>
-void Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block) {
+bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block) {
   constexpr unsigned kBlock = 256;
   const double* x[K];
   double* out[K];
   double keep[K], take[K], prev[K];
+  bool every_plain = true;
   for (size_t j = 0; j < K; ++j) {
     x[j] = r[j].x, out[j] = r[j].out, keep[j] = r[j].keep, take[j] = r[j].take, prev[j] = r[j].prev;
     if (!first_block) continue;
     out[j][0] = FirstRecurrenceValue(r[j]);
     prev[j] = ContinueFrom(out[j][0]);
+    every_plain &= !IsInvalid(out[j][0]);
   }
   // Each chain is taken for positive on its own, so that averages of prices spare their tests
   // in a pass beside an average of something that crosses 0. A chain is tried until a block of
@@ -126,6 +128,7 @@ void Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
         continue;
       }
     }
+    every_plain = false;
     for (unsigned i = start; i < end; ++i) {
       for (size_t j = 0; j < K; ++j) {
         const double y = Step(prev[j], keep[j], take[j], x[j][i]);
@@ -135,6 +138,7 @@ void Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
     }
   }
   for (size_t j = 0; j < K; ++j) r[j].prev = prev[j];
+  return every_plain;
 }
 
 }  // namespace
@@ -174,7 +178,8 @@ bool DescribeRecurrence(RecurrenceKind kind, double n, double m, TAF_Recurrence&
   return false;
 }
 
-void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block) {
+bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block) {
+  bool every_plain = true;
   while (k > 0) {
     const size_t now = k < kRecurrencesPerPass ? k : kRecurrencesPerPass;
     // A block that runs again has to find its arguments as they were: an average written over
@@ -186,13 +191,14 @@ void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_bloc
       for (size_t earlier = 0; earlier < j; ++earlier) tested[j] &= r[j].x != r[earlier].out && r[j].x != r[earlier].x;
     }
     switch (now) {
-      case 1: Run<1>(count, r, in_place, tested, first_block); break;
-      case 2: Run<2>(count, r, in_place, tested, first_block); break;
-      case 3: Run<3>(count, r, in_place, tested, first_block); break;
-      default: Run<4>(count, r, in_place, tested, first_block); break;
+      case 1: every_plain &= Run<1>(count, r, in_place, tested, first_block); break;
+      case 2: every_plain &= Run<2>(count, r, in_place, tested, first_block); break;
+      case 3: every_plain &= Run<3>(count, r, in_place, tested, first_block); break;
+      default: every_plain &= Run<4>(count, r, in_place, tested, first_block); break;
     }
     r += now, k -= now;
   }
+  return every_plain;
 }
 
 }  // namespace taf

@@ -40,8 +40,10 @@ double FirstRecurrenceValue(const TAF_Recurrence& r);
 // earlier one writes (EMA(EMA(X,N),N)): bar i of the earlier one is written before the later one
 // reads it. None may write what an earlier one reads. A series may be run in blocks of bars, in
 // order, x and out then pointing at the block: the first block starts the series (bar 0 gets
-// its own value), each later one continues from where the one before left `prev`.
-void RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block = true);
+// its own value), each later one continues from where the one before left `prev`. True when
+// every result is known to hold a value (no DBL_MAX, DBL_MIN or NaN): every stretch of bars took
+// the plain way, which leaves none.
+bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block = true);
 
 // The most recurrences one pass runs: more chains side by side than the processor keeps in
 // flight gain nothing.

@@ -41,6 +41,7 @@ void TAF_Calculator::LayOutChains() {
   m_vChainSteps.clear();
   m_vChainEntries.clear();
   m_vChainOrder.clear();
+  m_vValueSources.clear();
   m_nChainSlots = 0;
   // A series within one block runs as it is.
   if (static_cast<unsigned>(m_nBarCount) <= kChainBlock) return;
@@ -69,6 +70,37 @@ void TAF_Calculator::LayOutChains() {
       for (int a = 0; a < 5; ++a)
         if (step.in_slot[a] >= 0) step.in[a] = first_copy(step.in_slot[a]);
       if (step.out_slot >= 0) step.out = first_copy(step.out_slot);
+      // A block array moves with the blocks (a copy per lag); a pointer that does not move with
+      // the block is a parameter or constant, the same on every bar.
+      const auto source = [&](double* at, int32_t slot, unsigned moves) {
+        return ValueSourceOf(at, slot < 0 && !(step.moves & moves) ? kChainBlock : 0);
+      };
+      for (int a = 0; a < 5; ++a)
+        if (step.in[a]) step.in_source[a] = source(step.in[a], step.in_slot[a], 1u << a);
+      step.out_source = source(step.out, step.out_slot, kOutMoves);
+    }
+    MarkSharedInputs(chain);
+  }
+}
+
+// A look over a block pays for itself when three or more tests of it are spared: a source (a bar
+// column, a series made before the chain) that no step of the chain writes and that three
+// arguments whose tests are spared read.
+void TAF_Calculator::MarkSharedInputs(const Chain& chain) {
+  constexpr int kReadsThatPay = 3;
+  for (size_t k = chain.first_step; k < chain.end_step; ++k) {
+    ChainStep& step = m_vChainSteps[k];
+    for (int a = 0; a < 5; ++a) {
+      if (!step.in[a] || !(step.spares_tests & (1u << a))) continue;
+      int reads = 0;
+      bool written = false;
+      for (size_t j = chain.first_step; j < chain.end_step; ++j) {
+        const ChainStep& other = m_vChainSteps[j];
+        written |= other.out_source == step.in_source[a];
+        for (int b = 0; b < 5; ++b)
+          reads += other.in[b] && (other.spares_tests & (1u << b)) && other.in_source[b] == step.in_source[a];
+      }
+      if (!written && reads >= kReadsThatPay) step.shared_inputs |= static_cast<uint8_t>(1u << a);
     }
   }
 }
@@ -128,6 +160,9 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
     step.id = run.id;
     step.proc = run.proc;
     step.fills_every_bar = run.fills_every_bar;
+    const TAF_CalcProcRow* row = FindCalcProcRow(run.id);
+    step.spares_tests = row ? row->spares_tests : 0;
+    step.keeps_values = row && row->keeps_values;
     for (int a = 0; a < 5; ++a) {
       step.in[a] = run.in[a];
       const int32_t r = run.operands[a];
@@ -202,6 +237,8 @@ void TAF_Calculator::OrderChain(Chain& chain) {
 void TAF_Calculator::RunChain(size_t index, unsigned count) {
   const Chain& chain = m_vChains[index];
   const size_t blocks = (count + kChainBlock - 1) / kChainBlock;
+  // What the registers held before the chain is not known of any block.
+  ForgetValues();
   for (size_t t = 0; t + 1 < blocks + chain.lags; ++t) {
     // The block a step runs over now, or false while it waits for the first or is done.
     const auto block_of = [&](const ChainStep& step, size_t& block) {
@@ -218,7 +255,13 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
         if (!block_of(step, block)) continue;
         double* in[5];
         for (int a = 0; a < 5; ++a) in[a] = ChainBlock(chain, step, a, block);
+        m_bArgumentsHoldValues = SparedArgumentsHoldValues(step, block, in, bars(block));
         RunOne(step.id, step.proc, step.fills_every_bar, bars(block), ChainBlock(chain, step, kOut, block), in);
+        bool result_holds = m_bArgumentsHoldValues && step.keeps_values;
+        for (int a = 0; a < 5 && result_holds; ++a)
+          if (in[a]) result_holds = BlockHoldsValues(step.in_source[a], block, nullptr, 0);
+        m_bArgumentsHoldValues = false;
+        NoteBlockValues(step.out_source, block, result_holds);
         continue;
       }
       m_vPass.clear();
@@ -242,7 +285,12 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
           block_of(m_vChainSteps[m_vPassSteps[to]], other);
           if ((other == 0) != (first_block == 0) || bars(other) != bars(first_block)) break;
         }
-        taf::RunRecurrences(bars(first_block), m_vPass.data() + from, to - from, first_block == 0);
+        const bool hold = taf::RunRecurrences(bars(first_block), m_vPass.data() + from, to - from, first_block == 0);
+        for (size_t k = from; k < to; ++k) {
+          const ChainStep& step = m_vChainSteps[m_vPassSteps[k]];
+          block_of(step, block);
+          NoteBlockValues(step.out_source, block, hold);
+        }
         from = to;
       }
       for (size_t k = 0; k < m_vPass.size(); ++k)

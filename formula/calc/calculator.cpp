@@ -74,6 +74,7 @@ bool TAF_Calculator::Prepare(TAF_Context* context, const std::vector<double>& pa
   m_nBarCount = 0;
   m_nRegisterCount = 0;
   m_nSidesWritten = 0;
+  m_bArgumentsHoldValues = false;  // a calculation cut short by a failed allocation may have left it
 
   if (!m_pSymbolData || m_pSymbolData->GetSize() <= 0) return false;
   const int bars = m_pSymbolData->GetSize();

@@ -48,12 +48,18 @@ using TAF_CalcProc = bool (TAF_Calculator::*)(unsigned count, double* out, doubl
 // A routine that works bar by bar fills every bar, and its value at a bar comes from its
 // arguments at that bar alone (no bar before or after, no bar number, no state): the driver may
 // then run it over any stretch of the bars, handing it those stretches of its registers.
+// A routine that spares tests (bit a: of argument a) skips those tests for invalid values while
+// ArgumentsHoldValues() says that those arguments hold a value on every bar it is given, with
+// the same results. One that keeps values gives results that hold values wherever all its
+// arguments do (a comparison, a choice between them).
 struct TAF_CalcProcRow {
   int32_t id = 0;
   TAF_CalcProc proc = nullptr;
   bool fills_every_bar = false;
   bool from_arguments_alone = false;
   bool bar_by_bar = false;
+  uint8_t spares_tests = 0;
+  bool keeps_values = false;
 };
 inline constexpr bool kFillsEveryBar = true;
 inline constexpr bool kFromArgumentsAlone = true;
@@ -135,6 +141,9 @@ class TAF_Calculator {
   const std::vector<double>& ParameterValues() const { return m_vParams; }
   // Reset to 0 at the start of every calculation, for the built-ins' own use.
   int& Counter() { return m_nCounter; }
+  // True while a routine runs whose arguments are known to hold values (none is DBL_MAX,
+  // DBL_MIN or NaN) on every bar it is given.
+  bool ArgumentsHoldValues() const { return m_bArgumentsHoldValues; }
   // The side array of the running calculation, bar count long and zero where nothing wrote.
   double* SideArray(TAF_SideArray which);
   // Said by a routine that leaves the first `bars` bars of its output at 0 because it has no
@@ -238,6 +247,13 @@ class TAF_Calculator {
     bool fills_every_bar = false;
     int32_t recurrence = -1;  // the average this step computes (m_vRecurrences), or -1
     uint32_t lag = 0;         // the blocks this step runs behind its chain's first steps
+    uint8_t spares_tests = 0;
+    bool keeps_values = false;
+    // What the arguments and the output are, for knowing which blocks hold values (below).
+    int32_t in_source[5] = {-1, -1, -1, -1, -1};
+    int32_t out_source = -1;
+    // Bit a: argument a's source is read by many steps of the chain and written by none.
+    uint8_t shared_inputs = 0;
   };
   struct Chain {
     size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
@@ -256,7 +272,30 @@ class TAF_Calculator {
   std::vector<TAF_Recurrence> m_vPass;  // the averages of one pass as it runs
   std::vector<uint32_t> m_vPassSteps;   // their chain steps
   void OrderChain(Chain& chain);
+  void MarkSharedInputs(const Chain& chain);
   double* ChainBlock(const Chain& chain, const ChainStep& step, int a, size_t block) const;
+  // Whether the blocks of a chain's registers, bar columns and block arrays hold values on every
+  // bar (calc_chains_values.cpp), so that a routine that spares tests may: known from an average's
+  // pass that took its plain way, or from one look over the block, kept until a step writes it.
+  // A source that stays with every block (a parameter or constant) is known for all of them.
+  struct BlockValues {
+    size_t block = SIZE_MAX;  // the block it is known of; SIZE_MAX: none
+    bool hold = false;
+  };
+  static constexpr size_t kKnownBlocks = 8;  // more than a chain's lags
+  struct ValueSource {
+    const double* first = nullptr;  // where it starts, to tell sources apart while laying out
+    unsigned stay_bars = 0;         // not 0: these first bars stand for every block
+    BlockValues known[kKnownBlocks];
+  };
+  std::vector<ValueSource> m_vValueSources;
+  int32_t ValueSourceOf(const double* first, unsigned stay_bars);
+  void ForgetValues();
+  // With `at` null, only what is known already.
+  bool BlockHoldsValues(int32_t source, size_t block, const double* at, unsigned bars);
+  bool SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5], unsigned bars);
+  void NoteBlockValues(int32_t source, size_t block, bool hold);
+  bool m_bArgumentsHoldValues = false;
   // Consecutive recursive averages run in one pass (calc_recurrences.cpp).
   struct RecurrenceGroup {
     size_t first_run = 0, end_run = 0;  // the instructions of m_vRun it stands for

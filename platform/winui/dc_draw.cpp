@@ -204,6 +204,9 @@ int64_t steps_outside(QPoint from, QPoint to, const QRect& bound) {
     return std::max(steps_for(mx, dx), steps_for(my, dy));
 }
 
+// Dash patterns up to this long are walked a pixel at a time on straight lines.
+constexpr int kShortPattern = 32;
+
 // The line from a to b, its end left out, in the pen's dashes; `phase` is the number of steps
 // of the pen's style already walked (a polyline's earlier segments). Returns the line's steps.
 int plot_thin_line(DcState* d, QPoint a, QPoint b, const PixelDashes& dashes, int phase) {
@@ -234,8 +237,35 @@ int plot_thin_line(DcState* d, QPoint a, QPoint b, const PixelDashes& dashes, in
             const QRect part = r & strip;
             if (part.isEmpty()) continue;
             const int s1 = step_of(part.topLeft()), s2 = step_of(part.bottomRight());
-            dashes.for_each_dash(phase + std::min(s1, s2), phase + std::max(s1, s2) + 1, [&](int first, int end) {
-                for (int i = first - phase; i < end - phase; ++i) plot(from.x() + step.x() * i, from.y() + step.y() * i);
+            const int lo = std::min(s1, s2), hi = std::max(s1, s2);
+            if (dashes.count > 0 && dashes.period <= kShortPattern) {
+                // A short pattern (a dotted level line's dot and gap) is walked pixel by pixel
+                // with the pattern's place counted along, rather than called a dash at a time.
+                std::array<bool, kShortPattern> on{};
+                for (int k = 0; k < dashes.period; ++k) on[static_cast<size_t>(k)] = dashes.covers(k);
+                const QPoint at = from + step * lo;
+                auto* px = reinterpret_cast<uint32_t*>(bits + at.y() * stride) + at.x();
+                const qsizetype delta = step.y() * (stride / 4) + step.x();
+                int k = (phase + lo) % dashes.period;
+                for (int i = lo; i <= hi; ++i, px += delta) {
+                    if (on[static_cast<size_t>(k)]) *px = rop2 == R2_COPYPEN ? pen : apply_rop2(rop2, pen, *px);
+                    if (++k == dashes.period) k = 0;
+                }
+                continue;
+            }
+            dashes.for_each_dash(phase + lo, phase + hi + 1, [&](int first, int end) {
+                // A pointer stepping by a pixel or a row: a vertical line goes down its column
+                // without working out each pixel's place again.
+                const int i = first - phase, n = end - first;
+                const QPoint at = from + step * i;
+                auto* px = reinterpret_cast<uint32_t*>(bits + at.y() * stride) + at.x();
+                const qsizetype delta = step.y() * (stride / 4) + step.x();
+                if (rop2 == R2_COPYPEN && delta == 1) return void(std::fill_n(px, n, pen));
+                if (rop2 == R2_COPYPEN && delta == -1) return void(std::fill_n(px - (n - 1), n, pen));
+                if (rop2 == R2_COPYPEN)
+                    for (int k = 0; k < n; ++k, px += delta) *px = pen;
+                else
+                    for (int k = 0; k < n; ++k, px += delta) *px = apply_rop2(rop2, pen, *px);
             });
         }
         return steps;

@@ -1,9 +1,12 @@
 // Text: measuring, single-line output and laid-out text in a rectangle.
 #include "platform/winui/dc_impl.h"
 #include "platform/winui/primitive_log_impl.h"
+#include "platform/winui/text_coverage.h"
 #include "platform/winui/text_shaping.h"
 
 #include <QTextLayout>
+
+#include <algorithm>
 
 using namespace qen::winui;
 using qen::winui::testing::PrimitiveKind;
@@ -25,6 +28,29 @@ int advance(DcState* d, const QString& s) {
     return metrics(d).horizontalAdvance(s);
 }
 
+// Draws a run from its kept coverage straight into the pixels, with its opaque background; false
+// leaves it to the painter. `back` and `origin` are in image coordinates, as is `cut`.
+bool blend_kept_run(DcState* d, QPoint origin, const QRect& back, bool opaque, const ShapedText& shaped, const QRect* cut) {
+    QImage* img = d->target();
+    if (!kept_coverage(shaped, img->format())) return false;
+    img = writable_target(d);
+    const QRgb ink = to_qcolor(d->a.text_color).rgb();
+    const uint32_t paper = to_qcolor(d->a.bk_color).rgb() | 0xff000000u;
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    for (const QRect& r : d->clip_in_image()) {
+        const QRect part = cut ? r & *cut : r;
+        if (part.isEmpty()) continue;
+        if (opaque) {
+            const QRect fill = back & part;
+            for (int y = fill.top(); y <= fill.bottom(); ++y)
+                std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + fill.left(), fill.width(), paper);
+        }
+        blend_coverage(*img, origin, shaped, ink, part);
+    }
+    return true;
+}
+
 // Draws a run from its kept glyphs. The clip rectangle is set only when the glyphs or the
 // opaque background reach past it: setting and dropping a clip costs more than the glyphs.
 void draw_kept_run(DcState* d, int x, int y, const ShapedText& shaped, const QRect* clip) {
@@ -34,6 +60,10 @@ void draw_kept_run(DcState* d, int x, int y, const ShapedText& shaped, const QRe
     const bool opaque = d->a.bk_mode == OPAQUE && !back.isEmpty();
     const bool cut = clip && ((!shaped.ink.isEmpty() && !clip->contains(shaped.ink.translated(origin))) ||
                               (opaque && !clip->contains(back)));
+    const QPoint to_image = d->logical_to_image();
+    const QRect cut_in_image = cut ? clip->translated(to_image) : QRect();
+    if (blend_kept_run(d, origin + to_image, back.translated(to_image), opaque, shaped, cut ? &cut_in_image : nullptr))
+        return;
     QPainter& p = d->painter();
     // Lines and shapes set their own pen and raster operation; the text colour stays the pen, so
     // that the next text of the same colour changes nothing.

@@ -1,13 +1,17 @@
 // Shaped texts, kept per font on the GUI thread.
 #include "platform/winui/text_shaping.h"
 
+#include "platform/winui/simple_shaping.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QThread>
 
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace qen::winui {
 namespace {
@@ -30,6 +34,7 @@ using Generation = std::unordered_map<Key, ShapedText, KeyHash>;
 
 struct Cache {
     QHash<QFont, int> fonts;  // equal fonts made by different font objects share their texts
+    std::vector<std::unique_ptr<SimpleShaper>> simple;  // by font key
     Generation newer, older;
 };
 
@@ -73,8 +78,9 @@ bool one_line(const QString& text) {
     return true;
 }
 
-ShapedText shape(const QFont& font, const QString& text) {
+ShapedText shape(SimpleShaper& simple, const QFont& font, const QString& text) {
     ShapedText out;
+    if (simple.shape(text, kInkMargin, out)) return out;
     QTextLayout layout(text, font);
     // The direction from the text itself, as the DCs' painters draw it.
     QTextOption option;
@@ -115,7 +121,10 @@ const ShapedText* shaped_text(const FontData& font, const QString& text) {
         cache->newer.clear();
     }
     if (kept) return &cache->newer.insert(std::move(kept)).position->second;
-    ShapedText shaped = shape(font.font, text);
+    const auto at = static_cast<size_t>(key.font);
+    if (cache->simple.size() <= at) cache->simple.resize(at + 1);
+    if (!cache->simple[at]) cache->simple[at] = std::make_unique<SimpleShaper>(font.font);
+    ShapedText shaped = shape(*cache->simple[at], font.font, text);
     return &cache->newer.emplace(std::move(key), std::move(shaped)).first->second;
 }
 

@@ -12,7 +12,18 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace qen::winui {
+
+struct GlyphCoverage;  // text_coverage.cpp
+
+// A glyph's kept coverage and its pixel offset from the start of the text's baseline.
+struct PlacedGlyph {
+    const GlyphCoverage* coverage = nullptr;
+    QPoint at;
+};
 
 struct ShapedText {
     int advance = 0;          // the same as QFontMetrics::horizontalAdvance of the text
@@ -22,6 +33,11 @@ struct ShapedText {
     // for a text that takes glyphs from several fonts: it places the later fonts' glyphs by
     // adding up advances in its own rounding.
     bool drawable = false;
+    // Its glyphs' kept coverage (text_coverage.h), found at its first drawing: valid while
+    // `coverage_serial` is that of the kept glyphs; `blends` false where Qt draws the text.
+    mutable unsigned coverage_serial = 0;
+    mutable bool blends = false;
+    mutable std::vector<PlacedGlyph> glyphs;
 };
 
 // The text shaped in the font, or null where texts are not kept: away from the GUI thread (the

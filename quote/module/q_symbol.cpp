@@ -4,6 +4,7 @@
 
 #include "platform/codec/dm_rec_info.h"
 #include "quote/module/q_market.h"
+#include "quote/module/q_push_scope.h"
 #include "quote/module/q_section.h"
 
 q_symbol::q_symbol(std::string code, q_market* market, std::string name, uint16_t secid, uint8_t status,
@@ -36,8 +37,52 @@ uint16_t q_symbol::get_price_itemno() const
     return is_index() ? 229 : 103;
 }
 
+namespace {
+
+// The outermost push scope of this thread: a plain pointer, so that reading it is one load from
+// the static block of thread storage (the library is linked, not loaded later); a variable that
+// needs constructing would add a guard read through the loader on every look-up.
+thread_local const q_push_scope* t_pushing __attribute__((tls_model("initial-exec"))) = nullptr;
+
+}  // namespace
+
+q_push_scope::q_push_scope(const q_symbol& symbol)
+{
+    if (t_pushing)
+        return;
+    symbol.get_market()->get_section(symbol.get_secid(), m_section);
+    m_symbol = &symbol;
+    t_pushing = this;
+}
+
+q_push_scope::~q_push_scope()
+{
+    if (m_symbol)
+        t_pushing = nullptr;
+}
+
+void q_push_scope::hold_memory(const std::shared_ptr<q_memory>& memory)
+{
+    if (m_symbol)
+        m_memory = memory;
+}
+
+const std::shared_ptr<q_section>* q_push_scope::held_for(const q_symbol* symbol)
+{
+    const q_push_scope* scope = t_pushing;
+    return scope && scope->m_symbol == symbol ? &scope->m_section : nullptr;
+}
+
+const std::shared_ptr<q_memory>* q_push_scope::memory_for(const q_symbol* symbol)
+{
+    const q_push_scope* scope = t_pushing;
+    return scope && scope->m_symbol == symbol && scope->m_memory ? &scope->m_memory : nullptr;
+}
+
 std::shared_ptr<q_section> q_symbol::find_section() const
 {
+    if (const std::shared_ptr<q_section>* held = q_push_scope::held_for(this))
+        return *held;
     std::shared_ptr<q_section> section;
     m_market->get_section(m_secid, section);
     return section;

@@ -2,11 +2,14 @@
 // 5-second bars): made on first demand under the symbol's lock while the module's flags allow
 // them, and handed the module's calls. A pushed snapshot moves the trade clock and flows into
 // every store the flags allow.
+#include <type_traits>
+
 #include "base/recordset.h"
 #include "platform/codec/pkt/packets.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_module_forward.h"
+#include "quote/module/q_push_scope.h"
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_aucfile.h"
 #include "quote/series/q_memory.h"
@@ -32,7 +35,12 @@ std::shared_ptr<Store> slot(qen::lock::spin_lock& lock, std::shared_ptr<Store>& 
 
 // ---- stores ----
 
-std::shared_ptr<q_memory> q_symbol::get_memory(bool create) { return slot(m_lock, m_memory, create, this); }
+std::shared_ptr<q_memory> q_symbol::get_memory(bool create)
+{
+    if (const std::shared_ptr<q_memory>* held = q_push_scope::memory_for(this))
+        return *held;
+    return slot(m_lock, m_memory, create, this);
+}
 
 std::shared_ptr<q_tick> q_symbol::get_tick(bool create)
 {
@@ -117,29 +125,55 @@ dmresult_t q_symbol::recv_new_active_memory(const qen::rs::recordset& rs)
         if (!rs.get_field(0, at).get(time) || !time.isvalid())
             return q_result::failed;
     }
+    q_push_scope scope(*this);
     update_trade_clock(rs);
     const std::shared_ptr<q_memory> memory = get_memory(true);
     if (!memory)
         return q_result::no_memory_store;
+    scope.hold_memory(memory);
     uint8_t traded = 0;
     if (const dmresult_t r = memory->merge_broadcast(rs, traded); r >= 100)
         return r;
+    // The stores the push flows into, each made when missing, under one take of the lock. A
+    // store once made stays with the symbol, which the caller holds for the push: plain
+    // pointers do (no shared count taken and dropped a store a push).
     const q_module* module = m_market->get_module();
-    if (traded && module->get_proc_tick_flag())
-        if (const std::shared_ptr<q_tick> tick = get_tick(true))
-            tick->add_from_memory();
-    if (m_auction && module->get_proc_min_flag())
-        if (const std::shared_ptr<q_aucfile> auction = get_aucfile(true))
-            auction->add_from_memory(rs);
-    if (module->get_proc_min_flag())
-        if (const std::shared_ptr<q_minfile> minutes = get_minfile(true); minutes && minutes->is_minute_update(rs))
-            minutes->add_from_memory();
-    if (module->get_proc_history_flag()) {
-        if (const std::shared_ptr<q_tmkfile> bars = get_tmkfile(true))
-            bars->add_from_memory();
-        if (const std::shared_ptr<q_tmkfile5s> bars = get_tmkfile5s(true))
-            bars->add_from_memory();
+    const bool ticks = traded && module->get_proc_tick_flag();
+    const bool minutes = module->get_proc_min_flag();
+    const bool history = module->get_proc_history_flag();
+    q_tick* tick = nullptr;
+    q_aucfile* auction = nullptr;
+    q_minfile* minute_file = nullptr;
+    q_tmkfile* bars = nullptr;
+    q_tmkfile5s* bars5s = nullptr;
+    {
+        auto made = [this](auto& held) {
+            if (!held)
+                held = std::make_shared<typename std::remove_reference_t<decltype(held)>::element_type>(this);
+            return held.get();
+        };
+        qen::lock::scoped_lock guard(m_lock);
+        if (ticks)
+            tick = made(m_tick);
+        if (minutes && m_auction)
+            auction = made(m_aucfile);
+        if (minutes)
+            minute_file = made(m_minfile);
+        if (history)
+            bars = made(m_tmkfile);
+        if (history && has_five_second_bars(m_market->get_id()))
+            bars5s = made(m_tmkfile5s);
     }
+    if (tick)
+        tick->add_from_memory();
+    if (auction)
+        auction->add_from_memory(rs);
+    if (minute_file && minute_file->is_minute_update(rs))
+        minute_file->add_from_memory();
+    if (bars)
+        bars->add_from_memory();
+    if (bars5s)
+        bars5s->add_from_memory();
     return q_result::done;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/recordset.h"
 #include "quote/module/q_market.h"
+#include "quote/module/q_push_scope.h"
 #include "quote/module/q_section.h"
 #include "quote/module/q_symbol.h"
 
@@ -32,9 +33,31 @@ xtime time_of_minute(int minute, int second = 0)
 
 }  // namespace
 
+// The symbol's section for one call: inside the symbol's push the push scope holds it, and it
+// is used without taking a count on it (a shared count is an atomic step on every ask);
+// elsewhere it is looked up and held here.
+class q_symbol_section_ref {
+public:
+    explicit q_symbol_section_ref(const q_symbol& symbol)
+    {
+        if (const std::shared_ptr<q_section>* held = q_push_scope::held_for(&symbol)) {
+            m_section = held->get();
+        } else {
+            symbol.get_market()->get_section(symbol.get_secid(), m_own);
+            m_section = m_own.get();
+        }
+    }
+    q_section* operator->() const { return m_section; }
+    explicit operator bool() const { return m_section != nullptr; }
+
+private:
+    q_section* m_section = nullptr;
+    std::shared_ptr<q_section> m_own;
+};
+
 // The day as the arithmetic sees it: the section's times and sessions, or nothing.
 struct q_symbol_day_frame {
-    std::shared_ptr<q_section> section;
+    q_symbol_section_ref section;
     market_time_t times;
     bool overseas = false;
 
@@ -43,12 +66,11 @@ struct q_symbol_day_frame {
 
 namespace {
 
-q_symbol_day_frame frame_of(const q_symbol& symbol, std::shared_ptr<q_section> section)
+q_symbol_day_frame frame_of(const q_symbol& symbol)
 {
-    q_symbol_day_frame frame;
+    q_symbol_day_frame frame{q_symbol_section_ref(symbol), market_time_t{}, false};
     frame.overseas = symbol.get_market()->get_id() == q_overseas_market;
-    frame.times = section ? section->day_times : symbol.get_market()->get_market_time();
-    frame.section = std::move(section);
+    frame.times = frame.section ? frame.section->day_times : symbol.get_market()->get_market_time();
     return frame;
 }
 
@@ -88,13 +110,13 @@ uint32_t q_symbol::get_trade_seconds(const xtime& time) const
 
 market_time_t q_symbol::get_market_time() const
 {
-    const auto section = find_section();
+    const q_symbol_section_ref section(*this);
     return section ? section->day_times : m_market->get_market_time();
 }
 
 qen::xdate q_symbol::get_trade_date() const
 {
-    if (const auto section = find_section()) {
+    if (const q_symbol_section_ref section(*this); section) {
         const qen::xdate date = section->get_trade_date();
         if (!date.isempty() && date.isvalid())
             return date;
@@ -104,7 +126,7 @@ qen::xdate q_symbol::get_trade_date() const
 
 xtime q_symbol::get_trade_time() const
 {
-    if (const auto section = find_section()) {
+    if (const q_symbol_section_ref section(*this); section) {
         const xtime time = section->get_trade_time();
         if (time.isvalid())
             return time;
@@ -114,7 +136,7 @@ xtime q_symbol::get_trade_time() const
 
 uint8_t q_symbol::get_market_status() const
 {
-    const auto section = find_section();
+    const q_symbol_section_ref section(*this);
     if (section && section->get_trade_time().isvalid())
         return section->get_status();
     return m_market->get_status();
@@ -122,7 +144,7 @@ uint8_t q_symbol::get_market_status() const
 
 int q_symbol::get_total_min_count() const
 {
-    const q_symbol_day_frame frame = frame_of(*this, find_section());
+    const q_symbol_day_frame frame = frame_of(*this);
     if (!frame.section)
         return 0;
     int total = 0;
@@ -182,7 +204,7 @@ xtime time_of_position(const q_symbol& symbol, const q_symbol_day_frame& frame, 
 
 int q_symbol::get_min_pos_by_trade_time(const xtime& time) const
 {
-    const q_symbol_day_frame frame = frame_of(*this, find_section());
+    const q_symbol_day_frame frame = frame_of(*this);
     return frame.section ? position_of(*this, frame, time, 1, true) : -1;
 }
 
@@ -190,7 +212,7 @@ xtime q_symbol::get_min_trade_time_by_pos(int pos) const
 {
     if (pos < 0)
         return xtime();
-    const q_symbol_day_frame frame = frame_of(*this, find_section());
+    const q_symbol_day_frame frame = frame_of(*this);
     return frame.section ? time_of_position(*this, frame, pos, 1, true) : xtime();
 }
 
@@ -222,7 +244,7 @@ int q_symbol::get_tmk_pos_by_time(const xtime& time) const
 // keeps no 5-second bars.
 int q_symbol::get_tmk5s_pos_by_time(const xtime& time) const
 {
-    const q_symbol_day_frame frame = frame_of(*this, find_section());
+    const q_symbol_day_frame frame = frame_of(*this);
     return frame.section ? position_of(*this, frame, time, slots_per_minute, false) : -1;
 }
 
@@ -230,13 +252,13 @@ xtime q_symbol::get_tmk5s_time_by_pos(int pos) const
 {
     if (pos < 0)
         return xtime();
-    const q_symbol_day_frame frame = frame_of(*this, find_section());
+    const q_symbol_day_frame frame = frame_of(*this);
     return frame.section ? time_of_position(*this, frame, pos, slots_per_minute, false) : xtime();
 }
 
 bool q_symbol::is_in_open_time(const xtime& time) const
 {
-    const auto section = find_section();
+    const q_symbol_section_ref section(*this);
     if (!section)
         return false;
     for (const auto& [open, close] : section->periods) {
@@ -252,7 +274,7 @@ bool q_symbol::is_in_open_time(const xtime& time) const
 
 xtime q_symbol::get_open_time() const
 {
-    const auto section = find_section();
+    const q_symbol_section_ref section(*this);
     if (!section)
         return m_market->get_market_time().open;
     xtime open = section->open_time.isvalid() ? section->open_time : section->day_times.open;
@@ -295,7 +317,7 @@ dmresult_t q_symbol::update_trade_clock(const qen::rs::recordset& snapshot) cons
     qen::rs::field time_field;
     if (!record.get_field_by_item(101, time_field))
         return q_result::done;
-    const auto section = find_section();
+    const q_symbol_section_ref section(*this);
     if (!section)
         return q_result::done;
     xtime t;

@@ -115,7 +115,7 @@ bool q_aucfile::in_window(const qen::xtime& time) const
 
 bool q_aucfile::append_from_snapshot(const qen::xtime& time)
 {
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     const int at = static_cast<int>(m_records.get_reccount());
     if (!memory || !q_resize_records(m_records, static_cast<uint32_t>(at) + 1))
         return false;
@@ -147,14 +147,14 @@ bool q_aucfile::append_from_snapshot(const qen::xtime& time)
 
 dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
 {
-    {
-        qen::lock::scoped_lock guard(m_lock);
-        follow_day_locked();
-    }
+    // One take of the lock for the whole push: the snapshot store is read under it, as the
+    // append does.
+    qen::lock::scoped_lock guard(m_lock);
+    follow_day_locked();
     const auction_time_t& windows = m_owner->get_market()->get_auction_time();
     if (windows.preopen_begin.isempty() && windows.preclose_begin.isempty())
         return q_result::local_suffices;
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory || memory->get_state() != DM_STATE_RECEIVED)
         return q_memory_result::not_received;
     qen::xtime time;
@@ -166,13 +166,14 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
             carries = carries || q_field_pos(pushed, item) >= 0;
         if (!carries)
             return q_result::local_suffices;
-        qen::lock::scoped_lock guard(m_lock);
         if (!append_from_snapshot(time))
             return q_result::failed;
     }
-    auto event = std::make_shared<dm_evt_new_auc>();
-    event->symbol = m_owner->get_symbol_info();
-    q_push_event(*m_owner, event);
+    bool fresh = false;
+    dm_evt_new_auc& event = m_event.next(fresh);
+    if (fresh)
+        event.symbol = m_owner->get_symbol_info();
+    q_push_event(*m_owner, m_event.handed());
     return q_result::done;
 }
 

@@ -11,7 +11,9 @@
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_reused_event.h"
 
+struct dm_evt_new_auc;
 class q_symbol;
 
 class q_aucfile {
@@ -49,4 +51,5 @@ private:
     int32_t m_saved = 0;
     int32_t m_known = 0;
     int64_t m_last_save_check = 0;
+    q_reused_event<dm_evt_new_auc> m_event;
 };

@@ -1,5 +1,8 @@
 #include "quote/series/q_memory.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "base/clock.h"
 #include "base/logfile.h"
 #include "platform/codec/dm_record.h"
@@ -7,6 +10,7 @@
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
+#include "quote/series/q_float_field.h"
 #include "quote/series/q_price.h"
 
 using namespace q_memory_result;
@@ -60,8 +64,7 @@ DMState q_memory::get_state() const
 {
     if (server_mode())
         return DM_STATE_RECEIVED;
-    qen::lock::scoped_lock guard(m_lock);
-    return m_state;
+    return m_state.load(std::memory_order_acquire);
 }
 
 void q_memory::set_state(DMState state)
@@ -168,24 +171,72 @@ const qen::rs::field* q_memory::find_stored(uint16_t item) const
     }
 }
 
+q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool stored) const
+{
+    std::deque<layout_plan>& plans = stored ? m_fill_plans : m_merge_plans;
+    const int count = layout.get_fieldcount();
+    const qen::rs::rs_fieldinfo_t* infos = layout.get_fieldinfo(0);
+    for (layout_plan& plan : plans)
+        if (plan.layout.size() == static_cast<size_t>(count) &&
+            std::memcmp(plan.layout.data(), infos, sizeof(qen::rs::rs_fieldinfo_t) * plan.layout.size()) == 0)
+            return plan;
+    layout_plan plan;
+    plan.layout.assign(infos, infos + count);
+    plan.same.resize(plan.layout.size(), nullptr);
+    for (int i = 0; i < count; ++i) {
+        const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
+        if (info.itemno == 101 && plan.time_at < 0)
+            plan.time_at = i;
+        plan.carries_close = plan.carries_close || info.itemno == 106;
+        if (!m_active)
+            continue;
+        qen::rs::field* from = m_active->find(info.itemno);
+        if (!from && stored && m_static)
+            from = m_static->find(info.itemno);
+        const qen::rs::field as_laid(info.type, info.width, from ? from->get_buffer() : nullptr);
+        if (from && from->get_type() == info.type && from->get_width() == info.width && as_laid.is_valid())
+            plan.same[static_cast<size_t>(i)] = from;
+        if (!stored && plan.same[static_cast<size_t>(i)]) {
+            plan.copies.push_back({info.offset, info.width, from->get_buffer()});
+            const auto& far = plan.layout[static_cast<size_t>(plan.furthest < 0 ? i : plan.furthest)];
+            if (plan.furthest < 0 || info.offset + info.width > far.offset + far.width)
+                plan.furthest = i;
+        }
+    }
+    // An item twice in a layout: its copies stay in field order, one by one.
+    for (size_t i = 0; i < plan.layout.size() && plan.furthest >= 0; ++i)
+        for (size_t j = i + 1; j < plan.layout.size(); ++j)
+            if (plan.layout[i].itemno == plan.layout[j].itemno)
+                plan.furthest = -1;
+    plans.push_back(std::move(plan));
+    return plans.back();
+}
+
 dmresult_t q_memory::fill_record(qen::rs::recordset& rs, int index) const
 {
     qen::lock::scoped_lock guard(m_lock);
     const qen::rs::record target = record_at(rs, index);
     if (!target.is_valid())
         return bad_record;
+    const layout_plan& plan = plan_of(target, true);
     // A field that reaches past the record is as bad as a missing one: the earlier ones stay filled.
     qen::rs::field to;
     for (int i = 0; i < target.get_fieldcount(); ++i) {
-        if (!target.get_field(i, to))
+        unsigned char* at = target.get_field_buffer(i);
+        if (!at)
             return bad_record;
         if (!m_active)
             continue;
-        const uint16_t item = target.get_fieldinfo(i)->itemno;
-        if (const qen::rs::field* from = find_stored(item))
+        if (const qen::rs::field* same = plan.same[static_cast<size_t>(i)]) {
+            copy_bytes(at, same->get_buffer(), same->get_width());
+            continue;
+        }
+        const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
+        to.reset(info.type, info.width, at);
+        if (const qen::rs::field* from = find_stored(info.itemno))
             to.copy(*from);
         else
-            get_calc_item(item, to);
+            get_calc_item(info.itemno, to);
     }
     return q_result::done;
 }
@@ -208,8 +259,12 @@ dmresult_t q_memory::read(uint16_t item, T& value) const
     value = T{};
     if (!m_active)
         return q_result::not_found;
-    if (const qen::rs::field* from = find_stored(item))
-        return from->get(value) ? q_result::done : q_result::failed;
+    if (const qen::rs::field* from = find_stored(item)) {
+        if constexpr (std::is_same_v<T, float>)
+            return q_get_float(*from, value) ? q_result::done : q_result::failed;
+        else
+            return from->get(value) ? q_result::done : q_result::failed;
+    }
     qen::rs::field to;
     to.reset(value);
     return get_calc_item(item, to);
@@ -266,11 +321,28 @@ dmresult_t q_memory::get_item_322(double& value) const
     return read(322, value);
 }
 
-void q_memory::stamp_trade_date()
+void q_memory::get_float_items(std::span<float_read> reads) const
 {
-    const qen::xdate date = m_owner->get_trade_date();
     qen::lock::scoped_lock guard(m_lock);
-    m_trade_date = date;
+    for (float_read& r : reads)
+        r.result = read(r.item, r.value);
+}
+
+void q_memory::get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    for (float_read& r : reads)
+        r.result = read(r.item, r.value);
+    high_time = m_high_time;
+    low_time = m_low_time;
+}
+
+dmresult_t q_memory::get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const
+{
+    qen::lock::scoped_lock guard(m_lock);
+    for (float_read& r : reads)
+        r.result = read(r.item, r.value);
+    return read(101, time);
 }
 
 void q_memory::clear()
@@ -286,9 +358,6 @@ void q_memory::clear()
                       static_cast<int>(date.get_date()));
 }
 
-bool q_memory::in_set_a() const { return m_market == 1 || m_market == 2 || m_market == 0x0A || m_market == 0x10; }
-bool q_memory::in_set_b() const { return (m_market >= 5 && m_market <= 9) || m_market == 0x0B; }
-bool q_memory::in_set_c() const { return m_market == 1 || m_market == 2 || m_market == 0x0A; }
 bool q_memory::valid(float price) const { return price_is_valid(m_digits, price); }
 
 // The lookup is used by the computing slots of the other files of the store.

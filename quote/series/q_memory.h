@@ -4,8 +4,13 @@
 // items that follow from the change and raises one event listing every changed item.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <span>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -13,8 +18,11 @@
 #include "base/recordset.h"
 #include "base/xdate.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_float_field.h"
 #include "quote/series/q_item_set.h"
+#include "quote/series/q_reused_event.h"
 
+struct dm_evt_new_memory;
 class dm_record;
 class dm_rec_info;
 class q_module;
@@ -57,6 +65,23 @@ public:
     dmresult_t get_snapshot_time(qen::xtime& time) const;
     dmresult_t get_float_item(uint16_t item, float& value) const;
     dmresult_t get_item_322(double& value) const;
+    // What a store reads of the snapshot after each push, under one take of the lock: float
+    // items, each with the value and result get_float_item gives, and the snapshot time (its
+    // result returned as get_snapshot_time gives it).
+    struct float_read {
+        uint16_t item = 0;
+        float value = 0;
+        dmresult_t result = 0;
+    };
+    void get_float_items(std::span<float_read> reads) const;
+    // The same with the times at which the day's high and low last changed.
+    void get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const;
+    dmresult_t get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const;
+
+    // Held by a store across its reads of one push: its reads then take the lock again as its
+    // holder, which touches no shared word. The store holds it after its own lock, in the
+    // order every store takes the two.
+    qen::lock::spin_lock& reading_lock() const { return m_lock; }
 
     // The day-change reset: the active record blanked, the change times cleared.
     void clear();
@@ -127,6 +152,38 @@ private:
         qen::rs::record view() const;
     };
 
+    // How the fields of one record layout meet the active and static records, worked out once
+    // per layout: the tick, minute and bar stores fill the same layouts on every push, and the
+    // server pushes the same layout every time.
+    struct layout_plan {
+        std::vector<qen::rs::rs_fieldinfo_t> layout;
+        // Per field of the layout: the stored value when it has the field's type and width (a
+        // plain byte copy), else null (the whole lookup, or the store does not hold the item).
+        std::vector<qen::rs::field*> same;
+        int time_at = -1;            // the layout's field of item 101
+        bool carries_close = false;  // the layout holds item 106
+        // A merged layout's byte copies into the active record, and the field reaching
+        // furthest among them (when that one lies inside a record, they all do); -1 when the
+        // copies are made field by field.
+        struct byte_copy {
+            uint16_t from;  // offset in the pushed record
+            uint8_t width;
+            unsigned char* to;
+        };
+        std::vector<byte_copy> copies;
+        int furthest = -1;
+        // A merged layout: the fields whose items the merge's steps work on (the others only
+        // mark their item and its dependents), and what those others mark, made at the first
+        // merge of the layout.
+        std::vector<bool> worked;
+        item_set plain_marks;
+        bool marks_made = false;
+    };
+    // Whether the merge's field steps do more for the item than mark it and its dependents.
+    bool merge_works_on(uint16_t item) const;
+    // The plan of a layout against the active record (`stored`: steps 1 to 3 of the lookup, for
+    // a record to be filled; else the active record alone, for a record to be merged).
+    layout_plan& plan_of(const qen::rs::record& layout, bool stored) const;
     // Steps 1 to 3 of the item lookup: a view of the stored value, or null.
     const qen::rs::field* find_stored(uint16_t item) const;
     // The whole lookup into a caller's variable: 0, 104, or the computing slot's result.
@@ -141,22 +198,34 @@ private:
     template <class T>
     void write_active(uint16_t item, const T& value)
     {
-        if (qen::rs::field* f = m_active->find(item))
-            f->set(value);
+        if (qen::rs::field* f = m_active->find(item)) {
+            if constexpr (std::is_same_v<T, float>)
+                q_set_float(*f, value);
+            else
+                f->set(value);
+        }
     }
     // The amount or volume added by a merge, 0 when it went down; false when unchanged.
     template <class T>
     bool added_since_stored(uint16_t item, const qen::rs::field& incoming, double& added) const;
-    static void insert(item_set& items, uint16_t item);
+    static void insert(item_set& items, uint16_t item) { items.insert(item); }
+    // A value's bytes between fields of one type and width; the numbers' widths inline.
+    static void copy_bytes(unsigned char* to, const unsigned char* from, uint8_t width)
+    {
+        switch (width) {
+        case 4: std::memcpy(to, from, 4); break;
+        case 8: std::memcpy(to, from, 8); break;
+        default: std::memmove(to, from, width); break;
+        }
+    }
     void copy_into_active(const qen::rs::record& from);
-    void stamp_trade_date();
 
     bool server_mode() const;
     float change_price() const;  // P of the computed items
     float base_price() const;    // Base of the computed items
-    bool in_set_a() const;
-    bool in_set_b() const;
-    bool in_set_c() const;
+    bool in_set_a() const { return m_market == 1 || m_market == 2 || m_market == 0x0A || m_market == 0x10; }
+    bool in_set_b() const { return (m_market >= 5 && m_market <= 9) || m_market == 0x0B; }
+    bool in_set_c() const { return m_market == 1 || m_market == 2 || m_market == 0x0A; }
     bool valid(float price) const;
 
     q_symbol* m_owner;
@@ -165,7 +234,8 @@ private:
     uint8_t m_digits;
     mutable qen::lock::spin_lock m_lock;
     qen::xdate m_trade_date;
-    DMState m_state = DM_STATE_NONE;
+    // Written under the lock; read without it by get_state, which every store asks on each push.
+    std::atomic<DMState> m_state{DM_STATE_NONE};
     std::unique_ptr<held_record> m_active;
     std::unique_ptr<held_record> m_static;
     qen::xtime m_high_time;
@@ -180,4 +250,12 @@ private:
     mutable qen::rs::field m_scratch_field;
     // The changed items of the merge in progress.
     item_set m_changed;
+    q_reused_event<dm_evt_new_memory> m_event;
+    // The plans made so far, a handful of layouts; written under the lock.
+    mutable std::deque<layout_plan> m_fill_plans;  // a deque: a plan stays where it is as others join
+    mutable std::deque<layout_plan> m_merge_plans;
+    // The merge in progress: record 0 of the push, its fields and its plan.
+    qen::rs::record m_pushed;
+    std::vector<qen::rs::field> m_pushed_fields;
+    layout_plan* m_pushed_plan = nullptr;
 };

@@ -1,23 +1,23 @@
 // Merging a pushed snapshot into the store: the items that change with it are derived
 // before and after the record is taken, and one event lists every changed item.
 #include <algorithm>
+#include <cstring>
 
 #include "quote/module/q_events.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_memory.h"
+#include "quote/series/q_float_field.h"
 #include "quote/series/q_price.h"
 
 using namespace q_memory_result;
-
-void q_memory::insert(item_set& items, uint16_t item) { items.insert(item); }
 
 float q_memory::active_float(uint16_t item) const
 {
     float value = 0;
     if (const qen::rs::field* f = m_active->find(item))
-        f->get(value);
+        q_get_float(*f, value);
     return value;
 }
 
@@ -32,9 +32,23 @@ double q_memory::active_double(uint16_t item) const
 // The items that the record carries replace the stored ones; the others stay.
 void q_memory::copy_into_active(const qen::rs::record& from)
 {
+    if (!from.is_valid())
+        return;
+    const layout_plan& plan = plan_of(from, false);
+    const bool copies_fit = plan.furthest >= 0 && from.get_field_buffer(plan.furthest) != nullptr;
+    if (copies_fit)
+        for (const layout_plan::byte_copy& c : plan.copies)
+            copy_bytes(c.to, from.get_buffer() + c.from, c.width);
     qen::rs::field src;
     for (int i = 0; i < from.get_fieldcount(); ++i) {
-        qen::rs::field* to = m_active->find(from.get_fieldinfo(i)->itemno);
+        if (qen::rs::field* same = plan.same[static_cast<size_t>(i)]) {
+            if (copies_fit)
+                continue;
+            if (const unsigned char* bytes = from.get_field_buffer(i))
+                copy_bytes(same->get_buffer(), bytes, same->get_width());
+            continue;
+        }
+        qen::rs::field* to = m_active->find(plan.layout[static_cast<size_t>(i)].itemno);
         if (to && from.get_field(i, src))
             to->copy(src);
     }
@@ -46,9 +60,15 @@ bool q_memory::added_since_stored(uint16_t item, const qen::rs::field& incoming,
 {
     T stored = 0;
     T now = 0;
-    if (const qen::rs::field* f = m_active->find(item))
-        f->get(stored);
-    incoming.get(now);
+    if constexpr (std::is_same_v<T, float>) {
+        if (const qen::rs::field* f = m_active->find(item))
+            q_get_float(*f, stored);
+        q_get_float(incoming, now);
+    } else {
+        if (const qen::rs::field* f = m_active->find(item))
+            f->get(stored);
+        incoming.get(now);
+    }
     const T difference = now - stored;
     added = difference > 0 ? static_cast<double>(difference) : 0.0;
     return now != stored;
@@ -56,9 +76,11 @@ bool q_memory::added_since_stored(uint16_t item, const qen::rs::field& incoming,
 
 dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& traded)
 {
-    stamp_trade_date();
+    // The trade date is asked for before the lock and stored under the merge's own take of it.
+    const qen::xdate date = m_owner->get_trade_date();
     if (!server_mode()) {
         qen::lock::scoped_lock guard(m_lock);
+        m_trade_date = date;
         if (m_state != DM_STATE_RECEIVED) {
             if (m_active && rs.get_reccount() > 0)
                 copy_into_active(rs.get_record(0));
@@ -66,39 +88,84 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
         }
     }
     qen::lock::scoped_lock guard(m_lock);
-    if (rs.get_reccount() == 0 || !rs.get_record(0).is_valid())
+    m_trade_date = date;
+    if (rs.get_reccount() == 0)
+        return bad_record;
+    // The push's fields are looked at several times each: their views are made once.
+    m_pushed = rs.get_record(0);
+    if (!m_pushed.is_valid())
         return bad_record;
     if (!m_active)
         return q_result::not_found;
     traded = 0;
     m_changed.clear();
+    m_pushed_plan = &plan_of(m_pushed, false);
+    const int fields = rs.get_fieldcount();
+    m_pushed_fields.resize(static_cast<size_t>(fields));
+    layout_plan& plan = *m_pushed_plan;
+    for (int i = 0; i < fields; ++i)
+        if (!plan.marks_made || plan.worked[static_cast<size_t>(i)] || i == plan.time_at)
+            m_pushed.get_field(i, m_pushed_fields[static_cast<size_t>(i)]);
     bool price_flag = false;
     bool volume_flag = false;
-    const int fields = rs.get_fieldcount();
+    if (!plan.marks_made) {
+        // What the steps mark for the fields they do nothing else for is the same on every
+        // push of the layout: it is found once by running them, and then marked in one go.
+        plan.worked.resize(plan.layout.size());
+        for (int i = 0; i < fields; ++i) {
+            const uint16_t item = plan.layout[static_cast<size_t>(i)].itemno;
+            plan.worked[static_cast<size_t>(i)] = merge_works_on(item);
+            if (!plan.worked[static_cast<size_t>(i)]) {
+                bool unused = false;
+                pre_merge_field(rs, i, plan.plain_marks, unused, unused);
+                add_dependent_items(item, plan.plain_marks);
+            }
+        }
+        plan.marks_made = true;
+    }
+    m_changed.insert_all(plan.plain_marks);
     for (int i = 0; i < fields; ++i)
-        pre_merge_field(rs, i, m_changed, price_flag, volume_flag);
+        if (plan.worked[static_cast<size_t>(i)])
+            pre_merge_field(rs, i, m_changed, price_flag, volume_flag);
     if (price_flag || volume_flag)
         traded = 1;
-    const qen::rs::record record = rs.get_record(0);
-    copy_into_active(record);
+    copy_into_active(m_pushed);
     for (int i = 0; i < fields; ++i)
-        if (const qen::rs::rs_fieldinfo_t* info = rs.get_fieldinfo(i))
-            add_dependent_items(info->itemno, m_changed);
+        if (plan.worked[static_cast<size_t>(i)])
+            add_dependent_items(plan.layout[static_cast<size_t>(i)].itemno, m_changed);
+    m_pushed_plan = nullptr;
 
-    auto event = std::make_shared<dm_evt_new_memory>();
-    event->symbol = m_owner->get_symbol_info();
-    m_changed.take(event->items);
+    bool fresh = false;
+    dm_evt_new_memory& event = m_event.next(fresh);
+    if (fresh)
+        event.symbol = m_owner->get_symbol_info();
+    m_changed.take(event.items);
     if (m_module)
-        m_module->push_event(event);
+        m_module->push_event(m_event.handed());
     return q_result::done;
+}
+
+bool q_memory::merge_works_on(uint16_t item) const
+{
+    switch (item) {
+    case 103: case 229:  // the previous price; then high, low and open
+    case 107: case 108:  // the change times
+    case 211: case 212:  // the volume added
+    case 214: case 216:  // the amount added
+        return true;
+    case 323:  // the open-interest change
+        return in_set_b();
+    default:
+        return false;
+    }
 }
 
 dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_index, item_set& items,
                                      bool& price_flag, bool& volume_flag)
 {
-    const qen::rs::rs_fieldinfo_t* info = rs.get_fieldinfo(field_index);
-    if (!info)
-        return no_description;
+    // Run by the merge alone, which has made the push's plan (its descriptors) and the views of
+    // its fields.
+    const qen::rs::rs_fieldinfo_t* info = &m_pushed_plan->layout[static_cast<size_t>(field_index)];
     const uint16_t item = info->itemno;
     insert(items, item);
     if (in_set_b()) {
@@ -106,14 +173,13 @@ dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_ind
         if (r != not_stored)
             return r;
     }
-    const qen::rs::record record = rs.get_record(0);
-    const qen::rs::field incoming = rs.get_field(0, field_index);
+    const qen::rs::record& record = m_pushed;
+    const qen::rs::field& incoming = m_pushed_fields[static_cast<size_t>(field_index)];
     auto new_float = [&] {
         float value = 0;
-        incoming.get(value);
+        q_get_float(incoming, value);
         return value;
     };
-    auto carries = [&](uint16_t other) { return record.get_fieldinfo_pos(other) >= 0; };
 
     switch (item) {
     case 103:
@@ -129,16 +195,16 @@ dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_ind
     case 107:
     case 108: {
         qen::xtime& change_time = item == 107 ? m_high_time : m_low_time;
-        if (carries(106)) {
+        if (m_pushed_plan->carries_close) {
             change_time.clear();
             return q_result::done;
         }
         const float old_price = active_float(item);
         const float new_price = new_float();
         if (valid(old_price) && valid(new_price) && price_compare(m_digits, old_price, new_price) != 0 &&
-            carries(101)) {
+            m_pushed_plan->time_at >= 0) {
             qen::xtime time;
-            record.get_field_by_item(101).get(time);
+            m_pushed_fields[static_cast<size_t>(m_pushed_plan->time_at)].get(time);
             change_time = time;
         }
         return q_result::done;
@@ -178,11 +244,10 @@ dmresult_t q_memory::pre_merge_field(const qen::rs::recordset& rs, int field_ind
 
 dmresult_t q_memory::pre_merge_open_interest(const qen::rs::recordset& rs, int field_index, item_set& items)
 {
-    const qen::rs::rs_fieldinfo_t* info = rs.get_fieldinfo(field_index);
-    if (!info || info->itemno != 323)
+    if (m_pushed_plan->layout[static_cast<size_t>(field_index)].itemno != 323)
         return not_stored;
     double incoming = 0;
-    rs.get_field(0, field_index).get(incoming);
+    m_pushed_fields[static_cast<size_t>(field_index)].get(incoming);
     write_active(336, incoming - active_double(323));
     insert(items, 336);
     insert(items, 324);

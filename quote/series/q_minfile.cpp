@@ -31,6 +31,9 @@ q_minfile::q_minfile(q_symbol* owner)
       m_minutes(q_new_recordset(owner->get_min_rec_info(), static_cast<uint32_t>(std::max(m_capacity, 1)))),
       m_last_save_check(qen::clock::wall_seconds())
 {
+    m_at_position = q_field_pos(m_minutes, 10);
+    m_at_prices[0] = q_field_pos(m_minutes, 103);
+    m_at_prices[1] = q_field_pos(m_minutes, 229);
     load();
 }
 
@@ -104,10 +107,13 @@ bool q_minfile::is_minute_update(const qen::rs::recordset& rs) const
 {
     bool has_time = false;
     bool has_kind = false;
-    for (int i = 0; i < rs.get_fieldcount(); ++i) {
-        const uint16_t item = rs.get_fieldinfo(i)->itemno;
+    const qen::rs::rs_fieldinfo_t* infos = rs.get_fieldinfo(0);  // the descriptors lie one after the other
+    for (int i = 0; infos && i < rs.get_fieldcount(); ++i) {
+        const uint16_t item = infos[i].itemno;
         has_time = has_time || item == 101;
         has_kind = has_kind || get_item_kind(item) == 1;
+        if (has_time && has_kind)
+            break;
     }
     return has_time && has_kind;
 }
@@ -118,20 +124,20 @@ dmresult_t q_minfile::update_minute(int m)
         return q_result::local_suffices;
     if (m < 0 || m >= m_capacity)
         return q_result::failed;
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory)
         return no_snapshot;
     const uint16_t price_item = m_owner->get_price_itemno();
     const uint8_t digits = m_owner->get_price_digit();
-    float price = 0, base = 0, open = 0;
-    memory->get_float_item(price_item, price);
-    memory->get_float_item(settles_daily(m_owner->get_market()->get_id()) ? 320 : 106, base);
-    memory->get_float_item(104, open);
+    q_memory::float_read reads[] = {
+        {.item = price_item}, {.item = uint16_t(settles_daily(m_owner->get_market()->get_id()) ? 320 : 106)}, {.item = 104}};
+    memory->get_float_items(reads);
+    const float price = reads[0].value, base = reads[1].value, open = reads[2].value;
     if (!price_is_valid(digits, price) || !price_is_valid(digits, base) || !price_is_valid(digits, open))
         return q_result::failed;
     if (m < m_saved)
         m_saved = m;
-    if (q_field_pos(m_minutes, price_item) < 0 || q_field_pos(m_minutes, 10) < 0)
+    if (q_field_pos(m_minutes, price_item) < 0 || m_at_position < 0)
         return q_result::bad_value;
 
     // Minutes without a snapshot repeat the one before; the first of the day starts at the base.
@@ -155,10 +161,11 @@ dmresult_t q_minfile::update_minute(int m)
         return q_result::failed;
     m_minutes.set_record_blank(m);
     memory->fill_record(m_minutes, m);
-    m_minutes.get_field(m, q_field_pos(m_minutes, 10)).set(static_cast<unsigned int>(m));
-    for (uint16_t item : {uint16_t{103}, uint16_t{229}})
-        if (const int at = q_field_pos(m_minutes, item); at >= 0)
-            m_minutes.get_field(m, at).set(price);
+    const qen::rs::record minute = m_minutes.get_record(m);
+    minute.get_field(m_at_position).set(static_cast<unsigned int>(m));
+    for (const int at : m_at_prices)
+        if (at >= 0)
+            minute.get_field(at).set(price);
     return q_result::done;
 }
 
@@ -166,9 +173,10 @@ dmresult_t q_minfile::add_from_memory()
 {
     qen::lock::scoped_lock guard(m_lock);
     change_day_locked();
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
         return no_snapshot;
+    qen::lock::scoped_lock reading(memory->reading_lock());
     qen::xtime time;
     if (memory->get_snapshot_time(time) >= 100 || !time.isvalid())
         return q_result::failed;
@@ -178,9 +186,11 @@ dmresult_t q_minfile::add_from_memory()
     const dmresult_t r = update_minute(m);
     if (r >= 100)
         return r;
-    auto event = std::make_shared<dm_evt_new_min>();
-    event->symbol = m_owner->get_symbol_info();
-    q_push_event(*m_owner, event);
+    bool fresh = false;
+    dm_evt_new_min& event = m_event.next(fresh);
+    if (fresh)
+        event.symbol = m_owner->get_symbol_info();
+    q_push_event(*m_owner, m_event.handed());
     return r;
 }
 
@@ -194,7 +204,7 @@ dmresult_t q_minfile::check()
         m_last_save_check = now;
     }
     change_day_locked();
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() == DM_STATE_NONE)
         return no_snapshot;
     const qen::xtime trade_time = m_owner->get_trade_time();

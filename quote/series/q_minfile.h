@@ -14,7 +14,9 @@
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_reused_event.h"
 
+struct dm_evt_new_min;
 class q_symbol;
 
 namespace q_minfile_result {
@@ -76,8 +78,13 @@ private:
     qen::xdate m_day;
     int32_t m_capacity = 0;
     qen::rs::recordset m_minutes;
+    // Fields of a minute written on every push, found once: the layout is the symbol's minute
+    // list and never changes. -1 where the layout lacks the item.
+    int m_at_position = -1;        // item 10
+    int m_at_prices[2] = {-1, -1};  // items 103 and 229
     int32_t m_saved = 0;
     int64_t m_last_save_check = 0;
     int32_t m_known = 0;
     std::map<qen::xdate, std::shared_ptr<context_t>> m_other_days;
+    q_reused_event<dm_evt_new_min> m_event;
 };

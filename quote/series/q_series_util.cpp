@@ -4,6 +4,7 @@
 #include "platform/codec/dm_rec_info.h"
 #include "quote/module/q_market.h"
 #include "quote/module/q_module.h"
+#include "quote/module/q_push_scope.h"
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_memory.h"
 
@@ -24,9 +25,11 @@ void q_push_event(const q_symbol& symbol, const std::shared_ptr<qen::evt::evtbas
         module->push_event(event);
 }
 
-std::shared_ptr<q_memory> q_snapshot_of(q_symbol& symbol)
+q_snapshot_ref q_snapshot_of(q_symbol& symbol)
 {
-    return symbol.get_memory(false);
+    if (const std::shared_ptr<q_memory>* held = q_push_scope::memory_for(&symbol))
+        return q_snapshot_ref(held->get());
+    return q_snapshot_ref(symbol.get_memory(false));
 }
 
 qen::xdate q_intraday_day(const q_symbol& symbol)

@@ -19,8 +19,23 @@ class evtbase;
 q_module* q_module_of(const q_symbol& symbol);
 bool q_server_mode(const q_symbol& symbol);
 void q_push_event(const q_symbol& symbol, const std::shared_ptr<qen::evt::evtbase>& event);
+// The symbol's snapshot store for one call. Inside the symbol's push the push holds the store,
+// and it is used without taking a count on it (a shared count is an atomic step, and every
+// store asks for the snapshot on every push); elsewhere it is held here.
+class q_snapshot_ref {
+public:
+    explicit q_snapshot_ref(q_memory* held) : m_memory(held) {}
+    explicit q_snapshot_ref(std::shared_ptr<q_memory> own) : m_memory(own.get()), m_own(std::move(own)) {}
+    q_memory* operator->() const { return m_memory; }
+    q_memory& operator*() const { return *m_memory; }
+    explicit operator bool() const { return m_memory != nullptr; }
+
+private:
+    q_memory* m_memory;
+    std::shared_ptr<q_memory> m_own;
+};
 // The symbol's snapshot store, without making one.
-std::shared_ptr<q_memory> q_snapshot_of(q_symbol& symbol);
+q_snapshot_ref q_snapshot_of(q_symbol& symbol);
 // The day of the intraday records now: the overseas market's intraday date, else the
 // symbol's trade date.
 qen::xdate q_intraday_day(const q_symbol& symbol);

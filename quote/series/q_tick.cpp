@@ -207,19 +207,19 @@ dmresult_t q_tick::add_from_memory()
         renew_locked(day);
         m_last_save = 0;
     }
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory || (!q_server_mode(*m_owner) && memory->get_state() != DM_STATE_RECEIVED))
         return q_memory_result::not_received;
 
     qen::lock::scoped_lock guard(m_lock);
+    qen::lock::scoped_lock reading(memory->reading_lock());
     qen::xtime time;
-    if (memory->get_snapshot_time(time) >= 100 || !time.isvalid())
+    q_memory::float_read reads[] = {{.item = 103}, {.item = 213}};  // the price and the volume added
+    if (memory->get_time_and_floats(time, reads) >= 100 || !time.isvalid())
         return q_result::failed;
-    float price = 0;
-    if (memory->get_float_item(103, price) >= 100 || !price_is_valid(m_owner->get_price_digit(), price))
+    if (reads[0].result >= 100 || !price_is_valid(m_owner->get_price_digit(), reads[0].value))
         return q_result::failed;
-    float added = 0;
-    if (memory->get_float_item(213, added) >= 100 || added == 0)
+    if (reads[1].result >= 100 || reads[1].value == 0)
         return q_result::failed;
     const int n = static_cast<int>(m_ticks.get_reccount());
     if (n > 0 && key_of(time) < key_of(time_at(m_ticks, n - 1)))
@@ -230,9 +230,11 @@ dmresult_t q_tick::add_from_memory()
         m_ticks.set_reccount(static_cast<uint32_t>(n));
         return r;
     }
-    auto event = std::make_shared<dm_evt_new_tick>();
-    event->symbol = m_owner->get_symbol_info();
-    q_push_event(*m_owner, event);
+    bool fresh = false;
+    dm_evt_new_tick& event = m_event.next(fresh);
+    if (fresh)
+        event.symbol = m_owner->get_symbol_info();
+    q_push_event(*m_owner, m_event.handed());
     return q_result::done;
 }
 

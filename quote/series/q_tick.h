@@ -12,7 +12,9 @@
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_reused_event.h"
 
+struct dm_evt_new_tick;
 class q_symbol;
 
 namespace q_tick_result {
@@ -75,4 +77,5 @@ private:
     qen::rs::recordset m_ticks;
     uint32_t m_saved_count = 0;
     int64_t m_last_save = 0;
+    q_reused_event<dm_evt_new_tick> m_event;
 };

@@ -1,6 +1,7 @@
 #include "quote/series/q_tmkfile.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "base/clock.h"
 #include "base/logfile.h"
@@ -12,6 +13,7 @@
 #include "quote/series/q_bar_join.h"
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_memory.h"
+#include "quote/series/q_float_field.h"
 #include "quote/series/q_price.h"
 #include "quote/series/q_series_util.h"
 
@@ -47,6 +49,8 @@ q_tmkfile::q_tmkfile(q_symbol* owner, bool five_seconds)
       m_bars(q_new_recordset(owner->get_tmk_rec_info(), static_cast<uint32_t>(std::max(m_capacity, 1)))),
       m_first_unsaved(qen::clock::wall_seconds())
 {
+    m_at = {q_field_pos(m_bars, 101), q_field_pos(m_bars, 104), q_field_pos(m_bars, 105), q_field_pos(m_bars, 107),
+            q_field_pos(m_bars, 108), q_field_pos(m_bars, 211), q_field_pos(m_bars, 323)};
     load();
 }
 
@@ -104,6 +108,23 @@ void q_tmkfile::renew_locked(const qen::xdate& day)
     m_first_unsaved = 0;
     m_next_request = 0;
     m_day = day;
+    m_slot = {};
+    for (known_position& known : m_known_positions)
+        known = {};
+}
+
+int q_tmkfile::position_of_known(known_position& known, const qen::xtime& time)
+{
+    if (known.time.isempty() || !(known.time == time))
+        known = {time, position_of(time)};
+    return known.pos;
+}
+
+const q_tmkfile::slot_times& q_tmkfile::times_of_slot(int pos)
+{
+    if (m_slot.pos != pos)
+        m_slot = {pos, bar_time(pos), qen::xtime()};
+    return m_slot;
 }
 
 int q_tmkfile::position_of(const qen::xtime& time) const
@@ -140,45 +161,53 @@ dmresult_t q_tmkfile::update_bar(int a)
 {
     if (q_in_early_morning_pause(*m_owner))
         return q_result::local_suffices;
-    if (a < 0 || a >= m_capacity || !bar_time(a).isvalid())
+    if (a < 0 || a >= m_capacity)
         return q_result::failed;
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const qen::xtime stamp = times_of_slot(a).stamp;
+    if (!stamp.isvalid())
+        return q_result::failed;
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory)
         return not_trading;
     const uint8_t market = m_owner->get_market()->get_id();
     const uint8_t digits = m_owner->get_price_digit();
-    float price = 0, reference = 0, open = 0;
-    memory->get_float_item(m_owner->get_price_itemno(), price);
-    memory->get_float_item(settles_daily(market) ? 320 : 106, reference);
-    memory->get_float_item(104, open);
+    // The day's high and low and the day volume are read with the prices, whether or not they
+    // are used below.
+    q_memory::float_read reads[] = {{.item = m_owner->get_price_itemno()},
+                                    {.item = uint16_t(settles_daily(market) ? 320 : 106)},
+                                    {.item = 104},
+                                    {.item = 107},
+                                    {.item = 108},
+                                    {.item = 211}};
+    qen::xtime high_time, low_time;
+    memory->get_float_items(reads, high_time, low_time);
+    const float price = reads[0].value, reference = reads[1].value, open = reads[2].value;
     if (!price_is_valid(digits, price) || !price_is_valid(digits, reference) || !price_is_valid(digits, open))
         return q_result::failed;
 
     float high = price, low = price;
     if (!m_five_seconds && uses_day_extremes(market)) {
-        const qen::xtime high_time = memory->get_high_time();
-        const qen::xtime low_time = memory->get_low_time();
-        if (!high_time.isempty() && position_of(high_time) == a)
-            memory->get_float_item(107, high);
-        if (!low_time.isempty() && position_of(low_time) == a)
-            memory->get_float_item(108, low);
+        if (!high_time.isempty() && position_of_known(m_known_positions[0], high_time) == a)
+            high = reads[3].value;
+        if (!low_time.isempty() && position_of_known(m_known_positions[1], low_time) == a)
+            low = reads[4].value;
     }
     const int n = static_cast<int>(m_bars.get_reccount());
     bool is_new = a >= n;
     if (m_saved_from == n)
         m_first_unsaved = qen::clock::wall_seconds();
     m_saved_from = std::min(m_saved_from, a);
-    if (q_field_pos(m_bars, 105) < 0)
+    if (m_at.close < 0)
         return q_result::bad_value;
 
     // A minute bar is written only when the day volume moved; otherwise the bars up to the
     // snapshot's position are flat fillers.
     bool new_volume = true;
-    if (!m_five_seconds && q_field_pos(m_bars, 211) >= 0) {
-        float volume = 0, last_volume = 0;
-        memory->get_float_item(211, volume);
+    if (!m_five_seconds && m_at.volume >= 0) {
+        const float volume = reads[5].value;
+        float last_volume = 0;
         if (n > 0)
-            m_bars.get_field(n - 1, q_field_pos(m_bars, 211)).get(last_volume);
+            m_bars.get_record(n - 1).get_field(m_at.volume).get(last_volume);
         new_volume = !(volume == 0 || (n > 0 && last_volume == volume));
     }
     if (!new_volume && is_new)
@@ -194,27 +223,30 @@ dmresult_t q_tmkfile::update_bar(int a)
         return q_result::failed;
     if (is_new) {
         m_bars.set_record_blank(a);
-    } else {
+    } else if (!m_five_seconds) {
         float volume = 0;
-        if (const int at = q_field_pos(m_bars, 211); at >= 0)
-            m_bars.get_field(a, at).get(volume);
-        const qen::xtime start = m_five_seconds ? m_owner->get_tmk5s_time_by_pos(a) : m_owner->get_min_trade_time_by_pos(a);
+        if (m_at.volume >= 0)
+            m_bars.get_record(a).get_field(m_at.volume).get(volume);
+        // A bar of a call auction's minutes starts again with every snapshot.
         const auction_time_t& w = m_owner->get_market()->get_auction_time();
         auto inside = [&](const qen::xtime& b, const qen::xtime& e) {
-            return !b.isempty() && !e.isempty() && b <= start && start <= e;
+            if (b.isempty() || e.isempty())
+                return false;
+            if (m_slot.start.isempty())
+                m_slot.start = m_owner->get_min_trade_time_by_pos(a);
+            return b <= m_slot.start && m_slot.start <= e;
         };
-        if (!m_five_seconds && (volume == 0 || inside(w.preopen_begin, w.preopen_end) ||
-                                inside(w.preclose_begin, w.preclose_end)))
+        if (volume == 0 || inside(w.preopen_begin, w.preopen_end) || inside(w.preclose_begin, w.preclose_end))
             is_new = true;
     }
-    write_bar(*memory, a, is_new, price, open, high, low);
+    write_bar(*memory, a, stamp, is_new, price, open, high, low);
     return q_result::done;
 }
 
 void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
 {
-    const int close_at = q_field_pos(m_bars, 105);
-    const int interest_at = q_field_pos(m_bars, 323);
+    const int close_at = m_at.close;
+    const int interest_at = m_at.interest;
     for (int p = from; p < to; ++p) {
         if (!q_resize_records(m_bars, static_cast<uint32_t>(p) + 1))
             return;
@@ -239,16 +271,18 @@ void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
     }
 }
 
-void q_tmkfile::write_bar(q_memory& memory, int a, bool is_new, float price, float open, float high, float low)
+void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open,
+                          float high, float low)
 {
     const uint8_t digits = m_owner->get_price_digit();
-    auto stored = [&](uint16_t item) {
+    const qen::rs::record bar = m_bars.get_record(a);
+    auto stored = [&](int at) {
         float value = 0;
-        if (const int at = q_field_pos(m_bars, item); at >= 0)
-            m_bars.get_field(a, at).get(value);
+        if (at >= 0)
+            q_get_float(bar.get_field(at), value);
         return value;
     };
-    const float old_open = stored(104), old_high = stored(107), old_low = stored(108);
+    const float old_open = stored(m_at.open), old_high = stored(m_at.high), old_low = stored(m_at.low);
     memory.fill_record(m_bars, a);  // every other item as the snapshot has it now
     const bool opening = a == opening_position();
     float new_open = old_open, new_high = high, new_low = low;
@@ -265,15 +299,20 @@ void q_tmkfile::write_bar(q_memory& memory, int a, bool is_new, float price, flo
         new_high = price_compare(digits, old_high, high) > 0 ? old_high : high;
         new_low = price_compare(digits, old_low, low) < 0 ? old_low : low;
     }
-    auto put = [&](uint16_t item, const auto& value) {
-        if (const int at = q_field_pos(m_bars, item); at >= 0)
-            m_bars.get_field(a, at).set(value);
+    auto put = [&](int at, const auto& value) {
+        if (at < 0)
+            return;
+        qen::rs::field f = bar.get_field(at);
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, float>)
+            q_set_float(f, value);
+        else
+            f.set(value);
     };
-    put(101, bar_time(a));
-    put(104, new_open);
-    put(105, price);
-    put(107, new_high);
-    put(108, new_low);
+    put(m_at.time, stamp);
+    put(m_at.open, new_open);
+    put(m_at.close, price);
+    put(m_at.high, new_high);
+    put(m_at.low, new_low);
 }
 
 dmresult_t q_tmkfile::add_from_memory()
@@ -289,9 +328,10 @@ dmresult_t q_tmkfile::add_from_memory()
             renew_locked(day);
         }
     }
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
         return not_trading;
+    qen::lock::scoped_lock reading(memory->reading_lock());
     qen::xtime time;
     if (const dmresult_t r = memory->get_snapshot_time(time); r >= 100)
         return r;
@@ -303,10 +343,13 @@ dmresult_t q_tmkfile::add_from_memory()
                           static_cast<int>(time.get_time()), a);
     const dmresult_t r = update_bar(a);
     if (r < 100) {
-        auto event = std::make_shared<dm_evt_new_tmk>();
-        event->symbol = m_owner->get_symbol_info();
-        event->type = m_five_seconds ? 201 : 1;
-        q_push_event(*m_owner, event);
+        bool fresh = false;
+        dm_evt_new_tmk& event = m_event.next(fresh);
+        if (fresh) {
+            event.symbol = m_owner->get_symbol_info();
+            event.type = m_five_seconds ? 201 : 1;
+        }
+        q_push_event(*m_owner, m_event.handed());
     }
     return r;
 }
@@ -319,7 +362,7 @@ dmresult_t q_tmkfile::check()
         save_locked();
     if (const qen::xdate day = current_day(); day != m_day)
         renew_locked(day);
-    const std::shared_ptr<q_memory> memory = q_snapshot_of(*m_owner);
+    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() == DM_STATE_NONE)
         return not_trading;
     const qen::xtime trade_time = m_owner->get_trade_time();

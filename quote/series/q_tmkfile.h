@@ -12,7 +12,9 @@
 #include "base/xdate.h"
 #include "platform/codec/pkt/packets_fwd.h"
 #include "quote/module/q_result.h"
+#include "quote/series/q_reused_event.h"
 
+struct dm_evt_new_tmk;
 class q_symbol;
 class q_memory;
 
@@ -74,7 +76,8 @@ private:
     int bars_per_output(uint16_t type) const;  // 0 for an unknown type
     dmresult_t update_bar(int a);
     void fill_gap(q_memory& memory, int from, int to, float reference);
-    void write_bar(q_memory& memory, int a, bool is_new, float price, float open, float high, float low);
+    void write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open, float high,
+                   float low);
     // Item 102 of read bars: the trading day each bar belongs to.
     void write_dates(qen::rs::recordset& out, int count) const;
 
@@ -84,10 +87,32 @@ private:
     qen::xdate m_day;
     int32_t m_capacity = 0;
     qen::rs::recordset m_bars;
+    // Where the bar items lie in a bar record (-1: not in the layout). The layout is the
+    // symbol's bar list and never changes; every push reads and writes these.
+    struct bar_fields {
+        int time = -1, open = -1, close = -1, high = -1, low = -1, volume = -1, interest = -1;
+    } m_at;
+    // The stamp and the start of the bar the pushes last went to: a bar takes every push of its
+    // slot, and working the times out walks the sessions. Forgotten when the day changes.
+    struct slot_times {
+        int pos = -1;
+        qen::xtime stamp;
+        qen::xtime start;  // empty until asked for
+    } m_slot;
+    const slot_times& times_of_slot(int pos);
+    // The positions of the day's high and low times last asked for: each push asks for both,
+    // and they move far less often than pushes come.
+    struct known_position {
+        qen::xtime time;
+        int pos = -1;
+    };
+    known_position m_known_positions[2];
+    int position_of_known(known_position& known, const qen::xtime& time);
     int32_t m_saved_from = 0;
     int64_t m_first_unsaved = 0;
     int32_t m_next_request = 0;
     int64_t m_last_request = 0;  // monotonic milliseconds
+    q_reused_event<dm_evt_new_tmk> m_event;
 };
 
 class q_tmkfile5s : public q_tmkfile {

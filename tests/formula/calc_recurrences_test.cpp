@@ -2,7 +2,8 @@
 // for missing values, give bit for bit what the straightforward loops below give: one average at
 // a time, every argument and result tested at every bar. The series cross many blocks of bars
 // and hold what would make a block take the careful way: missing values, DBL_MIN as a result,
-// huge values, infinities.
+// huge values, infinities. The operators after the averages spare their tests on the blocks
+// known to hold values, so one series keeps all of that inside one block between clean ones.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -78,8 +79,47 @@ Series Div(const Series& a, const Series& b) {
 }
 Series Sub(const Series& a, const Series& b) { return Each(a, b, [](long double x, double y) { return x - y; }); }
 Series Add(const Series& a, const Series& b) { return Each(a, b, [](long double x, double y) { return x + y; }); }
-Series Mul(const Series& a, double b) {
-  return Each(a, Series(a.size(), b), [](long double x, double y) { return x * y; });
+Series Mul(const Series& a, const Series& b) { return Each(a, b, [](long double x, double y) { return x * y; }); }
+Series Mul(const Series& a, double b) { return Mul(a, Series(a.size(), b)); }
+
+// The other operators: invalid where an argument is, else f.
+template <class F>
+Series Plain(const Series& a, const Series& b, F f) {
+  Series out(a.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    out[i] = taf::IsInvalid(a[i]) || taf::IsInvalid(b[i]) ? taf::kInvalid : f(a[i], b[i]);
+  return out;
+}
+double Truth(bool b) { return b ? 1.0 : 0.0; }
+Series Gt(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return Truth(x > y); }); }
+Series Lt(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return Truth(x < y); }); }
+Series Ge(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return Truth(x >= y); }); }
+Series Le(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return Truth(x <= y); }); }
+Series And(const Series& a, const Series& b) {
+  return Plain(a, b, [](double x, double y) { return Truth(x != 0 && y != 0); });
+}
+Series Max(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return x > y ? x : y; }); }
+Series Min(const Series& a, const Series& b) { return Plain(a, b, [](double x, double y) { return x < y ? x : y; }); }
+Series Not(const Series& a) { return Plain(a, a, [](double x, double) { return Truth(x == 0); }); }
+Series Neg(const Series& a) { return Plain(a, a, [](double x, double) { return -x; }); }
+// IF: an invalid condition gives invalid, the chosen value passes as it is.
+Series Choose(const Series& cond, const Series& a, const Series& b) {
+  Series out(cond.size());
+  for (size_t i = 0; i < cond.size(); ++i)
+    out[i] = taf::IsInvalid(cond[i]) ? taf::kInvalid : cond[i] != 0 ? a[i] : b[i];
+  return out;
+}
+
+// The open and volume columns of BarsWithCloses.
+Series Opens(size_t n) {
+  Series o(n);
+  for (size_t i = 0; i < n; ++i) o[i] = 10 + static_cast<double>(i) - 0.5;
+  return o;
+}
+Series Volumes(size_t n) {
+  Series v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = 1000 + static_cast<double>(i);
+  return v;
 }
 
 Series Max0(const Series& x) {
@@ -100,6 +140,17 @@ Series Closes() {
   c[1100] = -Sma(c, 2, 1)[1099], c[1101] = c[1102] = 0x1p-1021;
   c[1500] = 1e305, c[1501] = -1e305, c[1800] = INFINITY, c[1801] = 10;
   c[2300] = -DBL_MAX, c[2301] = 10;
+  return c;
+}
+
+// The same events, all in the second block of bars (1,024 to 2,047): the blocks either side hold
+// values throughout.
+Series ClosesWithOneBlockOfEvents() {
+  Series c(3000);
+  for (size_t i = 0; i < c.size(); ++i) c[i] = 10 + std::sin(static_cast<double>(i) * 0.37);
+  c[1030] = DBL_MAX, c[1031] = DBL_MIN, c[1200] = std::nan("");
+  c[1400] = -DBL_MAX, c[1401] = 10, c[1600] = 1e305, c[1601] = -1e305, c[1900] = INFINITY, c[1901] = 10;
+  c[2047] = DBL_MAX;  // the block's last bar
   return c;
 }
 
@@ -165,6 +216,26 @@ const Case kCases[] = {
                     f = Mul(Ema(e, 7), 3);
        return std::vector<Series>{a, b, d, e, f, Add(Ema(Sub(f, e), 2), Ema(c, 8))};
      }},
+    // Comparisons, choices, logic, negation and arithmetic over averages, a column and constants;
+    // products by factors of few bits (100, volumes up to 2,047) and of many.
+    {"operators of averages and columns",
+     "A:=EMA(C,5); B:=EMA(C,20); X:IF(A>B,A-O,B-O); Y:MAX(A,O)-MIN(B,C); Z:NOT(A<B) AND C>=B;"
+     "W:ABS(A-B)*100/C; N:-A+B; Q:IF(C>O,C,DRAWNULL)-A; P:A*B; R:V*A; U:IFN(A<=B,A,B);",
+     [](const Series& c) {
+       const Series a = Ema(c, 5), b = Ema(c, 20), o = Opens(c.size());
+       Series drawnull(c.size(), DBL_MIN);
+       return std::vector<Series>{Choose(Gt(a, b), Sub(a, o), Sub(b, o)), Sub(Max(a, o), Min(b, c)),
+                                  And(Not(Lt(a, b)), Ge(c, b)), Div(Mul(Abs(Sub(a, b)), 100), c), Add(Neg(a), b),
+                                  Sub(Choose(Gt(c, o), c, drawnull), a), Mul(a, b), Mul(Volumes(c.size()), a),
+                                  Choose(Le(a, b), b, a)};
+     }},
+    // Every sentence reuses the same temporaries: one known to hold values on a block is written
+    // again with bars that hold none.
+    {"a temporary that held values written again with bars that hold none", "X:(O>0)+(O>1); Y:(C-1)*2;",
+     [](const Series& c) {
+       const Series o = Opens(c.size()), zero(c.size(), 0), one(c.size(), 1);
+       return std::vector<Series>{Add(Gt(o, zero), Gt(o, one)), Mul(Sub(c, one), 2)};
+     }},
     {"lengths the products do not stand for", "A:EMA(C,0.5); B:SMA(C,2,3); D:EMA(C,12); E:EXPMEMA(C,0);",
      [](const Series& c) { return std::vector<Series>{Ema(c, 0.5), Sma(c, 2, 3), Ema(c, 12), Expmema(c, 0)}; }},
 };
@@ -174,18 +245,20 @@ const Case kCases[] = {
 Series TinyCloses() { return Series(3000, 0x1p-1021); }
 
 TEST(CalcRecurrences, AveragesSideBySideGiveTheValuesOfOneAtATime) {
-  const Series closes = Closes(), tiny = TinyCloses();
+  const Series closes = Closes(), tiny = TinyCloses(), one_block = ClosesWithOneBlockOfEvents();
   struct Run {
     const Series& closes;
     size_t bars;
   };
-  for (const Run& r : {Run{closes, closes.size()}, Run{closes, 1}, Run{closes, 257}, Run{tiny, tiny.size()}}) {
+  for (const Run& r : {Run{closes, closes.size()}, Run{closes, 1}, Run{closes, 257}, Run{tiny, tiny.size()},
+                       Run{one_block, one_block.size()}}) {
     const size_t bars = r.bars;
     const Series c(r.closes.begin(), r.closes.begin() + static_cast<std::ptrdiff_t>(bars));
     TAF_Context context;
     context.m_pSymbolData = MakeData(BarsWithCloses(c));
     for (const Case& k : kCases) {
-      SCOPED_TRACE(std::string(k.what) + " over " + std::to_string(bars) + (&r.closes == &tiny ? " tiny" : "") + " bars");
+      SCOPED_TRACE(std::string(k.what) + " over " + std::to_string(bars) + (&r.closes == &tiny ? " tiny" : "") +
+                   (&r.closes == &one_block ? " with one block of events" : "") + " bars");
       const CalcRun run = Calculate(context, k.source);
       ASSERT_TRUE(run.ok);
       const std::vector<Series> expected = k.expected(c);

@@ -361,6 +361,37 @@ std::vector<double> minute_volumes(uint64_t seed, const symbol_info& key, const 
     return volumes;
 }
 
+// The 5-minute bars of whole days of 1-minute bars: each groups five minute positions of one
+// day, as the terminal's own 5-minute store does, and carries the time of its last minute; a
+// day's last bar is short when its minutes do not divide by five.
+qen::rs::recordset five_minute_bars(const dm_rec_info& fields, const std::vector<qen::xdate>& days,
+                                    const std::vector<qen::xtime>& times, const std::vector<bar_values>& minutes)
+{
+    const int per_day = static_cast<int>(times.size());
+    const int per_day_bars = (per_day + 4) / 5;
+    qen::rs::recordset rs = blank_records(fields, static_cast<uint32_t>(days.size() * per_day_bars));
+    int row = 0;
+    for (size_t d = 0; d < days.size(); ++d)
+        for (int first = 0; first < per_day; first += 5, ++row) {
+            const int last = std::min(first + 5, per_day) - 1;
+            const size_t day_start = d * static_cast<size_t>(per_day);
+            bar_values bar = minutes[day_start + first];
+            bar.volume = bar.amount = 0;
+            for (int m = first; m <= last; ++m) {
+                const bar_values& minute = minutes[day_start + m];
+                bar.high = std::max(bar.high, minute.high);
+                bar.low = std::min(bar.low, minute.low);
+                bar.close = minute.close;
+                bar.volume += minute.volume;
+                bar.amount += minute.amount;
+            }
+            put_date(rs, row, 102, days[d]);
+            put_time(rs, row, 101, times[static_cast<size_t>(last)]);
+            put_bar(rs, row, bar);
+        }
+    return rs;
+}
+
 bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_options& o, double tick,
                           const std::vector<qen::xdate>& days, const std::vector<bar_values>& day_bars)
 {
@@ -374,6 +405,8 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
         times.push_back(symbol.get_tmk_time_by_pos(m));
     const uint32_t total = static_cast<uint32_t>(days.size() * per_day);
     qen::rs::recordset rs = blank_records(*fields, total);
+    std::vector<bar_values> minutes;
+    minutes.reserve(total);
     // The day's volume spreads over its minutes as the live day's does (intraday_profile.h).
     const std::vector<double> profile = minute_weights(trading_minutes(symbol), 3);
     int row = 0;
@@ -398,10 +431,11 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
             put_date(rs, row, 102, days[d]);
             put_time(rs, row, 101, times[static_cast<size_t>(m)]);
             put_bar(rs, row, bar);
+            minutes.push_back(bar);
             price = bar.close;
         }
     }
-    return save_history(symbol, 1, rs);
+    return save_history(symbol, 1, rs) && save_history(symbol, 2, five_minute_bars(*fields, days, times, minutes));
 }
 
 // Day and week analysis history of a symbol that keeps one, with values that follow the day
@@ -620,7 +654,8 @@ std::optional<history_part> history_part_of(uint16_t type)
     case 101: return history_part::day;
     case 102: return history_part::week;
     case 103: return history_part::month;
-    case 1: return history_part::minutes;
+    case 1:
+    case 2: return history_part::minutes;
     default: return std::nullopt;
     }
 }
@@ -747,10 +782,12 @@ bool history_pending(server_module& module, const data_options& options, const s
         const auto file = symbol->get_ta_his() != 0 ? symbol->get_tahisfile(101) : nullptr;
         path = file ? file->get_path() : std::string();
     } else if (part != history_part::minutes || sessions_within_a_day(key.market)) {
+        // The minutes part writes its 5-minute file last: a folder kept from before it was
+        // written has the 1-minute file alone.
         const uint16_t type = part == history_part::day     ? 101
                               : part == history_part::week  ? 102
                               : part == history_part::month ? 103
-                                                            : 1;
+                                                            : 2;
         std::shared_ptr<q_hisfile> file;
         const auto history = symbol->get_history(true);
         if (history && history->get_hisfile(type, file) && file)

@@ -36,8 +36,12 @@ constexpr UINT kRunTimerMs = 200;
 constexpr unsigned long kSelfListPage = 4409;
 constexpr uint8_t kStockMarket = 2;
 constexpr int kNoTipDate = 20200101;
-// What the quote snapshot download fetches before the first run of an opening.
-const std::vector<uint16_t> kQuoteItems = {101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221};
+// What the quote snapshot download fetches before the first run of an opening. No page has asked
+// for the snapshots of most stocks of a range, so this is all that the formula conditions' bar
+// reads hold of the day. The day's bar is made of it and needs its date (102) and the volume and
+// amount in the items the bars take (211, 214): without the date the bar is dropped, and a
+// screening during the session would decide on the bars up to the day before.
+const std::vector<uint16_t> kQuoteItems = {101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221, 102, 211, 214};
 
 CConfig& Config() { return boost::serialization::singleton<CConfig>::get_mutable_instance(); }
 TAS_SelectorPlan& Plans() { return boost::serialization::singleton<TAS_SelectorPlan>::get_mutable_instance(); }

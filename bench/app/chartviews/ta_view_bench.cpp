@@ -8,12 +8,13 @@
 // pictures are kept, the cross-hair and labels drawn over them) with 3 and 12 panes at 20,000
 // visible bars, against a plain fill of the view and a blit; goal: under 4 ms.
 //
-// A live snapshot once a second on the view's symbol (event 1106, the refresh, every shown pane
-// recalculated at the next tick, the repaint) with 3 and 12 panes on 5,000 and 200,000 bars:
-// the share of one core it takes, against a plain repaint; goal: under 10 % for 12 panes at 5,000.
+// A live snapshot once a second on the view's symbol (event 1106: the trade merged into the last
+// bar, the refresh, every shown pane recalculated at the next tick, the paint of what that
+// invalidated) with 3 and 12 panes on 5,000 and 200,000 bars: the share of one core it takes,
+// against a repaint of every pane; goals: under 10 % for 12 panes at 5,000, under 4 ms a tick.
 //
-// The pending calculation of 12 formulas on 200,000 bars against one, and a zoom out from 4,000
-// visible bars against a repaint.
+// The pending calculation of 12 formulas on 200,000 bars bound afresh against one, and a zoom out
+// from 4,000 visible bars against a repaint.
 #include "app/chartviews/ta_view.h"
 #include "app/charts/ta_study.h"
 #include "app/config/config.h"
@@ -27,6 +28,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/serialization/singleton.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -44,7 +46,19 @@ public:
     bool Initialize() override { return true; }
     void ReadSymbolInfo() override { m_nPriceDigit = 2; }
     bool IsFinished() override { return true; }
-    bool ReadMemoryData(int, bool) override { return true; }
+    // A trade of the live snapshot merged into the last bar: its close moves by a tick within
+    // the bar's range.
+    bool ReadMemoryData(int, bool merge) override
+    {
+        if (!merge || m_nSize < 1) return true;
+        const int last = m_nSize - 1;
+        m_bufClose[last] = m_bufClose[last] + (++trades % 2 ? 0.01 : -0.01);
+        m_bufHigh[last] = std::max(m_bufHigh[last], m_bufClose[last]);
+        m_bufLow[last] = std::min(m_bufLow[last], m_bufClose[last]);
+        m_bufVolume[last] += 100;
+        return true;
+    }
+    int trades = 0;
     bool ReadHistoryData(int, int) override
     {
         const int n = available;
@@ -188,12 +202,16 @@ void BM_LiveSnapshotShareOfACore(benchmark::State& state)
     const double repaint = MillisecondsPerCall(10, [&] { bench.Paint(); });
     auto snapshot = std::make_shared<dm_evt_new_memory>();
     snapshot->symbol = bench.view->GetCurrentSymbol();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    const auto tick = [&] {
         bench.view->OnNewMemoryEvent(snapshot);
         bench.view->CalcPendingPanes();
-        bench.Paint();
-    }
+        bench.PaintInvalidated();
+    };
+    // The first snapshot after the symbol was opened calculates the formulas over every bar; the
+    // ones after it are what a trading session brings.
+    tick();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) tick();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     const double perSnapshot = spent.count() / static_cast<double>(state.iterations());
     state.counters["snapshot_ms"] = perSnapshot;
@@ -218,6 +236,11 @@ void BM_CalcPendingPanes(benchmark::State& state)
     ViewBench bench(200000);
     ShowPanes(bench, panes);
     for (auto _ : state) {
+        // Bars bound afresh: every bar is calculated (over bars that did not change, the panes
+        // would work out only the last one).
+        state.PauseTiming();
+        bench.view->ReplaceTAData(bench.data);
+        state.ResumeTiming();
         for (int i = 0; i < panes; ++i) bench.view->SetCalcPending(i, true);
         bench.view->CalcPendingPanes();
     }

@@ -4,9 +4,11 @@
 #include "app/charts/ta_study.h"
 #include "tests/app/charts/ta_study_sample.h"
 #include "tests/app/chartviews/ta_view_world.h"
+#include "tests/app/chartviews/view_picture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,45 +23,21 @@ protected:
     {
         TAViewWorld::SetUp();
         ASSERT_TRUE(ta_study_sample::LoadChartFormulas(QEN_SOURCE_DIR));
-        screen.Attach(::GetDC(nullptr));
-        mem.CreateCompatibleDC(&screen);
-        bitmap.CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-        old = mem.SelectObject(&bitmap);
+        picture = std::make_unique<ViewPicture>(kWidth, kHeight);
     }
     void TearDown() override
     {
-        mem.SelectObject(old);
-        ::ReleaseDC(nullptr, screen.Detach());
+        picture.reset();
         TAViewWorld::TearDown();
     }
 
-    // The view drawn into a cleared picture; `fromScratch` makes every pane draw its content again.
-    std::vector<COLORREF> Picture(bool fromScratch)
+    std::vector<COLORREF> Picture(bool fromScratch) { return picture->Take(*view, fromScratch); }
+    std::string Difference(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) const
     {
-        mem.FillSolidRect(0, 0, kWidth, kHeight, RGB(1, 2, 3));
-        if (fromScratch) view->InvalidatePanes();
-        view->Draw(&mem);
-        std::vector<COLORREF> pixels;
-        pixels.reserve(static_cast<size_t>(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) pixels.push_back(mem.GetPixel(x, y));
-        return pixels;
+        return picture->Difference(a, b);
     }
 
-    // Where two pictures differ: the count of pixels and the first of them.
-    static std::string Difference(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
-    {
-        int count = 0, first = -1;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) first = first < 0 ? static_cast<int>(i) : first, ++count;
-        if (count == 0) return "";
-        return std::to_string(count) + " pixels from " + std::to_string(first % kWidth) + "," +
-               std::to_string(first / kWidth);
-    }
-
-    CDC screen, mem;
-    CBitmap bitmap;
-    CBitmap* old = nullptr;
+    std::unique_ptr<ViewPicture> picture;
 };
 
 TEST_F(TAViewRepaint, AMoveOverKeptPanePicturesShowsWhatAPaintFromScratchShows)

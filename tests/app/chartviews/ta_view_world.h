@@ -10,6 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,11 +32,14 @@ public:
     void ReadSymbolInfo() override {}
     bool ReadHistoryData(int count, int mode) override;
     bool IsFinished() override { return false; }
-    bool ReadMemoryData(int, bool) override
+    bool ReadMemoryData(int, bool merge) override
     {
         ++memoryReads;
+        if (merge && mergeSnapshot) mergeSnapshot(*this);
         return true;
     }
+    // What merging the live snapshot does to the bars (nothing when empty).
+    std::function<void(MemoryBars&)> mergeSnapshot;
     bool ReadTmkData(int, bool) override
     {
         ++tmkReads;

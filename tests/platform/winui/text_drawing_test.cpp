@@ -6,10 +6,16 @@
 #include "gui_fixture.h"
 
 #include "platform/winui/dc_impl.h"
+#include "platform/winui/text_coverage.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 using namespace qen::winui;
 
@@ -35,7 +41,7 @@ const FontSpec kFonts[] = {
     {"underlined", L"Arial", -13, FW_NORMAL, false, true},
 };
 const wchar_t* const kTexts[] = {L"12.34", L"-0.56", L"璞岑银行", L"12.3万", L"K线 Test", L"a  b  ", L"tab\there",
-                                 L"עברית abc", L" "};
+                                 L"עברית abc", L" ", L"WAVE fly AV"};
 
 QImage Pixels(const CDC& dc) { return dc_of(dc.m_hDC)->target()->convertToFormat(QImage::Format_RGB32); }
 
@@ -181,6 +187,104 @@ TEST_F(GuiTest, TheDCsClipCutsTextThatFitsItsRectangle) {
     EXPECT_TRUE(c.Pixels() == want);
     // The clip went with the restored state: the next text shows whole.
     ExpectDrawnAsQtDrawsIt(c, text, cell, DT_LEFT, false);
+}
+
+// From its second drawing on a text is blended from what the layer kept of it: under the DC's
+// clip of several rectangles, a rectangle cutting through the glyphs and a moved origin, and with
+// an opaque background, every drawing shows Qt's pixels, and nothing outside the clip changes.
+TEST_F(GuiTest, KeptTextsShowQtsPixelsUnderEveryClip) {
+    Canvas c;
+    const CString text = L"-12.34万 WAVE";
+    const struct {
+        const char* name;
+        std::vector<QRect> clip;  // the DC's clip, device coordinates; none when empty
+        QPoint origin;            // the viewport origin
+        bool cut_to_cell;         // ExtTextOut with ETO_CLIPPED to the cell
+    } cases[] = {
+        {"no clip", {}, {0, 0}, false},
+        {"a clip through the glyphs", {QRect(0, 0, 37, kHeight)}, {0, 0}, false},
+        {"a clip of two rectangles", {QRect(0, 0, 30, 21), QRect(45, 17, 60, 23)}, {0, 0}, false},
+        {"cut to a cell lower than the text", {}, {0, 0}, true},
+        {"cut to the cell inside a clip of two rectangles", {QRect(0, 0, 30, 21), QRect(45, 17, 60, 23)}, {0, 0}, true},
+        {"a moved origin", {QRect(20, 0, 200, kHeight)}, {-7, 3}, false},
+    };
+    const CRect cell(14, 14, 90, 24);  // logical
+    for (const FontSpec& f : {kFonts[0], kFonts[2], kFonts[4]}) {
+        c.Use(f);
+        const QFont& font = c.QtFont();
+        const QFontMetrics fm(font);
+        for (const auto& k : cases) {
+            for (bool opaque : {false, true}) {
+                SCOPED_TRACE(std::string(f.name) + ", " + k.name + (opaque ? ", opaque" : ""));
+                QRegion clip;
+                for (const QRect& r : k.clip) clip += r;
+                if (clip.isEmpty()) clip = QRect(0, 0, kWidth, kHeight);
+                if (k.cut_to_cell) clip &= QRect(cell.left, cell.top, cell.Width(), cell.Height()).translated(k.origin);
+                const QPoint at = QPoint(cell.left, cell.top) + k.origin;
+                QImage want = c.Paper();
+                {
+                    QPainter p(&want);
+                    p.setClipRegion(clip);
+                    if (opaque) p.fillRect(QRect(at.x(), at.y(), fm.horizontalAdvance(QString::fromWCharArray(text.GetString())), fm.height()), qcolor(kBack));
+                    p.setFont(font);
+                    p.setPen(qcolor(kInk));
+                    p.drawText(at + QPoint(0, fm.ascent()), QString::fromWCharArray(text.GetString()));
+                }
+                for (int pass = 0; pass < 3; ++pass) {
+                    c.Clear();
+                    const int saved = c.dc.SaveDC();
+                    c.dc.SetViewportOrg(k.origin.x(), k.origin.y());
+                    CRgn region;
+                    if (!k.clip.empty()) {
+                        region.CreateRectRgn(0, 0, 0, 0);
+                        for (const QRect& r : k.clip) {
+                            CRgn part;
+                            part.CreateRectRgn(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                            region.CombineRgn(&region, &part, RGN_OR);
+                        }
+                        c.dc.SelectClipRgn(&region);
+                    }
+                    c.dc.SetTextColor(kInk);
+                    c.dc.SetBkColor(kBack);
+                    c.dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
+                    c.dc.ExtTextOut(cell.left, cell.top, k.cut_to_cell ? ETO_CLIPPED : 0, &cell, text, text.GetLength(), nullptr);
+                    c.dc.RestoreDC(saved);
+                    EXPECT_TRUE(c.Pixels() == want) << "drawing " << pass + 1;
+                }
+            }
+        }
+    }
+}
+
+// An unhinted font places glyphs between pixels: each glyph's coverage is kept per sub-pixel
+// place, and the blended text equals Qt's drawing at whole-pixel origins left and right of the
+// image's edge.
+TEST_F(GuiTest, GlyphsBetweenPixelsBlendAsQtDrawsThem) {
+    FontData font;
+    font.font = QFont(QStringLiteral("DejaVu Sans"));
+    font.font.setPixelSize(13);
+    font.font.setHintingPreference(QFont::PreferNoHinting);
+    font.metrics = QFontMetrics(font.font);
+    const ShapedText* shaped = shaped_text(font, QStringLiteral("1.234 WAVE fly 7"));
+    ASSERT_NE(shaped, nullptr);
+    bool between = false;
+    for (const QGlyphRun& run : shaped->runs)
+        for (const QPointF& at : run.positions()) between |= at.x() != std::floor(at.x());
+    ASSERT_TRUE(between) << "the font's glyphs all sit on whole pixels";
+    ASSERT_TRUE(kept_coverage(*shaped, QImage::Format_RGB32));
+    for (const QPoint origin : {QPoint(5, 20), QPoint(-9, 13), QPoint(31, 27)}) {
+        QImage paper(120, 32, QImage::Format_RGB32);
+        for (int y = 0; y < paper.height(); ++y)
+            for (int x = 0; x < paper.width(); ++x) paper.setPixel(x, y, qcolor(PaperAt(x, y)).rgb());
+        QImage want = paper.copy();
+        {
+            QPainter p(&want);
+            p.setPen(qcolor(kInk));
+            draw_shaped(p, origin, *shaped);
+        }
+        blend_coverage(paper, origin, *shaped, qcolor(kInk).rgb(), paper.rect());
+        EXPECT_TRUE(paper == want) << origin.x() << "," << origin.y();
+    }
 }
 
 TEST_F(GuiTest, TextsStayRightWhenMoreTextsWereDrawnThanAreKept) {

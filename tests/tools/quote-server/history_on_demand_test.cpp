@@ -109,5 +109,52 @@ TEST_F(on_demand, the_next_days_start_serves_each_stock_up_to_its_own_last_day)
         EXPECT_NEAR(number_at(got, i, 105), walk[walk.size() - 5 + i].close, 1e-6) << i;
 }
 
+// The 5-minute history (which the 15- to 120-minute periods are made of) covers the same past
+// days as the 1-minute one: each bar is five of its minutes, at the time of the last of them.
+TEST_F(on_demand, five_minute_bars_are_the_past_days_minutes_five_by_five)
+{
+    start_server();
+    const symbol_info stock{1, "000002"};
+    auto client = quote_connection();
+    const int days = options.data.minute_history_days;
+    const auto ones = last_days(*client, stock, 240 * days, 1);
+    const auto fives = last_days(*client, stock, 48 * days, 2);
+    ASSERT_TRUE(ones && fives);
+    const auto& minutes = ones->before.get_reccount() ? ones->before : ones->after;
+    const auto& bars = fives->before.get_reccount() ? fives->before : fives->after;
+    ASSERT_EQ(minutes.get_reccount(), 240u * days);
+    ASSERT_EQ(bars.get_reccount(), 48u * days) << "a request writes the 5-minute file with the 1-minute one";
+    const auto time_at = [](const qen::rs::recordset& rs, int row, uint16_t item) {
+        qen::xtime t;
+        rs.get_field(row, rs.get_fieldinfo_pos(item)).get(t);
+        return t;
+    };
+    const auto date_at = [](const qen::rs::recordset& rs, int row) {
+        qen::xdate d;
+        rs.get_field(row, rs.get_fieldinfo_pos(102)).get(d);
+        return d;
+    };
+    for (int b = 0; b < 48 * days; ++b) {
+        const int first = 5 * b, last = first + 4;
+        SCOPED_TRACE(b);
+        EXPECT_EQ(date_at(bars, b), date_at(minutes, first));
+        EXPECT_EQ(date_at(minutes, first), date_at(minutes, last)) << "a bar never spans two days";
+        EXPECT_EQ(time_at(bars, b, 101).tostr(), time_at(minutes, last, 101).tostr());
+        double high = number_at(minutes, first, 107), low = number_at(minutes, first, 108), volume = 0, amount = 0;
+        for (int m = first; m <= last; ++m) {
+            high = std::max(high, number_at(minutes, m, 107));
+            low = std::min(low, number_at(minutes, m, 108));
+            volume += number_at(minutes, m, 211);
+            amount += number_at(minutes, m, 214);
+        }
+        EXPECT_DOUBLE_EQ(number_at(bars, b, 104), number_at(minutes, first, 104));
+        EXPECT_DOUBLE_EQ(number_at(bars, b, 105), number_at(minutes, last, 105));
+        EXPECT_DOUBLE_EQ(number_at(bars, b, 107), high);
+        EXPECT_DOUBLE_EQ(number_at(bars, b, 108), low);
+        EXPECT_NEAR(number_at(bars, b, 211), volume, 1e-6 * volume);
+        EXPECT_NEAR(number_at(bars, b, 214), amount, 1e-6 * amount);
+    }
+}
+
 }  // namespace
 }  // namespace server_test

@@ -279,7 +279,82 @@ TEST_F(ConditionScreening, AFormulaConditionSelectsWhatTheStocksOwnBarsSayAndFil
     ASSERT_TRUE(RunEnds());
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(downloads[0], source.members);
-    EXPECT_EQ(download_items, (std::vector<uint16_t>{101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221}));
+    EXPECT_EQ(download_items, (std::vector<uint16_t>{101, 104, 105, 107, 108, 212, 216, 103, 106, 203, 253, 221, 102, 211, 214}));
+}
+
+// During the session a formula condition counts the day's price: the snapshots the run fetches
+// first, the only ones held of the stocks no page shows, make each stock's bar of the day.
+TEST_F(ConditionScreening, TheSnapshotsFetchedBeforeARunMakeEachStocksBarOfTheDay)
+{
+    restart_server(kDays, 1);
+    log_in();
+    // The market's status names its trading day, the day a snapshot's bar is of.
+    ASSERT_TRUE(NetApi::RequestMarketStatus(stock));
+    ASSERT_TRUE(wait_for<dm_evt_market_status>([](const auto& e) { return e.market == stock; }));
+    // Stocks only: an index's snapshot has a price item of its own.
+    ListSource source;
+    for (const symbol_info& s : Stocks(16))
+        if (!QuoApi::SymbolIsIndex(s) && source.members.size() < 8) source.members.push_back(s);
+    ASSERT_EQ(source.members.size(), 8u);
+    for (const symbol_info& s : source.members) {
+        auto bars = boost::make_shared<XTAData>();
+        made(bars.get(), s, 101);
+        fetch_history(*bars, kDays);
+    }
+    // The last stored bar of each stock, and today's snapshot as the server serves it.
+    std::map<symbol_info, std::pair<double, double>> last_bar;  // close, open
+    for (const symbol_info& s : source.members) {
+        XTAData local;
+        made(&local, s, 101);
+        ASSERT_TRUE(local.ReadHistoryData(kDays, 0)) << s.code;
+        const int last = local.GetSize() - 1;
+        ASSERT_GE(last, 0);
+        last_bar[s] = {local.GetCloseBuffer()[last], local.GetOpenBuffer()[last]};
+    }
+
+    struct Case {
+        const char* name;
+        const char* source;
+        bool (*holds)(double close, double open);
+    };
+    const Case cases[] = {
+        {"UPDAY", "SELECT(C>O);", [](double c, double o) { return c > o; }},
+        {"DOWNDAY", "SELECT(C<O);", [](double c, double o) { return c < o; }},
+    };
+    bool some_found = false, some_differ = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(formula_test::store().AddStudy(formula_test::study(c.name, c.source, kStudyUser, {})));
+        auto formula = std::make_shared<TAS_TAStudy>(c.name, kStudyKindFormula);
+        formula->SetDays(1);
+        formula->SetCalcType(kCalcSelect);
+        DefaultPlan({formula});
+        Open(source);
+        // The download as the program makes it: the items the dialog names, answered by the server.
+        dlg->SetQuoteDownload([this](CWnd*, std::vector<symbol_info> symbols, std::vector<uint16_t> items) {
+            forget_events();
+            ASSERT_TRUE(NetApi::DownloadActMemory(symbols, items));
+            ASSERT_TRUE(wait_for<dm_evt_item_memory_recovery>());
+        });
+        Tick("mine");
+        Press(SD::kRun);
+        ASSERT_TRUE(RunEnds());
+
+        std::vector<std::string> by_today, by_history, found;
+        for (const symbol_info& s : source.members) {
+            const std::map<uint16_t, double> now = snapshot(s);
+            ASSERT_GT(now.at(104), 0) << s.code << " has today's open";
+            if (c.holds(now.at(103), now.at(104))) by_today.push_back(s.code);
+            if (c.holds(last_bar[s].first, last_bar[s].second)) by_history.push_back(s.code);
+        }
+        for (const symbol_info& s : Members(TemporaryBlock())) found.push_back(s.code);
+        EXPECT_EQ(found, by_today) << "by the history alone: " << ::testing::PrintToString(by_history);
+        some_found = some_found || !by_today.empty();
+        some_differ = some_differ || by_today != by_history;
+        dlg->DestroyWindow();
+    }
+    EXPECT_TRUE(some_found && some_differ) << "the day must select some stocks, and others than the history, for "
+                                              "the test to tell anything";
 }
 
 // Market 2 with its Shanghai stocks on both sides, so that it has a trade date to compare with

@@ -3,7 +3,7 @@
 // trading day shows in the data window the server's own day bar; a pane is added from the
 // chart's menu; a formula written by keyboard in the formula editor is saved and then shown on
 // the chart, its line at the moving average of the server's closes; the menu's 5分钟 turns the
-// chart to 5-minute bars.
+// chart to 5-minute bars, which reach back over the past days.
 #include "tests/app/journeys/desktop/desktop_session.h"
 #include "tests/app/journeys/desktop/shown_chart.h"
 #include "tests/app/journeys/desktop/shown_quote_list.h"
@@ -208,6 +208,15 @@ TEST_F(ChartingJourney, TheServersDayBarAPaneAFormulaTypedByKeyboardAndFiveMinut
         wait_until([&] { return !data_window()["时间"].empty(); }, 5s);
         return false;
     }, 60s)) << "the data window shows a bar of minutes: \"" << newest << "\"";
+
+    // The past days' 5-minute bars are there too: Home puts the cross-hair on the first bar
+    // shown, a day before the newest ("yy/mm/dd/w hh:mm").
+    x.key("Home");
+    std::string first;
+    EXPECT_TRUE(wait_until([&] { return (first = data_window()["时间"]) != newest && first.size() >= 8; }, 30s))
+        << "Home moves the cross-hair from \"" << newest << "\"";
+    EXPECT_LT(first.substr(0, 8), newest.substr(0, 8)) << "the first 5-minute bar shown, \"" << first
+                                                       << "\", is on a day before the newest, \"" << newest << "\"";
 }
 
 }  // namespace

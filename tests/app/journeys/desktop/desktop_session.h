@@ -451,6 +451,16 @@ public:
             if (c.id == id) return c;
         return std::nullopt;
     }
+    // The program's windows the window system shows: the toolkit's message boxes are windows of
+    // their own, which the inspection socket does not see.
+    std::vector<std::string> program_windows() const
+    {
+        std::vector<std::string> ids;
+        for (const std::string& id :
+             split(x.run_output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid())}), '\n'))
+            if (!id.empty()) ids.push_back(id);
+        return ids;
+    }
     // Clicks the dialog's control (a button) by a real click on its middle.
     void press(const window_info& dialog, unsigned id)
     {

@@ -63,16 +63,6 @@ protected:
         return total > 0 && colours.size() >= 3 && total - most >= total / 200;
     }
 
-    // The program's windows the window system shows: the toolkit's message boxes are windows of
-    // their own, which the inspection socket does not see.
-    std::vector<std::string> program_windows() const
-    {
-        std::vector<std::string> ids;
-        for (const std::string& id :
-             split(x.run_output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid())}), '\n'))
-            if (!id.empty()) ids.push_back(id);
-        return ids;
-    }
     // Closes the message boxes shown over the main window, the newest first, by the close
     // button of their frames; whether none is left.
     bool close_message_boxes(size_t windows_before)

@@ -4,8 +4,9 @@
 //   (a formula condition reads each stock's history held on this machine);
 // - 选股 → 条件选股: the range 沪深A股 ticked, 添加条件 → 选股指标 → 技术指标 → 均线金叉, 执行;
 // - among the stocks told here (a sample of the range), it finds those whose day closes (the
-//   server's history up to the last trading day) see the short average cross above the long one
-//   within the condition's window, computed here;
+//   server's history up to the last trading day, and today's price as the server's snapshot has
+//   it) see the short average cross above the long one within the condition's window, computed
+//   here;
 // - 导出板块 puts what it found into a block made by 新建板块 with a name typed by keys: the block
 //   file then holds as many as the log counts, the sample's exactly as computed.
 #include "tests/app/journeys/desktop/shown_values.h"
@@ -86,10 +87,14 @@ TEST_F(ScreeningJourney, TheCrossOfAveragesOverTheASharesFindsWhatTheServersBars
     const std::optional<window_info> all_shares = child(download->handle, kAllShares);
     ASSERT_TRUE(all_shares.has_value());
     x.click(all_shares->x + 8, all_shares->center_y());
+    const size_t windows_before = program_windows().size();
     press(*download, kStartStop);
     ASSERT_TRUE(wait_until([&] { return text(*download, kDownloadStatus) == "下载完毕"; }, 600s))
         << "the download ends: " << text(*download, kDownloadStatus);
-    x.key("Return");  // its 已经完成 message
+    // Its 已经完成 message comes after the status: Enter before the box is up would be lost.
+    ASSERT_TRUE(wait_until([&] { return program_windows().size() > windows_before; }, 30s)) << "the 已经完成 message";
+    x.key("Return");
+    ASSERT_TRUE(wait_until([&] { return program_windows().size() <= windows_before; }, 30s)) << "Enter closes it";
     press(*download, kHide);
     ASSERT_TRUE(wait_until([&] { return !shown_window(kDownload); }, 30s)) << "隐藏 hides " << kDownload;
 
@@ -143,9 +148,11 @@ TEST_F(ScreeningJourney, TheCrossOfAveragesOverTheASharesFindsWhatTheServersBars
     keep_screen("screening");
 
     // What the condition says of the A shares of both exchanges on the day bars the server
-    // serves, up to the last trading day: at ten in the morning the day's own bar is not among the
-    // downloaded ones, and the screening reads those. Every 20th share in code order is told here;
-    // the screening's result must hold exactly those of them that meet the condition.
+    // serves up to the last trading day and the day's bar so far: at ten in the morning the
+    // day's own bar is not among the downloaded ones, and the screening makes it of the snapshots
+    // it fetches before its run (the server's clock stands still, so its snapshot is the one the
+    // run saw). Every 20th share in code order is told here; the screening's result must hold
+    // exactly those of them that meet the condition.
     const auto universe = quote_server::universe_of(desktop_market_data());
     std::vector<const quote_server::listed_security*> shares;
     for (const quote_server::listed_security& s : universe->securities)
@@ -159,10 +166,12 @@ TEST_F(ScreeningJourney, TheCrossOfAveragesOverTheASharesFindsWhatTheServersBars
     std::vector<symbol_info> sample;
     std::map<std::string, std::vector<double>> closes_of;
     std::set<std::string> told, expected;
+    for (size_t i = 0; i < shares.size(); i += kEvery) sample.push_back({shares[i]->market, shares[i]->code});
+    std::map<symbol_info, std::vector<double>> now = witness().items(sample, {103});
+    ASSERT_EQ(now.size(), sample.size()) << "the server's snapshots of the sample";
     for (size_t i = 0; i < shares.size(); i += kEvery) {
         const quote_server::listed_security& s = *shares[i];
         const symbol_info symbol{s.market, s.code};
-        sample.push_back(symbol);
         const auto events = quote_server::ex_rights_events(desktop_market_data().seed, s);
         if (std::any_of(events.begin(), events.end(), [&](const auto& e) { return !(e.day < recent.front()) && !(market_day() < e.day); }))
             continue;
@@ -171,6 +180,8 @@ TEST_F(ScreeningJourney, TheCrossOfAveragesOverTheASharesFindsWhatTheServersBars
         std::vector<double>& closes = closes_of[s.code];
         for (const server_witness::day_bar& bar : *bars)
             if (bar.day < served) closes.push_back(bar.close);
+        // A stock that has not traded today has no bar of the day.
+        if (const double price = now[symbol].at(0); price > 0) closes.push_back(price);
         const std::optional<bool> says = journey::crosses_within(closes, short_days, long_days, window);
         if (!says) continue;
         told.insert(s.code);

@@ -1,0 +1,298 @@
+// Glyph coverage taken from Qt's own drawing, and blended as Qt blends a glyph's coverage.
+#include "platform/winui/text_coverage.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPainter>
+#include <QRawFont>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qen::winui {
+
+// A stretch of inked pixels on one row of a glyph; the pixels between stretches are left alone.
+struct CoverageSpan {
+    int y, x, count;  // relative to the glyph's pixel place
+    size_t at;        // its first coverage value in the glyph's `alpha`
+};
+
+// A glyph's coverage at one sub-pixel place, relative to its pixel place.
+struct GlyphCoverage {
+    QRect box;                       // holds every span
+    std::vector<CoverageSpan> spans;
+    std::vector<uint8_t> alpha;      // the spans' coverage, one after the other
+    bool usable = true;              // false: not one grey coverage (a coloured or sub-pixel glyph)
+};
+
+namespace {
+// The only target kind drawn this way: the window backings and the compatible bitmaps.
+constexpr QImage::Format kFormat = QImage::Format_RGB32;
+// Antialiasing and hinting reach a pixel past a glyph's outline box; two keep a safe distance.
+constexpr int kGlyphMargin = 2;
+// Glyph places are kept in Qt's own unit, 1/64 pixel.
+constexpr int kPlaceUnits = 64;
+// Past this many kept glyph coverages the store starts again (a screen of text holds a few
+// hundred).
+constexpr size_t kMostGlyphs = 16384;
+
+struct GlyphKey {
+    int font;
+    quint32 glyph;
+    int fx, fy;  // sub-pixel place
+    bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const noexcept {
+        return qHashMulti(0, k.font, k.glyph, k.fx, k.fy);
+    }
+};
+
+struct Store {
+    std::unordered_map<GlyphKey, GlyphCoverage, GlyphKeyHash> glyphs;
+    QHash<QRawFont, int> fonts;
+    // By font: whether blending its glyphs gives Qt's pixels (0 not tried yet, 1 yes, -1 no).
+    std::vector<int8_t> verdicts;
+    unsigned serial = 0;
+    QImage sheet;  // black, the glyphs drawn on it wiped after they are read
+};
+
+Store* g_store = nullptr;
+// Serials go on across stores, so that a text resolved in a store gone is never taken as current.
+unsigned g_serial = 0;
+
+// The store holds Qt's font engines, which must go before the application object does.
+void drop_store() {
+    delete g_store;
+    g_store = nullptr;
+}
+
+Store* gui_thread_store() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return nullptr;
+    if (!g_store) {
+        g_store = new Store;
+        g_store->serial = ++g_serial;
+        qAddPostRoutine(drop_store);
+    }
+    return g_store;
+}
+
+// x's four channels times a / 255, rounded as Qt's raster drawing rounds them.
+inline uint32_t byte_mul(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
+// An opaque colour over a pixel at a coverage, as Qt blends one glyph pixel. Qt leaves a pixel of
+// coverage 0 and puts the colour at 255; the one formula gives both too, without a branch.
+inline void blend_pixel(uint32_t& dst, uint32_t color, uint32_t coverage) {
+    dst = byte_mul(color, coverage) + byte_mul(dst, 255 - coverage);
+}
+
+#if defined(__SSE2__)
+// x times a / 255 in each 16-bit lane, rounded as byte_mul rounds each channel (x * a fits a lane).
+inline __m128i lanes_mul(__m128i x, __m128i a) {
+    __m128i t = _mm_mullo_epi16(x, a);
+    t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(t, 8);
+}
+#endif
+
+// blend_pixel over n pixels, two at a time where the processor has 16-bit lanes: each channel
+// is worked out as blend_pixel works it out (a channel's two products add up to 255 at most, so
+// nothing carries into the next channel there either).
+inline void blend_span(uint32_t* px, int n, uint32_t color, const uint8_t* cov) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    const __m128i full = _mm_set1_epi16(255);
+    for (; n >= 2; n -= 2, px += 2, cov += 2) {
+        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px)), zero);
+        const __m128i a = _mm_set_epi16(cov[1], cov[1], cov[1], cov[1], cov[0], cov[0], cov[0], cov[0]);
+        const __m128i sum = _mm_add_epi16(lanes_mul(c, a), lanes_mul(d, _mm_sub_epi16(full, a)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(sum, sum));
+    }
+#endif
+    for (int i = 0; i < n; ++i) blend_pixel(px[i], color, cov[i]);
+}
+
+void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& glyphs, QRgb color, const QRect& clip) {
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const uint32_t c = color | 0xff000000u;
+    for (const PlacedGlyph& g : glyphs) {
+        const QPoint at = origin + g.at;
+        const QRect box = g.coverage->box.translated(at);
+        if (!box.intersects(clip)) continue;
+        const bool whole = clip.contains(box);
+        for (const CoverageSpan& span : g.coverage->spans) {
+            const int y = at.y() + span.y;
+            int first = at.x() + span.x, end = first + span.count;
+            const uint8_t* cov = g.coverage->alpha.data() + span.at;
+            if (!whole) {
+                if (y < clip.top() || y > clip.bottom()) continue;
+                const int from = std::max(first, clip.left());
+                end = std::min(end, clip.right() + 1);
+                cov += from - first;
+                first = from;
+            }
+            auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            blend_span(row + first, end - first, c, cov);
+        }
+    }
+}
+
+// The glyph drawn alone in white on black at the sub-pixel place: its coverage is each pixel's
+// blue. Its box is drawn inside a ring of pixels that must stay black (nothing is drawn past it).
+GlyphCoverage take_coverage(Store& store, const QGlyphRun& run, const QRawFont& raw, quint32 glyph, QPointF place) {
+    GlyphCoverage out;
+    const QRect box = raw.boundingRect(glyph).translated(place).toAlignedRect().adjusted(-kGlyphMargin, -kGlyphMargin,
+                                                                                          kGlyphMargin, kGlyphMargin);
+    constexpr int kRing = 4;
+    const QRect area(0, 0, box.width() + 2 * kRing, box.height() + 2 * kRing);
+    if (store.sheet.width() < area.width() || store.sheet.height() < area.height()) {
+        store.sheet = QImage(store.sheet.size().expandedTo(area.size()), kFormat);
+        store.sheet.fill(0xff000000u);
+    }
+    const QPoint origin = QPoint(kRing, kRing) - box.topLeft();
+    {
+        QPainter p(&store.sheet);
+        p.setClipRect(area);
+        p.setPen(QColor(255, 255, 255));
+        QGlyphRun one = run;
+        one.setGlyphIndexes({glyph});
+        one.setPositions({place});
+        p.drawGlyphRun(origin, one);
+    }
+    const QRect inside = box.translated(origin);
+    int left = area.right() + 1, right = -1, top = area.bottom() + 1, bottom = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(store.sheet.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const uint32_t px = row[x], b = px & 0xff;
+            if (px == 0xff000000u) continue;
+            if (!inside.contains(x, y) || ((px >> 8) & 0xff) != b || ((px >> 16) & 0xff) != b) out.usable = false;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right >= 0) out.box = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-origin);
+    for (int y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(store.sheet.scanLine(y));
+        for (int x = left; x <= right;) {
+            if ((row[x] & 0xff) == 0) {
+                row[x++] = 0xff000000u;
+                continue;
+            }
+            CoverageSpan span{y - origin.y(), x - origin.x(), 0, out.alpha.size()};
+            for (; x <= right && (row[x] & 0xff) != 0; ++x, ++span.count) {
+                out.alpha.push_back(static_cast<uint8_t>(row[x] & 0xff));
+                row[x] = 0xff000000u;
+            }
+            out.spans.push_back(span);
+        }
+    }
+    return out;
+}
+
+// A place relative to the text's start, split into whole pixels and Qt's sub-pixel units.
+void split_place(qreal v, int& pixels, int& units) {
+    pixels = static_cast<int>(std::floor(v));
+    units = static_cast<int>(std::lround((v - pixels) * kPlaceUnits));
+    if (units == kPlaceUnits) ++pixels, units = 0;
+}
+
+// Finds (taking those not kept yet) the coverage of the text's glyphs; false where one of them
+// cannot be blended. `untried` is set to a font of the text not tried yet (blends_as_qt_draws).
+bool resolve(Store& store, const ShapedText& text, int* untried) {
+    text.glyphs.clear();
+    *untried = -1;
+    for (const QGlyphRun& run : text.runs) {
+        const QRawFont raw = run.rawFont();
+        auto font = store.fonts.constFind(raw);
+        if (font == store.fonts.constEnd()) {
+            font = store.fonts.insert(raw, static_cast<int>(store.fonts.size()));
+            store.verdicts.push_back(0);
+        }
+        const int8_t verdict = store.verdicts[static_cast<size_t>(font.value())];
+        if (verdict < 0) return false;
+        if (verdict == 0) *untried = font.value();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g) {
+            PlacedGlyph placed;
+            GlyphKey key{font.value(), glyphs[g], 0, 0};
+            split_place(places[g].x(), placed.at.rx(), key.fx);
+            split_place(places[g].y(), placed.at.ry(), key.fy);
+            auto it = store.glyphs.find(key);
+            if (it == store.glyphs.end()) {
+                const QPointF sub(static_cast<qreal>(key.fx) / kPlaceUnits, static_cast<qreal>(key.fy) / kPlaceUnits);
+                it = store.glyphs.emplace(key, take_coverage(store, run, raw, glyphs[g], sub)).first;
+            }
+            if (!it->second.usable) return false;
+            if (it->second.alpha.empty()) continue;
+            placed.coverage = &it->second;
+            text.glyphs.push_back(placed);
+        }
+    }
+    return true;
+}
+
+// Whether blending the text's kept coverage gives Qt's pixels: drawn both ways in a colour over a
+// paper of many colours. Tried on a font's first text with ink.
+bool blends_as_qt_draws(const ShapedText& text) {
+    const QRect ink = text.ink;
+    QImage paper(ink.size(), kFormat);
+    for (int y = 0; y < paper.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(paper.scanLine(y));
+        for (int x = 0; x < paper.width(); ++x)
+            row[x] = qRgb((x * 53 + y * 7) & 0xff, (y * 41 + x * 3) & 0xff, (x * y * 13 + 90) & 0xff);
+    }
+    const QRgb ink_color = qRgb(200, 30, 90);
+    const QPoint origin = -ink.topLeft();
+    QImage qt = paper.copy();
+    {
+        QPainter p(&qt);
+        p.setPen(QColor(ink_color));
+        draw_shaped(p, origin, text);
+    }
+    blend_glyphs(paper, origin, text.glyphs, ink_color, paper.rect());
+    return paper == qt;
+}
+}  // namespace
+
+bool kept_coverage(const ShapedText& text, QImage::Format format) {
+    if (format != kFormat) return false;
+    Store* store = gui_thread_store();
+    if (!store) return false;
+    if (text.coverage_serial == store->serial) return text.blends;
+    if (store->glyphs.size() >= kMostGlyphs) {
+        store->glyphs.clear();
+        store->serial = ++g_serial;
+    }
+    int untried = -1;
+    text.coverage_serial = store->serial;
+    text.blends = resolve(*store, text, &untried);
+    if (text.blends && untried >= 0 && !text.ink.isEmpty() && !text.glyphs.empty()) {
+        int8_t& verdict = store->verdicts[static_cast<size_t>(untried)];
+        verdict = blends_as_qt_draws(text) ? 1 : -1;
+        text.blends = verdict > 0;
+    }
+    if (!text.blends) text.glyphs.clear();
+    return text.blends;
+}
+
+void blend_coverage(QImage& image, QPoint origin, const ShapedText& text, QRgb color, const QRect& clip) {
+    blend_glyphs(image, origin, text.glyphs, color, clip);
+}
+
+}  // namespace qen::winui
