@@ -108,16 +108,6 @@ protected:
         return best;
     }
 
-    // The program's windows that the window system shows.
-    size_t shown_program_windows() const
-    {
-        size_t n = 0;
-        for (const std::string& id :
-             split(x.run_output({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.pid())}), '\n'))
-            n += !id.empty();
-        return n;
-    }
-
     std::unique_ptr<web_server::web_server> web;
 };
 
@@ -232,7 +222,7 @@ TEST_F(CloudStrategiesJourney, AFailedStrategySaysInWordsWhatFailed)
         ASSERT_FALSE(box.buttons.empty()) << box.text;
         // The box is the toolkit's window: clicked once the window system shows it beside the
         // main window, where it then is; a click before the window manager placed it may miss.
-        EXPECT_TRUE(wait_until([&] { return shown_program_windows() > 1; }, 30s)) << "the window system shows the box";
+        EXPECT_TRUE(wait_until([&] { return program_windows().size() > 1; }, 30s)) << "the window system shows the box";
         bool closed = false;
         for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
             const std::vector<message_box> now = shown_boxes();
