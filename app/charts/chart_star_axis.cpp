@@ -88,6 +88,7 @@ CString XChartStarAxis::Format(double value, uint8_t decimals, uint8_t unit) {
 }
 
 void XChartStarAxis::DrawLabels(CDC* dc) {
+    m_drawnTexts.Clear();
     const XValueRect& v = m_valueRect;
     if (v.IsFlat()) return;
     XFontSelector font(dc, m_font);
@@ -109,14 +110,14 @@ void XChartStarAxis::DrawLabels(CDC* dc) {
             const CString text = Format(line.value / scale, m_yDecimals, m_yUnit);
             if (left) {
                 CRect r(m_rect.left + kLabelInset, y - kLabelHalfHeight, m_plot.left - kLabelInset, y + kLabelHalfHeight);
-                dc->DrawText(m_labelMode == kPercent ? Percent(L"%.0f%%", change) : text, &r, format);
+                m_drawnTexts.Draw(dc, m_labelMode == kPercent ? Percent(L"%.0f%%", change) : text, r, format);
             }
             if (right) {
                 CRect r(m_plot.right + kLabelInset, y - kLabelHalfHeight, m_rect.right - kLabelInset, y + kLabelHalfHeight);
                 CString shown = text;
                 if (m_labelMode == kRiseFall && left) shown = Percent(L"%.2f%%", change);
                 else if (m_labelMode == kPercent) shown = Percent(L"%.0f%%", change);
-                dc->DrawText(shown, &r, format);
+                m_drawnTexts.Draw(dc, shown, r, format);
             }
         }
     }
@@ -125,7 +126,7 @@ void XChartStarAxis::DrawLabels(CDC* dc) {
         for (const TimeLine& line : m_timeLines) {
             const int x = XPixel(m_plot.left + (line.position - v.left) / (v.right - v.left) * m_plot.Width());
             CRect r(x - kTimeLabelHalfWidth, m_plot.bottom, x + kTimeLabelHalfWidth, m_rect.bottom);
-            dc->DrawText(Format(line.position / scale, m_xDecimals, m_xUnit), &r, format);
+            m_drawnTexts.Draw(dc, Format(line.position / scale, m_xDecimals, m_xUnit), r, format);
         }
     }
     DrawScaleTag(dc, scale);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/charts/chart_axis.h"
+#include "app/charts/drawn_texts.h"
 
 #include <cstdint>
 
@@ -33,6 +34,8 @@ public:
     RECT GetLeftBandRect() const { return m_leftBand; }
     RECT GetRightBandRect() const { return m_rightBand; }
     const CRect& GetMargins() const { return m_margins; }
+    // The value labels of both axes as the last paint drew them (the pane's coordinates).
+    const XDrawnTexts& GetDrawnTexts() const { return m_drawnTexts; }
 
     // Whether the values spread along each axis (a flat axis maps nothing).
     static bool SpreadsX(const XValueRect& v) { return v.right > v.left; }
@@ -53,4 +56,5 @@ private:
     uint8_t m_xUnit = 0;
     uint8_t m_yDecimals = 0;
     uint8_t m_yUnit = 0;
+    XDrawnTexts m_drawnTexts;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/charts/chart_pane.h"
+#include "app/charts/drawn_texts.h"
 #include "app/charts/value_rect.h"
 #include "base/symbol_info.h"
 #include "base/xdate.h"
@@ -62,6 +63,8 @@ public:
     void Layout() override {}
     int OnLButtonDblClk(UINT, int, int) override { return 0; }
     void DrawContent(CDC* dc) override;
+    // The summary lines and legends as the last paint drew them (the pane's coordinates).
+    const XDrawnTexts& GetDrawnTexts() const { return m_drawnTexts; }
 
 private:
     struct Scale;
@@ -72,6 +75,9 @@ private:
     void DrawLegends(CDC* dc, const Scale& s, CRect& box, int lineHeight) const;
     // The colour of each period's area (and legend), from one ramp over the areas' order.
     std::map<int, COLORREF> PeriodColors() const;
+    // A summary line's height in the pane's font, and the top of the summary's lines.
+    int LineHeight(CDC* dc) const;
+    int SummaryTop(CDC* dc) const;
 
     symbol_info m_symbol;
     int32_t m_digits = 2;
@@ -93,4 +99,5 @@ private:
     int m_windowCount = 0;
     std::vector<double> m_capitalPerBar;
     double m_capital = 0;
+    mutable XDrawnTexts m_drawnTexts;
 };

@@ -19,6 +19,7 @@ constexpr int kLegendTextColor = 1;
 constexpr int kRightGap = 8;         // between the plot and the pane's right edge
 constexpr int kTextInset = 3;
 constexpr int kBarGap = 10;          // between the profit bar or a legend and the right edge
+constexpr int kSummaryLines = 6;     // two concentrations, average cost, two profit shares, the date
 
 using Nodes = std::vector<T_CostCalcNode>;
 
@@ -115,7 +116,11 @@ void XWTACost::DrawContent(CDC* dc) {
     }
     if (!s.plot.IsRectEmpty()) {
         const int saved = dc->SaveDC();
-        dc->IntersectClipRect(&s.plot);
+        // The summary lines have the pane's bottom to themselves: where the price band reaches
+        // down to them the chips stop above their first line, on the same price scale.
+        CRect chips(s.plot);
+        chips.bottom = std::min<LONG>(chips.bottom, SummaryTop(dc));
+        dc->IntersectClipRect(&chips);
         if (s.HasVolumeScale()) {
             if (m_costType == kSingle) {
                 DrawDistribution(dc, s, true);
@@ -202,21 +207,30 @@ void XWTACost::DrawAreas(CDC* dc, const Scale& s) const {
     }
 }
 
+int XWTACost::LineHeight(CDC* dc) const {
+    XFontSelector font(dc, m_font);
+    return dc->GetTextExtent(CString(L"测试高度")).cy + 4;
+}
+
+int XWTACost::SummaryTop(CDC* dc) const { return m_rect.Height() - kTextInset - kSummaryLines * LineHeight(dc); }
+
 void XWTACost::DrawTexts(CDC* dc, const Scale& s) const {
     XFontSelector font(dc, m_font);
     const COLORREF oldColor = dc->SetTextColor(XGetColor(kTextColor));
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const int lineHeight = dc->GetTextExtent(CString(L"测试高度")).cy + 4;
+    const int lineHeight = LineHeight(dc);
     CRect box(kTextInset, 0, m_rect.Width(), m_rect.Height() - kTextInset);
     const UINT format = DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX;
     // The price band may reach down into the summary: each text gets the background behind it,
     // so that no chip line runs through it.
+    m_drawnTexts.Clear();
     auto write = [&](const CString& text) {
         if (m_bkColor != kNoColor) {
             const CRect behind(box.left, box.bottom - lineHeight, box.left + dc->GetTextExtent(text).cx, box.bottom);
             dc->FillSolidRect(&behind, m_bkColor);
         }
-        dc->DrawText(text, &box, format);
+        // Bottom-aligned, the line's own band places the text where the whole box would.
+        m_drawnTexts.Draw(dc, text, CRect(box.left, box.bottom - lineHeight, box.right, box.bottom), format);
     };
     auto line = [&](const CString& text) {
         write(text);
@@ -244,7 +258,7 @@ void XWTACost::DrawTexts(CDC* dc, const Scale& s) const {
         part.right = part.left + XPixel(bar.Width() * s.profit + 1);
         part.right = std::min(part.right, bar.right);
         dc->FillSolidRect(&part, XGetColor(kProfitBarColor));
-        dc->DrawText(Text(L"%0.1f%%", s.profit * 100), &bar, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        m_drawnTexts.Draw(dc, Text(L"%0.1f%%", s.profit * 100), bar, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     box.bottom -= lineHeight;
     line(Text(L"成本分布,日期: %04d/%02d/%02d", m_date.get_year(), m_date.get_month(), m_date.get_day()));
@@ -267,8 +281,8 @@ void XWTACost::DrawLegends(CDC* dc, const Scale& s, CRect& box, int lineHeight) 
         dc->FillSolidRect(&legend, colors.at(it->first));
         CRect text(legend);
         text.DeflateRect(3, 0);
-        dc->DrawText(Text(format, it->first, it->second / total * 100), &text,
-                     DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        m_drawnTexts.Draw(dc, Text(format, it->first, it->second / total * 100), text,
+                          DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         box.bottom -= lineHeight;
     }
 }

@@ -168,13 +168,14 @@ void XWMatrixStudy::DrawContent(CDC* dc) {
         XFontSelector font(dc, XGetFont(kRowNameFont));
         const COLORREF oldColor = dc->SetTextColor(XGetColor(kTextColor));
         const int oldMode = dc->SetBkMode(TRANSPARENT);
+        m_drawnNames.Clear();
         for (int i = 0; i < RowsInUse(); ++i) {
             XChartMatrix& row = Row(i);
             row.SetColumnTimes(m_dates);
             row.Draw(dc);
             const RECT& cells = row.GetRect();
             CRect name(cells.right + kNameGap, cells.top, m_rect.right - kNameMargin, cells.bottom);
-            dc->DrawText(Wide(GetHisTypeName(m_periods[static_cast<size_t>(i)])), &name, kRightCentred);
+            m_drawnNames.Draw(dc, Wide(GetHisTypeName(m_periods[static_cast<size_t>(i)])), name, kRightCentred);
         }
         dc->SetTextColor(oldColor);
         dc->SetBkMode(oldMode);

@@ -12,6 +12,7 @@
 #include "app/charts/chart_pane.h"
 #include "app/charts/chart_time.h"
 #include "app/charts/chart_title.h"
+#include "app/charts/drawn_texts.h"
 #include "quote/series/q_dividen.h"
 
 #include <array>
@@ -54,6 +55,8 @@ public:
     XChartTime& DateAxis() { return m_dateAxis; }
     XChartTitle& Title() { return m_title; }
     int RowsInUse() const;
+    // The rows' period names as the last paint drew them (the pane's coordinates).
+    const XDrawnTexts& GetDrawnNames() const { return m_drawnNames; }
 
     void Clear() override;
     // (left inset, right inset) of the rows and the date axis; no layout.
@@ -88,4 +91,5 @@ private:
     XChartTitle m_title;
     std::array<std::unique_ptr<XChartMatrix>, kMaxRows> m_rows;
     XChartTime m_dateAxis;
+    XDrawnTexts m_drawnNames;
 };

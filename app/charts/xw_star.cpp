@@ -55,6 +55,9 @@ bool XWStar::SetData(XStarData* data) {
         Clear();
         return false;
     }
+    // The points' items: the view may ask for other items before their values come, and until
+    // then the axes label these points in these items' formats.
+    data->GetItemNo(m_xItem, m_yItem);
     m_points.clear();
     std::vector<XChartDot::ScatterPoint> scatter;
     for (const xstar_point_t& record : data->m_vPoints) {
@@ -118,11 +121,14 @@ std::vector<symbol_info> XWStar::GetSelection() const {
 void XWStar::FindItems(const tagITEMCFG** x, const tagITEMCFG** y) const {
     *x = *y = nullptr;
     if (!m_data) return;
-    unsigned short xItem = 0, yItem = 0;
-    m_data->GetItemNo(xItem, yItem);
+    const unsigned short xItem = m_xItem, yItem = m_yItem;
     const CItemNoConfig& items = boost::serialization::singleton<CConfig>::get_mutable_instance().GetItemNoConfig();
+    // An axis item the catalogue does not hold (the tradable shares) is known by its hot-spot
+    // entry: its name and format are that entry's.
     *x = items.FindItem(xItem);
+    if (!*x) *x = items.FindHotStarItem(xItem);
     *y = items.FindItem(yItem);
+    if (!*y) *y = items.FindHotStarItem(yItem);
 }
 
 // A scatter mixes symbols, so an item shown in each symbol's own precision has none of its own
@@ -141,8 +147,11 @@ void XWStar::BuildGrid() {
     m_axis.ClearTimeLines();
     const tagITEMCFG *xItem, *yItem;
     FindItems(&xItem, &yItem);
-    if (xItem) m_axis.SetXDecimals(LabelDecimals(*xItem)), m_axis.SetXUnitFlag(xItem->MU);
-    if (yItem) m_axis.SetYDecimals(LabelDecimals(*yItem)), m_axis.SetYUnitFlag(yItem->MU);
+    // An unknown item is labelled as a price, never in the format of the axis's previous item.
+    m_axis.SetXDecimals(xItem ? LabelDecimals(*xItem) : kPriceDecimals);
+    m_axis.SetXUnitFlag(xItem ? xItem->MU : 0);
+    m_axis.SetYDecimals(yItem ? LabelDecimals(*yItem) : kPriceDecimals);
+    m_axis.SetYUnitFlag(yItem ? yItem->MU : 0);
     const RECT inner = m_axis.GetInnerRect();
     const int h = inner.bottom - inner.top;
     // Value lines at least 20 pixels apart: 4, else 2, else 1.

@@ -85,6 +85,8 @@ private:
     int m_leftBandWidth = 0;
     int m_rightBandWidth = 0;
     XStarData* m_data = nullptr;
+    unsigned short m_xItem = 0;  // the items of the points shown
+    unsigned short m_yItem = 0;
     CRect m_titleRect;
     CRect m_axisArea;
     XLabelLayout m_labels;

@@ -4,6 +4,7 @@
 #include "app/chartviews/star_view.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
+#include "app/charts/drawn_texts.h"
 #include "app/charts/pane_quick_bar.h"
 #include "app/config/config.h"
 #include "app/pages/view_manager.h"
@@ -237,6 +238,24 @@ void CHotSpotStarView::OnLButtonDown(UINT flags, CPoint point)
 
 LRESULT CHotSpotStarView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
 {
+    // The inspection socket's question for the header cells: the quick bars' buttons as shown
+    // (caption, then "x y w h" on the screen), so that a test clicks them as a user does.
+    static const UINT probe = RegisterWindowMessage(qen::winui::kProbeRowsMessage);
+    if (message == probe && lp && wp == qen::winui::kProbeHeaderCells) {
+        auto& lines = *reinterpret_cast<qen::winui::ProbeLines*>(lp);
+        for (const XWQuickBar* bar : {m_leftBar.get(), m_rightBar.get()}) {
+            const POINT origin = ScreenOrigin(*this, *bar);
+            for (const XQuickBarItem& item : bar->GetItems()) {
+                const CRect cell(item.cell);
+                if (!item.shown || cell.IsRectEmpty()) continue;
+                lines.push_back({item.caption.GetString(), std::to_wstring(cell.left + origin.x) + L' ' +
+                                                               std::to_wstring(cell.top + origin.y) + L' ' +
+                                                               std::to_wstring(cell.Width()) + L' ' +
+                                                               std::to_wstring(cell.Height())});
+            }
+        }
+        return 1;
+    }
     if (message == WM_LBUTTONUP) {
         // The scatter lies at this view's top-left corner: the same point ends its drag.
         const CPoint point(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));

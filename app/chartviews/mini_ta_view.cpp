@@ -3,6 +3,7 @@
 #include "app/charts/chart_axis.h"
 #include "app/charts/chart_color.h"
 #include "app/charts/draw_manager.h"
+#include "app/charts/drawn_texts.h"
 #include "app/charts/ta_study.h"
 #include "app/formulas/store/formula_store.h"
 #include "app/pages/containers/cell_view.h"
@@ -252,6 +253,10 @@ LRESULT CMiniTAView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == QEN_XWM_CALC_TASTUDY) {
         CalculatePanes();
         return 0;
+    }
+    if (qen::winui::ProbeLines* lines = DrawnItemsQuestion(message, wp, lp)) {
+        AnswerDrawnTitles(*lines);
+        return 1;
     }
     return CBaseView::WindowProc(message, wp, lp);
 }

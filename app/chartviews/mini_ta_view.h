@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/pages/base_view.h"
+#include "platform/winui/probe.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -91,6 +92,8 @@ private:
     void RecalcAndInvalidate();
     void LoadDrawings();
     void InvalidatePanes();
+    // The inspection socket's question for the titles as drawn (mini_ta_view_probe.cpp).
+    void AnswerDrawnTitles(qen::winui::ProbeLines& lines) const;
 
     std::array<XWTAStudy*, 2> m_panes{};
     unsigned short m_historyType = 101;

@@ -1,6 +1,7 @@
 #include "app/chartviews/star_view.h"
 
 #include "app/charts/chart_color.h"
+#include "app/charts/drawn_texts.h"
 #include "app/charts/xw_star.h"
 #include "app/blocks/dialogs/fill_chosen_block.h"
 #include "app/blocks/dialogs/self_block_manager_dlg.h"
@@ -211,6 +212,11 @@ void CStarView::SaveAsBlock()
 
 LRESULT CStarView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
 {
+    // The inspection socket reads the axes' labels as drawn.
+    if (qen::winui::ProbeLines* lines = DrawnItemsQuestion(message, wp, lp)) {
+        m_pane->GetAxis()->GetDrawnTexts().AppendTo(ScreenOrigin(*this, *m_pane), L"star", *lines);
+        return 1;
+    }
     const CPoint point(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
     const UINT flags = static_cast<UINT>(wp);
     switch (message) {

@@ -84,6 +84,8 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
+    // Also answers the inspection socket's question for the texts drawn (ta_cost_view_probe.cpp).
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
 
 private:
     void OnMemoryOf(const symbol_info& symbol);

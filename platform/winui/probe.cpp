@@ -9,9 +9,11 @@
 #include "platform/winui/window_impl.h"
 #include "platform/winui/winctrl.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -178,6 +180,31 @@ std::string shown_menu() {
     return out;
 }
 
+// "x y w h" of a widget on the screen.
+std::string screen_rect_of(const QWidget* w) {
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    std::ostringstream s;
+    s << at.x() << ' ' << at.y() << ' ' << w->width() << ' ' << w->height();
+    return s.str();
+}
+
+// The message boxes on the screen, which are the toolkit's own windows rather than the program's:
+// a line "box", caption, text, place for each, then a line "button", text, place for each of its
+// buttons.
+std::string shown_boxes() {
+    std::string out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (!box || !box->isVisible()) continue;
+        out += "box\t" + utf8_of(from_qstring(box->windowTitle())) + '\t' + utf8_of(from_qstring(box->text())) + '\t' +
+               screen_rect_of(box) + '\n';
+        for (QAbstractButton* button : box->buttons())
+            if (button->isVisible())
+                out += "button\t" + utf8_of(from_qstring(button->text())) + '\t' + screen_rect_of(button) + '\n';
+    }
+    return out;
+}
+
 std::string answer(const std::string& question) {
     std::istringstream in(question);
     std::string verb, arg;
@@ -193,6 +220,8 @@ std::string answer(const std::string& question) {
         if (WndImpl* w = impl_of(h)) out = describe(w);
     } else if (verb == "menu") {
         out = shown_menu();
+    } else if (verb == "boxes") {
+        out = shown_boxes();
     } else if (verb == "rows") {
         if (impl_of(parse_handle(arg))) out = rows_of(parse_handle(arg));
     } else if (verb == "header") {

@@ -47,6 +47,9 @@ std::vector<std::string> Pieces(const std::string& text)
     return pieces;
 }
 
+// The code of the service's answer that carries the picks.
+constexpr int32_t kRunAnswered = 200;
+
 }  // namespace
 
 TacticsOutcome RunTacticsSelection(const TacticsParam& param)
@@ -77,7 +80,9 @@ TacticsOutcome RunTacticsSelection(const TacticsParam& param)
         out.message = Message("选股策略的配置有误：策略“%s”与其分析周期的个数不符。", param.Study);
         return out;
     }
-    if (!http.SelectSymbols(ids, periods, param.AndOr == 1 ? 1 : 0, out.symbols)) {
+    // A run the service answers with a code of its own (a refused user, a strategy it could not
+    // run) is read without symbols: it failed, and is not an empty pick.
+    if (!http.SelectSymbols(ids, periods, param.AndOr == 1 ? 1 : 0, out.symbols) || http.GetServiceCode() != kRunAnswered) {
         out.symbols.clear();
         out.message = SelectionRunFailure(http, param.Study).c_str();
         return out;
@@ -142,6 +147,7 @@ void CTacticsSelectView::DrawContent(CDC* dc)
     dc->SetTextColor(m_colour9);
     dc->SetBkMode(TRANSPARENT);
     m_hits.clear();
+    m_drawnTexts.Clear();
     int y = m_rcClient.top + 2;
     if (!m_groupNames.empty()) {
         dc->SelectObject(XGetFont(kTitleFont));
@@ -150,7 +156,7 @@ void CTacticsSelectView::DrawContent(CDC* dc)
         CRect box(m_rcClient.left + 8, y, m_rcClient.left + size.cx + 18, y + 2 * size.cy);
         dc->FillSolidRect(&box, m_colour74);
         dc->SetTextColor(m_colour18);
-        dc->DrawText(title, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        m_drawnTexts.Draw(dc, title, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         y = box.bottom;
     }
     for (const TacticsRow& row : m_group.rows) {
@@ -173,7 +179,7 @@ void CTacticsSelectView::DrawContent(CDC* dc)
                 const CString text = XStr::ASC2UNC(cell.Txt);
                 const int width = dc->GetTextExtent(text).cx;
                 CRect rect(x, box.top, x + width, box.bottom);
-                dc->DrawText(text, &rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                m_drawnTexts.Draw(dc, text, rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
                 if (cell.Action == 1) m_hits.push_back({rect, cell.params});
                 x += width;
             }
@@ -224,6 +230,10 @@ LRESULT CTacticsSelectView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
         ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         Apply(m_runParams, m_outcomes);
         return 0;
+    }
+    if (qen::winui::ProbeLines* lines = DrawnItemsQuestion(message, wp, lp)) {
+        m_drawnTexts.AppendTo(ScreenOrigin(*this), L"cards", *lines);
+        return 1;
     }
     return CBaseView::WindowProc(message, wp, lp);
 }

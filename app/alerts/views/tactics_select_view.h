@@ -5,6 +5,7 @@
 // run is over.
 #pragma once
 
+#include "app/charts/drawn_texts.h"
 #include "app/config/tactics_select_config.h"
 #include "app/pages/base_view.h"
 
@@ -66,6 +67,8 @@ private:
     TacticsGroup m_group;
     COLORREF m_colour9 = 0, m_colour18 = 0, m_colour74 = 0;
     std::vector<Hit> m_hits;
+    // The heading and the cells' texts as drawn, for the inspection socket.
+    XDrawnTexts m_drawnTexts;
     std::thread m_worker;
     std::atomic<bool> m_running{false};
     // Filled by the worker, read on the UI thread after kRunDone.

@@ -2,6 +2,7 @@
 
 #include "app/charts/chart_color.h"
 #include "app/charts/chart_fonts.h"
+#include "app/charts/drawn_texts.h"
 #include "app/charts/xw_matrix_study.h"
 #include "app/chartviews/chart_state.h"
 #include "app/chartviews/matrix_cycle_dlg.h"
@@ -367,6 +368,11 @@ LRESULT CMatrixTAView::WindowProc(UINT message, WPARAM wp, LPARAM lp)
     if (message == QEN_XWM_CALC_TASTUDY) {
         Repaint();
         return 0;
+    }
+    // The inspection socket reads the rows' period names as drawn.
+    if (qen::winui::ProbeLines* lines = DrawnItemsQuestion(message, wp, lp)) {
+        m_pane->GetDrawnNames().AppendTo(ScreenOrigin(*this, *m_pane), L"periods", *lines);
+        return 1;
     }
     return CBaseView::WindowProc(message, wp, lp);
 }

@@ -24,6 +24,8 @@ public:
     int GetItemIcon(int item) const override;
 
 protected:
+    // Also answers the inspection socket's question for the texts drawn (matrix_sheet_probe.cpp).
+    LRESULT WindowProc(UINT message, WPARAM wp, LPARAM lp) override;
     void DrawIcon(tagSHEETITEMDRAWSTR* draw) override;
     void DrawItem(tagSHEETITEMDRAWSTR* draw) override;
     void DrawHeader(CDC* dc, const CRect& paint) override;

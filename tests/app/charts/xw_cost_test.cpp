@@ -190,6 +190,34 @@ TEST_F(CostPane, TheSummaryTextsStandClearOfTheChipLines) {
     EXPECT_EQ(crossed, 0);
 }
 
+// The summary lines have the bottom of the pane to themselves: where the price band reaches down
+// to them, the chips stop above the first line across the whole width, so that none runs beside
+// or between the texts. Only the profit bar is drawn there in a chip colour.
+TEST_F(CostPane, TheChipsStopAboveTheSummaryAcrossThePanesWidth) {
+    Configure(XWTACost::kSingle, {}, Bars(300));
+    pane.SetPlotBand(10, 420);
+    ASSERT_TRUE(pane.Calculate());
+    auto canvas = Canvas(240, 420);
+    pane.Draw(&canvas->dc);
+    int summaryTop = 420, barTop = 0, barBottom = 0;
+    for (const XDrawnTexts::Text& t : pane.GetDrawnTexts().Get()) {
+        if (t.rect.left != 3) continue;
+        summaryTop = std::min(summaryTop, static_cast<int>(t.rect.top));
+        if (t.text == L"获利比例: ") barTop = t.rect.top, barBottom = t.rect.bottom;
+    }
+    ASSERT_LT(summaryTop, 400) << "the summary lines";
+    const std::vector<COLORREF> chips = {XGetColor(104), XGetColor(103), XGetColor(40)};
+    auto chipPixels = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (y < barTop || y >= barBottom) n += std::count(chips.begin(), chips.end(), canvas->dc.GetPixel(x, y)) > 0;
+        return n;
+    };
+    EXPECT_GT(chipPixels(summaryTop - 60, summaryTop), 0) << "chips down to the summary";
+    EXPECT_EQ(chipPixels(summaryTop, 420), 0) << "chips among the summary lines";
+}
+
 TEST_F(CostPane, TheProfitShareAtAQueryPriceRunsFromNoneBelowToAllAbove) {
     Configure(XWTACost::kSingle, {}, Bars(120));
     ASSERT_TRUE(pane.Calculate());

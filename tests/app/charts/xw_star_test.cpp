@@ -262,6 +262,49 @@ TEST_F(ScatterPane, AnItemInEachSymbolsOwnPrecisionIsShownWithTwoDecimals) {
     EXPECT_GE(labels, 7) << "the x labels at least";
 }
 
+// The tradable shares (item 257) are among the hot-spot items but not in the catalogue: the axis
+// takes the hot-spot entry's name and format, hundreds of billions of shares in 亿, so that every
+// label fits its room. Without the entry the axis kept the previous item's three decimals
+// ("180000000000.000") and its labels ran out of their room on both sides.
+TEST_F(ScatterPane, AnItemKnownOnlyAsAHotSpotItemIsNamedAndLabelledByThatEntry) {
+    std::ofstream(install.Folder() + "/../../ItemNoHotStar.xml")
+        << R"(<ITEMNO_V1><ITEM I="257" N="流通盘" S="盘" D="0" MU="1"/></ITEMNO_V1>)";
+    WriteCatalogue(R"(<ITEMNO_V1><ITEM I="202" N="涨幅" D="2"/><ITEM I="203" N="换手" D="3"/></ITEMNO_V1>)");
+    data.SetItemNo(203, 202);
+    Show({{1.5, 3.1, 1}, {0.2, -1.7, -1}});
+    data.SetItemNo(257, 202);
+    Show({{1.8e11, 3.1, 1}, {2.0e8, -1.7, -1}, {6.0e10, 1.2, 1}});
+    const std::vector<XDrawnTexts::Text>& labels = pane.GetAxis()->GetDrawnTexts().Get();
+    int inYi = 0;
+    for (const XDrawnTexts::Text& label : labels) {
+        EXPECT_LE(label.width, label.rect.Width()) << std::wstring(label.text.GetString());
+        inYi += label.text.Find(L"亿") >= 0;
+    }
+    EXPECT_GE(inYi, 6) << "the x labels but the one at 0";
+    const auto texts = Texts(Record_());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"流通盘"), texts.end()) << "the x axis's name";
+}
+
+// A preset asks for other items and the pane is drawn again before their values come: the points
+// on show keep the format of their own items. Before, the tradable shares were labelled in the
+// new item's three decimals ("180000000000.000", cut) until the answer came.
+TEST_F(ScatterPane, ThePointsOnShowKeepTheirItemsFormatUntilTheNewItemsValuesCome) {
+    std::ofstream(install.Folder() + "/../../ItemNoHotStar.xml")
+        << R"(<ITEMNO_V1><ITEM I="257" N="流通盘" S="盘" D="0" MU="1"/></ITEMNO_V1>)";
+    WriteCatalogue(R"(<ITEMNO_V1><ITEM I="202" N="涨幅" D="2"/><ITEM I="203" N="换手" D="3"/></ITEMNO_V1>)");
+    data.SetItemNo(257, 202);
+    Show({{1.8e11, 3.1, 1}, {2.0e8, -1.7, -1}, {6.0e10, 1.2, 1}});
+    data.SetItemNo(203, 202);
+    pane.Layout();
+    Repaint();
+    Record_();
+    const std::vector<XDrawnTexts::Text>& labels = pane.GetAxis()->GetDrawnTexts().Get();
+    ASSERT_FALSE(labels.empty());
+    for (const XDrawnTexts::Text& label : labels) EXPECT_LE(label.width, label.rect.Width()) << std::wstring(label.text.GetString());
+    const auto texts = Texts(Record_());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"流通盘"), texts.end()) << "the x axis's name";
+}
+
 TEST_F(ScatterPane, ItemNamesNamedTheAxesAndWithoutThemNoNamesAndNoBox) {
     Show({{10, 100, 1}, {200, 50, -1}});
     const POINT p = Pixel(10, 100, pane.GetRange());

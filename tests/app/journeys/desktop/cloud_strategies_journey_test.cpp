@@ -8,6 +8,7 @@
 #include "tools/web-server/web_server.h"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -168,6 +169,70 @@ TEST_F(CloudStrategiesJourney, TheCardsAreReadableAndAClickedStrategyListsItsPic
              << " codes; the cloud service was asked " << web->cloud().hits("/select/getId") << " times, refused "
              << web->cloud().refused();
     keep_picture("cloud strategy picks");
+}
+
+// A strategy that cannot run says why in words, in a message box the trader closes with its
+// button, for each way the cloud service fails: it refuses the logged-in user, it cannot run the
+// strategy, or it cannot be reached at all. No code or request text shows.
+TEST_F(CloudStrategiesJourney, AFailedStrategySaysInWordsWhatFailed)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(open_band_menu_with("云策略")) << "the band's 版面 menu";
+    ASSERT_TRUE(choose_menu_item("云策略"));
+    // The strategy names the cards drew, with their places.
+    std::vector<std::string> name;
+    int at_x = 0, at_y = 0;
+    ASSERT_TRUE(wait_until([&] {
+        const std::optional<window_info> cards = page_view();
+        if (!cards) return false;
+        if (const auto lines = probe->ask("drawn " + cards->handle))
+            for (const std::string& line : *lines) {
+                const std::vector<std::string> f = split(unescape(line), '\t');
+                if (f.size() < 5 || f[0] != "text" || f[2] != "均线多头") continue;
+                int w = 0, h = 0;
+                std::istringstream(f[3]) >> at_x >> at_y >> w >> h;
+                at_x += w / 2, at_y += h / 2;
+                name = f;
+            }
+        return !name.empty();
+    }, 60s)) << "the cards draw the strategy 均线多头";
+
+    struct failure {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    };
+    // The strategies' ids are known from the page's rankings by now: the run itself fails.
+    const failure failures[] = {
+        {"a refused user", [&] { web->cloud().accept_any_user(false); }, "不接受当前登录的用户"},
+        {"a run the service could not do", [&] { web->cloud().accept_any_user(true), web->cloud().set_code("/select/GetResult", 500); },
+         "未能执行选股策略"},
+        {"no service", [&] { web->stop(); }, "无法连接云端选股服务"},
+    };
+    for (const failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        f.make();
+        x.click(at_x, at_y);
+        std::vector<message_box> boxes;
+        ASSERT_TRUE(wait_until([&] { return !(boxes = shown_boxes()).empty(); }, 60s)) << "a message box";
+        keep_picture(std::string("cloud failure, ") + f.what);
+        const message_box& box = boxes.front();
+        EXPECT_NE(box.text.find(f.says), std::string::npos) << box.text;
+        for (const char* raw : {"失败[", "param=", "ID", "code"}) EXPECT_EQ(box.text.find(raw), std::string::npos) << box.text;
+        ASSERT_FALSE(box.buttons.empty()) << box.text;
+        // The box is the toolkit's window: clicked once the window system shows it beside the
+        // main window, where it then is; a click before the window manager placed it may miss.
+        EXPECT_TRUE(wait_until([&] { return program_windows().size() > 1; }, 30s)) << "the window system shows the box";
+        bool closed = false;
+        for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+            const std::vector<message_box> now = shown_boxes();
+            if (now.empty() || now.front().buttons.empty()) break;
+            const menu_item& ok = now.front().buttons.front();
+            x.click(ok.x + ok.width / 2, ok.y + ok.height / 2);
+            closed = wait_until([&] { return shown_boxes().empty(); }, 10s);
+        }
+        EXPECT_TRUE(closed || shown_boxes().empty()) << "the box closes by its button";
+    }
 }
 
 }  // namespace cloud_strategies_journey

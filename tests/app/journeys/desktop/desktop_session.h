@@ -571,6 +571,26 @@ public:
             }
         return out;
     }
+    // The message boxes on the screen (the toolkit's own windows): caption, text and buttons.
+    struct message_box {
+        std::string caption, text;
+        std::vector<menu_item> buttons;  // each button's text and place
+    };
+    std::vector<message_box> shown_boxes() const
+    {
+        std::vector<message_box> out;
+        if (auto lines = probe->ask("boxes"))
+            for (const std::string& line : *lines) {
+                const std::vector<std::string> f = split(line, '\t');
+                if (f.size() == 4 && f[0] == "box") out.push_back({unescape(f[1]), unescape(f[2])});
+                if (f.size() == 3 && f[0] == "button" && !out.empty()) {
+                    menu_item button{unescape(f[1]), true};
+                    std::istringstream(f[2]) >> button.x >> button.y >> button.width >> button.height;
+                    out.back().buttons.push_back(button);
+                }
+            }
+        return out;
+    }
     // Waits for the pop-up menu to offer the item and clicks it; false when it never did.
     bool choose_menu_item(const std::string& text)
     {

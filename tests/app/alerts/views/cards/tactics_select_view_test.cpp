@@ -196,6 +196,7 @@ TEST_F(TacticsSelect, AFailingSelectionShowsWhyAndLeavesItsBlockAlone)
         bool wrongPassword;
         web_server::fault fault;  // of the selection service
         const wchar_t* message;
+        int runCode = 0;  // the selection service's answer; 0 its own
     } cases[] = {
         {"没有这个", "101", 0, false, web_server::fault::none, L"云端没有找到选股策略“没有这个”。"},
         {"均线多头排列,放量突破", "101", 0, false, web_server::fault::none, L"选股策略的配置有误：策略“均线多头排列,放量突破”与其分析周期的个数不符。"},
@@ -204,6 +205,10 @@ TEST_F(TacticsSelect, AFailingSelectionShowsWhyAndLeavesItsBlockAlone)
         {"均线多头排列", "", 0, false, web_server::fault::none, L"选股策略的配置有误：策略“均线多头排列”与其分析周期的个数不符。"},
         {"均线多头排列", "101", 0, false, web_server::fault::empty, L"云端未能执行选股策略“均线多头排列”，请稍后再试。"},
         {"均线多头排列", "101", 0, false, web_server::fault::not_json, L"云端未能执行选股策略“均线多头排列”，请稍后再试。"},
+        // The strategy was found, then its run answered with a code of the service's own and no
+        // symbols: a run that failed, not an empty pick.
+        {"均线多头排列", "101", 0, false, web_server::fault::none, L"云端选股服务不接受当前登录的用户，请用已开通云服务的用户登录后再试。", 401},
+        {"均线多头排列", "101", 0, false, web_server::fault::none, L"云端未能执行选股策略“均线多头排列”，请稍后再试。", 500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.study);
@@ -211,6 +216,7 @@ TEST_F(TacticsSelect, AFailingSelectionShowsWhyAndLeavesItsBlockAlone)
         server->cloud().set_code("/select/getId", c.code ? c.code : -1);
         config().GetUserInfo().SetPassword(c.wrongPassword ? "guessed" : "secret");
         server->set_fault("/select/GetResult", c.fault);
+        server->cloud().set_code("/select/GetResult", c.runCode ? c.runCode : -1);
         const block_info block(gbk("云选股"), gbk("战法初选"));
         BlockApi::ClearMember(block);
         BlockApi::AddMembers(block, {kept});
