@@ -30,12 +30,7 @@ struct Laid {
 Laid lay_out(const QFont& font, const QString& text) {
     Laid out;
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(Qt::LayoutDirectionAuto);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const QTextLine line = lay_out_one_line(layout);
     if (!line.isValid()) return out;
     out.valid = true;
     out.advance = line.horizontalAdvance();

@@ -82,13 +82,7 @@ ShapedText shape(SimpleShaper& simple, const QFont& font, const QString& text) {
     ShapedText out;
     if (simple.shape(text, kInkMargin, out)) return out;
     QTextLayout layout(text, font);
-    // The direction from the text itself, as the DCs' painters draw it.
-    QTextOption option;
-    option.setTextDirection(Qt::LayoutDirectionAuto);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const QTextLine line = lay_out_one_line(layout);
     if (!line.isValid()) return out;
     out.advance = qRound(line.horizontalAdvance());
     const QPointF baseline(line.x(), line.y() + line.ascent());
@@ -134,6 +128,16 @@ bool draws_from_glyphs(const FontData& font) {
 
 void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text) {
     for (const QGlyphRun& run : text.runs) p.drawGlyphRun(origin, run);
+}
+
+QTextLine lay_out_one_line(QTextLayout& layout) {
+    QTextOption option;
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line;
 }
 
 }  // namespace qen::winui

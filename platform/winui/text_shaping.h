@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <vector>
 
+class QTextLayout;
+class QTextLine;
+
 namespace qen::winui {
 
 struct GlyphCoverage;  // text_coverage.cpp
@@ -50,5 +53,9 @@ bool draws_from_glyphs(const FontData& font);
 
 // Draws the kept glyphs with the baseline starting at `origin`, in the painter's pen colour.
 void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text);
+
+// Lays the layout's text out as one line, in the direction the text itself gives, as the DCs'
+// painters draw it; the line is invalid when there is none.
+QTextLine lay_out_one_line(QTextLayout& layout);
 
 }  // namespace qen::winui
