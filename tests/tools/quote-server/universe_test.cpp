@@ -139,6 +139,8 @@ TEST(security_universe, names_are_unique_chinese_and_their_initials_are_the_wiza
             EXPECT_GE(characters.size(), 2u) << s.code;
             EXPECT_LE(characters.size(), 4u) << s.code;
             EXPECT_EQ(ascii, s.special_treatment ? (s.name[0] == '*' ? "*ST" : "ST") : "") << s.code;
+            // An exchange's short name holds 8 bytes: a treated name gives up characters to its mark.
+            EXPECT_LE(s.name.size(), 8u) << s.code << " " << XStr::GBK2UTF8(s.name);
             EXPECT_TRUE(s.full_name.ends_with(gbk("股份有限公司"))) << s.code;
             // The brand, the name's first two characters, is never a plain word.
             EXPECT_FALSE(quote_server::denied_brand(XStr::GBK2UTF8(characters[0] + characters[1]))) << s.code;

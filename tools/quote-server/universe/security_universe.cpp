@@ -534,6 +534,26 @@ private:
         }
     }
 
+    // A treated stock's short name: the mark in front and as much of its name as keeps the whole
+    // within the 8 bytes of an exchange's short name ("*ST" and two characters, "ST" and three),
+    // unless that cut name is another stock's already.
+    std::string treated_name(const std::string& mark, const std::string& name) const
+    {
+        std::string kept;
+        for (size_t i = 0; i < name.size();) {
+            const size_t width = static_cast<unsigned char>(name[i]) >= 0x81 ? 2 : 1;
+            if (mark.size() + kept.size() + width > 8)
+                break;
+            kept.append(name, i, width);
+            i += width;
+        }
+        const std::string cut = mark + kept;
+        for (const auto& other : m_u.securities)
+            if (other.name == cut)
+                return mark + name;
+        return cut;
+    }
+
     // Special treatment for some old stocks of weak companies (the daily limit of a main board
     // narrows to 5 %; the growth boards keep theirs), and a few suspended for the day.
     void mark_special_cases()
@@ -550,7 +570,7 @@ private:
             const uint32_t draw = m_random.below(1000);
             if (draw < 40) {
                 s.special_treatment = true;
-                s.name = (draw < 18 ? std::string("*ST") : std::string("ST")) + s.name;
+                s.name = treated_name(draw < 18 ? "*ST" : "ST", s.name);
                 if (s.limit < 0.15)
                     s.limit = 0.05;
             } else if (draw < 42) {
