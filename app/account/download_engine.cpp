@@ -372,22 +372,29 @@ void CDownloadEngine::Stop()
     m_queue.clear();
 }
 
+namespace {
+
+template <class Map>
+std::vector<std::string> keys_of(const Map& map)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+}  // namespace
+
 std::vector<std::string> CDownloadEngine::GetPendingKeys()
 {
     std::lock_guard guard(m_lock);
-    std::vector<std::string> keys;
-    for (const auto& [key, sent] : m_pending)
-        keys.push_back(key);
-    return keys;
+    return keys_of(m_pending);
 }
 
 std::vector<std::string> CDownloadEngine::GetUnstoredKeys()
 {
     std::lock_guard guard(m_lock);
-    std::vector<std::string> keys;
-    for (const auto& [key, answer] : m_unstored)
-        keys.push_back(key);
-    return keys;
+    return keys_of(m_unstored);
 }
 
 void CDownloadEngine::AddPending(const std::string& key) { m_pending[key] = qen::clock::wall_seconds(); }
