@@ -51,7 +51,9 @@ struct web_server::impl {
             // Held until the server stops (or a minute passes): the client must give up first.
             std::unique_lock hold(lock);
             released.wait_for(hold, std::chrono::minutes(1), [&] { return stopping; });
-            res.set_content("", "text/plain");
+            // Released, it goes away mid-answer: a declared byte never comes, so the client always
+            // sees a broken transfer, whether or not the stop closed the socket first.
+            res.set_content_provider(1, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
             return true;
         }
         }
