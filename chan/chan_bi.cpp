@@ -1,6 +1,5 @@
 #include "chan/chan_bi.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace ch {
@@ -45,7 +44,7 @@ int chan_bi::compute() {
   pending_state = 0;
   point_count = 0;
   if (!points.resize_cleared(static_cast<uint32_t>(bound))) return -1;
-  for (index_set* set : {&confirmed_tops_, &confirmed_bottoms_, &confirmed_others_}) {
+  for (index_set* set : {&confirmed_all_, &confirmed_tops_, &confirmed_bottoms_}) {
     if (!set->reset(static_cast<uint32_t>(bound))) return -1;
   }
   walk_fractals(static_cast<uint32_t>(bound));
@@ -173,22 +172,31 @@ const fx_point* chan_bi::fractal_of(int64_t i) const {
 }
 
 void chan_bi::set_point(int32_t i, const bi_point& p) {
-  // A point written over may have been confirmed under another kind.
-  for (index_set* set : {&confirmed_tops_, &confirmed_bottoms_, &confirmed_others_}) set->erase(i);
+  // Whatever stood at i leaves the index first.
+  unindex_confirmed(i);
   points.items[i] = p;
-  if (p.flags & BI_CONFIRMED) confirmed_of_kind(p.kind).insert(i);
+  if (p.flags & BI_CONFIRMED) index_confirmed(i, p.kind);
+}
+
+void chan_bi::index_confirmed(int32_t i, int32_t kind) {
+  confirmed_all_.insert(static_cast<uint32_t>(i));
+  if (index_set* own = confirmed_of_kind(kind)) own->insert(static_cast<uint32_t>(i));
+}
+
+void chan_bi::unindex_confirmed(int32_t i) {
+  for (index_set* set : {&confirmed_all_, &confirmed_tops_, &confirmed_bottoms_}) set->erase(static_cast<uint32_t>(i));
 }
 
 int32_t chan_bi::prev_confirmed(int64_t i, int32_t kind) const {
   if (!has_point(i)) return -1;
   const uint32_t below = static_cast<uint32_t>(i);
-  // Kinds other than top and bottom share one set: the fractals give only those two.
-  if (kind != 0) return static_cast<int32_t>(confirmed_of_kind(kind).last_below(below));
-  int64_t last = -1;
-  for (const index_set* set : {&confirmed_tops_, &confirmed_bottoms_, &confirmed_others_}) {
-    last = std::max(last, set->last_below(below));
+  if (kind == 0) return static_cast<int32_t>(confirmed_all_.last_below(below));
+  if (const index_set* own = confirmed_of_kind(kind)) return static_cast<int32_t>(own->last_below(below));
+  for (int64_t j = i - 1; j >= 0; --j) {
+    const bi_point& p = points.items[j];
+    if ((p.flags & BI_CONFIRMED) && p.kind == kind) return static_cast<int32_t>(j);
   }
-  return static_cast<int32_t>(last);
+  return -1;
 }
 
 void chan_bi::place_point(int32_t i) {
@@ -225,7 +233,7 @@ void chan_bi::confirm(int32_t i) {
   if (!has_point(i)) return;
   bi_point& p = points.items[i];
   p.flags = static_cast<uint8_t>((p.flags | BI_CONFIRMED) & ~BI_DROPPED);
-  confirmed_of_kind(p.kind).insert(i);
+  index_confirmed(i, p.kind);
   last_confirmed = i;
   pending_index = -1;
   pending_state = 0;
@@ -262,7 +270,7 @@ void chan_bi::unconfirm(int32_t i) {
   if (!is_confirmed(i)) return;
   bi_point& p = points.items[i];
   p.flags = static_cast<uint8_t>((p.flags & ~(BI_CONFIRMED | BI_SUPERSEDED)) | BI_DROPPED);
-  confirmed_of_kind(p.kind).erase(i);
+  unindex_confirmed(i);
   if (i >= last_confirmed) last_confirmed = prev_confirmed(i);
 }
 

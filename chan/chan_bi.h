@@ -89,14 +89,16 @@ class chan_bi : public chan_funcbase {
   pending_result resolve_pending(int32_t d, int32_t& restart);
   bool pair_valid(int32_t c, int32_t d) const;
 
-  // The confirmed points of the walk by kind (tops, bottoms, any other), so that a look-up of
-  // the last confirmed point does not walk back over long runs of candidates that never
-  // confirmed.
-  index_set confirmed_tops_, confirmed_bottoms_, confirmed_others_;
-  index_set& confirmed_of_kind(int32_t kind) {
-    return kind == 1 ? confirmed_tops_ : kind == -1 ? confirmed_bottoms_ : confirmed_others_;
+  // The confirmed points of the walk, all of them and by kind, so that a look-up of the last
+  // confirmed point does not walk back over long runs of candidates that never confirmed.
+  index_set confirmed_all_, confirmed_tops_, confirmed_bottoms_;
+  // The set of a top's or a bottom's kind; null for any other kind (the fractals give none).
+  index_set* confirmed_of_kind(int32_t kind) {
+    return kind == 1 ? &confirmed_tops_ : kind == -1 ? &confirmed_bottoms_ : nullptr;
   }
-  const index_set& confirmed_of_kind(int32_t kind) const { return const_cast<chan_bi*>(this)->confirmed_of_kind(kind); }
+  const index_set* confirmed_of_kind(int32_t kind) const { return const_cast<chan_bi*>(this)->confirmed_of_kind(kind); }
+  void index_confirmed(int32_t i, int32_t kind);
+  void unindex_confirmed(int32_t i);
 };
 
 }  // namespace ch
