@@ -146,10 +146,11 @@ TEST(StrokesEquivalence, EveryPointAsThePlainSearchLeavesIt) {
 }
 
 // The index against a plain list of flags under random insertions and removals, at bounds on
-// both sides of whole words and of a level's reach.
+// both sides of whole words and of a level's reach; one set is reset from bound to bound, as
+// the stroke search reuses its own from one evaluation to the next.
 TEST(IndexSet, LastBelowMatchesAPlainWalk) {
-  for (uint32_t bound : {1u, 63u, 64u, 65u, 4096u, 4097u, 300000u}) {
-    ch::index_set set;
+  ch::index_set set;
+  for (uint32_t bound : {65u, 300000u, 1u, 4097u, 63u, 4096u, 64u}) {
     ASSERT_TRUE(set.reset(bound));
     std::vector<bool> member(bound, false);
     std::mt19937 rng(bound);
