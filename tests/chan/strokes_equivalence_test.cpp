@@ -99,6 +99,13 @@ bar_set flat_runs_and_gaps(uint32_t seed, size_t n) {
   return b;
 }
 
+// A random walk with an invalid bar (no high, no low) now and then.
+bar_set walk_with_invalid_bars(uint32_t seed, size_t n) {
+  bar_set b = random_bars(seed, n);
+  for (size_t i = 17; i < n; i += 37) b.high[i] = b.low[i] = std::nan("");
+  return b;
+}
+
 struct layout {
   std::string name;
   bar_set bars;
@@ -119,6 +126,7 @@ std::vector<layout> layouts() {
     all.push_back({"alternating swings " + std::to_string(seed), alternating_swings(seed, n)});
     all.push_back({"flat runs and gaps " + std::to_string(seed), flat_runs_and_gaps(seed, n)});
     all.push_back({"random walk " + std::to_string(seed), random_bars(seed, n)});
+    all.push_back({"walk with invalid bars " + std::to_string(seed), walk_with_invalid_bars(seed, n)});
   }
   return all;
 }
