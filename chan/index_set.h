@@ -13,6 +13,7 @@ class index_set {
  public:
   // Empties the set and lets it hold indexes below `bound`; false when out of memory.
   bool reset(uint32_t bound);
+  // i and the i of last_below are below the bound of the last reset.
   void insert(uint32_t i);
   void erase(uint32_t i);
   // The largest member below i, or -1.
