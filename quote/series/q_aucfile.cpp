@@ -11,6 +11,7 @@
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_memory.h"
 #include "quote/series/q_price.h"
+#include "quote/series/q_push_moment.h"
 #include "quote/series/q_series_util.h"
 
 namespace {
@@ -145,7 +146,7 @@ bool q_aucfile::append_from_snapshot(const qen::xtime& time)
     return true;
 }
 
-dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
+dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed, const q_push_moment& moment)
 {
     // One take of the lock for the whole push: the snapshot store is read under it, as the
     // append does.
@@ -155,10 +156,10 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
     if (windows.preopen_begin.isempty() && windows.preclose_begin.isempty())
         return q_result::local_suffices;
     const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (!memory || memory->get_state() != DM_STATE_RECEIVED)
+    if (!memory || !moment.received)
         return q_memory_result::not_received;
-    qen::xtime time;
-    if (memory->get_snapshot_time(time) >= 100 || !time.isvalid())
+    const qen::xtime& time = moment.time;
+    if (moment.time_result >= 100 || !time.isvalid())
         return q_result::failed;
     if (in_window(time)) {
         bool carries = false;

@@ -15,6 +15,7 @@
 
 struct dm_evt_new_auc;
 class q_symbol;
+struct q_push_moment;
 
 class q_aucfile {
 public:
@@ -25,7 +26,8 @@ public:
 
     dmresult_t get_count(int& count, const qen::xdate& date);
     dmresult_t get_records(qen::rs::recordset& out, const qen::xdate& date);
-    dmresult_t add_from_memory(const qen::rs::recordset& pushed);
+    // A snapshot pushed at `moment`, in the auction windows.
+    dmresult_t add_from_memory(const qen::rs::recordset& pushed, const q_push_moment& moment);
     dmresult_t check();
     void clear();
     dmresult_t fill_request(auc_request_pkt2& req, bool restart);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "base/clock.h"
 #include "base/logfile.h"
@@ -187,6 +188,10 @@ q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool sto
         const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
         if (info.itemno == 101 && plan.time_at < 0)
             plan.time_at = i;
+        for (auto [item, at] : {std::pair{103, &plan.price_at}, std::pair{111, &plan.first_auction_at},
+                                std::pair{112, &plan.second_auction_at}})
+            if (info.itemno == item && *at < 0)
+                *at = i;
         plan.carries_close = plan.carries_close || info.itemno == 106;
         if (!m_active)
             continue;
@@ -357,8 +362,6 @@ void q_memory::clear()
     q_logfile().Event("symbol %02X %s memory clear %d", m_market, m_owner->get_code().c_str(),
                       static_cast<int>(date.get_date()));
 }
-
-bool q_memory::valid(float price) const { return price_is_valid(m_digits, price); }
 
 // The lookup is used by the computing slots of the other files of the store.
 template dmresult_t q_memory::read<float>(uint16_t, float&) const;

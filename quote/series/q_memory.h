@@ -20,6 +20,7 @@
 #include "quote/module/q_result.h"
 #include "quote/series/q_float_field.h"
 #include "quote/series/q_item_set.h"
+#include "quote/series/q_price.h"
 #include "quote/series/q_reused_event.h"
 
 struct dm_evt_new_memory;
@@ -173,14 +174,21 @@ private:
         std::vector<byte_copy> copies;
         int furthest = -1;
         // A merged layout: the fields whose items the merge's steps work on (the others only
-        // mark their item and its dependents), and what those others mark, made at the first
-        // merge of the layout.
+        // mark their item and its dependents), the fields whose dependents follow the merged
+        // values (the others' dependents are the same on every push), and what is marked the
+        // same on every push, made at the first merge of the layout.
         std::vector<bool> worked;
+        std::vector<bool> dependents_vary;
         item_set plain_marks;
         bool marks_made = false;
+        // The first fields of the items the trade side is worked out from, -1 when absent.
+        int price_at = -1, first_auction_at = -1, second_auction_at = -1;
     };
     // Whether the merge's field steps do more for the item than mark it and its dependents.
     bool merge_works_on(uint16_t item) const;
+    // Whether the dependents an item marks depend on the values merged (the day's high, low and
+    // open follow the price), rather than on the item alone.
+    static bool dependents_follow_values(uint16_t item) { return item == 103 || item == 229; }
     // The plan of a layout against the active record (`stored`: steps 1 to 3 of the lookup, for
     // a record to be filled; else the active record alone, for a record to be merged).
     layout_plan& plan_of(const qen::rs::record& layout, bool stored) const;
@@ -219,6 +227,7 @@ private:
         }
     }
     void copy_into_active(const qen::rs::record& from);
+    void copy_into_active(const qen::rs::record& from, const layout_plan& plan);
 
     bool server_mode() const;
     float change_price() const;  // P of the computed items
@@ -226,7 +235,7 @@ private:
     bool in_set_a() const { return m_market == 1 || m_market == 2 || m_market == 0x0A || m_market == 0x10; }
     bool in_set_b() const { return (m_market >= 5 && m_market <= 9) || m_market == 0x0B; }
     bool in_set_c() const { return m_market == 1 || m_market == 2 || m_market == 0x0A; }
-    bool valid(float price) const;
+    bool valid(float price) const { return price_is_valid(m_digits, price); }
 
     q_symbol* m_owner;
     q_module* m_module;

@@ -32,9 +32,12 @@ double q_memory::active_double(uint16_t item) const
 // The items that the record carries replace the stored ones; the others stay.
 void q_memory::copy_into_active(const qen::rs::record& from)
 {
-    if (!from.is_valid())
-        return;
-    const layout_plan& plan = plan_of(from, false);
+    if (from.is_valid())
+        copy_into_active(from, plan_of(from, false));
+}
+
+void q_memory::copy_into_active(const qen::rs::record& from, const layout_plan& plan)
+{
     const bool copies_fit = plan.furthest >= 0 && from.get_field_buffer(plan.furthest) != nullptr;
     if (copies_fit)
         for (const layout_plan::byte_copy& c : plan.copies)
@@ -110,16 +113,20 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
     bool volume_flag = false;
     if (!plan.marks_made) {
         // What the steps mark for the fields they do nothing else for is the same on every
-        // push of the layout: it is found once by running them, and then marked in one go.
+        // push of the layout, and so are the dependents of every item but the prices: they are
+        // found once by running the steps, and then marked in one go.
         plan.worked.resize(plan.layout.size());
+        plan.dependents_vary.resize(plan.layout.size());
         for (int i = 0; i < fields; ++i) {
             const uint16_t item = plan.layout[static_cast<size_t>(i)].itemno;
             plan.worked[static_cast<size_t>(i)] = merge_works_on(item);
+            plan.dependents_vary[static_cast<size_t>(i)] = dependents_follow_values(item);
             if (!plan.worked[static_cast<size_t>(i)]) {
                 bool unused = false;
                 pre_merge_field(rs, i, plan.plain_marks, unused, unused);
-                add_dependent_items(item, plan.plain_marks);
             }
+            if (!plan.dependents_vary[static_cast<size_t>(i)])
+                add_dependent_items(item, plan.plain_marks);
         }
         plan.marks_made = true;
     }
@@ -129,9 +136,9 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
             pre_merge_field(rs, i, m_changed, price_flag, volume_flag);
     if (price_flag || volume_flag)
         traded = 1;
-    copy_into_active(m_pushed);
+    copy_into_active(m_pushed, plan);
     for (int i = 0; i < fields; ++i)
-        if (plan.worked[static_cast<size_t>(i)])
+        if (plan.dependents_vary[static_cast<size_t>(i)])
             add_dependent_items(plan.layout[static_cast<size_t>(i)].itemno, m_changed);
     m_pushed_plan = nullptr;
 

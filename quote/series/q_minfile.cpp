@@ -12,6 +12,7 @@
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_memory.h"
 #include "quote/series/q_price.h"
+#include "quote/series/q_push_moment.h"
 #include "quote/series/q_series_util.h"
 
 using namespace q_minfile_result;
@@ -81,9 +82,10 @@ bool q_minfile::save_locked()
 // Also before a request, a response or a read of the day: a store made before its market knew
 // the day (at a start before the first market status, or on the day before) would otherwise ask
 // for the day it was made on and take the day's minutes for another day's.
-void q_minfile::change_day_locked()
+void q_minfile::change_day_locked() { change_day_locked(current_day()); }
+
+void q_minfile::change_day_locked(const qen::xdate& day)
 {
-    const qen::xdate day = current_day();
     if (day.isempty() || day == m_day)
         return;
     save_locked();
@@ -169,18 +171,17 @@ dmresult_t q_minfile::update_minute(int m)
     return q_result::done;
 }
 
-dmresult_t q_minfile::add_from_memory()
+dmresult_t q_minfile::add_from_memory(const q_push_moment& moment)
 {
     qen::lock::scoped_lock guard(m_lock);
-    change_day_locked();
+    change_day_locked(moment.day);
     const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
+    if (moment.status != market_trading || !memory || !moment.received)
         return no_snapshot;
     qen::lock::scoped_lock reading(memory->reading_lock());
-    qen::xtime time;
-    if (memory->get_snapshot_time(time) >= 100 || !time.isvalid())
+    if (moment.time_result >= 100 || !moment.time.isvalid())
         return q_result::failed;
-    const int m = m_owner->get_min_pos_by_trade_time(time);
+    const int m = moment.minute;
     if (m < 0)
         return q_result::failed;
     const dmresult_t r = update_minute(m);

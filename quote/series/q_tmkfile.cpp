@@ -15,6 +15,7 @@
 #include "quote/series/q_memory.h"
 #include "quote/series/q_float_field.h"
 #include "quote/series/q_price.h"
+#include "quote/series/q_push_moment.h"
 #include "quote/series/q_series_util.h"
 
 using namespace q_tmkfile_result;
@@ -315,10 +316,10 @@ void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool
     put(m_at.low, new_low);
 }
 
-dmresult_t q_tmkfile::add_from_memory()
+dmresult_t q_tmkfile::add_from_memory(const q_push_moment& moment)
 {
     qen::lock::scoped_lock guard(m_lock);
-    if (const qen::xdate day = current_day(); day != m_day) {
+    if (const qen::xdate& day = moment.day; day != m_day) {
         if (!m_five_seconds) {
             q_logfile().Debug("tmk file date is changed %s %08d -> %08d", m_owner->get_code().c_str(),
                               static_cast<int>(m_day.get_date()), static_cast<int>(day.get_date()));
@@ -329,13 +330,14 @@ dmresult_t q_tmkfile::add_from_memory()
         }
     }
     const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
+    if (moment.status != market_trading || !memory || !moment.received)
         return not_trading;
     qen::lock::scoped_lock reading(memory->reading_lock());
-    qen::xtime time;
-    if (const dmresult_t r = memory->get_snapshot_time(time); r >= 100)
-        return r;
-    const int a = position_of(time);
+    if (moment.time_result >= 100)
+        return moment.time_result;
+    const qen::xtime& time = moment.time;
+    // The minute bars' positions are the minute line's: the push has worked it out.
+    const int a = m_five_seconds ? position_of(time) : moment.minute;
     if (a < 0)
         return q_result::failed;
     if (m_five_seconds)

@@ -17,6 +17,7 @@
 struct dm_evt_new_tmk;
 class q_symbol;
 class q_memory;
+struct q_push_moment;
 
 namespace q_tmkfile_result {
 constexpr dmresult_t unknown_type = 107;
@@ -33,7 +34,8 @@ public:
 
     dmresult_t get_count(int& out, uint16_t type);
     dmresult_t get_by_pos(qen::rs::recordset& out, uint16_t type, int pos, int count);
-    dmresult_t add_from_memory();
+    // The bar of a snapshot pushed at `moment`.
+    dmresult_t add_from_memory(const q_push_moment& moment);
     dmresult_t check();
     void clear();
     // The request and response of both stores share the bar request's layout.
