@@ -163,22 +163,27 @@ private:
         std::vector<qen::rs::field*> same;
         int time_at = -1;            // the layout's field of item 101
         bool carries_close = false;  // the layout holds item 106
-        // A merged layout's byte copies into the active record, and the field reaching
-        // furthest among them (when that one lies inside a record, they all do); -1 when the
-        // copies are made field by field.
+        // The byte copies between a record of the layout and the stored values (into the
+        // active record for a merged layout, out of the stores for a filled one), and the field
+        // reaching furthest (among the copies of a merged layout, among all fields of a filled
+        // one: when that one lies inside a record, they all do); -1 when the fields are taken
+        // one by one in their order (an item twice, or a filled layout's fields overlapping).
         struct byte_copy {
-            uint16_t from;  // offset in the pushed record
+            uint16_t at;  // offset in the layout's record
             uint8_t width;
-            unsigned char* to;
+            unsigned char* stored;
         };
         std::vector<byte_copy> copies;
         int furthest = -1;
-        // A merged layout: the fields whose items the merge's steps work on (the others only
-        // mark their item and its dependents), the fields whose dependents follow the merged
-        // values (the others' dependents are the same on every push), and what is marked the
-        // same on every push, made at the first merge of the layout.
-        std::vector<bool> worked;
-        std::vector<bool> dependents_vary;
+        std::vector<int> looked_up;  // the fields without a byte copy, in order
+        // A merged layout, made at its first merge: the fields whose items the merge's steps
+        // work on (the others only mark their item and its dependents), the fields whose
+        // dependents follow the merged values (the others' dependents are the same on every
+        // push), the fields the steps read (those worked on and the time), and what is marked
+        // the same on every push.
+        std::vector<int> worked;
+        std::vector<int> dependents_vary;
+        std::vector<int> read;
         item_set plain_marks;
         bool marks_made = false;
         // The first fields of the items the trade side is worked out from, -1 when absent.
