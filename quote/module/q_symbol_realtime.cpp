@@ -169,6 +169,7 @@ dmresult_t q_symbol::recv_new_active_memory(const qen::rs::recordset& rs)
     // What the stores start from, once for all of them: the snapshot's time as merged, and the
     // minute it falls in for the minute line and the minute bars.
     q_push_moment moment;
+    moment.memory = memory.get();
     moment.day = q_intraday_day(*this);
     moment.received = memory->get_state() == DM_STATE_RECEIVED;
     moment.time_result = memory->get_snapshot_time(moment.time);

@@ -114,16 +114,15 @@ bool q_aucfile::in_window(const qen::xtime& time) const
            (windows.preclose_begin <= time && time <= windows.preclose_end);
 }
 
-bool q_aucfile::append_from_snapshot(const qen::xtime& time)
+bool q_aucfile::append_from_snapshot(const qen::xtime& time, q_memory& memory)
 {
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     const int at = static_cast<int>(m_records.get_reccount());
-    if (!memory || !q_resize_records(m_records, static_cast<uint32_t>(at) + 1))
+    if (!q_resize_records(m_records, static_cast<uint32_t>(at) + 1))
         return false;
-    memory->fill_record(m_records, at);
+    memory.fill_record(m_records, at);
     auto item = [&](uint16_t number) {
         float value = 0;
-        memory->get_float_item(number, value);
+        memory.get_float_item(number, value);
         return value;
     };
     auto put = [&](uint16_t number, const auto& value) {
@@ -155,7 +154,7 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed, const q_
     const auction_time_t& windows = m_owner->get_market()->get_auction_time();
     if (windows.preopen_begin.isempty() && windows.preclose_begin.isempty())
         return q_result::local_suffices;
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
+    q_memory* const memory = moment.memory;
     if (!memory || !moment.received)
         return q_memory_result::not_received;
     const qen::xtime& time = moment.time;
@@ -167,7 +166,7 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed, const q_
             carries = carries || q_field_pos(pushed, item) >= 0;
         if (!carries)
             return q_result::local_suffices;
-        if (!append_from_snapshot(time))
+        if (!append_from_snapshot(time, *memory))
             return q_result::failed;
     }
     bool fresh = false;

@@ -16,6 +16,7 @@
 struct dm_evt_new_auc;
 class q_symbol;
 struct q_push_moment;
+class q_memory;
 
 class q_aucfile {
 public:
@@ -44,7 +45,7 @@ private:
     void follow_day_locked();
     bool in_window(const qen::xtime& time) const;
     // Appends one record from the snapshot; false (nothing kept) without a valid auction price.
-    bool append_from_snapshot(const qen::xtime& time);
+    bool append_from_snapshot(const qen::xtime& time, q_memory& memory);
 
     q_symbol* m_owner;
     qen::lock::spin_lock m_lock;

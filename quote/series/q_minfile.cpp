@@ -120,13 +120,12 @@ bool q_minfile::is_minute_update(const qen::rs::recordset& rs) const
     return has_time && has_kind;
 }
 
-dmresult_t q_minfile::update_minute(int m)
+dmresult_t q_minfile::update_minute(int m, q_memory* memory)
 {
     if (q_in_early_morning_pause(*m_owner))
         return q_result::local_suffices;
     if (m < 0 || m >= m_capacity)
         return q_result::failed;
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory)
         return no_snapshot;
     const uint16_t price_item = m_owner->get_price_itemno();
@@ -175,7 +174,7 @@ dmresult_t q_minfile::add_from_memory(const q_push_moment& moment)
 {
     qen::lock::scoped_lock guard(m_lock);
     change_day_locked(moment.day);
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
+    q_memory* const memory = moment.memory;
     if (moment.status != market_trading || !memory || !moment.received)
         return no_snapshot;
     qen::lock::scoped_lock reading(memory->reading_lock());
@@ -184,7 +183,7 @@ dmresult_t q_minfile::add_from_memory(const q_push_moment& moment)
     const int m = moment.minute;
     if (m < 0)
         return q_result::failed;
-    const dmresult_t r = update_minute(m);
+    const dmresult_t r = update_minute(m, memory);
     if (r >= 100)
         return r;
     bool fresh = false;
@@ -220,7 +219,7 @@ dmresult_t q_minfile::check()
         return q_result::failed;
     if (static_cast<int>(m_minutes.get_reccount()) - 1 >= d)
         return minute_present;
-    return update_minute(d);
+    return update_minute(d, &*memory);
 }
 
 void q_minfile::clear()

@@ -208,7 +208,7 @@ dmresult_t q_tick::add_from_memory(const q_push_moment& moment)
         renew_locked(moment.day);
         m_last_save = 0;
     }
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
+    q_memory* const memory = moment.memory;
     if (!memory || !moment.received)
         return q_memory_result::not_received;
 

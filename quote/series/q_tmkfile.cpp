@@ -158,7 +158,7 @@ bool q_tmkfile::has_volume_fields(const qen::rs::recordset& rs) const
     return m_owner->get_market_status() != 1 || q_field_pos(rs, 211) >= 0 || q_field_pos(rs, 212) >= 0;
 }
 
-dmresult_t q_tmkfile::update_bar(int a)
+dmresult_t q_tmkfile::update_bar(int a, q_memory* memory)
 {
     if (q_in_early_morning_pause(*m_owner))
         return q_result::local_suffices;
@@ -167,7 +167,6 @@ dmresult_t q_tmkfile::update_bar(int a)
     const qen::xtime stamp = times_of_slot(a).stamp;
     if (!stamp.isvalid())
         return q_result::failed;
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     if (!memory)
         return not_trading;
     const uint8_t market = m_owner->get_market()->get_id();
@@ -329,7 +328,7 @@ dmresult_t q_tmkfile::add_from_memory(const q_push_moment& moment)
             renew_locked(day);
         }
     }
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
+    q_memory* const memory = moment.memory;
     if (moment.status != market_trading || !memory || !moment.received)
         return not_trading;
     qen::lock::scoped_lock reading(memory->reading_lock());
@@ -343,7 +342,7 @@ dmresult_t q_tmkfile::add_from_memory(const q_push_moment& moment)
     if (m_five_seconds)
         q_logfile().Debug("write %s memory to tmk 5S %06d %d", m_owner->get_code().c_str(),
                           static_cast<int>(time.get_time()), a);
-    const dmresult_t r = update_bar(a);
+    const dmresult_t r = update_bar(a, memory);
     if (r < 100) {
         bool fresh = false;
         dm_evt_new_tmk& event = m_event.next(fresh);
@@ -383,7 +382,7 @@ dmresult_t q_tmkfile::check()
     if (m_five_seconds)
         q_logfile().Debug("check %s tmk 5S data %06d %d", m_owner->get_code().c_str(),
                           static_cast<int>(trade_time.get_time()), d);
-    return update_bar(d);
+    return update_bar(d, &*memory);
 }
 
 void q_tmkfile::clear()

@@ -76,7 +76,7 @@ private:
     int position_of_bar_time(const qen::xtime& time) const;
     int opening_position() const;
     int bars_per_output(uint16_t type) const;  // 0 for an unknown type
-    dmresult_t update_bar(int a);
+    dmresult_t update_bar(int a, q_memory* memory);
     void fill_gap(q_memory& memory, int from, int to, float reference);
     void write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open, float high,
                    float low);
