@@ -229,6 +229,11 @@ q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool sto
 dmresult_t q_memory::fill_record(qen::rs::recordset& rs, int index) const
 {
     qen::lock::scoped_lock guard(m_lock);
+    return fill_held(rs, index);
+}
+
+dmresult_t q_memory::fill_held(qen::rs::recordset& rs, int index) const
+{
     const qen::rs::record target = record_at(rs, index);
     if (!target.is_valid())
         return bad_record;
@@ -350,29 +355,13 @@ dmresult_t q_memory::get_item_322(double& value) const
     return read(322, value);
 }
 
-void q_memory::get_float_items(std::span<float_read> reads) const
+void q_memory::read_floats(std::span<float_read> reads) const
 {
-    qen::lock::scoped_lock guard(m_lock);
     for (float_read& r : reads)
         r.result = read(r.item, r.value);
 }
 
-void q_memory::get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const
-{
-    qen::lock::scoped_lock guard(m_lock);
-    for (float_read& r : reads)
-        r.result = read(r.item, r.value);
-    high_time = m_high_time;
-    low_time = m_low_time;
-}
-
-dmresult_t q_memory::get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const
-{
-    qen::lock::scoped_lock guard(m_lock);
-    for (float_read& r : reads)
-        r.result = read(r.item, r.value);
-    return read(101, time);
-}
+dmresult_t q_memory_reading::get_item_322(double& value) const { return m_memory.read(322, value); }
 
 void q_memory::clear()
 {

@@ -66,28 +66,19 @@ public:
     dmresult_t get_snapshot_time(qen::xtime& time) const;
     dmresult_t get_float_item(uint16_t item, float& value) const;
     dmresult_t get_item_322(double& value) const;
-    // What a store reads of the snapshot after each push, under one take of the lock: float
-    // items, each with the value and result get_float_item gives, and the snapshot time (its
-    // result returned as get_snapshot_time gives it).
+    // A float item a store reads of the snapshot, with the value and result get_float_item gives.
     struct float_read {
         uint16_t item = 0;
         float value = 0;
         dmresult_t result = 0;
     };
-    void get_float_items(std::span<float_read> reads) const;
-    // The same with the times at which the day's high and low last changed.
-    void get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const;
-    dmresult_t get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const;
-
-    // Held by a store across its reads of one push: its reads then take the lock again as its
-    // holder, which touches no shared word. The store holds it after its own lock, in the
-    // order every store takes the two.
-    qen::lock::spin_lock& reading_lock() const { return m_lock; }
 
     // The day-change reset: the active record blanked, the change times cleared.
     void clear();
     // Merges record 0 of a pushed snapshot; `traded` tells whether the price or volume moved.
     dmresult_t merge_broadcast(const qen::rs::recordset& rs, uint8_t& traded);
+
+    friend class q_memory_reading;
 
 protected:
     // The computing slots: each puts its value into `result` and answers 0, or 106 when the
@@ -197,6 +188,9 @@ private:
     // The plan of a layout against the active record (`stored`: steps 1 to 3 of the lookup, for
     // a record to be filled; else the active record alone, for a record to be merged).
     layout_plan& plan_of(const qen::rs::record& layout, bool stored) const;
+    // The reads and the fill with the lock held.
+    void read_floats(std::span<float_read> reads) const;
+    dmresult_t fill_held(qen::rs::recordset& rs, int index) const;
     // Steps 1 to 3 of the item lookup: a view of the stored value, or null.
     const qen::rs::field* find_stored(uint16_t item) const;
     // The whole lookup into a caller's variable: 0, 104, or the computing slot's result.
@@ -272,4 +266,26 @@ private:
     qen::rs::record m_pushed;
     std::vector<qen::rs::field> m_pushed_fields;
     layout_plan* m_pushed_plan = nullptr;
+};
+
+// The snapshot store read under one take of its lock, by a store across its reads of one push
+// or check: the reads then take the lock no more. The store holds it after its own lock, in the
+// order every store takes the two.
+class q_memory_reading {
+public:
+    explicit q_memory_reading(const q_memory& memory) : m_memory(memory), m_guard(memory.m_lock) {}
+    void get_float_items(std::span<q_memory::float_read> reads) const { m_memory.read_floats(reads); }
+    // The same with the times at which the day's high and low last changed.
+    void get_float_items(std::span<q_memory::float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const
+    {
+        m_memory.read_floats(reads);
+        high_time = m_memory.m_high_time;
+        low_time = m_memory.m_low_time;
+    }
+    dmresult_t fill_record(qen::rs::recordset& rs, int index) const { return m_memory.fill_held(rs, index); }
+    dmresult_t get_item_322(double& value) const;
+
+private:
+    const q_memory& m_memory;
+    qen::lock::scoped_lock m_guard;
 };

@@ -120,19 +120,17 @@ bool q_minfile::is_minute_update(const qen::rs::recordset& rs) const
     return has_time && has_kind;
 }
 
-dmresult_t q_minfile::update_minute(int m, q_memory* memory)
+dmresult_t q_minfile::update_minute(int m, const q_memory_reading& snapshot)
 {
     if (q_in_early_morning_pause(*m_owner))
         return q_result::local_suffices;
     if (m < 0 || m >= m_capacity)
         return q_result::failed;
-    if (!memory)
-        return no_snapshot;
     const uint16_t price_item = m_owner->get_price_itemno();
     const uint8_t digits = m_owner->get_price_digit();
     q_memory::float_read reads[] = {
         {.item = price_item}, {.item = uint16_t(settles_daily(m_owner->get_market()->get_id()) ? 320 : 106)}, {.item = 104}};
-    memory->get_float_items(reads);
+    snapshot.get_float_items(reads);
     const float price = reads[0].value, base = reads[1].value, open = reads[2].value;
     if (!price_is_valid(digits, price) || !price_is_valid(digits, base) || !price_is_valid(digits, open))
         return q_result::failed;
@@ -152,7 +150,7 @@ dmresult_t q_minfile::update_minute(int m, q_memory* memory)
             if (const int at = q_field_pos(m_minutes, 225); at >= 0)
                 m_minutes.get_field(0, at).set(base);
             double interest = 0;
-            memory->get_item_322(interest);
+            snapshot.get_item_322(interest);
             if (const int at = q_field_pos(m_minutes, 323); at >= 0 && interest > 0)
                 m_minutes.get_field(0, at).set(interest);
         }
@@ -161,7 +159,7 @@ dmresult_t q_minfile::update_minute(int m, q_memory* memory)
     if (!m_minutes.set_reccount(static_cast<uint32_t>(m) + 1))
         return q_result::failed;
     m_minutes.set_record_blank(m);
-    memory->fill_record(m_minutes, m);
+    snapshot.fill_record(m_minutes, m);
     const qen::rs::record minute = m_minutes.get_record(m);
     minute.get_field(m_at_position).set(static_cast<unsigned int>(m));
     for (const int at : m_at_prices)
@@ -177,13 +175,13 @@ dmresult_t q_minfile::add_from_memory(const q_push_moment& moment)
     q_memory* const memory = moment.memory;
     if (moment.status != market_trading || !memory || !moment.received)
         return no_snapshot;
-    qen::lock::scoped_lock reading(memory->reading_lock());
+    const q_memory_reading snapshot(*memory);
     if (moment.time_result >= 100 || !moment.time.isvalid())
         return q_result::failed;
     const int m = moment.minute;
     if (m < 0)
         return q_result::failed;
-    const dmresult_t r = update_minute(m, memory);
+    const dmresult_t r = update_minute(m, snapshot);
     if (r >= 100)
         return r;
     bool fresh = false;
@@ -219,7 +217,7 @@ dmresult_t q_minfile::check()
         return q_result::failed;
     if (static_cast<int>(m_minutes.get_reccount()) - 1 >= d)
         return minute_present;
-    return update_minute(d, &*memory);
+    return update_minute(d, q_memory_reading(*memory));
 }
 
 void q_minfile::clear()

@@ -18,7 +18,7 @@
 
 struct dm_evt_new_min;
 struct q_push_moment;
-class q_memory;
+class q_memory_reading;
 class q_symbol;
 
 namespace q_minfile_result {
@@ -68,7 +68,7 @@ private:
     bool save_locked();
     void change_day_locked();
     void change_day_locked(const qen::xdate& day);
-    dmresult_t update_minute(int m, q_memory* memory);
+    dmresult_t update_minute(int m, const q_memory_reading& snapshot);
     // The current day for reads: the overseas market names it by its trade date too.
     bool is_today(const qen::xdate& date) const;
     std::shared_ptr<context_t> context_of(const qen::xdate& date);

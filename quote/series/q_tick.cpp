@@ -213,12 +213,12 @@ dmresult_t q_tick::add_from_memory(const q_push_moment& moment)
         return q_memory_result::not_received;
 
     qen::lock::scoped_lock guard(m_lock);
-    qen::lock::scoped_lock reading(memory->reading_lock());
+    const q_memory_reading snapshot(*memory);
     const qen::xtime& time = moment.time;
     if (moment.time_result >= 100 || !time.isvalid())
         return q_result::failed;
     q_memory::float_read reads[] = {{.item = 103}, {.item = 213}};  // the price and the volume added
-    memory->get_float_items(reads);
+    snapshot.get_float_items(reads);
     if (reads[0].result >= 100 || !price_is_valid(m_owner->get_price_digit(), reads[0].value))
         return q_result::failed;
     if (reads[1].result >= 100 || reads[1].value == 0)
@@ -228,7 +228,7 @@ dmresult_t q_tick::add_from_memory(const q_push_moment& moment)
         return q_result::done;  // a late snapshot: ticks stay in trade order
     if (!q_resize_records(m_ticks, static_cast<uint32_t>(n) + 1))
         return q_result::failed;
-    if (const dmresult_t r = memory->fill_record(m_ticks, n); r >= 100) {
+    if (const dmresult_t r = snapshot.fill_record(m_ticks, n); r >= 100) {
         m_ticks.set_reccount(static_cast<uint32_t>(n));
         return r;
     }

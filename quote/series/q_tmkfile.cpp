@@ -158,7 +158,7 @@ bool q_tmkfile::has_volume_fields(const qen::rs::recordset& rs) const
     return m_owner->get_market_status() != 1 || q_field_pos(rs, 211) >= 0 || q_field_pos(rs, 212) >= 0;
 }
 
-dmresult_t q_tmkfile::update_bar(int a, q_memory* memory)
+dmresult_t q_tmkfile::update_bar(int a, const q_memory_reading& snapshot)
 {
     if (q_in_early_morning_pause(*m_owner))
         return q_result::local_suffices;
@@ -167,8 +167,6 @@ dmresult_t q_tmkfile::update_bar(int a, q_memory* memory)
     const qen::xtime stamp = times_of_slot(a).stamp;
     if (!stamp.isvalid())
         return q_result::failed;
-    if (!memory)
-        return not_trading;
     const uint8_t market = m_owner->get_market()->get_id();
     const uint8_t digits = m_owner->get_price_digit();
     // The day's high and low and the day volume are read with the prices, whether or not they
@@ -180,7 +178,7 @@ dmresult_t q_tmkfile::update_bar(int a, q_memory* memory)
                                     {.item = 108},
                                     {.item = 211}};
     qen::xtime high_time, low_time;
-    memory->get_float_items(reads, high_time, low_time);
+    snapshot.get_float_items(reads, high_time, low_time);
     const float price = reads[0].value, reference = reads[1].value, open = reads[2].value;
     if (!price_is_valid(digits, price) || !price_is_valid(digits, reference) || !price_is_valid(digits, open))
         return q_result::failed;
@@ -215,7 +213,7 @@ dmresult_t q_tmkfile::update_bar(int a, q_memory* memory)
     for (int p = n; p < a; ++p)
         if (!bar_time(p).isvalid())
             return q_result::failed;
-    fill_gap(*memory, n, a, reference);
+    fill_gap(snapshot, n, a, reference);
     if (!new_volume)
         return q_result::done;
 
@@ -239,11 +237,11 @@ dmresult_t q_tmkfile::update_bar(int a, q_memory* memory)
         if (volume == 0 || inside(w.preopen_begin, w.preopen_end) || inside(w.preclose_begin, w.preclose_end))
             is_new = true;
     }
-    write_bar(*memory, a, stamp, is_new, price, open, high, low);
+    write_bar(snapshot, a, stamp, is_new, price, open, high, low);
     return q_result::done;
 }
 
-void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
+void q_tmkfile::fill_gap(const q_memory_reading& snapshot, int from, int to, float reference)
 {
     const int close_at = m_at.close;
     const int interest_at = m_at.interest;
@@ -258,7 +256,7 @@ void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
             if (interest_at >= 0)
                 m_bars.get_field(p - 1, interest_at).get(interest);
         } else {
-            memory.get_item_322(interest);
+            snapshot.get_item_322(interest);
         }
         auto put = [&](uint16_t item, const auto& value) {
             if (const int at = q_field_pos(m_bars, item); at >= 0)
@@ -271,7 +269,7 @@ void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
     }
 }
 
-void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open,
+void q_tmkfile::write_bar(const q_memory_reading& snapshot, int a, const qen::xtime& stamp, bool is_new, float price, float open,
                           float high, float low)
 {
     const uint8_t digits = m_owner->get_price_digit();
@@ -283,7 +281,7 @@ void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool
         return value;
     };
     const float old_open = stored(m_at.open), old_high = stored(m_at.high), old_low = stored(m_at.low);
-    memory.fill_record(m_bars, a);  // every other item as the snapshot has it now
+    snapshot.fill_record(m_bars, a);  // every other item as the snapshot has it now
     const bool opening = a == opening_position();
     float new_open = old_open, new_high = high, new_low = low;
     if (opening)
@@ -331,7 +329,7 @@ dmresult_t q_tmkfile::add_from_memory(const q_push_moment& moment)
     q_memory* const memory = moment.memory;
     if (moment.status != market_trading || !memory || !moment.received)
         return not_trading;
-    qen::lock::scoped_lock reading(memory->reading_lock());
+    const q_memory_reading snapshot(*memory);
     if (moment.time_result >= 100)
         return moment.time_result;
     const qen::xtime& time = moment.time;
@@ -342,7 +340,7 @@ dmresult_t q_tmkfile::add_from_memory(const q_push_moment& moment)
     if (m_five_seconds)
         q_logfile().Debug("write %s memory to tmk 5S %06d %d", m_owner->get_code().c_str(),
                           static_cast<int>(time.get_time()), a);
-    const dmresult_t r = update_bar(a, memory);
+    const dmresult_t r = update_bar(a, snapshot);
     if (r < 100) {
         bool fresh = false;
         dm_evt_new_tmk& event = m_event.next(fresh);
@@ -382,7 +380,7 @@ dmresult_t q_tmkfile::check()
     if (m_five_seconds)
         q_logfile().Debug("check %s tmk 5S data %06d %d", m_owner->get_code().c_str(),
                           static_cast<int>(trade_time.get_time()), d);
-    return update_bar(d, &*memory);
+    return update_bar(d, q_memory_reading(*memory));
 }
 
 void q_tmkfile::clear()

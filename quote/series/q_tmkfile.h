@@ -16,7 +16,7 @@
 
 struct dm_evt_new_tmk;
 class q_symbol;
-class q_memory;
+class q_memory_reading;
 struct q_push_moment;
 
 namespace q_tmkfile_result {
@@ -76,9 +76,9 @@ private:
     int position_of_bar_time(const qen::xtime& time) const;
     int opening_position() const;
     int bars_per_output(uint16_t type) const;  // 0 for an unknown type
-    dmresult_t update_bar(int a, q_memory* memory);
-    void fill_gap(q_memory& memory, int from, int to, float reference);
-    void write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open, float high,
+    dmresult_t update_bar(int a, const q_memory_reading& snapshot);
+    void fill_gap(const q_memory_reading& snapshot, int from, int to, float reference);
+    void write_bar(const q_memory_reading& snapshot, int a, const qen::xtime& stamp, bool is_new, float price, float open, float high,
                    float low);
     // Item 102 of read bars: the trading day each bar belongs to.
     void write_dates(qen::rs::recordset& out, int count) const;
