@@ -232,9 +232,10 @@ dmresult_t q_memory::fill_record(qen::rs::recordset& rs, int index) const
     return fill_held(rs, index);
 }
 
-dmresult_t q_memory::fill_held(qen::rs::recordset& rs, int index) const
+dmresult_t q_memory::fill_held(qen::rs::recordset& rs, int index) const { return fill_held(record_at(rs, index)); }
+
+dmresult_t q_memory::fill_held(const qen::rs::record& target) const
 {
-    const qen::rs::record target = record_at(rs, index);
     if (!target.is_valid())
         return bad_record;
     const layout_plan& plan = plan_of(target, true);

@@ -191,6 +191,7 @@ private:
     // The reads and the fill with the lock held.
     void read_floats(std::span<float_read> reads) const;
     dmresult_t fill_held(qen::rs::recordset& rs, int index) const;
+    dmresult_t fill_held(const qen::rs::record& target) const;
     // Steps 1 to 3 of the item lookup: a view of the stored value, or null.
     const qen::rs::field* find_stored(uint16_t item) const;
     // The whole lookup into a caller's variable: 0, 104, or the computing slot's result.
@@ -283,6 +284,8 @@ public:
         low_time = m_memory.m_low_time;
     }
     dmresult_t fill_record(qen::rs::recordset& rs, int index) const { return m_memory.fill_held(rs, index); }
+    // The same into a record the store has in view already.
+    dmresult_t fill_record(const qen::rs::record& target) const { return m_memory.fill_held(target); }
     dmresult_t get_item_322(double& value) const;
 
 private:

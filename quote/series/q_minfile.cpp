@@ -159,8 +159,8 @@ dmresult_t q_minfile::update_minute(int m, const q_memory_reading& snapshot)
     if (!m_minutes.set_reccount(static_cast<uint32_t>(m) + 1))
         return q_result::failed;
     m_minutes.set_record_blank(m);
-    snapshot.fill_record(m_minutes, m);
     const qen::rs::record minute = m_minutes.get_record(m);
+    snapshot.fill_record(minute);
     minute.get_field(m_at_position).set(static_cast<unsigned int>(m));
     for (const int at : m_at_prices)
         if (at >= 0)

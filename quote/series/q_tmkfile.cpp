@@ -205,7 +205,7 @@ dmresult_t q_tmkfile::update_bar(int a, const q_memory_reading& snapshot)
         const float volume = reads[5].value;
         float last_volume = 0;
         if (n > 0)
-            m_bars.get_record(n - 1).get_field(m_at.volume).get(last_volume);
+            q_get_float(m_bars.get_record(n - 1).get_field(m_at.volume), last_volume);
         new_volume = !(volume == 0 || (n > 0 && last_volume == volume));
     }
     if (!new_volume && is_new)
@@ -219,12 +219,13 @@ dmresult_t q_tmkfile::update_bar(int a, const q_memory_reading& snapshot)
 
     if (!m_bars.set_reccount(static_cast<uint32_t>(a) + 1))
         return q_result::failed;
+    const qen::rs::record bar = m_bars.get_record(a);
     if (is_new) {
         m_bars.set_record_blank(a);
     } else if (!m_five_seconds) {
         float volume = 0;
         if (m_at.volume >= 0)
-            m_bars.get_record(a).get_field(m_at.volume).get(volume);
+            q_get_float(bar.get_field(m_at.volume), volume);
         // A bar of a call auction's minutes starts again with every snapshot.
         const auction_time_t& w = m_owner->get_market()->get_auction_time();
         auto inside = [&](const qen::xtime& b, const qen::xtime& e) {
@@ -237,7 +238,7 @@ dmresult_t q_tmkfile::update_bar(int a, const q_memory_reading& snapshot)
         if (volume == 0 || inside(w.preopen_begin, w.preopen_end) || inside(w.preclose_begin, w.preclose_end))
             is_new = true;
     }
-    write_bar(snapshot, a, stamp, is_new, price, open, high, low);
+    write_bar(snapshot, bar, a, stamp, is_new, price, open, high, low);
     return q_result::done;
 }
 
@@ -269,11 +270,10 @@ void q_tmkfile::fill_gap(const q_memory_reading& snapshot, int from, int to, flo
     }
 }
 
-void q_tmkfile::write_bar(const q_memory_reading& snapshot, int a, const qen::xtime& stamp, bool is_new, float price, float open,
-                          float high, float low)
+void q_tmkfile::write_bar(const q_memory_reading& snapshot, const qen::rs::record& bar, int a, const qen::xtime& stamp,
+                          bool is_new, float price, float open, float high, float low)
 {
     const uint8_t digits = m_owner->get_price_digit();
-    const qen::rs::record bar = m_bars.get_record(a);
     auto stored = [&](int at) {
         float value = 0;
         if (at >= 0)
@@ -281,7 +281,7 @@ void q_tmkfile::write_bar(const q_memory_reading& snapshot, int a, const qen::xt
         return value;
     };
     const float old_open = stored(m_at.open), old_high = stored(m_at.high), old_low = stored(m_at.low);
-    snapshot.fill_record(m_bars, a);  // every other item as the snapshot has it now
+    snapshot.fill_record(bar);  // every other item as the snapshot has it now
     const bool opening = a == opening_position();
     float new_open = old_open, new_high = high, new_low = low;
     if (opening)

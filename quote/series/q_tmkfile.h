@@ -78,8 +78,9 @@ private:
     int bars_per_output(uint16_t type) const;  // 0 for an unknown type
     dmresult_t update_bar(int a, const q_memory_reading& snapshot);
     void fill_gap(const q_memory_reading& snapshot, int from, int to, float reference);
-    void write_bar(const q_memory_reading& snapshot, int a, const qen::xtime& stamp, bool is_new, float price, float open, float high,
-                   float low);
+    // Bar `a`, in view as `bar`.
+    void write_bar(const q_memory_reading& snapshot, const qen::rs::record& bar, int a, const qen::xtime& stamp,
+                   bool is_new, float price, float open, float high, float low);
     // Item 102 of read bars: the trading day each bar belongs to.
     void write_dates(qen::rs::recordset& out, int count) const;
 
