@@ -175,11 +175,13 @@ bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_bloc
   while (k > 0) {
     const size_t now = k < kRecurrencesPerPass ? k : kRecurrencesPerPass;
     // A block that runs again has to find its arguments as they were: an average written over
-    // its own argument (or a later one's) only runs the careful way.
+    // its own argument (or an earlier one's) only runs the careful way. A later one that reads an
+    // earlier one's results finds them made again first: the careful way takes each bar's averages
+    // in their order.
     bool in_place = false, tested[kRecurrencesPerPass];
     for (size_t j = 0; j < now; ++j) {
       tested[j] = true;
-      for (size_t later = j; later < now; ++later) in_place |= r[later].x == r[j].out;
+      for (size_t earlier = 0; earlier <= j; ++earlier) in_place |= r[earlier].x == r[j].out;
       for (size_t earlier = 0; earlier < j; ++earlier) tested[j] &= r[j].x != r[earlier].out && r[j].x != r[earlier].x;
     }
     switch (now) {

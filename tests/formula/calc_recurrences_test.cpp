@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/builtins/recurrences.h"
 #include "formula/calc/calc_values.h"
 #include "tests/formula/calc_fixture.h"
 
@@ -272,6 +273,19 @@ TEST(CalcRecurrences, AveragesSideBySideGiveTheValuesOfOneAtATime) {
       }
     }
   }
+}
+
+// An average written over its own argument, as a program may have it: a block that takes the
+// careful way after all cannot find its arguments there any more, so such a block never starts
+// the plain way.
+TEST(CalcRecurrences, AnAverageOverItsOwnArgumentGivesTheValuesOfOneAtATime) {
+  const Series closes = Closes();
+  Series series = closes;
+  TAF_Recurrence r;
+  ASSERT_TRUE(taf::DescribeRecurrence(taf::RecurrenceKind::kEma, 5, 0, r));
+  r.x = r.out = series.data();
+  taf::RunRecurrences(static_cast<unsigned>(series.size()), &r, 1);
+  EXPECT_TRUE(SameBits(Ema(closes, 5), series.data()));
 }
 
 }  // namespace
