@@ -2,6 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formula/calc/calc_values.h"
 
@@ -33,43 +36,63 @@ double FirstRecurrenceValue(const TAF_Recurrence& r) {
 
 namespace {
 
-// Bars without a value are rare, and testing every argument and result for one would cost more
-// than the chains themselves. A block of bars runs first without the tests when the chains start
-// it below kPlain in size and every argument in it is 0 or below kPlain in size and not DBL_MIN:
-// the weights add up to 1, so no result can then grow to DBL_MAX, an infinity or NaN, and the
-// only result without a value that can come up is DBL_MIN itself. When no result is DBL_MIN
-// either, nothing took another path than in the careful loop, which gives the same values; else
-// the block runs again the careful way.
+// Bars without a value are rare, and testing every argument and result for one on its own
+// would cost more than the chains themselves. A block of bars runs first the plain way when the
+// chains start it below kPlain in size, testing as it goes, beside the chains, that every
+// argument is below kPlain in size and not DBL_MIN and that no result is DBL_MIN: the weights add
+// up to 1, so no result can then grow to DBL_MAX, an infinity or NaN, and nothing took another
+// path than in the careful loop, which gives the same values. Else the block runs again the
+// careful way. The tests ride in the pass that computes: each chain waits on its product and sum
+// from bar to bar, which leaves the processor room for them, where a look of its own over the
+// block would cost a bar's worth of time for each series looked at.
 constexpr double kPlain = 0x1p1000;
 
-bool PlainArguments(const double* x, unsigned n) {
-  double seen = 0;
-  for (unsigned i = 0; i < n; ++i) seen = ((std::fabs(x[i]) < kPlain) & (x[i] != DBL_MIN)) ? seen : 1.0;
-  return seen == 0;
-}
+// The tests of one bar without a jump, for the bars the paired loop below leaves.
+bool PlainArgument(double x) { return (std::fabs(x) < kPlain) & (x != DBL_MIN); }
 
-// Positive arguments (prices, volumes) spare even the test of the results. When the chains start
-// a block at 0 or above and below kPlain, every weight taken of an argument exceeds
-// kLeastWeight, and every argument lies between kLeast and kPlain, every result is at least
-// kLeast x kLeastWeight, and one level of that lower for a chain reading another's results (at
-// most four levels): far above DBL_MIN, so no result can be one without a value.
-constexpr double kLeast = 0x1p-800, kLeastWeight = 0x1p-50;
-
-bool PositiveArguments(const double* x, unsigned n) {
-  double seen = 0;
-  for (unsigned i = 0; i < n; ++i) seen = ((x[i] > kLeast) & (x[i] < kPlain)) ? seen : 1.0;
-  return seen == 0;
-}
-
-bool AnyLeastValue(const double* y, unsigned n) {
-  double seen = 0;
-  for (unsigned i = 0; i < n; ++i) seen = y[i] != DBL_MIN ? seen : 1.0;
-  return seen != 0;
+// Runs the K chains over bars [start, end) the plain way, from `fast`, and tells whether every
+// tested argument and every result passed. `tested[j]`: chain j's arguments are tested; those of
+// a chain that reads what an earlier chain writes (tested as that chain's results) or what
+// another chain reads are not.
+template <size_t K>
+bool PlainBlock(unsigned start, unsigned end, const double* const* x, double* const* out, const double* keep,
+                const double* take, const bool* tested, double* fast) {
+  unsigned i = start;
+  bool failed = false;
+#if defined(__SSE2__)
+  // Two bars at a time: one vector test of a chain's two arguments and two results. A chain
+  // that reads an earlier one's results finds them stored before it loads them.
+  const __m128d plain = _mm_set1_pd(kPlain), least = _mm_set1_pd(DBL_MIN),
+                magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
+  __m128d bad = _mm_setzero_pd();
+  for (; i + 2 <= end; i += 2) {
+    for (size_t j = 0; j < K; ++j) {
+      const double y0 = fast[j] * keep[j] + x[j][i] * take[j];
+      const double y1 = y0 * keep[j] + x[j][i + 1] * take[j];
+      fast[j] = y1;
+      const __m128d y = _mm_set_pd(y1, y0);
+      _mm_storeu_pd(out[j] + i, y);
+      bad = _mm_or_pd(bad, _mm_cmpeq_pd(y, least));
+      if (tested[j]) {
+        const __m128d v = _mm_loadu_pd(x[j] + i);
+        bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpnlt_pd(_mm_and_pd(v, magnitude), plain), _mm_cmpeq_pd(v, least)));
+      }
+    }
+  }
+  failed = _mm_movemask_pd(bad) != 0;
+#endif
+  for (; i < end; ++i) {
+    for (size_t j = 0; j < K; ++j) {
+      const double y = fast[j] = fast[j] * keep[j] + x[j][i] * take[j];
+      out[j][i] = y;
+      failed |= y == DBL_MIN || (tested[j] && !PlainArgument(x[j][i]));
+    }
+  }
+  return !failed;
 }
 
 // K chains in one loop; K is fixed at compile time so that every chain's previous value stays in
-// a register. `tested[j]`: chain j's arguments are tested; those of a chain that reads what an
-// earlier chain writes (tested as that chain's results) or what another chain reads are not.
+// a register.
 template <size_t K>
 bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block) {
   constexpr unsigned kBlock = 256;
@@ -84,46 +107,15 @@ bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
     prev[j] = ContinueFrom(out[j][0]);
     every_plain &= !IsInvalid(out[j][0]);
   }
-  // Each chain is taken for positive on its own, so that averages of prices spare their tests
-  // in a pass beside an average of something that crosses 0. A chain is tried until a block of
-  // it is not positive. One that reads another's arguments is positive with them.
-  bool trying[K], positive[K], positive_arguments[K];
-  for (size_t j = 0; j < K; ++j) trying[j] = !in_place;
   for (unsigned start = first_block ? 1 : 0; start < count; start += kBlock) {
-    const unsigned end = count - start < kBlock ? count : start + kBlock, n = end - start;
-    bool all_positive = true;
-    for (size_t j = 0; j < K; ++j) {
-      positive_arguments[j] = false;
-      if (trying[j] && prev[j] >= 0 && prev[j] < kPlain && take[j] > kLeastWeight) {
-        if (tested[j]) {
-          positive_arguments[j] = PositiveArguments(x[j] + start, n);
-        } else {
-          // Untested arguments here are another chain's: a chain that reads another's results
-          // runs the careful way (in_place).
-          for (size_t e = 0; e < j; ++e)
-            if (x[j] == x[e]) {
-              positive_arguments[j] = positive_arguments[e];
-              break;
-            }
-        }
-      }
-      trying[j] = positive[j] = positive_arguments[j];
-      all_positive &= positive[j];
-    }
+    const unsigned end = count - start < kBlock ? count : start + kBlock;
     // A block that runs again has to find its arguments as they were.
-    bool plain = all_positive;
-    if (!plain) {
-      plain = !in_place;
-      for (size_t j = 0; j < K; ++j)
-        plain &= std::fabs(prev[j]) < kPlain && (positive[j] || !tested[j] || PlainArguments(x[j] + start, n));
-    }
+    bool plain = !in_place;
+    for (size_t j = 0; j < K; ++j) plain &= std::fabs(prev[j]) < kPlain;
     if (plain) {
       double fast[K];
       for (size_t j = 0; j < K; ++j) fast[j] = prev[j];
-      for (unsigned i = start; i < end; ++i)
-        for (size_t j = 0; j < K; ++j) out[j][i] = fast[j] = fast[j] * keep[j] + x[j][i] * take[j];
-      for (size_t j = 0; j < K; ++j) plain &= positive[j] || !AnyLeastValue(out[j] + start, n);
-      if (plain) {
+      if (PlainBlock<K>(start, end, x, out, keep, take, tested, fast)) {
         for (size_t j = 0; j < K; ++j) prev[j] = fast[j];
         continue;
       }
@@ -183,11 +175,13 @@ bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_bloc
   while (k > 0) {
     const size_t now = k < kRecurrencesPerPass ? k : kRecurrencesPerPass;
     // A block that runs again has to find its arguments as they were: an average written over
-    // its own argument (or a later one's) only runs the careful way.
+    // its own argument (or an earlier one's) only runs the careful way. A later one that reads an
+    // earlier one's results finds them made again first: the careful way takes each bar's averages
+    // in their order.
     bool in_place = false, tested[kRecurrencesPerPass];
     for (size_t j = 0; j < now; ++j) {
       tested[j] = true;
-      for (size_t later = j; later < now; ++later) in_place |= r[later].x == r[j].out;
+      for (size_t earlier = 0; earlier <= j; ++earlier) in_place |= r[earlier].x == r[j].out;
       for (size_t earlier = 0; earlier < j; ++earlier) tested[j] &= r[j].x != r[earlier].out && r[j].x != r[earlier].x;
     }
     switch (now) {

@@ -3,7 +3,9 @@
 // signals, texts): reading conditions, counts and offsets from formula values, and the bars of
 // the symbol being calculated.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "data/xtadata.h"
 #include "formula/calc/calc_proc_table.h"
@@ -32,15 +34,24 @@ inline int64_t Span(double v, unsigned count) {
 
 // Whether every bar of a series holds the very value of its first bar (a constant or parameter
 // register, say): routines then read their count or offset once instead of bar by bar. Checked
-// in blocks without a jump per bar, so that the check runs in vector lanes.
+// in blocks without a jump per bar, on the values' bits, which vector lanes take where the
+// compiler keeps a comparison of doubles scalar; a block whose bits differ is asked again by
+// value, so that 0 and -0 still count as one value.
 inline bool SameOnEveryBar(const double* v, unsigned count) {
   const double first = v[0];
+  const uint64_t first_bits = std::bit_cast<uint64_t>(first);
   constexpr unsigned kBlock = 256;
   for (unsigned start = 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock;
-    bool same = true;
-    for (unsigned i = start; i < end; ++i) same &= v[i] == first;
-    if (!same) return false;
+    uint64_t differ = 0;
+    for (unsigned i = start; i < end; ++i) {
+      uint64_t bits;
+      std::memcpy(&bits, v + i, sizeof bits);
+      differ |= bits ^ first_bits;
+    }
+    if (differ == 0 && first == first) continue;
+    for (unsigned i = start; i < end; ++i)
+      if (!(v[i] == first)) return false;
   }
   return true;
 }

@@ -67,32 +67,41 @@ uint32_t* CandidateStorage(TAF_Calculator& calc, unsigned count) {
 // that does not start a block is the tail of one block and the head of the next, so each bar
 // costs three comparisons and no jump it cannot foresee. Among equal values the later one wins,
 // as with the candidates; a NaN counts as `worst` (beaten by every value) and gives itself.
+// Block after block: a block's tails are read by the next block alone, so two blocks' worth of
+// them stay in the first-level cache instead of a series of them going out to memory and back.
 template <class Better>
 bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, int64_t n, Better better,
                   double worst) {
-  // The extreme of each bar to the end of its block, every element written before it is read.
-  double* tail = static_cast<double*>(calc.GrowScratchStorage(1, sizeof(double) * std::max(count, 1u)));
-  if (!tail) return false;
+  const int64_t length = std::min<int64_t>(n, count);
+  double* tails = static_cast<double*>(calc.GrowScratchStorage(1, sizeof(double) * 2 * static_cast<size_t>(length)));
+  if (!tails) return false;
   auto value = [&](int64_t j) { return std::isnan(x[j]) ? worst : x[j]; };
-  for (int64_t first = 0; first < count; first += n) {
-    const int64_t last = std::min<int64_t>(first + n, count) - 1;
-    tail[last] = value(last);
-    for (int64_t j = last - 1; j >= first; --j) tail[j] = better(value(j), tail[j + 1]) ? value(j) : tail[j + 1];
-  }
-  double head = worst;  // the extreme from the bar's block start to the bar
-  int64_t place = 0;    // the bar's place in its block
   // Each choice is written as "better(a, b) ? a : b", which the compiler makes one maximum or
-  // minimum instruction: a jump on the values would be mispredicted about every other bar.
-  for (int64_t i = 0; i < count; ++i) {
-    const double v = value(i);
-    const double grown = better(head, v) ? head : v;
-    head = place == 0 ? v : grown;
-    const int64_t start = i - n + 1;
-    const double back = tail[start > 0 ? start : 0];
-    const double both = better(back, head) ? back : head;
-    const double extreme = ((start <= 0) | (place == n - 1)) ? head : both;
-    out[i] = std::isnan(x[i]) ? x[i] : extreme;
-    if (++place == n) place = 0;
+  // minimum instruction: a jump on the values would be mispredicted about every other bar. A
+  // block's head starts at `worst`, which beats no value: its first bar is its own head.
+  for (int64_t first = 0, k = 0; first < count; first += n, ++k) {
+    const int64_t bars = std::min<int64_t>(n, count - first);
+    // The extreme of each bar to the end of its block, every element written before it is read.
+    double* tail = tails + (k & 1) * length;
+    const double* before = tails + ((k + 1) & 1) * length;
+    tail[bars - 1] = value(first + bars - 1);
+    for (int64_t p = bars - 2; p >= 0; --p) tail[p] = better(value(first + p), tail[p + 1]) ? value(first + p) : tail[p + 1];
+    double head = worst;  // the extreme from the block's first bar to the bar
+    // In the first block every window starts at bar 0; in a later one, the window of a bar but
+    // the block's last reaches back into the block before.
+    const int64_t reaching = first == 0 ? 0 : std::min<int64_t>(bars, n - 1);
+    for (int64_t p = 0; p < reaching; ++p) {
+      const double v = value(first + p);
+      head = better(head, v) ? head : v;
+      const double back = before[p + 1];
+      const double both = better(back, head) ? back : head;
+      out[first + p] = std::isnan(x[first + p]) ? x[first + p] : both;
+    }
+    for (int64_t p = reaching; p < bars; ++p) {
+      const double v = value(first + p);
+      head = better(head, v) ? head : v;
+      out[first + p] = std::isnan(x[first + p]) ? x[first + p] : head;
+    }
   }
   return true;
 }
@@ -101,7 +110,7 @@ template <class Better>
 bool WindowExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, const double* len,
                    Better better, double worst) {
   const int64_t fixed = Span(len[0], count);
-  if (fixed > 0 && std::all_of(len, len + count, [&](double l) { return l == len[0]; }))
+  if (fixed > 0 && taf_series::SameOnEveryBar(len, count))
     return BlockExtreme(calc, count, out, x, fixed, better, worst);
   uint32_t* storage = CandidateStorage(calc, count);
   if (!storage) return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/builtins/recurrences.h"
 #include "formula/calc/calc_values.h"
 #include "tests/formula/calc_fixture.h"
 
@@ -134,6 +135,9 @@ Series Closes() {
   for (size_t i = 0; i < c.size(); ++i) c[i] = 10 + std::sin(static_cast<double>(i) * 0.37);
   c[0] = DBL_MAX;  // no first value
   c[300] = DBL_MIN, c[301] = std::nan(""), c[700] = DBL_MAX;
+  // The last bar of the first block of 1,024: the averages take its bars two at a time from bar
+  // 1 on, so this one is left to be tested on its own.
+  c[1023] = DBL_MAX;
   // SMA(X,2,1) halves the sum of its previous value and X: a close that is minus its previous
   // value brings it to 0, twice the least normal value after that gives DBL_MIN itself (a result
   // without a value, among arguments that all have values), and the next bar starts from 0.
@@ -269,6 +273,19 @@ TEST(CalcRecurrences, AveragesSideBySideGiveTheValuesOfOneAtATime) {
       }
     }
   }
+}
+
+// An average written over its own argument, as a program may have it: a block that takes the
+// careful way after all cannot find its arguments there any more, so such a block never starts
+// the plain way.
+TEST(CalcRecurrences, AnAverageOverItsOwnArgumentGivesTheValuesOfOneAtATime) {
+  const Series closes = Closes();
+  Series series = closes;
+  TAF_Recurrence r;
+  ASSERT_TRUE(taf::DescribeRecurrence(taf::RecurrenceKind::kEma, 5, 0, r));
+  r.x = r.out = series.data();
+  taf::RunRecurrences(static_cast<unsigned>(series.size()), &r, 1);
+  EXPECT_TRUE(SameBits(Ema(closes, 5), series.data()));
 }
 
 }  // namespace
