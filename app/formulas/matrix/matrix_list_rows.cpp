@@ -42,6 +42,7 @@ void CMatrixListView::SortSymbols(std::vector<symbol_info>& symbols)
     TAF_Sort sort(m_formula, m_hisType, m_divMode);
     sort.SetParams({});
     sort.SetHistoryOnly(HistoryOnly() ? 1 : 0);
+    sort.SetKeptValues(&m_sortValues);
     std::vector<symbol_info> sorted;
     if (sort.Sort(symbols, sorted)) symbols = std::move(sorted);
 }
