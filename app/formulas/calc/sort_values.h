@@ -48,6 +48,7 @@ public:
     // The stored history of `symbol` was written: records corrected in place keep the range and
     // count the record holds, so the kept value goes.
     void Forget(const symbol_info& symbol) { m_kept.erase(symbol); }
+    void Clear() { m_kept.clear(); }
 
 private:
     // Everything the bars of a day-or-longer period are made from, apart from the stored

@@ -101,6 +101,14 @@ void CMatrixListView::Activate()
     if (m_sheet.m_hWnd) m_sheet.RedrawClient();
 }
 
+void CMatrixListView::Deactivate()
+{
+    // An inactive view hears no history notice, so it cannot tell a history rewritten in place
+    // from one that stayed: the next sort calculates every stock again.
+    m_sortValues.Clear();
+    CMatrixGridView::Deactivate();
+}
+
 // ---- events ----
 
 bool CMatrixListView::IsReference(const symbol_info& symbol) const

@@ -72,6 +72,7 @@ public:
     bool LoadSettings(const SettingsNode& node) override;
     bool SaveSettings(SettingsNode& node) override;
     void Activate() override;
+    void Deactivate() override;
     void AppendCurrentSymbol(std::vector<symbol_info>& symbols) override;
     void OnAsynCalcResultEvent(const EventPtr& evt) override;
     void OnHistoryRecoveryEvent(const EventPtr& evt) override;

@@ -98,6 +98,13 @@ TEST_F(MatrixListRanking, EverySortRanksAsAPlainSortWhateverChangedBetween)
              view->OnHistoryRecoveryEvent(notice);
          },
          true},
+        {"a bar rewritten in place while the view was away",
+         [&] {
+             view->Deactivate();
+             GiveRamp(1, kDays, 50);
+             view->Activate();
+         },
+         true},
         {"today's snapshot lifting a middle stock",
          [&] {
              ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(
