@@ -22,10 +22,11 @@ bool ReadsArgumentsAlone(int32_t id)
     return row && row->from_arguments_alone;
 }
 
+// Into `out`, keeping its room: the record of one symbol after another is read into one place.
 template <class T>
-std::string SortInputBytes(const T* data, size_t count)
+void SortInputBytes(std::string& out, const T* data, size_t count)
 {
-    return count ? std::string(reinterpret_cast<const char*>(data), count * sizeof(T)) : std::string();
+    out.assign(reinterpret_cast<const char*>(data), count * sizeof(T));
 }
 
 }  // namespace
@@ -61,12 +62,14 @@ void TAF_SortValues::Begin(const std::string& formula, const std::string& source
 
 void TAF_SortValues::Read(const symbol_info& symbol, Inputs& out)
 {
-    out = Inputs();
     XTAData& r = *m_reader;
     r.m_symbol = symbol;
     r.m_nType = m_period;
     r.m_divMode = m_mode;
     r.m_bHistoryOnly = m_historyOnly;
+    out.range = date_range_t();
+    out.count = 0;
+    out.settlement = qen::xdate();
     if (SortInputFailed(QuoApi::GetHistoryRecoveryRange(symbol, m_period, out.range)) ||
         SortInputFailed(QuoApi::GetHistoryCount(out.count, symbol, m_period)))
         out.count = -1;
@@ -75,7 +78,8 @@ void TAF_SortValues::Read(const symbol_info& symbol, Inputs& out)
     out.digits = r.m_nPriceDigit;
     out.unit = r.m_nVolUnit;
     out.index = r.m_bIndex;
-    out.dividends = SortInputBytes(r.m_vDividend.data(), r.m_vDividend.size());
+    SortInputBytes(out.dividends, r.m_vDividend.data(), r.m_vDividend.size());
+    out.snapshot.clear();
     if (!m_historyOnly) ReadSnapshot(symbol, out.snapshot);
 }
 
@@ -95,7 +99,7 @@ void TAF_SortValues::ReadSnapshot(const symbol_info& symbol, std::string& out)
                !SortInputFailed(QuoApi::GetMemoryRecordset(m_snapshot, symbol));
     }
     if (read && m_snapshot.get_reccount() > 0)
-        out = SortInputBytes(m_snapshot.get_record_buffer(0), m_snapshot.get_recsize());
+        SortInputBytes(out, m_snapshot.get_record_buffer(0), m_snapshot.get_recsize());
 }
 
 bool TAF_SortValues::Find(const symbol_info& symbol, bool& valid, double& value)
@@ -112,5 +116,5 @@ bool TAF_SortValues::Find(const symbol_info& symbol, bool& valid, double& value)
 
 void TAF_SortValues::Store(const symbol_info& symbol, bool valid, double value)
 {
-    m_kept[symbol] = Kept{std::move(m_read), valid, value};
+    m_kept[symbol] = Kept{m_read, valid, value};
 }

@@ -15,9 +15,10 @@
 #include "quote/series/q_dividen.h"
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class XTAData;
@@ -72,6 +73,10 @@ private:
         double value = 0;
     };
 
+    struct SymbolHash {
+        size_t operator()(const symbol_info& s) const { return std::hash<std::string>()(s.code) * 31 + s.market; }
+    };
+
     void Read(const symbol_info& symbol, Inputs& out);
     void ReadSnapshot(const symbol_info& symbol, std::string& out);
 
@@ -80,7 +85,7 @@ private:
     uint16_t m_period = 0;
     DividenMode m_mode;
     bool m_historyOnly = false;
-    std::map<symbol_info, Kept> m_kept;
+    std::unordered_map<symbol_info, Kept, SymbolHash> m_kept;
     Inputs m_read;                        // the record the last Find read
     std::unique_ptr<XTAData> m_reader;    // reads the symbol settings and the snapshot, as the bars do
     qen::rs::recordset m_snapshot;        // the snapshot last read, in the bars' layout
