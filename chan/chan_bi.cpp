@@ -44,6 +44,9 @@ int chan_bi::compute() {
   pending_state = 0;
   point_count = 0;
   if (!points.resize_cleared(static_cast<uint32_t>(bound))) return -1;
+  for (index_set* set : {&confirmed_all_, &confirmed_tops_, &confirmed_bottoms_}) {
+    if (!set->reset(static_cast<uint32_t>(bound))) return -1;
+  }
   walk_fractals(static_cast<uint32_t>(bound));
   return 0;
 }
@@ -76,11 +79,11 @@ int chan_bi::compute_every_fractal() {
 void chan_bi::fill_point(int32_t d, uint32_t k) {
   const fx_point& f = fractals[k];
   const int32_t fk = static_cast<int32_t>(k);
-  bi_point& p = points.items[d];
-  p = {f.kind, static_cast<uint8_t>((f.flags & FX_PROVISIONAL) ? BI_PROVISIONAL : 0), fk, 0, 0.0, 0.0, 0};
-  if ((f.flags & FX_GAP) && has_point(d + 1)) {
-    p.flags |= BI_GAP;
-    points.items[d + 1] = {-f.kind, BI_VIRTUAL, fk, 0, 0.0, 0.0, 0};
+  const bool gap = (f.flags & FX_GAP) && has_point(d + 1);
+  const uint8_t provisional = (f.flags & FX_PROVISIONAL) ? BI_PROVISIONAL : 0;
+  set_point(d, {f.kind, static_cast<uint8_t>(provisional | (gap ? BI_GAP : 0)), fk, 0, 0.0, 0.0, 0});
+  if (gap) {
+    set_point(d + 1, {-f.kind, BI_VIRTUAL, fk, 0, 0.0, 0.0, 0});
     place_point(d + 1);
   }
   place_point(d);
@@ -90,7 +93,7 @@ void chan_bi::walk_fractals(uint32_t bound) {
   // The helpers see the whole working list while the walk runs.
   point_count = bound;
   const fx_point& first = fractals[0];
-  points.items[0] = {first.kind, 0, 0, first.merged_index, first.high, first.low, first.raw_bar};
+  set_point(0, {first.kind, 0, 0, first.merged_index, first.high, first.low, first.raw_bar});
   confirm(0);
 
   int32_t k = 1;
@@ -168,11 +171,30 @@ const fx_point* chan_bi::fractal_of(int64_t i) const {
   return (f >= 0 && f < static_cast<int64_t>(fractal_count)) ? &fractals[f] : nullptr;
 }
 
+void chan_bi::set_point(int32_t i, const bi_point& p) {
+  // Whatever stood at i leaves the index first.
+  unindex_confirmed(i);
+  points.items[i] = p;
+  if (p.flags & BI_CONFIRMED) index_confirmed(i, p.kind);
+}
+
+void chan_bi::index_confirmed(int32_t i, int32_t kind) {
+  confirmed_all_.insert(static_cast<uint32_t>(i));
+  if (index_set* own = confirmed_of_kind(kind)) own->insert(static_cast<uint32_t>(i));
+}
+
+void chan_bi::unindex_confirmed(int32_t i) {
+  for (index_set* set : {&confirmed_all_, &confirmed_tops_, &confirmed_bottoms_}) set->erase(static_cast<uint32_t>(i));
+}
+
 int32_t chan_bi::prev_confirmed(int64_t i, int32_t kind) const {
   if (!has_point(i)) return -1;
+  const uint32_t below = static_cast<uint32_t>(i);
+  if (kind == 0) return static_cast<int32_t>(confirmed_all_.last_below(below));
+  if (const index_set* own = confirmed_of_kind(kind)) return static_cast<int32_t>(own->last_below(below));
   for (int64_t j = i - 1; j >= 0; --j) {
     const bi_point& p = points.items[j];
-    if ((p.flags & BI_CONFIRMED) && (kind == 0 || p.kind == kind)) return static_cast<int32_t>(j);
+    if ((p.flags & BI_CONFIRMED) && p.kind == kind) return static_cast<int32_t>(j);
   }
   return -1;
 }
@@ -211,6 +233,7 @@ void chan_bi::confirm(int32_t i) {
   if (!has_point(i)) return;
   bi_point& p = points.items[i];
   p.flags = static_cast<uint8_t>((p.flags | BI_CONFIRMED) & ~BI_DROPPED);
+  index_confirmed(i, p.kind);
   last_confirmed = i;
   pending_index = -1;
   pending_state = 0;
@@ -247,6 +270,7 @@ void chan_bi::unconfirm(int32_t i) {
   if (!is_confirmed(i)) return;
   bi_point& p = points.items[i];
   p.flags = static_cast<uint8_t>((p.flags & ~(BI_CONFIRMED | BI_SUPERSEDED)) | BI_DROPPED);
+  unindex_confirmed(i);
   if (i >= last_confirmed) last_confirmed = prev_confirmed(i);
 }
 

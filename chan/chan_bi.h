@@ -7,6 +7,7 @@
 #include "chan/chan_buffer.h"
 #include "chan/chan_funcbase.h"
 #include "chan/chan_fx.h"
+#include "chan/index_set.h"
 
 namespace ch {
 
@@ -57,6 +58,8 @@ class chan_bi : public chan_funcbase {
   int compute_every_fractal();
   void walk_fractals(uint32_t bound);
   void fill_point(int32_t d, uint32_t k);
+  // Stores a working point, keeping the index of confirmed points in step.
+  void set_point(int32_t i, const bi_point& p);
 
   // Index-checked views of points and merged bars.
   merged_view merged() const { return {merged_bars, merged_bar_count}; }
@@ -66,6 +69,8 @@ class chan_bi : public chan_funcbase {
   double point_low(int64_t i) const;
   const fx_point* fractal_of(int64_t i) const;
   int32_t prev_confirmed(int64_t i, int32_t kind = 0) const;
+  // i itself when confirmed, else the confirmed point before it.
+  int32_t confirmed_at_or_before(int32_t i) const { return is_confirmed(i) ? i : prev_confirmed(i); }
 
   void place_point(int32_t i);
   void confirm(int32_t i);
@@ -83,6 +88,17 @@ class chan_bi : public chan_funcbase {
   void settle_same_kind(int32_t d, int32_t i);
   pending_result resolve_pending(int32_t d, int32_t& restart);
   bool pair_valid(int32_t c, int32_t d) const;
+
+  // The confirmed points of the walk, all of them and by kind, so that a look-up of the last
+  // confirmed point does not walk back over long runs of candidates that never confirmed.
+  index_set confirmed_all_, confirmed_tops_, confirmed_bottoms_;
+  // The set of a top's or a bottom's kind; null for any other kind (the fractals give none).
+  index_set* confirmed_of_kind(int32_t kind) {
+    return kind == 1 ? &confirmed_tops_ : kind == -1 ? &confirmed_bottoms_ : nullptr;
+  }
+  const index_set* confirmed_of_kind(int32_t kind) const { return const_cast<chan_bi*>(this)->confirmed_of_kind(kind); }
+  void index_confirmed(int32_t i, int32_t kind);
+  void unindex_confirmed(int32_t i);
 };
 
 }  // namespace ch

@@ -36,8 +36,8 @@ void chan_bi::settle_same_kind(int32_t d, int32_t i) {
   if (!(top ? pd.low <= points.items[f].low : pd.high >= points.items[f].high)) return;
 
   int withdrawals = 0;
-  for (int32_t cur = i; cur >= 0; --cur) {
-    if (!is_confirmed(cur)) continue;
+  // Only confirmed points take part: the walk steps from one to the one before.
+  for (int32_t cur = confirmed_at_or_before(i); cur >= 0; cur = prev_confirmed(cur)) {
     const bi_point& pc = points.items[cur];
     if (pc.kind == pd.kind && (top ? point_high(cur) > point_high(i) : point_low(cur) < point_low(i))) {
       int32_t h = cur;
@@ -94,8 +94,7 @@ chan_bi::pending_result chan_bi::resolve_pending(int32_t d, int32_t& restart) {
     return pending_result::handled;
   }
   int withdrawals = 0;
-  for (int32_t cur = nb; cur >= 0; --cur) {
-    if (!is_confirmed(cur)) continue;
+  for (int32_t cur = confirmed_at_or_before(nb); cur >= 0; cur = prev_confirmed(cur)) {
     if (points.items[cur].kind == kind) {
       if (top ? point_high(a) < point_high(cur) : point_low(a) > point_low(cur)) break;
     } else if (top ? point_low(b) > point_low(cur) : point_high(b) < point_high(cur)) {

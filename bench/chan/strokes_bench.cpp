@@ -63,6 +63,6 @@ void BM_StrokesRandomWalk(benchmark::State& state) { run_strokes(state, random_w
 void BM_StrokesZigZag(benchmark::State& state) { run_strokes(state, zig_zag(state.range(0))); }
 
 BENCHMARK(BM_StrokesRandomWalk)->Arg(500)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(50000)->Arg(100000);
-BENCHMARK(BM_StrokesZigZag)->Arg(500)->Arg(1000)->Arg(5000)->Arg(10000);
+BENCHMARK(BM_StrokesZigZag)->Arg(500)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(50000)->Arg(100000);
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "quote/series/q_aucfile.h"
 #include "quote/series/q_memory.h"
 #include "quote/series/q_minfile.h"
+#include "quote/series/q_push_moment.h"
+#include "quote/series/q_series_util.h"
 #include "quote/series/q_tick.h"
 #include "quote/series/q_tmkfile.h"
 
@@ -164,16 +166,27 @@ dmresult_t q_symbol::recv_new_active_memory(const qen::rs::recordset& rs)
         if (history && has_five_second_bars(m_market->get_id()))
             bars5s = made(m_tmkfile5s);
     }
+    // What the stores start from, once for all of them: the snapshot's time as merged, and the
+    // minute it falls in for the minute line and the minute bars.
+    q_push_moment moment;
+    moment.memory = memory.get();
+    moment.day = q_intraday_day(*this);
+    moment.received = memory->get_state() == DM_STATE_RECEIVED;
+    moment.time_result = memory->get_snapshot_time(moment.time);
+    if (minute_file || bars || bars5s)
+        moment.status = get_market_status();
+    if ((minute_file || bars) && moment.received && moment.status == 2 && moment.time_result < 100)
+        moment.minute = get_min_pos_by_trade_time(moment.time);
     if (tick)
-        tick->add_from_memory();
+        tick->add_from_memory(moment);
     if (auction)
-        auction->add_from_memory(rs);
+        auction->add_from_memory(rs, moment);
     if (minute_file && minute_file->is_minute_update(rs))
-        minute_file->add_from_memory();
+        minute_file->add_from_memory(moment);
     if (bars)
-        bars->add_from_memory();
+        bars->add_from_memory(moment);
     if (bars5s)
-        bars5s->add_from_memory();
+        bars5s->add_from_memory(moment);
     return q_result::done;
 }
 

@@ -11,6 +11,7 @@
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_memory.h"
 #include "quote/series/q_price.h"
+#include "quote/series/q_push_moment.h"
 #include "quote/series/q_series_util.h"
 
 namespace {
@@ -113,16 +114,15 @@ bool q_aucfile::in_window(const qen::xtime& time) const
            (windows.preclose_begin <= time && time <= windows.preclose_end);
 }
 
-bool q_aucfile::append_from_snapshot(const qen::xtime& time)
+bool q_aucfile::append_from_snapshot(const qen::xtime& time, q_memory& memory)
 {
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
     const int at = static_cast<int>(m_records.get_reccount());
-    if (!memory || !q_resize_records(m_records, static_cast<uint32_t>(at) + 1))
+    if (!q_resize_records(m_records, static_cast<uint32_t>(at) + 1))
         return false;
-    memory->fill_record(m_records, at);
+    memory.fill_record(m_records, at);
     auto item = [&](uint16_t number) {
         float value = 0;
-        memory->get_float_item(number, value);
+        memory.get_float_item(number, value);
         return value;
     };
     auto put = [&](uint16_t number, const auto& value) {
@@ -145,7 +145,7 @@ bool q_aucfile::append_from_snapshot(const qen::xtime& time)
     return true;
 }
 
-dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
+dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed, const q_push_moment& moment)
 {
     // One take of the lock for the whole push: the snapshot store is read under it, as the
     // append does.
@@ -154,11 +154,11 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
     const auction_time_t& windows = m_owner->get_market()->get_auction_time();
     if (windows.preopen_begin.isempty() && windows.preclose_begin.isempty())
         return q_result::local_suffices;
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (!memory || memory->get_state() != DM_STATE_RECEIVED)
+    q_memory* const memory = moment.memory;
+    if (!memory || !moment.received)
         return q_memory_result::not_received;
-    qen::xtime time;
-    if (memory->get_snapshot_time(time) >= 100 || !time.isvalid())
+    const qen::xtime& time = moment.time;
+    if (moment.time_result >= 100 || !time.isvalid())
         return q_result::failed;
     if (in_window(time)) {
         bool carries = false;
@@ -166,7 +166,7 @@ dmresult_t q_aucfile::add_from_memory(const qen::rs::recordset& pushed)
             carries = carries || q_field_pos(pushed, item) >= 0;
         if (!carries)
             return q_result::local_suffices;
-        if (!append_from_snapshot(time))
+        if (!append_from_snapshot(time, *memory))
             return q_result::failed;
     }
     bool fresh = false;

@@ -15,6 +15,8 @@
 
 struct dm_evt_new_auc;
 class q_symbol;
+struct q_push_moment;
+class q_memory;
 
 class q_aucfile {
 public:
@@ -25,7 +27,8 @@ public:
 
     dmresult_t get_count(int& count, const qen::xdate& date);
     dmresult_t get_records(qen::rs::recordset& out, const qen::xdate& date);
-    dmresult_t add_from_memory(const qen::rs::recordset& pushed);
+    // A snapshot pushed at `moment`, in the auction windows.
+    dmresult_t add_from_memory(const qen::rs::recordset& pushed, const q_push_moment& moment);
     dmresult_t check();
     void clear();
     dmresult_t fill_request(auc_request_pkt2& req, bool restart);
@@ -42,7 +45,7 @@ private:
     void follow_day_locked();
     bool in_window(const qen::xtime& time) const;
     // Appends one record from the snapshot; false (nothing kept) without a valid auction price.
-    bool append_from_snapshot(const qen::xtime& time);
+    bool append_from_snapshot(const qen::xtime& time, q_memory& memory);
 
     q_symbol* m_owner;
     qen::lock::spin_lock m_lock;

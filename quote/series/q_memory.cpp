@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "base/clock.h"
 #include "base/logfile.h"
@@ -187,6 +188,10 @@ q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool sto
         const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
         if (info.itemno == 101 && plan.time_at < 0)
             plan.time_at = i;
+        for (auto [item, at] : {std::pair{103, &plan.price_at}, std::pair{111, &plan.first_auction_at},
+                                std::pair{112, &plan.second_auction_at}})
+            if (info.itemno == item && *at < 0)
+                *at = i;
         plan.carries_close = plan.carries_close || info.itemno == 106;
         if (!m_active)
             continue;
@@ -196,18 +201,27 @@ q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool sto
         const qen::rs::field as_laid(info.type, info.width, from ? from->get_buffer() : nullptr);
         if (from && from->get_type() == info.type && from->get_width() == info.width && as_laid.is_valid())
             plan.same[static_cast<size_t>(i)] = from;
-        if (!stored && plan.same[static_cast<size_t>(i)]) {
+        if (plan.same[static_cast<size_t>(i)])
             plan.copies.push_back({info.offset, info.width, from->get_buffer()});
+        else
+            plan.looked_up.push_back(i);
+        if (stored || plan.same[static_cast<size_t>(i)]) {
             const auto& far = plan.layout[static_cast<size_t>(plan.furthest < 0 ? i : plan.furthest)];
             if (plan.furthest < 0 || info.offset + info.width > far.offset + far.width)
                 plan.furthest = i;
         }
     }
-    // An item twice in a layout: its copies stay in field order, one by one.
+    if (!m_active)
+        plan.furthest = -1;
+    // An item twice in a layout: its copies stay in field order, one by one. So do the fields
+    // of a filled layout that share bytes.
     for (size_t i = 0; i < plan.layout.size() && plan.furthest >= 0; ++i)
-        for (size_t j = i + 1; j < plan.layout.size(); ++j)
-            if (plan.layout[i].itemno == plan.layout[j].itemno)
+        for (size_t j = i + 1; j < plan.layout.size(); ++j) {
+            const qen::rs::rs_fieldinfo_t& a = plan.layout[i];
+            const qen::rs::rs_fieldinfo_t& b = plan.layout[j];
+            if (a.itemno == b.itemno || (stored && a.offset < b.offset + b.width && b.offset < a.offset + a.width))
                 plan.furthest = -1;
+        }
     plans.push_back(std::move(plan));
     return plans.back();
 }
@@ -215,12 +229,35 @@ q_memory::layout_plan& q_memory::plan_of(const qen::rs::record& layout, bool sto
 dmresult_t q_memory::fill_record(qen::rs::recordset& rs, int index) const
 {
     qen::lock::scoped_lock guard(m_lock);
-    const qen::rs::record target = record_at(rs, index);
+    return fill_held(rs, index);
+}
+
+dmresult_t q_memory::fill_held(qen::rs::recordset& rs, int index) const { return fill_held(record_at(rs, index)); }
+
+dmresult_t q_memory::fill_held(const qen::rs::record& target) const
+{
     if (!target.is_valid())
         return bad_record;
     const layout_plan& plan = plan_of(target, true);
-    // A field that reaches past the record is as bad as a missing one: the earlier ones stay filled.
     qen::rs::field to;
+    auto look_up = [&](int i, unsigned char* at) {
+        const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
+        to.reset(info.type, info.width, at);
+        if (const qen::rs::field* from = find_stored(info.itemno))
+            to.copy(*from);
+        else
+            get_calc_item(info.itemno, to);
+    };
+    // Every field inside the record: the stored values are copied as bytes, the others looked up.
+    if (plan.furthest >= 0 && target.get_field_buffer(plan.furthest)) {
+        unsigned char* bytes = target.get_buffer();
+        for (const layout_plan::byte_copy& c : plan.copies)
+            copy_bytes(bytes + c.at, c.stored, c.width);
+        for (const int i : plan.looked_up)
+            look_up(i, bytes + plan.layout[static_cast<size_t>(i)].offset);
+        return q_result::done;
+    }
+    // A field that reaches past the record is as bad as a missing one: the earlier ones stay filled.
     for (int i = 0; i < target.get_fieldcount(); ++i) {
         unsigned char* at = target.get_field_buffer(i);
         if (!at)
@@ -231,12 +268,7 @@ dmresult_t q_memory::fill_record(qen::rs::recordset& rs, int index) const
             copy_bytes(at, same->get_buffer(), same->get_width());
             continue;
         }
-        const qen::rs::rs_fieldinfo_t& info = plan.layout[static_cast<size_t>(i)];
-        to.reset(info.type, info.width, at);
-        if (const qen::rs::field* from = find_stored(info.itemno))
-            to.copy(*from);
-        else
-            get_calc_item(info.itemno, to);
+        look_up(i, at);
     }
     return q_result::done;
 }
@@ -259,7 +291,10 @@ dmresult_t q_memory::read(uint16_t item, T& value) const
     value = T{};
     if (!m_active)
         return q_result::not_found;
-    if (const qen::rs::field* from = find_stored(item)) {
+    const qen::rs::field* from = m_active->find(item);  // most reads end here
+    if (!from)
+        from = find_stored(item);
+    if (from) {
         if constexpr (std::is_same_v<T, float>)
             return q_get_float(*from, value) ? q_result::done : q_result::failed;
         else
@@ -321,29 +356,13 @@ dmresult_t q_memory::get_item_322(double& value) const
     return read(322, value);
 }
 
-void q_memory::get_float_items(std::span<float_read> reads) const
+void q_memory::read_floats(std::span<float_read> reads) const
 {
-    qen::lock::scoped_lock guard(m_lock);
     for (float_read& r : reads)
         r.result = read(r.item, r.value);
 }
 
-void q_memory::get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const
-{
-    qen::lock::scoped_lock guard(m_lock);
-    for (float_read& r : reads)
-        r.result = read(r.item, r.value);
-    high_time = m_high_time;
-    low_time = m_low_time;
-}
-
-dmresult_t q_memory::get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const
-{
-    qen::lock::scoped_lock guard(m_lock);
-    for (float_read& r : reads)
-        r.result = read(r.item, r.value);
-    return read(101, time);
-}
+dmresult_t q_memory_reading::get_item_322(double& value) const { return m_memory.read(322, value); }
 
 void q_memory::clear()
 {
@@ -357,8 +376,6 @@ void q_memory::clear()
     q_logfile().Event("symbol %02X %s memory clear %d", m_market, m_owner->get_code().c_str(),
                       static_cast<int>(date.get_date()));
 }
-
-bool q_memory::valid(float price) const { return price_is_valid(m_digits, price); }
 
 // The lookup is used by the computing slots of the other files of the store.
 template dmresult_t q_memory::read<float>(uint16_t, float&) const;

@@ -20,6 +20,7 @@
 #include "quote/module/q_result.h"
 #include "quote/series/q_float_field.h"
 #include "quote/series/q_item_set.h"
+#include "quote/series/q_price.h"
 #include "quote/series/q_reused_event.h"
 
 struct dm_evt_new_memory;
@@ -65,28 +66,19 @@ public:
     dmresult_t get_snapshot_time(qen::xtime& time) const;
     dmresult_t get_float_item(uint16_t item, float& value) const;
     dmresult_t get_item_322(double& value) const;
-    // What a store reads of the snapshot after each push, under one take of the lock: float
-    // items, each with the value and result get_float_item gives, and the snapshot time (its
-    // result returned as get_snapshot_time gives it).
+    // A float item a store reads of the snapshot, with the value and result get_float_item gives.
     struct float_read {
         uint16_t item = 0;
         float value = 0;
         dmresult_t result = 0;
     };
-    void get_float_items(std::span<float_read> reads) const;
-    // The same with the times at which the day's high and low last changed.
-    void get_float_items(std::span<float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const;
-    dmresult_t get_time_and_floats(qen::xtime& time, std::span<float_read> reads) const;
-
-    // Held by a store across its reads of one push: its reads then take the lock again as its
-    // holder, which touches no shared word. The store holds it after its own lock, in the
-    // order every store takes the two.
-    qen::lock::spin_lock& reading_lock() const { return m_lock; }
 
     // The day-change reset: the active record blanked, the change times cleared.
     void clear();
     // Merges record 0 of a pushed snapshot; `traded` tells whether the price or volume moved.
     dmresult_t merge_broadcast(const qen::rs::recordset& rs, uint8_t& traded);
+
+    friend class q_memory_reading;
 
 protected:
     // The computing slots: each puts its value into `result` and answers 0, or 106 when the
@@ -162,28 +154,44 @@ private:
         std::vector<qen::rs::field*> same;
         int time_at = -1;            // the layout's field of item 101
         bool carries_close = false;  // the layout holds item 106
-        // A merged layout's byte copies into the active record, and the field reaching
-        // furthest among them (when that one lies inside a record, they all do); -1 when the
-        // copies are made field by field.
+        // The byte copies between a record of the layout and the stored values (into the
+        // active record for a merged layout, out of the stores for a filled one), and the field
+        // reaching furthest (among the copies of a merged layout, among all fields of a filled
+        // one: when that one lies inside a record, they all do); -1 when the fields are taken
+        // one by one in their order (an item twice, or a filled layout's fields overlapping).
         struct byte_copy {
-            uint16_t from;  // offset in the pushed record
+            uint16_t at;  // offset in the layout's record
             uint8_t width;
-            unsigned char* to;
+            unsigned char* stored;
         };
         std::vector<byte_copy> copies;
         int furthest = -1;
-        // A merged layout: the fields whose items the merge's steps work on (the others only
-        // mark their item and its dependents), and what those others mark, made at the first
-        // merge of the layout.
-        std::vector<bool> worked;
+        std::vector<int> looked_up;  // the fields without a byte copy, in order
+        // A merged layout, made at its first merge: the fields whose items the merge's steps
+        // work on (the others only mark their item and its dependents), the fields whose
+        // dependents follow the merged values (the others' dependents are the same on every
+        // push), the fields the steps read (those worked on and the time), and what is marked
+        // the same on every push.
+        std::vector<int> worked;
+        std::vector<int> dependents_vary;
+        std::vector<int> read;
         item_set plain_marks;
         bool marks_made = false;
+        // The first fields of the items the trade side is worked out from, -1 when absent.
+        int price_at = -1, first_auction_at = -1, second_auction_at = -1;
     };
     // Whether the merge's field steps do more for the item than mark it and its dependents.
     bool merge_works_on(uint16_t item) const;
+    // Whether the dependents an item marks depend on the values merged (the day's high, low and
+    // open follow the price), rather than on the item alone.
+    static bool dependents_follow_values(uint16_t item) { return item == 103 || item == 229; }
     // The plan of a layout against the active record (`stored`: steps 1 to 3 of the lookup, for
     // a record to be filled; else the active record alone, for a record to be merged).
     layout_plan& plan_of(const qen::rs::record& layout, bool stored) const;
+    // The reads and the fill with the lock held.
+    void read_floats(std::span<float_read> reads) const;
+    dmresult_t fill_held(qen::rs::recordset& rs, int index) const;
+    dmresult_t fill_held(const qen::rs::record& target) const;
     // Steps 1 to 3 of the item lookup: a view of the stored value, or null.
     const qen::rs::field* find_stored(uint16_t item) const;
     // The whole lookup into a caller's variable: 0, 104, or the computing slot's result.
@@ -219,6 +227,7 @@ private:
         }
     }
     void copy_into_active(const qen::rs::record& from);
+    void copy_into_active(const qen::rs::record& from, const layout_plan& plan);
 
     bool server_mode() const;
     float change_price() const;  // P of the computed items
@@ -226,7 +235,7 @@ private:
     bool in_set_a() const { return m_market == 1 || m_market == 2 || m_market == 0x0A || m_market == 0x10; }
     bool in_set_b() const { return (m_market >= 5 && m_market <= 9) || m_market == 0x0B; }
     bool in_set_c() const { return m_market == 1 || m_market == 2 || m_market == 0x0A; }
-    bool valid(float price) const;
+    bool valid(float price) const { return price_is_valid(m_digits, price); }
 
     q_symbol* m_owner;
     q_module* m_module;
@@ -258,4 +267,28 @@ private:
     qen::rs::record m_pushed;
     std::vector<qen::rs::field> m_pushed_fields;
     layout_plan* m_pushed_plan = nullptr;
+};
+
+// The snapshot store read under one take of its lock, by a store across its reads of one push
+// or check: the reads then take the lock no more. The store holds it after its own lock, in the
+// order every store takes the two.
+class q_memory_reading {
+public:
+    explicit q_memory_reading(const q_memory& memory) : m_memory(memory), m_guard(memory.m_lock) {}
+    void get_float_items(std::span<q_memory::float_read> reads) const { m_memory.read_floats(reads); }
+    // The same with the times at which the day's high and low last changed.
+    void get_float_items(std::span<q_memory::float_read> reads, qen::xtime& high_time, qen::xtime& low_time) const
+    {
+        m_memory.read_floats(reads);
+        high_time = m_memory.m_high_time;
+        low_time = m_memory.m_low_time;
+    }
+    dmresult_t fill_record(qen::rs::recordset& rs, int index) const { return m_memory.fill_held(rs, index); }
+    // The same into a record the store has in view already.
+    dmresult_t fill_record(const qen::rs::record& target) const { return m_memory.fill_held(target); }
+    dmresult_t get_item_322(double& value) const;
+
+private:
+    const q_memory& m_memory;
+    qen::lock::scoped_lock m_guard;
 };

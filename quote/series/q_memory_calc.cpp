@@ -112,19 +112,22 @@ dmresult_t q_memory::calc_item_198(uint8_t& result) const
 
 dmresult_t q_memory::calc_item_198_from_record(const qen::rs::record& record)
 {
-    auto record_value = [&](uint16_t item, float& value) {
+    // Inside a merge the pushed layout's plan knows where the three items lie.
+    const layout_plan* plan = m_pushed_plan && &record == &m_pushed ? m_pushed_plan : nullptr;
+    auto record_value = [&](uint16_t item, int at, float& value) {
         qen::rs::field f;
-        return record.get_field_by_item(item, f) && f.get(value);
+        const bool found = plan ? record.get_field(at, f) : record.get_field_by_item(item, f);
+        return found && q_get_float(f, value);
     };
     float p = 0;
-    if (!record_value(103, p))
+    if (!record_value(103, plan ? plan->price_at : -1, p))
         p = v(103);
     float c = v(111);
     if (!valid(c))
-        record_value(111, c);
+        record_value(111, plan ? plan->first_auction_at : -1, c);
     float d = v(112);
     if (!valid(d))
-        record_value(112, d);
+        record_value(112, plan ? plan->second_auction_at : -1, d);
     write_active(198, code_s(m_digits, p, c, d));
     return q_result::done;
 }

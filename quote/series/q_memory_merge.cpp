@@ -32,25 +32,32 @@ double q_memory::active_double(uint16_t item) const
 // The items that the record carries replace the stored ones; the others stay.
 void q_memory::copy_into_active(const qen::rs::record& from)
 {
-    if (!from.is_valid())
-        return;
-    const layout_plan& plan = plan_of(from, false);
-    const bool copies_fit = plan.furthest >= 0 && from.get_field_buffer(plan.furthest) != nullptr;
-    if (copies_fit)
-        for (const layout_plan::byte_copy& c : plan.copies)
-            copy_bytes(c.to, from.get_buffer() + c.from, c.width);
+    if (from.is_valid())
+        copy_into_active(from, plan_of(from, false));
+}
+
+void q_memory::copy_into_active(const qen::rs::record& from, const layout_plan& plan)
+{
     qen::rs::field src;
+    auto take = [&](int i) {
+        qen::rs::field* to = m_active->find(plan.layout[static_cast<size_t>(i)].itemno);
+        if (to && from.get_field(i, src))
+            to->copy(src);
+    };
+    if (plan.furthest >= 0 && from.get_field_buffer(plan.furthest) != nullptr) {
+        for (const layout_plan::byte_copy& c : plan.copies)
+            copy_bytes(c.stored, from.get_buffer() + c.at, c.width);
+        for (const int i : plan.looked_up)
+            take(i);
+        return;
+    }
     for (int i = 0; i < from.get_fieldcount(); ++i) {
         if (qen::rs::field* same = plan.same[static_cast<size_t>(i)]) {
-            if (copies_fit)
-                continue;
             if (const unsigned char* bytes = from.get_field_buffer(i))
                 copy_bytes(same->get_buffer(), bytes, same->get_width());
             continue;
         }
-        qen::rs::field* to = m_active->find(plan.layout[static_cast<size_t>(i)].itemno);
-        if (to && from.get_field(i, src))
-            to->copy(src);
+        take(i);
     }
 }
 
@@ -78,17 +85,13 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
 {
     // The trade date is asked for before the lock and stored under the merge's own take of it.
     const qen::xdate date = m_owner->get_trade_date();
-    if (!server_mode()) {
-        qen::lock::scoped_lock guard(m_lock);
-        m_trade_date = date;
-        if (m_state != DM_STATE_RECEIVED) {
-            if (m_active && rs.get_reccount() > 0)
-                copy_into_active(rs.get_record(0));
-            return not_received;
-        }
-    }
     qen::lock::scoped_lock guard(m_lock);
     m_trade_date = date;
+    if (!server_mode() && m_state != DM_STATE_RECEIVED) {
+        if (m_active && rs.get_reccount() > 0)
+            copy_into_active(rs.get_record(0));
+        return not_received;
+    }
     if (rs.get_reccount() == 0)
         return bad_record;
     // The push's fields are looked at several times each: their views are made once.
@@ -103,36 +106,41 @@ dmresult_t q_memory::merge_broadcast(const qen::rs::recordset& rs, uint8_t& trad
     const int fields = rs.get_fieldcount();
     m_pushed_fields.resize(static_cast<size_t>(fields));
     layout_plan& plan = *m_pushed_plan;
-    for (int i = 0; i < fields; ++i)
-        if (!plan.marks_made || plan.worked[static_cast<size_t>(i)] || i == plan.time_at)
-            m_pushed.get_field(i, m_pushed_fields[static_cast<size_t>(i)]);
-    bool price_flag = false;
-    bool volume_flag = false;
     if (!plan.marks_made) {
         // What the steps mark for the fields they do nothing else for is the same on every
-        // push of the layout: it is found once by running them, and then marked in one go.
-        plan.worked.resize(plan.layout.size());
+        // push of the layout, and so are the dependents of every item but the prices: they are
+        // found once by running the steps, and then marked in one go.
+        for (int i = 0; i < fields; ++i)
+            m_pushed.get_field(i, m_pushed_fields[static_cast<size_t>(i)]);
         for (int i = 0; i < fields; ++i) {
             const uint16_t item = plan.layout[static_cast<size_t>(i)].itemno;
-            plan.worked[static_cast<size_t>(i)] = merge_works_on(item);
-            if (!plan.worked[static_cast<size_t>(i)]) {
+            if (merge_works_on(item))
+                plan.worked.push_back(i);
+            if (dependents_follow_values(item))
+                plan.dependents_vary.push_back(i);
+            if (merge_works_on(item) || i == plan.time_at)
+                plan.read.push_back(i);
+            if (!merge_works_on(item)) {
                 bool unused = false;
                 pre_merge_field(rs, i, plan.plain_marks, unused, unused);
-                add_dependent_items(item, plan.plain_marks);
             }
+            if (!dependents_follow_values(item))
+                add_dependent_items(item, plan.plain_marks);
         }
         plan.marks_made = true;
     }
+    for (const int i : plan.read)
+        m_pushed.get_field(i, m_pushed_fields[static_cast<size_t>(i)]);
+    bool price_flag = false;
+    bool volume_flag = false;
     m_changed.insert_all(plan.plain_marks);
-    for (int i = 0; i < fields; ++i)
-        if (plan.worked[static_cast<size_t>(i)])
-            pre_merge_field(rs, i, m_changed, price_flag, volume_flag);
+    for (const int i : plan.worked)
+        pre_merge_field(rs, i, m_changed, price_flag, volume_flag);
     if (price_flag || volume_flag)
         traded = 1;
-    copy_into_active(m_pushed);
-    for (int i = 0; i < fields; ++i)
-        if (plan.worked[static_cast<size_t>(i)])
-            add_dependent_items(plan.layout[static_cast<size_t>(i)].itemno, m_changed);
+    copy_into_active(m_pushed, plan);
+    for (const int i : plan.dependents_vary)
+        add_dependent_items(plan.layout[static_cast<size_t>(i)].itemno, m_changed);
     m_pushed_plan = nullptr;
 
     bool fresh = false;

@@ -12,6 +12,7 @@
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_memory.h"
 #include "quote/series/q_price.h"
+#include "quote/series/q_push_moment.h"
 #include "quote/series/q_series_util.h"
 
 using namespace q_minfile_result;
@@ -81,9 +82,10 @@ bool q_minfile::save_locked()
 // Also before a request, a response or a read of the day: a store made before its market knew
 // the day (at a start before the first market status, or on the day before) would otherwise ask
 // for the day it was made on and take the day's minutes for another day's.
-void q_minfile::change_day_locked()
+void q_minfile::change_day_locked() { change_day_locked(current_day()); }
+
+void q_minfile::change_day_locked(const qen::xdate& day)
 {
-    const qen::xdate day = current_day();
     if (day.isempty() || day == m_day)
         return;
     save_locked();
@@ -118,20 +120,17 @@ bool q_minfile::is_minute_update(const qen::rs::recordset& rs) const
     return has_time && has_kind;
 }
 
-dmresult_t q_minfile::update_minute(int m)
+dmresult_t q_minfile::update_minute(int m, const q_memory_reading& snapshot)
 {
     if (q_in_early_morning_pause(*m_owner))
         return q_result::local_suffices;
     if (m < 0 || m >= m_capacity)
         return q_result::failed;
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (!memory)
-        return no_snapshot;
     const uint16_t price_item = m_owner->get_price_itemno();
     const uint8_t digits = m_owner->get_price_digit();
     q_memory::float_read reads[] = {
         {.item = price_item}, {.item = uint16_t(settles_daily(m_owner->get_market()->get_id()) ? 320 : 106)}, {.item = 104}};
-    memory->get_float_items(reads);
+    snapshot.get_float_items(reads);
     const float price = reads[0].value, base = reads[1].value, open = reads[2].value;
     if (!price_is_valid(digits, price) || !price_is_valid(digits, base) || !price_is_valid(digits, open))
         return q_result::failed;
@@ -151,7 +150,7 @@ dmresult_t q_minfile::update_minute(int m)
             if (const int at = q_field_pos(m_minutes, 225); at >= 0)
                 m_minutes.get_field(0, at).set(base);
             double interest = 0;
-            memory->get_item_322(interest);
+            snapshot.get_item_322(interest);
             if (const int at = q_field_pos(m_minutes, 323); at >= 0 && interest > 0)
                 m_minutes.get_field(0, at).set(interest);
         }
@@ -160,8 +159,8 @@ dmresult_t q_minfile::update_minute(int m)
     if (!m_minutes.set_reccount(static_cast<uint32_t>(m) + 1))
         return q_result::failed;
     m_minutes.set_record_blank(m);
-    memory->fill_record(m_minutes, m);
     const qen::rs::record minute = m_minutes.get_record(m);
+    snapshot.fill_record(minute);
     minute.get_field(m_at_position).set(static_cast<unsigned int>(m));
     for (const int at : m_at_prices)
         if (at >= 0)
@@ -169,21 +168,20 @@ dmresult_t q_minfile::update_minute(int m)
     return q_result::done;
 }
 
-dmresult_t q_minfile::add_from_memory()
+dmresult_t q_minfile::add_from_memory(const q_push_moment& moment)
 {
     qen::lock::scoped_lock guard(m_lock);
-    change_day_locked();
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
+    change_day_locked(moment.day);
+    q_memory* const memory = moment.memory;
+    if (moment.status != market_trading || !memory || !moment.received)
         return no_snapshot;
-    qen::lock::scoped_lock reading(memory->reading_lock());
-    qen::xtime time;
-    if (memory->get_snapshot_time(time) >= 100 || !time.isvalid())
+    const q_memory_reading snapshot(*memory);
+    if (moment.time_result >= 100 || !moment.time.isvalid())
         return q_result::failed;
-    const int m = m_owner->get_min_pos_by_trade_time(time);
+    const int m = moment.minute;
     if (m < 0)
         return q_result::failed;
-    const dmresult_t r = update_minute(m);
+    const dmresult_t r = update_minute(m, snapshot);
     if (r >= 100)
         return r;
     bool fresh = false;
@@ -219,7 +217,7 @@ dmresult_t q_minfile::check()
         return q_result::failed;
     if (static_cast<int>(m_minutes.get_reccount()) - 1 >= d)
         return minute_present;
-    return update_minute(d);
+    return update_minute(d, q_memory_reading(*memory));
 }
 
 void q_minfile::clear()

@@ -17,6 +17,8 @@
 #include "quote/series/q_reused_event.h"
 
 struct dm_evt_new_min;
+struct q_push_moment;
+class q_memory_reading;
 class q_symbol;
 
 namespace q_minfile_result {
@@ -40,7 +42,8 @@ public:
                            const qen::xtime& to, bool per_minute);
     // True when a pushed snapshot carries its time and a price, volume or amount item.
     virtual bool is_minute_update(const qen::rs::recordset& rs) const;
-    dmresult_t add_from_memory();
+    // The minute of a snapshot pushed at `moment`.
+    dmresult_t add_from_memory(const q_push_moment& moment);
     dmresult_t check();
     void clear();
     dmresult_t fill_request(min_request_pkt2& req, bool restart);
@@ -64,7 +67,8 @@ private:
     void load();
     bool save_locked();
     void change_day_locked();
-    dmresult_t update_minute(int m);
+    void change_day_locked(const qen::xdate& day);
+    dmresult_t update_minute(int m, const q_memory_reading& snapshot);
     // The current day for reads: the overseas market names it by its trade date too.
     bool is_today(const qen::xdate& date) const;
     std::shared_ptr<context_t> context_of(const qen::xdate& date);

@@ -13,6 +13,7 @@
 #include "quote/series/q_day_file.h"
 #include "quote/series/q_memory.h"
 #include "quote/series/q_price.h"
+#include "quote/series/q_push_moment.h"
 #include "quote/series/q_series_util.h"
 
 namespace {
@@ -200,23 +201,24 @@ dmresult_t q_tick::get_by_date(qen::rs::recordset& out, const qen::xdate& date)
     return q_result::done;
 }
 
-dmresult_t q_tick::add_from_memory()
+dmresult_t q_tick::add_from_memory(const q_push_moment& moment)
 {
-    if (const qen::xdate day = q_intraday_day(*m_owner); day != m_day) {
+    if (moment.day != m_day) {
         qen::lock::scoped_lock guard(m_lock);
-        renew_locked(day);
+        renew_locked(moment.day);
         m_last_save = 0;
     }
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (!memory || (!q_server_mode(*m_owner) && memory->get_state() != DM_STATE_RECEIVED))
+    q_memory* const memory = moment.memory;
+    if (!memory || !moment.received)
         return q_memory_result::not_received;
 
     qen::lock::scoped_lock guard(m_lock);
-    qen::lock::scoped_lock reading(memory->reading_lock());
-    qen::xtime time;
-    q_memory::float_read reads[] = {{.item = 103}, {.item = 213}};  // the price and the volume added
-    if (memory->get_time_and_floats(time, reads) >= 100 || !time.isvalid())
+    const q_memory_reading snapshot(*memory);
+    const qen::xtime& time = moment.time;
+    if (moment.time_result >= 100 || !time.isvalid())
         return q_result::failed;
+    q_memory::float_read reads[] = {{.item = 103}, {.item = 213}};  // the price and the volume added
+    snapshot.get_float_items(reads);
     if (reads[0].result >= 100 || !price_is_valid(m_owner->get_price_digit(), reads[0].value))
         return q_result::failed;
     if (reads[1].result >= 100 || reads[1].value == 0)
@@ -226,7 +228,7 @@ dmresult_t q_tick::add_from_memory()
         return q_result::done;  // a late snapshot: ticks stay in trade order
     if (!q_resize_records(m_ticks, static_cast<uint32_t>(n) + 1))
         return q_result::failed;
-    if (const dmresult_t r = memory->fill_record(m_ticks, n); r >= 100) {
+    if (const dmresult_t r = snapshot.fill_record(m_ticks, n); r >= 100) {
         m_ticks.set_reccount(static_cast<uint32_t>(n));
         return r;
     }

@@ -15,6 +15,7 @@
 #include "quote/series/q_reused_event.h"
 
 struct dm_evt_new_tick;
+struct q_push_moment;
 class q_symbol;
 
 namespace q_tick_result {
@@ -45,8 +46,8 @@ public:
     dmresult_t get_by_pos(qen::rs::recordset& out, int pos, int count, bool from_end);
     dmresult_t get_by_time(qen::rs::recordset& out, const qen::xtime& from, const qen::xtime& to);
     dmresult_t get_by_date(qen::rs::recordset& out, const qen::xdate& date);
-    // One new trade of the snapshot.
-    dmresult_t add_from_memory();
+    // One new trade of the snapshot, pushed at `moment`.
+    dmresult_t add_from_memory(const q_push_moment& moment);
     dmresult_t check();
     void clear();
     dmresult_t fill_request(tick_request_pkt2& req, bool reset);

@@ -15,6 +15,7 @@
 #include "quote/series/q_memory.h"
 #include "quote/series/q_float_field.h"
 #include "quote/series/q_price.h"
+#include "quote/series/q_push_moment.h"
 #include "quote/series/q_series_util.h"
 
 using namespace q_tmkfile_result;
@@ -157,7 +158,7 @@ bool q_tmkfile::has_volume_fields(const qen::rs::recordset& rs) const
     return m_owner->get_market_status() != 1 || q_field_pos(rs, 211) >= 0 || q_field_pos(rs, 212) >= 0;
 }
 
-dmresult_t q_tmkfile::update_bar(int a)
+dmresult_t q_tmkfile::update_bar(int a, const q_memory_reading& snapshot)
 {
     if (q_in_early_morning_pause(*m_owner))
         return q_result::local_suffices;
@@ -166,9 +167,6 @@ dmresult_t q_tmkfile::update_bar(int a)
     const qen::xtime stamp = times_of_slot(a).stamp;
     if (!stamp.isvalid())
         return q_result::failed;
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (!memory)
-        return not_trading;
     const uint8_t market = m_owner->get_market()->get_id();
     const uint8_t digits = m_owner->get_price_digit();
     // The day's high and low and the day volume are read with the prices, whether or not they
@@ -180,7 +178,7 @@ dmresult_t q_tmkfile::update_bar(int a)
                                     {.item = 108},
                                     {.item = 211}};
     qen::xtime high_time, low_time;
-    memory->get_float_items(reads, high_time, low_time);
+    snapshot.get_float_items(reads, high_time, low_time);
     const float price = reads[0].value, reference = reads[1].value, open = reads[2].value;
     if (!price_is_valid(digits, price) || !price_is_valid(digits, reference) || !price_is_valid(digits, open))
         return q_result::failed;
@@ -207,7 +205,7 @@ dmresult_t q_tmkfile::update_bar(int a)
         const float volume = reads[5].value;
         float last_volume = 0;
         if (n > 0)
-            m_bars.get_record(n - 1).get_field(m_at.volume).get(last_volume);
+            q_get_float(m_bars.get_record(n - 1).get_field(m_at.volume), last_volume);
         new_volume = !(volume == 0 || (n > 0 && last_volume == volume));
     }
     if (!new_volume && is_new)
@@ -215,18 +213,19 @@ dmresult_t q_tmkfile::update_bar(int a)
     for (int p = n; p < a; ++p)
         if (!bar_time(p).isvalid())
             return q_result::failed;
-    fill_gap(*memory, n, a, reference);
+    fill_gap(snapshot, n, a, reference);
     if (!new_volume)
         return q_result::done;
 
     if (!m_bars.set_reccount(static_cast<uint32_t>(a) + 1))
         return q_result::failed;
+    const qen::rs::record bar = m_bars.get_record(a);
     if (is_new) {
         m_bars.set_record_blank(a);
     } else if (!m_five_seconds) {
         float volume = 0;
         if (m_at.volume >= 0)
-            m_bars.get_record(a).get_field(m_at.volume).get(volume);
+            q_get_float(bar.get_field(m_at.volume), volume);
         // A bar of a call auction's minutes starts again with every snapshot.
         const auction_time_t& w = m_owner->get_market()->get_auction_time();
         auto inside = [&](const qen::xtime& b, const qen::xtime& e) {
@@ -239,11 +238,11 @@ dmresult_t q_tmkfile::update_bar(int a)
         if (volume == 0 || inside(w.preopen_begin, w.preopen_end) || inside(w.preclose_begin, w.preclose_end))
             is_new = true;
     }
-    write_bar(*memory, a, stamp, is_new, price, open, high, low);
+    write_bar(snapshot, bar, a, stamp, is_new, price, open, high, low);
     return q_result::done;
 }
 
-void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
+void q_tmkfile::fill_gap(const q_memory_reading& snapshot, int from, int to, float reference)
 {
     const int close_at = m_at.close;
     const int interest_at = m_at.interest;
@@ -258,7 +257,7 @@ void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
             if (interest_at >= 0)
                 m_bars.get_field(p - 1, interest_at).get(interest);
         } else {
-            memory.get_item_322(interest);
+            snapshot.get_item_322(interest);
         }
         auto put = [&](uint16_t item, const auto& value) {
             if (const int at = q_field_pos(m_bars, item); at >= 0)
@@ -271,11 +270,10 @@ void q_tmkfile::fill_gap(q_memory& memory, int from, int to, float reference)
     }
 }
 
-void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open,
-                          float high, float low)
+void q_tmkfile::write_bar(const q_memory_reading& snapshot, const qen::rs::record& bar, int a, const qen::xtime& stamp,
+                          bool is_new, float price, float open, float high, float low)
 {
     const uint8_t digits = m_owner->get_price_digit();
-    const qen::rs::record bar = m_bars.get_record(a);
     auto stored = [&](int at) {
         float value = 0;
         if (at >= 0)
@@ -283,7 +281,7 @@ void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool
         return value;
     };
     const float old_open = stored(m_at.open), old_high = stored(m_at.high), old_low = stored(m_at.low);
-    memory.fill_record(m_bars, a);  // every other item as the snapshot has it now
+    snapshot.fill_record(bar);  // every other item as the snapshot has it now
     const bool opening = a == opening_position();
     float new_open = old_open, new_high = high, new_low = low;
     if (opening)
@@ -315,10 +313,10 @@ void q_tmkfile::write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool
     put(m_at.low, new_low);
 }
 
-dmresult_t q_tmkfile::add_from_memory()
+dmresult_t q_tmkfile::add_from_memory(const q_push_moment& moment)
 {
     qen::lock::scoped_lock guard(m_lock);
-    if (const qen::xdate day = current_day(); day != m_day) {
+    if (const qen::xdate& day = moment.day; day != m_day) {
         if (!m_five_seconds) {
             q_logfile().Debug("tmk file date is changed %s %08d -> %08d", m_owner->get_code().c_str(),
                               static_cast<int>(m_day.get_date()), static_cast<int>(day.get_date()));
@@ -328,20 +326,21 @@ dmresult_t q_tmkfile::add_from_memory()
             renew_locked(day);
         }
     }
-    const q_snapshot_ref memory = q_snapshot_of(*m_owner);
-    if (m_owner->get_market_status() != market_trading || !memory || memory->get_state() != DM_STATE_RECEIVED)
+    q_memory* const memory = moment.memory;
+    if (moment.status != market_trading || !memory || !moment.received)
         return not_trading;
-    qen::lock::scoped_lock reading(memory->reading_lock());
-    qen::xtime time;
-    if (const dmresult_t r = memory->get_snapshot_time(time); r >= 100)
-        return r;
-    const int a = position_of(time);
+    const q_memory_reading snapshot(*memory);
+    if (moment.time_result >= 100)
+        return moment.time_result;
+    const qen::xtime& time = moment.time;
+    // The minute bars' positions are the minute line's: the push has worked it out.
+    const int a = m_five_seconds ? position_of(time) : moment.minute;
     if (a < 0)
         return q_result::failed;
     if (m_five_seconds)
         q_logfile().Debug("write %s memory to tmk 5S %06d %d", m_owner->get_code().c_str(),
                           static_cast<int>(time.get_time()), a);
-    const dmresult_t r = update_bar(a);
+    const dmresult_t r = update_bar(a, snapshot);
     if (r < 100) {
         bool fresh = false;
         dm_evt_new_tmk& event = m_event.next(fresh);
@@ -381,7 +380,7 @@ dmresult_t q_tmkfile::check()
     if (m_five_seconds)
         q_logfile().Debug("check %s tmk 5S data %06d %d", m_owner->get_code().c_str(),
                           static_cast<int>(trade_time.get_time()), d);
-    return update_bar(d);
+    return update_bar(d, q_memory_reading(*memory));
 }
 
 void q_tmkfile::clear()

@@ -16,7 +16,8 @@
 
 struct dm_evt_new_tmk;
 class q_symbol;
-class q_memory;
+class q_memory_reading;
+struct q_push_moment;
 
 namespace q_tmkfile_result {
 constexpr dmresult_t unknown_type = 107;
@@ -33,7 +34,8 @@ public:
 
     dmresult_t get_count(int& out, uint16_t type);
     dmresult_t get_by_pos(qen::rs::recordset& out, uint16_t type, int pos, int count);
-    dmresult_t add_from_memory();
+    // The bar of a snapshot pushed at `moment`.
+    dmresult_t add_from_memory(const q_push_moment& moment);
     dmresult_t check();
     void clear();
     // The request and response of both stores share the bar request's layout.
@@ -74,10 +76,11 @@ private:
     int position_of_bar_time(const qen::xtime& time) const;
     int opening_position() const;
     int bars_per_output(uint16_t type) const;  // 0 for an unknown type
-    dmresult_t update_bar(int a);
-    void fill_gap(q_memory& memory, int from, int to, float reference);
-    void write_bar(q_memory& memory, int a, const qen::xtime& stamp, bool is_new, float price, float open, float high,
-                   float low);
+    dmresult_t update_bar(int a, const q_memory_reading& snapshot);
+    void fill_gap(const q_memory_reading& snapshot, int from, int to, float reference);
+    // Bar `a`, in view as `bar`.
+    void write_bar(const q_memory_reading& snapshot, const qen::rs::record& bar, int a, const qen::xtime& stamp,
+                   bool is_new, float price, float open, float high, float low);
     // Item 102 of read bars: the trading day each bar belongs to.
     void write_dates(qen::rs::recordset& out, int count) const;
 

@@ -11,10 +11,12 @@
 
 namespace chan_test {
 
-struct stroke_chain {
+// Bi is the stroke calculator: the library's, or a reference of the same members.
+template <class Bi>
+struct basic_stroke_chain {
   ch::chan_bh bh;
   ch::chan_fx fx;
-  ch::chan_bi bi;
+  Bi bi;
 
   int run(const bar_set& bars, int rule_code) {
     const unsigned n = static_cast<unsigned>(bars.size());
@@ -45,5 +47,6 @@ struct stroke_chain {
     return c;
   }
 };
+using stroke_chain = basic_stroke_chain<ch::chan_bi>;
 
 }  // namespace chan_test

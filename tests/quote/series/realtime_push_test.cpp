@@ -1,7 +1,8 @@
 // Pushed snapshots on their way through a symbol's stores: the events a receiver gets and the
 // values the stores keep are the same whether the receiver holds on to the events or lets them
 // go at once (a store refills its last event only when no one holds it), a merge lists what its
-// own layout changed when layouts alternate, and fills follow the store into several layouts.
+// own layout changed when layouts alternate, fills follow the store into several layouts, and
+// each trade of a layout works its trade side out from the prices it carries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,6 +222,43 @@ TEST_F(push_layouts, fills_follow_the_store_into_each_layout_they_are_asked_for)
     EXPECT_FLOAT_EQ(static_cast<float>(realtime::number(wide, 0, 225)), 15.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(realtime::number(narrow, 0, 211)), 2000.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(realtime::number(narrow, 0, 103)), 10.5f);
+}
+
+// A store that keeps the trade side but not the auction prices: every trade works the side out
+// from the prices the push itself carries.
+TEST(pushes, each_trade_of_a_layout_takes_its_trade_side_from_the_prices_it_carries)
+{
+    quote_fixture::installation inst = realtime::installation();
+    for (auto& [name, items] : inst.markets[0].item_lists)
+        if (name == "ACTIVE_MEMORY")
+            items = "101,102,103,104,106,107,108,198,200,211,213,214,227";
+    quote_tree tree;
+    recording_module module;
+    load_installation(module, tree, inst);
+    realtime::set_market(module, 1, 20240315, 93000, 2);
+    q_memory store(module.symbol(1, "000001").get());
+    store.set_state(DM_STATE_REQUESTED);
+    ASSERT_EQ(store.recv_recovery(realtime::snapshot({{101, 93000}, {103, 10}, {106, 9.8}, {211, 1000}}), 0), 0);
+
+    // One layout, its prices away from the front and the second auction price before the first.
+    const struct {
+        double price;
+        double side;
+    } trades[] = {{9.9, 1}, {10.2, 2}, {10.05, 0}, {10.0, 1}, {10.1, 2}};
+    double volume = 1000;
+    uint32_t time = 93001;
+    for (const auto& t : trades) {
+        SCOPED_TRACE(t.price);
+        volume += 100;
+        uint8_t traded = 0;
+        ASSERT_EQ(store.merge_broadcast(realtime::snapshot({{101, time++}, {211, volume}, {112, 10.1}, {111, 10.0},
+                                                            {103, t.price}}),
+                                        traded),
+                  0);
+        qen::rs::recordset read = realtime::snapshot({{198, 0}});
+        ASSERT_EQ(store.fill_record(read, 0), 0);
+        EXPECT_EQ(realtime::number(read, 0, 198), t.side);
+    }
 }
 
 }  // namespace
