@@ -1,6 +1,7 @@
 #include "app/formulas/calc/formula_sort.h"
 
 #include "app/formulas/calc/bar_reader.h"
+#include "app/formulas/calc/sort_values.h"
 #include "app/formulas/store/formula_store.h"
 #include "data/xtadata.h"
 #include "data/xtamemory.h"
@@ -33,7 +34,7 @@ bool TAF_Sort::CalcValue(const symbol_info& symbol, double& value, const std::ve
 {
     auto bars = taf_calc::MakeBars(symbol, m_period, m_divMode, m_historyOnly != 0);
     auto snapshot = taf_calc::MakeSnapshot(symbol);
-    if (!bars->ReadHistoryData(720, 1) || bars->GetSize() <= 0) return false;
+    if (!bars->ReadHistoryData(TAF_SortValues::kBars, 1) || bars->GetSize() <= 0) return false;
     snapshot->ReadMemoryData(0);
     TAF_Context context;
     context.m_strName = m_formula;
@@ -57,14 +58,19 @@ bool TAF_Sort::Sort(const std::vector<symbol_info>& in, std::vector<symbol_info>
     std::vector<double> params = m_params;
     if (params.empty()) Store().GetStudyParams(m_formula, kUsageKLine, params, m_period);
 
+    TAF_SortValues* kept = m_kept && TAF_SortValues::Keepable(*m_compiled, m_period) ? m_kept : nullptr;
+    if (kept) kept->Begin(m_formula, m_study->source, params, m_period, m_divMode, m_historyOnly != 0);
+
     std::vector<SortPair> pairs;
     pairs.reserve(in.size());
     for (const symbol_info& symbol : in) {
         SortPair pair{symbol};
-        double value = 0;
-        // The calculator marks a missing value with DBL_MAX, DBL_MIN or a NaN: none is a rank.
-        pair.valid = CalcValue(symbol, value, params) && !TAF_Calculator::IsInvalid(value) && !std::isnan(value);
-        pair.value = value;
+        if (!kept || !kept->Find(symbol, pair.valid, pair.value)) {
+            // The calculator marks a missing value with DBL_MAX, DBL_MIN or a NaN: none is a rank.
+            pair.valid = CalcValue(symbol, pair.value, params) && !TAF_Calculator::IsInvalid(pair.value) &&
+                         !std::isnan(pair.value);
+            if (kept) kept->Store(symbol, pair.valid, pair.value);
+        }
         pairs.push_back(std::move(pair));
     }
     // A total order: valid values ascending, then every symbol without a value.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class TAF_SortValues;
+
 class TAF_Sort {
 public:
     TAF_Sort(const std::string& formula, uint16_t period, const DividenMode& mode);
@@ -21,6 +23,9 @@ public:
 
     void SetHistoryOnly(int32_t history_only) { m_historyOnly = history_only; }
     void SetParams(const std::vector<double>& params) { m_params = params; }
+    // Values kept from the last sorts, taken where the symbol's bars are what they were and
+    // refreshed where not (null: every symbol is calculated).
+    void SetKeptValues(TAF_SortValues* kept) { m_kept = kept; }
 
     // On true `out` holds the input symbols in ascending order of their values, those whose value
     // could not be had (or is no number) last; on false `out` is empty.
@@ -38,4 +43,5 @@ private:
     DividenMode m_divMode;
     int32_t m_historyOnly = 0;
     std::vector<double> m_params;
+    TAF_SortValues* m_kept = nullptr;
 };

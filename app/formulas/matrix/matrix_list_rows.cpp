@@ -42,6 +42,7 @@ void CMatrixListView::SortSymbols(std::vector<symbol_info>& symbols)
     TAF_Sort sort(m_formula, m_hisType, m_divMode);
     sort.SetParams({});
     sort.SetHistoryOnly(HistoryOnly() ? 1 : 0);
+    sort.SetKeptValues(&m_sortValues);
     std::vector<symbol_info> sorted;
     if (sort.Sort(symbols, sorted)) symbols = std::move(sorted);
 }
@@ -60,6 +61,7 @@ void CMatrixListView::SetSymbols(const std::vector<symbol_info>& symbols)
         m_reference = reference;
         RebuildColumns(1);
     }
+    const size_t first_item = m_rowItems.size();
     for (size_t i = 0; i < symbols.size(); ++i) {
         const symbol_info& symbol = symbols[i];
         // A symbol without normal status gets no row but keeps its place in the numbering of
@@ -70,11 +72,19 @@ void CMatrixListView::SetSymbols(const std::vector<symbol_info>& symbols)
         item->rowIndex = static_cast<int32_t>(i);
         if (m_expandable && CountIndexChildren(symbol) > 0) item->markKind = 1;
         m_rowItems.push_back(item);
-        const int row = m_sheet.GetItemCount();
+    }
+    // The rows are appended at once: row by row, the sheet would work out its scroll bar (and ask
+    // the view for it) once for each of thousands of rows.
+    if (m_sheet.GetColumnCount() > 0) {
+        const int first_row = m_sheet.GetItemCount();
+        m_sheet.SetItemCount(first_row + static_cast<int>(m_rowItems.size() - first_item));
         CString number;
-        number.Format(L"%d", row + 1);
-        m_sheet.InsertItem(row, number);
-        m_sheet.SetItemData(row, item.get());
+        for (size_t k = first_item; k < m_rowItems.size(); ++k) {
+            const int row = first_row + static_cast<int>(k - first_item);
+            number.Format(L"%d", row + 1);
+            m_sheet.SetItemText(row, 0, number);
+            m_sheet.SetItemData(row, m_rowItems[k].get());
+        }
     }
     m_sheet.SetVScrollBar();
     RefreshRows();

@@ -10,6 +10,7 @@
 #include "base/common/xstr.h"
 #include "dmc/BlockApi.h"
 #include "dmc/QuoApi.h"
+#include "quote/module/q_events.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/serialization/singleton.hpp>
@@ -100,6 +101,14 @@ void CMatrixListView::Activate()
     if (m_sheet.m_hWnd) m_sheet.RedrawClient();
 }
 
+void CMatrixListView::Deactivate()
+{
+    // An inactive view hears no history notice, so it cannot tell a history rewritten in place
+    // from one that stayed: the next sort calculates every stock again.
+    m_sortValues.Clear();
+    CMatrixGridView::Deactivate();
+}
+
 // ---- events ----
 
 bool CMatrixListView::IsReference(const symbol_info& symbol) const
@@ -117,6 +126,12 @@ void CMatrixListView::OnAsynCalcResultEvent(const EventPtr& evt)
         if (const tagMatrixItemData* item = ItemAt(row); item && item->symbol.market == e.symbol.market && item->symbol.code == e.symbol.code)
             FillRow(row);
     if (m_sheet.m_hWnd) m_sheet.RedrawClient();
+}
+
+void CMatrixListView::OnHistoryRecoveryEvent(const EventPtr& evt)
+{
+    m_sortValues.Forget(static_cast<const dm_evt_history_recovery&>(*evt).symbol);
+    CMatrixGridView::OnHistoryRecoveryEvent(evt);
 }
 
 void CMatrixListView::OnFormulaChanged(const std::string& formula)

@@ -5,6 +5,7 @@
 // is expandable. Only the visible rows hold calculation tasks at the service.
 #pragma once
 
+#include "app/formulas/calc/sort_values.h"
 #include "app/formulas/matrix/matrix_grid_view.h"
 
 #include <map>
@@ -71,8 +72,10 @@ public:
     bool LoadSettings(const SettingsNode& node) override;
     bool SaveSettings(SettingsNode& node) override;
     void Activate() override;
+    void Deactivate() override;
     void AppendCurrentSymbol(std::vector<symbol_info>& symbols) override;
     void OnAsynCalcResultEvent(const EventPtr& evt) override;
+    void OnHistoryRecoveryEvent(const EventPtr& evt) override;
     int OnCommand(UINT id) override;
     void ChangeSymbol(const symbol_info& symbol) override;
     void OnFormulaChanged(const std::string& formula) override;
@@ -113,4 +116,7 @@ private:
     bool m_sorting = false;
     // The symbols whose tasks this view holds at the service (the visible rows).
     std::vector<symbol_info> m_heldRows;
+    // The ranking values of the last sorts: a tab click calculates again only the stocks whose
+    // bars changed since (every page shares them, so going back to a tab is cheap as well).
+    TAF_SortValues m_sortValues;
 };

@@ -3,7 +3,8 @@
 //   the columns alone (goal: at most 1.5 times);
 // - a tab click of the matrix list over the 5,000 stocks, ranked by its formula on the UI thread
 //   (each stock over the 720 bars the sort reads) against the same click unsorted (reported;
-//   above 1 s the sort belongs on a worker).
+//   above 1 s the sort belongs on a worker): once with the values the view kept from the click
+//   before, once by a new view that calculates every stock.
 #include "app/formulas/matrix/matrix_list_view.h"
 #include "app/formulas/matrix/matrix_symbol_list_view.h"
 #include "app/formulas/store/formula_store.h"
@@ -89,8 +90,10 @@ bool AddRankedMatrixFormula()
     return boost::serialization::singleton<TAF_Manager>::get_mutable_instance().AddStudy(s);
 }
 
-// Argument 1: sorted by the formula, 0: unsorted. The list's reference index (market 2) gets bars
-// of its own so that the columns are dated and the sort runs.
+// Argument 0: unsorted; 1: sorted by the formula, each stock's value kept from the click before
+// (no bar changed between the clicks); 2: sorted by a new view each time, so that every stock is
+// read and calculated. The list's reference index (market 2) gets bars of its own so that the
+// columns are dated and the sort runs.
 void BM_TabClickOverAllStocks(benchmark::State& state)
 {
     if (!Market().ready) return state.SkipWithError("no bench market");
@@ -98,31 +101,42 @@ void BM_TabClickOverAllStocks(benchmark::State& state)
     if (!reference) return state.SkipWithError("no reference index");
     static const bool formula = AddRankedMatrixFormula();
     if (!formula) return state.SkipWithError("no ranking matrix formula");
-    const bool sorting = state.range(0) != 0;
-    ViewFixture<CMatrixListView> f;
-    f.view->SetStudy(kRankedMatrix);
-    f.view->SetSorting(sorting);
-    f.view->SetSymbols({Market().symbols.front()});
-    if (f.view->GetColumnTimes().empty()) return state.SkipWithError("no dated columns: the sort would not run");
+    const bool sorting = state.range(0) != 0, fresh = state.range(0) == 2;
+    auto make = [&] {
+        auto f = std::make_unique<ViewFixture<CMatrixListView>>();
+        f->view->SetStudy(kRankedMatrix);
+        f->view->SetSorting(sorting);
+        f->view->SetSymbols({Market().symbols.front()});
+        return f;
+    };
+    auto f = make();
+    if (f->view->GetColumnTimes().empty()) return state.SkipWithError("no dated columns: the sort would not run");
     // The sorted click really ranks the 5,000 stocks: the order changes, and the same list given
     // backwards comes out the same, which holds only when every stock got a value of its own
     // (stocks without one keep the order they came in).
     std::vector<symbol_info> ranked = Market().symbols;
-    f.view->SortSymbols(ranked);
+    f->view->SortSymbols(ranked);
     if (sorting != (ranked != Market().symbols)) return state.SkipWithError("the sort did not run as asked");
     if (sorting) {
         std::vector<symbol_info> backwards(Market().symbols.rbegin(), Market().symbols.rend());
-        f.view->SortSymbols(backwards);
+        f->view->SortSymbols(backwards);
         if (backwards != ranked) return state.SkipWithError("some stocks were not ranked by a value");
     }
     for (auto _ : state) {
-        f.view->ClearRows();
+        if (fresh) {
+            state.PauseTiming();
+            f.reset();
+            f = make();
+            state.ResumeTiming();
+        }
+        f->view->ClearRows();
         std::vector<symbol_info> symbols = Market().symbols;
-        f.view->SortSymbols(symbols);
-        f.view->SetSymbols(symbols);
+        f->view->SortSymbols(symbols);
+        f->view->SetSymbols(symbols);
+        if (symbols != ranked) return state.SkipWithError("a click ranked otherwise than the first sort");
     }
-    state.counters["rows"] = static_cast<double>(f.view->GetRowItems().size());
+    state.counters["rows"] = static_cast<double>(f->view->GetRowItems().size());
 }
-BENCHMARK(BM_TabClickOverAllStocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
+BENCHMARK(BM_TabClickOverAllStocks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
 
 }  // namespace
