@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "formula/builtins/exact_plain_arithmetic.h"
 #include "formula/calc/calc_values.h"
 
 namespace taf {
@@ -63,15 +64,24 @@ struct NoDivisor {
 // Extended arithmetic runs on the x87 unit, one value at a time: it gets a tight loop of its own
 // over a block that stays in the first-level cache, and the invalid values are put in by a
 // second loop over the block that runs in vector lanes (only for the divisors to refuse where
-// the arguments hold values).
-template <class F, class Refuses>
+// the arguments hold values). With a plain form (formula/builtins/exact_plain_arithmetic.h), a
+// stretch first takes the one pass in plain doubles, and only a stretch where that may differ
+// runs on the x87 unit.
+template <class PlainForm = void, class F, class Refuses>
 bool EachValidExtended(unsigned count, double* out, const double* a, const double* b, F f, Refuses refuses,
                        ArgumentTests tests = ArgumentTests::kMade) {
   if (!a || !b) return false;
   constexpr bool kMayRefuse = !std::is_same_v<Refuses, NoDivisor>;
   constexpr unsigned kBlock = 256;
+  // The plain pass writes before it knows whether its results stand.
+  const bool try_plain = !std::is_void_v<PlainForm> && out != a && out != b;
   for (unsigned start = 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock;
+    if constexpr (!std::is_void_v<PlainForm>) {
+      if (try_plain && PlainStretch<PlainForm>(end - start, out + start, a + start, b + start,
+                                               tests == ArgumentTests::kMade, kMayRefuse))
+        continue;
+    }
     for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
     if (tests == ArgumentTests::kMade) {
       for (unsigned i = start; i < end; ++i)
