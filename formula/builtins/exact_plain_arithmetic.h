@@ -3,8 +3,8 @@
 // rounds a result to the 64 bits of extended precision and then to a double: two roundings,
 // which differ from the one rounding of plain double arithmetic only when the first one cuts
 // bits. It cuts none
-// - of a sum or difference of two values whose exponents lie at most 7 apart: the exact result
-//   has at most 61 significant bits (subnormal values sit on the finest grid, which keeps the
+// - of a sum or difference of two values whose exponents lie at most 8 apart: the exact result
+//   has at most 62 significant bits (subnormal values sit on the finest grid, which keeps the
 //   bound);
 // - of a product where one factor has at most 11 significant bits (2, 3, 100, a volume of whole
 //   lots): the exact product has at most 64;
@@ -36,18 +36,21 @@ inline uint64_t BitsOf(double v) {
 // (one for each side), `Exact` reads them.
 struct PlainSum {
   static double Of(double a, double b) { return a + b; }
-  // The difference of the exponents plus 8 lies in 0..15 where they are at most 7 apart.
+  // Magnitudes whose bits differ by less than 8 exponent steps have exponents at most 8 apart:
+  // the difference plus 8 steps then has nothing beyond the lowest 4 steps and the fraction.
+  static constexpr uint64_t kStep = 1ull << 52, kBeyondNear = ~(16 * kStep - 1), kMagnitude = ~(1ull << 63);
   static void Mark(uint64_t& seen, uint64_t&, double a, double b) {
-    seen |= ((BitsOf(a) >> 52 & 0x7ff) - (BitsOf(b) >> 52 & 0x7ff) + 8) & ~15ull;
+    seen |= ((BitsOf(a) & kMagnitude) - (BitsOf(b) & kMagnitude) + 8 * kStep) & kBeyondNear;
   }
   static bool Exact(uint64_t seen, uint64_t) { return seen == 0; }
 #if defined(__SSE2__)
   static __m128d Of(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
   static void Mark(__m128i& seen, __m128i&, __m128d a, __m128d b) {
-    const __m128i exponent = _mm_set1_epi64x(0x7ff), eight = _mm_set1_epi64x(8);
-    const __m128i ea = _mm_and_si128(_mm_srli_epi64(_mm_castpd_si128(a), 52), exponent);
-    const __m128i eb = _mm_and_si128(_mm_srli_epi64(_mm_castpd_si128(b), 52), exponent);
-    seen = _mm_or_si128(seen, _mm_andnot_si128(_mm_set1_epi64x(15), _mm_add_epi64(_mm_sub_epi64(ea, eb), eight)));
+    const __m128i magnitude = _mm_set1_epi64x(static_cast<long long>(kMagnitude));
+    const __m128i d = _mm_sub_epi64(_mm_and_si128(_mm_castpd_si128(a), magnitude),
+                                    _mm_and_si128(_mm_castpd_si128(b), magnitude));
+    seen = _mm_or_si128(seen, _mm_and_si128(_mm_add_epi64(d, _mm_set1_epi64x(static_cast<long long>(8 * kStep))),
+                                            _mm_set1_epi64x(static_cast<long long>(kBeyondNear))));
   }
 #endif
 };
@@ -93,28 +96,35 @@ struct PlainQuotient {
 };
 
 // Form's results over a stretch, with the invalid value where an argument is invalid (when
-// `test_values`) or the divisor is 0 (when `refuse_zero`). True when they are the extended
+// kTestValues) or the divisor is 0 (when kRefuseZero). True when they are the extended
 // results on every bar; false otherwise, with `out` written all the same, so `out` must not be
-// an argument.
-template <class Form>
-bool PlainStretch(unsigned count, double* out, const double* a, const double* b, bool test_values, bool refuse_zero) {
+// an argument. A stretch whose first bar already fails (a quotient by a series of prices, say)
+// is left at once, so that the pass is not made for nothing.
+template <class Form, bool kTestValues, bool kRefuseZero>
+bool PlainStretch(unsigned count, double* out, const double* a, const double* b) {
   unsigned i = 0;
   uint64_t seen_a = 0, seen_b = 0;
+  if (count == 0) return true;
+  Form::Mark(seen_a, seen_b, a[0], b[0]);
+  if (!Form::Exact(seen_a, seen_b)) return false;
 #if defined(__SSE2__)
   const __m128d max = _mm_set1_pd(DBL_MAX), min = _mm_set1_pd(DBL_MIN), zero = _mm_setzero_pd();
-  const __m128d no_mask = _mm_setzero_pd();
   __m128i lanes_a = _mm_setzero_si128(), lanes_b = _mm_setzero_si128();
   for (; i + 2 <= count; i += 2) {
     const __m128d va = _mm_loadu_pd(a + i), vb = _mm_loadu_pd(b + i);
     Form::Mark(lanes_a, lanes_b, va, vb);
-    __m128d refused = refuse_zero ? _mm_cmpeq_pd(vb, zero) : no_mask;
-    if (test_values) {
-      const __m128d bad_a = _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(va, max), _mm_cmpeq_pd(va, min)), _mm_cmpunord_pd(va, va));
-      const __m128d bad_b = _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(vb, max), _mm_cmpeq_pd(vb, min)), _mm_cmpunord_pd(vb, vb));
-      refused = _mm_or_pd(refused, _mm_or_pd(bad_a, bad_b));
-    }
     const __m128d result = Form::Of(va, vb);
-    _mm_storeu_pd(out + i, _mm_or_pd(_mm_and_pd(refused, max), _mm_andnot_pd(refused, result)));
+    if constexpr (kTestValues || kRefuseZero) {
+      __m128d refused = kRefuseZero ? _mm_cmpeq_pd(vb, zero) : _mm_setzero_pd();
+      if constexpr (kTestValues) {
+        const __m128d bad_a = _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(va, max), _mm_cmpeq_pd(va, min)), _mm_cmpunord_pd(va, va));
+        const __m128d bad_b = _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(vb, max), _mm_cmpeq_pd(vb, min)), _mm_cmpunord_pd(vb, vb));
+        refused = _mm_or_pd(refused, _mm_or_pd(bad_a, bad_b));
+      }
+      _mm_storeu_pd(out + i, _mm_or_pd(_mm_and_pd(refused, max), _mm_andnot_pd(refused, result)));
+    } else {
+      _mm_storeu_pd(out + i, result);
+    }
   }
   uint64_t words[2];
   std::memcpy(words, &lanes_a, sizeof words);
@@ -124,7 +134,7 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b,
 #endif
   for (; i < count; ++i) {
     Form::Mark(seen_a, seen_b, a[i], b[i]);
-    const bool refused = (refuse_zero && b[i] == 0) || (test_values && (IsInvalidInLanes(a[i]) || IsInvalidInLanes(b[i])));
+    const bool refused = (kRefuseZero && b[i] == 0) || (kTestValues && (IsInvalidInLanes(a[i]) || IsInvalidInLanes(b[i])));
     out[i] = refused ? kInvalid : Form::Of(a[i], b[i]);
   }
   return Form::Exact(seen_a, seen_b);

@@ -78,8 +78,10 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
   for (unsigned start = 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock;
     if constexpr (!std::is_void_v<PlainForm>) {
-      if (try_plain && PlainStretch<PlainForm>(end - start, out + start, a + start, b + start,
-                                               tests == ArgumentTests::kMade, kMayRefuse))
+      const unsigned n = end - start;
+      if (try_plain && (tests == ArgumentTests::kMade
+                            ? PlainStretch<PlainForm, true, kMayRefuse>(n, out + start, a + start, b + start)
+                            : PlainStretch<PlainForm, false, kMayRefuse>(n, out + start, a + start, b + start)))
         continue;
     }
     for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
