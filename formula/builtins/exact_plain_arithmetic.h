@@ -110,7 +110,17 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b)
 #if defined(__SSE2__)
   const __m128d max = _mm_set1_pd(DBL_MAX), min = _mm_set1_pd(DBL_MIN), zero = _mm_setzero_pd();
   __m128i lanes_a = _mm_setzero_si128(), lanes_b = _mm_setzero_si128();
-  for (; i + 2 <= count; i += 2) {
+  const auto gather = [&] {
+    uint64_t words[2];
+    std::memcpy(words, &lanes_a, sizeof words);
+    seen_a = words[0] | words[1];
+    std::memcpy(words, &lanes_b, sizeof words);
+    seen_b = words[0] | words[1];
+  };
+  // Every 32 bars it asks whether the stretch still may stand: values that cross 0 or move
+  // apart in the middle of a stretch then cost a part of the pass, not all of it.
+  constexpr unsigned kAskEvery = 32;
+  for (unsigned ask = kAskEvery; i + 2 <= count; i += 2) {
     const __m128d va = _mm_loadu_pd(a + i), vb = _mm_loadu_pd(b + i);
     Form::Mark(lanes_a, lanes_b, va, vb);
     const __m128d result = Form::Of(va, vb);
@@ -125,12 +135,13 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b)
     } else {
       _mm_storeu_pd(out + i, result);
     }
+    if (i + 2 == ask) {
+      gather();
+      if (!Form::Exact(seen_a, seen_b)) return false;
+      ask += kAskEvery;
+    }
   }
-  uint64_t words[2];
-  std::memcpy(words, &lanes_a, sizeof words);
-  seen_a = words[0] | words[1];
-  std::memcpy(words, &lanes_b, sizeof words);
-  seen_b = words[0] | words[1];
+  gather();
 #endif
   for (; i < count; ++i) {
     Form::Mark(seen_a, seen_b, a[i], b[i]);
