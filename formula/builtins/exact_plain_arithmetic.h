@@ -127,9 +127,10 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b)
     if constexpr (kTestValues || kRefuseZero) {
       __m128d refused = kRefuseZero ? _mm_cmpeq_pd(vb, zero) : _mm_setzero_pd();
       if constexpr (kTestValues) {
-        const __m128d bad_a = _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(va, max), _mm_cmpeq_pd(va, min)), _mm_cmpunord_pd(va, va));
-        const __m128d bad_b = _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(vb, max), _mm_cmpeq_pd(vb, min)), _mm_cmpunord_pd(vb, vb));
-        refused = _mm_or_pd(refused, _mm_or_pd(bad_a, bad_b));
+        // One unordered comparison finds a NaN on either side.
+        const __m128d bad_a = _mm_or_pd(_mm_cmpeq_pd(va, max), _mm_cmpeq_pd(va, min));
+        const __m128d bad_b = _mm_or_pd(_mm_cmpeq_pd(vb, max), _mm_cmpeq_pd(vb, min));
+        refused = _mm_or_pd(_mm_or_pd(refused, _mm_cmpunord_pd(va, vb)), _mm_or_pd(bad_a, bad_b));
       }
       _mm_storeu_pd(out + i, _mm_or_pd(_mm_and_pd(refused, max), _mm_andnot_pd(refused, result)));
     } else {

@@ -84,12 +84,15 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
                             : PlainStretch<PlainForm, false, kMayRefuse>(n, out + start, a + start, b + start)))
         continue;
     }
-    for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
     if (tests == ArgumentTests::kMade) {
+      for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
       for (unsigned i = start; i < end; ++i)
         out[i] = (EitherInvalid(a[i], b[i]) || refuses(b[i])) ? kInvalid : out[i];
-    } else if constexpr (kMayRefuse) {
-      for (unsigned i = start; i < end; ++i) out[i] = refuses(b[i]) ? kInvalid : out[i];
+    } else {
+      // A divisor of 0 among values is rare: a jump that is almost never taken costs the x87
+      // loop nothing, where a second loop over the stretch would.
+      for (unsigned i = start; i < end; ++i)
+        out[i] = refuses(b[i]) ? kInvalid : static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
     }
   }
   return true;

@@ -178,8 +178,9 @@ double FirstRoundingTwice(double from, Plain plain, Extended extended) {
 // Closes that trap plain double arithmetic: a close of half the open's last place and a little
 // more, whose sum with the open (and difference from it) rounds to the open when rounded twice and
 // past it when rounded once; closes whose squares and whose quotients by the open round otherwise
-// once. Clean blocks hold them (bars 1,030 to 1,209) and so does a stretch with a missing value
-// (bars 2,100 to 2,103); the rest is a wave.
+// once; closes at the open, whose difference from it divides by 0. Clean blocks hold them (bars
+// 1,030 to 1,302) and so does a stretch with a missing value (bars 2,100 to 2,103); the rest is a
+// wave.
 Series ClosesThatRoundTwice() {
   Series c(3000);
   for (size_t i = 0; i < c.size(); ++i) c[i] = 10 + std::sin(static_cast<double>(i) * 0.37);
@@ -201,6 +202,7 @@ Series ClosesThatRoundTwice() {
   for (size_t i = 1030; i < 1040; ++i) c[i] = half_a_place_and_more(i);
   for (size_t i = 1100; i < 1110; ++i) c[i] = squares_differ(i);
   for (size_t i = 1200; i < 1210; ++i) c[i] = quotients_differ(i);
+  for (size_t i = 1300; i < 1303; ++i) c[i] = o[i];  // closes at the open: a difference of 0
   c[2100] = DBL_MAX, c[2101] = half_a_place_and_more(2101), c[2102] = quotients_differ(2102), c[2103] = DBL_MIN;
   return c;
 }
@@ -292,12 +294,13 @@ const Case kCases[] = {
     // Sums and differences of near and far values, products by short and long factors,
     // quotients by powers of two, by other values and by 0, over columns and temporaries.
     {"arithmetic that plain doubles may give",
-     "S1:C+O; S2:O-C; S3:C*C; S4:C/O; S5:C*100; S6:C/2; S7:C/(C-C); S8:(H+L)/2; S9:(C-O)/O*100;",
+     "S1:C+O; S2:O-C; S3:C*C; S4:C/O; S5:C*100; S6:C/2; S7:C/(C-C); S8:(H+L)/2; S9:(C-O)/O*100; S10:C/(C-O);",
      [](const Series& c) {
        const size_t n = c.size();
        const Series o = Opens(n), two(n, 2);
        return std::vector<Series>{Add(c, o), Sub(o, c), Mul(c, c), Div(c, o), Mul(c, 100), Div(c, two),
-                                  Div(c, Sub(c, c)), Div(Add(Highs(n), Lows(n)), two), Mul(Div(Sub(c, o), o), 100)};
+                                  Div(c, Sub(c, c)), Div(Add(Highs(n), Lows(n)), two), Mul(Div(Sub(c, o), o), 100),
+                                  Div(c, Sub(c, o))};
      }},
 };
 
