@@ -63,8 +63,8 @@ struct NoDivisor {
 // f(a, b) in extended precision, or invalid where either value is invalid or `refuses` holds.
 // Extended arithmetic runs on the x87 unit, one value at a time: it gets a tight loop of its own
 // over a block that stays in the first-level cache, and the invalid values are put in by a
-// second loop over the block that runs in vector lanes (only for the divisors to refuse where
-// the arguments hold values). With a plain form (formula/builtins/exact_plain_arithmetic.h), a
+// second loop over the block that runs in vector lanes (where the arguments hold values, the
+// loop itself refuses the divisors of 0). With a plain form (formula/builtins/exact_plain_arithmetic.h), a
 // stretch first takes the one pass in plain doubles, and only a stretch where that may differ
 // runs on the x87 unit.
 template <class PlainForm = void, class F, class Refuses>
