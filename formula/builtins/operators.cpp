@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "formula/builtins/operators_elementwise.h"
-#include "formula/builtins/short_products.h"
 #include "formula/calc/calc_proc_table.h"
 
 using taf::EachRaw;
@@ -22,36 +21,31 @@ namespace {
 constexpr taf::NoDivisor kNoDivisor;
 }  // namespace
 
-// Where the arguments hold values, a stretch whose factors on one side are short takes plain
-// double products (formula/builtins/short_products.h).
+// Stretches whose results plain doubles give exactly take them (formula/builtins/
+// exact_plain_arithmetic.h): products by short factors, sums and differences of values of near
+// exponents, quotients by powers of two.
 bool TAF_Calculator::CalcProc_Nul(unsigned count, double* out, double* const in[5]) {
-  const auto extended = [](long double a, double b) { return a * b; };
-  const double *a = in[0], *b = in[1];
-  if (!ArgumentsHoldValues() || !a || !b)
-    return taf::EachValidExtended(count, out, a, b, extended, kNoDivisor, taf::TestsWhere(ArgumentsHoldValues()));
-  constexpr unsigned kStretch = 256;
-  for (unsigned start = 0; start < count; start += kStretch) {
-    const unsigned n = std::min(kStretch, count - start);
-    if (!taf::ShortFactorProducts(n, out + start, a + start, b + start))
-      taf::EachValidExtended(n, out + start, a + start, b + start, extended, kNoDivisor, taf::ArgumentTests::kSpared);
-  }
-  return true;
+  return taf::EachValidExtended<taf::PlainProduct>(count, out, in[0], in[1],
+                                                   [](long double a, double b) { return a * b; }, kNoDivisor,
+                                                   taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Div(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended(
+  return taf::EachValidExtended<taf::PlainQuotient>(
       count, out, in[0], in[1], [](long double a, double b) { return a / b; }, [](double b) { return b == 0; },
       taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Add(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended(count, out, in[0], in[1], [](long double a, double b) { return a + b; }, kNoDivisor,
-                                taf::TestsWhere(ArgumentsHoldValues()));
+  return taf::EachValidExtended<taf::PlainSum>(count, out, in[0], in[1],
+                                               [](long double a, double b) { return a + b; }, kNoDivisor,
+                                               taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Sub(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended(count, out, in[0], in[1], [](long double a, double b) { return a - b; }, kNoDivisor,
-                                taf::TestsWhere(ArgumentsHoldValues()));
+  return taf::EachValidExtended<taf::PlainDifference>(count, out, in[0], in[1],
+                                                      [](long double a, double b) { return a - b; }, kNoDivisor,
+                                                      taf::TestsWhere(ArgumentsHoldValues()));
 }
 
 bool TAF_Calculator::CalcProc_Evaluate(unsigned count, double* out, double* const in[5]) {

@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "formula/builtins/exact_plain_arithmetic.h"
 #include "formula/calc/calc_values.h"
 
 namespace taf {
@@ -62,22 +63,36 @@ struct NoDivisor {
 // f(a, b) in extended precision, or invalid where either value is invalid or `refuses` holds.
 // Extended arithmetic runs on the x87 unit, one value at a time: it gets a tight loop of its own
 // over a block that stays in the first-level cache, and the invalid values are put in by a
-// second loop over the block that runs in vector lanes (only for the divisors to refuse where
-// the arguments hold values).
-template <class F, class Refuses>
+// second loop over the block that runs in vector lanes (where the arguments hold values, the
+// loop itself refuses the divisors of 0). With a plain form (formula/builtins/exact_plain_arithmetic.h), a
+// stretch first takes the one pass in plain doubles, and only a stretch where that may differ
+// runs on the x87 unit.
+template <class PlainForm = void, class F, class Refuses>
 bool EachValidExtended(unsigned count, double* out, const double* a, const double* b, F f, Refuses refuses,
                        ArgumentTests tests = ArgumentTests::kMade) {
   if (!a || !b) return false;
   constexpr bool kMayRefuse = !std::is_same_v<Refuses, NoDivisor>;
   constexpr unsigned kBlock = 256;
+  // The plain pass writes before it knows whether its results stand.
+  const bool try_plain = !std::is_void_v<PlainForm> && out != a && out != b;
   for (unsigned start = 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock;
-    for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
+    if constexpr (!std::is_void_v<PlainForm>) {
+      const unsigned n = end - start;
+      if (try_plain && (tests == ArgumentTests::kMade
+                            ? PlainStretch<PlainForm, true, kMayRefuse>(n, out + start, a + start, b + start)
+                            : PlainStretch<PlainForm, false, kMayRefuse>(n, out + start, a + start, b + start)))
+        continue;
+    }
     if (tests == ArgumentTests::kMade) {
+      for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
       for (unsigned i = start; i < end; ++i)
         out[i] = (EitherInvalid(a[i], b[i]) || refuses(b[i])) ? kInvalid : out[i];
-    } else if constexpr (kMayRefuse) {
-      for (unsigned i = start; i < end; ++i) out[i] = refuses(b[i]) ? kInvalid : out[i];
+    } else {
+      // A divisor of 0 among values is rare: a jump that is almost never taken costs the x87
+      // loop nothing, where a second loop over the stretch would.
+      for (unsigned i = start; i < end; ++i)
+        out[i] = refuses(b[i]) ? kInvalid : static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
     }
   }
   return true;

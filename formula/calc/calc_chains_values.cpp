@@ -13,20 +13,24 @@
 
 namespace {
 
-// One look over the block, two vector lanes at a time by hand: the compiler keeps such a loop
-// scalar, with a jump per bar.
+// One look over the block, four values at a time in two pairs of vector lanes by hand: the
+// compiler keeps such a loop scalar, with a jump per bar. The lanes ask the cheaper question
+// "below DBL_MAX and not DBL_MIN", false for NaN too; it is also false for plus infinity, which
+// holds a value: a block with one is then taken as not known to hold values, and its readers
+// make their own tests, which is only slower.
 bool EveryBarHoldsAValue(const double* x, unsigned bars) {
   unsigned i = 0;
-  bool seen = false;
 #if defined(__SSE2__)
   const __m128d max = _mm_set1_pd(DBL_MAX), min = _mm_set1_pd(DBL_MIN);
-  __m128d any = _mm_setzero_pd();
-  for (; i + 2 <= bars; i += 2) {
-    const __m128d v = _mm_loadu_pd(x + i);
-    any = _mm_or_pd(any, _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(v, max), _mm_cmpeq_pd(v, min)), _mm_cmpunord_pd(v, v)));
+  __m128d held = _mm_castsi128_pd(_mm_set1_epi32(-1)), held_too = held;
+  for (; i + 4 <= bars; i += 4) {
+    const __m128d v = _mm_loadu_pd(x + i), w = _mm_loadu_pd(x + i + 2);
+    held = _mm_and_pd(held, _mm_and_pd(_mm_cmplt_pd(v, max), _mm_cmpneq_pd(v, min)));
+    held_too = _mm_and_pd(held_too, _mm_and_pd(_mm_cmplt_pd(w, max), _mm_cmpneq_pd(w, min)));
   }
-  seen = _mm_movemask_pd(any) != 0;
+  if (_mm_movemask_pd(_mm_and_pd(held, held_too)) != 3) return false;
 #endif
+  bool seen = false;
   for (; i < bars; ++i) seen |= taf::IsInvalid(x[i]);
   return !seen;
 }

@@ -4,6 +4,9 @@
 // and hold what would make a block take the careful way: missing values, DBL_MIN as a result,
 // huge values, infinities. The operators after the averages spare their tests on the blocks
 // known to hold values, so one series keeps all of that inside one block between clean ones.
+// The arithmetic takes plain doubles where they give the extended results; another series holds
+// closes whose sums, products and quotients come out otherwise when rounded once instead of
+// twice, in clean blocks and beside missing values.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -117,6 +120,16 @@ Series Opens(size_t n) {
   for (size_t i = 0; i < n; ++i) o[i] = 10 + static_cast<double>(i) - 0.5;
   return o;
 }
+Series Highs(size_t n) {
+  Series h(n);
+  for (size_t i = 0; i < n; ++i) h[i] = 11 + static_cast<double>(i);
+  return h;
+}
+Series Lows(size_t n) {
+  Series l(n);
+  for (size_t i = 0; i < n; ++i) l[i] = 9 + static_cast<double>(i);
+  return l;
+}
 Series Volumes(size_t n) {
   Series v(n);
   for (size_t i = 0; i < n; ++i) v[i] = 1000 + static_cast<double>(i);
@@ -155,6 +168,46 @@ Series ClosesWithOneBlockOfEvents() {
   c[1030] = DBL_MAX, c[1031] = DBL_MIN, c[1200] = std::nan("");
   c[1400] = -DBL_MAX, c[1401] = 10, c[1600] = 1e305, c[1601] = -1e305, c[1900] = INFINITY, c[1901] = 10;
   c[2047] = DBL_MAX;  // the block's last bar
+  return c;
+}
+
+// The first value from `from` on whose plain double result differs from the extended one.
+template <class Plain, class Extended>
+double FirstRoundingTwice(double from, Plain plain, Extended extended) {
+  double c = from;
+  for (int tries = 0; tries < 1 << 20 && plain(c) == extended(c); ++tries) c = std::nextafter(c, INFINITY);
+  return c;
+}
+
+// Closes that trap plain double arithmetic: a close of half the open's last place and a little
+// more, whose sum with the open (and difference from it) rounds to the open when rounded twice and
+// past it when rounded once; closes whose squares and whose quotients by the open round otherwise
+// once; closes at the open, whose difference from it divides by 0. Clean blocks hold them (bars
+// 1,030 to 1,302) and so does a stretch with a missing value (bars 2,100 to 2,103); the rest is a
+// wave.
+Series ClosesThatRoundTwice() {
+  Series c(3000);
+  for (size_t i = 0; i < c.size(); ++i) c[i] = 10 + std::sin(static_cast<double>(i) * 0.37);
+  const Series o = Opens(c.size());
+  const auto half_a_place_and_more = [&](size_t i) {
+    const double place = std::nextafter(o[i], INFINITY) - o[i];
+    return place / 2 + place / 4096;
+  };
+  const auto squares_differ = [](size_t i) {
+    return FirstRoundingTwice(
+        1 + static_cast<double>(i) * 1e-4, [](double x) { return x * x; },
+        [](double x) { return static_cast<double>(static_cast<long double>(x) * x); });
+  };
+  const auto quotients_differ = [&](size_t i) {
+    return FirstRoundingTwice(
+        3.3, [&](double x) { return x / o[i]; },
+        [&](double x) { return static_cast<double>(static_cast<long double>(x) / o[i]); });
+  };
+  for (size_t i = 1030; i < 1040; ++i) c[i] = half_a_place_and_more(i);
+  for (size_t i = 1100; i < 1110; ++i) c[i] = squares_differ(i);
+  for (size_t i = 1200; i < 1210; ++i) c[i] = quotients_differ(i);
+  for (size_t i = 1300; i < 1303; ++i) c[i] = o[i];  // closes at the open: a difference of 0
+  c[2100] = DBL_MAX, c[2101] = half_a_place_and_more(2101), c[2102] = quotients_differ(2102), c[2103] = DBL_MIN;
   return c;
 }
 
@@ -242,6 +295,17 @@ const Case kCases[] = {
      }},
     {"lengths the products do not stand for", "A:EMA(C,0.5); B:SMA(C,2,3); D:EMA(C,12); E:EXPMEMA(C,0);",
      [](const Series& c) { return std::vector<Series>{Ema(c, 0.5), Sma(c, 2, 3), Ema(c, 12), Expmema(c, 0)}; }},
+    // Sums and differences of near and far values, products by short and long factors,
+    // quotients by powers of two, by other values and by 0, over columns and temporaries.
+    {"arithmetic that plain doubles may give",
+     "S1:C+O; S2:O-C; S3:C*C; S4:C/O; S5:C*100; S6:C/2; S7:C/(C-C); S8:(H+L)/2; S9:(C-O)/O*100; S10:C/(C-O);",
+     [](const Series& c) {
+       const size_t n = c.size();
+       const Series o = Opens(n), two(n, 2);
+       return std::vector<Series>{Add(c, o), Sub(o, c), Mul(c, c), Div(c, o), Mul(c, 100), Div(c, two),
+                                  Div(c, Sub(c, c)), Div(Add(Highs(n), Lows(n)), two), Mul(Div(Sub(c, o), o), 100),
+                                  Div(c, Sub(c, o))};
+     }},
 };
 
 // Positive closes so small that SMA(X,2,1) of them is DBL_MIN, a result without a value, on
@@ -249,20 +313,22 @@ const Case kCases[] = {
 Series TinyCloses() { return Series(3000, 0x1p-1021); }
 
 TEST(CalcRecurrences, AveragesSideBySideGiveTheValuesOfOneAtATime) {
-  const Series closes = Closes(), tiny = TinyCloses(), one_block = ClosesWithOneBlockOfEvents();
+  const Series closes = Closes(), tiny = TinyCloses(), one_block = ClosesWithOneBlockOfEvents(),
+               rounding = ClosesThatRoundTwice();
   struct Run {
     const Series& closes;
     size_t bars;
   };
   for (const Run& r : {Run{closes, closes.size()}, Run{closes, 1}, Run{closes, 257}, Run{tiny, tiny.size()},
-                       Run{one_block, one_block.size()}}) {
+                       Run{one_block, one_block.size()}, Run{rounding, rounding.size()}}) {
     const size_t bars = r.bars;
     const Series c(r.closes.begin(), r.closes.begin() + static_cast<std::ptrdiff_t>(bars));
     TAF_Context context;
     context.m_pSymbolData = MakeData(BarsWithCloses(c));
     for (const Case& k : kCases) {
       SCOPED_TRACE(std::string(k.what) + " over " + std::to_string(bars) + (&r.closes == &tiny ? " tiny" : "") +
-                   (&r.closes == &one_block ? " with one block of events" : "") + " bars");
+                   (&r.closes == &one_block ? " with one block of events" : "") +
+                   (&r.closes == &rounding ? " that round twice" : "") + " bars");
       const CalcRun run = Calculate(context, k.source);
       ASSERT_TRUE(run.ok);
       const std::vector<Series> expected = k.expected(c);

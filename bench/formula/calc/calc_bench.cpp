@@ -48,7 +48,9 @@ void BM_CalcOperatorsAndFields(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcOperatorsAndFields)->Arg(500)->Arg(10000)->Arg(100000)->Arg(1000000);
 
-// The same four lines written by hand over the columns.
+// The same four lines written by hand over the columns, in plain double arithmetic: faster than
+// the extended arithmetic the formula language takes, and on some bars other values (the exact
+// loop beside the calculator is in loop_speed_bench.cpp).
 void BM_PlainLoopOfTheSameExpressions(benchmark::State& state) {
   auto data = BenchBars(static_cast<int>(state.range(0)));
   const size_t n = static_cast<size_t>(data->GetSize());

@@ -1,5 +1,6 @@
 // The calculator beside plain C++ loops that compute the same values: MA(C,5), EMA(C,12), MACD
-// against its five loops, and what `X:C;` costs beside one copy of the close series. Each
+// against its five loops, what `X:C;` costs beside one copy of the close series, and four lines
+// of operators and bar columns (30 instructions) beside one loop over the bars. Each
 // iteration runs the calculation and the loops one after the other, so the ratio comes from the
 // same moments of the machine; the loops' results are checked against the calculator's, bit for
 // bit, before timing.
@@ -21,8 +22,8 @@ namespace {
 
 using Lines = std::vector<std::vector<double>>;
 
-// The plain loops of one goal: they fill `lines` (sized by the caller) from the close series.
-using PlainLoops = std::function<void(const double* close, size_t n, Lines& lines)>;
+// The plain loops of one goal: they fill `lines` (sized by the caller) from the bar columns.
+using PlainLoops = std::function<void(const XTAData& bars, size_t n, Lines& lines)>;
 
 void Ma(const double* x, size_t n, int period, double* out) {
   double sum = 0;
@@ -51,11 +52,34 @@ struct Goal {
   PlainLoops plain;
 };
 
+// a + b, a - b and a / b as the formula language takes them: in extended precision, then
+// rounded to a double. Plain double arithmetic rounds once and differs on some bars (about one
+// quotient in 5,000 of the bench's bars).
+double ExtendedSum(double a, double b) { return static_cast<double>(static_cast<long double>(a) + b); }
+double ExtendedDifference(double a, double b) { return static_cast<double>(static_cast<long double>(a) - b); }
+double ExtendedQuotient(double a, double b) { return static_cast<double>(static_cast<long double>(a) / b); }
+
+// The four lines in one pass. Halving and a product by 100 are exact in plain doubles (the
+// extended result has no bits to round), the sums, differences and quotient are not.
+void OperatorsAndColumns(const XTAData& bars, size_t n, Lines& l) {
+  const double *o = bars.GetOpenBuffer(), *h = bars.GetHighBuffer(), *lo = bars.GetLowBuffer(),
+               *c = bars.GetCloseBuffer(), *v = bars.GetVolumeBuffer();
+  double *a1 = l[0].data(), *a2 = l[1].data(), *a3 = l[2].data(), *a4 = l[3].data();
+  for (size_t i = 0; i < n; ++i) {
+    const double rise = ExtendedDifference(c[i], o[i]);
+    a1[i] = ExtendedSum(h[i], lo[i]) / 2;
+    a2[i] = ExtendedQuotient(rise, o[i]) * 100;
+    a3[i] = c[i] > o[i] ? rise : ExtendedDifference(o[i], c[i]);
+    a4[i] = (c[i] > o[i]) & (v[i] > 1200);
+  }
+}
+
 const Goal kGoals[] = {
-    {"X:MA(C,5);", 1, [](const double* c, size_t n, Lines& l) { Ma(c, n, 5, l[0].data()); }},
-    {"X:EMA(C,12);", 1, [](const double* c, size_t n, Lines& l) { Ema(c, n, 12, l[0].data()); }},
+    {"X:MA(C,5);", 1, [](const XTAData& b, size_t n, Lines& l) { Ma(b.GetCloseBuffer(), n, 5, l[0].data()); }},
+    {"X:EMA(C,12);", 1, [](const XTAData& b, size_t n, Lines& l) { Ema(b.GetCloseBuffer(), n, 12, l[0].data()); }},
     {"DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2;", 3,
-     [](const double* c, size_t n, Lines& l) {
+     [](const XTAData& b, size_t n, Lines& l) {
+       const double* c = b.GetCloseBuffer();
        // Five loops: two averages, their difference, its average, the histogram. The
        // differences are taken in extended precision, as the formula language takes them.
        Ema(c, n, 12, l[3].data());
@@ -66,7 +90,9 @@ const Goal kGoals[] = {
          l[2][i] = static_cast<double>(static_cast<long double>(static_cast<double>(
                                            static_cast<long double>(l[0][i]) - l[1][i])) * 2);
      }},
-    {"X:C;", 1, [](const double* c, size_t n, Lines& l) { std::memcpy(l[0].data(), c, n * sizeof(double)); }},
+    {"X:C;", 1,
+     [](const XTAData& b, size_t n, Lines& l) { std::memcpy(l[0].data(), b.GetCloseBuffer(), n * sizeof(double)); }},
+    {"A1:(H+L)/2; A2:(C-O)/O*100; A3:IF(C>O,C-O,O-C); A4:C>O AND V>1200;", 4, OperatorsAndColumns},
 };
 
 double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -94,7 +120,7 @@ void BM_CalculatorBesidePlainLoops(benchmark::State& state) {
     state.SkipWithError("the calculation fails");
     return;
   }
-  goal.plain(data->GetCloseBuffer(), n, lines);
+  goal.plain(*data, n, lines);
   for (int k = 0; k < goal.lines; ++k)
     if (std::memcmp(out.Line(k), lines[k].data(), n * sizeof(double)) != 0) {
       state.SkipWithError(("the plain loops compute other values than " + std::string(goal.source)).c_str());
@@ -106,7 +132,7 @@ void BM_CalculatorBesidePlainLoops(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(calc.CalcStudyFormula(&context, {}, &result, &out));
     const auto t1 = std::chrono::steady_clock::now();
-    goal.plain(data->GetCloseBuffer(), n, lines);
+    goal.plain(*data, n, lines);
     benchmark::DoNotOptimize(lines.data());
     benchmark::ClobberMemory();
     const auto t2 = std::chrono::steady_clock::now();
@@ -122,7 +148,7 @@ void BM_CalculatorBesidePlainLoops(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculatorBesidePlainLoops)
     ->ArgNames({"goal", "bars"})
-    ->ArgsProduct({{0, 1, 2, 3}, {10000, 1000000}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {10000, 1000000}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
