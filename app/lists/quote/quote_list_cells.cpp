@@ -8,6 +8,7 @@
 #include "app/lists/quote/quote_cell_format.h"
 #include "app/shell/symbol_manager.h"
 #include "data/item_registry.h"
+#include "data/phase_stat_store.h"
 #include "dmc/QuoApi.h"
 #include "base/common/xstr.h"
 
@@ -75,5 +76,10 @@ bool CQuoteListSource::FormatValue(const symbol_info& symbol, int record, unsign
     context.priceDigits = QuoApi::GetSymbolPriceDigit(symbol);
     context.volumeUnit = QuoApi::GetSymbolVolUnit(symbol);
     context.reference = ReadDouble(record, ColourReferenceItem(symbol.market));
-    return FormatItemCell(item, *entry, value, context, text, colour);
+    if (!FormatItemCell(item, *entry, value, context, text, colour)) return false;
+    // Until a phase-statistics run gave the stock its figures (none is run when the page opens),
+    // its record holds zeros that no run computed: shown as no value, not as a flat stretch.
+    double figure = 0;
+    if (phase_stat::IsPhaseStatItem(item) && !phase_stat::Find(symbol, item, figure)) text = L"--";
+    return true;
 }
