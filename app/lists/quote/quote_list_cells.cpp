@@ -76,6 +76,12 @@ bool CQuoteListSource::FormatValue(const symbol_info& symbol, int record, unsign
     context.priceDigits = QuoApi::GetSymbolPriceDigit(symbol);
     context.volumeUnit = QuoApi::GetSymbolVolUnit(symbol);
     context.reference = ReadDouble(record, ColourReferenceItem(symbol.market));
+    // A phase-statistics run keeps the change as a ratio; its column reads in percent, as 涨幅% does.
+    double percent = 0;
+    if (item == phase_stat::kRiseItem && value.get(percent)) {
+        percent *= 100;
+        value.reset(percent);
+    }
     if (!FormatItemCell(item, *entry, value, context, text, colour)) return false;
     // Until a phase-statistics run gave the stock its figures (none is run when the page opens),
     // its record holds zeros that no run computed: shown as no value, not as a flat stretch.

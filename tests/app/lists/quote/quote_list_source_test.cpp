@@ -141,7 +141,7 @@ TEST_F(QuoteListSourceTest, SpecialColumnsAndUnknownRankingNames)
     EXPECT_EQ(std::wstring(text.GetString()), L",{77}");
 }
 
-TEST_F(QuoteListSourceTest, PhaseFiguresNoRunGaveShowNoValueAndComputedZerosShowAsZeros)
+TEST_F(QuoteListSourceTest, PhaseFiguresShowTheChangeInPercentZerosAsZerosAndNoValueWhereNoRunGaveOne)
 {
     CQuoteListSource source;
     source.SetPage(SectionPage(0x0102));
@@ -151,15 +151,16 @@ TEST_F(QuoteListSourceTest, PhaseFiguresNoRunGaveShowNoValueAndComputedZerosShow
     ASSERT_EQ(rows.size(), 2u);
     WriteCatalogue("<ITEM I=\"40050\" N=\"阶段涨幅%\" D=\"2\" P=\"1\" C=\"102\"/>"
                    "<ITEM I=\"40053\" N=\"上涨天数\" D=\"0\" C=\"1\"/>");
-    // The run gave the first stock a flat stretch without a rising day; the second has no figures.
-    phase_stat::Publish({{{rows[0], phase_stat::kRiseItem}, 0.0}, {{rows[0], phase_stat::kUpDaysItem}, 0.0}});
+    // The run gave the first stock a fall of 23.45 % (kept as a ratio) without a rising day; the
+    // second has no figures.
+    phase_stat::Publish({{{rows[0], phase_stat::kRiseItem}, -0.2345}, {{rows[0], phase_stat::kUpDaysItem}, 0.0}});
     source.UpdateRecordset(rows, {103, 40050, 40053}, false);
     const struct {
         int row;
         unsigned short item;
         const wchar_t* shown;
     } cases[] = {
-        {0, 40050, L"0.00%"}, {0, 40053, L"0"}, {1, 40050, L"--"}, {1, 40053, L"--"},
+        {0, 40050, L"-23.45%"}, {0, 40053, L"0"}, {1, 40050, L"--"}, {1, 40053, L"--"},
     };
     for (const auto& c : cases) {
         CString text;
