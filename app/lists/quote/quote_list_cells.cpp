@@ -76,9 +76,11 @@ bool CQuoteListSource::FormatValue(const symbol_info& symbol, int record, unsign
     context.priceDigits = QuoApi::GetSymbolPriceDigit(symbol);
     context.volumeUnit = QuoApi::GetSymbolVolUnit(symbol);
     context.reference = ReadDouble(record, ColourReferenceItem(symbol.market));
-    // A phase-statistics run keeps the change as a ratio; its column reads in percent, as 涨幅% does.
+    // A phase-statistics run keeps the change as a ratio, and its summed turnover comes as a sum of
+    // fractions too (the bars' volumes in volume units against the tradable shares, as the bars'
+    // own turnover): both columns read in percent, as 涨幅% and 换手% do.
     double percent = 0;
-    if (item == phase_stat::kRiseItem && value.get(percent)) {
+    if ((item == phase_stat::kRiseItem || item == phase_stat::kTurnoverItem) && value.get(percent)) {
         percent *= 100;
         value.reset(percent);
     }
