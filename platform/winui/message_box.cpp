@@ -8,7 +8,9 @@
 
 #include <QPushButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 using namespace qen::winui;
 
@@ -43,9 +45,23 @@ QMessageBox::Icon icon_of(UINT type) {
     }
 }
 
+// Room on a title band beside its caption: the window's icon and its three buttons.
+constexpr int kTitleBandButtons = 120;
+
+// A box as wide as its caption needs, as a system's box is: a short question under a long caption
+// otherwise gets a window the window manager titles with its first and last characters ("V...端").
+void keep_caption_whole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBandButtons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int show_box(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
     QtModalScope scope(owner);
     QMessageBox box(icon_of(type), to_qstring(caption), to_qstring(text), QMessageBox::NoButton, scope.parent());
+    keep_caption_whole(box);
     const std::vector<ButtonSet> set = buttons_of(type);
     const size_t def = std::min<size_t>(set.size() - 1, (type & MB_DEFMASK) >> 8);
     for (size_t i = 0; i < set.size(); ++i) {

@@ -56,8 +56,11 @@ std::shared_ptr<const WindowClass> default_class() {
     return find_class(name);
 }
 
-Qt::WindowFlags top_level_flags(DWORD style, DWORD ex_style) {
-    Qt::WindowFlags f = (ex_style & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+Qt::WindowFlags top_level_flags(DWORD style, DWORD ex_style, bool owned) {
+    // An owned window stays in front of its owner: a window manager keeps a dialog above the window
+    // it belongs to, where a plain window of its own goes behind the owner at the owner's first click
+    // (the drawing palette hid behind the chart it draws on).
+    Qt::WindowFlags f = (ex_style & WS_EX_TOOLWINDOW) ? Qt::Tool : owned ? Qt::Dialog : Qt::Window;
     // Windows without a caption draw their own frame through the non-client messages.
     if ((style & WS_CAPTION) != WS_CAPTION) f |= Qt::FramelessWindowHint;
     if (ex_style & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
@@ -189,7 +192,7 @@ BOOL CWnd::CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWO
 
     QWidget* parent_widget = nullptr;
     if (parent_impl && parent_impl->widget) parent_widget = (st & WS_CHILD) ? parent_impl->widget : parent_impl->widget->window();
-    impl->widget = new HostWidget(impl, parent_widget, (st & WS_CHILD) ? Qt::Widget : top_level_flags(st, cs.dwExStyle));
+    impl->widget = new HostWidget(impl, parent_widget, (st & WS_CHILD) ? Qt::Widget : top_level_flags(st, cs.dwExStyle, parent_widget != nullptr));
     if (!impl->text.empty() && !(st & WS_CHILD)) impl->widget->setWindowTitle(to_qstring(impl->text));
 
     PreSubclassWindow();

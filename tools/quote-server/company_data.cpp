@@ -134,7 +134,7 @@ void add_company_snapshot_items(quote_fixture::market_spec& market)
         if (name != "STATIC_MEMORY")
             continue;
         const std::string listed = "," + items + ",";
-        for (const char* item : {"257", "259", "265", "270", "348"})
+        for (const char* item : {"257", "259", "265", "270", "276", "348"})
             if (listed.find(std::string(",") + item + ",") == std::string::npos)
                 items += std::string(",") + item;
     }
@@ -148,6 +148,7 @@ void put_company_snapshot(qen::rs::recordset& rs, int row, const company_sheet& 
         return;
     const quarter_report& last = sheet.reports.back();
     put_number(rs, row, 265, std::round(last.earnings_per_share() * 1000) / 1000);
+    put_number(rs, row, 276, std::round(last.assets_per_share() * 1000) / 1000);
     put_number(rs, row, 270, last.period);
     put_number(rs, row, 348, last.net_profit);
 }

@@ -18,8 +18,9 @@ class server_module;
 std::vector<quote_fixture::profile> shareholder_profiles();
 
 // The stock markets' static snapshot carries the share capital (tradable 257, total 259) and
-// the last report's earnings a share (265), its period in quarters (270) and its net profit
-// (348), from which the terminal works out turnover, market value and the price-earnings ratio.
+// the last report's earnings a share (265), its period in quarters (270), its net assets a share
+// (276) and its net profit (348), from which the terminal works out turnover, market value and the
+// price-earnings ratio; the hot-spot scatter and the screening conditions read 276 as it is.
 void add_company_snapshot_items(quote_fixture::market_spec& market);
 void put_company_snapshot(qen::rs::recordset& rs, int row, const company_sheet& sheet);
 

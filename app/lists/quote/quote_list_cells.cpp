@@ -8,6 +8,7 @@
 #include "app/lists/quote/quote_cell_format.h"
 #include "app/shell/symbol_manager.h"
 #include "data/item_registry.h"
+#include "data/phase_stat_store.h"
 #include "dmc/QuoApi.h"
 #include "base/common/xstr.h"
 
@@ -75,5 +76,18 @@ bool CQuoteListSource::FormatValue(const symbol_info& symbol, int record, unsign
     context.priceDigits = QuoApi::GetSymbolPriceDigit(symbol);
     context.volumeUnit = QuoApi::GetSymbolVolUnit(symbol);
     context.reference = ReadDouble(record, ColourReferenceItem(symbol.market));
-    return FormatItemCell(item, *entry, value, context, text, colour);
+    // A phase-statistics run keeps the change as a ratio, and its summed turnover comes as a sum of
+    // fractions too (the bars' volumes in volume units against the tradable shares, as the bars'
+    // own turnover): both columns read in percent, as 涨幅% and 换手% do.
+    double percent = 0;
+    if ((item == phase_stat::kRiseItem || item == phase_stat::kTurnoverItem) && value.get(percent)) {
+        percent *= 100;
+        value.reset(percent);
+    }
+    if (!FormatItemCell(item, *entry, value, context, text, colour)) return false;
+    // Until a phase-statistics run gave the stock its figures (none is run when the page opens),
+    // its record holds zeros that no run computed: shown as no value, not as a flat stretch.
+    double figure = 0;
+    if (phase_stat::IsPhaseStatItem(item) && !phase_stat::Find(symbol, item, figure)) text = L"--";
+    return true;
 }

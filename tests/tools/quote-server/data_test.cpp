@@ -405,7 +405,11 @@ TEST_F(served_data, a_stocks_financials_and_shareholder_lists_carry_records)
     const size_t row = text.find(last_row);
     ASSERT_NE(row, std::string::npos);
     const std::string eps = quote_server::per_share(number_at(quarters->rs, count - 1, 265));
-    EXPECT_NE(text.substr(row, text.find('\n', row) - row).find("  " + eps + "  "), std::string::npos) << eps;
+    const std::string last_line = text.substr(row, text.find('\n', row) - row);
+    EXPECT_NE(last_line.find("  " + eps + "  "), std::string::npos) << eps;
+    // The snapshot's net assets a share (the scatter's and the screening's item 276) are the page's.
+    const std::string assets = quote_server::per_share(number_at(snapshot->rs, stock, 276));
+    EXPECT_NE(last_line.find("  " + assets + "  "), std::string::npos) << assets << " in " << last_line;
 
     financials.sym = {1, "399001"};
     const auto index = client->ask<F10_qua_fin_response_pkt2>(financials);

@@ -3,8 +3,8 @@
 // stand whole on their own rows below the chips; the matrix pages' names and period names are
 // whole; each cell of 多股同列 titles its stock with the price, the change ratio and the change
 // (arrow first) the server's previous close gives; the hot-spot scatter's axis labels are whole,
-// inside the view and without float noise for each axis preset, the tradable shares in 亿 on the
-// scale of the market's shares. What each view drew is read from the inspection socket.
+// inside the view and without float noise for each axis preset, both axes labelled, the tradable
+// shares in 亿 on the scale of the market's shares. What each view drew is read from the inspection socket.
 #include "tests/app/journeys/desktop/desktop_session.h"
 #include "tests/app/journeys/desktop/server_witness.h"
 #include "tests/app/journeys/desktop/shown_values.h"
@@ -14,6 +14,7 @@
 #include "tools/quote-server/universe/security_universe.h"
 
 #include <cmath>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -278,13 +279,23 @@ TEST_F(ViewTextsJourney, ChipSummaryMatrixNamesCellTitlesAndScatterLabelsAsDrawn
         auto readable = [&](const drawn_text& t) {
             return whole_inside(t) && (std::regex_match(t.text, plain) || std::regex_match(t.text, in_units));
         };
+        // The x axis's labels share one row; each of the y axis's has a row of its own. A preset
+        // whose x item the server does not send scatters nothing and labels the y axis alone.
+        auto x_labels = [&] {
+            std::map<int, int> on_row;
+            int most = 0;
+            for (const drawn_text& t : labels) most = std::max(most, ++on_row[t.y]);
+            return most;
+        };
         EXPECT_TRUE(wait_until([&] {
             labels = texts_of("star");
             std::vector<std::string> now;
             bool yi = false;
             for (const drawn_text& t : labels) now.push_back(t.text), yi = yi || t.text.ends_with("亿");
-            return !labels.empty() && now != before && (!shares || yi) && std::all_of(labels.begin(), labels.end(), readable);
+            return !labels.empty() && now != before && (!shares || yi) && x_labels() >= 3 &&
+                   std::all_of(labels.begin(), labels.end(), readable);
         }, 60s)) << "the labels of the preset";
+        EXPECT_GE(x_labels(), 3) << "the x axis is labelled";
         keep_picture("scatter " + preset.text);
         before.clear();
         double largest = 0;

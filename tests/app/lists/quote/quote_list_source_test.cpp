@@ -3,6 +3,7 @@
 #include "app/lists/quote/block_members.h"
 #include "app/lists/quote/quote_list_source.h"
 #include "app/shell/symbol_manager.h"
+#include "data/phase_stat_store.h"
 #include "tests/app/lists/quote/quote_list_world.h"
 
 using namespace quote_list_test;
@@ -138,6 +139,40 @@ TEST_F(QuoteListSourceTest, SpecialColumnsAndUnknownRankingNames)
     WriteCatalogue("<ITEM I=\"40010\" N=\"策略\"/>");
     ASSERT_TRUE(ranking.GetCellText(0, 40010, text, colour));
     EXPECT_EQ(std::wstring(text.GetString()), L",{77}");
+}
+
+TEST_F(QuoteListSourceTest, PhaseFiguresShowChangeAndTurnoverInPercentZerosAsZerosAndNoValueWhereNoRunGaveOne)
+{
+    CQuoteListSource source;
+    source.SetPage(SectionPage(0x0102));
+    source.Load(true);
+    std::vector<symbol_info> rows;
+    source.GetRowSymbols(0, 1, rows);
+    ASSERT_EQ(rows.size(), 2u);
+    WriteCatalogue("<ITEM I=\"40050\" N=\"阶段涨幅%\" D=\"2\" P=\"1\" C=\"102\"/>"
+                   "<ITEM I=\"40051\" N=\"阶段换手%\" D=\"2\" C=\"1\"/>"
+                   "<ITEM I=\"40053\" N=\"上涨天数\" D=\"0\" C=\"1\"/>");
+    // The run gave the first stock a fall of 23.45 % and a turnover of 107 % over the stretch (both
+    // kept as fractions) without a rising day; the second has no figures.
+    phase_stat::Publish({{{rows[0], phase_stat::kRiseItem}, -0.2345},
+                         {{rows[0], phase_stat::kTurnoverItem}, 1.07},
+                         {{rows[0], phase_stat::kUpDaysItem}, 0.0}});
+    source.UpdateRecordset(rows, {103, 40050, 40051, 40053}, false);
+    const struct {
+        int row;
+        unsigned short item;
+        const wchar_t* shown;
+    } cases[] = {
+        {0, 40050, L"-23.45%"}, {0, 40051, L"107.00"}, {0, 40053, L"0"},
+        {1, 40050, L"--"},      {1, 40051, L"--"},      {1, 40053, L"--"},
+    };
+    for (const auto& c : cases) {
+        CString text;
+        COLORREF colour = 0;
+        ASSERT_TRUE(source.GetCellText(c.row, c.item, text, colour)) << c.row << " " << c.item;
+        EXPECT_EQ(std::wstring(text.GetString()), c.shown) << "row " << c.row << ", item " << c.item;
+    }
+    phase_stat::Publish({});
 }
 
 TEST_F(QuoteListSourceTest, RankingMembersAreReplacedWholeOrKept)
