@@ -196,10 +196,14 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
     for (const auto& market : installation.markets) {
         // The market's common moves, drawn in calendar order.
         auto& common = m_common[market.id];
+        auto& news = m_news[market.id];
         seeded_random moves(m_seed, "market days" + std::to_string(market.id));
         common.reserve(m_calendar.size());
-        for (size_t d = 0; d < m_calendar.size(); ++d)
+        news.reserve(m_calendar.size());
+        for (size_t d = 0; d < m_calendar.size(); ++d) {
             common.push_back(moves.centred(market_day_sd));
+            news.push_back(news_odds_on(common.back() / market_day_sd));
+        }
         m_moods[market.id] = market_moods(m_seed, market.id, m_calendar.size() + 1);
         for (const auto& s : market.symbols) {
             symbol_traits traits;
@@ -212,8 +216,10 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
             if (const listed_security* listed = universe ? universe->find(key) : nullptr) {
                 traits.listed = listed;
                 traits.limit = listed->limit > 0 ? listed->limit : traits.limit;
-                if (listed->kind == security_kind::a_share)
+                if (listed->kind == security_kind::a_share) {
                     traits.floor = a_share_floor;
+                    traits.news = true;
+                }
                 if (from_listing && !listed->listed.isempty()) {
                     traits.listing = listed;
                     const auto at = std::lower_bound(m_calendar.begin(), m_calendar.end(), listed->listed);
@@ -352,6 +358,7 @@ market_model::plain_walk::plain_walk(const market_model& model, const symbol_inf
       m_lowest_level(std::max(model_walk::lowest_level, traits.floor * model_walk::level_over_floor)),
       m_plain(model.plain_of(symbol, traits)),
       m_market(model.m_common.at(symbol.market).data() + traits.first),
+      m_news(traits.news ? model.m_news.at(symbol.market).data() + traits.first : nullptr),
       m_random(model.m_seed, "days" + std::to_string(symbol.market) + symbol.code),
       m_drift(model.m_seed, "level days" + std::to_string(symbol.market) + symbol.code),
       m_close(m_plain.start),
@@ -572,14 +579,31 @@ day_course market_model::plain_course(const symbol_info& symbol, const symbol_tr
         course.minutes.assign(static_cast<size_t>(std::max(minutes, 0)), previous);
         return course;
     }
-    course.open = band.clamp(previous * (1 + plain.beta * market.centred(market_day_sd * opening_share) +
-                                        random.centred(plain.noise * opening_share)));
-    double value = course.open;
-    course.minutes.reserve(static_cast<size_t>(std::max(minutes, 0)));
-    for (int m = 0; m < minutes; ++m) {
-        value = band.clamp(value * (1 + plain.beta * market.centred(market_day_sd * per_minute) +
-                                    random.centred(plain.noise * per_minute)));
-        course.minutes.push_back(value);
+    // The market's moves, the same for each of its stocks: the open's and each minute's. How far
+    // they take it over the day sets the odds of the stock's news.
+    const size_t count = static_cast<size_t>(std::max(minutes, 0));
+    std::vector<double> common(count + 1);
+    common[0] = market.centred(market_day_sd * opening_share);
+    double day_move = common[0];
+    for (size_t m = 1; m <= count; ++m)
+        day_move += common[m] = market.centred(market_day_sd * per_minute);
+    const double day_sd = market_day_sd * std::sqrt(1 + opening_share * opening_share);
+    const news_odds odds = news_odds_on(day_move / day_sd);
+    const news_jump news = traits.news ? draw_news(random, plain.noise, odds) : news_jump{};
+    // What news adds on average leaves the day evenly, as in the history (stock_news.h).
+    const double drift = traits.news ? -expected_news(plain.noise, odds) / std::max<double>(count, 1) : 0;
+    // The walk goes on beyond the limits and the course is held within them: a stock its news
+    // took far past its limit stays there, one that only reached it may come back.
+    double value = previous * (1 + plain.beta * common[0] + random.centred(plain.noise * opening_share) +
+                               news.size * news.at_open);
+    course.open = band.clamp(value);
+    const double later_news = news.size * (1 - news.at_open);
+    const double news_minutes = std::max(1.0, news.arrived * static_cast<double>(count));
+    course.minutes.reserve(count);
+    for (size_t m = 1; m <= count; ++m) {
+        value *= 1 + plain.beta * common[m] + random.centred(plain.noise * per_minute) + drift;
+        const double come = later_news * std::min(1.0, static_cast<double>(m) / news_minutes);
+        course.minutes.push_back(band.clamp(value * (1 + come)));
     }
     return course;
 }

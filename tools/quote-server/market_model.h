@@ -18,6 +18,7 @@
 #include "tools/quote-server/futures/futures_prices.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/stock_news.h"
 #include "tools/quote-server/turnover.h"
 #include "tools/quote-server/universe/listed_security.h"
 
@@ -142,6 +143,7 @@ private:
         const listed_security* listing = nullptr;  // a history from the listing day: its listing
         const listed_security* listed = nullptr;   // the universe's record of it, however long its history
         turnover_terms turnover;                   // a stock's (level 0: any other symbol)
+        bool news = false;                         // an A share: its own news moves it (stock_news.h)
     };
     // What a plain symbol draws once: where it starts, how it follows its market, how much
     // it moves on its own, how much it trades.
@@ -187,6 +189,8 @@ private:
     std::vector<qen::xdate> m_calendar;
     // Each market's common move of every calendar day, drawn once.
     std::map<uint8_t, std::vector<double>> m_common;
+    // Each market's odds of a stock's news on every calendar day, from its common move.
+    std::map<uint8_t, std::vector<news_odds>> m_news;
     // Each market's mood of every calendar day and of today after them (turnover.h).
     std::map<uint8_t, std::vector<double>> m_moods;
     std::map<symbol_info, symbol_traits> m_symbols;

@@ -12,6 +12,7 @@
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/seeded_random.h"
+#include "tools/quote-server/stock_news.h"
 #include "tools/quote-server/turnover.h"
 
 namespace quote_server {
@@ -64,6 +65,7 @@ private:
     double m_limit, m_tick, m_floor, m_lowest_level;
     plain_traits m_plain;
     const double* m_market;  // the market's common moves, from the symbol's first day on
+    const news_odds* m_news = nullptr;  // a stock's odds of news, from its first day on; null: none
     seeded_random m_random, m_drift;
     double m_close = 0, m_level = 0;
     size_t m_day = 0, m_next_event = 0;
@@ -90,9 +92,14 @@ inline bar_values market_model::plain_walk::next()
     m_level = std::max(m_lowest_level, m_level * (1 + level_growth_per_day + m_drift.centred(level_day_sd)));
     const price_band band = day_band(close, m_limit, m_tick);
     const double common = m_plain.beta * m_market[i];
-    const double gap = common * opening_share + m_random.centred(m_plain.noise * opening_share);
+    news_jump news;
+    if (m_news) {
+        news = draw_news(m_random, m_plain.noise, m_news[i]);
+        news.size -= expected_news(m_plain.noise, m_news[i]);
+    }
+    const double gap = common * opening_share + m_random.centred(m_plain.noise * opening_share) + news.size * news.at_open;
     const double climb = close < m_floor ? floor_climb_per_day : 0;
-    const double move = common + pull + climb + m_random.centred(m_plain.noise);
+    const double move = common + pull + climb + m_random.centred(m_plain.noise) + news.size;
     bar_values bar;
     bar.open = band.clamp(on_tick(reflected(close, close * (1 + gap), m_floor), m_tick));
     bar.close = band.clamp(on_tick(reflected(close, close * (1 + move), m_floor), m_tick));

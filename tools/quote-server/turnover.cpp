@@ -27,8 +27,8 @@ level_range stock_range(double total_shares, double limit)
     if (total_shares < 5e9)
         return {0.007, 0.018};
     if (total_shares < 2e10)
-        return {0.002, 0.007};
-    return {0.001, 0.003};
+        return {0.004, 0.012};
+    return {0.003, 0.008};
 }
 
 level_range range_of(const listed_security* listing, double total_shares, double limit)
