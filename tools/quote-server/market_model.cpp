@@ -219,6 +219,7 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
                 if (listed->kind == security_kind::a_share) {
                     traits.floor = a_share_floor;
                     traits.news = true;
+                    traits.first_days = first_days_of(*listed);
                 }
                 if (from_listing && !listed->listed.isempty()) {
                     traits.listing = listed;
@@ -315,7 +316,15 @@ const market_model::symbol_traits& market_model::traits_of(const symbol_info& sy
 double market_model::limit(const symbol_info& symbol) const
 {
     const symbol_traits& traits = traits_of(symbol);
-    return traits.index ? std::numeric_limits<double>::infinity() : traits.limit;
+    if (traits.index)
+        return std::numeric_limits<double>::infinity();
+    return in_first_days_today(traits) ? traits.first_days.limit : traits.limit;
+}
+
+bool market_model::in_first_days_today(const symbol_traits& traits) const
+{
+    const int64_t age = static_cast<int64_t>(m_calendar.size()) - listing_day(traits);
+    return age >= 0 && age < static_cast<int64_t>(traits.first_days.days);
 }
 
 double market_model::tick(const symbol_info& symbol) const { return traits_of(symbol).tick; }
@@ -353,6 +362,7 @@ market_model::plain_walk::plain_walk(const market_model& model, const symbol_inf
       m_ex_days(traits.ex_days.data()),
       m_event_count(traits.ex_days.size()),
       m_limit(traits.limit),
+      m_first_days(traits.first_days),
       m_tick(traits.tick),
       m_floor(traits.floor),
       m_lowest_level(std::max(model_walk::lowest_level, traits.floor * model_walk::level_over_floor)),
@@ -565,9 +575,13 @@ bool market_model::load_last_bars(const std::string& path)
 day_course market_model::plain_course(const symbol_info& symbol, const symbol_traits& traits, const qen::xdate& today,
                                       int minutes) const
 {
-    const plain_traits plain = plain_of(symbol, traits);
+    plain_traits plain = plain_of(symbol, traits);
     const double previous = course_start(symbol, today, minutes);
-    const price_band band = day_band(previous, traits.limit, traits.tick);
+    // A new listing's first days swing wider, without its board's limit.
+    const bool first_days = in_first_days_today(traits);
+    if (first_days)
+        plain.noise *= model_walk::first_days_swing;
+    const price_band band = day_band(previous, first_days ? traits.first_days.limit : traits.limit, traits.tick);
     seeded_random random(m_seed, "course" + std::to_string(symbol.market) + symbol.code + today.tostr());
     const std::string product = traits.futures ? " " + traits.futures->product->code : std::string();
     seeded_random market(m_seed, "market course" + std::to_string(symbol.market) + product + today.tostr());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/quote-server/exchange_calendar.h"
+#include "tools/quote-server/listing_days.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/universe/security_universe.h"
@@ -154,6 +155,48 @@ TEST_F(limit_moves, a_strong_day_crowds_the_up_limit_and_a_weak_day_the_down_lim
         EXPECT_GT(morning.up * stocks.size(), 12) << "a rising day at 10:20: " << days[d].tostr();
         EXPECT_GT(morning.up, closes[d].up / 3) << "of its close's: " << days[d].tostr();
     }
+}
+
+// A new listing's first five days have no limit: the first rises far beyond its board's limit,
+// most often to about twice its price, and from the sixth day on the board's limit holds again.
+// Today a listing of the last four days still trades without one, any other stock within its
+// board's.
+TEST_F(limit_moves, a_new_listing_finds_its_price_in_its_first_days_without_a_limit)
+{
+    std::vector<double> first_days;
+    size_t later_days = 0, in_first_days_today = 0;
+    const auto recent = quote_server::trading_days_before(options->today, 4);
+    for (const auto& s : (*universe)->securities) {
+        if (s.kind != security_kind::a_share || s.suspended)
+            continue;
+        const symbol_info key{s.market, s.code};
+        const bool listed_lately = s.listed >= recent.front();
+        in_first_days_today += listed_lately;
+        EXPECT_EQ(model->limit(key), listed_lately ? quote_server::no_daily_limit : s.limit) << s.code;
+        const auto listed = model->position_of(key, s.listed);
+        const auto bars = model->day_bars(key);
+        if (!listed || *listed == 0 || *listed + 5 >= bars.size())
+            continue;
+        first_days.push_back(bars[*listed].close / bars[*listed - 1].close - 1);
+        const auto dates = model->history_days(key);
+        std::set<qen::xdate> ex_days;
+        for (const auto& event : model->ex_rights(key))
+            ex_days.insert(event.day);
+        for (size_t d = *listed + 5; d < bars.size(); ++d, ++later_days) {
+            if (ex_days.count(dates[d]))
+                continue;
+            const auto band = quote_server::day_band(bars[d - 1].close, s.limit, s.tick);
+            ASSERT_LE(bars[d].high, band.high + 1e-9) << s.code << " on its day " << d - *listed + 1;
+            ASSERT_GE(bars[d].low, band.low - 1e-9) << s.code << " on its day " << d - *listed + 1;
+        }
+    }
+    ASSERT_GT(first_days.size(), 20u);
+    EXPECT_GT(later_days, 1000u);
+    EXPECT_GT(in_first_days_today, 0u);
+    std::sort(first_days.begin(), first_days.end());
+    EXPECT_GT(first_days[first_days.size() / 4], 0.3) << "three in four first days rise beyond any board's limit";
+    EXPECT_GT(first_days[first_days.size() / 2], 0.6);
+    EXPECT_LT(first_days[first_days.size() / 2], 2);
 }
 
 }  // namespace
