@@ -100,6 +100,12 @@ void day_trades::draw_minute(int position, double last, std::vector<trade>& out)
         const double bid = std::floor(course / m_terms.tick + 1e-9) * m_terms.tick;
         t.buy = random.unit() < (course - bid) / m_terms.tick;
         t.price = m_terms.band.clamp(on_tick(t.buy ? bid + m_terms.tick : bid, m_terms.tick));
+        // At the down limit no one bids: the sellers wait at the limit price and every trade
+        // there is a buyer taking one of them (at the up limit a seller meets the waiting bids).
+        if (course <= m_terms.band.low * (1 + 1e-9)) {
+            t.buy = true;
+            t.price = m_terms.band.low;
+        }
         const double lots = thin ? std::round(-std::log(1 - random.unit()) * trade_lots)
                                  : trade_lots * random.between(0.3, 1.7);
         t.volume = whole_lots(lots * m_terms.lot, m_terms.lot);

@@ -196,10 +196,14 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
     for (const auto& market : installation.markets) {
         // The market's common moves, drawn in calendar order.
         auto& common = m_common[market.id];
+        auto& news = m_news[market.id];
         seeded_random moves(m_seed, "market days" + std::to_string(market.id));
         common.reserve(m_calendar.size());
-        for (size_t d = 0; d < m_calendar.size(); ++d)
+        news.reserve(m_calendar.size());
+        for (size_t d = 0; d < m_calendar.size(); ++d) {
             common.push_back(moves.centred(market_day_sd));
+            news.push_back(news_odds_on(common.back() / market_day_sd));
+        }
         m_moods[market.id] = market_moods(m_seed, market.id, m_calendar.size() + 1);
         for (const auto& s : market.symbols) {
             symbol_traits traits;
@@ -212,8 +216,11 @@ market_model::market_model(uint64_t seed, const quote_fixture::installation& ins
             if (const listed_security* listed = universe ? universe->find(key) : nullptr) {
                 traits.listed = listed;
                 traits.limit = listed->limit > 0 ? listed->limit : traits.limit;
-                if (listed->kind == security_kind::a_share)
+                if (listed->kind == security_kind::a_share) {
                     traits.floor = a_share_floor;
+                    traits.news = true;
+                    traits.first_days = first_days_of(*listed);
+                }
                 if (from_listing && !listed->listed.isempty()) {
                     traits.listing = listed;
                     const auto at = std::lower_bound(m_calendar.begin(), m_calendar.end(), listed->listed);
@@ -309,7 +316,15 @@ const market_model::symbol_traits& market_model::traits_of(const symbol_info& sy
 double market_model::limit(const symbol_info& symbol) const
 {
     const symbol_traits& traits = traits_of(symbol);
-    return traits.index ? std::numeric_limits<double>::infinity() : traits.limit;
+    if (traits.index)
+        return std::numeric_limits<double>::infinity();
+    return in_first_days_today(traits) ? traits.first_days.limit : traits.limit;
+}
+
+bool market_model::in_first_days_today(const symbol_traits& traits) const
+{
+    const int64_t age = static_cast<int64_t>(m_calendar.size()) - listing_day(traits);
+    return age >= 0 && age < static_cast<int64_t>(traits.first_days.days);
 }
 
 double market_model::tick(const symbol_info& symbol) const { return traits_of(symbol).tick; }
@@ -347,11 +362,13 @@ market_model::plain_walk::plain_walk(const market_model& model, const symbol_inf
       m_ex_days(traits.ex_days.data()),
       m_event_count(traits.ex_days.size()),
       m_limit(traits.limit),
+      m_first_days(traits.first_days),
       m_tick(traits.tick),
       m_floor(traits.floor),
       m_lowest_level(std::max(model_walk::lowest_level, traits.floor * model_walk::level_over_floor)),
       m_plain(model.plain_of(symbol, traits)),
       m_market(model.m_common.at(symbol.market).data() + traits.first),
+      m_news(traits.news ? model.m_news.at(symbol.market).data() + traits.first : nullptr),
       m_random(model.m_seed, "days" + std::to_string(symbol.market) + symbol.code),
       m_drift(model.m_seed, "level days" + std::to_string(symbol.market) + symbol.code),
       m_close(m_plain.start),
@@ -558,9 +575,13 @@ bool market_model::load_last_bars(const std::string& path)
 day_course market_model::plain_course(const symbol_info& symbol, const symbol_traits& traits, const qen::xdate& today,
                                       int minutes) const
 {
-    const plain_traits plain = plain_of(symbol, traits);
+    plain_traits plain = plain_of(symbol, traits);
     const double previous = course_start(symbol, today, minutes);
-    const price_band band = day_band(previous, traits.limit, traits.tick);
+    // A new listing's first days swing wider, without its board's limit.
+    const bool first_days = in_first_days_today(traits);
+    if (first_days)
+        plain.noise *= model_walk::first_days_swing;
+    const price_band band = day_band(previous, first_days ? traits.first_days.limit : traits.limit, traits.tick);
     seeded_random random(m_seed, "course" + std::to_string(symbol.market) + symbol.code + today.tostr());
     const std::string product = traits.futures ? " " + traits.futures->product->code : std::string();
     seeded_random market(m_seed, "market course" + std::to_string(symbol.market) + product + today.tostr());
@@ -572,14 +593,31 @@ day_course market_model::plain_course(const symbol_info& symbol, const symbol_tr
         course.minutes.assign(static_cast<size_t>(std::max(minutes, 0)), previous);
         return course;
     }
-    course.open = band.clamp(previous * (1 + plain.beta * market.centred(market_day_sd * opening_share) +
-                                        random.centred(plain.noise * opening_share)));
-    double value = course.open;
-    course.minutes.reserve(static_cast<size_t>(std::max(minutes, 0)));
-    for (int m = 0; m < minutes; ++m) {
-        value = band.clamp(value * (1 + plain.beta * market.centred(market_day_sd * per_minute) +
-                                    random.centred(plain.noise * per_minute)));
-        course.minutes.push_back(value);
+    // The market's moves, the same for each of its stocks: the open's and each minute's. How far
+    // they take it over the day sets the odds of the stock's news.
+    const size_t count = static_cast<size_t>(std::max(minutes, 0));
+    std::vector<double> common(count + 1);
+    common[0] = market.centred(market_day_sd * opening_share);
+    double day_move = common[0];
+    for (size_t m = 1; m <= count; ++m)
+        day_move += common[m] = market.centred(market_day_sd * per_minute);
+    const double day_sd = market_day_sd * std::sqrt(1 + opening_share * opening_share);
+    const news_odds odds = news_odds_on(day_move / day_sd);
+    const news_jump news = traits.news ? draw_news(random, plain.noise, odds) : news_jump{};
+    // What news adds on average leaves the day evenly, as in the history (stock_news.h).
+    const double drift = traits.news ? -expected_news(plain.noise, odds) / std::max<double>(count, 1) : 0;
+    // The walk goes on beyond the limits and the course is held within them: a stock its news
+    // took far past its limit stays there, one that only reached it may come back.
+    double value = previous * (1 + plain.beta * common[0] + random.centred(plain.noise * opening_share) +
+                               news.size * news.at_open);
+    course.open = band.clamp(value);
+    const double later_news = news.size * (1 - news.at_open);
+    const double news_minutes = std::max(1.0, news.arrived * static_cast<double>(count));
+    course.minutes.reserve(count);
+    for (size_t m = 1; m <= count; ++m) {
+        value *= 1 + plain.beta * common[m] + random.centred(plain.noise * per_minute) + drift;
+        const double come = later_news * std::min(1.0, static_cast<double>(m) / news_minutes);
+        course.minutes.push_back(band.clamp(value * (1 + come)));
     }
     return course;
 }

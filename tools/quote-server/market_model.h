@@ -16,8 +16,10 @@
 #include "base/xdate.h"
 #include "tools/quote-fixture/quote_fixture.h"
 #include "tools/quote-server/futures/futures_prices.h"
+#include "tools/quote-server/listing_days.h"
 #include "tools/quote-server/price_rules.h"
 #include "tools/quote-server/record_builder.h"
+#include "tools/quote-server/stock_news.h"
 #include "tools/quote-server/turnover.h"
 #include "tools/quote-server/universe/listed_security.h"
 
@@ -96,7 +98,8 @@ public:
     // or read (a file of another market or of another layout is not read).
     bool save_last_bars(const std::string& path) const;
     bool load_last_bars(const std::string& path);
-    // Every bar of a day keeps within this share of the day before's close (an index: none).
+    // Every bar of a day keeps within this share of the day before's close (an index: none);
+    // today's limit (a new listing's first days have one of their own, listing_days.h).
     double limit(const symbol_info& symbol) const;
     double tick(const symbol_info& symbol) const;
     // The ex-rights events of a stock within its history, oldest first: its raw bars drop on
@@ -142,6 +145,8 @@ private:
         const listed_security* listing = nullptr;  // a history from the listing day: its listing
         const listed_security* listed = nullptr;   // the universe's record of it, however long its history
         turnover_terms turnover;                   // a stock's (level 0: any other symbol)
+        bool news = false;                         // an A share: its own news moves it (stock_news.h)
+        first_days_rule first_days;                // an A share: the limit of its first days
     };
     // What a plain symbol draws once: where it starts, how it follows its market, how much
     // it moves on its own, how much it trades.
@@ -175,6 +180,8 @@ private:
     day_course index_course(const symbol_traits& traits, const bar_values& last, const qen::xdate& today,
                             int minutes) const;
     const symbol_traits& traits_of(const symbol_info& symbol) const;
+    // Whether today (the trading day after the calendar) is among the stock's first days.
+    bool in_first_days_today(const symbol_traits& traits) const;
     void take_ex_rights(const listed_security& listing, symbol_traits& traits) const;
 
     // The close a day's course starts from: the model's day's course's for the day after it
@@ -187,6 +194,8 @@ private:
     std::vector<qen::xdate> m_calendar;
     // Each market's common move of every calendar day, drawn once.
     std::map<uint8_t, std::vector<double>> m_common;
+    // Each market's odds of a stock's news on every calendar day, from its common move.
+    std::map<uint8_t, std::vector<news_odds>> m_news;
     // Each market's mood of every calendar day and of today after them (turnover.h).
     std::map<uint8_t, std::vector<double>> m_moods;
     std::map<symbol_info, symbol_traits> m_symbols;

@@ -55,6 +55,18 @@ book_quotes book_before(uint64_t seed, const trade& next, const trade_terms& ter
     };
     side(true, next.buy ? terms.lot : next.volume, book.bid_lots, book.bid_lots_next);
     side(false, next.buy ? next.volume : terms.lot, book.ask_lots, book.ask_lots_next);
+    // No order waits beyond the day's limits. A stock trading at its up limit has no asks and
+    // the buyers queued at the limit price, many times what trades there, seal it; at its down
+    // limit, the other way round.
+    const double tiny = terms.tick * 1e-6;
+    if (terms.band.high > 0 && (book.ask > terms.band.high + tiny || book.bid < terms.band.low - tiny)) {
+        const bool up = book.ask > terms.band.high + tiny;
+        const double seal = whole_lots(per_trade * random.between(40, 400), terms.lot);
+        (up ? book.ask : book.bid) = 0;
+        (up ? book.ask_lots : book.bid_lots) = 0;
+        (up ? book.ask_lots_next : book.bid_lots_next) = 0;
+        (up ? book.bid_lots : book.ask_lots) += seal;
+    }
     return book;
 }
 

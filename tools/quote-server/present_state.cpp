@@ -24,7 +24,8 @@ void put_present(qen::rs::recordset& rs, int row, uint16_t price_item, const qen
     put_number(rs, row, 320, state.prev_settlement);
     put_number(rs, row, 107, state.high);
     put_number(rs, row, 108, state.low);
-    if (state.bid > 0) {
+    // A stock sealed at a limit has one side only: the other reads 0.
+    if (state.bid > 0 || state.ask > 0) {
         put_number(rs, row, 111, state.bid);
         put_number(rs, row, 112, state.ask);
     }

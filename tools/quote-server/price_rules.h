@@ -21,6 +21,15 @@ double price_tick(int digits);
 // The price rounded to the nearest whole tick.
 inline double on_tick(double price, double tick) { return std::round(price / tick) * tick; }
 
+// A limit price on a whole tick, rounded half up as the exchanges round it: a close times a
+// limit that ends on half a tick (1.15 * 1.1 = 1.265) lies a hair below it in binary, and
+// plain rounding took it down to 1.26.
+inline double limit_price(double price, double tick)
+{
+    const double ticks = price / tick;
+    return std::floor(ticks + 0.5 + std::abs(ticks) * 1e-9) * tick;
+}
+
 // The prices a day may reach: from the previous close down and up by the limit, each rounded
 // to the tick as an exchange rounds its limit prices; the lower end is at least one tick.
 struct price_band {
@@ -30,8 +39,8 @@ struct price_band {
 };
 inline price_band day_band(double previous_close, double limit, double tick)
 {
-    const double high = on_tick(previous_close * (1 + limit), tick);
-    return {std::min(high, std::max(tick, on_tick(previous_close * (1 - limit), tick))), high};
+    const double high = limit_price(previous_close * (1 + limit), tick);
+    return {std::min(high, std::max(tick, limit_price(previous_close * (1 - limit), tick))), high};
 }
 
 // A volume in whole lots (of a hundred shares, unless the symbol trades in other lots: a futures

@@ -15,11 +15,13 @@ struct level_range {
 
 // A stock's usual turnover by its board and size: the growth boards and the small companies
 // trade a few per cent of their float a day, the middle ones one to two, the great main-board
-// companies, most of whose shares sit with long holders, a fraction of one, and the giants of
-// tens of billions of shares (the banks, the oil companies) a tenth or two. The ranges lie a
-// little below those figures: a day's move and the market's mood add some tenth on average.
-// Drawn towards the top of those figures, the Shanghai market, which lists most of the
-// largest floats, traded twice an ordinary real day's amount.
+// companies, most of whose shares sit with long holders, under one, and the giants of tens of
+// billions of shares (the banks, the oil companies) a third to most of one: the index funds and
+// the large holders trade them every day, and at a tenth or two the indexes of the largest
+// companies traded half of what real ones do. The ranges lie a little below those figures: a
+// day's move and the market's mood add some tenth on average. Drawn towards the top of those
+// figures, the Shanghai market, which lists most of the largest floats, traded twice an
+// ordinary real day's amount.
 level_range stock_range(double total_shares, double limit)
 {
     if (limit > 0.15 || total_shares < 1e9)
@@ -27,8 +29,8 @@ level_range stock_range(double total_shares, double limit)
     if (total_shares < 5e9)
         return {0.007, 0.018};
     if (total_shares < 2e10)
-        return {0.002, 0.007};
-    return {0.001, 0.003};
+        return {0.004, 0.012};
+    return {0.003, 0.008};
 }
 
 level_range range_of(const listed_security* listing, double total_shares, double limit)

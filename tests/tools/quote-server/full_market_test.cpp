@@ -173,8 +173,10 @@ TEST(full_market, an_index_is_walked_from_its_own_members_at_its_level)
         EXPECT_DOUBLE_EQ(bars.back().volume, volume) << index.code;
     }
     // Each stock moves within its board's limit: Beijing's 30 % is known by the universe alone.
+    // (A listing of the last days has none yet.)
+    const qen::xdate first_days_from = quote_server::trading_days_before(options.today, 4).front();
     for (const auto& s : universe->securities)
-        if (s.kind == quote_server::security_kind::a_share)
+        if (s.kind == quote_server::security_kind::a_share && s.listed < first_days_from)
             ASSERT_DOUBLE_EQ(model.limit({s.market, s.code}), s.limit) << s.code;
 }
 

@@ -40,6 +40,23 @@ TEST(market_model, the_daily_limit_follows_the_board_and_the_name)
         EXPECT_EQ(quote_server::daily_limit(c.code, c.name), c.limit) << c.code << " " << c.name;
 }
 
+// The limit prices are the close moved by the limit and rounded half up to the tick, as the
+// exchanges round them, also where the product lies a hair below half a tick in binary.
+TEST(market_model, the_limit_prices_round_half_a_tick_up)
+{
+    const struct {
+        double close, limit, high, low;
+    } cases[] = {
+        {1.15, 0.10, 1.27, 1.04}, {1.10, 0.05, 1.16, 1.05}, {1.15, 0.30, 1.50, 0.81},
+        {10.00, 0.20, 12.00, 8.00}, {3.33, 0.10, 3.66, 3.00},
+    };
+    for (const auto& c : cases) {
+        const auto band = quote_server::day_band(c.close, c.limit, 0.01);
+        EXPECT_DOUBLE_EQ(band.high, c.high) << c.close << " up " << c.limit;
+        EXPECT_DOUBLE_EQ(band.low, c.low) << c.close << " down " << c.limit;
+    }
+}
+
 TEST(market_model, every_stock_keeps_within_its_daily_limit_on_whole_ticks)
 {
     const auto options = long_history();

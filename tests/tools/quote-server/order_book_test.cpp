@@ -68,13 +68,14 @@ TEST(order_book, a_symbols_order_ratio_stays_close_for_half_a_minute_and_symbols
     EXPECT_GT(strong_asks, symbols / 10) << "symbols whose asks outweigh their bids by far";
 }
 
-// A day of trades at the terms, on a course standing between two ticks so that buys and sells
-// come alike: the morning's continuous trading from 9:30.
-std::shared_ptr<::quote_server::day_trades> day_of(const std::string& code, double minute_volume)
+// A day of trades at the terms within a band of 9 to 11, on a course standing still (by default
+// between two ticks, so that buys and sells come alike): the morning's continuous trading from 9:30.
+std::shared_ptr<::quote_server::day_trades> day_of(const std::string& code, double minute_volume,
+                                                   double course_value = 10.005)
 {
     auto course = std::make_shared<::quote_server::day_course>();
-    course->open = 10.005;
-    course->minutes.assign(120, 10.005);
+    course->open = course_value;
+    course->minutes.assign(120, course_value);
     ::quote_server::trade_terms terms;
     terms.course = course;
     terms.band = {9, 11};
@@ -115,6 +116,52 @@ TEST(order_book, a_strong_order_ratio_keeps_its_side_for_half_a_minute_however_t
         }
         EXPECT_GT(strong, 20) << "symbols ranked at an order ratio beyond 50 either way";
         EXPECT_LE(turned * 10, strong) << turned << " of them on the other side half a minute later";
+    }
+}
+
+// A stock at its limit trades there all day and its book shows it: at the up limit no one asks
+// and every trade is a seller meeting the buyers queued at the limit price, many times a trade's
+// lots; at the down limit no one bids and every trade is a buyer taking a waiting seller. Between
+// the limits both sides stand.
+TEST(order_book, a_stock_at_its_limit_shows_the_queue_on_one_side_and_nothing_beyond_the_limit)
+{
+    const struct {
+        const char* where;
+        double course;
+        bool sealed_up, sealed_down;
+    } cases[] = {{"at the up limit", 11, true, false}, {"at the down limit", 9, false, true},
+                 {"between the limits", 10.005, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const auto day = day_of("600000", 20000, c.course);
+        const double trade_lots = ::quote_server::lots_per_trade(day->terms()) * 100;
+        int trades = 0;
+        for (int minute = 0; minute < 120; minute += 7)
+            for (const trade& t : day->of_minute(minute)) {
+                ++trades;
+                const book_quotes book = ::quote_server::book_before(3, t, day->terms());
+                if (c.sealed_up || c.sealed_down) {
+                    EXPECT_EQ(t.price, c.course);
+                    EXPECT_EQ(t.buy, c.sealed_down) << "a buyer takes the sellers at the down limit";
+                }
+                if (c.sealed_up) {
+                    EXPECT_EQ(book.ask, 0);
+                    EXPECT_EQ(book.ask_lots + book.ask_lots_next, 0);
+                    EXPECT_EQ(book.bid, 11);
+                    EXPECT_GT(book.bid_lots, 20 * trade_lots) << "the queue that seals the limit";
+                } else if (c.sealed_down) {
+                    EXPECT_EQ(book.bid, 0);
+                    EXPECT_EQ(book.bid_lots + book.bid_lots_next, 0);
+                    EXPECT_EQ(book.ask, 9);
+                    EXPECT_GT(book.ask_lots, 20 * trade_lots) << "the queue that seals the limit";
+                } else {
+                    EXPECT_GT(book.bid, 9);
+                    EXPECT_LT(book.ask, 11);
+                    EXPECT_LT(book.bid_lots, 20 * trade_lots);
+                    EXPECT_LT(book.ask_lots, 20 * trade_lots);
+                }
+            }
+        EXPECT_GT(trades, 100);
     }
 }
 

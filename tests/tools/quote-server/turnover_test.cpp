@@ -145,11 +145,14 @@ TEST_F(full_market_trading, a_new_listing_trades_much_of_its_float_at_first_and_
     EXPECT_LT(median(later_days), 10);
 }
 
-// The composite indexes trade what their members trade: some thousand billion yuan a day each,
-// on the past year's days as today, as the exchanges' ordinary real days do (Shanghai's 3,000 to
-// 6,000 hundred million, Shenzhen's somewhat more at times). On the histories the server makes by
-// default, from the listing days, at the prices the decades led to: a universe whose large
-// companies held too big a float traded half as much again.
+// The indexes trade what their members trade: the composites some thousand billion yuan a day
+// each, on the past year's days as today, as the exchanges' ordinary real days do (Shanghai's
+// 3,000 to 6,000 hundred million, Shenzhen's somewhat more at times), and the indexes of the
+// largest companies their real share of it (the Shanghai 50 about 1,000 hundred million, the
+// 300 a few thousand), which they fell well short of while the giants traded a tenth of a per
+// cent of their float. On the histories the server makes by default, from the listing days, at
+// the prices the decades led to: a universe whose large companies held too big a float traded
+// half as much again.
 TEST(full_market_indexes, the_composite_indexes_trade_thousands_of_billions_a_day)
 {
     quote_server::data_options options;
@@ -162,7 +165,10 @@ TEST(full_market_indexes, the_composite_indexes_trade_thousands_of_billions_a_da
     const struct {
         symbol_info index;
         double low, high;  // hundred million yuan
-    } cases[] = {{{2, "000001"}, 3000, 6000}, {{1, "399106"}, 3000, 8000}};
+    } cases[] = {{{2, "000001"}, 3000, 6000},
+                 {{1, "399106"}, 3000, 8000},
+                 {{2, "000016"}, 800, 2000},
+                 {{2, "000300"}, 2000, 5000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index.code);
         const auto bars = model->day_bars(c.index);
