@@ -83,8 +83,13 @@ template <typename T>
 bool _sort_t<T>::Sort() {
     qen::lock::scoped_lock hold(m_lock);
     const sort_less<T> less;
-    std::sort(m_entries.begin(), m_entries.end(),
-              [&less](const entry& a, const entry& b) { return less(a.value, b.value); });
+    // Equal values stand by id, the order the symbols were added: an order among ties left to the
+    // sort would change at every sort, and stocks sealed at one limit price would swap rows on
+    // every refresh.
+    std::sort(m_entries.begin(), m_entries.end(), [&less](const entry& a, const entry& b) {
+        if (less(a.value, b.value)) return true;
+        return !less(b.value, a.value) && a.id < b.id;
+    });
     for (std::uint32_t i = 0; i < m_entries.size(); ++i) m_position[m_entries[i].id] = i;
     // Still under the lock: a list re-ordered on this event sees the finished order.
     DmcApi::PushEvent(std::make_shared<app_evt_itemno_sort>(Item()));

@@ -118,6 +118,29 @@ TEST_F(SorterTest, NaNValuesSortLastAndTheNumbersStayInOrder) {
     }
 }
 
+TEST_F(SorterTest, EqualValuesStandInTheOrderTheSymbolsWereAddedAtEverySort) {
+    // Most of the market sealed at one limit price, the rest moving between sorts: the sealed
+    // stocks keep their places among themselves whatever the others do.
+    constexpr int kCount = 600;
+    const auto symbols = numbered_symbols(1, kCount);
+    auto sorter = SorterOver(202, 9, symbols);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> values;
+        for (int i = 0; i < kCount; ++i)
+            values.push_back(i % 4 == 0 ? std::to_string((i * 37 + round * 11) % 97 - 48) : "60");
+        ASSERT_TRUE(sorter->UpdateFromRecordset(symbols, sort_test::item_records(202, values)));
+        ASSERT_TRUE(sorter->Sort());
+        std::vector<symbol_info> sealed;
+        for (const symbol_info& s : Ascending(*sorter))
+            if (values[std::stoi(s.code.substr(1))] == "60") sealed.push_back(s);
+        std::vector<symbol_info> added;
+        for (int i = 0; i < kCount; ++i)
+            if (i % 4 != 0) added.push_back(symbols[i]);
+        EXPECT_EQ(sealed, added);
+    }
+}
+
 TEST_F(SorterTest, ReorderListKeepsRepeatsAndPutsUnknownSymbolsLastByMarketThenCode) {
     const auto symbols = numbered_symbols(1, 4);  // values 3, 1, 4, 2
     auto sorter = SorterOver(202, 9, symbols);
