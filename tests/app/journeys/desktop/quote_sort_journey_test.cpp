@@ -110,9 +110,16 @@ TEST_F(QuoteSortJourney, ASortOrdersTheWholeListAcrossPagesAndARowMenuActsOnTheS
 
     // A row right-clicked; the market trades while the menu is open, and the live sort moves
     // other stocks into that row.
-    constexpr int kRow = 2;
+    // A row whose 涨幅% no neighbour shares: stocks sealed at one limit tie and keep their
+    // places for minutes, while a row of its own value moves as the market trades.
+    const std::vector<std::string> shown_changes = list.cells("涨幅%");
+    size_t kRow = 2;
+    while (kRow + 1 < shown_changes.size() &&
+           (shown_changes[kRow] == shown_changes[kRow - 1] || shown_changes[kRow] == shown_changes[kRow + 1]))
+        ++kRow;
+    ASSERT_LT(kRow + 1, shown_changes.size()) << "a row of the first page whose 涨幅% is its own";
     const std::string clicked = list.cells("代码").at(kRow);
-    const auto point = list.row_point(kRow);
+    const auto point = list.row_point(static_cast<int>(kRow));
     ASSERT_TRUE(point.has_value());
     x.click(point->first, point->second, 3);
     ASSERT_TRUE(wait_until([&] { return !shown_menu().empty(); }, 30s)) << "the right-click opens the row's menu";
