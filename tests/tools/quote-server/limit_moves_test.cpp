@@ -10,6 +10,7 @@
 
 #include "tools/quote-server/exchange_calendar.h"
 #include "tools/quote-server/listing_days.h"
+#include "tests/tools/quote-server/full_market_year.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/universe/security_universe.h"
@@ -29,11 +30,7 @@ class limit_moves : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        options = new quote_server::data_options;
-        options->seed = 7;
-        options->scale = quote_server::market_scale::full;
-        options->today = qen::xdate(2026, 12, 18);
-        options->day_history_days = 250;
+        options = new quote_server::data_options(quote_server_test::full_market_year());
         universe = new std::shared_ptr<const quote_server::security_universe>(quote_server::universe_of(*options));
         model = quote_server::model_of(*options, quote_server::server_installation(*options), options->today).release();
         for (size_t i = 0; i < (*universe)->securities.size(); i += 2)
