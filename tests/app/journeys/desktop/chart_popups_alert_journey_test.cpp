@@ -145,7 +145,12 @@ protected:
         x.key("alt+F12");
         EXPECT_TRUE(wait_until([&] { return !shown_window("绘图工具"); }, 20s)) << "Alt+F12 again hides the palette";
 
-        // The bar tip: the mouse rests on the newest bars, at the chart's right.
+        // The bar tip: the mouse rests on the newest bars, at the chart's right. The clicks above
+        // rest the mouse on the chart's middle, where a bar's tip may be up already: away from the
+        // chart first, until the windows shown are those of the start, so that the tip counts as new.
+        const std::set<std::string> at_start = before;
+        x.run({"xdotool", "mousemove", "--sync", std::to_string(main->x + 4), std::to_string(main->y + main->height - 4)});
+        wait_until([&] { return shown_handles() == at_start; }, 10s);
         before = shown_handles();
         const std::optional<std::pair<int, int>> bar = point_on_a_bar(chart);
         EXPECT_TRUE(bar.has_value()) << "the chart draws its bars";
