@@ -90,7 +90,8 @@ void CSSheetWnd::OnPaint() {
     InitMemDC(&dc, client);
     if (!m_MemDC.GetSafeHdc()) return;
     const CRect paint(dc.m_ps.rcPaint);
-    m_MemDC.FillSolidRect(&client, m_crBk);
+    // Only the repainted part is copied to the window, so only it is drawn afresh.
+    m_MemDC.FillSolidRect(&paint, m_crBk);
     if (meets(paint, m_rcHeader)) DrawHeader(&m_MemDC, paint);
     if (meets(paint, m_rcClient)) DrawClient(&m_MemDC, paint);
     dc.BitBlt(paint.left, paint.top, paint.Width(), paint.Height(), &m_MemDC, paint.left, paint.top, SRCCOPY);

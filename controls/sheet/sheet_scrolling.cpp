@@ -178,18 +178,60 @@ void CSSheetWnd::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
     if (p == current) return;
     p = std::clamp(p, 0, m_nVScrollMax);
     const int old_first = m_nFirstVisibleItem;
+    const int old_last = LastDrawnItem();
     const int new_first = p + m_nFixedItemCount;
-    // The base height of a move is the whole row area, so the scroll area is always repainted whole.
+    // The base height of a move is the whole row area, so without rows kept on screen the scroll
+    // area is repainted whole.
     const int distance = new_first > old_first ? -(CalcItemsHeight(old_first, new_first - 1) + GetHeaderHeight())
                                                : CalcItemsHeight(new_first, old_first - 1) + GetHeaderHeight();
     SetVScrollPos(p);
     CRect area = m_rcClient;
     area.top += m_nFixedItemsHeight;
     SetVScrollBar();
-    ScrollWindow(0, distance, &area);
+    if (!ScrollKeptItems(old_first, old_last)) ScrollWindow(0, distance, &area);
     if (m_dwStyleEx & SSS_EXTERNALSCROLL) RequestScrollBar(SSBR_VSCROLLED, SB_VERT, static_cast<int>(MAKELONG(code, pos)));
     else CWnd::OnVScroll(code, pos, bar);
     Notify(SSN_VSCROLLED);
+}
+
+int CSSheetWnd::LastDrawnItem() const {
+    const int bottom = m_rcClient.bottom - m_nFixedItemsHeight - m_rcClient.top;
+    int last = std::max(m_nFirstVisibleItem, m_nFixedItemCount) - 1;
+    for (int used = 0; last + 1 <= m_nLastVisibleItem && last + 1 < GetItemCount(); ++last) {
+        used += CalcItemHeight(last + 1);
+        if (used > bottom) break;
+    }
+    return last;
+}
+
+int CSSheetWnd::DrawnItemsHeight(int from, int to) const {
+    int height = 0;
+    for (int r = from; r <= to; ++r) height += CalcItemHeight(r);
+    return height;
+}
+
+BOOL CSSheetWnd::ScrollKeptItems(int old_first, int old_last) {
+    const int new_first = std::max(m_nFirstVisibleItem, m_nFixedItemCount);
+    old_first = std::max(old_first, m_nFixedItemCount);
+    const int new_last = LastDrawnItem();
+    const int kept_first = std::max(old_first, new_first), kept_last = std::min(old_last, new_last);
+    if (kept_first > kept_last || !m_hWnd) return FALSE;
+    const int top = m_rcClient.top + m_nFixedItemsHeight;
+    const int old_top = top + DrawnItemsHeight(old_first, kept_first - 1);
+    const int new_top = top + DrawnItemsHeight(new_first, kept_first - 1);
+    const int kept = DrawnItemsHeight(kept_first, kept_last);
+    // The band spans the kept rows' old and new places: ScrollWindow moves their pixels and
+    // invalidates the rest of the band, the rows that came into view and the place of those that left.
+    const CRect band(m_rcClient.left, std::min(old_top, new_top), m_rcClient.right, std::max(old_top, new_top) + kept);
+    ScrollWindow(0, new_top - old_top, &band);
+    // Under the band what changes ends with the lower of the two row ends; below both ends the
+    // background shows before and after.
+    const int rows_bottom = std::max(top + DrawnItemsHeight(old_first, old_last), top + DrawnItemsHeight(new_first, new_last));
+    if (rows_bottom > band.bottom) {
+        const CRect below(m_rcClient.left, band.bottom, m_rcClient.right, rows_bottom);
+        InvalidateRect(&below, FALSE);
+    }
+    return TRUE;
 }
 
 BOOL CSSheetWnd::OnMouseWheel(UINT, short delta, CPoint) {

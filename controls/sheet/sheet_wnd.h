@@ -337,6 +337,15 @@ protected:
     void UpdateScrollBar(int bar, int max, int pos);
     // Where the bar's thumb is being dragged; `current` when the bar cannot tell.
     int TrackPosition(int bar, int current);
+    // The last scrolling row drawn, whole, at the current position (rows are drawn whole only);
+    // one before the first visible row when none is.
+    int LastDrawnItem() const;
+    // The drawn heights of the rows from `from` to `to`, both included.
+    int DrawnItemsHeight(int from, int to) const;
+    // After a vertical move from the rows old_first..old_last (as drawn), moves the pixels of the
+    // rows still on screen to their new place and invalidates only what changed; FALSE, having
+    // done nothing, when no row stays on screen.
+    BOOL ScrollKeptItems(int old_first, int old_last);
     BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
     BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL);
 
