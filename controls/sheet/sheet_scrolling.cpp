@@ -195,11 +195,11 @@ void CSSheetWnd::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 }
 
 int CSSheetWnd::LastDrawnItem() const {
-    const int bottom = m_rcClient.bottom - m_nFixedItemsHeight - m_rcClient.top;
+    const int room = m_rcClient.Height() - m_nFixedItemsHeight;
     int last = std::max(m_nFirstVisibleItem, m_nFixedItemCount) - 1;
     for (int used = 0; last + 1 <= m_nLastVisibleItem && last + 1 < GetItemCount(); ++last) {
         used += CalcItemHeight(last + 1);
-        if (used > bottom) break;
+        if (used > room) break;
     }
     return last;
 }
@@ -226,7 +226,8 @@ BOOL CSSheetWnd::ScrollKeptItems(int old_first, int old_last) {
     ScrollWindow(0, new_top - old_top, &band);
     // Under the band what changes ends with the lower of the two row ends; below both ends the
     // background shows before and after.
-    const int rows_bottom = std::max(top + DrawnItemsHeight(old_first, old_last), top + DrawnItemsHeight(new_first, new_last));
+    const int rows_bottom =
+        top + std::max(DrawnItemsHeight(old_first, old_last), DrawnItemsHeight(new_first, new_last));
     if (rows_bottom > band.bottom) {
         const CRect below(m_rcClient.left, band.bottom, m_rcClient.right, rows_bottom);
         InvalidateRect(&below, FALSE);

@@ -96,6 +96,10 @@ TEST_F(SheetScrollPaintTest, InvalidationsMergeWithTheScroll) {
          {SB_LINEDOWN, SB_LINEDOWN, SB_LINEUP}},
         {"the selection moved, then three lines", [](CSSheetWnd& s) { s.SelectItem(8); },
          {SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}},
+        {"a row made taller, then a line down and one up", [](CSSheetWnd& s) { s.SetItemHeight(5, 33); },
+         {SB_LINEDOWN, SB_LINEUP}},
+        {"a row made shorter, then a line up", [](CSSheetWnd& s) { s.SetItemHeight(6, 9); },
+         {SB_LINEDOWN, SB_LINEDOWN, SB_LINEUP}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
