@@ -141,7 +141,9 @@ void BM_SymbolSwitchAgainstRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_SymbolSwitchAgainstRepaint)->Unit(benchmark::kMillisecond);
 
-void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state)
+// Moves across the main pane with `panes` panes at 20,000 visible bars, the cross-hair shown or
+// not (shown, every pane's title takes the values of the bar under it).
+void MoveAgainstFillAndBlit(benchmark::State& state, bool cross)
 {
     if (!FormulasLoaded()) {
         state.SkipWithError("the shipped formulas could not be read");
@@ -164,6 +166,7 @@ void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state)
     });
     mem.SelectObject(old);
     // Every pane drawn again, as a move cost before the panes' pictures were kept.
+    bench.view->ShowCross(cross);
     const double repaint = MillisecondsPerCall(5, [&] { bench.Paint(); });
     int x = 100;
     const auto start = std::chrono::steady_clock::now();
@@ -180,7 +183,11 @@ void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state)
     state.counters["baseline_ms"] = baseline;
     state.counters["ratio"] = perMove / baseline;
 }
+void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state) { MoveAgainstFillAndBlit(state, false); }
 BENCHMARK(BM_MouseMoveAgainstFillAndBlit)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
+
+void BM_CrossHairMoveAgainstFillAndBlit(benchmark::State& state) { MoveAgainstFillAndBlit(state, true); }
+BENCHMARK(BM_CrossHairMoveAgainstFillAndBlit)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // The view with `panes` panes (pane n showing the n-th pane formula) over `bars` bars, all
 // calculated once.
