@@ -6,7 +6,8 @@
 //
 // A mouse move (the chart state posted, then the paint of what the move invalidated: the panes'
 // pictures are kept, the cross-hair and labels drawn over them) with 3 and 12 panes at 20,000
-// visible bars, against a plain fill of the view and a blit; goal: under 4 ms.
+// visible bars, the cross-hair off and shown, against a plain fill of the view and a blit; goal:
+// under 4 ms.
 //
 // A live snapshot once a second on the view's symbol (event 1106: the trade merged into the last
 // bar, the refresh, every shown pane recalculated at the next tick, the paint of what that
