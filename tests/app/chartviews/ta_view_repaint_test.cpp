@@ -98,7 +98,8 @@ TEST_F(TAViewRepaint, EveryPixelIsPaintedWhateverThePictureHeldBefore)
         view->CalcPendingPanes();
         EXPECT_EQ(Difference(Picture(true, RGB(1, 2, 3)), Picture(true, RGB(250, 0, 250))), "") << c.name;
         view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(300, 150));
-        EXPECT_EQ(Difference(Picture(false, RGB(1, 2, 3)), Picture(false, RGB(250, 0, 250))), "") << c.name << ", moved";
+        EXPECT_EQ(Difference(Picture(false, RGB(1, 2, 3)), Picture(false, RGB(250, 0, 250))), "")
+            << c.name << ", moved";
     }
 }
 
