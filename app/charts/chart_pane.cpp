@@ -138,6 +138,13 @@ void XWindow::PrepareBackBuffer(CDC* screen) {
     m_previousBitmap = m_memDC->SelectObject(m_bitmap.get());
 }
 
+bool XWindow::CoversRect(CDC* screen) {
+    if (!m_visible || !screen || m_rect.IsRectEmpty()) return false;
+    PrepareBackBuffer(screen);
+    const CBitmap* selected = m_memDC ? m_memDC->GetCurrentBitmap() : nullptr;
+    return m_bitmap && m_bitmap->GetSafeHandle() && selected && selected->GetSafeHandle() == m_bitmap->GetSafeHandle();
+}
+
 void XWindow::ReleaseBackBuffer() {
     if (m_memDC && m_previousBitmap) m_memDC->SelectObject(m_previousBitmap);
     m_previousBitmap = nullptr;

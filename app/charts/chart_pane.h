@@ -87,6 +87,9 @@ public:
     virtual bool KeepsPictureBesideColumns() { return false; }
     // Makes sure a back buffer at least the pane's size is selected into the memory DC.
     virtual void PrepareBackBuffer(CDC* screen);
+    // Whether the next Draw on `screen` copies the back buffer over the whole rectangle (the
+    // buffer is made ready here), so nothing painted under the rectangle before it would show.
+    bool CoversRect(CDC* screen);
     virtual void ReleaseBackBuffer();
     // Pane-local: the base fills the pane with the background colour unless it is none.
     virtual void DrawContent(CDC* dc);

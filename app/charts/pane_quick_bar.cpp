@@ -43,6 +43,7 @@ void XWQuickBar::AddItem(int id, int group, const CString& caption, const CStrin
         item->group = group;
         item->caption = caption;
         item->tip = tip;
+        Invalidate();
         return;
     }
     XQuickBarItem item;
@@ -79,6 +80,7 @@ bool XWQuickBar::SetItemText(int id, const CString& caption, const CString& tip)
     if (!item) return false;
     item->caption = caption;
     item->tip = tip;
+    Invalidate();
     return true;
 }
 

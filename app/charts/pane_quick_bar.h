@@ -1,7 +1,8 @@
 // A strip of text buttons at the edge of a view, used as tabs or as commands. Buttons of one
 // group behave like radio buttons. Buttons that do not fit, and those meant for the menu only,
 // are reached through a last button, "更多〉", that opens a pop-up menu. A click or a menu choice
-// posts a message of code 10 with the button's id in "Command" to the owner window.
+// posts a message of code 10 with the button's id in "Command" to the owner window. Whatever
+// changes a button's look marks the strip to be drawn again; other paints copy its kept picture.
 #pragma once
 
 #include "app/charts/chart_pane.h"
@@ -38,7 +39,10 @@ public:
     void AddItem(int id, int group, const CString& caption, const CString& tip, bool menuOnly, int position);
     void RemoveItem(int id);
     // Removes every button (no layout).
-    void Clear() override { m_items.clear(); }
+    void Clear() override {
+        m_items.clear();
+        Invalidate();
+    }
     int GetCount() const { return static_cast<int>(m_items.size()); }
     // 0 outside the buttons.
     int GetIdAt(int index) const;

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CTAView, CBaseView)
 
@@ -234,12 +235,18 @@ void CTAView::Layout()
 void CTAView::Draw(CDC* dc)
 {
     const int saved = dc->SaveDC();
+    std::vector<XWindow*> windows{m_barPeriod.get(), m_barCommand.get()};
+    windows.insert(windows.end(), m_vecShown.begin(), m_vecShown.end());
+    windows.push_back(m_barFormula.get());
+    windows.push_back(m_wndTime.get());
+    // The background goes only where no kept picture is copied over it afterwards: filling the
+    // panes' rectangles too would cost as much again as copying them.
+    const int unclipped = dc->SaveDC();
+    for (XWindow* window : windows)
+        if (window->CoversRect(dc)) dc->ExcludeClipRect(window->GetRect());
     dc->FillSolidRect(GetClientArea(), XGetColor(1));
-    m_barPeriod->Draw(dc);
-    m_barCommand->Draw(dc);
-    for (XWTAStudy* pane : m_vecShown) pane->Draw(dc);
-    m_barFormula->Draw(dc);
-    m_wndTime->Draw(dc);
+    dc->RestoreDC(unclipped);
+    for (XWindow* window : windows) window->Draw(dc);
     if (m_bDragging && m_nDragHit >= kHitFirstBox && m_nDragHit < kHitFirstBox + kMaxPanes) {
         const size_t j = static_cast<size_t>(m_nDragHit - kHitFirstBox);
         if (j < m_vecShown.size()) {

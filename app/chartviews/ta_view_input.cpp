@@ -380,8 +380,7 @@ void CTAView::OnMouseMove(UINT flags, CPoint point)
         m_barFormula->OnMouseMove(flags, point.x, point.y);
         m_wndTime->OnMouseMove(flags, point.x, point.y);
         m_barCommand->OnMouseMove(flags, point.x, point.y);
-        m_barPeriod->Invalidate();
-        m_barFormula->Invalidate();
+        // A bar whose hot button changed marked itself; the others keep their pictures.
         InvalidateClient();
         SendChartState(1);
     }

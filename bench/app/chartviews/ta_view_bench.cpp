@@ -6,7 +6,8 @@
 //
 // A mouse move (the chart state posted, then the paint of what the move invalidated: the panes'
 // pictures are kept, the cross-hair and labels drawn over them) with 3 and 12 panes at 20,000
-// visible bars, against a plain fill of the view and a blit; goal: under 4 ms.
+// visible bars, the cross-hair off and shown, against a plain fill of the view and a blit; goal:
+// under 4 ms.
 //
 // A live snapshot once a second on the view's symbol (event 1106: the trade merged into the last
 // bar, the refresh, every shown pane recalculated at the next tick, the paint of what that
@@ -141,7 +142,9 @@ void BM_SymbolSwitchAgainstRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_SymbolSwitchAgainstRepaint)->Unit(benchmark::kMillisecond);
 
-void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state)
+// Moves across the main pane with `panes` panes at 20,000 visible bars, the cross-hair shown or
+// not (shown, every pane's title takes the values of the bar under it).
+void MoveAgainstFillAndBlit(benchmark::State& state, bool cross)
 {
     if (!FormulasLoaded()) {
         state.SkipWithError("the shipped formulas could not be read");
@@ -164,6 +167,7 @@ void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state)
     });
     mem.SelectObject(old);
     // Every pane drawn again, as a move cost before the panes' pictures were kept.
+    bench.view->ShowCross(cross);
     const double repaint = MillisecondsPerCall(5, [&] { bench.Paint(); });
     int x = 100;
     const auto start = std::chrono::steady_clock::now();
@@ -180,7 +184,11 @@ void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state)
     state.counters["baseline_ms"] = baseline;
     state.counters["ratio"] = perMove / baseline;
 }
+void BM_MouseMoveAgainstFillAndBlit(benchmark::State& state) { MoveAgainstFillAndBlit(state, false); }
 BENCHMARK(BM_MouseMoveAgainstFillAndBlit)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
+
+void BM_CrossHairMoveAgainstFillAndBlit(benchmark::State& state) { MoveAgainstFillAndBlit(state, true); }
+BENCHMARK(BM_CrossHairMoveAgainstFillAndBlit)->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // The view with `panes` panes (pane n showing the n-th pane formula) over `bars` bars, all
 // calculated once.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/chartviews/ta_view.h"
+#include "app/charts/pane_quick_bar.h"
 
 #include <string>
 #include <vector>
@@ -26,11 +27,15 @@ public:
     ViewPicture(const ViewPicture&) = delete;
     ViewPicture& operator=(const ViewPicture&) = delete;
 
-    // The view drawn into a cleared picture; `fromScratch` makes every pane draw its content again.
-    std::vector<COLORREF> Take(CTAView& view, bool fromScratch)
+    // The view drawn into a picture cleared to `under`; `fromScratch` makes every pane and bar
+    // draw its content again.
+    std::vector<COLORREF> Take(CTAView& view, bool fromScratch, COLORREF under = RGB(1, 2, 3))
     {
-        m_mem.FillSolidRect(0, 0, m_width, m_height, RGB(1, 2, 3));
-        if (fromScratch) view.InvalidatePanes();
+        m_mem.FillSolidRect(0, 0, m_width, m_height, under);
+        if (fromScratch) {
+            view.InvalidatePanes();
+            for (XWQuickBar* bar : {view.GetPeriodBar(), view.GetFormulaBar(), view.GetCommandBar()}) bar->Invalidate();
+        }
         view.Draw(&m_mem);
         std::vector<COLORREF> pixels;
         pixels.reserve(static_cast<size_t>(m_width) * m_height);
