@@ -56,12 +56,14 @@ void XTAData::Resize(int n)
 void XTAData::ZeroBars(int from, int to)
 {
     to = std::min(to, m_nSize);
-    for (int i = std::max(from, 0); i < to; ++i) {
-        for (qen::block<double>* column : {&m_bufOpen, &m_bufHigh, &m_bufLow, &m_bufClose, &m_bufVolume,
-                                           &m_bufAmount, &m_bufOpenInterest, &m_bufSettlePrice})
-            (*column)[i] = 0;
-        m_bufUpCount[i] = m_bufDnCount[i] = m_bufEqCount[i] = 0;
-    }
+    from = std::max(from, 0);
+    if (from >= to)
+        return;
+    for (qen::block<double>* column : {&m_bufOpen, &m_bufHigh, &m_bufLow, &m_bufClose, &m_bufVolume, &m_bufAmount,
+                                       &m_bufOpenInterest, &m_bufSettlePrice})
+        std::fill(column->data() + from, column->data() + to, 0.0);
+    for (qen::block<unsigned int>* column : {&m_bufUpCount, &m_bufDnCount, &m_bufEqCount})
+        std::fill(column->data() + from, column->data() + to, 0u);
 }
 
 const qen::xdatetime* XTAData::GetDateTimeBuffer() const { return m_nSize >= 1 ? m_vDatetime.data() : nullptr; }
