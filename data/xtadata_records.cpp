@@ -149,9 +149,8 @@ bool XTAData::MakeHistoryRecordset(qen::rs::recordset& rs)
         --held;
 
     const int first = m_nSize;
-    Resize(m_nSize + static_cast<int>(records));
     // The new slots hold only what the records give: nothing of an earlier read stays in them.
-    ZeroBars(first, m_nSize);
+    GrowZeroed(m_nSize + static_cast<int>(records));
     std::fill(m_vDatetime.begin() + first, m_vDatetime.end(), qen::xdatetime());
     const bool day_or_longer = ta_period::is_day_or_longer(m_nType);
     const bool index_intraday = m_bIndex && m_nType < 101;

@@ -248,6 +248,30 @@ TEST(KLineRecordsByColumn, TheSameBarsAsRecordByRecord)
     }
 }
 
+// A cleared object keeps its columns' storage and what it held: records that need more room than
+// it has leave none of that in the new bars either.
+TEST(KLineRecordsByColumn, BarsBeyondTheRoomAfterAClear)
+{
+    auto rows = [](int n, double base) {
+        std::vector<std::vector<double>> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back({20200101.0 + i, base + i, base + i + 1, 7, 8});
+        return out;
+    };
+    XTAData columns;
+    record_by_record records;
+    qen::rs::recordset earlier = typed_records({{102}, {104}, {105}, {230}, {323}}, rows(250, 10));
+    ASSERT_TRUE(columns.MakeHistoryRecordset(earlier));
+    ASSERT_TRUE(records.Make(earlier));
+    columns.Clear();
+    records.Clear();
+    qen::rs::recordset later = typed_records({{102}, {105}}, rows(300, 20));
+    ASSERT_TRUE(columns.MakeHistoryRecordset(later));
+    ASSERT_TRUE(records.Make(later));
+    expect_same_bars(columns, records, "after a clear", 300);
+    EXPECT_EQ(columns.m_bufOpen[0], 0);
+}
+
 TEST(KLineRecordsByColumn, SetsWithoutBars)
 {
     XTAData columns;
