@@ -13,6 +13,17 @@ const T* first_of(const qen::block<T>& column, int size)
     return size > 0 ? column.data() : nullptr;
 }
 
+// The column at n entries with [from, n) zero: only what was not just made zero-filled is cleared.
+template <class T>
+void grow_zeroed(qen::block<T>& column, size_t from, size_t n)
+{
+    // Beyond the capacity the column's own entries are copied and the rest come zero.
+    const size_t dirty = n <= column.capacity() ? n : std::min(column.size(), n);
+    column.resize(n);
+    if (dirty > from)
+        std::fill(column.data() + from, column.data() + dirty, T{});
+}
+
 }  // namespace
 
 XTAData::XTAData()
@@ -53,15 +64,31 @@ void XTAData::Resize(int n)
         column->resize(size);
 }
 
+void XTAData::GrowZeroed(int n)
+{
+    const auto from = static_cast<size_t>(std::max(m_nSize, 0));
+    n = std::max(n, m_nSize);
+    const auto size = static_cast<size_t>(n);
+    m_nSize = n;
+    m_vDatetime.resize(size);
+    for (qen::block<double>* column : {&m_bufOpen, &m_bufHigh, &m_bufLow, &m_bufClose, &m_bufVolume, &m_bufAmount,
+                                       &m_bufOpenInterest, &m_bufSettlePrice})
+        grow_zeroed(*column, from, size);
+    for (qen::block<unsigned int>* column : {&m_bufUpCount, &m_bufDnCount, &m_bufEqCount})
+        grow_zeroed(*column, from, size);
+}
+
 void XTAData::ZeroBars(int from, int to)
 {
     to = std::min(to, m_nSize);
-    for (int i = std::max(from, 0); i < to; ++i) {
-        for (qen::block<double>* column : {&m_bufOpen, &m_bufHigh, &m_bufLow, &m_bufClose, &m_bufVolume,
-                                           &m_bufAmount, &m_bufOpenInterest, &m_bufSettlePrice})
-            (*column)[i] = 0;
-        m_bufUpCount[i] = m_bufDnCount[i] = m_bufEqCount[i] = 0;
-    }
+    from = std::max(from, 0);
+    if (from >= to)
+        return;
+    for (qen::block<double>* column : {&m_bufOpen, &m_bufHigh, &m_bufLow, &m_bufClose, &m_bufVolume, &m_bufAmount,
+                                       &m_bufOpenInterest, &m_bufSettlePrice})
+        std::fill(column->data() + from, column->data() + to, 0.0);
+    for (qen::block<unsigned int>* column : {&m_bufUpCount, &m_bufDnCount, &m_bufEqCount})
+        std::fill(column->data() + from, column->data() + to, 0u);
 }
 
 const qen::xdatetime* XTAData::GetDateTimeBuffer() const { return m_nSize >= 1 ? m_vDatetime.data() : nullptr; }

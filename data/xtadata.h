@@ -165,6 +165,8 @@ protected:
     bool IsFuturesMarket() const;
     // Zeroes the eleven columns of bars [from, to).
     void ZeroBars(int from, int to);
+    // Resize to n bars (not fewer than now) with the eleven columns of the new bars zero.
+    void GrowZeroed(int n);
 
 private:
     bool HaveInvalidData(int pos) const;

@@ -16,6 +16,11 @@ public:
 
     // Copies one record; false when a value does not convert.
     bool apply(unsigned char* dst_record, const unsigned char* src_record) const;
+    // Records of these sizes are copied whole by one move: both layouts alike and filling them.
+    bool moves_whole_records(uint32_t dst_size, uint32_t src_size) const {
+        return m_conversions.empty() && m_moves.size() == 1 && m_moves[0].dst_offset == 0 &&
+               m_moves[0].src_offset == 0 && m_moves[0].len == dst_size && dst_size == src_size;
+    }
     // Copies between two record views when each holds every field the plan touches; false
     // (nothing copied) when one does not.
     bool apply_if_inside(const qen::rs::record& dst, const qen::rs::record& src, bool& converted) const;

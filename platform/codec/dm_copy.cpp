@@ -1,6 +1,7 @@
 #include "platform/codec/dm_copy.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/binbuffer.h"
@@ -41,6 +42,11 @@ bool dm_copy_recordset(qen::rs::recordset& dst, uint32_t dst_pos, const qen::rs:
     const unsigned char* from = first_record(src, src_pos);
     unsigned char* to = first_record(dst, dst_pos);
 
+    // Records of one layout that their fields fill move as a single block (the ranges may overlap).
+    if (plan.moves_whole_records(dst_size, src_size)) {
+        std::memmove(to, from, static_cast<uint64_t>(src_size) * count);
+        return true;
+    }
     // Within one block the ranges may overlap: copy from a snapshot of the source.
     std::vector<unsigned char> snapshot;
     if (src.get_data().data() == dst.get_data().data()) {

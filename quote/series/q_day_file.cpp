@@ -1,10 +1,13 @@
 #include "quote/series/q_day_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -33,6 +36,30 @@ struct file_closer {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
+struct descriptor {
+    int fd;
+    ~descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool read_at(int fd, unsigned char* to, uint64_t length, uint64_t offset)
+{
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, to, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        length -= static_cast<uint64_t>(got);
+        offset += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
 }  // namespace
 
 q_day_file_state q_read_day_file(const std::string& path, qen::rs::recordset& image)
@@ -52,6 +79,43 @@ q_day_file_state q_read_day_file(const std::string& path, qen::rs::recordset& im
     if (std::fread(bytes.data(), 1, size, file.get()) != size)
         return q_day_file_state::unreadable;
     if (!qen::rs::image_is_sound(bytes.data(), size))
+        return q_day_file_state::malformed;
+    image = qen::rs::recordset(bytes);
+    return q_day_file_state::ok;
+}
+
+q_day_file_state q_read_day_file_tail(const std::string& path, uint32_t last, qen::rs::recordset& image)
+{
+    const descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
+        return errno == ENOENT ? q_day_file_state::missing : q_day_file_state::unreadable;
+    struct stat st;
+    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return q_day_file_state::unreadable;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size < sizeof(qen::rs::rs_header_t) || size > UINT32_MAX)
+        return q_day_file_state::malformed;
+    qen::rs::rs_header_t head;
+    if (!read_at(file.fd, reinterpret_cast<unsigned char*>(&head), sizeof head, 0))
+        return q_day_file_state::unreadable;
+    // The whole file must hold what its head says, as for a whole read.
+    if (head.headlen < sizeof head + 6u * head.fieldcount || head.recsize == 0 ||
+        size < head.headlen + uint64_t{head.recsize} * head.reccount)
+        return q_day_file_state::malformed;
+    const uint32_t records = head.reccount;  // the head is packed: no reference into it
+    const uint32_t kept = std::min(last, records);
+    const uint64_t tail = uint64_t{head.recsize} * kept;
+    qen::binbuffer bytes(static_cast<uint32_t>(head.headlen + tail));
+    if (bytes.size() != head.headlen + tail)
+        return q_day_file_state::unreadable;
+    if (!read_at(file.fd, bytes.data(), head.headlen, 0) ||
+        !read_at(file.fd, bytes.data() + head.headlen, tail,
+                 head.headlen + uint64_t{head.recsize} * (records - kept)))
+        return q_day_file_state::unreadable;
+    qen::rs::rs_header_t own = head;
+    own.reccount = kept;
+    std::memcpy(bytes.data(), &own, sizeof own);
+    if (!qen::rs::image_is_sound(bytes.data(), bytes.size()))
         return q_day_file_state::malformed;
     image = qen::rs::recordset(bytes);
     return q_day_file_state::ok;

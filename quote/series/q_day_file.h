@@ -23,6 +23,10 @@ std::string q_day_file_path(const std::string& market_folder, uint32_t date, con
                             const char* ext);
 
 q_day_file_state q_read_day_file(const std::string& path, qen::rs::recordset& image);
+// The file's head and its last `last` records (all of them when it holds fewer), as the image
+// of those records alone: the records a whole read would end with, without reading the ones
+// before them. The file is judged as a whole read judges it.
+q_day_file_state q_read_day_file_tail(const std::string& path, uint32_t last, qen::rs::recordset& image);
 // Creates the day folder, then replaces the file; false (old file untouched) on any failure.
 bool q_write_day_file(const std::string& path, const qen::rs::recordset& records);
 // Removes a malformed file so that the store rebuilds it, with a log line naming the reason.

@@ -235,8 +235,12 @@ recordset q_hisfile::load_from_pos(int& pos)
         pos = static_cast<int>(m_cache.get_reccount() - n);
         return m_cache;
     }
+    // Only the records from `pos` on are read, but for an intraday file, whose read starts at
+    // the first record of the day `pos` falls in, which may lie before it.
     recordset all;
-    if (load_whole(all) != q_day_file_state::ok) {
+    const q_day_file_state state =
+        is_intraday_file() ? load_whole(all) : q_read_day_file_tail(m_path, static_cast<uint32_t>(n), all);
+    if (state != q_day_file_state::ok) {
         reset();
         return recordset();
     }

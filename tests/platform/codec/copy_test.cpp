@@ -99,6 +99,21 @@ TEST(CopyRecordset, RefusesRangesOutsideEitherSet) {
     EXPECT_TRUE(dm_copy_recordset(other, 3, snapshots, 4, 0));
 }
 
+// Records of one layout move whole: exactly the records asked for, to exactly where asked.
+TEST(CopyRecordset, BetweenSetsOfOneLayoutIntoTheMiddle) {
+    const qen::rs::recordset snapshots = filled_snapshots();
+    qen::rs::recordset into = snapshot_layout(4);
+    for (int i = 0; i < 4; ++i) set(into, i, 106, 1.5f + i);
+    ASSERT_TRUE(dm_copy_recordset(into, 1, snapshots, 2, 2));
+    EXPECT_EQ(value<float>(into, 0, 106), 1.5f);
+    EXPECT_EQ(value<double>(into, 0, 103), 0.0);
+    expect_snapshot_values(into, 1, 2);
+    expect_snapshot_values(into, 2, 3);
+    EXPECT_EQ(value<float>(into, 3, 106), 4.5f);
+    EXPECT_EQ(value<double>(into, 3, 103), 0.0);
+    EXPECT_FALSE(dm_copy_recordset(into, 3, snapshots, 0, 2));
+}
+
 TEST(CopyRecordset, OverlappingRangesOfOneSetCopyAsBeforeTheCopy) {
     qen::rs::recordset snapshots = filled_snapshots();
     qen::rs::recordset alias = snapshots;  // shares the image
