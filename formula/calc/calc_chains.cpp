@@ -109,7 +109,7 @@ void TAF_Calculator::ChooseLooks(Chain& chain) {
   for (size_t k = chain.first_step; k < chain.end_step; ++k) {
     const ChainStep& step = m_vChainSteps[k];
     const auto from = m_vChainWrites.begin() + static_cast<std::ptrdiff_t>(chain.first_write);
-    if (step.out_slot < 0 && (step.moves & kOutMoves) && std::find(from, m_vChainWrites.end(), step.out) == m_vChainWrites.end())
+    if (!step.repeats && step.out_slot < 0 && (step.moves & kOutMoves) && std::find(from, m_vChainWrites.end(), step.out) == m_vChainWrites.end())
       m_vChainWrites.push_back(step.out);
   }
   chain.end_write = m_vChainWrites.size();

@@ -127,6 +127,14 @@ void TAF_Calculator::LookOverBlock(const Chain& chain, size_t block, size_t firs
     const double* at = source.first + first_bar;
     source.known[block % kKnownBlocks] = {block, EveryBarHoldsAValue(at, bars, at + bars, next_bars)};
   }
+#if defined(__SSE2__)
+  // The series the steps write are asked for too: a write into a line that is not in the cache
+  // waits for it as a read does.
+  for (size_t k = chain.first_write; k < chain.end_write; ++k) {
+    const double* next = m_vChainWrites[k] + first_bar + bars;
+    for (unsigned i = 0; i < next_bars; i += kLine) _mm_prefetch(reinterpret_cast<const char*>(next + i), _MM_HINT_T1);
+  }
+#endif
 }
 
 // Whether the arguments whose tests the step's routine spares hold values on this block. A look
