@@ -43,7 +43,7 @@ void TAF_Calculator::LayOutChains() {
   m_vChainOrder.clear();
   m_vValueSources.clear();
   m_vChainLooks.clear();
-  m_vChainWrites.clear();
+  m_vChainStreams.clear();
   m_nChainSlots = 0;
   // A series within one block runs as it is.
   if (static_cast<unsigned>(m_nBarCount) <= kChainBlock) return;
@@ -83,6 +83,7 @@ void TAF_Calculator::LayOutChains() {
       step.out_source = source(step.out, step.out_slot, kOutMoves);
     }
     ChooseLooks(chain);
+    ListStreams(chain);
   }
 }
 
@@ -105,14 +106,6 @@ void TAF_Calculator::ChooseLooks(Chain& chain) {
     }
   }
   chain.end_look = m_vChainLooks.size();
-  chain.first_write = m_vChainWrites.size();
-  for (size_t k = chain.first_step; k < chain.end_step; ++k) {
-    const ChainStep& step = m_vChainSteps[k];
-    const auto from = m_vChainWrites.begin() + static_cast<std::ptrdiff_t>(chain.first_write);
-    if (!step.repeats && step.out_slot < 0 && (step.moves & kOutMoves) && std::find(from, m_vChainWrites.end(), step.out) == m_vChainWrites.end())
-      m_vChainWrites.push_back(step.out);
-  }
-  chain.end_write = m_vChainWrites.size();
 }
 
 // Argument a of a step (kOut: its output) over block `block` of the series.
@@ -292,9 +285,11 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
       return true;
     };
     const auto bars = [&](size_t block) { return std::min<unsigned>(kChainBlock, count - block * kChainBlock); };
-    if (t < blocks) LookOverBlock(chain, t, t * kChainBlock, bars(t), t + 1 < blocks ? bars(t + 1) : 0);
+    if (t < blocks) LookOverBlock(chain, t, t * kChainBlock, bars(t));
+    const size_t shares = chain.end_entry - chain.first_entry;
     for (size_t e = chain.first_entry; e < chain.end_entry; ++e) {
       const ChainEntry& entry = m_vChainEntries[e];
+      if (t + 1 < blocks) AskAhead(chain, (t + 1) * kChainBlock, bars(t + 1), e - chain.first_entry, shares);
       size_t block = 0;
       if (!entry.pass) {
         const ChainStep& step = m_vChainSteps[m_vChainOrder[entry.first]];

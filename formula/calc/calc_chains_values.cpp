@@ -4,11 +4,9 @@
 // plain way says so of its block for nothing, comparisons and choices of such blocks hold values
 // too, and a look over a block serves every step that reads it until a step writes it again. A
 // step whose routine spares tests then runs told that its arguments hold values.
-#include <algorithm>
 #include <cfloat>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <xmmintrin.h>
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -22,10 +20,6 @@ namespace {
 // a jump per bar. The lanes ask the cheaper question "below DBL_MAX and not DBL_MIN", false for
 // NaN too; it is also false for plus infinity, which holds a value: a block with one is then
 // taken as not known to hold values, and its readers make their own tests, which is only slower.
-// Given the next block, it asks for a line of it (8 values) every 8 bars, into the second-level
-// cache: the first-level one holds the block the steps work on.
-constexpr unsigned kLine = 8;
-
 bool RestHoldsValues(const double* x, unsigned from, unsigned bars) {
   bool seen = false;
   for (unsigned i = from; i < bars; ++i) seen |= taf::IsInvalid(x[i]);
@@ -34,15 +28,12 @@ bool RestHoldsValues(const double* x, unsigned from, unsigned bars) {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QEN_LOOK_IN_WIDE_LANES 1
-// Four values to a lane set where the processor has them, eight bars a line.
-__attribute__((target("avx2"))) bool EveryBarHoldsAValueWide(const double* x, unsigned bars, const double* next,
-                                                              unsigned next_bars) {
+// Four values to a lane set where the processor has them.
+__attribute__((target("avx2"))) bool EveryBarHoldsAValueWide(const double* x, unsigned bars) {
   const __m256d max = _mm256_set1_pd(DBL_MAX), min = _mm256_set1_pd(DBL_MIN);
   __m256d held = _mm256_castsi256_pd(_mm256_set1_epi32(-1)), held_too = held;
-  const unsigned ask = next ? std::min(bars, next_bars) / kLine * kLine : 0;
   unsigned i = 0;
-  for (; i + kLine <= bars; i += kLine) {
-    if (i < ask) _mm_prefetch(reinterpret_cast<const char*>(next + i), _MM_HINT_T1);
+  for (; i + 8 <= bars; i += 8) {
     const __m256d v = _mm256_loadu_pd(x + i), w = _mm256_loadu_pd(x + i + 4);
     held = _mm256_and_pd(held, _mm256_and_pd(_mm256_cmp_pd(v, max, _CMP_LT_OQ), _mm256_cmp_pd(v, min, _CMP_NEQ_UQ)));
     held_too =
@@ -53,29 +44,21 @@ __attribute__((target("avx2"))) bool EveryBarHoldsAValueWide(const double* x, un
 }
 #endif
 
-bool EveryBarHoldsAValue(const double* x, unsigned bars, const double* next = nullptr, unsigned next_bars = 0) {
+bool EveryBarHoldsAValue(const double* x, unsigned bars) {
 #if defined(QEN_LOOK_IN_WIDE_LANES)
   static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) return EveryBarHoldsAValueWide(x, bars, next, next_bars);
+  if (wide) return EveryBarHoldsAValueWide(x, bars);
 #endif
   unsigned i = 0;
 #if defined(__SSE2__)
   const __m128d max = _mm_set1_pd(DBL_MAX), min = _mm_set1_pd(DBL_MIN);
   __m128d held = _mm_castsi128_pd(_mm_set1_epi32(-1)), held_too = held;
-  const auto look = [&](unsigned j) {
-    const __m128d v = _mm_loadu_pd(x + j), w = _mm_loadu_pd(x + j + 2);
+  for (; i + 4 <= bars; i += 4) {
+    const __m128d v = _mm_loadu_pd(x + i), w = _mm_loadu_pd(x + i + 2);
     held = _mm_and_pd(held, _mm_and_pd(_mm_cmplt_pd(v, max), _mm_cmpneq_pd(v, min)));
     held_too = _mm_and_pd(held_too, _mm_and_pd(_mm_cmplt_pd(w, max), _mm_cmpneq_pd(w, min)));
-  };
-  const unsigned ask = next ? std::min(bars, next_bars) / kLine * kLine : 0;
-  for (; i + kLine <= ask; i += kLine) {
-    _mm_prefetch(reinterpret_cast<const char*>(next + i), _MM_HINT_T1);
-    look(i), look(i + 4);
   }
-  for (; i + 4 <= bars; i += 4) look(i);
   if (_mm_movemask_pd(_mm_and_pd(held, held_too)) != 3) return false;
-#else
-  (void)next, (void)next_bars;
 #endif
   return RestHoldsValues(x, i, bars);
 }
@@ -120,28 +103,18 @@ void TAF_Calculator::NoteBlockValues(int32_t source, size_t block, bool hold) {
   s.known[block % kKnownBlocks] = hold ? BlockValues{block, true} : BlockValues{};
 }
 
-void TAF_Calculator::LookOverBlock(const Chain& chain, size_t block, size_t first_bar, unsigned bars,
-                                   unsigned next_bars) {
+void TAF_Calculator::LookOverBlock(const Chain& chain, size_t block, size_t first_bar, unsigned bars) {
   for (size_t k = chain.first_look; k < chain.end_look; ++k) {
     ValueSource& source = m_vValueSources[static_cast<size_t>(m_vChainLooks[k])];
-    const double* at = source.first + first_bar;
-    source.known[block % kKnownBlocks] = {block, EveryBarHoldsAValue(at, bars, at + bars, next_bars)};
+    source.known[block % kKnownBlocks] = {block, EveryBarHoldsAValue(source.first + first_bar, bars)};
   }
-#if defined(__SSE2__)
-  // The series the steps write are asked for too: a write into a line that is not in the cache
-  // waits for it as a read does.
-  for (size_t k = chain.first_write; k < chain.end_write; ++k) {
-    const double* next = m_vChainWrites[k] + first_bar + bars;
-    for (unsigned i = 0; i < next_bars; i += kLine) _mm_prefetch(reinterpret_cast<const char*>(next + i), _MM_HINT_T1);
-  }
-#endif
 }
 
 // Whether the arguments whose tests the step's routine spares hold values on this block. A look
 // over a block of one argument costs about what the routine's own test of it costs, and more
 // when it is the first to bring the block from memory, so it is taken only where it pays: for a
 // parameter or constant, once for every block; for a series the chain only reads, once a block
-// ahead of its steps (LookOverBlock); and for the one argument of two or more still not known,
+// before its steps (LookOverBlock); and for the one argument of two or more still not known,
 // the others known, where it spares the routine all of its tests.
 bool TAF_Calculator::SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5],
                                                unsigned bars) {

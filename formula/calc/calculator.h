@@ -261,8 +261,8 @@ class TAF_Calculator {
     size_t first_step = 0, end_step = 0;  // its steps in m_vChainSteps
     size_t first_entry = 0, end_entry = 0;  // the order its steps run in, m_vChainEntries
     uint32_t lags = 1;                    // one more than its steps' greatest lag
-    size_t first_look = 0, end_look = 0;  // the sources looked over ahead of each block
-    size_t first_write = 0, end_write = 0;  // the series its steps write (m_vChainWrites)
+    size_t first_look = 0, end_look = 0;  // the sources looked over before each block
+    size_t first_stream = 0, end_stream = 0;  // the series it reads or writes (m_vChainStreams)
   };
   // What a chain does for each block, in order: one step, or averages that run in one pass.
   struct ChainEntry {
@@ -278,9 +278,13 @@ class TAF_Calculator {
   // The series a chain reads with tests that may be spared and never writes (bar columns, series
   // made before it): value sources, looked over once a block before the block's first step.
   std::vector<int32_t> m_vChainLooks;
-  std::vector<double*> m_vChainWrites;
   void ChooseLooks(Chain& chain);
-  void LookOverBlock(const Chain& chain, size_t block, size_t first_bar, unsigned bars, unsigned next_bars);
+  void LookOverBlock(const Chain& chain, size_t block, size_t first_bar, unsigned bars);
+  // The series a chain reads or writes a block at a time, where each block starts: the next
+  // block's lines of them are asked for while the steps work on one (calc_chains_ahead.cpp).
+  std::vector<const double*> m_vChainStreams;
+  void ListStreams(Chain& chain);
+  void AskAhead(const Chain& chain, size_t first_bar, unsigned bars, size_t share, size_t shares) const;
   double* ChainBlock(const Chain& chain, const ChainStep& step, int a, size_t block) const;
   // Whether the blocks of a chain's registers, bar columns and block arrays hold values on every
   // bar (calc_chains_values.cpp), so that a routine that spares tests may: known from an average's
