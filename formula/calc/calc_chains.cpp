@@ -286,10 +286,13 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
     };
     const auto bars = [&](size_t block) { return std::min<unsigned>(kChainBlock, count - block * kChainBlock); };
     if (t < blocks) LookOverBlock(chain, t, t * kChainBlock, bars(t));
+    // A chain that makes one sweep over a block leaves the next block to the processor, which
+    // follows a few series read from start to end without being asked.
     const size_t shares = chain.end_entry - chain.first_entry;
+    const bool ask = shares > 1 && t + 1 < blocks;
     for (size_t e = chain.first_entry; e < chain.end_entry; ++e) {
       const ChainEntry& entry = m_vChainEntries[e];
-      if (t + 1 < blocks) AskAhead(chain, (t + 1) * kChainBlock, bars(t + 1), e - chain.first_entry, shares);
+      if (ask) AskAhead(chain, (t + 1) * kChainBlock, bars(t + 1), e - chain.first_entry, shares);
       size_t block = 0;
       if (!entry.pass) {
         const ChainStep& step = m_vChainSteps[m_vChainOrder[entry.first]];
