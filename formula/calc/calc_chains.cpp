@@ -29,6 +29,8 @@ namespace {
 // 8 KB a register: the dozen registers of a long chain stay in the first-level cache.
 constexpr unsigned kChainBlock = 1024;
 constexpr unsigned kOutMoves = 1u << 5;
+// More than the second-level cache of one core holds.
+constexpr size_t kCachedBytes = size_t{4} << 20;
 constexpr int kOut = 5;  // ChainBlock's argument for a step's output
 // More lags gain nothing once every pass holds the averages that one pass keeps in flight, and
 // each lag adds a block of every register to the working set.
@@ -277,6 +279,12 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
   const size_t blocks = (count + kChainBlock - 1) / kChainBlock;
   // What the registers held before the chain is not known of any block.
   ForgetValues();
+  // Series that the caches hold come from them fast enough without being asked for, and a chain
+  // that makes one sweep over a block leaves the next block to the processor, which follows a
+  // few series read from start to end by itself.
+  const size_t shares = chain.end_entry - chain.first_entry;
+  const size_t bytes = (chain.end_stream - chain.first_stream) * count * sizeof(double);
+  const bool ask_ahead = shares > 1 && bytes > kCachedBytes;
   for (size_t t = 0; t + 1 < blocks + chain.lags; ++t) {
     // The block a step runs over now, or false while it waits for the first or is done.
     const auto block_of = [&](const ChainStep& step, size_t& block) {
@@ -286,10 +294,7 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
     };
     const auto bars = [&](size_t block) { return std::min<unsigned>(kChainBlock, count - block * kChainBlock); };
     if (t < blocks) LookOverBlock(chain, t, t * kChainBlock, bars(t));
-    // A chain that makes one sweep over a block leaves the next block to the processor, which
-    // follows a few series read from start to end without being asked.
-    const size_t shares = chain.end_entry - chain.first_entry;
-    const bool ask = shares > 1 && t + 1 < blocks;
+    const bool ask = ask_ahead && t + 1 < blocks;
     for (size_t e = chain.first_entry; e < chain.end_entry; ++e) {
       const ChainEntry& entry = m_vChainEntries[e];
       if (ask) AskAhead(chain, (t + 1) * kChainBlock, bars(t + 1), e - chain.first_entry, shares);
