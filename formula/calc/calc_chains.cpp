@@ -89,9 +89,9 @@ void TAF_Calculator::LayOutChains() {
   }
 }
 
-// A series that the chain reads and does not write is looked over ahead of each block, before
-// any step reads it: every step that reads it then knows whether it holds values, and the look
-// brings the block in from memory while asking for the next one.
+// A series that the chain reads and does not write (a bar column, a series made before it) is
+// looked over once a block, before any step reads it: every step that reads it with tests it
+// may spare then knows whether it holds values.
 void TAF_Calculator::ChooseLooks(Chain& chain) {
   chain.first_look = m_vChainLooks.size();
   for (size_t k = chain.first_step; k < chain.end_step; ++k) {
