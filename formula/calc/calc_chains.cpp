@@ -29,6 +29,8 @@ namespace {
 // 8 KB a register: the dozen registers of a long chain stay in the first-level cache.
 constexpr unsigned kChainBlock = 1024;
 constexpr unsigned kOutMoves = 1u << 5;
+// More than the second-level cache of one core holds.
+constexpr size_t kCachedBytes = size_t{4} << 20;
 constexpr int kOut = 5;  // ChainBlock's argument for a step's output
 // More lags gain nothing once every pass holds the averages that one pass keeps in flight, and
 // each lag adds a block of every register to the working set.
@@ -42,12 +44,15 @@ void TAF_Calculator::LayOutChains() {
   m_vChainEntries.clear();
   m_vChainOrder.clear();
   m_vValueSources.clear();
+  m_vChainLooks.clear();
+  m_vChainStreams.clear();
   m_nChainSlots = 0;
   // A series within one block runs as it is.
   if (static_cast<unsigned>(m_nBarCount) <= kChainBlock) return;
   m_vStartsAtZero.assign(static_cast<size_t>(m_nRegisterCount), 0);
   for (int32_t r : m_plan->RegistersToZero()) m_vStartsAtZero[static_cast<size_t>(r)] = 1;
   m_vSlotOf.assign(static_cast<size_t>(m_nRegisterCount), -1);
+  m_vValueAt.assign(static_cast<size_t>(m_nRegisterCount), kOwnPlace);
   const auto streams = [&](size_t s) { return m_vRun[s].bar_by_bar || m_vRecurrenceOf[s] >= 0; };
   for (size_t s = 0; s < m_vRun.size();) {
     if (!streams(s)) {
@@ -61,7 +66,7 @@ void TAF_Calculator::LayOutChains() {
   }
   m_vChainBlocks.resize(m_nChainSlots * kChainBlock);
   // A slot's copies lie side by side, one per lag.
-  for (const Chain& chain : m_vChains) {
+  for (Chain& chain : m_vChains) {
     const auto first_copy = [&](int32_t slot) {
       return m_vChainBlocks.data() + static_cast<size_t>(slot) * chain.lags * kChainBlock;
     };
@@ -79,30 +84,30 @@ void TAF_Calculator::LayOutChains() {
         if (step.in[a]) step.in_source[a] = source(step.in[a], step.in_slot[a], 1u << a);
       step.out_source = source(step.out, step.out_slot, kOutMoves);
     }
-    MarkSharedInputs(chain);
+    ChooseLooks(chain);
+    ListStreams(chain);
   }
 }
 
-// A look over a block pays for itself when three or more tests of it are spared: a source (a bar
-// column, a series made before the chain) that no step of the chain writes and that three
-// arguments whose tests are spared read.
-void TAF_Calculator::MarkSharedInputs(const Chain& chain) {
-  constexpr int kReadsThatPay = 3;
+// A series that the chain reads and does not write (a bar column, a series made before it) is
+// looked over once a block, before any step reads it: every step that reads it with tests it
+// may spare then knows whether it holds values.
+void TAF_Calculator::ChooseLooks(Chain& chain) {
+  chain.first_look = m_vChainLooks.size();
   for (size_t k = chain.first_step; k < chain.end_step; ++k) {
-    ChainStep& step = m_vChainSteps[k];
+    const ChainStep& step = m_vChainSteps[k];
     for (int a = 0; a < 5; ++a) {
-      if (!step.in[a] || !(step.spares_tests & (1u << a))) continue;
-      int reads = 0;
+      const int32_t source = step.in_source[a];
+      if (!step.in[a] || !(step.spares_tests & (1u << a)) || m_vValueSources[static_cast<size_t>(source)].stay_bars)
+        continue;
       bool written = false;
-      for (size_t j = chain.first_step; j < chain.end_step; ++j) {
-        const ChainStep& other = m_vChainSteps[j];
-        written |= other.out_source == step.in_source[a];
-        for (int b = 0; b < 5; ++b)
-          reads += other.in[b] && (other.spares_tests & (1u << b)) && other.in_source[b] == step.in_source[a];
-      }
-      if (!written && reads >= kReadsThatPay) step.shared_inputs |= static_cast<uint8_t>(1u << a);
+      for (size_t j = chain.first_step; j < chain.end_step; ++j) written |= m_vChainSteps[j].out_source == source;
+      const auto from = m_vChainLooks.begin() + static_cast<std::ptrdiff_t>(chain.first_look);
+      if (!written && std::find(from, m_vChainLooks.end(), source) == m_vChainLooks.end())
+        m_vChainLooks.push_back(source);
     }
   }
+  chain.end_look = m_vChainLooks.size();
 }
 
 // Argument a of a step (kOut: its output) over block `block` of the series.
@@ -148,6 +153,21 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
     if (slot == -1) slot = lives_in_chain(r) ? slots++ : -2;
     return slot;
   };
+  // A repeat is left out where its output lives in the chain alone (its readers are all in the
+  // chain), and the earlier values can be kept: in a block array of their own where the earlier
+  // output lives in the chain alone, else in that output's series, where no later step of the
+  // chain writes it.
+  m_vRepeats.assign(end - first, Repeat{});
+  for (size_t s = first; s < end; ++s) {
+    const size_t e = EarlierEqualStep(first, s);
+    if (e == SIZE_MAX || slot_of(m_vRun[s].output) < 0) continue;
+    const int32_t kept = m_vRun[e].output;
+    bool kept_written = false;
+    for (size_t j = e + 1; j < end; ++j) kept_written |= m_vRun[j].output == kept;
+    if (slot_of(kept) < 0 && kept_written) continue;
+    m_vRepeats[s - first].of = e;
+    m_vRepeats[e - first].repeated = true;
+  }
   Chain chain;
   chain.first_run = first;
   chain.end_run = end;
@@ -170,6 +190,11 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
         step.moves |= 1u << a;  // a bar column read in place, or nothing
       } else if (r < fixed) {
         if (!fixed_kept) step.moves |= 1u << a;
+      } else if (names(run, a, r) && m_vValueAt[static_cast<size_t>(r)] >= 0) {
+        step.in_slot[a] = m_vValueAt[static_cast<size_t>(r)];
+      } else if (names(run, a, r) && m_vValueAt[static_cast<size_t>(r)] != kOwnPlace) {
+        step.in[a] = Register(-2 - m_vValueAt[static_cast<size_t>(r)]);
+        step.moves |= 1u << a;
       } else if (!names(run, a, r) || slot_of(r) < 0) {
         step.moves |= 1u << a;
       } else {
@@ -177,10 +202,24 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
       }
     }
     step.out = run.out;
-    if (slot_of(run.output) >= 0)
-      step.out_slot = slot_of(run.output);
-    else
-      step.moves |= kOutMoves;
+    Repeat& repeat = m_vRepeats[s - first];
+    int32_t& value_at = m_vValueAt[static_cast<size_t>(run.output)];
+    value_at = kOwnPlace;
+    if (repeat.of != SIZE_MAX) {
+      step.repeats = true;
+      value_at = m_vRepeats[repeat.of - first].values_at;
+    } else if (repeat.repeated) {
+      // Kept apart from the later values the register takes in the chain.
+      value_at = repeat.values_at = slot_of(run.output) >= 0 ? slots++ : -2 - run.output;
+    }
+    if (step.repeats || !repeat.repeated || value_at < 0) {
+      if (slot_of(run.output) >= 0)
+        step.out_slot = slot_of(run.output);
+      else
+        step.moves |= kOutMoves;
+    } else {
+      step.out_slot = value_at;
+    }
     step.recurrence = m_vRecurrenceOf[s];
     // An average after a step that is none, where this lag already has averages, would run in
     // a pass of its own: it moves one lag on, to run in the pass of the ones before.
@@ -199,6 +238,7 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
     for (int32_t r : m_vRun[s].operands)
       if (r >= 0) m_vSlotOf[static_cast<size_t>(r)] = -1;
     m_vSlotOf[static_cast<size_t>(m_vRun[s].output)] = -1;
+    m_vValueAt[static_cast<size_t>(m_vRun[s].output)] = kOwnPlace;
   }
   m_nChainSlots = std::max(m_nChainSlots, static_cast<size_t>(slots) * chain.lags);
 }
@@ -239,6 +279,12 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
   const size_t blocks = (count + kChainBlock - 1) / kChainBlock;
   // What the registers held before the chain is not known of any block.
   ForgetValues();
+  // Series that the caches hold come from them fast enough without being asked for, and a chain
+  // that makes one sweep over a block leaves the next block to the processor, which follows a
+  // few series read from start to end by itself.
+  const size_t shares = chain.end_entry - chain.first_entry;
+  const size_t bytes = (chain.end_stream - chain.first_stream) * count * sizeof(double);
+  const bool ask_ahead = shares > 1 && bytes > kCachedBytes;
   for (size_t t = 0; t + 1 < blocks + chain.lags; ++t) {
     // The block a step runs over now, or false while it waits for the first or is done.
     const auto block_of = [&](const ChainStep& step, size_t& block) {
@@ -247,12 +293,15 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
       return true;
     };
     const auto bars = [&](size_t block) { return std::min<unsigned>(kChainBlock, count - block * kChainBlock); };
+    if (t < blocks) LookOverBlock(chain, t, t * kChainBlock, bars(t));
+    const bool ask = ask_ahead && t + 1 < blocks;
     for (size_t e = chain.first_entry; e < chain.end_entry; ++e) {
       const ChainEntry& entry = m_vChainEntries[e];
+      if (ask) AskAhead(chain, (t + 1) * kChainBlock, bars(t + 1), e - chain.first_entry, shares);
       size_t block = 0;
       if (!entry.pass) {
         const ChainStep& step = m_vChainSteps[m_vChainOrder[entry.first]];
-        if (!block_of(step, block)) continue;
+        if (step.repeats || !block_of(step, block)) continue;
         double* in[5];
         for (int a = 0; a < 5; ++a) in[a] = ChainBlock(chain, step, a, block);
         m_bArgumentsHoldValues = SparedArgumentsHoldValues(step, block, in, bars(block));

@@ -8,17 +8,47 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "formula/calc/calculator.h"
 
 namespace {
 
-// One look over the block, four values at a time in two pairs of vector lanes by hand: the
-// compiler keeps such a loop scalar, with a jump per bar. The lanes ask the cheaper question
-// "below DBL_MAX and not DBL_MIN", false for NaN too; it is also false for plus infinity, which
-// holds a value: a block with one is then taken as not known to hold values, and its readers
-// make their own tests, which is only slower.
+// One look over the block in vector lanes by hand: the compiler keeps such a loop scalar, with
+// a jump per bar. The lanes ask the cheaper question "below DBL_MAX and not DBL_MIN", false for
+// NaN too; it is also false for plus infinity, which holds a value: a block with one is then
+// taken as not known to hold values, and its readers make their own tests, which is only slower.
+bool RestHoldsValues(const double* x, unsigned from, unsigned bars) {
+  bool seen = false;
+  for (unsigned i = from; i < bars; ++i) seen |= taf::IsInvalid(x[i]);
+  return !seen;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QEN_LOOK_IN_WIDE_LANES 1
+// Four values to a lane set where the processor has them.
+__attribute__((target("avx2"))) bool EveryBarHoldsAValueWide(const double* x, unsigned bars) {
+  const __m256d max = _mm256_set1_pd(DBL_MAX), min = _mm256_set1_pd(DBL_MIN);
+  __m256d held = _mm256_castsi256_pd(_mm256_set1_epi32(-1)), held_too = held;
+  unsigned i = 0;
+  for (; i + 8 <= bars; i += 8) {
+    const __m256d v = _mm256_loadu_pd(x + i), w = _mm256_loadu_pd(x + i + 4);
+    held = _mm256_and_pd(held, _mm256_and_pd(_mm256_cmp_pd(v, max, _CMP_LT_OQ), _mm256_cmp_pd(v, min, _CMP_NEQ_UQ)));
+    held_too =
+        _mm256_and_pd(held_too, _mm256_and_pd(_mm256_cmp_pd(w, max, _CMP_LT_OQ), _mm256_cmp_pd(w, min, _CMP_NEQ_UQ)));
+  }
+  if (_mm256_movemask_pd(_mm256_and_pd(held, held_too)) != 15) return false;
+  return RestHoldsValues(x, i, bars);
+}
+#endif
+
 bool EveryBarHoldsAValue(const double* x, unsigned bars) {
+#if defined(QEN_LOOK_IN_WIDE_LANES)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return EveryBarHoldsAValueWide(x, bars);
+#endif
   unsigned i = 0;
 #if defined(__SSE2__)
   const __m128d max = _mm_set1_pd(DBL_MAX), min = _mm_set1_pd(DBL_MIN);
@@ -30,9 +60,7 @@ bool EveryBarHoldsAValue(const double* x, unsigned bars) {
   }
   if (_mm_movemask_pd(_mm_and_pd(held, held_too)) != 3) return false;
 #endif
-  bool seen = false;
-  for (; i < bars; ++i) seen |= taf::IsInvalid(x[i]);
-  return !seen;
+  return RestHoldsValues(x, i, bars);
 }
 
 }  // namespace
@@ -75,12 +103,19 @@ void TAF_Calculator::NoteBlockValues(int32_t source, size_t block, bool hold) {
   s.known[block % kKnownBlocks] = hold ? BlockValues{block, true} : BlockValues{};
 }
 
+void TAF_Calculator::LookOverBlock(const Chain& chain, size_t block, size_t first_bar, unsigned bars) {
+  for (size_t k = chain.first_look; k < chain.end_look; ++k) {
+    ValueSource& source = m_vValueSources[static_cast<size_t>(m_vChainLooks[k])];
+    source.known[block % kKnownBlocks] = {block, EveryBarHoldsAValue(source.first + first_bar, bars)};
+  }
+}
+
 // Whether the arguments whose tests the step's routine spares hold values on this block. A look
 // over a block of one argument costs about what the routine's own test of it costs, and more
 // when it is the first to bring the block from memory, so it is taken only where it pays: for a
-// parameter or constant, once for every block; for a source that many steps read (MarkShared-
-// Inputs); and for the one argument of two or more still not known, the others known, where it
-// spares the routine all of its tests.
+// parameter or constant, once for every block; for a series the chain only reads, once a block
+// before its steps (LookOverBlock); and for the one argument of two or more still not known,
+// the others known, where it spares the routine all of its tests.
 bool TAF_Calculator::SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5],
                                                unsigned bars) {
   int last_unknown = -1, unknown = 0, spared = 0;
@@ -88,7 +123,7 @@ bool TAF_Calculator::SparedArgumentsHoldValues(const ChainStep& step, size_t blo
     if (!in[a] || !(step.spares_tests & (1u << a))) continue;
     ++spared;
     const ValueSource& source = m_vValueSources[static_cast<size_t>(step.in_source[a])];
-    if (source.stay_bars || (step.shared_inputs & (1u << a))) {
+    if (source.stay_bars) {
       if (!BlockHoldsValues(step.in_source[a], block, in[a], bars)) return false;
       continue;
     }

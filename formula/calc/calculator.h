@@ -249,17 +249,20 @@ class TAF_Calculator {
     uint32_t lag = 0;         // the blocks this step runs behind its chain's first steps
     uint8_t spares_tests = 0;
     bool keeps_values = false;
+    // An earlier step of the chain computes the same: this one does not run, and its readers read
+    // that step's values.
+    bool repeats = false;
     // What the arguments and the output are, for knowing which blocks hold values (below).
     int32_t in_source[5] = {-1, -1, -1, -1, -1};
     int32_t out_source = -1;
-    // Bit a: argument a's source is read by many steps of the chain and written by none.
-    uint8_t shared_inputs = 0;
   };
   struct Chain {
     size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
     size_t first_step = 0, end_step = 0;  // its steps in m_vChainSteps
     size_t first_entry = 0, end_entry = 0;  // the order its steps run in, m_vChainEntries
     uint32_t lags = 1;                    // one more than its steps' greatest lag
+    size_t first_look = 0, end_look = 0;  // the sources looked over before each block
+    size_t first_stream = 0, end_stream = 0;  // the series it reads or writes (m_vChainStreams)
   };
   // What a chain does for each block, in order: one step, or averages that run in one pass.
   struct ChainEntry {
@@ -272,7 +275,16 @@ class TAF_Calculator {
   std::vector<TAF_Recurrence> m_vPass;  // the averages of one pass as it runs
   std::vector<uint32_t> m_vPassSteps;   // their chain steps
   void OrderChain(Chain& chain);
-  void MarkSharedInputs(const Chain& chain);
+  // The series a chain reads with tests that may be spared and never writes (bar columns, series
+  // made before it): value sources, looked over once a block before the block's first step.
+  std::vector<int32_t> m_vChainLooks;
+  void ChooseLooks(Chain& chain);
+  void LookOverBlock(const Chain& chain, size_t block, size_t first_bar, unsigned bars);
+  // The series a chain reads or writes a block at a time, where each block starts: the next
+  // block's lines of them are asked for while the steps work on one (calc_chains_ahead.cpp).
+  std::vector<const double*> m_vChainStreams;
+  void ListStreams(Chain& chain);
+  void AskAhead(const Chain& chain, size_t first_bar, unsigned bars, size_t share, size_t shares) const;
   double* ChainBlock(const Chain& chain, const ChainStep& step, int a, size_t block) const;
   // Whether the blocks of a chain's registers, bar columns and block arrays hold values on every
   // bar (calc_chains_values.cpp), so that a routine that spares tests may: known from an average's
@@ -313,6 +325,18 @@ class TAF_Calculator {
   std::vector<double> m_vChainBlocks;       // the block arrays, one block per slot
   std::vector<uint8_t> m_vStartsAtZero;     // per register: the plan zeroes it before the run
   std::vector<int32_t> m_vSlotOf;           // per register, while laying out one chain
+  // While laying out one chain, per step: the earlier step it repeats (calc_chains_repeats.cpp),
+  // whether a later one repeats it, and where its values are kept (kOwnPlace: in its output);
+  // per register: where its value is now.
+  static constexpr int32_t kOwnPlace = -1;  // else a slot, or -2 - r for register r's series
+  struct Repeat {
+    size_t of = SIZE_MAX;
+    bool repeated = false;
+    int32_t values_at = kOwnPlace;
+  };
+  std::vector<Repeat> m_vRepeats;
+  std::vector<int32_t> m_vValueAt;
+  size_t EarlierEqualStep(size_t first, size_t s) const;
   size_t m_nChainSlots = 0;
   std::vector<double*> m_vWhere;            // while laying out: where each register's value is
   std::vector<const double*> m_vReadInPlace;  // the bar columns read in place

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -42,8 +44,20 @@ struct Sliced {
   std::vector<std::vector<double>> whole, sliced;
 };
 
-Sliced RunWholeAndInSlices(const std::string& source, int lines, size_t warm_up) {
-  const std::vector<Bar> bars = Walk();
+// The walk with values that are none in its columns: in the middle of a block, and on the last
+// bar of one block and the first of the next.
+std::vector<Bar> WalkWithHoles() {
+  std::vector<Bar> bars = Walk();
+  bars[1500].high = std::nan("");
+  bars[1700].volume = DBL_MAX;
+  bars[2100].open = DBL_MIN;
+  bars[1023].close = std::nan("");
+  bars[1024].low = DBL_MAX;
+  return bars;
+}
+
+Sliced RunWholeAndInSlices(const std::string& source, int lines, size_t warm_up,
+                           const std::vector<Bar>& bars = Walk()) {
   Sliced p;
   TAF_Context whole;
   whole.m_pSymbolData = MakeData(bars);
@@ -68,6 +82,15 @@ Sliced RunWholeAndInSlices(const std::string& source, int lines, size_t warm_up)
   return p;
 }
 
+void ExpectWholeEqualsSliced(const char* what, const Sliced& p, int lines) {
+  for (int k = 0; k < lines; ++k) {
+    const std::vector<double>& a = p.whole[k];
+    const std::vector<double>& b = p.sliced[k];
+    ASSERT_EQ(a.size(), b.size()) << what << ", line " << k;
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << what << ", line " << k;
+  }
+}
+
 TEST(CalcChains, LinesOverManyBlocksEqualThoseOverSlicesShorterThanOne) {
   struct Case {
     const char* what;
@@ -89,14 +112,34 @@ TEST(CalcChains, LinesOverManyBlocksEqualThoseOverSlicesShorterThanOne) {
        "F:=(H+L)/2-O; G:REF(F*F,2)-F;",
        4, 10},
   };
+  for (const Case& c : cases) ExpectWholeEqualsSliced(c.what, RunWholeAndInSlices(c.source, c.lines, c.warm_up), c.lines);
+}
+
+// A chain looks over the series it only reads once a block, keeps the values of a step that a
+// later one repeats in an array of their own, and takes plain doubles where they give the
+// extended results: each of these over bars where a column holds no value, at a block's edge,
+// and where plain doubles do not give the extended results.
+TEST(CalcChains, LooksRepeatsAndExtendedPrecisionOverBarsWithoutValues) {
+  struct Case {
+    const char* what;
+    const char* source;
+    int lines;
+  };
+  const Case cases[] = {
+      // C-O again after its register took C>O; the columns feed many steps each.
+      {"a repeat after its register is written", "A1:(H+L)/2; A2:(C-O)/O*100; A3:IF(C>O,C-O,O-C); A4:C>O AND V>1200;",
+       4},
+      // Lines and variables that later steps read; C-O comes back four times, the register of
+      // each taking other values before the next.
+      {"repeats read by lines and variables",
+       "B:=C>O; A:(C-O)/O; D:IF(B,C-O,O-C)*(C-O); E:H>L AND C-O>0.1 OR B; F:D-A*(C-O);", 4},
+      // Exponents far apart, divisors and factors with long fractions: the x87 unit's turn in
+      // the middle of the chain, and plain doubles before and after it.
+      {"extended precision between plain steps", "P:=(C+0.0000001)-O/3; Q:P*1.1+V/7-(H+L)/2; R:Q>P AND H-L>0.3;", 2},
+  };
   for (const Case& c : cases) {
-    const Sliced p = RunWholeAndInSlices(c.source, c.lines, c.warm_up);
-    for (int k = 0; k < c.lines; ++k) {
-      const std::vector<double>& a = p.whole[k];
-      const std::vector<double>& b = p.sliced[k];
-      ASSERT_EQ(a.size(), b.size()) << c.what << ", line " << k;
-      EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << c.what << ", line " << k;
-    }
+    ExpectWholeEqualsSliced(c.what, RunWholeAndInSlices(c.source, c.lines, 0), c.lines);
+    ExpectWholeEqualsSliced(c.what, RunWholeAndInSlices(c.source, c.lines, 0, WalkWithHoles()), c.lines);
   }
 }
 
