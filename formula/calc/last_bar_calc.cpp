@@ -67,6 +67,7 @@ struct TAF_LastBarCalc::Step {
   TAF_Recurrence recurrence;  // the weights of a recursive average
   bool described = false;     // the weights have the recursive form (else the output is 0)
   double sum = 0;             // MA, SUM: the running sum before the kept bars' end
+  bool summed = false;        // whether `sum` is carried yet (a whole run leaves it to the next)
 };
 
 TAF_LastBarCalc::TAF_LastBarCalc() = default;
@@ -193,19 +194,32 @@ bool TAF_LastBarCalc::Size(int bars, int keep) {
   const size_t others = static_cast<size_t>(m_slots);
   const size_t n = static_cast<size_t>(bars);
   if (bars == m_bars && keep > 0) return true;
-  qen::block<double> values;
-  if (!values.resize(others * n)) return false;
-  if (keep > 0)
+  if (keep > 0) {
+    qen::block<double> values;
+    if (!values.resize(others * n)) return false;
     for (size_t r = 0; r < others; ++r)
       std::memcpy(values.data() + r * n, m_out.m_bufValues.data() + r * static_cast<size_t>(m_bars),
                   static_cast<size_t>(keep) * sizeof(double));
-  m_out.m_bufValues.swap(values);
+    m_out.m_bufValues.swap(values);
+  } else {
+    // A whole run writes every array anew: the memory of the last one serves (fresh memory for
+    // 200,000 bars costs more in page faults than the run itself).
+    m_out.m_bufValues.resize(0);
+    if (!m_out.m_bufValues.resize(others * n)) return false;
+  }
+  std::vector<double> fixedValues(m_params);
+  fixedValues.insert(fixedValues.end(), m_result->constants.begin(), m_result->constants.end());
+  fixedValues.resize(fixed);
+  m_bars = bars;
+  // The parameter and constant registers hold one value on every bar: filled again only when a
+  // value or the bar count changed.
+  if (bars == m_filledBars && fixedValues == m_filledWith) return true;
+  m_filledBars = 0;
   m_fixedValues.resize(0);
   if (!m_fixedValues.resize(fixed * n)) return false;
-  const size_t params = m_params.size();
-  for (size_t k = 0; k < fixed; ++k)
-    std::fill_n(m_fixedValues.data() + k * n, n, k < params ? m_params[k] : m_result->constants[k - params]);
-  m_bars = bars;
+  for (size_t k = 0; k < fixed; ++k) std::fill_n(m_fixedValues.data() + k * n, n, fixedValues[k]);
+  m_filledBars = bars;
+  m_filledWith = std::move(fixedValues);
   return true;
 }
 
@@ -251,19 +265,17 @@ bool TAF_LastBarCalc::Calculate(TAF_Calculator& routines, const XTAData& data,
 }
 
 void TAF_LastBarCalc::RunWhole(TAF_Calculator& routines, const XTAData& data) {
-  std::fill_n(m_out.m_bufValues.data(), m_out.m_bufValues.size(), 0.0);
+  // Each step writes every bar of its array; the arrays no step writes (the zeros, an output
+  // line nothing assigns) read zeros.
+  std::vector<bool> written(static_cast<size_t>(m_slots), false);
+  for (const Step& step : m_steps) written[static_cast<size_t>(step.output - m_fixed)] = true;
+  for (int32_t r = 0; r < m_slots; ++r)
+    if (!written[static_cast<size_t>(r)]) std::fill_n(Register(m_fixed + r), m_bars, 0.0);
   for (Step& step : m_steps) {
     Run(routines, data, step, 0);
-    // The running sums as they stand before the last bar, where the next calculation goes on.
-    if (step.form != Form::kMovingSum && step.form != Form::kSum) continue;
-    const double* x = Register(step.operands[0]);
-    const int64_t n = step.length, end = m_bars - 1;
-    double sum = 0;
-    for (int64_t i = 0; i < end; ++i) {
-      sum += ZeroIfInvalid(x[i]);
-      if (n > 0 && i >= n) sum -= ZeroIfInvalid(x[i - n]);
-    }
-    step.sum = sum;
+    // The running sums are carried up to the last bar when a calculation goes on from it: a
+    // whole run that no tick follows does not pay for them.
+    step.summed = false;
   }
 }
 
@@ -277,6 +289,17 @@ void TAF_LastBarCalc::RunFrom(TAF_Calculator& routines, const XTAData& data, int
     double* out = Register(step.output);
     const int64_t n = step.length, end = m_bars;
     const double length = static_cast<double>(n);
+    if (!step.summed) {
+      // The bars before `start` are those of the whole run: the sum as the routine carried it
+      // to them.
+      double before = 0;
+      for (int64_t i = 0; i < start; ++i) {
+        before += ZeroIfInvalid(x[i]);
+        if (n > 0 && i >= n) before -= ZeroIfInvalid(x[i - n]);
+      }
+      step.sum = before;
+      step.summed = true;
+    }
     double sum = step.sum;
     for (int64_t i = start; i < end; ++i) {
       if (i == end - 1) step.sum = sum;

@@ -65,6 +65,8 @@ class TAF_LastBarCalc {
   int m_kept = 0;       // the bars before the last one when the registers were filled
   bool m_incremental = false;
   qen::block<double> m_fixedValues;  // parameter and constant registers, m_bars each
+  int m_filledBars = 0;              // the bar count and values they were filled with
+  std::vector<double> m_filledWith;
   TAF_StudyData m_out;               // every other register, the output lines first
   std::vector<double> m_window;      // a window routine's values over its stretch
 };
