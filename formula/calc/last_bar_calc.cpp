@@ -5,6 +5,7 @@
 
 #include "data/xtadata.h"
 #include "formula/builtins/recurrences.h"
+#include "formula/calc/calc_plan.h"
 #include "formula/calc/calc_values.h"
 #include "formula/calc/calculator.h"
 
@@ -77,7 +78,12 @@ bool TAF_LastBarCalc::Supports(const TAF_CompileResult& result) {
   if (!result.imports.empty() || !result.cross_symbols.empty()) return false;
   const int64_t fixed = static_cast<int64_t>(result.parameter_names.size()) + static_cast<int64_t>(result.constants.size());
   if (result.line_count < 0 || fixed + result.line_count > result.register_count) return false;
-  for (const TAF_CalcStep& step : result.steps) {
+  return HaveLastBarForms(result, result.steps);
+}
+
+bool TAF_LastBarCalc::HaveLastBarForms(const TAF_CompileResult& result, const std::vector<TAF_CalcStep>& steps) {
+  const int64_t fixed = static_cast<int64_t>(result.parameter_names.size()) + static_cast<int64_t>(result.constants.size());
+  for (const TAF_CalcStep& step : steps) {
     Form form;
     if (!FormOf(step.id, form) || step.output < fixed || step.output >= result.register_count) return false;
     for (int32_t r : step.operands)
@@ -127,14 +133,29 @@ double* TAF_LastBarCalc::Register(int32_t r) {
 // kept for a step must stay what it wrote. So each step writes an array of its own, and its
 // readers read that array: the last step writing an output line writes the line's place, the
 // others an array after the lines. A register read before anything writes it reads zeros.
+//
+// The instructions are those the calculator runs: a repeat of an earlier one and the copy of a
+// temporary into a line are left out, which changes no value.
 bool TAF_LastBarCalc::Plan(const TAF_CompileResult& result, const std::vector<double>& parameter_values) {
   m_steps.clear();
+  TAF_CalcPlan calc_plan;
+  if (!calc_plan.Make(result, m_fixed) || calc_plan.WritesFixedRegisters()) return false;
+  std::vector<TAF_CalcStep> steps;
+  for (const TAF_PlannedStep& p : calc_plan.Steps()) {
+    TAF_CalcStep step;
+    step.id = p.id;
+    std::copy(std::begin(p.operands), std::end(p.operands), step.operands);
+    step.output = p.output;
+    steps.push_back(step);
+  }
+  // Sharing may have the instructions read other registers: they must still have their forms.
+  if (!HaveLastBarForms(result, steps)) return false;
   const int32_t lines_end = m_fixed + result.line_count;
   std::vector<int32_t> last_writer(static_cast<size_t>(result.register_count), -1);
-  for (size_t j = 0; j < result.steps.size(); ++j) last_writer[static_cast<size_t>(result.steps[j].output)] = static_cast<int32_t>(j);
+  for (size_t j = 0; j < steps.size(); ++j) last_writer[static_cast<size_t>(steps[j].output)] = static_cast<int32_t>(j);
   int32_t own = lines_end;
-  for (size_t j = 0; j < result.steps.size(); ++j) {
-    const int32_t r = result.steps[j].output;
+  for (size_t j = 0; j < steps.size(); ++j) {
+    const int32_t r = steps[j].output;
     if (!(r < lines_end && last_writer[static_cast<size_t>(r)] == static_cast<int32_t>(j))) ++own;
   }
   const int32_t zeros = own;
@@ -147,7 +168,7 @@ bool TAF_LastBarCalc::Plan(const TAF_CompileResult& result, const std::vector<do
     return static_cast<size_t>(r) < params ? parameter_values[static_cast<size_t>(r)]
                                            : result.constants[static_cast<size_t>(r) - params];
   };
-  for (const TAF_CalcStep& planned : result.steps) {
+  for (const TAF_CalcStep& planned : steps) {
     Step step;
     step.id = planned.id;
     std::copy(std::begin(planned.operands), std::end(planned.operands), step.operands);

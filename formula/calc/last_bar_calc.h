@@ -48,6 +48,7 @@ class TAF_LastBarCalc {
 
  private:
   struct Step;
+  static bool HaveLastBarForms(const TAF_CompileResult& result, const std::vector<TAF_CalcStep>& steps);
   bool Plan(const TAF_CompileResult& result, const std::vector<double>& parameter_values);
   bool Size(int bars, int keep);
   void RunWhole(TAF_Calculator& routines, const XTAData& data);
