@@ -250,9 +250,11 @@ protected:
     // Calculates one formula into the pane's study output; false changes no chart.
     bool RunStudy(const StudyPtr& study, bool isMain);
     bool CalcInto(const StudyPtr& study);
-    // The study's output: worked out from the bars that changed since the last calculation where
-    // its formula allows it, else over every bar by the pane's calculator. `from` receives the
-    // first bar that may differ from the last output. Null when the formula does not run.
+    // The study's output. A formula with a last-bar form keeps its registers, worked out from the
+    // bars that changed since the last calculation (a whole run keeps them too, so that the next
+    // tick goes on from it); any other runs over every bar on the pane's calculator. `from`
+    // receives the first bar that may differ from the last output. Null when the formula does
+    // not run.
     const TAF_StudyData* CalcOutput(const StudyPtr& study, int* from);
     void PassOutputs(const StudyPtr& study);
     void RunTagging();

@@ -184,7 +184,8 @@ bool XWTAStudy::CalcInto(const StudyPtr& study) {
 const TAF_StudyData* XWTAStudy::CalcOutput(const StudyPtr& study, int* from) {
     *from = 0;
     if (!study || !study->info || !study->compiled || !m_data) return nullptr;
-    if (m_unchangedBars > 0 && TAF_LastBarCalc::Supports(*study->compiled)) {
+    // A whole run goes the last-bar way too, so that the next live tick goes on from it.
+    if (TAF_LastBarCalc::Supports(*study->compiled)) {
         if (!study->lastBars) study->lastBars = std::make_shared<TAF_LastBarCalc>();
         std::vector<double> params;
         Store().GetStudyParams(study->name, m_paramUsage, params, m_historyType);

@@ -5,6 +5,7 @@
 
 #include "data/xtadata.h"
 #include "formula/builtins/recurrences.h"
+#include "formula/calc/calc_plan.h"
 #include "formula/calc/calc_values.h"
 #include "formula/calc/calculator.h"
 
@@ -67,6 +68,7 @@ struct TAF_LastBarCalc::Step {
   TAF_Recurrence recurrence;  // the weights of a recursive average
   bool described = false;     // the weights have the recursive form (else the output is 0)
   double sum = 0;             // MA, SUM: the running sum before the kept bars' end
+  bool summed = false;        // whether `sum` is carried yet (a whole run leaves it to the next)
 };
 
 TAF_LastBarCalc::TAF_LastBarCalc() = default;
@@ -76,7 +78,12 @@ bool TAF_LastBarCalc::Supports(const TAF_CompileResult& result) {
   if (!result.imports.empty() || !result.cross_symbols.empty()) return false;
   const int64_t fixed = static_cast<int64_t>(result.parameter_names.size()) + static_cast<int64_t>(result.constants.size());
   if (result.line_count < 0 || fixed + result.line_count > result.register_count) return false;
-  for (const TAF_CalcStep& step : result.steps) {
+  return HaveLastBarForms(result, result.steps);
+}
+
+bool TAF_LastBarCalc::HaveLastBarForms(const TAF_CompileResult& result, const std::vector<TAF_CalcStep>& steps) {
+  const int64_t fixed = static_cast<int64_t>(result.parameter_names.size()) + static_cast<int64_t>(result.constants.size());
+  for (const TAF_CalcStep& step : steps) {
     Form form;
     if (!FormOf(step.id, form) || step.output < fixed || step.output >= result.register_count) return false;
     for (int32_t r : step.operands)
@@ -126,14 +133,29 @@ double* TAF_LastBarCalc::Register(int32_t r) {
 // kept for a step must stay what it wrote. So each step writes an array of its own, and its
 // readers read that array: the last step writing an output line writes the line's place, the
 // others an array after the lines. A register read before anything writes it reads zeros.
+//
+// The instructions are those the calculator runs: a repeat of an earlier one and the copy of a
+// temporary into a line are left out, which changes no value.
 bool TAF_LastBarCalc::Plan(const TAF_CompileResult& result, const std::vector<double>& parameter_values) {
   m_steps.clear();
+  TAF_CalcPlan calc_plan;
+  if (!calc_plan.Make(result, m_fixed) || calc_plan.WritesFixedRegisters()) return false;
+  std::vector<TAF_CalcStep> steps;
+  for (const TAF_PlannedStep& p : calc_plan.Steps()) {
+    TAF_CalcStep step;
+    step.id = p.id;
+    std::copy(std::begin(p.operands), std::end(p.operands), step.operands);
+    step.output = p.output;
+    steps.push_back(step);
+  }
+  // Sharing may have the instructions read other registers: they must still have their forms.
+  if (!HaveLastBarForms(result, steps)) return false;
   const int32_t lines_end = m_fixed + result.line_count;
   std::vector<int32_t> last_writer(static_cast<size_t>(result.register_count), -1);
-  for (size_t j = 0; j < result.steps.size(); ++j) last_writer[static_cast<size_t>(result.steps[j].output)] = static_cast<int32_t>(j);
+  for (size_t j = 0; j < steps.size(); ++j) last_writer[static_cast<size_t>(steps[j].output)] = static_cast<int32_t>(j);
   int32_t own = lines_end;
-  for (size_t j = 0; j < result.steps.size(); ++j) {
-    const int32_t r = result.steps[j].output;
+  for (size_t j = 0; j < steps.size(); ++j) {
+    const int32_t r = steps[j].output;
     if (!(r < lines_end && last_writer[static_cast<size_t>(r)] == static_cast<int32_t>(j))) ++own;
   }
   const int32_t zeros = own;
@@ -146,7 +168,7 @@ bool TAF_LastBarCalc::Plan(const TAF_CompileResult& result, const std::vector<do
     return static_cast<size_t>(r) < params ? parameter_values[static_cast<size_t>(r)]
                                            : result.constants[static_cast<size_t>(r) - params];
   };
-  for (const TAF_CalcStep& planned : result.steps) {
+  for (const TAF_CalcStep& planned : steps) {
     Step step;
     step.id = planned.id;
     std::copy(std::begin(planned.operands), std::end(planned.operands), step.operands);
@@ -193,19 +215,32 @@ bool TAF_LastBarCalc::Size(int bars, int keep) {
   const size_t others = static_cast<size_t>(m_slots);
   const size_t n = static_cast<size_t>(bars);
   if (bars == m_bars && keep > 0) return true;
-  qen::block<double> values;
-  if (!values.resize(others * n)) return false;
-  if (keep > 0)
+  if (keep > 0) {
+    qen::block<double> values;
+    if (!values.resize(others * n)) return false;
     for (size_t r = 0; r < others; ++r)
       std::memcpy(values.data() + r * n, m_out.m_bufValues.data() + r * static_cast<size_t>(m_bars),
                   static_cast<size_t>(keep) * sizeof(double));
-  m_out.m_bufValues.swap(values);
+    m_out.m_bufValues.swap(values);
+  } else {
+    // A whole run writes every array anew: the memory of the last one serves (fresh memory for
+    // 200,000 bars costs more in page faults than the run itself).
+    m_out.m_bufValues.resize(0);
+    if (!m_out.m_bufValues.resize(others * n)) return false;
+  }
+  std::vector<double> fixedValues(m_params);
+  fixedValues.insert(fixedValues.end(), m_result->constants.begin(), m_result->constants.end());
+  fixedValues.resize(fixed);
+  m_bars = bars;
+  // The parameter and constant registers hold one value on every bar: filled again only when a
+  // value or the bar count changed.
+  if (bars == m_filledBars && fixedValues == m_filledWith) return true;
+  m_filledBars = 0;
   m_fixedValues.resize(0);
   if (!m_fixedValues.resize(fixed * n)) return false;
-  const size_t params = m_params.size();
-  for (size_t k = 0; k < fixed; ++k)
-    std::fill_n(m_fixedValues.data() + k * n, n, k < params ? m_params[k] : m_result->constants[k - params]);
-  m_bars = bars;
+  for (size_t k = 0; k < fixed; ++k) std::fill_n(m_fixedValues.data() + k * n, n, fixedValues[k]);
+  m_filledBars = bars;
+  m_filledWith = std::move(fixedValues);
   return true;
 }
 
@@ -251,19 +286,17 @@ bool TAF_LastBarCalc::Calculate(TAF_Calculator& routines, const XTAData& data,
 }
 
 void TAF_LastBarCalc::RunWhole(TAF_Calculator& routines, const XTAData& data) {
-  std::fill_n(m_out.m_bufValues.data(), m_out.m_bufValues.size(), 0.0);
+  // Each step writes every bar of its array; the arrays no step writes (the zeros, an output
+  // line nothing assigns) read zeros.
+  std::vector<bool> written(static_cast<size_t>(m_slots), false);
+  for (const Step& step : m_steps) written[static_cast<size_t>(step.output - m_fixed)] = true;
+  for (int32_t r = 0; r < m_slots; ++r)
+    if (!written[static_cast<size_t>(r)]) std::fill_n(Register(m_fixed + r), m_bars, 0.0);
   for (Step& step : m_steps) {
     Run(routines, data, step, 0);
-    // The running sums as they stand before the last bar, where the next calculation goes on.
-    if (step.form != Form::kMovingSum && step.form != Form::kSum) continue;
-    const double* x = Register(step.operands[0]);
-    const int64_t n = step.length, end = m_bars - 1;
-    double sum = 0;
-    for (int64_t i = 0; i < end; ++i) {
-      sum += ZeroIfInvalid(x[i]);
-      if (n > 0 && i >= n) sum -= ZeroIfInvalid(x[i - n]);
-    }
-    step.sum = sum;
+    // The running sums are carried up to the last bar when a calculation goes on from it: a
+    // whole run that no tick follows does not pay for them.
+    step.summed = false;
   }
 }
 
@@ -277,6 +310,17 @@ void TAF_LastBarCalc::RunFrom(TAF_Calculator& routines, const XTAData& data, int
     double* out = Register(step.output);
     const int64_t n = step.length, end = m_bars;
     const double length = static_cast<double>(n);
+    if (!step.summed) {
+      // The bars before `start` are those of the whole run: the sum as the routine carried it
+      // to them.
+      double before = 0;
+      for (int64_t i = 0; i < start; ++i) {
+        before += ZeroIfInvalid(x[i]);
+        if (n > 0 && i >= n) before -= ZeroIfInvalid(x[i - n]);
+      }
+      step.sum = before;
+      step.summed = true;
+    }
     double sum = step.sum;
     for (int64_t i = start; i < end; ++i) {
       if (i == end - 1) step.sum = sum;

@@ -48,6 +48,7 @@ class TAF_LastBarCalc {
 
  private:
   struct Step;
+  static bool HaveLastBarForms(const TAF_CompileResult& result, const std::vector<TAF_CalcStep>& steps);
   bool Plan(const TAF_CompileResult& result, const std::vector<double>& parameter_values);
   bool Size(int bars, int keep);
   void RunWhole(TAF_Calculator& routines, const XTAData& data);
@@ -65,6 +66,8 @@ class TAF_LastBarCalc {
   int m_kept = 0;       // the bars before the last one when the registers were filled
   bool m_incremental = false;
   qen::block<double> m_fixedValues;  // parameter and constant registers, m_bars each
+  int m_filledBars = 0;              // the bar count and values they were filled with
+  std::vector<double> m_filledWith;
   TAF_StudyData m_out;               // every other register, the output lines first
   std::vector<double> m_window;      // a window routine's values over its stretch
 };

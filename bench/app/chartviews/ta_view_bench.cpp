@@ -13,6 +13,7 @@
 // bar, the refresh, every shown pane recalculated at the next tick, the paint of what that
 // invalidated) with 3 and 12 panes on 5,000 and 200,000 bars: the share of one core it takes,
 // against a repaint of every pane; goals: under 10 % for 12 panes at 5,000, under 4 ms a tick.
+// The first snapshot after the chart was calculated whole is reported on its own.
 //
 // The pending calculation of 12 formulas on 200,000 bars bound afresh against one, and a zoom out
 // from 4,000 visible bars against a repaint.
@@ -215,14 +216,17 @@ void BM_LiveSnapshotShareOfACore(benchmark::State& state)
         bench.view->CalcPendingPanes();
         bench.PaintInvalidated();
     };
-    // The first snapshot after the symbol was opened calculates the formulas over every bar; the
-    // ones after it are what a trading session brings.
+    // The first snapshot after the symbol was opened; the ones after it are what a trading session
+    // brings.
+    const auto opened = std::chrono::steady_clock::now();
     tick();
+    const std::chrono::duration<double, std::milli> first = std::chrono::steady_clock::now() - opened;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) tick();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     const double perSnapshot = spent.count() / static_cast<double>(state.iterations());
     state.counters["snapshot_ms"] = perSnapshot;
+    state.counters["first_snapshot_ms"] = first.count();
     state.counters["repaint_ms"] = repaint;
     // One snapshot a second: milliseconds per second over 1000, in percent.
     state.counters["core_percent"] = perSnapshot / 10.0;

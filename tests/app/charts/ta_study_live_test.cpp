@@ -51,8 +51,8 @@ TEST_F(StudyLiveBars, ALastBarTickRedrawsItsColumnsAndARangeChangeTheWholePane) 
         double close;
         bool whole;
     } ticks[] = {
-        // The first tick after a whole calculation works out every bar again.
-        {"the first trade", 10.2, true},
+        // The first tick after a whole calculation goes on from the last bar already.
+        {"the first trade", 10.2, false},
         {"a trade inside the range", 10.1, false},
         {"another one", 9.9, false},
         {"a trade above the range", 20, true},

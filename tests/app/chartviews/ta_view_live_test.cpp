@@ -114,6 +114,23 @@ protected:
         return "";
     }
 
+    // After a tick: every shown pane's formula went on from the last bar, and the panes hold and
+    // show what binding the bars afresh and calculating every bar give.
+    void ExpectAWholeCalculationsPanes()
+    {
+        for (int n = 0; n < view->GetWindowCount(); ++n) {
+            const auto& study = view->GetPane(n)->GetMainStudy();
+            ASSERT_TRUE(study && study->lastBars) << "pane " << n;
+            EXPECT_TRUE(study->lastBars->WasIncremental()) << "pane " << n;
+        }
+        const std::vector<COLORREF> shown = picture->Take(*view, false);
+        const auto held = Held();
+        view->RefreshData();
+        view->CalcPendingPanes();
+        EXPECT_EQ(Difference(held, Held()), "");
+        EXPECT_EQ(picture->Difference(shown, picture->Take(*view, true)), "");
+    }
+
     std::unique_ptr<ViewPicture> picture;
 };
 
@@ -124,8 +141,7 @@ TEST_F(TAViewLive, ATickShowsAndHoldsWhatAFreshBindAndAWholeCalculationGive)
     for (int i = 0; i < CTAView::kMaxPanes; ++i) view->SetCalcPending(i, true);
     view->CalcPendingPanes();
     picture->Take(*view, true);
-    // The first snapshot after a whole calculation calculates every bar again; the second one,
-    // compared, goes on from the last bar.
+    // Two snapshots a case, the second one compared: a trade or a new bar after either.
     const struct {
         const char* what;
         LiveMerge first, second;
@@ -140,17 +156,28 @@ TEST_F(TAViewLive, ATickShowsAndHoldsWhatAFreshBindAndAWholeCalculationGive)
         Snapshot(tick.first);
         picture->Take(*view, false);
         Snapshot(tick.second);
-        for (int n = 0; n < view->GetWindowCount(); ++n) {
-            const auto& study = view->GetPane(n)->GetMainStudy();
-            ASSERT_TRUE(study && study->lastBars) << "pane " << n;
-            EXPECT_TRUE(study->lastBars->WasIncremental()) << "pane " << n;
-        }
-        const std::vector<COLORREF> shown = picture->Take(*view, false);
-        const auto held = Held();
+        ExpectAWholeCalculationsPanes();
+    }
+}
+
+// The bars bound afresh (a symbol opened, its history read again) are calculated whole, and the
+// first snapshot after that already goes on from the last bar: at 200,000 bars a whole run for
+// each pane on the first tick of the session costs as much as opening the chart.
+TEST_F(TAViewLive, TheFirstTickAfterAWholeCalculationGoesOnFromTheLastBar)
+{
+    ASSERT_TRUE(MakeView(600, 120));
+    view->OnCommand(6183);
+    const struct {
+        const char* what;
+        LiveMerge tick;
+    } ticks[] = {{"a trade in the last bar", LiveTrade(0.07)}, {"a new bar", LiveNewBar}};
+    for (const auto& tick : ticks) {
+        SCOPED_TRACE(tick.what);
         view->RefreshData();
         view->CalcPendingPanes();
-        EXPECT_EQ(Difference(held, Held()), "");
-        EXPECT_EQ(picture->Difference(shown, picture->Take(*view, true)), "");
+        picture->Take(*view, true);
+        Snapshot(tick.tick);
+        ExpectAWholeCalculationsPanes();
     }
 }
 
