@@ -21,7 +21,7 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
   const int64_t n0 = Span(len[0], count);
   // One length for every bar (SUM(X,N), SUM(X,0)): the running sum without reading the length
   // bar by bar, nor asking at each bar whether the window is full yet.
-  if (taf_series::SameOnEveryBar(len, count)) {
+  if (taf_series::SameOnEveryBar(*this, len, count)) {
     const int64_t full = n0 > 0 ? std::min<int64_t>(n0, count) : count;
     double sum = 0;
     for (int64_t i = 0; i < full; ++i) out[i] = sum += AsAddend(x[i]);
