@@ -150,7 +150,7 @@ bool TAF_Calculator::CalcProc_Ama(unsigned count, double* out, double* const in[
 std::span<const TAF_CalcProcRow> MovingAveragesCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
       {1110, &TAF_Calculator::CalcProc_TR},
-      {1113, &TAF_Calculator::CalcProc_Sar},
+      {1113, &TAF_Calculator::CalcProc_Sar, kFillsEveryBar},
       {1114, &TAF_Calculator::CalcProc_Range},
       {1115, &TAF_Calculator::CalcProc_Sma, kFillsEveryBar},
       {1116, &TAF_Calculator::CalcProc_Tma},

@@ -58,6 +58,18 @@ inline bool SameOnEveryBar(const TAF_Calculator& calc, const double* v, unsigned
   return true;
 }
 
+// Routines that once left bars at the zeros the driver put there write those zeros themselves,
+// which spares a pass over the output. One whose output is one of its first `k` arguments (only
+// a hand-made program has that) zeroes it first all the same, as the driver did: it then reads
+// those zeros, as it did.
+inline void ZeroOutputOverAnArgument(unsigned count, double* out, double* const in[5], int k) {
+  for (int a = 0; a < k; ++a)
+    if (in[a] == out) {
+      std::memset(out, 0, sizeof(double) * count);
+      return;
+    }
+}
+
 // The symbol's bars when they cover the `count` bars being calculated, else null.
 inline const XTAData* PriceBars(const TAF_Calculator& calc, unsigned count) {
   const XTAData* data = calc.SymbolData();

@@ -95,11 +95,11 @@ std::span<const TAF_CalcProcRow> WindowStatsCalcProcRows() {
       {1104, &TAF_Calculator::CalcProc_Mular},
       {1111, &TAF_Calculator::CalcProc_SumBars},
       {1112, &TAF_Calculator::CalcProc_Slope},
-      {1125, &TAF_Calculator::CalcProc_Avedev},
-      {1126, &TAF_Calculator::CalcProc_Std},
-      {1127, &TAF_Calculator::CalcProc_Stdp},
-      {1128, &TAF_Calculator::CalcProc_Var},
-      {1129, &TAF_Calculator::CalcProc_Varp},
+      {1125, &TAF_Calculator::CalcProc_Avedev, kFillsEveryBar},
+      {1126, &TAF_Calculator::CalcProc_Std, kFillsEveryBar},
+      {1127, &TAF_Calculator::CalcProc_Stdp, kFillsEveryBar},
+      {1128, &TAF_Calculator::CalcProc_Var, kFillsEveryBar},
+      {1129, &TAF_Calculator::CalcProc_Varp, kFillsEveryBar},
       {1130, &TAF_Calculator::CalcProc_Qsqd},
   };
   return rows;
