@@ -29,20 +29,6 @@ inline void MeanAtBar(const TAF_WindowMean& m, double& sum, int64_t i) {
   m.out[i] = invalid ? kInvalid : sum / static_cast<double>(m.length);
 }
 
-// One bar of one sum, as SUM takes one length on every bar.
-inline void SumAtBar(const TAF_WindowMean& m, double& sum, int64_t i) {
-  sum += AddendOf(m.x[i]);
-  if (m.length > 0 && i >= m.length) sum -= AddendOf(m.x[i - m.length]);
-  m.out[i] = sum;
-}
-
-template <size_t K>
-void InOrder(int64_t count, const TAF_WindowMean* m) {
-  double sums[K] = {};
-  for (int64_t i = 0; i < count; ++i)
-    for (size_t j = 0; j < K; ++j) m[j].sum ? SumAtBar(m[j], sums[j], i) : MeanAtBar(m[j], sums[j], i);
-}
-
 // The K averages' bars from `from` on, every window full: no test of where the bar stands.
 template <size_t K>
 void FullWindows(int64_t from, int64_t count, const TAF_WindowMean* m, double* sums) {
@@ -125,18 +111,6 @@ void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k) {
       case 2: FullWindows<2>(head, bars, means, sums); break;
       case 3: FullWindows<3>(head, bars, means, sums); break;
       default: FullWindows<4>(head, bars, means, sums); break;
-    }
-  }
-}
-
-void RunWindowsInOrder(unsigned count, const TAF_WindowMean* m, size_t k) {
-  const int64_t bars = static_cast<int64_t>(count);
-  for (size_t first = 0; first < k; first += kWindowMeansPerPass) {
-    switch (std::min(kWindowMeansPerPass, k - first)) {
-      case 1: InOrder<1>(bars, m + first); break;
-      case 2: InOrder<2>(bars, m + first); break;
-      case 3: InOrder<3>(bars, m + first); break;
-      default: InOrder<4>(bars, m + first); break;
     }
   }
 }

@@ -58,64 +58,24 @@ size_t TAF_Calculator::RecurrencesTogether(size_t s, size_t end) const {
   return k;
 }
 
-// Consecutive MAs and SUMs from `s` on that write nothing another of them reads or writes, nor
-// over their own arguments, and read no length another one writes: run side by side, each gets
-// what it gets alone. A later one may read what an earlier one writes; they then run bar by bar
-// in their order (RunWindowGroup).
+// Consecutive MAs from `s` on that read and write nothing another of them writes (nor write
+// over their own argument): run side by side, each gets what it gets alone.
 size_t TAF_Calculator::WindowMeansTogether(size_t s) const {
-  const auto is_window = [&](const RunStep& step) {
-    return (step.proc == &TAF_Calculator::CalcProc_Ma || step.proc == &TAF_Calculator::CalcProc_Sum) && step.in[0] &&
-           step.in[1];
+  const auto is_mean = [&](const RunStep& step) {
+    return step.proc == &TAF_Calculator::CalcProc_Ma && step.in[0] && step.in[1];
   };
   size_t k = 0;
-  for (; s + k < m_vRun.size() && is_window(m_vRun[s + k]); ++k) {
+  for (; s + k < m_vRun.size() && is_mean(m_vRun[s + k]); ++k) {
     const RunStep& next = m_vRun[s + k];
     bool clashes = next.out == next.in[0] || next.out == next.in[1];
     for (size_t e = s; e < s + k; ++e) {
       const RunStep& earlier = m_vRun[e];
       clashes |= next.out == earlier.out || next.out == earlier.in[0] || next.out == earlier.in[1] ||
-                 earlier.out == next.in[1];
+                 earlier.out == next.in[0] || earlier.out == next.in[1];
     }
     if (clashes) break;
   }
   return k;
-}
-
-// MAs alone, none reading another, run in vector lanes; with a SUM, or one reading another, they
-// run bar by bar in their order. A SUM needs one length on every bar: else every instruction
-// of the group runs on its own, in its order.
-void TAF_Calculator::RunWindowGroup(const RecurrenceGroup& group, unsigned count) {
-  bool in_order = false;
-  for (size_t s = group.first_run; s < group.end_run; ++s) {
-    const RunStep& step = m_vRun[s];
-    if (step.proc == &TAF_Calculator::CalcProc_Sum) {
-      in_order = true;
-      if (!taf_series::SameOnEveryBar(*this, step.in[1], count)) {
-        for (size_t r = group.first_run; r < group.end_run; ++r) (this->*m_vRun[r].proc)(count, m_vRun[r].out, m_vRun[r].in);
-        return;
-      }
-    }
-    for (size_t e = group.first_run; e < s; ++e) in_order |= m_vRun[e].out == step.in[0];
-  }
-  // As CalcProc_Ma takes each: a length below 1 gives no value on any bar.
-  TAF_WindowMean pass[taf::kWindowMeansPerPass];
-  size_t k = 0;
-  const auto run = [&] {
-    in_order ? taf::RunWindowsInOrder(count, pass, k) : taf::RunWindowMeans(count, pass, k);
-    k = 0;
-  };
-  for (size_t s = group.first_run; s < group.end_run; ++s) {
-    const RunStep& step = m_vRun[s];
-    const bool sum = step.proc == &TAF_Calculator::CalcProc_Sum;
-    const int64_t n = taf_series::Span(step.in[1][0], count);
-    if (!sum && n <= 0) {
-      std::fill_n(step.out, count, kInvalid);
-      continue;
-    }
-    pass[k++] = {step.in[0], step.out, n, sum};
-    if (k == taf::kWindowMeansPerPass) run();
-  }
-  if (k > 0) run();
 }
 
 void TAF_Calculator::LayOutRecurrenceGroups() {
@@ -140,7 +100,20 @@ void TAF_Calculator::LayOutRecurrenceGroups() {
 void TAF_Calculator::RunRecurrenceGroup(size_t index, unsigned count) {
   const RecurrenceGroup& group = m_vRecurrenceGroups[index];
   if (group.window_means) {
-    RunWindowGroup(group, count);
+    // As CalcProc_Ma takes each: a length below 1 gives no value on any bar.
+    TAF_WindowMean pass[taf::kWindowMeansPerPass];
+    size_t k = 0;
+    for (size_t s = group.first_run; s < group.end_run; ++s) {
+      const RunStep& step = m_vRun[s];
+      const int64_t n = taf_series::Span(step.in[1][0], count);
+      if (n <= 0) {
+        std::fill_n(step.out, count, kInvalid);
+        continue;
+      }
+      pass[k++] = {step.in[0], step.out, n};
+      if (k == taf::kWindowMeansPerPass) taf::RunWindowMeans(count, pass, k), k = 0;
+    }
+    if (k > 0) taf::RunWindowMeans(count, pass, k);
     return;
   }
   taf::RunRecurrences(count, m_vRecurrences.data() + group.first, group.end - group.first);

@@ -300,11 +300,11 @@ class TAF_Calculator {
   void NoteBlockValues(int32_t source, size_t block, bool hold);
   bool m_bArgumentsHoldValues = false;
   // Consecutive recursive averages run in one pass (calc_recurrences.cpp), and so do
-  // consecutive simple ones and window sums (MA, SUM).
+  // consecutive simple ones (MA).
   struct RecurrenceGroup {
     size_t first_run = 0, end_run = 0;  // the instructions of m_vRun it stands for
     size_t first = 0, end = 0;          // its averages in m_vRecurrences
-    bool window_means = false;          // MAs and SUMs, described by their instructions alone
+    bool window_means = false;          // MAs, described by their instructions alone
   };
   std::vector<RecurrenceGroup> m_vRecurrenceGroups;
   std::vector<TAF_Recurrence> m_vRecurrences;  // every average of m_vRun that has the form
@@ -313,7 +313,6 @@ class TAF_Calculator {
   bool DescribeRecurrenceStep(const RunStep& step, TAF_Recurrence& r) const;
   size_t RecurrencesTogether(size_t s, size_t end) const;
   size_t WindowMeansTogether(size_t s) const;
-  void RunWindowGroup(const RecurrenceGroup& group, unsigned count);
   void LayOutRecurrenceGroups();
   void RunRecurrenceGroup(size_t index, unsigned count);
   std::vector<ChainStep> m_vChainSteps;

@@ -18,7 +18,6 @@
 #include "formula/builtins/recurrences.h"
 #include "formula/calc/calc_values.h"
 #include "tests/formula/calc_fixture.h"
-#include "tests/formula/series_call.h"
 
 namespace {
 
@@ -71,20 +70,6 @@ Series Ma(const Series& x, int64_t n) {
     sum += addend(x[i]);
     if (i >= n) sum -= addend(x[i - n]);
     if (i + 1 >= n && !taf::IsInvalid(x[i])) out[i] = sum / static_cast<double>(n);
-  }
-  return out;
-}
-
-// SUM with one length on every bar: the window's running sum, invalid values counting as 0, and
-// a length below 1 summing from the first bar on.
-Series Sum(const Series& x, int64_t n) {
-  Series out(x.size());
-  const auto addend = [](double v) { return taf::IsInvalid(v) ? 0.0 : v; };
-  double sum = 0;
-  for (int64_t i = 0; i < static_cast<int64_t>(x.size()); ++i) {
-    sum += addend(x[i]);
-    if (n > 0 && i >= n) sum -= addend(x[i - n]);
-    out[i] = sum;
   }
   return out;
 }
@@ -334,22 +319,6 @@ const Case kCases[] = {
     // The second reads the first's bars as they are written: it runs after the first is done.
     {"a simple average of a simple average", "A:MA(C,5); B:MA(A,3); D:MA(C,4);",
      [](const Series& c) { return std::vector<Series>{Ma(c, 5), Ma(Ma(c, 5), 3), Ma(c, 4)}; }},
-    // The average reads the sums as they are written, bar by bar.
-    {"a sum from the first bar, an average of it and a window sum", "S:SUM(C,0); M:MA(S,5); T:SUM(O,3); U:MA(C,7);",
-     [](const Series& c) {
-       const Series s = Sum(c, 0);
-       return std::vector<Series>{s, Ma(s, 5), Sum(Opens(c.size()), 3), Ma(c, 7)};
-     }},
-    // A length that differs from bar to bar: the sum takes its careful way, the average after it
-    // still reads it whole.
-    {"a sum of a length that is not one value, and an average of it", "S:SUM(C,MOD(BARSCOUNT(C),5)); M:MA(S,4);",
-     [](const Series& c) {
-       Series lengths(c.size());
-       for (size_t i = 0; i < c.size(); ++i) lengths[i] = static_cast<double>(i % 5);
-       TAF_Calculator calc;
-       const Series s = CallProc(calc, &TAF_Calculator::CalcProc_Sum, {c, lengths});
-       return std::vector<Series>{s, Ma(s, 4)};
-     }},
     {"lengths the products do not stand for", "A:EMA(C,0.5); B:SMA(C,2,3); D:EMA(C,12); E:EXPMEMA(C,0);",
      [](const Series& c) { return std::vector<Series>{Ema(c, 0.5), Sma(c, 2, 3), Ema(c, 12), Expmema(c, 0)}; }},
     // Sums and differences of near and far values, products by short and long factors,
