@@ -1,3 +1,4 @@
+// MA's loops over the bars: one average alone, and several side by side in vector lanes.
 #include "formula/builtins/window_means.h"
 
 #include <algorithm>

@@ -3,7 +3,8 @@
 // side instead of one after the other. The plan puts them next to one another where it can. Over
 // a long series they run inside the chains of bar-by-bar routines (calc_chains.cpp), a block of
 // bars at a time; the groups here serve the series that the chains leave as they are, and the
-// simple averages (MA, formula/builtins/window_means.h), which read back a window's length.
+// simple averages (MA, formula/builtins/window_means.h), which read the bar a window back and so
+// run over whole series.
 #include <algorithm>
 
 #include "formula/builtins/recurrences.h"
