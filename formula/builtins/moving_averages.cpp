@@ -3,6 +3,7 @@
 
 #include "formula/builtins/recurrences.h"
 #include "formula/builtins/series_support.h"
+#include "formula/builtins/window_means.h"
 
 using taf::IsInvalid;
 using taf::kInvalid;
@@ -21,27 +22,13 @@ double ZeroIfInvalid(double v) { return IsInvalid(v) ? 0.0 : v; }
 
 bool TAF_Calculator::CalcProc_Ma(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
-  const double* x = in[0];
   const int64_t n = Span(in[1][0], count);
   if (n <= 0) {
     std::fill(out, out + count, kInvalid);
     return true;
   }
-  // The bars before the first full window, then each full window: the same sums in the same
-  // order, without asking on every bar where the bar stands.
-  const double length = static_cast<double>(n);
-  const int64_t first = std::min<int64_t>(n - 1, count);
-  double sum = 0;
-  for (int64_t i = 0; i < first; ++i) {
-    sum += ZeroIfInvalid(x[i]);
-    out[i] = kInvalid;
-  }
-  for (int64_t i = first; i < count; ++i) {
-    const bool invalid = IsInvalid(x[i]);
-    sum += invalid ? 0.0 : x[i];
-    if (i >= n) sum -= ZeroIfInvalid(x[i - n]);
-    out[i] = invalid ? kInvalid : sum / length;
-  }
+  const TAF_WindowMean mean{in[0], out, n};
+  taf::RunWindowMeans(count, &mean, 1);
   return true;
 }
 
@@ -163,7 +150,7 @@ bool TAF_Calculator::CalcProc_Ama(unsigned count, double* out, double* const in[
 std::span<const TAF_CalcProcRow> MovingAveragesCalcProcRows() {
   static constexpr TAF_CalcProcRow rows[] = {
       {1110, &TAF_Calculator::CalcProc_TR},
-      {1113, &TAF_Calculator::CalcProc_Sar},
+      {1113, &TAF_Calculator::CalcProc_Sar, kFillsEveryBar},
       {1114, &TAF_Calculator::CalcProc_Range},
       {1115, &TAF_Calculator::CalcProc_Sma, kFillsEveryBar},
       {1116, &TAF_Calculator::CalcProc_Tma},

@@ -10,6 +10,7 @@ using taf_series::Span;
 
 bool TAF_Calculator::CalcProc_Sar(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 3)) return false;
+  taf_series::ZeroOutputOverAnArgument(count, out, in, 3);
   const int64_t n = Span(in[0][0], count);
   const double step = in[1][0] / 100;
   const double most = in[2][0] / 100;
@@ -17,10 +18,12 @@ bool TAF_Calculator::CalcProc_Sar(unsigned count, double* out, double* const in[
   // window: the zeros before it are not stops.
   if (!(n > 0 && step >= 0.001 && step <= 0.05 && most >= 0.01 && most <= 0.8 && n <= count)) {
     LeaveLeadingBars(count);
+    std::fill_n(out, count, 0.0);
     return true;
   }
   const XTAData* bars = taf_series::PriceBars(*this, count);
   LeaveLeadingBars(bars ? static_cast<unsigned>(n - 1) : count);
+  std::fill_n(out, bars ? n - 1 : count, 0.0);
   if (!bars) return true;
   const double* high = bars->GetHighBuffer();
   const double* low = bars->GetLowBuffer();

@@ -11,7 +11,7 @@ bool TAF_Calculator::CalcProc_Ref(unsigned count, double* out, double* const in[
   // One offset for every bar (REF(C,1)): the bars before it take the first value and the rest
   // are the series moved along, a copy. An output over its own argument keeps the bar loop, as
   // each bar then reads what an earlier bar wrote.
-  if (out != x && taf_series::SameOnEveryBar(in[1], count)) {
+  if (out != x && taf_series::SameOnEveryBar(*this, in[1], count)) {
     const int64_t n = Span(in[1][0], count);
     const int64_t head = n < 0 ? count : std::min<int64_t>(n, count);
     std::fill_n(out, head, x[0]);

@@ -33,12 +33,14 @@ inline int64_t Span(double v, unsigned count) {
 }
 
 // Whether every bar of a series holds the very value of its first bar (a constant or parameter
-// register, say): routines then read their count or offset once instead of bar by bar. Checked
-// in blocks without a jump per bar, on the values' bits, which vector lanes take where the
-// compiler keeps a comparison of doubles scalar; a block whose bits differ is asked again by
-// value, so that 0 and -0 still count as one value.
-inline bool SameOnEveryBar(const double* v, unsigned count) {
+// register, say): routines then read their count or offset once instead of bar by bar. A
+// parameter or constant that nothing writes is known to without a look; any other series is
+// checked in blocks without a jump per bar, on the values' bits, which vector lanes take where
+// the compiler keeps a comparison of doubles scalar; a block whose bits differ is asked again by
+// value, so that 0 and -0 still count as one value. A NaN is no one value either way.
+inline bool SameOnEveryBar(const TAF_Calculator& calc, const double* v, unsigned count) {
   const double first = v[0];
+  if (calc.IsUnwrittenFixedRegister(v)) return first == first;
   const uint64_t first_bits = std::bit_cast<uint64_t>(first);
   constexpr unsigned kBlock = 256;
   for (unsigned start = 0; start < count; start += kBlock) {
@@ -54,6 +56,18 @@ inline bool SameOnEveryBar(const double* v, unsigned count) {
       if (!(v[i] == first)) return false;
   }
   return true;
+}
+
+// Routines that once left bars at the zeros the driver put there write those zeros themselves,
+// which spares a pass over the output. One whose output is one of its first `k` arguments (only
+// a hand-made program has that) zeroes it first all the same, as the driver did: it then reads
+// those zeros, as it did.
+inline void ZeroOutputOverAnArgument(unsigned count, double* out, double* const in[5], int k) {
+  for (int a = 0; a < k; ++a)
+    if (in[a] == out) {
+      std::memset(out, 0, sizeof(double) * count);
+      return;
+    }
 }
 
 // The symbol's bars when they cover the `count` bars being calculated, else null.

@@ -20,7 +20,10 @@ enum class Dispersion { kStd, kStdp, kVar, kVarp };
 // the start). Only STD leaves invalid values out (as 0); they still count in the window's length.
 void WindowDispersion(unsigned count, double* out, const double* x, double len, Dispersion kind) {
   const int64_t n = Span(len, count);
-  if (n < 2) return;
+  if (n < 2) {
+    std::fill_n(out, count, 0.0);
+    return;
+  }
   const bool skip_invalid = kind == Dispersion::kStd;
   auto value = [&](int64_t j) { return skip_invalid && IsInvalid(x[j]) ? 0.0 : x[j]; };
   WindowMoments moments(true);
@@ -72,33 +75,41 @@ double AbsoluteDeviation(const double* x, int64_t start, int64_t end, const Wind
 
 bool TAF_Calculator::CalcProc_Std(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
+  taf_series::ZeroOutputOverAnArgument(count, out, in, 2);
   WindowDispersion(count, out, in[0], in[1][0], Dispersion::kStd);
   return true;
 }
 
 bool TAF_Calculator::CalcProc_Stdp(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
+  taf_series::ZeroOutputOverAnArgument(count, out, in, 2);
   WindowDispersion(count, out, in[0], in[1][0], Dispersion::kStdp);
   return true;
 }
 
 bool TAF_Calculator::CalcProc_Var(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
+  taf_series::ZeroOutputOverAnArgument(count, out, in, 2);
   WindowDispersion(count, out, in[0], in[1][0], Dispersion::kVar);
   return true;
 }
 
 bool TAF_Calculator::CalcProc_Varp(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
+  taf_series::ZeroOutputOverAnArgument(count, out, in, 2);
   WindowDispersion(count, out, in[0], in[1][0], Dispersion::kVarp);
   return true;
 }
 
 bool TAF_Calculator::CalcProc_Avedev(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;
+  taf_series::ZeroOutputOverAnArgument(count, out, in, 2);
   const double* x = in[0];
   const int64_t n = Span(in[1][0], count);
-  if (n < 1) return true;
+  if (n < 1) {
+    std::fill_n(out, count, 0.0);
+    return true;
+  }
   auto value = [x](int64_t j) { return x[j]; };
   WindowMoments moments(false);
   EqualRun equal;

@@ -110,7 +110,7 @@ template <class Better>
 bool WindowExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, const double* len,
                    Better better, double worst) {
   const int64_t fixed = Span(len[0], count);
-  if (fixed > 0 && taf_series::SameOnEveryBar(len, count))
+  if (fixed > 0 && taf_series::SameOnEveryBar(calc, len, count))
     return BlockExtreme(calc, count, out, x, fixed, better, worst);
   uint32_t* storage = CandidateStorage(calc, count);
   if (!storage) return false;

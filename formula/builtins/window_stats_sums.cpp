@@ -21,7 +21,7 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
   const int64_t n0 = Span(len[0], count);
   // One length for every bar (SUM(X,N), SUM(X,0)): the running sum without reading the length
   // bar by bar, nor asking at each bar whether the window is full yet.
-  if (taf_series::SameOnEveryBar(len, count)) {
+  if (taf_series::SameOnEveryBar(*this, len, count)) {
     const int64_t full = n0 > 0 ? std::min<int64_t>(n0, count) : count;
     double sum = 0;
     for (int64_t i = 0; i < full; ++i) out[i] = sum += AsAddend(x[i]);
@@ -95,11 +95,11 @@ std::span<const TAF_CalcProcRow> WindowStatsCalcProcRows() {
       {1104, &TAF_Calculator::CalcProc_Mular},
       {1111, &TAF_Calculator::CalcProc_SumBars},
       {1112, &TAF_Calculator::CalcProc_Slope},
-      {1125, &TAF_Calculator::CalcProc_Avedev},
-      {1126, &TAF_Calculator::CalcProc_Std},
-      {1127, &TAF_Calculator::CalcProc_Stdp},
-      {1128, &TAF_Calculator::CalcProc_Var},
-      {1129, &TAF_Calculator::CalcProc_Varp},
+      {1125, &TAF_Calculator::CalcProc_Avedev, kFillsEveryBar},
+      {1126, &TAF_Calculator::CalcProc_Std, kFillsEveryBar},
+      {1127, &TAF_Calculator::CalcProc_Stdp, kFillsEveryBar},
+      {1128, &TAF_Calculator::CalcProc_Var, kFillsEveryBar},
+      {1129, &TAF_Calculator::CalcProc_Varp, kFillsEveryBar},
       {1130, &TAF_Calculator::CalcProc_Qsqd},
   };
   return rows;

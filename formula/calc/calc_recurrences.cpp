@@ -2,8 +2,14 @@
 // the bars (formula/builtins/recurrences.h), so that their chains from bar to bar run side by
 // side instead of one after the other. The plan puts them next to one another where it can. Over
 // a long series they run inside the chains of bar-by-bar routines (calc_chains.cpp), a block of
-// bars at a time; the groups here serve the series that the chains leave as they are.
+// bars at a time; the groups here serve the series that the chains leave as they are, and the
+// simple averages (MA, formula/builtins/window_means.h), which read the bar a window back and so
+// run over whole series.
+#include <algorithm>
+
 #include "formula/builtins/recurrences.h"
+#include "formula/builtins/series_support.h"
+#include "formula/builtins/window_means.h"
 #include "formula/calc/calc_plan.h"
 #include "formula/calc/calculator.h"
 
@@ -53,6 +59,26 @@ size_t TAF_Calculator::RecurrencesTogether(size_t s, size_t end) const {
   return k;
 }
 
+// Consecutive MAs from `s` on that read and write nothing another of them writes (nor write
+// over their own argument): run side by side, each gets what it gets alone.
+size_t TAF_Calculator::WindowMeansTogether(size_t s) const {
+  const auto is_mean = [&](const RunStep& step) {
+    return step.proc == &TAF_Calculator::CalcProc_Ma && step.in[0] && step.in[1];
+  };
+  size_t k = 0;
+  for (; s + k < m_vRun.size() && is_mean(m_vRun[s + k]); ++k) {
+    const RunStep& next = m_vRun[s + k];
+    bool clashes = next.out == next.in[0] || next.out == next.in[1];
+    for (size_t e = s; e < s + k; ++e) {
+      const RunStep& earlier = m_vRun[e];
+      clashes |= next.out == earlier.out || next.out == earlier.in[0] || next.out == earlier.in[1] ||
+                 earlier.out == next.in[0] || earlier.out == next.in[1];
+    }
+    if (clashes) break;
+  }
+  return k;
+}
+
 void TAF_Calculator::LayOutRecurrenceGroups() {
   m_vRecurrenceGroups.clear();
   size_t chain = 0;
@@ -61,10 +87,12 @@ void TAF_Calculator::LayOutRecurrenceGroups() {
       s = m_vChains[chain++].end_run;
       continue;
     }
-    const size_t k = RecurrencesTogether(s, m_vRun.size());
+    size_t k = RecurrencesTogether(s, m_vRun.size());
     if (k >= 2) {
       const size_t first = static_cast<size_t>(m_vRecurrenceOf[s]);
       m_vRecurrenceGroups.push_back({s, s + k, first, first + k});
+    } else if (k == 0 && (k = WindowMeansTogether(s)) >= 2) {
+      m_vRecurrenceGroups.push_back({s, s + k, 0, 0, true});
     }
     s += k > 0 ? k : 1;
   }
@@ -72,5 +100,22 @@ void TAF_Calculator::LayOutRecurrenceGroups() {
 
 void TAF_Calculator::RunRecurrenceGroup(size_t index, unsigned count) {
   const RecurrenceGroup& group = m_vRecurrenceGroups[index];
+  if (group.window_means) {
+    // As CalcProc_Ma takes each: a length below 1 gives no value on any bar.
+    TAF_WindowMean pass[taf::kWindowMeansPerPass];
+    size_t k = 0;
+    for (size_t s = group.first_run; s < group.end_run; ++s) {
+      const RunStep& step = m_vRun[s];
+      const int64_t n = taf_series::Span(step.in[1][0], count);
+      if (n <= 0) {
+        std::fill_n(step.out, count, kInvalid);
+        continue;
+      }
+      pass[k++] = {step.in[0], step.out, n};
+      if (k == taf::kWindowMeansPerPass) taf::RunWindowMeans(count, pass, k), k = 0;
+    }
+    if (k > 0) taf::RunWindowMeans(count, pass, k);
+    return;
+  }
   taf::RunRecurrences(count, m_vRecurrences.data() + group.first, group.end - group.first);
 }

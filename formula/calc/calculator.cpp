@@ -135,6 +135,14 @@ bool TAF_Calculator::FillFixedRegisters(int bars) {
   return true;
 }
 
+bool TAF_Calculator::IsUnwrittenFixedRegister(const double* series) const {
+  const double* first = m_bufFixed.data();
+  const size_t bars = static_cast<size_t>(m_nFixedBars);
+  if (!series || bars == 0 || m_plan->WritesFixedRegisters() || series < first || series >= first + m_bufFixed.size())
+    return false;
+  return static_cast<size_t>(series - first) % bars == 0;
+}
+
 // Every side array of the output gets the bar count now, so that a routine asking for one later
 // cannot meet a failed allocation. A grown array comes zeroed from the allocator.
 bool TAF_Calculator::SizeSideArrays(int bars) {

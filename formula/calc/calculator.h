@@ -118,6 +118,9 @@ class TAF_Calculator {
   static bool IsInvalid(double v) { return taf::IsInvalid(v); }
   static int64_t ClampToInt(double v, int64_t lo, int64_t hi) { return taf::ClampToInt(v, lo, hi); }
   static int32_t ClampToInt32(double v) { return taf::ClampToInt32(v); }
+  // Whether `series` is a parameter or constant register that nothing in this calculation
+  // writes: it then holds one value on every bar, which a routine need not read bar by bar.
+  bool IsUnwrittenFixedRegister(const double* series) const;
 
   // The string of a string value; a negative, invalid or out-of-range index reads as "".
   const std::string& GetString(double index) const;
@@ -308,10 +311,12 @@ class TAF_Calculator {
   bool SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5], unsigned bars);
   void NoteBlockValues(int32_t source, size_t block, bool hold);
   bool m_bArgumentsHoldValues = false;
-  // Consecutive recursive averages run in one pass (calc_recurrences.cpp).
+  // Consecutive recursive averages run in one pass (calc_recurrences.cpp), and so do
+  // consecutive simple ones (MA).
   struct RecurrenceGroup {
     size_t first_run = 0, end_run = 0;  // the instructions of m_vRun it stands for
     size_t first = 0, end = 0;          // its averages in m_vRecurrences
+    bool window_means = false;          // MAs, described by their instructions alone
   };
   std::vector<RecurrenceGroup> m_vRecurrenceGroups;
   std::vector<TAF_Recurrence> m_vRecurrences;  // every average of m_vRun that has the form
@@ -319,6 +324,7 @@ class TAF_Calculator {
   void DescribeRecurrenceSteps();
   bool DescribeRecurrenceStep(const RunStep& step, TAF_Recurrence& r) const;
   size_t RecurrencesTogether(size_t s, size_t end) const;
+  size_t WindowMeansTogether(size_t s) const;
   void LayOutRecurrenceGroups();
   void RunRecurrenceGroup(size_t index, unsigned count);
   std::vector<ChainStep> m_vChainSteps;

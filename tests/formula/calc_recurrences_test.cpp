@@ -1,6 +1,6 @@
-// Recursive averages that run side by side in one pass, and the averages' pass without the tests
-// for missing values, give bit for bit what the straightforward loops below give: one average at
-// a time, every argument and result tested at every bar. The series cross many blocks of bars
+// Recursive averages, and simple ones (MA), that run side by side in one pass, and the averages'
+// pass without the tests for missing values, give bit for bit what the straightforward loops
+// below give: one average at a time, every argument and result tested at every bar. The series cross many blocks of bars
 // and hold what would make a block take the careful way: missing values, DBL_MIN as a result,
 // huge values, infinities. The operators after the averages spare their tests on the blocks
 // known to hold values, so one series keeps all of that inside one block between clean ones.
@@ -57,6 +57,21 @@ Series Ema(const Series& x, double n) { return Exponential(x, n, x[0]); }
 
 Series Expmema(const Series& x, double n) {
   return Exponential(x, n, taf::IsInvalid(x[0]) ? taf::kInvalid : ((n - 1) * x[0] + 2 * x[0]) / (n + 1));
+}
+
+// MA: the window's running sum, invalid values counting as 0, over the length; no value before
+// the first full window nor where the bar has none.
+Series Ma(const Series& x, int64_t n) {
+  Series out(x.size(), taf::kInvalid);
+  if (n <= 0) return out;
+  const auto addend = [](double v) { return taf::IsInvalid(v) ? 0.0 : v; };
+  double sum = 0;
+  for (int64_t i = 0; i < static_cast<int64_t>(x.size()); ++i) {
+    sum += addend(x[i]);
+    if (i >= n) sum -= addend(x[i - n]);
+    if (i + 1 >= n && !taf::IsInvalid(x[i])) out[i] = sum / static_cast<double>(n);
+  }
+  return out;
 }
 
 Series Abs(const Series& x) {
@@ -293,6 +308,17 @@ const Case kCases[] = {
        const Series o = Opens(c.size()), zero(c.size(), 0), one(c.size(), 1);
        return std::vector<Series>{Add(Gt(o, zero), Gt(o, one)), Mul(Sub(c, one), 2)};
      }},
+    // Lengths of 0 (no value anywhere), 1 and beyond the bars, an odd one out of a pair of
+    // lanes, and the opens beside the closes.
+    {"simple averages, more than one pass takes",
+     "M1:MA(C,5); M2:MA(C,10); M3:MA(O,3); M4:MA(C,0); M5:MA(C,60); M6:MA(C,1); M7:MA(C,5000);",
+     [](const Series& c) {
+       const Series o = Opens(c.size());
+       return std::vector<Series>{Ma(c, 5), Ma(c, 10), Ma(o, 3), Ma(c, 0), Ma(c, 60), Ma(c, 1), Ma(c, 5000)};
+     }},
+    // The second reads the first's bars as they are written: it runs after the first is done.
+    {"a simple average of a simple average", "A:MA(C,5); B:MA(A,3); D:MA(C,4);",
+     [](const Series& c) { return std::vector<Series>{Ma(c, 5), Ma(Ma(c, 5), 3), Ma(c, 4)}; }},
     {"lengths the products do not stand for", "A:EMA(C,0.5); B:SMA(C,2,3); D:EMA(C,12); E:EXPMEMA(C,0);",
      [](const Series& c) { return std::vector<Series>{Ema(c, 0.5), Sma(c, 2, 3), Ema(c, 12), Expmema(c, 0)}; }},
     // Sums and differences of near and far values, products by short and long factors,

@@ -3,8 +3,10 @@
 // same offset gets when it is written with fractions that truncate to it on alternate bars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "tests/formula/calc_fixture.h"
 #include "tests/formula/series_call.h"
 
 namespace {
@@ -45,6 +47,36 @@ TEST(SeriesOneLength, RefAndSumGiveTheValuesOfTheBarByBarReading) {
       const Series each = CallProc(calc, proc, {x, BarByBar(n, kCount)});
       EXPECT_TRUE(SameBits(once, each)) << (proc == &C::CalcProc_Ref ? "REF" : "SUM") << " over " << n;
     }
+  }
+}
+
+// A length in a constant's register holds one value on every bar only while nothing writes that
+// register: a hand-made instruction that copies the closes into it makes REF, SUM, HHV and LLV
+// read their lengths bar by bar, as they do for a length that is the closes themselves.
+TEST(SeriesOneLength, ALengthInAConstantRegisterThatAnInstructionWritesIsReadBarByBar) {
+  std::vector<Bar> bars = DayBars(60);
+  for (size_t i = 0; i < bars.size(); ++i) bars[i].close = 1 + static_cast<double>(i % 4);
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(bars);
+  Compiled by_close = Compile("X:REF(C,C); Y:SUM(C,C); Z:HHV(C,C); W:LLV(C,C);");
+  Compiled overwritten = Compile("X:REF(C,5); Y:SUM(C,5); Z:HHV(C,5); W:LLV(C,5);");
+  ASSERT_TRUE(by_close.ok && overwritten.ok);
+  const std::vector<double>& constants = overwritten.result.constants;
+  const auto five = std::find(constants.begin(), constants.end(), 5.0);
+  ASSERT_NE(five, constants.end());
+  TAF_CalcStep into_constant = overwritten.result.steps.front();  // the close
+  ASSERT_EQ(into_constant.id, by_close.result.steps.front().id);
+  into_constant.output = static_cast<int32_t>(five - constants.begin());
+  overwritten.result.steps.insert(overwritten.result.steps.begin(), into_constant);
+
+  TAF_Calculator calc;
+  TAF_StudyData expected, got;
+  ASSERT_TRUE(calc.CalcStudyFormula(&context, {}, &by_close.result, &expected));
+  ASSERT_TRUE(calc.CalcStudyFormula(&context, {}, &overwritten.result, &got));
+  ASSERT_EQ(got.m_nLineCount, 4);
+  for (int k = 0; k < 4; ++k) {
+    const Series want(expected.Line(k), expected.Line(k) + bars.size());
+    EXPECT_TRUE(SameBits(want, Series(got.Line(k), got.Line(k) + bars.size()))) << "line " << k;
   }
 }
 

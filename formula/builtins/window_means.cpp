@@ -1,0 +1,119 @@
+// MA's loops over the bars: one average alone, and several side by side in vector lanes.
+#include "formula/builtins/window_means.h"
+
+#include <algorithm>
+#include <cfloat>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "formula/calc/calc_values.h"
+
+namespace taf {
+
+namespace {
+
+double AddendOf(double v) { return IsInvalid(v) ? 0.0 : v; }
+
+// One bar of one average, wherever the bar stands: the bars before the first full window add
+// their value and have none; from the first full window on each bar adds its value, a full
+// window lets its oldest one go, and the bar gets the mean unless its own value is invalid.
+inline void MeanAtBar(const TAF_WindowMean& m, double& sum, int64_t i) {
+  if (i + 1 < m.length) {
+    sum += AddendOf(m.x[i]);
+    m.out[i] = kInvalid;
+    return;
+  }
+  const bool invalid = IsInvalid(m.x[i]);
+  sum += invalid ? 0.0 : m.x[i];
+  if (i >= m.length) sum -= AddendOf(m.x[i - m.length]);
+  m.out[i] = invalid ? kInvalid : sum / static_cast<double>(m.length);
+}
+
+// The K averages' bars from `from` on, every window full: no test of where the bar stands.
+template <size_t K>
+void FullWindows(int64_t from, int64_t count, const TAF_WindowMean* m, double* sums) {
+#if defined(__SSE2__)
+  // Two averages to a pair of vector lanes (an odd one out takes both lanes of its pair, which
+  // then compute the same values): the tests for invalid values without jumps, and one division
+  // for two. Each lane does what the bar loop does, in the same order: the bar's value read, the
+  // one leaving the window read, then the result written.
+  constexpr size_t kPairs = (K + 1) / 2;
+  const double* x[2 * kPairs];
+  double* out[2 * kPairs];
+  int64_t n[2 * kPairs];
+  __m128d sum[kPairs], length[kPairs];
+  for (size_t p = 0; p < kPairs; ++p) {
+    const size_t a = 2 * p, b = std::min(2 * p + 1, K - 1);
+    x[a] = m[a].x, x[a + 1] = m[b].x, out[a] = m[a].out, out[a + 1] = m[b].out;
+    n[a] = m[a].length, n[a + 1] = m[b].length;
+    sum[p] = _mm_set_pd(sums[b], sums[a]);
+    length[p] = _mm_set_pd(static_cast<double>(m[b].length), static_cast<double>(m[a].length));
+  }
+  const __m128d max = _mm_set1_pd(DBL_MAX), min = _mm_set1_pd(DBL_MIN);
+  const auto invalid = [&](__m128d v) {
+    return _mm_or_pd(_mm_or_pd(_mm_cmpeq_pd(v, max), _mm_cmpeq_pd(v, min)), _mm_cmpunord_pd(v, v));
+  };
+  for (int64_t i = from; i < count; ++i) {
+    for (size_t p = 0; p < kPairs; ++p) {
+      const size_t a = 2 * p;
+      const __m128d v = _mm_loadh_pd(_mm_load_sd(x[a] + i), x[a + 1] + i);
+      const __m128d leaving = _mm_loadh_pd(_mm_load_sd(x[a] + (i - n[a])), x[a + 1] + (i - n[a + 1]));
+      const __m128d bad = invalid(v);
+      sum[p] = _mm_add_pd(sum[p], _mm_andnot_pd(bad, v));
+      sum[p] = _mm_sub_pd(sum[p], _mm_andnot_pd(invalid(leaving), leaving));
+      const __m128d mean = _mm_or_pd(_mm_and_pd(bad, max), _mm_andnot_pd(bad, _mm_div_pd(sum[p], length[p])));
+      _mm_store_sd(out[a] + i, mean);
+      _mm_storeh_pd(out[a + 1] + i, mean);
+    }
+  }
+  for (size_t p = 0; p < kPairs; ++p) {
+    double lanes[2];
+    _mm_storeu_pd(lanes, sum[p]);
+    sums[2 * p] = lanes[0];
+    if (2 * p + 1 < K) sums[2 * p + 1] = lanes[1];
+  }
+#else
+  for (int64_t i = from; i < count; ++i)
+    for (size_t j = 0; j < K; ++j) MeanAtBar(m[j], sums[j], i);
+#endif
+}
+
+// One average alone: its chain from bar to bar sets the pace, which leaves the processor room
+// for the tests in plain form.
+void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double& sum) {
+  const double* x = m.x;
+  double* out = m.out;
+  const int64_t n = m.length;
+  const double length = static_cast<double>(n);
+  for (int64_t i = from; i < count; ++i) {
+    const bool invalid = IsInvalid(x[i]);
+    sum += invalid ? 0.0 : x[i];
+    sum -= AddendOf(x[i - n]);
+    out[i] = invalid ? kInvalid : sum / length;
+  }
+}
+
+}  // namespace
+
+void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k) {
+  for (size_t first = 0; first < k; first += kWindowMeansPerPass) {
+    const size_t pass = std::min(kWindowMeansPerPass, k - first);
+    const TAF_WindowMean* means = m + first;
+    double sums[kWindowMeansPerPass] = {};
+    int64_t longest = 0;
+    for (size_t j = 0; j < pass; ++j) longest = std::max(longest, means[j].length);
+    // Until the longest window is full, bar by bar; the bars are the same for every average.
+    const int64_t bars = static_cast<int64_t>(count), head = std::min(longest, bars);
+    for (int64_t i = 0; i < head; ++i)
+      for (size_t j = 0; j < pass; ++j) MeanAtBar(means[j], sums[j], i);
+    switch (pass) {
+      case 1: OneFullWindow(head, bars, means[0], sums[0]); break;
+      case 2: FullWindows<2>(head, bars, means, sums); break;
+      case 3: FullWindows<3>(head, bars, means, sums); break;
+      default: FullWindows<4>(head, bars, means, sums); break;
+    }
+  }
+}
+
+}  // namespace taf

@@ -1,0 +1,28 @@
+#pragma once
+// Simple moving averages (MA) as one loop: the running sum of the window's values, invalid ones
+// counting as 0, divided by the length; no value before the first full window nor where the bar
+// has none. Each average's chain from bar to bar is an addition and a subtraction, so one
+// average alone waits on that chain at every bar: several averages of one formula run in one
+// pass over the bars instead (MA(C,5) ... MA(C,60)), their chains side by side. Every average
+// gets the very values it gets alone, as each computes the same operations in the same order.
+
+#include <cstddef>
+#include <cstdint>
+
+struct TAF_WindowMean {
+  const double* x = nullptr;
+  double* out = nullptr;
+  int64_t length = 0;  // at least 1
+};
+
+namespace taf {
+
+// Runs `k` averages over `count` bars in one pass. An average may write over its own argument
+// when it runs alone; in a pass of several, none writes what another reads or writes.
+void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k);
+
+// The most averages one pass runs: more chains side by side than the processor keeps in flight
+// gain nothing.
+inline constexpr size_t kWindowMeansPerPass = 4;
+
+}  // namespace taf
