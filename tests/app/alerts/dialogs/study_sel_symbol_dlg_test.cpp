@@ -72,12 +72,14 @@ public:
         std::vector<symbol_info> order;
         size_t from = 0;
         std::atomic<bool> off{false};
+        std::atomic<int> held{0};  // evaluations that have reached the hold
     };
     explicit GatedStudy(std::shared_ptr<Gate> gate) : TAS_Study("gated", kStudyKindQuote), m_gate(std::move(gate)) {}
     bool Evaluate(const symbol_info& symbol, std::string&) override
     {
         const auto at = std::find(m_gate->order.begin(), m_gate->order.end(), symbol) - m_gate->order.begin();
         if (static_cast<size_t>(at) < m_gate->from) return true;
+        ++m_gate->held;
         while (!m_gate->off.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return false;
     }
@@ -519,6 +521,9 @@ TEST_F(ConditionScreening, ARunThatCannotStartSaysSoAndKeepsTheTemporaryList)
     Tick("mine");
     Press(SD::kRun);
     ASSERT_TRUE(PumpTicking([&] { return Progress() >= 8; }));
+    // Past its eighth step the worker may still be on its way to the ninth: a 停止 then would
+    // find it between steps, and it would stop in time.
+    ASSERT_TRUE(PumpTicking([&] { return gate->held.load() > 0; }));
     Press(SD::kRun);
     const std::vector<symbol_info> found(source.members.begin(), source.members.begin() + 8);
     ASSERT_EQ(Members(TemporaryBlock()), found);
