@@ -233,4 +233,24 @@ TEST_F(GuiTest, DeletingASelectedObjectWaitsUntilItIsDeselected) {
     EXPECT_EQ(dc.GetPixel(3, 5), RGB(255, 0, 0));
     dc.SelectObject(old);
 }
+// Pens and brushes used over and over are found again quickly: once deleted, straight away or
+// when deselected, their handles are found no more.
+TEST_F(GuiTest, ADeletedObjectsHandleIsFoundNoMoreHoweverOftenItWasUsed) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 20, 20));
+    CClientDC dc(&w);
+    for (const bool selected_when_deleted : {false, true}) {
+        SCOPED_TRACE(selected_when_deleted ? "deleted while selected" : "deleted unselected");
+        auto* pen = new CPen(PS_SOLID, 1, RGB(0, 0, 255));
+        const HGDIOBJ handle = pen->m_hObject;
+        CPen* old = nullptr;
+        for (int i = 0; i < 3; ++i) old = dc.SelectObject(pen), dc.SelectObject(old);
+        ASSERT_EQ(::GetObjectType(handle), static_cast<DWORD>(OBJ_PEN));
+        if (selected_when_deleted) dc.SelectObject(pen);
+        delete pen;
+        if (selected_when_deleted) dc.SelectObject(old);
+        EXPECT_EQ(::GetObjectType(handle), 0u);
+        EXPECT_EQ(dc.SelectObject(handle), nullptr);
+    }
+}
 }  // namespace
