@@ -287,10 +287,10 @@ TEST_F(GuiTest, GlyphsBetweenPixelsBlendAsQtDrawsThem) {
     }
 }
 
-// A kept text's glyphs are blended as one: each row's inked pixels across the glyphs, carried over
-// narrow gaps and started again after wide ones. Cut by a clip through its glyphs, its rows and
-// the image's edges, it shows Qt's pixels, glyphs that touch and glyphs far apart alike.
-TEST_F(GuiTest, TextsBlendedAsOneShowQtsPixelsAtTheClipsEdges) {
+// A kept text blended whole, or cut by a clip through its glyphs, through its rows, a pixel wide,
+// a row high or at the image's edge, shows Qt's pixels: glyphs that touch and glyphs far apart,
+// on whole pixels and between them.
+TEST_F(GuiTest, KeptTextsCutAnywhereShowQtsPixels) {
     const struct {
         const char* name;
         QString face;
@@ -300,8 +300,8 @@ TEST_F(GuiTest, TextsBlendedAsOneShowQtsPixelsAtTheClipsEdges) {
         {"the sheet's font", QStringLiteral("宋体"), 12, QFont::PreferDefaultHinting},
         {"glyphs between pixels", QStringLiteral("DejaVu Sans"), 13, QFont::PreferNoHinting},
     };
-    const QString texts[] = {QStringLiteral("WAVE AV fly"), QStringLiteral("1 2  3   4     5          6"),
-                             QStringLiteral("璞岑-12.34万"), QStringLiteral("|||||")};
+    const QString texts[] = {QStringLiteral("璞岑-12.34万"), QStringLiteral("WAVE AV fly"),
+                             QStringLiteral("1 2  3   4     5          6"), QStringLiteral("|||||")};
     const QPoint origin(6, 20);
     const struct {
         const char* name;
@@ -323,7 +323,8 @@ TEST_F(GuiTest, TextsBlendedAsOneShowQtsPixelsAtTheClipsEdges) {
         for (const QString& text : texts) {
             const ShapedText* shaped = shaped_text(font, text);
             ASSERT_NE(shaped, nullptr);
-            if (!kept_coverage(*shaped, QImage::Format_RGB32)) continue;  // drawn by Qt: nothing blended
+            // A font whose blending went wrong would be left to Qt, and the pixels would stay right.
+            ASSERT_TRUE(kept_coverage(*shaped, QImage::Format_RGB32)) << f.name << ", " << text.toStdString();
             for (const auto& k : clips) {
                 SCOPED_TRACE(std::string(f.name) + ", " + text.toStdString() + ", " + k.name);
                 QImage paper(200, 32, QImage::Format_RGB32);
