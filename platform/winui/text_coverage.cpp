@@ -232,6 +232,54 @@ GlyphCoverage take_coverage(Store& store, const QGlyphRun& run, const QRawFont& 
     return out;
 }
 
+// A stretch of a row is carried over a gap of no coverage up to this wide: such a pixel blends to
+// itself, and costs less than starting a stretch.
+constexpr int kJoinedGap = 8;
+
+// The glyphs' coverage as one, relative to the text's origin: each row's inked pixels in
+// stretches from left to right. Blending it gives the pixels of blending the glyphs one after the
+// other only where no pixel is inked by two glyphs: null where one is.
+std::shared_ptr<const GlyphCoverage> join_glyphs(const std::vector<PlacedGlyph>& glyphs) {
+    QRect box;
+    for (const PlacedGlyph& g : glyphs) box |= g.coverage->box.translated(g.at);
+    if (box.isEmpty()) return nullptr;
+    // The coverage of every pixel of the box, and whether a glyph inked it.
+    std::vector<uint8_t> alpha(static_cast<size_t>(box.width()) * static_cast<size_t>(box.height()));
+    std::vector<bool> inked(alpha.size());
+    for (const PlacedGlyph& g : glyphs)
+        for (const CoverageSpan& span : g.coverage->spans) {
+            const size_t row = static_cast<size_t>(g.at.y() + span.y - box.top()) * static_cast<size_t>(box.width());
+            const size_t first = row + static_cast<size_t>(g.at.x() + span.x - box.left());
+            for (size_t i = 0; i < static_cast<size_t>(span.count); ++i) {
+                if (inked[first + i]) return nullptr;
+                inked[first + i] = true;
+                alpha[first + i] = g.coverage->alpha[span.at + i];
+            }
+        }
+    auto out = std::make_shared<GlyphCoverage>();
+    out->box = box;
+    for (int y = 0; y < box.height(); ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(box.width());
+        for (int x = 0; x < box.width();) {
+            if (!inked[row + static_cast<size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            // The stretch ends at the last inked pixel before a gap wider than kJoinedGap.
+            int end = x + 1;
+            for (int gap = 0, at = end; at < box.width() && gap <= kJoinedGap; ++at) {
+                if (inked[row + static_cast<size_t>(at)]) end = at + 1, gap = 0;
+                else ++gap;
+            }
+            out->spans.push_back({box.top() + y, box.left() + x, end - x, out->alpha.size()});
+            out->alpha.insert(out->alpha.end(), alpha.begin() + static_cast<std::ptrdiff_t>(row) + x,
+                              alpha.begin() + static_cast<std::ptrdiff_t>(row) + end);
+            x = end;
+        }
+    }
+    return out;
+}
+
 // A place relative to the text's start, split into whole pixels and Qt's sub-pixel units.
 void split_place(qreal v, int& pixels, int& units) {
     pixels = static_cast<int>(std::floor(v));
@@ -243,6 +291,7 @@ void split_place(qreal v, int& pixels, int& units) {
 // cannot be blended. `untried` is set to a font of the text not tried yet (blends_as_qt_draws).
 bool resolve(Store& store, const ShapedText& text, int* untried) {
     text.glyphs.clear();
+    text.joined.reset();
     *untried = -1;
     for (const QGlyphRun& run : text.runs) {
         const QRawFont raw = run.rawFont();
@@ -271,6 +320,9 @@ bool resolve(Store& store, const ShapedText& text, int* untried) {
             placed.coverage = &it->second;
             text.glyphs.push_back(placed);
         }
+    }
+    if (text.glyphs.size() > 1) {
+        if ((text.joined = join_glyphs(text.glyphs))) text.glyphs = {PlacedGlyph{text.joined.get(), QPoint()}};
     }
     return true;
 }
@@ -315,7 +367,7 @@ bool kept_coverage(const ShapedText& text, QImage::Format format) {
         verdict = blends_as_qt_draws(text) ? 1 : -1;
         text.blends = verdict > 0;
     }
-    if (!text.blends) text.glyphs.clear();
+    if (!text.blends) text.glyphs.clear(), text.joined.reset();
     return text.blends;
 }
 

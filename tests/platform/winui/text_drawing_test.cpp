@@ -287,9 +287,10 @@ TEST_F(GuiTest, GlyphsBetweenPixelsBlendAsQtDrawsThem) {
     }
 }
 
-// A kept text blended whole, or cut by a clip through its glyphs, through its rows, a pixel wide,
-// a row high or at the image's edge, shows Qt's pixels: glyphs that touch and glyphs far apart,
-// on whole pixels and between them.
+// A kept text's glyphs are blended together, row by row across the text, carried over narrow gaps
+// and started again after wide ones. Whole, or cut by a clip through its glyphs, through its rows,
+// a pixel wide, a row high or at the image's edge, it shows Qt's pixels: glyphs that touch and
+// glyphs far apart, on whole pixels and between them.
 TEST_F(GuiTest, KeptTextsCutAnywhereShowQtsPixels) {
     const struct {
         const char* name;
