@@ -239,17 +239,26 @@ int plot_thin_line(DcState* d, QPoint a, QPoint b, const PixelDashes& dashes, in
             const int s1 = step_of(part.topLeft()), s2 = step_of(part.bottomRight());
             const int lo = std::min(s1, s2), hi = std::max(s1, s2);
             if (dashes.count > 0 && dashes.period <= kShortPattern) {
-                // A short pattern (a dotted level line's dot and gap) is walked pixel by pixel
-                // with the pattern's place counted along, rather than called a dash at a time.
-                std::array<bool, kShortPattern> on{};
-                for (int k = 0; k < dashes.period; ++k) on[static_cast<size_t>(k)] = dashes.covers(k);
+                // A short pattern (a dotted level line's dot and gap) goes from one covered step
+                // to the next, a period at a time, rather than testing every step or being called
+                // a dash at a time.
+                std::array<int, kShortPattern> covered{};  // the steps of a period that a dash covers
+                int count = 0;
+                for (int k = 0; k < dashes.period; ++k)
+                    if (dashes.covers(k)) covered[static_cast<size_t>(count++)] = k;
                 const QPoint at = from + step * lo;
-                auto* px = reinterpret_cast<uint32_t*>(bits + at.y() * stride) + at.x();
+                uint32_t* const first = reinterpret_cast<uint32_t*>(bits + at.y() * stride) + at.x();
                 const qsizetype delta = step.y() * (stride / 4) + step.x();
-                int k = (phase + lo) % dashes.period;
-                for (int i = lo; i <= hi; ++i, px += delta) {
-                    if (on[static_cast<size_t>(k)]) *px = rop2 == R2_COPYPEN ? pen : apply_rop2(rop2, pen, *px);
-                    if (++k == dashes.period) k = 0;
+                const int period = dashes.period, n = hi - lo + 1;
+                // Steps counted from lo: the period that holds lo starts before it.
+                for (int base = -((phase + lo) % period); base < n; base += period) {
+                    for (int j = 0; j < count; ++j) {
+                        const int i = base + covered[static_cast<size_t>(j)];
+                        if (i < 0) continue;
+                        if (i >= n) break;
+                        uint32_t* const px = first + static_cast<qsizetype>(i) * delta;
+                        *px = rop2 == R2_COPYPEN ? pen : apply_rop2(rop2, pen, *px);
+                    }
                 }
                 continue;
             }

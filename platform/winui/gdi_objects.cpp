@@ -4,6 +4,10 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -19,6 +23,18 @@ std::unordered_set<GdiData*>& live() {
     return s;
 }
 
+// The objects found last, each in a slot given by its address: a chart's paint selects the same
+// few pens and brushes thousands of times, and these are found again without the lock. A slot
+// is filled and emptied only under the lock, so it never holds an object that is gone.
+constexpr size_t kRecentSlots = 16;
+std::array<std::atomic<GdiData*>, kRecentSlots>& recent() {
+    static std::array<std::atomic<GdiData*>, kRecentSlots> found{};
+    return found;
+}
+std::atomic<GdiData*>& recent_slot(const GdiData* d) {
+    return recent()[(reinterpret_cast<uintptr_t>(d) / alignof(std::max_align_t)) % kRecentSlots];
+}
+
 HGDIOBJ add(GdiData* d) {
     std::lock_guard lock(live_mutex());
     live().insert(d);
@@ -29,6 +45,8 @@ void destroy(GdiData* d) {
     {
         std::lock_guard lock(live_mutex());
         live().erase(d);
+        GdiData* expected = d;
+        recent_slot(d).compare_exchange_strong(expected, nullptr);
     }
     delete d;
 }
@@ -41,9 +59,14 @@ HBITMAP bitmap_from_image(const QImage& image) {
 }
 
 GdiData* gdi_of(HGDIOBJ h) {
-    std::lock_guard lock(live_mutex());
     auto* d = static_cast<GdiData*>(h);
-    return d && live().count(d) ? d : nullptr;
+    if (!d) return nullptr;
+    std::atomic<GdiData*>& slot = recent_slot(d);
+    if (slot.load(std::memory_order_acquire) == d) return d;
+    std::lock_guard lock(live_mutex());
+    if (!live().count(d)) return nullptr;
+    slot.store(d, std::memory_order_release);
+    return d;
 }
 
 PenData* pen_of(HGDIOBJ h) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 #if defined(__SSE2__)
@@ -108,14 +109,28 @@ inline __m128i lanes_mul(__m128i x, __m128i a) {
 }
 #endif
 
-// blend_pixel over n pixels, two at a time where the processor has 16-bit lanes: each channel
-// is worked out as blend_pixel works it out (a channel's two products add up to 255 at most, so
-// nothing carries into the next channel there either).
+// blend_pixel over n pixels, four and then two at a time where the processor has 16-bit lanes:
+// each channel is worked out as blend_pixel works it out (a channel's two products add up to 255
+// at most, so nothing carries into the next channel there either).
 inline void blend_span(uint32_t* px, int n, uint32_t color, const uint8_t* cov) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
     const __m128i full = _mm_set1_epi16(255);
+    for (; n >= 4; n -= 4, px += 4, cov += 4) {
+        // The four coverages, each spread over its pixel's four channels.
+        uint32_t four;
+        std::memcpy(&four, cov, sizeof four);
+        __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four));
+        spread = _mm_unpacklo_epi8(spread, spread);
+        spread = _mm_unpacklo_epi16(spread, spread);
+        const __m128i a_lo = _mm_unpacklo_epi8(spread, zero), a_hi = _mm_unpackhi_epi8(spread, zero);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        const __m128i d_lo = _mm_unpacklo_epi8(d, zero), d_hi = _mm_unpackhi_epi8(d, zero);
+        const __m128i lo = _mm_add_epi16(lanes_mul(c, a_lo), lanes_mul(d_lo, _mm_sub_epi16(full, a_lo)));
+        const __m128i hi = _mm_add_epi16(lanes_mul(c, a_hi), lanes_mul(d_hi, _mm_sub_epi16(full, a_hi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(lo, hi));
+    }
     for (; n >= 2; n -= 2, px += 2, cov += 2) {
         const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px)), zero);
         const __m128i a = _mm_set_epi16(cov[1], cov[1], cov[1], cov[1], cov[0], cov[0], cov[0], cov[0]);
@@ -126,6 +141,9 @@ inline void blend_span(uint32_t* px, int n, uint32_t color, const uint8_t* cov) 
     for (int i = 0; i < n; ++i) blend_pixel(px[i], color, cov[i]);
 }
 
+// The pixels of one cache line.
+constexpr int kPixelsALine = 64 / sizeof(uint32_t);
+
 void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& glyphs, QRgb color, const QRect& clip) {
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
@@ -135,6 +153,16 @@ void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& 
         const QRect box = g.coverage->box.translated(at);
         if (!box.intersects(clip)) continue;
         const bool whole = clip.contains(box);
+        if (whole) {
+            // A text's rows are seldom in the cache (a screen's pixels are more than it holds):
+            // asked for all at once, they come in together instead of a row after the other.
+            for (const CoverageSpan& span : g.coverage->spans) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(bits + (at.y() + span.y) * stride);
+                const int first = at.x() + span.x, last = first + span.count - 1;
+                for (int x = first; x < last; x += kPixelsALine) __builtin_prefetch(row + x, 1);
+                __builtin_prefetch(row + last, 1);
+            }
+        }
         for (const CoverageSpan& span : g.coverage->spans) {
             const int y = at.y() + span.y;
             int first = at.x() + span.x, end = first + span.count;
@@ -204,6 +232,54 @@ GlyphCoverage take_coverage(Store& store, const QGlyphRun& run, const QRawFont& 
     return out;
 }
 
+// A stretch of a row is carried over a gap of no coverage up to this wide: such a pixel blends to
+// itself, and costs less than starting a stretch.
+constexpr int kJoinedGap = 8;
+
+// The glyphs' coverage as one, relative to the text's origin: each row's inked pixels in
+// stretches from left to right. Blending it gives the pixels of blending the glyphs one after the
+// other only where no pixel is inked by two glyphs: null where one is.
+std::shared_ptr<const GlyphCoverage> join_glyphs(const std::vector<PlacedGlyph>& glyphs) {
+    QRect box;
+    for (const PlacedGlyph& g : glyphs) box |= g.coverage->box.translated(g.at);
+    if (box.isEmpty()) return nullptr;
+    // The coverage of every pixel of the box, and whether a glyph inked it.
+    std::vector<uint8_t> alpha(static_cast<size_t>(box.width()) * static_cast<size_t>(box.height()));
+    std::vector<bool> inked(alpha.size());
+    for (const PlacedGlyph& g : glyphs)
+        for (const CoverageSpan& span : g.coverage->spans) {
+            const size_t row = static_cast<size_t>(g.at.y() + span.y - box.top()) * static_cast<size_t>(box.width());
+            const size_t first = row + static_cast<size_t>(g.at.x() + span.x - box.left());
+            for (size_t i = 0; i < static_cast<size_t>(span.count); ++i) {
+                if (inked[first + i]) return nullptr;
+                inked[first + i] = true;
+                alpha[first + i] = g.coverage->alpha[span.at + i];
+            }
+        }
+    auto out = std::make_shared<GlyphCoverage>();
+    out->box = box;
+    for (int y = 0; y < box.height(); ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(box.width());
+        for (int x = 0; x < box.width();) {
+            if (!inked[row + static_cast<size_t>(x)]) {
+                ++x;
+                continue;
+            }
+            // The stretch ends at the last inked pixel before a gap wider than kJoinedGap.
+            int end = x + 1;
+            for (int gap = 0, at = end; at < box.width() && gap <= kJoinedGap; ++at) {
+                if (inked[row + static_cast<size_t>(at)]) end = at + 1, gap = 0;
+                else ++gap;
+            }
+            out->spans.push_back({box.top() + y, box.left() + x, end - x, out->alpha.size()});
+            out->alpha.insert(out->alpha.end(), alpha.begin() + static_cast<std::ptrdiff_t>(row) + x,
+                              alpha.begin() + static_cast<std::ptrdiff_t>(row) + end);
+            x = end;
+        }
+    }
+    return out;
+}
+
 // A place relative to the text's start, split into whole pixels and Qt's sub-pixel units.
 void split_place(qreal v, int& pixels, int& units) {
     pixels = static_cast<int>(std::floor(v));
@@ -215,6 +291,7 @@ void split_place(qreal v, int& pixels, int& units) {
 // cannot be blended. `untried` is set to a font of the text not tried yet (blends_as_qt_draws).
 bool resolve(Store& store, const ShapedText& text, int* untried) {
     text.glyphs.clear();
+    text.joined.reset();
     *untried = -1;
     for (const QGlyphRun& run : text.runs) {
         const QRawFont raw = run.rawFont();
@@ -243,6 +320,9 @@ bool resolve(Store& store, const ShapedText& text, int* untried) {
             placed.coverage = &it->second;
             text.glyphs.push_back(placed);
         }
+    }
+    if (text.glyphs.size() > 1) {
+        if ((text.joined = join_glyphs(text.glyphs))) text.glyphs = {PlacedGlyph{text.joined.get(), QPoint()}};
     }
     return true;
 }
@@ -287,7 +367,7 @@ bool kept_coverage(const ShapedText& text, QImage::Format format) {
         verdict = blends_as_qt_draws(text) ? 1 : -1;
         text.blends = verdict > 0;
     }
-    if (!text.blends) text.glyphs.clear();
+    if (!text.blends) text.glyphs.clear(), text.joined.reset();
     return text.blends;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QTextLayout;
@@ -41,6 +42,9 @@ struct ShapedText {
     mutable unsigned coverage_serial = 0;
     mutable bool blends = false;
     mutable std::vector<PlacedGlyph> glyphs;
+    // The glyphs' coverage put together into the text's own rows, where no two glyphs ink the
+    // same pixel: `glyphs` then holds just this one, at the text's origin.
+    mutable std::shared_ptr<const GlyphCoverage> joined;
 };
 
 // The text shaped in the font, or null where texts are not kept: away from the GUI thread (the

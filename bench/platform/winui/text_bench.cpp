@@ -135,22 +135,6 @@ struct LayerScreen {
     }
 };
 
-// Milliseconds a screen of Qt's kept text takes, measured once.
-double QtKeptScreenMs() {
-    static const double ms = [] {
-        qen::winui::testing::EnsureApplication();
-        const std::vector<Cell> cells = ScreenOfCells();
-        LayerScreen layer;  // for the font the layer makes of the same face
-        QtScreen qt(cells, layer.QtFont());
-        qt.DrawKept();
-        constexpr int kRuns = 100;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRuns; ++i) qt.DrawKept();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kRuns;
-    }();
-    return ms;
-}
-
 void BM_QtKeptTextOfAScreen(benchmark::State& state) {
     qen::winui::testing::EnsureApplication();
     const std::vector<Cell> cells = ScreenOfCells();
@@ -175,21 +159,32 @@ void BM_QtPlainTextOfAScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_QtPlainTextOfAScreen)->Unit(benchmark::kMillisecond);
 
+// The layer's screen, each one followed by Qt's kept drawing of the same screen: the ratio of the
+// two is taken under the same load on the machine (the time reported is the layer's alone).
 void BM_LayerDrawTextOfAScreen(benchmark::State& state) {
     qen::winui::testing::EnsureApplication();
     const std::vector<Cell> cells = ScreenOfCells();
-    const double qt = QtKeptScreenMs();
     LayerScreen layer;
+    QtScreen qt(cells, layer.QtFont());
     layer.Draw(cells);
-    const auto start = std::chrono::steady_clock::now();
+    qt.DrawKept();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration layer_spent{}, qt_spent{};
     for (auto _ : state) {
+        const auto start = Clock::now();
         layer.Draw(cells);
         benchmark::DoNotOptimize(layer.mem.GetPixel(800, 450));
+        const auto between = Clock::now();
+        qt.DrawKept();
+        benchmark::DoNotOptimize(qt.image.constBits());
+        const auto end = Clock::now();
+        layer_spent += between - start;
+        qt_spent += end - between;
+        state.SetIterationTime(std::chrono::duration<double>(between - start).count());
     }
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / state.iterations();
-    state.counters["qt_kept_ms"] = qt;
-    state.counters["x_qt_kept"] = ms / qt;
+    const double qt_ms = std::chrono::duration<double, std::milli>(qt_spent).count() / state.iterations();
+    state.counters["qt_kept_ms"] = qt_ms;
+    state.counters["x_qt_kept"] = std::chrono::duration<double>(layer_spent) / std::chrono::duration<double>(qt_spent);
 }
-BENCHMARK(BM_LayerDrawTextOfAScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerDrawTextOfAScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace

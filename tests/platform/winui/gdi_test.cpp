@@ -1,5 +1,6 @@
 #include "gui_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,12 +177,26 @@ TEST_F(GuiTest, DottedPenLinesSetTheDotsOfTheirWalk) {
     } clips[] = {{"no clip", nullptr}, {"one rectangle", &one}, {"two rectangles", &two}};
     constexpr COLORREF kDot = RGB(200, 0, 0);
     const LOGBRUSH brush{BS_SOLID, kDot, 0};
-    for (const int spacing : {1, 2, 3}) {
-        const DWORD style[2] = {1, static_cast<DWORD>(spacing - 1)};
-        CPen pen(PS_COSMETIC | PS_USERSTYLE, 1, &brush, 2, style);
+    // Dots every one, two and three pixels; dashes and gaps of several pixels; an odd style, whose
+    // last entry repeats. Each copied in and exclusive-ored in.
+    struct PenCase {
+        std::vector<DWORD> style;
+        int rop2;
+    };
+    std::vector<PenCase> pens;
+    for (const std::vector<DWORD>& style : {std::vector<DWORD>{1, 0}, {1, 1}, {1, 2}, {3, 2}, {4, 1, 2}})
+        for (const int rop2 : {R2_COPYPEN, R2_XORPEN}) pens.push_back({style, rop2});
+    for (const auto& [style, rop2] : pens) {
+        CPen pen(PS_COSMETIC | PS_USERSTYLE, 1, &brush, static_cast<DWORD>(style.size()), style.data());
+        // Whether the pen's style covers a step of the walk.
+        std::vector<bool> covers;
+        for (size_t k = 0; k < style.size() + style.size() % 2; ++k)
+            covers.insert(covers.end(), style[std::min(k, style.size() - 1)], k % 2 == 0);
         for (const auto& clip : clips) {
             for (const auto& l : lines) {
-                SCOPED_TRACE(std::string(clip.name) + ", " + l.name + ", every " + std::to_string(spacing));
+                std::string name = std::string(clip.name) + ", " + l.name + ", style";
+                for (DWORD v : style) name += " " + std::to_string(v);
+                SCOPED_TRACE(name + (rop2 == R2_XORPEN ? ", exclusive-ored" : ""));
                 std::vector<COLORREF> pictures[2];
                 for (int k = 0; k < 2; ++k) {
                     MemoryBitmap bitmap(&like, 40, 40);
@@ -190,23 +205,28 @@ TEST_F(GuiTest, DottedPenLinesSetTheDotsOfTheirWalk) {
                     dc.SelectClipRgn(clip.region);
                     if (k == 0) {
                         CPen* old = dc.SelectObject(&pen);
+                        dc.SetROP2(rop2);
                         if (l.points.size() == 2) {
                             dc.MoveTo(l.points[0]);
                             dc.LineTo(l.points[1]);
                         } else {
                             dc.Polyline(l.points.data(), static_cast<int>(l.points.size()));
                         }
+                        dc.SetROP2(R2_COPYPEN);
                         dc.SelectObject(old);
                     } else {
                         struct Walk {
                             CDC* dc;
-                            int spacing, step;
-                        } walk{&dc, spacing, 0};
+                            const std::vector<bool>* covers;
+                            bool xored;
+                            size_t step;
+                        } walk{&dc, &covers, rop2 == R2_XORPEN, 0};
                         for (size_t i = 1; i < l.points.size(); ++i) {
                             const POINT a = l.points[i - 1], b = l.points[i];
                             LineDDA(a.x, a.y, b.x, b.y, [](int x, int y, LPARAM data) {
                                 auto* on = reinterpret_cast<Walk*>(data);
-                                if (on->step++ % on->spacing == 0) on->dc->SetPixel(x, y, kDot);
+                                if (!(*on->covers)[on->step++ % on->covers->size()]) return;
+                                on->dc->SetPixel(x, y, on->xored ? on->dc->GetPixel(x, y) ^ kDot : kDot);
                             }, reinterpret_cast<LPARAM>(&walk));
                         }
                     }
@@ -232,5 +252,25 @@ TEST_F(GuiTest, DeletingASelectedObjectWaitsUntilItIsDeselected) {
     dc.LineTo(10, 5);
     EXPECT_EQ(dc.GetPixel(3, 5), RGB(255, 0, 0));
     dc.SelectObject(old);
+}
+// Pens and brushes used over and over are found again quickly: once deleted, straight away or
+// when deselected, their handles are found no more.
+TEST_F(GuiTest, ADeletedObjectsHandleIsFoundNoMoreHoweverOftenItWasUsed) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 20, 20));
+    CClientDC dc(&w);
+    for (const bool selected_when_deleted : {false, true}) {
+        SCOPED_TRACE(selected_when_deleted ? "deleted while selected" : "deleted unselected");
+        auto* pen = new CPen(PS_SOLID, 1, RGB(0, 0, 255));
+        const HGDIOBJ handle = pen->m_hObject;
+        CPen* old = nullptr;
+        for (int i = 0; i < 3; ++i) old = dc.SelectObject(pen), dc.SelectObject(old);
+        ASSERT_EQ(::GetObjectType(handle), static_cast<DWORD>(OBJ_PEN));
+        if (selected_when_deleted) dc.SelectObject(pen);
+        delete pen;
+        if (selected_when_deleted) dc.SelectObject(old);
+        EXPECT_EQ(::GetObjectType(handle), 0u);
+        EXPECT_EQ(dc.SelectObject(handle), nullptr);
+    }
 }
 }  // namespace

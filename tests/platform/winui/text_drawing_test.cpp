@@ -287,6 +287,64 @@ TEST_F(GuiTest, GlyphsBetweenPixelsBlendAsQtDrawsThem) {
     }
 }
 
+// A kept text's glyphs are blended together, row by row across the text, carried over narrow gaps
+// and started again after wide ones. Whole, or cut by a clip through its glyphs, through its rows,
+// a pixel wide, a row high or at the image's edge, it shows Qt's pixels: glyphs that touch and
+// glyphs far apart, on whole pixels and between them.
+TEST_F(GuiTest, KeptTextsCutAnywhereShowQtsPixels) {
+    const struct {
+        const char* name;
+        QString face;
+        int pixels;
+        QFont::HintingPreference hinting;
+    } fonts[] = {
+        {"the sheet's font", QStringLiteral("宋体"), 12, QFont::PreferDefaultHinting},
+        {"glyphs between pixels", QStringLiteral("DejaVu Sans"), 13, QFont::PreferNoHinting},
+    };
+    const QString texts[] = {QStringLiteral("璞岑-12.34万"), QStringLiteral("WAVE AV fly"),
+                             QStringLiteral("1 2  3   4     5          6"), QStringLiteral("|||||")};
+    const QPoint origin(6, 20);
+    const struct {
+        const char* name;
+        QRect clip;
+    } clips[] = {
+        {"the whole image", QRect(0, 0, 200, 32)},
+        {"through the glyphs, left and right", QRect(9, 0, 41, 32)},
+        {"through the rows, top and bottom", QRect(0, 13, 200, 4)},
+        {"a pixel wide", QRect(17, 0, 1, 32)},
+        {"a row high", QRect(0, 16, 200, 1)},
+        {"at the image's left edge", QRect(-10, 0, 25, 32)},
+    };
+    for (const auto& f : fonts) {
+        FontData font;
+        font.font = QFont(f.face);
+        font.font.setPixelSize(f.pixels);
+        font.font.setHintingPreference(f.hinting);
+        font.metrics = QFontMetrics(font.font);
+        for (const QString& text : texts) {
+            const ShapedText* shaped = shaped_text(font, text);
+            ASSERT_NE(shaped, nullptr);
+            // A font whose blending went wrong would be left to Qt, and the pixels would stay right.
+            ASSERT_TRUE(kept_coverage(*shaped, QImage::Format_RGB32)) << f.name << ", " << text.toStdString();
+            for (const auto& k : clips) {
+                SCOPED_TRACE(std::string(f.name) + ", " + text.toStdString() + ", " + k.name);
+                QImage paper(200, 32, QImage::Format_RGB32);
+                for (int y = 0; y < paper.height(); ++y)
+                    for (int x = 0; x < paper.width(); ++x) paper.setPixel(x, y, qcolor(PaperAt(x, y)).rgb());
+                QImage want = paper.copy();
+                {
+                    QPainter p(&want);
+                    p.setClipRect(k.clip);
+                    p.setPen(qcolor(kInk));
+                    draw_shaped(p, origin, *shaped);
+                }
+                blend_coverage(paper, origin, *shaped, qcolor(kInk).rgb(), k.clip & paper.rect());
+                EXPECT_TRUE(paper == want);
+            }
+        }
+    }
+}
+
 TEST_F(GuiTest, TextsStayRightWhenMoreTextsWereDrawnThanAreKept) {
     Canvas c;
     c.Use(kFonts[0]);
