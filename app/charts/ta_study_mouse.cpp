@@ -105,7 +105,10 @@ bool XWTAStudy::OpenDayBar() {
     POINT local = m_lastMove;
     ClientToLocal(&local);
     if (m_kline->HitTest(&local) != kOnBar) return false;
-    const int index = m_firstIndex + m_crossIndex;
+    // Without the cross-hair the cross index stays where the cross last was (or at 0): the
+    // day opened is the one of the bar the mouse rests on.
+    POINT mouse = m_lastMove;
+    const int index = m_firstIndex + (m_crossShown ? m_crossIndex : IndexFromPoint(&mouse));
     if (index < 0 || index >= static_cast<int>(m_data->m_vDatetime.size())) return false;
     auto* msg = new XMessage(kOpenDayCode);
     msg->AddParam(std::make_shared<XMsgParamSymbol>("Symbol", m_symbol));

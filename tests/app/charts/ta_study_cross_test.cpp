@@ -242,7 +242,7 @@ TEST_F(StudyCross, SecondPeriodNoticeOnStockMarketsOnly) {
     }
 }
 
-TEST_F(StudyCross, EnterOverADayBarOpensTheDayOfTheCrossBar) {
+TEST_F(StudyCross, EnterOverADayBarOpensTheDayOfTheCrossBarOrOfTheBarUnderTheMouse) {
     const struct {
         uint16_t period;
         bool opened;
@@ -265,6 +265,15 @@ TEST_F(StudyCross, EnterOverADayBarOpensTheDayOfTheCrossBar) {
         EXPECT_EQ(posted[0].code, 16);
         EXPECT_EQ(posted[0].symbol.code, "600036");
         EXPECT_EQ(posted[0].date, data->m_vDatetime[12].get_date());
+        // With the cross-hair gone the day is that of the bar under the mouse, not of the
+        // cross's last place.
+        pane->ShowCross(false);
+        host.Move(OnClose(*pane, 5));
+        host.posted.clear();
+        host.Key(13);
+        const auto under_mouse = host.Delivered();
+        ASSERT_EQ(under_mouse.size(), 1u);
+        EXPECT_EQ(under_mouse[0].date, data->m_vDatetime[5].get_date());
         // Off the bars Enter opens nothing.
         host.posted.clear();
         host.Move(At(*pane, 12, 40.0));
