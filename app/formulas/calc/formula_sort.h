@@ -15,6 +15,15 @@
 #include <vector>
 
 class TAF_SortValues;
+class XTAData;
+class XTAMemory;
+
+// A symbol's value at its last bar; not valid when it could not be had or is no number.
+struct TAF_SortValue {
+    symbol_info symbol;
+    double value = 0;
+    bool valid = false;
+};
 
 class TAF_Sort {
 public:
@@ -30,6 +39,8 @@ public:
     // On true `out` holds the input symbols in ascending order of their values, those whose value
     // could not be had (or is no number) last; on false `out` is empty.
     bool Sort(const std::vector<symbol_info>& in, std::vector<symbol_info>& out);
+    // The values Sort ranks by, in the input order; false (and `out` empty) where Sort fails.
+    bool Values(const std::vector<symbol_info>& in, std::vector<TAF_SortValue>& out);
 
 private:
     bool CalcValue(const symbol_info& symbol, double& value, const std::vector<double>& params);
@@ -39,6 +50,10 @@ private:
     boost::shared_ptr<TAF_CompileResult> m_compiled;
     TAF_StudyData m_data;
     TAF_Calculator m_calculator;
+    // One bars and one snapshot object for the symbols of a sort, set up anew for each: their
+    // columns keep their room instead of being made and grown for every symbol.
+    boost::shared_ptr<XTAData> m_bars;
+    boost::shared_ptr<XTAMemory> m_snapshot;
     uint16_t m_period;
     DividenMode m_divMode;
     int32_t m_historyOnly = 0;

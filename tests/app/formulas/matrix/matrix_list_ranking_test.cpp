@@ -3,9 +3,11 @@
 #include "app/formulas/calc/formula_sort.h"
 #include "app/formulas/store/formula_store.h"
 #include "quote/module/q_events.h"
+#include "quote/module/q_symbol.h"
 #include "tests/support/live_record.h"
 #include "tests/app/formulas/matrix/matrix_list_world.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -131,6 +133,52 @@ TEST_F(MatrixListRanking, EverySortRanksAsAPlainSortWhateverChangedBetween)
         EXPECT_EQ(now != before, step.moves);
         before = now;
     }
+}
+
+// One sort reads and calculates one symbol after another in the same bars and snapshot objects:
+// whatever a symbol left there (its bars, dividends, index flag, volume unit, snapshot, the range
+// its history was read at) must not reach the next. Each value of a mixed list, sorted twice,
+// is bit for bit the value a sort of that symbol alone gives.
+TEST_F(MatrixListRanking, EachValueOfOneSortIsTheValueOfThatSymbolAlone)
+{
+    formula_test::store().AddStudy(
+        formula_test::study("MIXED", "SORT(C-MA(C,N)+VOL/1000000);", kStudyUser | kStudySort, {{"N", 2, 100, 3}}));
+    // Stock A pays a dividend within its history and has today's snapshot; the component index
+    // holds a short history; the bond none, so that its read fails.
+    std::shared_ptr<q_symbol> paying;
+    ASSERT_TRUE(dmc_QM::get_mutable_instance().get_symbol(kStockA, paying));
+    XdrRecord cash;
+    cash.date = qen::xdate(days[20]);
+    cash.cash = 0.5f;
+    paying->set_dividen_info({cash});
+    ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(
+        kStockA, {{101, 100000}, {102, days[kDays]}, {103, 30}, {104, 30}, {106, 14}, {107, 30}, {108, 30}}));
+    GiveRamp(3, 8);
+
+    const std::vector<symbol_info> mixed{kStockB,  kStockA, kGrowthIndex, kStockB, kComponent,
+                                         kStockA, kBond,   kStockB,      kComponent, kGrowthIndex};
+    const DividenMode adjusted{1, qen::xdate(days[kDays])};
+    auto values = [&](TAF_Sort& sort, const std::vector<symbol_info>& in) {
+        std::vector<TAF_SortValue> out;
+        EXPECT_TRUE(sort.Values(in, out));
+        return out;
+    };
+    TAF_Sort one("MIXED", 101, adjusted);
+    std::vector<TAF_SortValue> together = values(one, mixed);
+    const std::vector<TAF_SortValue> again = values(one, {mixed.rbegin(), mixed.rend()});
+    together.insert(together.end(), again.begin(), again.end());
+    ASSERT_EQ(together.size(), 2 * mixed.size());
+    int valid = 0;
+    for (const TAF_SortValue& v : together) {
+        SCOPED_TRACE(v.symbol.code);
+        TAF_Sort alone("MIXED", 101, adjusted);
+        const std::vector<TAF_SortValue> fresh = values(alone, {v.symbol});
+        ASSERT_EQ(fresh.size(), 1u);
+        EXPECT_EQ(v.valid, fresh[0].valid);
+        EXPECT_EQ(std::memcmp(&v.value, &fresh[0].value, sizeof v.value), 0) << v.value << " " << fresh[0].value;
+        valid += v.valid;
+    }
+    EXPECT_EQ(valid, 2 * 9) << "every symbol but the bond has a value";
 }
 
 TEST_F(MatrixListRanking, OnlyFormulasOfTheirArgumentsAndOwnDayBarsKeepTheirValues)
