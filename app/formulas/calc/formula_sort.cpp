@@ -35,7 +35,7 @@ bool TAF_Sort::CalcValue(const symbol_info& symbol, double& value, const std::ve
     taf_calc::SetUpBars(*m_bars, symbol, m_period, m_divMode, m_historyOnly != 0);
     taf_calc::SetUpSnapshot(*m_snapshot, symbol);
     if (!m_bars->ReadHistoryData(TAF_SortValues::kBars, 1) || m_bars->GetSize() <= 0) return false;
-    m_snapshot->ReadMemoryData(0);
+    m_snapshot->ReadMemoryData(0, m_snapshotRecord);
     TAF_Context context;
     context.m_strName = m_formula;
     context.m_pSymbolData = m_bars;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/formulas/store/study_info.h"
+#include "base/recordset.h"
 #include "base/symbol_info.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/study_data.h"
@@ -54,6 +55,7 @@ private:
     // columns keep their room instead of being made and grown for every symbol.
     boost::shared_ptr<XTAData> m_bars;
     boost::shared_ptr<XTAMemory> m_snapshot;
+    qen::rs::recordset m_snapshotRecord;  // the snapshot's record, laid out at the first read
     uint16_t m_period;
     DividenMode m_divMode;
     int32_t m_historyOnly = 0;

@@ -3,12 +3,13 @@
 #include "app/formulas/calc/formula_sort.h"
 #include "app/formulas/store/formula_store.h"
 #include "quote/module/q_events.h"
-#include "quote/module/q_symbol.h"
+#include "platform/codec/pkt/packets.h"
 #include "tests/support/live_record.h"
 #include "tests/app/formulas/matrix/matrix_list_world.h"
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <memory>
 
 namespace matrix_test {
@@ -44,6 +45,22 @@ protected:
         for (size_t i = 0; i < count; ++i) bars.push_back({days[i], 10 + slope * static_cast<double>(i)});
         bars.back().close += last_step;
         data_test::give_day_history(stocks[k], bars);
+    }
+
+    // The market's dividend file as the server sends it, with one cash payout of `symbol`.
+    static void GiveCashDividend(const symbol_info& symbol, uint32_t date)
+    {
+        const uint32_t words[7] = {static_cast<uint32_t>(std::stoul(symbol.code)), date, 5000, 0, 0, 0, 0};
+        download_file_response_pkt1 file;
+        file.kind = 257;  // the ex-rights file
+        file.market = symbol.market;
+        file.result = 0;
+        ASSERT_TRUE(file.content.resize(sizeof words));
+        std::memcpy(file.content.data(), words, sizeof words);
+        ASSERT_EQ(dmc_QM::get_mutable_instance().recv_download_file_recovery(file), 0);
+        std::vector<XdrData> events;
+        QuoApi::GetSymbolDividenInfo(symbol, events);
+        ASSERT_EQ(events.size(), 1u);
     }
 
     std::vector<symbol_info> Plain(const CMatrixListView& view) const
@@ -145,12 +162,7 @@ TEST_F(MatrixListRanking, EachValueOfOneSortIsTheValueOfThatSymbolAlone)
         formula_test::study("MIXED", "SORT(C-MA(C,N)+VOL/1000000);", kStudyUser | kStudySort, {{"N", 2, 100, 3}}));
     // Stock A pays a dividend within its history and has today's snapshot; the component index
     // holds a short history; the bond none, so that its read fails.
-    std::shared_ptr<q_symbol> paying;
-    ASSERT_TRUE(dmc_QM::get_mutable_instance().get_symbol(kStockA, paying));
-    XdrRecord cash;
-    cash.date = qen::xdate(days[20]);
-    cash.cash = 0.5f;
-    paying->set_dividen_info({cash});
+    ASSERT_NO_FATAL_FAILURE(GiveCashDividend(kStockA, days[20]));
     ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(
         kStockA, {{101, 100000}, {102, days[kDays]}, {103, 30}, {104, 30}, {106, 14}, {107, 30}, {108, 30}}));
     GiveRamp(3, 8);
