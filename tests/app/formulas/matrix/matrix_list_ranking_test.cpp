@@ -160,16 +160,21 @@ TEST_F(MatrixListRanking, EachValueOfOneSortIsTheValueOfThatSymbolAlone)
 {
     formula_test::store().AddStudy(
         formula_test::study("MIXED", "SORT(C-MA(C,N)+VOL/1000000);", kStudyUser | kStudySort, {{"N", 2, 100, 3}}));
-    // Stock A pays a dividend within its history and has today's snapshot; the component index
-    // holds a short history; the bond none, so that its read fails.
-    ASSERT_NO_FATAL_FAILURE(GiveCashDividend(kStockA, days[20]));
+    // Stocks A and B hold more bars than a sort reads, over the same days: the second read
+    // finds the range the first was made at. Stock A pays a dividend within its history and has
+    // today's snapshot; the component index holds a short history; the bond none, so that its
+    // read fails.
+    days = Weekdays(static_cast<int>(TAF_SortValues::kBars) + 41);
+    GiveRamp(0, days.size() - 1);
+    GiveRamp(2, days.size() - 1);
+    ASSERT_NO_FATAL_FAILURE(GiveCashDividend(kStockA, days[days.size() - 20]));
     ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(
-        kStockA, {{101, 100000}, {102, days[kDays]}, {103, 30}, {104, 30}, {106, 14}, {107, 30}, {108, 30}}));
+        kStockA, {{101, 100000}, {102, days.back()}, {103, 300}, {104, 300}, {106, 14}, {107, 300}, {108, 300}}));
     GiveRamp(3, 8);
 
     const std::vector<symbol_info> mixed{kStockB,  kStockA, kGrowthIndex, kStockB, kComponent,
                                          kStockA, kBond,   kStockB,      kComponent, kGrowthIndex};
-    const DividenMode adjusted{1, qen::xdate(days[kDays])};
+    const DividenMode adjusted{1, qen::xdate(days.back())};
     auto values = [&](TAF_Sort& sort, const std::vector<symbol_info>& in) {
         std::vector<TAF_SortValue> out;
         EXPECT_TRUE(sort.Values(in, out));
