@@ -11,8 +11,9 @@ namespace taf_calc {
 
 void SetUpBars(XTAData& bars, const symbol_info& symbol, uint16_t period, const DividenMode& mode, bool history_only)
 {
-    // What a symbol's reads set is put back as a new object has it; the range its history was
-    // read at above all, or the next symbol's read, finding the same range, would keep its bars.
+    // What a symbol's reads set is put back as a new object has it; the bar count and the range
+    // the history was read at above all: a read that finds bars enough over the same range keeps
+    // the bars it holds, which would be the symbol's before.
     bars.Clear();
     bars.Resize(0);
     bars.m_loadedRange = date_range_t();
