@@ -32,7 +32,6 @@ TAF_Sort::~TAF_Sort() = default;
 
 bool TAF_Sort::CalcValue(const symbol_info& symbol, double& value, const std::vector<double>& params)
 {
-    taf_calc::SetUpBars(*m_bars, symbol, m_period, m_divMode, m_historyOnly != 0);
     taf_calc::SetUpSnapshot(*m_snapshot, symbol);
     if (!m_bars->ReadHistoryData(TAF_SortValues::kBars, 1) || m_bars->GetSize() <= 0) return false;
     m_snapshot->ReadMemoryData(0, m_snapshotRecord);
@@ -79,7 +78,9 @@ bool TAF_Sort::Values(const std::vector<symbol_info>& in, std::vector<TAF_SortVa
     out.reserve(in.size());
     for (const symbol_info& symbol : in) {
         TAF_SortValue v{symbol};
-        if (!kept || !kept->Find(symbol, v.valid, v.value)) {
+        // The kept record and the calculation read the symbol's settings from the same set-up.
+        taf_calc::SetUpBars(*m_bars, symbol, m_period, m_divMode, m_historyOnly != 0);
+        if (!kept || !kept->Find(*m_bars, v.valid, v.value)) {
             // The calculator marks a missing value with DBL_MAX, DBL_MIN or a NaN: none is a rank.
             v.valid = CalcValue(symbol, v.value, params) && !TAF_Calculator::IsInvalid(v.value) && !std::isnan(v.value);
             if (kept) kept->Store(symbol, v.valid, v.value);

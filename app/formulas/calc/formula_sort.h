@@ -44,6 +44,7 @@ public:
     bool Values(const std::vector<symbol_info>& in, std::vector<TAF_SortValue>& out);
 
 private:
+    // Over m_bars, set up for `symbol` before.
     bool CalcValue(const symbol_info& symbol, double& value, const std::vector<double>& params);
 
     std::string m_formula;
