@@ -27,11 +27,18 @@ void XTAMemory::Clear()
 
 bool XTAMemory::ReadMemoryData(int mode)
 {
+    qen::rs::recordset rs;
+    return ReadMemoryData(mode, rs);
+}
+
+bool XTAMemory::ReadMemoryData(int mode, qen::rs::recordset& rs)
+{
     if (mode != 0)
         NetApi::ReqeustActMemory(m_symbol);
-    qen::rs::recordset rs;
-    if (QuoApi::GetMemoryRecordsetByItemno(rs, m_symbol, snapshot_items()) >= 100 || !rs.is_valid() ||
-        rs.get_reccount() == 0)
+    // A record set laid out once is filled again: the read by items lays it out and fills it.
+    const dmresult_t read = rs.get_fieldcount() > 0 ? QuoApi::GetMemoryRecordset(rs, m_symbol)
+                                                    : QuoApi::GetMemoryRecordsetByItemno(rs, m_symbol, snapshot_items());
+    if (read >= 100 || !rs.is_valid() || rs.get_reccount() == 0)
         return false;
     Clear();
     const bool futures = ta_period::is_futures_market(m_symbol.market);

@@ -6,6 +6,10 @@
 
 #include "base/symbol_info.h"
 
+namespace qen::rs {
+class recordset;
+}
+
 class XTAMemory {
 public:
     XTAMemory() = default;
@@ -18,6 +22,9 @@ public:
     // A non-zero mode asks the server for the snapshot first. False (values unchanged) when
     // the snapshot cannot be read.
     bool ReadMemoryData(int mode);
+    // The same read into `record`, which keeps the layout of the items a snapshot is read with:
+    // one record set serves the reads of one symbol after another instead of a new one each.
+    bool ReadMemoryData(int mode, qen::rs::recordset& record);
 
     symbol_info m_symbol;
     double m_dPreClose = 0;  // previous close; the previous settlement on futures markets

@@ -9,23 +9,50 @@
 
 namespace taf_calc {
 
+void SetUpBars(XTAData& bars, const symbol_info& symbol, uint16_t period, const DividenMode& mode, bool history_only)
+{
+    // What a symbol's reads set is put back as a new object has it; the bar count and the range
+    // the history was read at above all: a read that finds bars enough over the same range keeps
+    // the bars it holds, which would be the symbol's before.
+    bars.Clear();
+    bars.Resize(0);
+    bars.m_loadedRange = date_range_t();
+    bars.m_nHisCount = 0;
+    bars.m_csName.clear();
+    bars.m_bIndex = false;
+    bars.m_nPriceDigit = 2;
+    bars.m_nVolUnit = 100;
+    bars.m_tmMemory = qen::xtime();
+    bars.m_vDividend.clear();
+    bars.m_vAllvoData.clear();
+    bars.m_vAuxDouble.clear();
+    bars.m_vAuxInt.clear();
+    bars.m_symbol = symbol;
+    bars.m_nType = period;
+    bars.m_divMode = mode;
+    bars.m_bHistoryOnly = history_only;
+    bars.Initialize();
+    bars.ReadSymbolInfo();
+}
+
 boost::shared_ptr<XTAData> MakeBars(const symbol_info& symbol, uint16_t period, const DividenMode& mode,
                                     bool history_only)
 {
     auto bars = boost::make_shared<XTAData>();
-    bars->m_symbol = symbol;
-    bars->m_nType = period;
-    bars->m_divMode = mode;
-    bars->m_bHistoryOnly = history_only;
-    bars->Initialize();
-    bars->ReadSymbolInfo();
+    SetUpBars(*bars, symbol, period, mode, history_only);
     return bars;
+}
+
+void SetUpSnapshot(XTAMemory& snapshot, const symbol_info& symbol)
+{
+    snapshot.m_symbol = symbol;
+    snapshot.Clear();
 }
 
 boost::shared_ptr<XTAMemory> MakeSnapshot(const symbol_info& symbol)
 {
     auto snapshot = boost::make_shared<XTAMemory>();
-    snapshot->m_symbol = symbol;
+    SetUpSnapshot(*snapshot, symbol);
     return snapshot;
 }
 

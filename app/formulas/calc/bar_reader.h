@@ -17,8 +17,14 @@ struct TAF_StudyData;
 
 namespace taf_calc {
 
+// Sets `bars` up for `symbol` as a new object is set up, keeping the storage of its columns: a
+// calculation of one symbol after another then reuses one object. Nothing read for the symbol
+// before stays.
+void SetUpBars(XTAData& bars, const symbol_info& symbol, uint16_t period, const DividenMode& mode, bool history_only);
 boost::shared_ptr<XTAData> MakeBars(const symbol_info& symbol, uint16_t period, const DividenMode& mode,
                                     bool history_only);
+// The same for the snapshot object: emptied, so that a failed read leaves no other symbol's values.
+void SetUpSnapshot(XTAMemory& snapshot, const symbol_info& symbol);
 boost::shared_ptr<XTAMemory> MakeSnapshot(const symbol_info& symbol);
 // Runs the compiled formula over the bars and snapshot under the formula's name.
 bool Calculate(const std::string& formula, const boost::shared_ptr<XTAData>& bars,

@@ -8,6 +8,8 @@
 #include "formula/calc/context.h"
 #include "formula/compiler/compile_result.h"
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,16 +17,14 @@ namespace {
 
 TAF_Manager& Store() { return boost::serialization::singleton<TAF_Manager>::get_mutable_instance(); }
 
-struct SortPair {
-    symbol_info symbol;
-    double value = 0;
-    bool valid = false;
-};
-
 }  // namespace
 
 TAF_Sort::TAF_Sort(const std::string& formula, uint16_t period, const DividenMode& mode)
-    : m_formula(formula), m_period(period), m_divMode(mode)
+    : m_formula(formula),
+      m_bars(boost::make_shared<XTAData>()),
+      m_snapshot(boost::make_shared<XTAMemory>()),
+      m_period(period),
+      m_divMode(mode)
 {
 }
 
@@ -32,14 +32,13 @@ TAF_Sort::~TAF_Sort() = default;
 
 bool TAF_Sort::CalcValue(const symbol_info& symbol, double& value, const std::vector<double>& params)
 {
-    auto bars = taf_calc::MakeBars(symbol, m_period, m_divMode, m_historyOnly != 0);
-    auto snapshot = taf_calc::MakeSnapshot(symbol);
-    if (!bars->ReadHistoryData(TAF_SortValues::kBars, 1) || bars->GetSize() <= 0) return false;
-    snapshot->ReadMemoryData(0);
+    taf_calc::SetUpSnapshot(*m_snapshot, symbol);
+    if (!m_bars->ReadHistoryData(TAF_SortValues::kBars, 1) || m_bars->GetSize() <= 0) return false;
+    m_snapshot->ReadMemoryData(0, m_snapshotRecord);
     TAF_Context context;
     context.m_strName = m_formula;
-    context.m_pSymbolData = bars;
-    context.m_pSymbolMemory = snapshot;
+    context.m_pSymbolData = m_bars;
+    context.m_pSymbolMemory = m_snapshot;
     m_data.Clear();
     if (!m_calculator.CalcStudyFormula(&context, params, m_compiled.get(), &m_data)) return false;
     if (m_data.m_nBarCount <= 0 || m_data.m_bufSort.size() < static_cast<size_t>(m_data.m_nBarCount)) return false;
@@ -48,6 +47,21 @@ bool TAF_Sort::CalcValue(const symbol_info& symbol, double& value, const std::ve
 }
 
 bool TAF_Sort::Sort(const std::vector<symbol_info>& in, std::vector<symbol_info>& out)
+{
+    out.clear();
+    std::vector<TAF_SortValue> values;
+    if (!Values(in, values)) return false;
+    // A total order: valid values ascending, then every symbol without a value.
+    std::stable_sort(values.begin(), values.end(), [](const TAF_SortValue& a, const TAF_SortValue& b) {
+        if (a.valid != b.valid) return a.valid;
+        return a.valid && a.value < b.value;
+    });
+    out.reserve(values.size());
+    for (const TAF_SortValue& v : values) out.push_back(v.symbol);
+    return true;
+}
+
+bool TAF_Sort::Values(const std::vector<symbol_info>& in, std::vector<TAF_SortValue>& out)
 {
     out.clear();
     if (in.empty()) return false;
@@ -61,23 +75,17 @@ bool TAF_Sort::Sort(const std::vector<symbol_info>& in, std::vector<symbol_info>
     TAF_SortValues* kept = m_kept && TAF_SortValues::Keepable(*m_compiled, m_period) ? m_kept : nullptr;
     if (kept) kept->Begin(m_formula, m_study->source, params, m_period, m_divMode, m_historyOnly != 0);
 
-    std::vector<SortPair> pairs;
-    pairs.reserve(in.size());
+    out.reserve(in.size());
     for (const symbol_info& symbol : in) {
-        SortPair pair{symbol};
-        if (!kept || !kept->Find(symbol, pair.valid, pair.value)) {
+        TAF_SortValue v{symbol};
+        // The kept record and the calculation read the symbol's settings from the same set-up.
+        taf_calc::SetUpBars(*m_bars, symbol, m_period, m_divMode, m_historyOnly != 0);
+        if (!kept || !kept->Find(*m_bars, v.valid, v.value)) {
             // The calculator marks a missing value with DBL_MAX, DBL_MIN or a NaN: none is a rank.
-            pair.valid = CalcValue(symbol, pair.value, params) && !TAF_Calculator::IsInvalid(pair.value) &&
-                         !std::isnan(pair.value);
-            if (kept) kept->Store(symbol, pair.valid, pair.value);
+            v.valid = CalcValue(symbol, v.value, params) && !TAF_Calculator::IsInvalid(v.value) && !std::isnan(v.value);
+            if (kept) kept->Store(symbol, v.valid, v.value);
         }
-        pairs.push_back(std::move(pair));
+        out.push_back(std::move(v));
     }
-    // A total order: valid values ascending, then every symbol without a value.
-    std::stable_sort(pairs.begin(), pairs.end(), [](const SortPair& a, const SortPair& b) {
-        if (a.valid != b.valid) return a.valid;
-        return a.valid && a.value < b.value;
-    });
-    for (const SortPair& p : pairs) out.push_back(p.symbol);
     return true;
 }

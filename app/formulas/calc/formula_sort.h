@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/formulas/store/study_info.h"
+#include "base/recordset.h"
 #include "base/symbol_info.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/study_data.h"
@@ -15,6 +16,15 @@
 #include <vector>
 
 class TAF_SortValues;
+class XTAData;
+class XTAMemory;
+
+// A symbol's value at its last bar; not valid when it could not be had or is no number.
+struct TAF_SortValue {
+    symbol_info symbol;
+    double value = 0;
+    bool valid = false;
+};
 
 class TAF_Sort {
 public:
@@ -30,8 +40,11 @@ public:
     // On true `out` holds the input symbols in ascending order of their values, those whose value
     // could not be had (or is no number) last; on false `out` is empty.
     bool Sort(const std::vector<symbol_info>& in, std::vector<symbol_info>& out);
+    // The values Sort ranks by, in the input order; false (and `out` empty) where Sort fails.
+    bool Values(const std::vector<symbol_info>& in, std::vector<TAF_SortValue>& out);
 
 private:
+    // Over m_bars, set up for `symbol` before.
     bool CalcValue(const symbol_info& symbol, double& value, const std::vector<double>& params);
 
     std::string m_formula;
@@ -39,6 +52,11 @@ private:
     boost::shared_ptr<TAF_CompileResult> m_compiled;
     TAF_StudyData m_data;
     TAF_Calculator m_calculator;
+    // One bars and one snapshot object for the symbols of a sort, set up anew for each: their
+    // columns keep their room instead of being made and grown for every symbol.
+    boost::shared_ptr<XTAData> m_bars;
+    boost::shared_ptr<XTAMemory> m_snapshot;
+    qen::rs::recordset m_snapshotRecord;  // the snapshot's record, laid out at the first read
     uint16_t m_period;
     DividenMode m_divMode;
     int32_t m_historyOnly = 0;

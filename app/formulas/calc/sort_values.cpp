@@ -60,8 +60,9 @@ void TAF_SortValues::Begin(const std::string& formula, const std::string& source
     m_historyOnly = history_only;
 }
 
-void TAF_SortValues::Read(const symbol_info& symbol, Inputs& out)
+void TAF_SortValues::Read(const XTAData& bars, Inputs& out)
 {
+    const symbol_info& symbol = bars.m_symbol;
     XTAData& r = *m_reader;
     r.m_symbol = symbol;
     r.m_nType = m_period;
@@ -74,11 +75,10 @@ void TAF_SortValues::Read(const symbol_info& symbol, Inputs& out)
         SortInputFailed(QuoApi::GetHistoryCount(out.count, symbol, m_period)))
         out.count = -1;
     out.settled = !SortInputFailed(QuoApi::GetSymbolSettlementDate(symbol, out.settlement));
-    r.ReadSymbolInfo();
-    out.digits = r.m_nPriceDigit;
-    out.unit = r.m_nVolUnit;
-    out.index = r.m_bIndex;
-    SortInputBytes(out.dividends, r.m_vDividend.data(), r.m_vDividend.size());
+    out.digits = bars.m_nPriceDigit;
+    out.unit = bars.m_nVolUnit;
+    out.index = bars.m_bIndex;
+    SortInputBytes(out.dividends, bars.m_vDividend.data(), bars.m_vDividend.size());
     out.snapshot.clear();
     if (!m_historyOnly) ReadSnapshot(symbol, out.snapshot);
 }
@@ -102,9 +102,10 @@ void TAF_SortValues::ReadSnapshot(const symbol_info& symbol, std::string& out)
         SortInputBytes(out, m_snapshot.get_record_buffer(0), m_snapshot.get_recsize());
 }
 
-bool TAF_SortValues::Find(const symbol_info& symbol, bool& valid, double& value)
+bool TAF_SortValues::Find(const XTAData& bars, bool& valid, double& value)
 {
-    Read(symbol, m_read);
+    const symbol_info& symbol = bars.m_symbol;
+    Read(bars, m_read);
     const auto it = m_kept.find(symbol);
     if (it == m_kept.end() || !(it->second.inputs == m_read)) return false;
     // A symbol short of bars asks the server for more at every sort, kept value or not.

@@ -41,9 +41,10 @@ public:
     void Begin(const std::string& formula, const std::string& source, const std::vector<double>& params,
                uint16_t period, const DividenMode& mode, bool history_only);
 
-    // Reads what `symbol`'s bars are made from now; true with the kept value when it is what the
-    // last calculation saw. Otherwise the record read waits for Store.
-    bool Find(const symbol_info& symbol, bool& valid, double& value);
+    // Reads what the bars of `bars`' symbol are made from now, its settings from `bars` as set up
+    // for it (taf_calc::SetUpBars); true with the kept value when it is what the last
+    // calculation saw. Otherwise the record read waits for Store.
+    bool Find(const XTAData& bars, bool& valid, double& value);
     // Keeps the value just calculated for `symbol` with the record the last Find read.
     void Store(const symbol_info& symbol, bool valid, double value);
     // The stored history of `symbol` was written: records corrected in place keep the range and
@@ -77,7 +78,7 @@ private:
         size_t operator()(const symbol_info& s) const { return std::hash<std::string>()(s.code) * 31 + s.market; }
     };
 
-    void Read(const symbol_info& symbol, Inputs& out);
+    void Read(const XTAData& bars, Inputs& out);
     void ReadSnapshot(const symbol_info& symbol, std::string& out);
 
     std::string m_formula, m_source;
@@ -87,6 +88,6 @@ private:
     bool m_historyOnly = false;
     std::unordered_map<symbol_info, Kept, SymbolHash> m_kept;
     Inputs m_read;                        // the record the last Find read
-    std::unique_ptr<XTAData> m_reader;    // reads the symbol settings and the snapshot, as the bars do
+    std::unique_ptr<XTAData> m_reader;    // reads the snapshot, as the bars do
     qen::rs::recordset m_snapshot;        // the snapshot last read, in the bars' layout
 };

@@ -3,10 +3,13 @@
 #include "app/formulas/calc/formula_sort.h"
 #include "app/formulas/store/formula_store.h"
 #include "quote/module/q_events.h"
+#include "platform/codec/pkt/packets.h"
 #include "tests/support/live_record.h"
 #include "tests/app/formulas/matrix/matrix_list_world.h"
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <memory>
 
 namespace matrix_test {
@@ -42,6 +45,22 @@ protected:
         for (size_t i = 0; i < count; ++i) bars.push_back({days[i], 10 + slope * static_cast<double>(i)});
         bars.back().close += last_step;
         data_test::give_day_history(stocks[k], bars);
+    }
+
+    // The market's dividend file as the server sends it, with one cash payout of `symbol`.
+    static void GiveCashDividend(const symbol_info& symbol, uint32_t date)
+    {
+        const uint32_t words[7] = {static_cast<uint32_t>(std::stoul(symbol.code)), date, 5000, 0, 0, 0, 0};
+        download_file_response_pkt1 file;
+        file.kind = 257;  // the ex-rights file
+        file.market = symbol.market;
+        file.result = 0;
+        ASSERT_TRUE(file.content.resize(sizeof words));
+        std::memcpy(file.content.data(), words, sizeof words);
+        ASSERT_EQ(dmc_QM::get_mutable_instance().recv_download_file_recovery(file), 0);
+        std::vector<XdrData> events;
+        QuoApi::GetSymbolDividenInfo(symbol, events);
+        ASSERT_EQ(events.size(), 1u);
     }
 
     std::vector<symbol_info> Plain(const CMatrixListView& view) const
@@ -131,6 +150,52 @@ TEST_F(MatrixListRanking, EverySortRanksAsAPlainSortWhateverChangedBetween)
         EXPECT_EQ(now != before, step.moves);
         before = now;
     }
+}
+
+// One sort reads and calculates one symbol after another in the same bars and snapshot objects:
+// whatever a symbol left there (its bars, dividends, index flag, volume unit, snapshot, the range
+// its history was read at) must not reach the next. Each value of a mixed list, sorted twice,
+// is bit for bit the value a sort of that symbol alone gives.
+TEST_F(MatrixListRanking, EachValueOfOneSortIsTheValueOfThatSymbolAlone)
+{
+    formula_test::store().AddStudy(
+        formula_test::study("MIXED", "SORT(C-MA(C,N)+VOL/1000000);", kStudyUser | kStudySort, {{"N", 2, 100, 3}}));
+    // Stocks A and B hold more bars than a sort reads, over the same days: the second read
+    // finds the range the first was made at. Stock A pays a dividend within its history and has
+    // today's snapshot; the component index holds a short history; the bond none, so that its
+    // read fails.
+    days = Weekdays(static_cast<int>(TAF_SortValues::kBars) + 41);
+    GiveRamp(0, days.size() - 1);
+    GiveRamp(2, days.size() - 1);
+    ASSERT_NO_FATAL_FAILURE(GiveCashDividend(kStockA, days[days.size() - 20]));
+    ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(
+        kStockA, {{101, 100000}, {102, days.back()}, {103, 300}, {104, 300}, {106, 14}, {107, 300}, {108, 300}}));
+    GiveRamp(3, 8);
+
+    const std::vector<symbol_info> mixed{kStockB,  kStockA, kGrowthIndex, kStockB, kComponent,
+                                         kStockA, kBond,   kStockB,      kComponent, kGrowthIndex};
+    const DividenMode adjusted{1, qen::xdate(days.back())};
+    auto values = [&](TAF_Sort& sort, const std::vector<symbol_info>& in) {
+        std::vector<TAF_SortValue> out;
+        EXPECT_TRUE(sort.Values(in, out));
+        return out;
+    };
+    TAF_Sort one("MIXED", 101, adjusted);
+    std::vector<TAF_SortValue> together = values(one, mixed);
+    const std::vector<TAF_SortValue> again = values(one, {mixed.rbegin(), mixed.rend()});
+    together.insert(together.end(), again.begin(), again.end());
+    ASSERT_EQ(together.size(), 2 * mixed.size());
+    int valid = 0;
+    for (const TAF_SortValue& v : together) {
+        SCOPED_TRACE(v.symbol.code);
+        TAF_Sort alone("MIXED", 101, adjusted);
+        const std::vector<TAF_SortValue> fresh = values(alone, {v.symbol});
+        ASSERT_EQ(fresh.size(), 1u);
+        EXPECT_EQ(v.valid, fresh[0].valid);
+        EXPECT_EQ(std::memcmp(&v.value, &fresh[0].value, sizeof v.value), 0) << v.value << " " << fresh[0].value;
+        valid += v.valid;
+    }
+    EXPECT_EQ(valid, 2 * 9) << "every symbol but the bond has a value";
 }
 
 TEST_F(MatrixListRanking, OnlyFormulasOfTheirArgumentsAndOwnDayBarsKeepTheirValues)
