@@ -16,6 +16,7 @@ void SetUpBars(XTAData& bars, const symbol_info& symbol, uint16_t period, const 
     // the bars it holds, which would be the symbol's before.
     bars.Clear();
     bars.Resize(0);
+    bars.m_nLAgoYear = 0;
     bars.m_loadedRange = date_range_t();
     bars.m_nHisCount = 0;
     bars.m_csName.clear();
