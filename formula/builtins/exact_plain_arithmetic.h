@@ -99,17 +99,23 @@ struct PlainQuotient {
 // kTestValues) or the divisor is 0 (when kRefuseZero). True when they are the extended
 // results on every bar; false otherwise, with `out` written all the same, so `out` must not be
 // an argument. A stretch whose first bar already fails (a quotient by a series of prices, say)
-// is left at once, so that the pass is not made for nothing.
+// is left at once, so that the pass is not made for nothing. `held` tells, of a stretch that
+// stands, whether every result written is below DBL_MAX and not DBL_MIN (false for NaN): the
+// question a chain asks of a block. It is asked of what was written, so the invalid values put
+// in, an overflow to infinity, a DBL_MIN that comes out of the arithmetic and a NaN all answer
+// no; an infinity holds a value, but a chain would not take it for one either.
 template <class Form, bool kTestValues, bool kRefuseZero>
-bool PlainStretch(unsigned count, double* out, const double* a, const double* b) {
+bool PlainStretch(unsigned count, double* out, const double* a, const double* b, bool& held) {
   unsigned i = 0;
   uint64_t seen_a = 0, seen_b = 0;
+  held = true;
   if (count == 0) return true;
   Form::Mark(seen_a, seen_b, a[0], b[0]);
   if (!Form::Exact(seen_a, seen_b)) return false;
 #if defined(__SSE2__)
   const __m128d max = _mm_set1_pd(DBL_MAX), min = _mm_set1_pd(DBL_MIN), zero = _mm_setzero_pd();
   __m128i lanes_a = _mm_setzero_si128(), lanes_b = _mm_setzero_si128();
+  __m128d lanes_held = _mm_castsi128_pd(_mm_set1_epi32(-1));
   const auto gather = [&] {
     uint64_t words[2];
     std::memcpy(words, &lanes_a, sizeof words);
@@ -132,9 +138,12 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b)
         const __m128d bad_b = _mm_or_pd(_mm_cmpeq_pd(vb, max), _mm_cmpeq_pd(vb, min));
         refused = _mm_or_pd(_mm_or_pd(refused, _mm_cmpunord_pd(va, vb)), _mm_or_pd(bad_a, bad_b));
       }
-      _mm_storeu_pd(out + i, _mm_or_pd(_mm_and_pd(refused, max), _mm_andnot_pd(refused, result)));
+      const __m128d written = _mm_or_pd(_mm_and_pd(refused, max), _mm_andnot_pd(refused, result));
+      _mm_storeu_pd(out + i, written);
+      lanes_held = _mm_and_pd(lanes_held, _mm_and_pd(_mm_cmplt_pd(written, max), _mm_cmpneq_pd(written, min)));
     } else {
       _mm_storeu_pd(out + i, result);
+      lanes_held = _mm_and_pd(lanes_held, _mm_and_pd(_mm_cmplt_pd(result, max), _mm_cmpneq_pd(result, min)));
     }
     if (i + 2 == ask) {
       gather();
@@ -143,11 +152,13 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b)
     }
   }
   gather();
+  held = _mm_movemask_pd(lanes_held) == 3;
 #endif
   for (; i < count; ++i) {
     Form::Mark(seen_a, seen_b, a[i], b[i]);
     const bool refused = (kRefuseZero && b[i] == 0) || (kTestValues && (IsInvalidInLanes(a[i]) || IsInvalidInLanes(b[i])));
     out[i] = refused ? kInvalid : Form::Of(a[i], b[i]);
+    held &= out[i] < DBL_MAX && out[i] != DBL_MIN;
   }
   return Form::Exact(seen_a, seen_b);
 }

@@ -305,9 +305,10 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
         double* in[5];
         for (int a = 0; a < 5; ++a) in[a] = ChainBlock(chain, step, a, block);
         m_bArgumentsHoldValues = SparedArgumentsHoldValues(step, block, in, bars(block));
+        m_bResultsHoldValues = false;
         RunOne(step.id, step.proc, step.fills_every_bar, bars(block), ChainBlock(chain, step, kOut, block), in);
-        bool result_holds = m_bArgumentsHoldValues && step.keeps_values;
-        for (int a = 0; a < 5 && result_holds; ++a)
+        bool result_holds = m_bResultsHoldValues || (m_bArgumentsHoldValues && step.keeps_values);
+        for (int a = 0; a < 5 && result_holds && !m_bResultsHoldValues; ++a)
           if (in[a]) result_holds = BlockHoldsValues(step.in_source[a], block, nullptr, 0);
         m_bArgumentsHoldValues = false;
         NoteBlockValues(step.out_source, block, result_holds);

@@ -147,6 +147,9 @@ class TAF_Calculator {
   // True while a routine runs whose arguments are known to hold values (none is DBL_MAX,
   // DBL_MIN or NaN) on every bar it is given.
   bool ArgumentsHoldValues() const { return m_bArgumentsHoldValues; }
+  // Said by a bar-by-bar routine whose results it found to hold values (below DBL_MAX, not
+  // DBL_MIN, not NaN) on every bar it was given: a chain then needs no look over them.
+  void ResultsHoldValues() { m_bResultsHoldValues = true; }
   // The side array of the running calculation, bar count long and zero where nothing wrote.
   double* SideArray(TAF_SideArray which);
   // Said by a routine that leaves the first `bars` bars of its output at 0 because it has no
@@ -311,6 +314,7 @@ class TAF_Calculator {
   bool SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5], unsigned bars);
   void NoteBlockValues(int32_t source, size_t block, bool hold);
   bool m_bArgumentsHoldValues = false;
+  bool m_bResultsHoldValues = false;
   // Consecutive recursive averages run in one pass (calc_recurrences.cpp), and so do
   // consecutive simple ones (MA).
   struct RecurrenceGroup {
