@@ -16,8 +16,8 @@ bool TAF_Calculator::CalcProc_Not(unsigned count, double* out, double* const in[
 // is none: it says so of its results where it finds they do.
 bool TAF_Calculator::CalcProc_Negative(unsigned count, double* out, double* const in[5]) {
   bool held = false;
-  const bool ok =
-      EachValid(count, out, in[0], [](double x) { return -x; }, taf::TestsWhere(ArgumentsHoldValues()), &held);
+  const bool ok = EachValid(count, out, in[0], [](double x) { return -x; }, taf::TestsWhere(ArgumentsHoldValues()),
+                            ResultsHoldValuesAsked() ? &held : nullptr);
   if (held) ResultsHoldValues();
   return ok;
 }
@@ -36,7 +36,8 @@ template <class PlainForm, class F, class Refuses>
 bool TAF_Calculator::Arithmetic(unsigned count, double* out, double* const in[5], F f, Refuses refuses) {
   bool held = false;
   const bool ok = taf::EachValidExtended<PlainForm>(count, out, in[0], in[1], f, refuses,
-                                                    taf::TestsWhere(ArgumentsHoldValues()), &held);
+                                                    taf::TestsWhere(ArgumentsHoldValues()),
+                                                    ResultsHoldValuesAsked() ? &held : nullptr);
   if (held) ResultsHoldValues();
   return ok;
 }

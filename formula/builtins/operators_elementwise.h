@@ -100,9 +100,15 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
     if constexpr (!std::is_void_v<PlainForm>) {
       const unsigned n = end - start;
       bool held = false;
-      if (try_plain && (tests == ArgumentTests::kMade
-                            ? PlainStretch<PlainForm, true, kMayRefuse>(n, out + start, a + start, b + start, held)
-                            : PlainStretch<PlainForm, false, kMayRefuse>(n, out + start, a + start, b + start, held))) {
+      const auto plain = [&](auto test_values, auto watch_held) {
+        return PlainStretch<PlainForm, decltype(test_values)::value, kMayRefuse, decltype(watch_held)::value>(
+            n, out + start, a + start, b + start, held);
+      };
+      using Yes = std::true_type;
+      using No = std::false_type;
+      const bool made = tests == ArgumentTests::kMade;
+      if (try_plain && (results_held ? (made ? plain(Yes{}, Yes{}) : plain(No{}, Yes{}))
+                                     : (made ? plain(Yes{}, No{}) : plain(No{}, No{})))) {
         all_held &= held;
         continue;
       }
@@ -112,14 +118,14 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
       for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
       for (unsigned i = start; i < end; ++i) {
         out[i] = (EitherInvalid(a[i], b[i]) || refuses(b[i])) ? kInvalid : out[i];
-        held &= HoldsValueInLanes(out[i]);
+        if (results_held) held &= HoldsValueInLanes(out[i]);
       }
     } else {
       // A divisor of 0 among values is rare: a jump that is almost never taken costs the x87
       // loop nothing, where a second loop over the stretch would.
       for (unsigned i = start; i < end; ++i) {
         out[i] = refuses(b[i]) ? kInvalid : static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
-        held &= HoldsValueInLanes(out[i]);
+        if (results_held) held &= HoldsValueInLanes(out[i]);
       }
     }
     all_held &= held != 0;

@@ -149,6 +149,8 @@ class TAF_Calculator {
   bool ArgumentsHoldValues() const { return m_bArgumentsHoldValues; }
   // Said by a bar-by-bar routine whose results it found to hold values (below DBL_MAX, not
   // DBL_MIN, not NaN) on every bar it was given: a chain then needs no look over them.
+  // Asked only where a step reads them with tests it may spare: elsewhere the question is waste.
+  bool ResultsHoldValuesAsked() const { return m_bResultsHoldValuesAsked; }
   void ResultsHoldValues() { m_bResultsHoldValues = true; }
   // The side array of the running calculation, bar count long and zero where nothing wrote.
   double* SideArray(TAF_SideArray which);
@@ -255,6 +257,7 @@ class TAF_Calculator {
     uint32_t lag = 0;         // the blocks this step runs behind its chain's first steps
     uint8_t spares_tests = 0;
     bool keeps_values = false;
+    bool results_asked = false;  // a step of the chain reads its output with tests it may spare
     // An earlier step of the chain computes the same: this one does not run, and its readers read
     // that step's values.
     bool repeats = false;
@@ -314,7 +317,7 @@ class TAF_Calculator {
   bool SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5], unsigned bars);
   void NoteBlockValues(int32_t source, size_t block, bool hold);
   bool m_bArgumentsHoldValues = false;
-  bool m_bResultsHoldValues = false;
+  bool m_bResultsHoldValues = false, m_bResultsHoldValuesAsked = false;
   // Consecutive recursive averages run in one pass (calc_recurrences.cpp), and so do
   // consecutive simple ones (MA).
   struct RecurrenceGroup {
