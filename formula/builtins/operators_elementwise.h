@@ -84,7 +84,7 @@ struct NoDivisor {
 // stretch first takes the one pass in plain doubles, and only a stretch where that may differ
 // runs on the x87 unit. `results_held` (where given) tells whether every result is below
 // DBL_MAX and not DBL_MIN (nor NaN), the question a chain asks of a block: asked of the values
-// written, within the loops that write them.
+// written, within the plain pass that writes them.
 template <class PlainForm = void, class F, class Refuses>
 bool EachValidExtended(unsigned count, double* out, const double* a, const double* b, F f, Refuses refuses,
                        ArgumentTests tests = ArgumentTests::kMade, bool* results_held = nullptr) {
@@ -113,22 +113,19 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
         continue;
       }
     }
-    unsigned held = 1;
+    // The x87 loops are left as tight as they are: a stretch that takes them is not said to
+    // hold values, and a chain looks over it where a reader would spare its tests.
+    all_held = false;
     if (tests == ArgumentTests::kMade) {
       for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
-      for (unsigned i = start; i < end; ++i) {
+      for (unsigned i = start; i < end; ++i)
         out[i] = (EitherInvalid(a[i], b[i]) || refuses(b[i])) ? kInvalid : out[i];
-        if (results_held) held &= HoldsValueInLanes(out[i]);
-      }
     } else {
       // A divisor of 0 among values is rare: a jump that is almost never taken costs the x87
       // loop nothing, where a second loop over the stretch would.
-      for (unsigned i = start; i < end; ++i) {
+      for (unsigned i = start; i < end; ++i)
         out[i] = refuses(b[i]) ? kInvalid : static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
-        if (results_held) held &= HoldsValueInLanes(out[i]);
-      }
     }
-    all_held &= held != 0;
   }
   if (results_held) *results_held = all_held;
   return true;
