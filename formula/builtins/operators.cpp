@@ -14,10 +14,13 @@ bool TAF_Calculator::CalcProc_Not(unsigned count, double* out, double* const in[
 
 // A negation of values holds values but where it turns -DBL_MAX or -DBL_MIN into a value that
 // is none: it says so of its results where it finds they do.
+// Unasked, it runs the loop without the question.
 bool TAF_Calculator::CalcProc_Negative(unsigned count, double* out, double* const in[5]) {
+  const auto negative = [](double x) { return -x; };
+  const taf::ArgumentTests tests = taf::TestsWhere(ArgumentsHoldValues());
+  if (!ResultsHoldValuesAsked()) return EachValid(count, out, in[0], negative, tests);
   bool held = false;
-  const bool ok = EachValid(count, out, in[0], [](double x) { return -x; }, taf::TestsWhere(ArgumentsHoldValues()),
-                            ResultsHoldValuesAsked() ? &held : nullptr);
+  const bool ok = EachValid(count, out, in[0], negative, tests, &held);
   if (held) ResultsHoldValues();
   return ok;
 }

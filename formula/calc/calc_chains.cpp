@@ -101,10 +101,9 @@ void TAF_Calculator::ChooseLooks(Chain& chain) {
       const int32_t source = step.in_source[a];
       if (!step.in[a] || !(step.spares_tests & (1u << a)) || m_vValueSources[static_cast<size_t>(source)].stay_bars)
         continue;
-      for (size_t j = chain.first_step; j < chain.end_step; ++j)
-        if (m_vChainSteps[j].out_source == source) m_vChainSteps[j].results_asked = true;
       bool written = false;
-      for (size_t j = chain.first_step; j < chain.end_step; ++j) written |= m_vChainSteps[j].out_source == source;
+      for (size_t j = chain.first_step; j < chain.end_step; ++j)
+        if (m_vChainSteps[j].out_source == source) written = m_vChainSteps[j].results_asked = true;
       const auto from = m_vChainLooks.begin() + static_cast<std::ptrdiff_t>(chain.first_look);
       if (!written && std::find(from, m_vChainLooks.end(), source) == m_vChainLooks.end())
         m_vChainLooks.push_back(source);

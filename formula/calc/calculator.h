@@ -147,9 +147,10 @@ class TAF_Calculator {
   // True while a routine runs whose arguments are known to hold values (none is DBL_MAX,
   // DBL_MIN or NaN) on every bar it is given.
   bool ArgumentsHoldValues() const { return m_bArgumentsHoldValues; }
-  // Said by a bar-by-bar routine whose results it found to hold values (below DBL_MAX, not
-  // DBL_MIN, not NaN) on every bar it was given: a chain then needs no look over them.
-  // Asked only where a step reads them with tests it may spare: elsewhere the question is waste.
+  // Asked of a bar-by-bar routine where a step of a chain reads its results with tests it may
+  // spare (elsewhere the answer would go unread); said by the routine that found its results to
+  // hold values (below DBL_MAX, not DBL_MIN, not NaN) on every bar it was given, so that the
+  // chain needs no look over them.
   bool ResultsHoldValuesAsked() const { return m_bResultsHoldValuesAsked; }
   void ResultsHoldValues() { m_bResultsHoldValues = true; }
   // The side array of the running calculation, bar count long and zero where nothing wrote.
