@@ -12,8 +12,17 @@ bool TAF_Calculator::CalcProc_Not(unsigned count, double* out, double* const in[
   return EachValid(count, out, in[0], [](double x) { return Truth(x == 0); }, taf::TestsWhere(ArgumentsHoldValues()));
 }
 
+// A negation of values holds values but where it turns -DBL_MAX or -DBL_MIN into a value that
+// is none: it says so of its results where it finds they do.
+// Unasked, it runs the loop without the question.
 bool TAF_Calculator::CalcProc_Negative(unsigned count, double* out, double* const in[5]) {
-  return EachValid(count, out, in[0], [](double x) { return -x; }, taf::TestsWhere(ArgumentsHoldValues()));
+  const auto negative = [](double x) { return -x; };
+  const taf::ArgumentTests tests = taf::TestsWhere(ArgumentsHoldValues());
+  if (!ResultsHoldValuesAsked()) return EachValid(count, out, in[0], negative, tests);
+  bool held = false;
+  const bool ok = EachValid(count, out, in[0], negative, tests, &held);
+  if (held) ResultsHoldValues();
+  return ok;
 }
 
 // Arithmetic is carried out in extended precision and stored as a double.
@@ -23,29 +32,35 @@ constexpr taf::NoDivisor kNoDivisor;
 
 // Stretches whose results plain doubles give exactly take them (formula/builtins/
 // exact_plain_arithmetic.h): products by short factors, sums and differences of values of near
-// exponents, quotients by powers of two.
+// exponents, quotients by powers of two. Where every stretch did and found its results to hold
+// values, the routine says so: the steps after it in a chain then spare their tests without a
+// look over its block.
+template <class PlainForm, class F, class Refuses>
+bool TAF_Calculator::Arithmetic(unsigned count, double* out, double* const in[5], F f, Refuses refuses) {
+  bool held = false;
+  const bool ok = taf::EachValidExtended<PlainForm>(count, out, in[0], in[1], f, refuses,
+                                                    taf::TestsWhere(ArgumentsHoldValues()),
+                                                    ResultsHoldValuesAsked() ? &held : nullptr);
+  if (held) ResultsHoldValues();
+  return ok;
+}
+
 bool TAF_Calculator::CalcProc_Nul(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended<taf::PlainProduct>(count, out, in[0], in[1],
-                                                   [](long double a, double b) { return a * b; }, kNoDivisor,
-                                                   taf::TestsWhere(ArgumentsHoldValues()));
+  return Arithmetic<taf::PlainProduct>(count, out, in, [](long double a, double b) { return a * b; }, kNoDivisor);
 }
 
 bool TAF_Calculator::CalcProc_Div(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended<taf::PlainQuotient>(
-      count, out, in[0], in[1], [](long double a, double b) { return a / b; }, [](double b) { return b == 0; },
-      taf::TestsWhere(ArgumentsHoldValues()));
+  return Arithmetic<taf::PlainQuotient>(count, out, in, [](long double a, double b) { return a / b; },
+                                        [](double b) { return b == 0; });
 }
 
 bool TAF_Calculator::CalcProc_Add(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended<taf::PlainSum>(count, out, in[0], in[1],
-                                               [](long double a, double b) { return a + b; }, kNoDivisor,
-                                               taf::TestsWhere(ArgumentsHoldValues()));
+  return Arithmetic<taf::PlainSum>(count, out, in, [](long double a, double b) { return a + b; }, kNoDivisor);
 }
 
 bool TAF_Calculator::CalcProc_Sub(unsigned count, double* out, double* const in[5]) {
-  return taf::EachValidExtended<taf::PlainDifference>(count, out, in[0], in[1],
-                                                      [](long double a, double b) { return a - b; }, kNoDivisor,
-                                                      taf::TestsWhere(ArgumentsHoldValues()));
+  return Arithmetic<taf::PlainDifference>(count, out, in, [](long double a, double b) { return a - b; },
+                                          kNoDivisor);
 }
 
 bool TAF_Calculator::CalcProc_Evaluate(unsigned count, double* out, double* const in[5]) {

@@ -2,6 +2,7 @@
 // Bar-by-bar loops shared by the operator and maths built-ins: each result at bar i comes from the
 // arguments at bar i only. A missing argument register leaves the output as it is.
 
+#include <cfloat>
 #include <type_traits>
 
 #include "formula/builtins/exact_plain_arithmetic.h"
@@ -24,18 +25,33 @@ inline bool EitherInvalid(double a, double b) {
   return (static_cast<unsigned>(IsInvalidInLanes(a)) | static_cast<unsigned>(IsInvalidInLanes(b))) != 0;
 }
 
-// f(x), or invalid where x is invalid.
+// Whether v is below DBL_MAX and not DBL_MIN, false for NaN: what a chain's look asks of every
+// bar of a block (formula/calc/calc_chains_values.cpp). It takes plus infinity for no value.
+inline unsigned HoldsValueInLanes(double v) {
+  return static_cast<unsigned>(v < DBL_MAX) & static_cast<unsigned>(v != DBL_MIN);
+}
+
+// f(x), or invalid where x is invalid. `results_held` (where given) tells whether every result
+// holds a value as HoldsValueInLanes asks.
 template <class F>
-bool EachValid(unsigned count, double* out, const double* x, F f, ArgumentTests tests = ArgumentTests::kMade) {
+bool EachValid(unsigned count, double* out, const double* x, F f, ArgumentTests tests = ArgumentTests::kMade,
+               bool* results_held = nullptr) {
+  if (results_held) *results_held = false;
   if (!x) return false;
+  unsigned held = 1;
   if (tests == ArgumentTests::kSpared) {
-    for (unsigned i = 0; i < count; ++i) out[i] = f(x[i]);
-    return true;
+    for (unsigned i = 0; i < count; ++i) {
+      out[i] = f(x[i]);
+      if (results_held) held &= HoldsValueInLanes(out[i]);
+    }
+  } else {
+    for (unsigned i = 0; i < count; ++i) {
+      const double y = f(x[i]);
+      out[i] = IsInvalidInLanes(x[i]) ? kInvalid : y;
+      if (results_held) held &= HoldsValueInLanes(out[i]);
+    }
   }
-  for (unsigned i = 0; i < count; ++i) {
-    const double y = f(x[i]);
-    out[i] = IsInvalidInLanes(x[i]) ? kInvalid : y;
-  }
+  if (results_held) *results_held = held != 0;
   return true;
 }
 
@@ -66,11 +82,15 @@ struct NoDivisor {
 // second loop over the block that runs in vector lanes (where the arguments hold values, the
 // loop itself refuses the divisors of 0). With a plain form (formula/builtins/exact_plain_arithmetic.h), a
 // stretch first takes the one pass in plain doubles, and only a stretch where that may differ
-// runs on the x87 unit.
+// runs on the x87 unit. `results_held` (where given) tells whether every result is below
+// DBL_MAX and not DBL_MIN (nor NaN), the question a chain asks of a block: asked of the values
+// written, within the plain pass that writes them.
 template <class PlainForm = void, class F, class Refuses>
 bool EachValidExtended(unsigned count, double* out, const double* a, const double* b, F f, Refuses refuses,
-                       ArgumentTests tests = ArgumentTests::kMade) {
+                       ArgumentTests tests = ArgumentTests::kMade, bool* results_held = nullptr) {
+  if (results_held) *results_held = false;
   if (!a || !b) return false;
+  bool all_held = true;
   constexpr bool kMayRefuse = !std::is_same_v<Refuses, NoDivisor>;
   constexpr unsigned kBlock = 256;
   // The plain pass writes before it knows whether its results stand.
@@ -79,11 +99,23 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
     const unsigned end = count - start < kBlock ? count : start + kBlock;
     if constexpr (!std::is_void_v<PlainForm>) {
       const unsigned n = end - start;
-      if (try_plain && (tests == ArgumentTests::kMade
-                            ? PlainStretch<PlainForm, true, kMayRefuse>(n, out + start, a + start, b + start)
-                            : PlainStretch<PlainForm, false, kMayRefuse>(n, out + start, a + start, b + start)))
+      bool held = false;
+      const auto plain = [&](auto test_values, auto watch_held) {
+        return PlainStretch<PlainForm, decltype(test_values)::value, kMayRefuse, decltype(watch_held)::value>(
+            n, out + start, a + start, b + start, held);
+      };
+      using Yes = std::true_type;
+      using No = std::false_type;
+      const bool made = tests == ArgumentTests::kMade;
+      if (try_plain && (results_held ? (made ? plain(Yes{}, Yes{}) : plain(No{}, Yes{}))
+                                     : (made ? plain(Yes{}, No{}) : plain(No{}, No{})))) {
+        all_held &= held;
         continue;
+      }
     }
+    // The x87 loops are left as tight as they are: a stretch that takes them is not said to
+    // hold values, and a chain looks over it where a reader would spare its tests.
+    all_held = false;
     if (tests == ArgumentTests::kMade) {
       for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
       for (unsigned i = start; i < end; ++i)
@@ -95,6 +127,7 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
         out[i] = refuses(b[i]) ? kInvalid : static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
     }
   }
+  if (results_held) *results_held = all_held;
   return true;
 }
 

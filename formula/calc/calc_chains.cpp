@@ -91,7 +91,8 @@ void TAF_Calculator::LayOutChains() {
 
 // A series that the chain reads and does not write (a bar column, a series made before it) is
 // looked over once a block, before any step reads it: every step that reads it with tests it
-// may spare then knows whether it holds values.
+// may spare then knows whether it holds values. A step whose output such a step reads is asked
+// whether its results hold values.
 void TAF_Calculator::ChooseLooks(Chain& chain) {
   chain.first_look = m_vChainLooks.size();
   for (size_t k = chain.first_step; k < chain.end_step; ++k) {
@@ -101,7 +102,8 @@ void TAF_Calculator::ChooseLooks(Chain& chain) {
       if (!step.in[a] || !(step.spares_tests & (1u << a)) || m_vValueSources[static_cast<size_t>(source)].stay_bars)
         continue;
       bool written = false;
-      for (size_t j = chain.first_step; j < chain.end_step; ++j) written |= m_vChainSteps[j].out_source == source;
+      for (size_t j = chain.first_step; j < chain.end_step; ++j)
+        if (m_vChainSteps[j].out_source == source) written = m_vChainSteps[j].results_asked = true;
       const auto from = m_vChainLooks.begin() + static_cast<std::ptrdiff_t>(chain.first_look);
       if (!written && std::find(from, m_vChainLooks.end(), source) == m_vChainLooks.end())
         m_vChainLooks.push_back(source);
@@ -305,11 +307,13 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
         double* in[5];
         for (int a = 0; a < 5; ++a) in[a] = ChainBlock(chain, step, a, block);
         m_bArgumentsHoldValues = SparedArgumentsHoldValues(step, block, in, bars(block));
+        m_bResultsHoldValues = false;
+        m_bResultsHoldValuesAsked = step.results_asked;
         RunOne(step.id, step.proc, step.fills_every_bar, bars(block), ChainBlock(chain, step, kOut, block), in);
-        bool result_holds = m_bArgumentsHoldValues && step.keeps_values;
-        for (int a = 0; a < 5 && result_holds; ++a)
+        bool result_holds = m_bResultsHoldValues || (m_bArgumentsHoldValues && step.keeps_values);
+        for (int a = 0; a < 5 && result_holds && !m_bResultsHoldValues; ++a)
           if (in[a]) result_holds = BlockHoldsValues(step.in_source[a], block, nullptr, 0);
-        m_bArgumentsHoldValues = false;
+        m_bArgumentsHoldValues = m_bResultsHoldValuesAsked = false;
         NoteBlockValues(step.out_source, block, result_holds);
         continue;
       }

@@ -2,8 +2,10 @@
 // bar for DBL_MAX, DBL_MIN and NaN, and in a chain those tests cost more than the arithmetic.
 // Averages of prices and volumes hold values almost everywhere: an average's pass that took its
 // plain way says so of its block for nothing, comparisons and choices of such blocks hold values
-// too, and a look over a block serves every step that reads it until a step writes it again. A
-// step whose routine spares tests then runs told that its arguments hold values.
+// too, a sum, difference, product, quotient or negation that was asked says so where it found
+// its results to hold values, and a look over a block serves every step that reads it until a
+// step writes it again. A step whose routine spares tests then runs told that its arguments
+// hold values.
 #include <cfloat>
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -147,6 +147,12 @@ class TAF_Calculator {
   // True while a routine runs whose arguments are known to hold values (none is DBL_MAX,
   // DBL_MIN or NaN) on every bar it is given.
   bool ArgumentsHoldValues() const { return m_bArgumentsHoldValues; }
+  // Asked of a bar-by-bar routine where a step of a chain reads its results with tests it may
+  // spare (elsewhere the answer would go unread); said by the routine that found its results to
+  // hold values (below DBL_MAX, not DBL_MIN, not NaN) on every bar it was given, so that the
+  // chain needs no look over them.
+  bool ResultsHoldValuesAsked() const { return m_bResultsHoldValuesAsked; }
+  void ResultsHoldValues() { m_bResultsHoldValues = true; }
   // The side array of the running calculation, bar count long and zero where nothing wrote.
   double* SideArray(TAF_SideArray which);
   // Said by a routine that leaves the first `bars` bars of its output at 0 because it has no
@@ -252,6 +258,7 @@ class TAF_Calculator {
     uint32_t lag = 0;         // the blocks this step runs behind its chain's first steps
     uint8_t spares_tests = 0;
     bool keeps_values = false;
+    bool results_asked = false;  // a step of the chain reads its output with tests it may spare
     // An earlier step of the chain computes the same: this one does not run, and its readers read
     // that step's values.
     bool repeats = false;
@@ -311,6 +318,7 @@ class TAF_Calculator {
   bool SparedArgumentsHoldValues(const ChainStep& step, size_t block, double* const in[5], unsigned bars);
   void NoteBlockValues(int32_t source, size_t block, bool hold);
   bool m_bArgumentsHoldValues = false;
+  bool m_bResultsHoldValues = false, m_bResultsHoldValuesAsked = false;
   // Consecutive recursive averages run in one pass (calc_recurrences.cpp), and so do
   // consecutive simple ones (MA).
   struct RecurrenceGroup {

@@ -143,4 +143,41 @@ TEST(CalcChains, LooksRepeatsAndExtendedPrecisionOverBarsWithoutValues) {
   }
 }
 
+// The walk with bars whose sums, differences, products and quotients hold no value though the
+// columns do: a divisor of 0 on the last bar of the first block, a difference of exactly DBL_MIN
+// on the first bar of the next, a sum and a product that overflow to infinity and a half of
+// exactly DBL_MIN in the middle of one; and a NaN close.
+std::vector<Bar> WalkWithResultsWithoutValues() {
+  std::vector<Bar> bars = Walk();
+  bars[1023].volume = 0;
+  bars[1024].open = 2 * DBL_MIN;
+  bars[1024].close = 3 * DBL_MIN;
+  bars[1500].high = bars[1500].low = 1e308;
+  bars[1600].close = 1e308;
+  bars[2100].close = std::nan("");
+  bars[2300].open = 2 * DBL_MIN;
+  bars[2300].close = 4 * DBL_MIN;
+  return bars;
+}
+
+// An arithmetic step says that its results hold values only of a block where they all do: the
+// steps after it spare their tests on its word, and would give 1 or 0 from a value that is none
+// (a DBL_MAX, a DBL_MIN, a NaN), or a value from DBL_MIN, if it said so of a block where they
+// do not. The operands are such that each stretch takes the plain pass (a divisor of 1 or 0,
+// halves, doubles, sums and differences of near values).
+TEST(CalcChains, StepsAfterArithmeticSpareTestsOnlyWhereItsResultsHoldValues) {
+  struct Case {
+    const char* what;
+    const char* source;
+    int lines;
+  };
+  const Case cases[] = {
+      {"each operator, then a comparison",
+       "Q:=(C-O)/(V>0); D:=C-O; S:=H+L; P:=C*2; F:=(C-O)/2; N:=-D; Y1:Q>0; Y2:D>0; Y3:S>1; Y4:P>1; Y5:F>0; Y6:N<0;", 6},
+      {"arithmetic after arithmetic", "A:=C-O; B:=A*2+H; Y:B>0; Z:B-L;", 2},
+  };
+  for (const Case& c : cases)
+    ExpectWholeEqualsSliced(c.what, RunWholeAndInSlices(c.source, c.lines, 0, WalkWithResultsWithoutValues()), c.lines);
+}
+
 }  // namespace
