@@ -10,10 +10,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
+#include "formula/builtins/exact_plain_arithmetic.h"
 #include "formula/calc/calculator.h"
 
 namespace {
@@ -28,10 +26,9 @@ bool RestHoldsValues(const double* x, unsigned from, unsigned bars) {
   return !seen;
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QEN_LOOK_IN_WIDE_LANES 1
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
 // Four values to a lane set where the processor has them.
-__attribute__((target("avx2"))) bool EveryBarHoldsAValueWide(const double* x, unsigned bars) {
+QEN_WIDE_LANES bool EveryBarHoldsAValueWide(const double* x, unsigned bars) {
   const __m256d max = _mm256_set1_pd(DBL_MAX), min = _mm256_set1_pd(DBL_MIN);
   __m256d held = _mm256_castsi256_pd(_mm256_set1_epi32(-1)), held_too = held;
   unsigned i = 0;
@@ -47,9 +44,8 @@ __attribute__((target("avx2"))) bool EveryBarHoldsAValueWide(const double* x, un
 #endif
 
 bool EveryBarHoldsAValue(const double* x, unsigned bars) {
-#if defined(QEN_LOOK_IN_WIDE_LANES)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) return EveryBarHoldsAValueWide(x, bars);
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+  if (taf::WideLanesAvailable()) return EveryBarHoldsAValueWide(x, bars);
 #endif
   unsigned i = 0;
 #if defined(__SSE2__)
