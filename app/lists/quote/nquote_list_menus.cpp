@@ -44,6 +44,9 @@ void CNQuoteListView::ShowRowMenu(int row, CPoint at)
     m_symbol = symbol_info();
     symbol_info symbol;
     if (RowSymbol(row, symbol)) m_symbol = symbol;
+    std::vector<symbol_info> picked;
+    AppendCurrentSymbol(picked);
+    m_rowMenuSymbols = std::move(picked);
     CMenu menu;
     menu.CreatePopupMenu();
     AppendChartCommands(menu);
@@ -57,6 +60,7 @@ void CNQuoteListView::ShowRowMenu(int row, CPoint at)
     menu.AppendMenu(MF_STRING, 4214, L"展开全部二级分类");
     menu.AppendMenu(MF_STRING, 4215, L"折叠全部二级分类");
     RunRowCommand(TrackAt(menu, this, at, &m_sheet), row);
+    m_rowMenuSymbols.reset();
 }
 
 void CNQuoteListView::RunRowCommand(UINT command, int row)

@@ -418,6 +418,10 @@ void CNQuoteListView::ChangeSymbol(const symbol_info& symbol)
 
 void CNQuoteListView::AppendCurrentSymbol(std::vector<symbol_info>& symbols)
 {
+    if (m_rowMenuSymbols) {
+        symbols.insert(symbols.end(), m_rowMenuSymbols->begin(), m_rowMenuSymbols->end());
+        return;
+    }
     for (int n = 0; n < m_sheet.GetSelectedItemCount(); ++n) {
         symbol_info symbol;
         if (RowSymbol(m_sheet.GetSelectedItem(n), symbol)) symbols.push_back(symbol);

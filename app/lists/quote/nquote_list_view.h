@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CSymbolMarkTip;
@@ -175,6 +176,10 @@ private:
     bool m_treeMode = false;
     symbol_info m_relatedSymbol;
     int m_firstSelection = 1;
+    // While a row menu and the command chosen from it run, the symbols selected when it opened:
+    // pushes and the engine's sorts reorder the rows under a menu, a command acts on what was
+    // clicked.
+    std::optional<std::vector<symbol_info>> m_rowMenuSymbols;
     CQuoteListSheet m_sheet;
     CSScrollBar m_hBar, m_vBar;
     CSize m_sheetSize;

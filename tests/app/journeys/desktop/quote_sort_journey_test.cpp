@@ -109,30 +109,49 @@ TEST_F(QuoteSortJourney, ASortOrdersTheWholeListAcrossPagesAndARowMenuActsOnTheS
     ASSERT_TRUE(rows_stand_at(0)) << "PageUp is back at the top of the order";
 
     // A row right-clicked; the market trades while the menu is open, and the live sort moves
-    // other stocks into that row.
-    // A row whose 涨幅% no neighbour shares: stocks sealed at one limit tie and keep their
-    // places for minutes, while a row of its own value moves as the market trades.
+    // other stocks into that row. The first pages hold stocks sealed at their limits, ties that
+    // keep their places for many minutes: the row is taken further down, on the first page where
+    // most rows have a 涨幅% of their own.
+    const auto trading_freely = [](const std::vector<std::string>& changes) {
+        size_t own = 0;
+        for (size_t row = 0; row < changes.size(); ++row)
+            own += (row == 0 || changes[row] != changes[row - 1]) && (row + 1 == changes.size() || changes[row] != changes[row + 1]);
+        return 2 * own > changes.size();
+    };
+    for (size_t page = 1; page <= 20 && !trading_freely(list.cells("涨幅%")); ++page) {
+        x.key("Next");
+        ASSERT_TRUE(rows_stand_at(page * per_page)) << "page " << page << " of the order";
+    }
+    ASSERT_TRUE(trading_freely(list.cells("涨幅%"))) << "a page of stocks that trade freely within the first 20";
+    // Of that page, the row whose 涨幅% is nearest to a neighbour's: it moves the soonest.
     const std::vector<std::string> shown_changes = list.cells("涨幅%");
-    size_t kRow = 2;
-    while (kRow + 1 < shown_changes.size() &&
-           (shown_changes[kRow] == shown_changes[kRow - 1] || shown_changes[kRow] == shown_changes[kRow + 1]))
-        ++kRow;
-    ASSERT_LT(kRow + 1, shown_changes.size()) << "a row of the first page whose 涨幅% is its own";
+    size_t kRow = shown_changes.size();
+    double nearest = INFINITY;
+    for (size_t row = 2; row + 1 < shown_changes.size(); ++row) {
+        const double above = shown_number(shown_changes[row - 1]).value_or(NAN), here = shown_number(shown_changes[row]).value_or(NAN),
+                     below = shown_number(shown_changes[row + 1]).value_or(NAN);
+        const double gap = std::min(above - here, here - below);
+        if (gap > 0 && gap < nearest) nearest = gap, kRow = row;
+    }
+    ASSERT_LT(kRow + 1, shown_changes.size()) << "a row of that page whose 涨幅% is its own";
     const std::string clicked = list.cells("代码").at(kRow);
     const auto point = list.row_point(static_cast<int>(kRow));
     ASSERT_TRUE(point.has_value());
     x.click(point->first, point->second, 3);
     ASSERT_TRUE(wait_until([&] { return !shown_menu().empty(); }, 30s)) << "the right-click opens the row's menu";
     std::string under_cursor = clicked;
-    for (int minute = 0; minute < 30 && under_cursor == clicked; ++minute) {
+    const auto moved = [&] {
+        const std::vector<std::string> codes = list.cells("代码");
+        if (codes.size() > kRow) under_cursor = codes[kRow];
+        return under_cursor != clicked;
+    };
+    // The market goes on a minute at a time, a minute every two seconds at most (a slow
+    // machine sees more of the market move at once), then the last minutes' pushes are waited for.
+    for (int minute = 0; minute < 30 && !moved(); ++minute) {
         clock.advance(60s);
-        wait_until([&] {
-            const std::vector<std::string> codes = list.cells("代码");
-            if (codes.size() > kRow) under_cursor = codes[kRow];
-            return under_cursor != clicked;
-        }, 10s);
+        wait_until(moved, 2s);
     }
-    ASSERT_NE(under_cursor, clicked) << "the rows moved under the open menu as the market traded";
+    ASSERT_TRUE(wait_until(moved, 60s)) << "the rows moved under the open menu as the market traded";
     keep_screen("quote-sort-menu-over-moved-rows");
     ASSERT_TRUE(list.choose_from_row_menu_and_confirm("添加自选股"));
 

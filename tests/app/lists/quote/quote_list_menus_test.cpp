@@ -9,6 +9,8 @@
 #include "tests/app/lists/quote/quote_list_view_world.h"
 #include "tests/support/live_record.h"
 
+#include <functional>
+
 using namespace quote_list_test;
 using namespace qen::winui::testing;
 
@@ -66,38 +68,56 @@ TEST_F(QuoteListMenusTest, ThreeSelectedRowsAllReachTheChosenList)
     EXPECT_NE(std::find(frame->broadcasts.begin(), frame->broadcasts.end(), "block " + chosen.name), frame->broadcasts.end());
 }
 
-// A sorted list reorders its rows on every push, also while a row's menu is open: the command
-// chosen acts on the symbol that was clicked, and the selection stays on it.
-TEST_F(QuoteListMenusTest, ARowCommandActsOnTheClickedSymbolWhenPushesMovedItMeanwhile)
+// A sorted list reorders its rows on every push, also while a row's menu is open, and a list
+// built again (the engine's order, a watch list's change) keeps the selection on its place: the
+// command chosen acts on the symbol that was clicked.
+TEST_F(QuoteListMenusTest, ARowCommandActsOnTheClickedSymbolWhenTheRowsMovedMeanwhile)
 {
     const std::vector<symbol_info> board = MainBoard();
     const std::vector<symbol_info> four(board.begin(), board.begin() + 4);
-    // Changes of 4, 3, 2 and 1 percent over a previous close of 10.
-    for (size_t i = 0; i < four.size(); ++i)
-        ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(four[i], {{103, 10.4 - 0.1 * static_cast<double>(i)}, {106, 10}}));
-    view->ShowPage(MakeWatchList("moving", four));
-    ClickHeaderOf(202);
     const block_info chosen{gbk("自选股"), gbk("自选股3")};
     MakeBlock(chosen);
     AnswerBlockChoice(chosen);
-    CSSheetWnd& sheet = view->GetSheet();
-    sheet.UnSelectItem();
-    sheet.CSSheetWnd::SelectItem(0);
-    menuAnswer = [&](const std::vector<ShownEntry>&) {
-        // The clicked symbol falls to -5 percent, below every other row.
-        qen::test::give_live_record(four[0], {{103, 9.5}, {106, 10}});
-        auto pushed = std::make_shared<dm_evt_new_memory>();
-        pushed->symbol = four[0];
-        view->OnNewMemoryEvent(pushed);
-        return 4204u;
+    struct reorder {
+        const char* name;
+        std::function<void()> run;
+        int selected_row;  // where the selection stands afterwards; -1: not looked at
+    } reorders[] = {
+        {"a push of the clicked symbol",
+         [&] {
+             auto pushed = std::make_shared<dm_evt_new_memory>();
+             pushed->symbol = four[0];
+             view->OnNewMemoryEvent(pushed);
+         },
+         3},
+        {"the watch list built again", [&] { view->OnBlockChanged(view->GetCurrentBlock()); }, -1},
     };
-    Notify(SSN_RBUTTONDOWN, 0, 0, 0, 10, 30);
+    for (const reorder& r : reorders) {
+        SCOPED_TRACE(r.name);
+        // Changes of 4, 3, 2 and 1 percent over a previous close of 10.
+        for (size_t i = 0; i < four.size(); ++i)
+            ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(four[i], {{103, 10.4 - 0.1 * static_cast<double>(i)}, {106, 10}}));
+        for (const symbol_info& symbol : four) BlockApi::RemoveMember(chosen, symbol);
+        view->ShowPage(MakeWatchList("moving " + std::to_string(&r - reorders), four));
+        ClickHeaderOf(202);
+        CSSheetWnd& sheet = view->GetSheet();
+        sheet.UnSelectItem();
+        sheet.CSSheetWnd::SelectItem(0);
+        menuAnswer = [&](const std::vector<ShownEntry>&) {
+            // The clicked symbol falls to -5 percent, below every other row.
+            qen::test::give_live_record(four[0], {{103, 9.5}, {106, 10}});
+            r.run();
+            return 4204u;
+        };
+        Notify(SSN_RBUTTONDOWN, 0, 0, 0, 10, 30);
 
-    std::vector<symbol_info> members;
-    BlockApi::GetMemberList(chosen, members);
-    EXPECT_EQ(members, std::vector<symbol_info>{four[0]}) << "the clicked symbol, not the one that moved under it";
-    ASSERT_EQ(sheet.GetSelectedItemCount(), 1);
-    EXPECT_EQ(sheet.GetSelectedItem(0), 3) << "the selection went down with the symbol";
+        std::vector<symbol_info> members;
+        BlockApi::GetMemberList(chosen, members);
+        EXPECT_EQ(members, std::vector<symbol_info>{four[0]}) << "the clicked symbol, not the one that moved under it";
+        if (r.selected_row < 0) continue;
+        ASSERT_EQ(sheet.GetSelectedItemCount(), 1);
+        EXPECT_EQ(sheet.GetSelectedItem(0), r.selected_row) << "the selection went with the symbol";
+    }
 }
 
 TEST_F(QuoteListMenusTest, AddingToAWatchListOpensTheChoiceOnTheWatchLists)
