@@ -31,6 +31,26 @@ inline unsigned HoldsValueInLanes(double v) {
   return static_cast<unsigned>(v < DBL_MAX) & static_cast<unsigned>(v != DBL_MIN);
 }
 
+// Runs `bar(i)` for every bar, in order. Where the processor has four-lane vectors the loop is
+// compiled for them, so the compiler takes four bars to a lane set where two-lane code took two:
+// the same operations on the same values, and the same results (the target has no fused
+// multiply-add that could round a product and a sum once). A bar's body is a lambda inlined into
+// the loop, which then takes the loop's target.
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+template <class Bar>
+QEN_WIDE_LANES void EachBarInWideLanes(unsigned count, Bar bar) {
+  for (unsigned i = 0; i < count; ++i) bar(i);
+}
+#endif
+
+template <class Bar>
+void EachBar(unsigned count, Bar bar) {
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+  if (WideLanesAvailable()) return EachBarInWideLanes(count, bar);
+#endif
+  for (unsigned i = 0; i < count; ++i) bar(i);
+}
+
 // f(x), or invalid where x is invalid. `results_held` (where given) tells whether every result
 // holds a value as HoldsValueInLanes asks.
 template <class F>
@@ -38,20 +58,29 @@ bool EachValid(unsigned count, double* out, const double* x, F f, ArgumentTests 
                bool* results_held = nullptr) {
   if (results_held) *results_held = false;
   if (!x) return false;
-  unsigned held = 1;
+  const auto tested = [&](unsigned i) {
+    const double y = f(x[i]);
+    return IsInvalidInLanes(x[i]) ? kInvalid : y;
+  };
+  const auto spared = [&](unsigned i) { return f(x[i]); };
+  const auto write = [&](auto result) {
+    if (!results_held) {
+      EachBar(count, [&](unsigned i) { out[i] = result(i); });
+      return;
+    }
+    unsigned held = 1;
+    EachBar(count, [&](unsigned i) {
+      const double y = result(i);
+      out[i] = y;
+      held &= HoldsValueInLanes(y);
+    });
+    *results_held = held != 0;
+  };
   if (tests == ArgumentTests::kSpared) {
-    for (unsigned i = 0; i < count; ++i) {
-      out[i] = f(x[i]);
-      if (results_held) held &= HoldsValueInLanes(out[i]);
-    }
+    write(spared);
   } else {
-    for (unsigned i = 0; i < count; ++i) {
-      const double y = f(x[i]);
-      out[i] = IsInvalidInLanes(x[i]) ? kInvalid : y;
-      if (results_held) held &= HoldsValueInLanes(out[i]);
-    }
+    write(tested);
   }
-  if (results_held) *results_held = held != 0;
   return true;
 }
 
@@ -61,13 +90,13 @@ bool EachValid(unsigned count, double* out, const double* a, const double* b, F 
                ArgumentTests tests = ArgumentTests::kMade) {
   if (!a || !b) return false;
   if (tests == ArgumentTests::kSpared) {
-    for (unsigned i = 0; i < count; ++i) out[i] = f(a[i], b[i]);
+    EachBar(count, [&](unsigned i) { out[i] = f(a[i], b[i]); });
     return true;
   }
-  for (unsigned i = 0; i < count; ++i) {
+  EachBar(count, [&](unsigned i) {
     const double y = f(a[i], b[i]);
     out[i] = EitherInvalid(a[i], b[i]) ? kInvalid : y;
-  }
+  });
   return true;
 }
 

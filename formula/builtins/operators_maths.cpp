@@ -20,19 +20,19 @@ bool Choose(unsigned count, double* out, double* const in[5], bool when_true_tak
   if (tests == taf::ArgumentTests::kSpared) {
     const double* taken = when_true_take_first ? a : b;
     const double* other = when_true_take_first ? b : a;
-    for (unsigned i = 0; i < count; ++i) {
+    taf::EachBar(count, [&](unsigned i) {
       const double first = taken[i], second = other[i];
       out[i] = cond[i] != 0 ? first : second;
-    }
+    });
     return true;
   }
   // Both values are read before the choice: the choice is then a selection in vector lanes, not
   // a jump per bar, which a condition that flips from bar to bar would mispredict half the time.
-  for (unsigned i = 0; i < count; ++i) {
+  taf::EachBar(count, [&](unsigned i) {
     const double first = a[i], second = b[i];
     const double chosen = (cond[i] != 0) == when_true_take_first ? first : second;
     out[i] = taf::IsInvalidInLanes(cond[i]) ? taf::kInvalid : chosen;
-  }
+  });
   return true;
 }
 

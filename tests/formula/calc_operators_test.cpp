@@ -1,9 +1,14 @@
 // Operators and elementary maths: results and the invalid-value rules, written as formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "tests/formula/calc_fixture.h"
@@ -175,6 +180,61 @@ TEST(CalcOperators, SumsAndDifferencesRoundAsExtendedPrecisionDoes) {
     EXPECT_EQ(run.Line(0)[i], s) << "bar " << i;
     EXPECT_EQ(run.Line(1)[i], d) << "bar " << i;
     EXPECT_EQ(run.Line(2)[i], extended(d, s)) << "bar " << i;
+  }
+}
+
+// Comparisons, choices, negations and the like keep each bar's rule over series of every length:
+// values that are none on the first and the last bar, on both sides of a block's edge (1023,
+// 1024) and where a run of four bars ends short of the series' end; a negation that turns a
+// value into one that is none (-DBL_MIN, -DBL_MAX), which the comparison after it must still
+// see; series over one block and shorter than one, neither a multiple of four bars.
+TEST(CalcOperators, ElementwiseRoutinesKeepEachBarsRuleOverLongSeries) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> step(-3, 3), volume(900, 1500);
+  std::vector<Bar> bars = DayBars(2603);
+  for (Bar& b : bars) {
+    b.open = 10 + step(gen) * 0.01;  // equal to the close now and then
+    b.close = 10 + step(gen) * 0.01;
+    b.volume = volume(gen);
+  }
+  const auto put = [&](double Bar::*column, std::initializer_list<std::pair<size_t, double>> values) {
+    for (const auto& [bar, v] : values) bars[bar].*column = v;
+  };
+  put(&Bar::close, {{0, DBL_MAX}, {1023, kNaN}, {1024, DBL_MIN}, {1500, -DBL_MIN}, {2047, -DBL_MAX},
+                    {2599, -DBL_MIN}, {2602, DBL_MAX}});
+  put(&Bar::open, {{3, DBL_MIN}, {1025, DBL_MAX}, {2601, kNaN}});
+  put(&Bar::volume, {{5, kNaN}, {1022, DBL_MAX}, {1026, DBL_MIN}, {2600, kNaN}});
+
+  const auto none = [](double v) { return v == DBL_MAX || v == DBL_MIN || std::isnan(v); };
+  const auto both = [&](double a, double b, bool truth) { return none(a) || none(b) ? DBL_MAX : truth ? 1.0 : 0.0; };
+  const auto negative = [&](double x) { return none(x) ? DBL_MAX : -x; };
+  const auto choose = [&](double cond, double a, double b) { return none(cond) ? DBL_MAX : cond != 0 ? a : b; };
+  const char* source =
+      "A:C>REF(C,1); B:C<O; E:IF(C>O,V,IF(C<O,-V,0)); K:-C; Y:K<0; G:NOT(C>=O); M:MAX(C,O); F:IFN(C<=O,O,ABS(C));";
+  for (const size_t count : {size_t{2603}, size_t{1023}}) {
+    TAF_Context context;
+    context.m_pSymbolData = MakeData(std::vector<Bar>(bars.begin(), bars.begin() + count));
+    const CalcRun run = Calculate(context, source);
+    ASSERT_TRUE(run.ok);
+    for (size_t i = 0; i < count; ++i) {
+      const double c = bars[i].close, o = bars[i].open, v = bars[i].volume, before = bars[i == 0 ? 0 : i - 1].close;
+      const double k = negative(c);
+      const double expected[] = {
+          both(c, before, c > before),
+          both(c, o, c < o),
+          choose(both(c, o, c > o), v, choose(both(c, o, c < o), negative(v), 0)),
+          k,
+          both(k, 0, k < 0),
+          none(c) || none(o) ? DBL_MAX : (c >= o ? 0.0 : 1.0),
+          none(c) || none(o) ? DBL_MAX : std::max(c, o),
+          choose(both(c, o, c <= o), none(c) ? DBL_MAX : std::fabs(c), o),
+      };
+      for (size_t line = 0; line < std::size(expected); ++line) {
+        const double got = run.Line(static_cast<int>(line))[i];
+        EXPECT_EQ(std::memcmp(&got, &expected[line], sizeof got), 0)
+            << "line " << line << ", bar " << i << " of " << count << ": " << got << " against " << expected[line];
+      }
+    }
   }
 }
 
