@@ -116,6 +116,15 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
       return true;
     }
   };
+  const auto first_bar_plain = [&](unsigned start) {
+    if constexpr (std::is_void_v<PlainForm>) {
+      return false;
+    } else {
+      uint64_t seen_a = 0, seen_b = 0;
+      PlainForm::Mark(seen_a, seen_b, a[start], b[start]);
+      return PlainForm::Exact(seen_a, seen_b);
+    }
+  };
   // The x87 loops are left as tight as they are: a stretch that takes them is not said to
   // hold values, and a chain looks over it where a reader would spare its tests.
   const auto extended_stretch = [&](unsigned start, unsigned end) {
@@ -133,14 +142,15 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
   };
   for (unsigned start = 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock;
-    if (!try_plain) {
+    // Where the plain pass may differ from the first bar on (a quotient by a series of prices,
+    // say) it may on most: the stretch takes the x87 unit whole. Elsewhere it mostly may on a few
+    // bars if any (a difference of two lines near their crossings of 0): a stretch where it may
+    // runs again in short stretches, and only those that may differ take the x87 unit.
+    if (!try_plain || !first_bar_plain(start)) {
       extended_stretch(start, end);
       continue;
     }
     if (plain_stretch(start, end)) continue;
-    // Where the plain pass may differ it mostly does so on a few bars (a difference of two lines
-    // near their crossings of 0, say): the stretch runs again in short stretches, and only those
-    // that may differ take the x87 unit.
     for (unsigned from = start; from < end; from += kAskEvery) {
       const unsigned to = end - from < kAskEvery ? end : from + kAskEvery;
       if (!plain_stretch(from, to)) extended_stretch(from, to);
