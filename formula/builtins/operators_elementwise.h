@@ -82,10 +82,9 @@ struct NoDivisor {
 // second loop over the block that runs in vector lanes (where the arguments hold values, the
 // loop itself refuses the divisors of 0). With a plain form (formula/builtins/exact_plain_arithmetic.h), a
 // stretch first takes the one pass in plain doubles, and only a stretch where that may differ
-// runs on the x87 unit: of a long stretch that may, only the short ones that may. `results_held`
-// (where given) tells whether every result is below DBL_MAX and not DBL_MIN (nor NaN), the
-// question a chain asks of a block: asked of the values written, within the plain pass that
-// writes them.
+// runs on the x87 unit. `results_held` (where given) tells whether every result is below
+// DBL_MAX and not DBL_MIN (nor NaN), the question a chain asks of a block: asked of the values
+// written, within the plain pass that writes them.
 template <class PlainForm = void, class F, class Refuses>
 bool EachValidExtended(unsigned count, double* out, const double* a, const double* b, F f, Refuses refuses,
                        ArgumentTests tests = ArgumentTests::kMade, bool* results_held = nullptr) {
@@ -96,10 +95,9 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
   constexpr unsigned kBlock = 256;
   // The plain pass writes before it knows whether its results stand.
   const bool try_plain = !std::is_void_v<PlainForm> && out != a && out != b;
-  const auto plain_stretch = [&](unsigned start, unsigned end) {
-    if constexpr (std::is_void_v<PlainForm>) {
-      return false;
-    } else {
+  for (unsigned start = 0; start < count; start += kBlock) {
+    const unsigned end = count - start < kBlock ? count : start + kBlock;
+    if constexpr (!std::is_void_v<PlainForm>) {
       const unsigned n = end - start;
       bool held = false;
       const auto plain = [&](auto test_values, auto watch_held) {
@@ -109,25 +107,14 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
       using Yes = std::true_type;
       using No = std::false_type;
       const bool made = tests == ArgumentTests::kMade;
-      if (!(results_held ? (made ? plain(Yes{}, Yes{}) : plain(No{}, Yes{}))
-                         : (made ? plain(Yes{}, No{}) : plain(No{}, No{}))))
-        return false;
-      all_held &= held;
-      return true;
+      if (try_plain && (results_held ? (made ? plain(Yes{}, Yes{}) : plain(No{}, Yes{}))
+                                     : (made ? plain(Yes{}, No{}) : plain(No{}, No{})))) {
+        all_held &= held;
+        continue;
+      }
     }
-  };
-  const auto first_bar_plain = [&](unsigned start) {
-    if constexpr (std::is_void_v<PlainForm>) {
-      return false;
-    } else {
-      uint64_t seen_a = 0, seen_b = 0;
-      PlainForm::Mark(seen_a, seen_b, a[start], b[start]);
-      return PlainForm::Exact(seen_a, seen_b);
-    }
-  };
-  // The x87 loops are left as tight as they are: a stretch that takes them is not said to
-  // hold values, and a chain looks over it where a reader would spare its tests.
-  const auto extended_stretch = [&](unsigned start, unsigned end) {
+    // The x87 loops are left as tight as they are: a stretch that takes them is not said to
+    // hold values, and a chain looks over it where a reader would spare its tests.
     all_held = false;
     if (tests == ArgumentTests::kMade) {
       for (unsigned i = start; i < end; ++i) out[i] = static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
@@ -138,22 +125,6 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
       // loop nothing, where a second loop over the stretch would.
       for (unsigned i = start; i < end; ++i)
         out[i] = refuses(b[i]) ? kInvalid : static_cast<double>(f(static_cast<long double>(a[i]), b[i]));
-    }
-  };
-  for (unsigned start = 0; start < count; start += kBlock) {
-    const unsigned end = count - start < kBlock ? count : start + kBlock;
-    // Where the plain pass may differ from the first bar on (a quotient by a series of prices,
-    // say) it may on most: the stretch takes the x87 unit whole. Elsewhere it mostly may on a few
-    // bars if any (a difference of two lines near their crossings of 0): a stretch where it may
-    // runs again in short stretches, and only those that may differ take the x87 unit.
-    if (!try_plain || !first_bar_plain(start)) {
-      extended_stretch(start, end);
-      continue;
-    }
-    if (plain_stretch(start, end)) continue;
-    for (unsigned from = start; from < end; from += kAskEvery) {
-      const unsigned to = end - from < kAskEvery ? end : from + kAskEvery;
-      if (!plain_stretch(from, to)) extended_stretch(from, to);
     }
   }
   if (results_held) *results_held = all_held;

@@ -180,10 +180,10 @@ TEST(CalcOperators, SumsAndDifferencesRoundAsExtendedPrecisionDoes) {
 
 // A difference whose plain double may differ from the extended one on a few bars of a long
 // series: those bars get the extended result, the bars around them too, at the edges of the
-// stretches the routine runs in (32 and 256 bars) and of the chain's blocks (1024), and beside
-// bars without a value. The product after the difference spares its tests on the difference's
-// word that its results hold values, so it gives infinity instead of no value where that word is
-// wrong.
+// routine's stretches (256 bars), of its checks within a stretch (every 32) and of the chain's
+// blocks (1024), and beside bars without a value. The product after the difference spares its
+// tests on the difference's word that its results hold values, so it gives infinity instead of
+// no value where that word is wrong.
 TEST(CalcOperators, DifferencesRoundAsExtendedPrecisionDoesOnAFewBarsOfALongSeries) {
   constexpr double kNoValue = DBL_MAX;
   struct Case {
@@ -194,11 +194,11 @@ TEST(CalcOperators, DifferencesRoundAsExtendedPrecisionDoesOnAFewBarsOfALongSeri
   };
   const Case cases[] = {
       {"the first bar and the last", {0, 1099}, {}, {}},
-      {"both sides of a short stretch's edge", {31, 32}, {}, {}},
-      {"both sides of a long stretch's edge", {255, 256}, {}, {}},
+      {"both sides of the first check within a stretch", {31, 32}, {}, {}},
+      {"both sides of a stretch's edge", {255, 256}, {}, {}},
       {"both sides of a chain block's edge", {1023, 1024}, {}, {}},
       {"beside bars without a value", {500}, {501}, {503}},
-      {"with a bar without a value in a short stretch that stands", {600}, {640}, {700}},
+      {"with bars without a value after the next check", {600}, {640}, {700}},
   };
   const auto extended = [](double a, double b) { return static_cast<double>(static_cast<long double>(a) - b); };
   ASSERT_NE(extended(1.0, 0x1.0000000000001p-54), 1.0 - 0x1.0000000000001p-54) << "the odd pair shows the difference";
