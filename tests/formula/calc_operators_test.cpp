@@ -238,4 +238,52 @@ TEST(CalcOperators, ElementwiseRoutinesKeepEachBarsRuleOverLongSeries) {
   }
 }
 
+// A difference whose plain double may differ from the extended one on a few bars of a long
+// series: those bars get the extended result, the bars around them too, at the edges of the
+// routine's stretches (256 bars), of its checks within a stretch (every 32) and of the chain's
+// blocks (1024), and beside bars without a value. The product after the difference spares its
+// tests on the difference's word that its results hold values, so it gives infinity instead of
+// no value where that word is wrong.
+TEST(CalcOperators, DifferencesRoundAsExtendedPrecisionDoesOnAFewBarsOfALongSeries) {
+  constexpr double kNoValue = DBL_MAX;
+  struct Case {
+    const char* what;
+    std::vector<size_t> odd;        // bars whose difference rounds otherwise in plain doubles
+    std::vector<size_t> no_close;   // bars with a NaN close
+    std::vector<size_t> null_open;  // bars with an open of DBL_MIN (DRAWNULL)
+  };
+  const Case cases[] = {
+      {"the first bar and the last", {0, 1099}, {}, {}},
+      {"both sides of the first check within a stretch", {31, 32}, {}, {}},
+      {"both sides of a stretch's edge", {255, 256}, {}, {}},
+      {"both sides of a chain block's edge", {1023, 1024}, {}, {}},
+      {"beside bars without a value", {500}, {501}, {503}},
+      {"with bars without a value after the next check", {600}, {640}, {700}},
+  };
+  const auto extended = [](double a, double b) { return static_cast<double>(static_cast<long double>(a) - b); };
+  ASSERT_NE(extended(1.0, 0x1.0000000000001p-54), 1.0 - 0x1.0000000000001p-54) << "the odd pair shows the difference";
+  for (const Case& c : cases) {
+    std::vector<Bar> bars = DayBars(1100);
+    for (size_t i = 0; i < bars.size(); ++i) {
+      bars[i].close = 10 + static_cast<double>(i % 17) * 0.01;
+      bars[i].open = 10.05 - static_cast<double>(i % 5) * 0.01;
+    }
+    for (size_t i : c.odd) bars[i].close = 1.0, bars[i].open = 0x1.0000000000001p-54;
+    for (size_t i : c.no_close) bars[i].close = kNaN;
+    for (size_t i : c.null_open) bars[i].open = DBL_MIN;
+    TAF_Context context;
+    context.m_pSymbolData = MakeData(bars);
+    CalcRun run = Calculate(context, "D:C-O; M:D*2;");
+    ASSERT_TRUE(run.ok) << c.what;
+    const std::vector<double> d = run.Line(0), m = run.Line(1);
+    for (size_t i = 0; i < bars.size(); ++i) {
+      const double co = bars[i].close, o = bars[i].open;
+      const bool none = std::isnan(co) || o == DBL_MIN;
+      const double expected = none ? kNoValue : extended(co, o);
+      EXPECT_EQ(d[i], expected) << c.what << ", bar " << i;
+      EXPECT_EQ(m[i], none ? kNoValue : expected * 2) << c.what << ", bar " << i;
+    }
+  }
+}
+
 }  // namespace
