@@ -1,6 +1,10 @@
 // The matrix list's ranking keeps each stock's value between sorts: every sort must still give
 // the order a plain sort (every stock calculated afresh) gives, whatever changed in between.
+#include "app/formulas/calc/bar_reader.h"
 #include "app/formulas/calc/formula_sort.h"
+#include "app/formulas/calc/sort_values.h"
+#include "data/xtadata.h"
+#include "data/xtamemory.h"
 #include "app/formulas/store/formula_store.h"
 #include "quote/module/q_events.h"
 #include "platform/codec/pkt/packets.h"
@@ -196,6 +200,65 @@ TEST_F(MatrixListRanking, EachValueOfOneSortIsTheValueOfThatSymbolAlone)
         valid += v.valid;
     }
     EXPECT_EQ(valid, 2 * 9) << "every symbol but the bond has a value";
+}
+
+// A stock that traded since the last sort is calculated anew from its new snapshot, through the
+// bars' live part and the snapshot object alike: each value of the second sort is the one the
+// stock's bars or snapshot, read on their own, give now; the stocks that did not trade keep theirs.
+TEST_F(MatrixListRanking, ASortAfterATradeTakesTheNewSnapshotEverywhere)
+{
+    // 211 and 212 are the volume in two units, 214 and 216 the amount: the bars take the first of
+    // each, the snapshot object the second.
+    auto trade = [&](const symbol_info& s, double price, double lots) {
+        ASSERT_NO_FATAL_FAILURE(qen::test::give_live_record(
+            s, {{101, 100000}, {102, days[kDays]}, {103, price}, {104, 20}, {106, 15}, {107, price}, {108, 20},
+                {211, lots}, {212, lots * 100}, {214, lots * price}, {216, lots * price * 100}}));
+    };
+    auto last_bar = [](const symbol_info& s, int column) {
+        auto bars = taf_calc::MakeBars(s, 101, DividenMode{}, false);
+        EXPECT_TRUE(bars->ReadHistoryData(TAF_SortValues::kBars, 0));
+        const double* values = column == 0 ? bars->GetCloseBuffer() : bars->GetVolumeBuffer();
+        return bars->GetSize() > 0 ? values[bars->GetSize() - 1] : -1;
+    };
+    auto snapshot = [](const symbol_info& s, int item) {
+        XTAMemory m;
+        m.m_symbol = s;
+        m.ReadMemoryData(0);
+        return item == 103 ? m.m_dPrice : m.m_dVolume;
+    };
+    const struct {
+        const char* source;
+        std::function<double(const symbol_info&)> alone;
+    } cases[] = {
+        {"SORT(C);", [&](const symbol_info& s) { return last_bar(s, 0); }},
+        {"SORT(VOL);", [&](const symbol_info& s) { return last_bar(s, 1); }},
+        {"SORT(DYNAINFO(7));", [&](const symbol_info& s) { return snapshot(s, 103); }},
+        {"SORT(DYNAINFO(8));", [&](const symbol_info& s) { return snapshot(s, 212); }},
+    };
+    const std::vector<symbol_info> list{kStockA, kStockB, kGrowthIndex, kStockA};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string name = "TRADED" + std::to_string(&c - cases);
+        ASSERT_TRUE(formula_test::store().AddStudy(formula_test::study(name, c.source, kStudyUser | kStudySort, {})));
+        ASSERT_NO_FATAL_FAILURE(trade(kStockA, 30, 500));
+        ASSERT_NO_FATAL_FAILURE(trade(kStockB, 25, 300));
+        TAF_SortValues kept;
+        TAF_Sort sort(name, 101, DividenMode{});
+        sort.SetKeptValues(&kept);
+        std::vector<TAF_SortValue> before, after;
+        ASSERT_TRUE(sort.Values(list, before));
+        ASSERT_NO_FATAL_FAILURE(trade(kStockA, 40, 900));
+        ASSERT_NO_FATAL_FAILURE(trade(kStockB, 35, 700));
+        ASSERT_TRUE(sort.Values(list, after));
+        ASSERT_EQ(after.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            SCOPED_TRACE(i);
+            const double now = c.alone(list[i]);
+            EXPECT_TRUE(after[i].valid);
+            EXPECT_EQ(std::memcmp(&after[i].value, &now, sizeof now), 0) << after[i].value << " " << now;
+            EXPECT_EQ(after[i].value != before[i].value, list[i] != kGrowthIndex) << "only the stocks traded";
+        }
+    }
 }
 
 TEST_F(MatrixListRanking, OnlyFormulasOfTheirArgumentsAndOwnDayBarsKeepTheirValues)
