@@ -76,9 +76,9 @@ double AbsoluteDeviation(const double* x, int64_t start, int64_t end, const Wind
 // time leaves the adder idle most of the time. The windows of kSideBySide neighbouring bars are
 // summed side by side instead: each sum still adds its own bars in the same order, so each gives
 // the value it gives alone.
-constexpr int kSideBySide = 4;
+constexpr int kSideBySide = 8;
 
-// The deviations of the full windows of n bars ending at bars `first_end` to first_end + 3, all
+// The deviations of the full windows of n bars ending at bars `first_end` to first_end + 7, all
 // about the same shift, each with its bar's offset.
 void AbsoluteDeviationsSideBySidePlain(const double* x, int64_t first_end, int64_t n, double shift,
                                        const double (&offset)[kSideBySide], double (&deviation)[kSideBySide]) {
@@ -91,21 +91,26 @@ void AbsoluteDeviationsSideBySidePlain(const double* x, int64_t first_end, int64
 }
 
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
-// The same in one lane set of four: each lane the one window's sum, the operations those of the
+// The same in two lane sets of four: each lane one window's sum, the operations those of the
 // plain form (a distance's sign bit cleared is its magnitude).
 QEN_WIDE_LANES void AbsoluteDeviationsSideBySideWide(const double* x, int64_t first_end, int64_t n, double shift,
                                                      const double (&offset)[kSideBySide],
                                                      double (&deviation)[kSideBySide]) {
-  static_assert(kSideBySide == 4);
-  const __m256d shifts = _mm256_set1_pd(shift), offsets = _mm256_loadu_pd(offset);
+  static_assert(kSideBySide == 8);
+  const __m256d shifts = _mm256_set1_pd(shift);
+  const __m256d offsets = _mm256_loadu_pd(offset), offsets_too = _mm256_loadu_pd(offset + 4);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffll));
-  __m256d sum = _mm256_setzero_pd();
+  __m256d sum = _mm256_setzero_pd(), sum_too = _mm256_setzero_pd();
   const double* window = x + first_end - n + 1;
   for (int64_t j = 0; j < n; ++j) {
     const __m256d d = _mm256_sub_pd(_mm256_sub_pd(_mm256_loadu_pd(window + j), shifts), offsets);
+    const __m256d e = _mm256_sub_pd(_mm256_sub_pd(_mm256_loadu_pd(window + j + 4), shifts), offsets_too);
     sum = _mm256_add_pd(sum, _mm256_and_pd(d, magnitude));
+    sum_too = _mm256_add_pd(sum_too, _mm256_and_pd(e, magnitude));
   }
-  _mm256_storeu_pd(deviation, _mm256_div_pd(sum, _mm256_set1_pd(static_cast<double>(n))));
+  const __m256d k = _mm256_set1_pd(static_cast<double>(n));
+  _mm256_storeu_pd(deviation, _mm256_div_pd(sum, k));
+  _mm256_storeu_pd(deviation + 4, _mm256_div_pd(sum_too, k));
 }
 #endif
 
