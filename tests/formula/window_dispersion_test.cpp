@@ -160,9 +160,10 @@ Series AvedevBarByBar(const Series& x, double len) {
 }
 
 // Prices in cents around 20 with, in turn: a flat run as long as a window of 5 and one a bar
-// shorter, a quiet stretch (moves of 1e-7) after the lively walk, whose windows want their sums
-// made afresh again and again, with a NaN and a value that is none inside it; a NaN on the
-// first bar and on both sides of bar 1024, and a count that leaves a few bars over after any
+// shorter; NaNs on the first bar and on both sides of bar 1024; quiet stretches (moves of 1e-7)
+// after the lively walk, whose first windows want their sums made afresh, each with a NaN or a
+// value that is none a few bars further on each time (a window that wants fresh sums and one
+// spoilt by such a value are neighbours); and a count that leaves a few bars over after any
 // group of windows.
 Series AvedevFixture() {
   std::mt19937 gen(7);
@@ -171,7 +172,7 @@ Series AvedevFixture() {
   double price = 20;
   for (int i = 0; i < 3003; ++i) {
     const bool flat = (i >= 300 && i < 305) || (i >= 401 && i < 405);
-    const bool quiet = i >= 2000 && i < 2600;
+    const bool quiet = i >= 2000 && i < 2950 && i % 100 < 50;
     if (quiet) {
       x.push_back(price + tremor(gen));
     } else if (!flat) {
@@ -181,11 +182,8 @@ Series AvedevFixture() {
       x.push_back(price);
     }
   }
-  x[0] = kNaN;
-  x[1023] = kNaN;
-  x[1024] = kNaN;
-  x[2101] = kNaN;
-  x[2302] = kNo;
+  x[0] = x[1023] = x[1024] = kNaN;
+  for (int m = 0; m < 10; ++m) x[2000 + 100 * m + 4 + 2 * m] = m % 2 ? kNo : kNaN;
   return x;
 }
 
