@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "formula/builtins/exact_plain_arithmetic.h"
 #include "formula/builtins/series_support.h"
 #include "formula/builtins/window_moments.h"
 
@@ -71,6 +72,56 @@ double AbsoluteDeviation(const double* x, int64_t start, int64_t end, const Wind
   return deviation / k;
 }
 
+// Each addition of a window's sum of distances waits for the one before it, so one window at a
+// time leaves the adder idle most of the time. The windows of kSideBySide neighbouring bars are
+// summed side by side instead: each sum still adds its own bars in the same order, so each gives
+// the value it gives alone.
+constexpr int kSideBySide = 8;
+
+// The deviations of the full windows of n bars ending at bars `first_end` to first_end + 7, all
+// about the same shift, each with its bar's offset.
+void AbsoluteDeviationsSideBySidePlain(const double* x, int64_t first_end, int64_t n, double shift,
+                                       const double (&offset)[kSideBySide], double (&deviation)[kSideBySide]) {
+  double sum[kSideBySide] = {};
+  const double* window = x + first_end - n + 1;
+  for (int64_t j = 0; j < n; ++j)
+    for (int l = 0; l < kSideBySide; ++l) sum[l] += std::fabs((window[j + l] - shift) - offset[l]);
+  const double k = static_cast<double>(n);
+  for (int l = 0; l < kSideBySide; ++l) deviation[l] = sum[l] / k;
+}
+
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+// The same in two lane sets of four: each lane one window's sum, the operations those of the
+// plain form (a distance's sign bit cleared is its magnitude).
+QEN_WIDE_LANES void AbsoluteDeviationsSideBySideWide(const double* x, int64_t first_end, int64_t n, double shift,
+                                                     const double (&offset)[kSideBySide],
+                                                     double (&deviation)[kSideBySide]) {
+  static_assert(kSideBySide == 8);
+  const __m256d shifts = _mm256_set1_pd(shift);
+  const __m256d offsets = _mm256_loadu_pd(offset), offsets_too = _mm256_loadu_pd(offset + 4);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffll));
+  __m256d sum = _mm256_setzero_pd(), sum_too = _mm256_setzero_pd();
+  const double* window = x + first_end - n + 1;
+  for (int64_t j = 0; j < n; ++j) {
+    const __m256d d = _mm256_sub_pd(_mm256_sub_pd(_mm256_loadu_pd(window + j), shifts), offsets);
+    const __m256d e = _mm256_sub_pd(_mm256_sub_pd(_mm256_loadu_pd(window + j + 4), shifts), offsets_too);
+    sum = _mm256_add_pd(sum, _mm256_and_pd(d, magnitude));
+    sum_too = _mm256_add_pd(sum_too, _mm256_and_pd(e, magnitude));
+  }
+  const __m256d k = _mm256_set1_pd(static_cast<double>(n));
+  _mm256_storeu_pd(deviation, _mm256_div_pd(sum, k));
+  _mm256_storeu_pd(deviation + 4, _mm256_div_pd(sum_too, k));
+}
+#endif
+
+void AbsoluteDeviationsSideBySide(const double* x, int64_t first_end, int64_t n, double shift,
+                                  const double (&offset)[kSideBySide], double (&deviation)[kSideBySide]) {
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+  if (taf::WideLanesAvailable()) return AbsoluteDeviationsSideBySideWide(x, first_end, n, shift, offset, deviation);
+#endif
+  AbsoluteDeviationsSideBySidePlain(x, first_end, n, shift, offset, deviation);
+}
+
 }  // namespace
 
 bool TAF_Calculator::CalcProc_Std(unsigned count, double* out, double* const in[5]) {
@@ -113,24 +164,69 @@ bool TAF_Calculator::CalcProc_Avedev(unsigned count, double* out, double* const 
   auto value = [x](int64_t j) { return x[j]; };
   WindowMoments moments(false);
   EqualRun equal;
-  for (int64_t i = 0; i < count; ++i) {
+  // The window's sums and the run of equal values take each bar in turn, whichever way its
+  // deviation is then summed.
+  auto take = [&](int64_t i) {
     moments.Add(i, x[i]);
     if (i >= n) moments.Remove(i - n, x[i - n]);
+    return equal.Next(x[i]);
+  };
+  // Whether the carried mean may have moved the result by more than the drift allowed (a mean
+  // off by d moves it by d at most); a window that holds a value that is no number is left be.
+  auto needs_fresh_sums = [](bool poisoned, double drift, double deviation) {
+    return !poisoned && !(drift <= WindowMoments::kDrift * deviation);
+  };
+  auto one_bar = [&](int64_t i, int64_t run) {
     const int64_t k = std::min<int64_t>(i + 1, n);
     const int64_t start = i - k + 1;
     const double kd = static_cast<double>(k);
-    if (equal.Next(x[i]) >= k) {
+    if (run >= k) {
       out[i] = 0;
-      continue;
+      return;
     }
     double deviation = AbsoluteDeviation(x, start, i, moments);
-    // A mean off by d moves the result by d at most.
-    if (!moments.Poisoned(start) && !(moments.MeanDrift(kd) <= WindowMoments::kDrift * deviation)) {
+    if (needs_fresh_sums(moments.Poisoned(start), moments.MeanDrift(kd), deviation)) {
       moments.Refresh(start, k, value);
       deviation = AbsoluteDeviation(x, start, i, moments);
     }
     out[i] = deviation;
+  };
+  // The windows that reach the first bar, one at a time: their lengths differ.
+  const int64_t bars = count;
+  int64_t i = 0;
+  for (; i < std::min<int64_t>(n - 1, bars); ++i) one_bar(i, take(i));
+  const double kd = static_cast<double>(n);
+  while (i + kSideBySide <= bars) {
+    const WindowMoments moments_before = moments;
+    const EqualRun equal_before = equal;
+    int64_t run[kSideBySide];
+    bool poisoned[kSideBySide];
+    double offset[kSideBySide], drift[kSideBySide], deviation[kSideBySide];
+    for (int l = 0; l < kSideBySide; ++l) {
+      run[l] = take(i + l);
+      poisoned[l] = moments.Poisoned(i + l - n + 1);
+      offset[l] = moments.Offset(kd);
+      drift[l] = moments.MeanDrift(kd);
+    }
+    AbsoluteDeviationsSideBySide(x, i, n, moments.Shift(), offset, deviation);
+    int l = 0;
+    for (; l < kSideBySide; ++l) {
+      if (run[l] < n && needs_fresh_sums(poisoned[l], drift[l], deviation[l])) break;
+      out[i + l] = run[l] >= n ? 0 : deviation[l];
+    }
+    if (l == kSideBySide) {
+      i += kSideBySide;
+      continue;
+    }
+    // Bar i + l wants its sums made afresh: they are taken back to how they stood after it, and
+    // the bars after it start a new group from the fresh sums.
+    moments = moments_before;
+    equal = equal_before;
+    for (int m = 0; m < l; ++m) take(i + m);
+    one_bar(i + l, take(i + l));
+    i += l + 1;
   }
+  for (; i < bars; ++i) one_bar(i, take(i));
   return true;
 }
 

@@ -79,18 +79,27 @@ bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const doubl
   // Each choice is written as "better(a, b) ? a : b", which the compiler makes one maximum or
   // minimum instruction: a jump on the values would be mispredicted about every other bar. A
   // block's head starts at `worst`, which beats no value: its first bar is its own head.
+  // A block's tails and its heads are two chains of choices that do not wait on each other, so
+  // one loop takes a step of each: the tails from the block's end, the heads from its start.
   for (int64_t first = 0, k = 0; first < count; first += n, ++k) {
     const int64_t bars = std::min<int64_t>(n, count - first);
     // The extreme of each bar to the end of its block, every element written before it is read.
     double* tail = tails + (k & 1) * length;
     const double* before = tails + ((k + 1) & 1) * length;
-    tail[bars - 1] = value(first + bars - 1);
-    for (int64_t p = bars - 2; p >= 0; --p) tail[p] = better(value(first + p), tail[p + 1]) ? value(first + p) : tail[p + 1];
+    double later = tail[bars - 1] = value(first + bars - 1);
+    auto tail_step = [&](int64_t p) {
+      const int64_t t = bars - 1 - p;  // from the block's last bar but one back to its first
+      if (t < 0) return;
+      const double v = value(first + t);
+      later = better(v, later) ? v : later;
+      tail[t] = later;
+    };
     double head = worst;  // the extreme from the block's first bar to the bar
     // In the first block every window starts at bar 0; in a later one, the window of a bar but
     // the block's last reaches back into the block before.
     const int64_t reaching = first == 0 ? 0 : std::min<int64_t>(bars, n - 1);
     for (int64_t p = 0; p < reaching; ++p) {
+      tail_step(p + 1);
       const double v = value(first + p);
       head = better(head, v) ? head : v;
       const double back = before[p + 1];
@@ -98,6 +107,7 @@ bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const doubl
       out[first + p] = std::isnan(x[first + p]) ? x[first + p] : both;
     }
     for (int64_t p = reaching; p < bars; ++p) {
+      tail_step(p + 1);
       const double v = value(first + p);
       head = better(head, v) ? head : v;
       out[first + p] = std::isnan(x[first + p]) ? x[first + p] : head;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "formula/builtins/window_moments.h"
 #include "tests/formula/calc_fixture.h"
 #include "tests/formula/series_call.h"
 
@@ -121,6 +123,86 @@ TEST(WindowDispersion, CciHasNoValueOverAFlatWindow) {
   for (int i = 5; i < 7; ++i) {
     EXPECT_EQ(avedev[i], 0.0) << "bar " << i;
     EXPECT_EQ(cci[i], kNo) << "bar " << i;
+  }
+}
+
+// AVEDEV(X,N) taken one window at a time, each from the carried sums (made afresh where their
+// drift could show): whichever way the routine runs its windows, its values are these, bit for bit.
+Series AvedevBarByBar(const Series& x, double len) {
+  const int64_t count = static_cast<int64_t>(x.size());
+  const int64_t n = std::min<int64_t>(static_cast<int64_t>(len), count + 1);
+  if (n < 1) return Series(x.size(), 0.0);
+  Series out(x.size());
+  taf_series::WindowMoments moments(false);
+  taf_series::EqualRun equal;
+  auto deviation = [&](int64_t start, int64_t end) {
+    const double k = static_cast<double>(end - start + 1);
+    double sum = 0;
+    for (int64_t j = start; j <= end; ++j) sum += std::fabs((x[j] - moments.Shift()) - moments.Offset(k));
+    return sum / k;
+  };
+  for (int64_t i = 0; i < count; ++i) {
+    moments.Add(i, x[i]);
+    if (i >= n) moments.Remove(i - n, x[i - n]);
+    const int64_t k = std::min<int64_t>(i + 1, n), start = i - k + 1;
+    if (equal.Next(x[i]) >= k) {
+      out[i] = 0;
+      continue;
+    }
+    out[i] = deviation(start, i);
+    if (!moments.Poisoned(start) &&
+        !(moments.MeanDrift(static_cast<double>(k)) <= taf_series::WindowMoments::kDrift * out[i])) {
+      moments.Refresh(start, k, [&](int64_t j) { return x[j]; });
+      out[i] = deviation(start, i);
+    }
+  }
+  return out;
+}
+
+// Prices in cents around 20 with, in turn: a flat run as long as a window of 5 and one a bar
+// shorter; NaNs on the first bar and on both sides of bar 1024; quiet stretches (moves of 1e-7)
+// after the lively walk, whose first windows want their sums made afresh, each with a NaN or a
+// value that is none a few bars further on each time (a window that wants fresh sums and one
+// spoilt by such a value are neighbours); and a count that leaves a few bars over after any
+// group of windows.
+Series AvedevFixture() {
+  std::mt19937 gen(7);
+  std::normal_distribution<double> move(0.0, 0.02), tremor(0.0, 1e-7);
+  Series x;
+  double price = 20;
+  for (int i = 0; i < 3003; ++i) {
+    const bool flat = (i >= 300 && i < 305) || (i >= 401 && i < 405);
+    const bool quiet = i >= 2000 && i < 2950 && i % 100 < 50;
+    if (quiet) {
+      x.push_back(price + tremor(gen));
+    } else if (!flat) {
+      price = std::round(price * std::exp(move(gen)) * 100) / 100;
+      x.push_back(price);
+    } else {
+      x.push_back(price);
+    }
+  }
+  x[0] = x[1023] = x[1024] = kNaN;
+  for (int m = 0; m < 10; ++m) x[2000 + 100 * m + 4 + 2 * m] = m % 2 ? kNo : kNaN;
+  return x;
+}
+
+TEST(WindowDispersion, AvedevGivesTheValuesOfOneWindowAtATime) {
+  const Series x = AvedevFixture();
+  const double count = static_cast<double>(x.size());
+  const Series short_series(x.begin() + 1, x.begin() + 6);  // fewer bars than most windows
+  TAF_Calculator calc;
+  for (const double n : {-1.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 14.0, 250.0, count - 1, count, count + 3}) {
+    for (const Series* series : {&x, &short_series}) {
+      const Series want = AvedevBarByBar(*series, n);
+      const Series got = CallProc(calc, &C::CalcProc_Avedev, {*series, {n}});
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(std::memcmp(&want[i], &got[i], sizeof(double)), 0)
+            << "AVEDEV(X," << n << ") over " << series->size() << " bars at bar " << i << ": " << got[i]
+            << " against " << want[i];
+      }
+    }
   }
 }
 

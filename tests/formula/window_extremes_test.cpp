@@ -47,7 +47,7 @@ Series Values() {
 
 TEST(WindowExtremes, EveryLengthGivesTheBitsOfAScanOfEachWindow) {
   const Series x = Values();
-  for (const int64_t n : {1, 2, 3, 7, 64, 2999, 5000}) {
+  for (const int64_t n : {1, 2, 3, 6, 7, 10, 64, 1024, 2999, 3000, 5000}) {
     for (const bool highest : {true, false}) {
       const Series out = CallProc(highest ? &TAF_Calculator::CalcProc_Hhv : &TAF_Calculator::CalcProc_Llv,
                                   {x, {static_cast<double>(n)}});
