@@ -53,14 +53,16 @@ void TAF_Calculator::LayOutChains() {
   for (int32_t r : m_plan->RegistersToZero()) m_vStartsAtZero[static_cast<size_t>(r)] = 1;
   m_vSlotOf.assign(static_cast<size_t>(m_nRegisterCount), -1);
   m_vValueAt.assign(static_cast<size_t>(m_nRegisterCount), kOwnPlace);
-  const auto streams = [&](size_t s) { return m_vRun[s].bar_by_bar || m_vRecurrenceOf[s] >= 0; };
+  const auto streams = [&](size_t s) {
+    return m_vRun[s].bar_by_bar || m_vRecurrenceOf[s] >= 0 || ShiftsInChain(s);
+  };
   for (size_t s = 0; s < m_vRun.size();) {
     if (!streams(s)) {
       ++s;
       continue;
     }
     size_t end = s;
-    while (end < m_vRun.size() && streams(end)) ++end;
+    while (end < m_vRun.size() && streams(end) && !WritesShiftedSeries(s, end, end)) ++end;
     AddChain(s, end);
     s = end;
   }
@@ -182,6 +184,7 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
     step.id = run.id;
     step.proc = run.proc;
     step.fills_every_bar = run.fills_every_bar;
+    step.shifts = !run.bar_by_bar && m_vRecurrenceOf[s] < 0;
     const TAF_CalcProcRow* row = FindCalcProcRow(run.id);
     step.spares_tests = row ? row->spares_tests : 0;
     step.keeps_values = row && row->keeps_values;
@@ -304,6 +307,11 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
       if (!entry.pass) {
         const ChainStep& step = m_vChainSteps[m_vChainOrder[entry.first]];
         if (step.repeats || !block_of(step, block)) continue;
+        if (step.shifts) {
+          ShiftBlock(step, block * kChainBlock, bars(block), count, ChainBlock(chain, step, kOut, block));
+          NoteBlockValues(step.out_source, block, false);
+          continue;
+        }
         double* in[5];
         for (int a = 0; a < 5; ++a) in[a] = ChainBlock(chain, step, a, block);
         m_bArgumentsHoldValues = SparedArgumentsHoldValues(step, block, in, bars(block));

@@ -265,6 +265,8 @@ class TAF_Calculator {
     // What the arguments and the output are, for knowing which blocks hold values (below).
     int32_t in_source[5] = {-1, -1, -1, -1, -1};
     int32_t out_source = -1;
+    // REF(X,k) of one length: in[0] is the whole of X, which no step of the chain writes.
+    bool shifts = false;
   };
   struct Chain {
     size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
@@ -296,6 +298,12 @@ class TAF_Calculator {
   void ListStreams(Chain& chain);
   void AskAhead(const Chain& chain, size_t first_bar, unsigned bars, size_t share, size_t shares) const;
   double* ChainBlock(const Chain& chain, const ChainStep& step, int a, size_t block) const;
+  // REF of one length as a step of a chain (calc_chains_shifts.cpp): whether run step s may be
+  // one, whether s writes the X of such a step of the chain [first, end) or is one whose X a step
+  // of it writes, and one block of it.
+  bool ShiftsInChain(size_t s) const;
+  bool WritesShiftedSeries(size_t first, size_t end, size_t s) const;
+  static void ShiftBlock(const ChainStep& step, size_t first_bar, unsigned bars, unsigned count, double* out);
   // Whether the blocks of a chain's registers, bar columns and block arrays hold values on every
   // bar (calc_chains_values.cpp), so that a routine that spares tests may: known from an average's
   // pass that took its plain way, or from one look over the block, kept until a step writes it.

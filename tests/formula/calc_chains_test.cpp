@@ -180,4 +180,53 @@ TEST(CalcChains, StepsAfterArithmeticSpareTestsOnlyWhereItsResultsHoldValues) {
     ExpectWholeEqualsSliced(c.what, RunWholeAndInSlices(c.source, c.lines, 0, WalkWithResultsWithoutValues()), c.lines);
 }
 
+// REF(X,k) with a constant k runs inside a chain, a block of X k bars back at a time, where no
+// step of the chain writes X. Each formula runs twice: with the length as a constant, and with it
+// as a series of that one value (AMOUNT*0+k: no constant register, so REF runs alone over the
+// whole series, as a reference runs outside a chain), over the walk with values that are none at
+// a block's edge. The lines must agree in every bit, on the first bars too.
+TEST(CalcChains, ReferencesOfOneLengthInsideAChainGiveWhatTheyGiveAlone) {
+  struct Case {
+    const char* what;
+    const char* source;  // # stands for the length
+    int lines;
+  };
+  const Case cases[] = {
+      {"read by the steps after it, of the columns", "A:C>REF(C,#); B:IF(C<REF(C,#),-V,V*2)+REF(H,#)-L;", 2},
+      // Every sentence starts over at the first temporary: the chain writes the one that REF
+      // reads before REF, or after it (C-O takes the register of HHV), where a block of REF
+      // would read values the chain wrote over an earlier block.
+      {"of a series the chain writes before it", "Y:REF(H-L,#)*C; Z:(C-O)*2-REF(H-L,#);", 2},
+      {"of a series the chain writes after it", "Y:REF(HHV(H,3),#)-L; Z:(C-O)*2+Y; W:REF(LLV(L,2),#)+(C-O)/2;", 3},
+      // A line that a later chain and a later line read; a reference of a reference.
+      {"read by a line and a later chain", "R:REF(C,#); Y:R>O; Z:=HHV(H,2); W:R-Z+REF(R,#);", 3},
+      // Averages that run a block behind the first steps of their chain.
+      {"among averages that lag", "D:=EMA(C,3)-EMA(C,5); E:EMA(D,4)+REF(C,#); F:REF(O,#)-E*SUM(C>REF(C,#),0);",
+       2},
+  };
+  const std::vector<Bar> bars = WalkWithHoles();
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(bars);
+  for (const Case& c : cases) {
+    // Within one block, at its edge, one block on, and beyond the bars; 0 and below 0.
+    for (const char* length : {"0", "1", "2", "1023", "1024", "1025", "2599", "2600", "5000", "-1"}) {
+      const auto with = [&](const std::string& k) {
+        std::string source = c.source;
+        for (size_t at; (at = source.find('#')) != std::string::npos;) source.replace(at, 1, k);
+        return source;
+      };
+      const CalcRun chained = Calculate(context, with(length));
+      const CalcRun alone = Calculate(context, with(std::string("AMOUNT*0+") + length));
+      ASSERT_TRUE(chained.ok && alone.ok) << c.what;
+      for (int k = 0; k < c.lines; ++k) {
+        const std::vector<double> a = chained.Line(k), b = alone.Line(k);
+        ASSERT_EQ(a.size(), bars.size()) << c.what << ", length " << length << ", line " << k;
+        ASSERT_EQ(b.size(), bars.size()) << c.what << ", length " << length << ", line " << k;
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0)
+            << c.what << ", length " << length << ", line " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
