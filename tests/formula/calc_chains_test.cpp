@@ -194,10 +194,10 @@ TEST(CalcChains, ReferencesOfOneLengthInsideAChainGiveWhatTheyGiveAlone) {
   const Case cases[] = {
       {"read by the steps after it, of the columns", "A:C>REF(C,#); B:IF(C<REF(C,#),-V,V*2)+REF(H,#)-L;", 2},
       // Every sentence starts over at the first temporary: the chain writes the one that REF
-      // reads before REF, or after it (C-O takes the register of HHV), where a block of REF
+      // reads before REF, or after it (ABS(C) takes the register of HHV), where a block of REF
       // would read values the chain wrote over an earlier block.
       {"of a series the chain writes before it", "Y:REF(H-L,#)*C; Z:(C-O)*2-REF(H-L,#);", 2},
-      {"of a series the chain writes after it", "Y:REF(HHV(H,3),#)-L; Z:(C-O)*2+Y; W:REF(LLV(L,2),#)+(C-O)/2;", 3},
+      {"of a series the chain writes after it", "Y:REF(HHV(H,3),#)-L; Z:ABS(C)*2-O+Y;", 2},
       // A line that a later chain and a later line read; a reference of a reference.
       {"read by a line and a later chain", "R:REF(C,#); Y:R>O; Z:=HHV(H,2); W:R-Z+REF(R,#);", 3},
       // Averages that run a block behind the first steps of their chain.
