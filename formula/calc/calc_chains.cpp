@@ -8,6 +8,8 @@
 // routine computes each bar from its arguments at that bar alone. A recursive average reads its
 // argument at the bar alone too, and carries its previous value from one block to the next
 // (formula/builtins/recurrences.h): "DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9);" is one chain.
+// So does a REF of one length over a series the chain does not write (calc_chains_shifts.cpp):
+// "C>REF(C,1)" reads its block of C one bar back.
 //
 // Averages run side by side in one pass over a block, but in that chain DEA needs DIF, which
 // needs the other two averages of the same bars first. So DEA's steps run one block behind:
