@@ -334,15 +334,17 @@ const Case kCases[] = {
     // The second reads the first's bars as they are written: it runs after the first is done.
     {"a simple average of a simple average", "A:MA(C,5); B:MA(A,3); D:MA(C,4);",
      [](const Series& c) { return std::vector<Series>{Ma(c, 5), Ma(Ma(c, 5), 3), Ma(c, 4)}; }},
-    // Each sum's argument computed just before it, as DMI has them: the steps between move
-    // ahead of the sums, which then run side by side.
+    // Each sum's argument computed just before it, as DMI has them: the steps between the first
+    // two move ahead of the first, and the two run side by side. The third's argument goes to
+    // the register the second reads: its steps stay where they are, and so does the third.
     {"windowed sums with steps between them",
-     "A:SUM(MAX(H-L,ABS(C-O)),14); X:=H-C; B:SUM(IF(X>L-C,X,0),14); Y:=C-L; D:SUM(IF(Y>X,Y,0),7); E:A*100/B;",
+     "A:SUM(MAX(H-L,ABS(C-O)),14); X:=H-C; Y:=C-L; B:SUM(IF(X>0 AND X>Y,X,0),14); D:SUM(IF(Y>1 AND Y>X,Y,0),7);"
+     "E:A*100/B;",
      [](const Series& c) {
        const size_t n = c.size();
-       const Series h = Highs(n), l = Lows(n), o = Opens(n), x = Sub(h, c), y = Sub(c, l), zero(n, 0);
-       const Series a = Sum(Max(Sub(h, l), Abs(Sub(c, o))), 14), b = Sum(Choose(Gt(x, Sub(l, c)), x, zero), 14);
-       return std::vector<Series>{a, b, Sum(Choose(Gt(y, x), y, zero), 7), Div(Mul(a, 100), b)};
+       const Series h = Highs(n), l = Lows(n), o = Opens(n), x = Sub(h, c), y = Sub(c, l), zero(n, 0), one(n, 1);
+       const Series a = Sum(Max(Sub(h, l), Abs(Sub(c, o))), 14), b = Sum(Choose(And(Gt(x, zero), Gt(x, y)), x, zero), 14);
+       return std::vector<Series>{a, b, Sum(Choose(And(Gt(y, one), Gt(y, x)), y, zero), 7), Div(Mul(a, 100), b)};
      }},
     // The second and the fourth read what the one before them writes: each runs after it is done.
     {"a windowed sum of a windowed sum", "A:SUM(C,3); B:SUM(A,4); D:SUM(C,5); E:SUM(D,2);",
