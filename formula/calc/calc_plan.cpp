@@ -56,7 +56,7 @@ bool TAF_CalcPlan::Make(const TAF_CompileResult& result, int fixed) {
   ShareRepeatedSteps(result, fixed);
   TakeOverAssignedTemporaries(result, fixed);
   BringRecurrencesTogether();
-  BringWindowSumsTogether(fixed);
+  BringWindowSumsTogether(fixed, fixed + result.line_count, result.register_count);
   FindRegistersToZero(result, fixed);
   m_firstTemporary = fixed + result.line_count;
   FindSideWrites(registers);
@@ -232,7 +232,33 @@ bool TAF_CalcPlan::Commute(const TAF_PlannedStep& a, const TAF_PlannedStep& b) c
 // the run where it commutes with every instruction that stays between. Only instructions that
 // write nothing but their output move, each keeping its order among the others; a sum that
 // reads or writes what a sum of the run writes starts a run of its own.
-void TAF_CalcPlan::BringWindowSumsTogether(int fixed) {
+// The compiler gives DMI's two last sums' arguments the same temporary: the steps of the third
+// write the register the second reads. Step `s`, which writes nothing but its output, then
+// writes a temporary that no step from `s` on reads or writes instead, and the steps that read
+// its output until that is written again read the new one. False where it cannot: no such
+// register, or a step that may write the output without being its instruction.
+bool TAF_CalcPlan::MoveToUnusedRegister(size_t s, int32_t first_temporary, int32_t registers) {
+  const int32_t old = m_steps[s].output;
+  if (old < first_temporary) return false;
+  // The readers are the steps after `s` up to the next that writes the output in full (as its
+  // own output), which may read it too.
+  size_t last = s + 1;
+  for (; last < m_steps.size() && m_steps[last].output != old; ++last)
+    if (MayWrite(m_steps[last], old)) return false;
+  for (int32_t r = first_temporary; r < registers; ++r) {
+    bool unused = true;
+    for (size_t j = s; j < m_steps.size() && unused; ++j) unused = !Reads(m_steps[j], r) && !MayWrite(m_steps[j], r);
+    if (!unused) continue;
+    m_steps[s].output = r;
+    for (size_t j = s + 1; j <= last && j < m_steps.size(); ++j)
+      for (int a = m_steps[j].id == taf::kIdAssign ? 1 : 0; a < 5; ++a)
+        if (m_steps[j].operands[a] == old) m_steps[j].operands[a] = r;
+    return true;
+  }
+  return false;
+}
+
+void TAF_CalcPlan::BringWindowSumsTogether(int fixed, int32_t first_temporary, int32_t registers) {
   const auto joins = [&](const TAF_PlannedStep& step) {
     return step.proc == &TAF_Calculator::CalcProc_Sum && step.operands[0] >= 0 && step.operands[1] >= 0 &&
            step.operands[1] < fixed;
@@ -252,8 +278,18 @@ void TAF_CalcPlan::BringWindowSumsTogether(int fixed) {
     ahead.assign(next - end, 0);
     bool kept_in_place = false;  // one that may not move stays: none after it passes it
     for (size_t b = end; b < next && together; ++b) {
-      bool moves = movable(m_steps[b]) && !kept_in_place;
-      for (size_t s = first; s < b && moves; ++s) moves = (s >= end && ahead[s - end]) || Commute(m_steps[s], m_steps[b]);
+      const auto passes = [&] {
+        bool moves = movable(m_steps[b]) && !kept_in_place;
+        for (size_t s = first; s < b && moves; ++s) moves = (s >= end && ahead[s - end]) || Commute(m_steps[s], m_steps[b]);
+        return moves;
+      };
+      bool moves = passes();
+      // Held back only by writing what a sum of the run reads: in a register of its own it moves.
+      bool reads_output = false;
+      for (size_t s = first; s < end; ++s) reads_output |= Reads(m_steps[b], m_steps[s].output);
+      if (!moves && movable(m_steps[b]) && !kept_in_place && !reads_output &&
+          MoveToUnusedRegister(b, first_temporary, registers))
+        moves = passes();
       ahead[b - end] = moves;
       kept_in_place |= !moves && !movable(m_steps[b]);
       if (!moves) together = Commute(m_steps[b], m_steps[next]);

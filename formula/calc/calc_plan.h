@@ -51,7 +51,8 @@ class TAF_CalcPlan {
   void ShareRepeatedSteps(const TAF_CompileResult& result, int fixed);
   void TakeOverAssignedTemporaries(const TAF_CompileResult& result, int fixed);
   void BringRecurrencesTogether();
-  void BringWindowSumsTogether(int fixed);
+  void BringWindowSumsTogether(int fixed, int32_t first_temporary, int32_t registers);
+  bool MoveToUnusedRegister(size_t s, int32_t first_temporary, int32_t registers);
   bool Commute(const TAF_PlannedStep& a, const TAF_PlannedStep& b) const;
   bool Reads(const TAF_PlannedStep& step, int32_t r) const;
   void FindRegistersToZero(const TAF_CompileResult& result, int fixed);

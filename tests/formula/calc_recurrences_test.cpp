@@ -334,9 +334,9 @@ const Case kCases[] = {
     // The second reads the first's bars as they are written: it runs after the first is done.
     {"a simple average of a simple average", "A:MA(C,5); B:MA(A,3); D:MA(C,4);",
      [](const Series& c) { return std::vector<Series>{Ma(c, 5), Ma(Ma(c, 5), 3), Ma(c, 4)}; }},
-    // Each sum's argument computed just before it, as DMI has them: the steps between the first
-    // two move ahead of the first, and the two run side by side. The third's argument goes to
-    // the register the second reads: its steps stay where they are, and so does the third.
+    // Each sum's argument computed just before it, as DMI has them: the steps between the sums
+    // move ahead of the first, and the three run side by side. The third's argument goes to the
+    // register the second reads, so it moves to a register that nothing uses after it.
     {"windowed sums with steps between them",
      "A:SUM(MAX(H-L,ABS(C-O)),14); X:=H-C; Y:=C-L; B:SUM(IF(X>0 AND X>Y,X,0),14); D:SUM(IF(Y>1 AND Y>X,Y,0),7);"
      "E:A*100/B;",
