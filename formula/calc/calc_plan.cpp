@@ -225,13 +225,6 @@ bool TAF_CalcPlan::Commute(const TAF_PlannedStep& a, const TAF_PlannedStep& b) c
   return !touches(a, b) && !touches(b, a);
 }
 
-// The driver runs consecutive windowed sums of one length (a parameter or constant) side by side
-// in one pass. DMI computes each sum's argument just before it, so the sums stand apart: the
-// instructions between a run of sums and the next sum move ahead of the run where they commute
-// with every sum of it (and with those between that stay), and the next sum then moves up to
-// the run where it commutes with every instruction that stays between. Only instructions that
-// write nothing but their output move, each keeping its order among the others; a sum that
-// reads or writes what a sum of the run writes starts a run of its own.
 // The compiler gives DMI's two last sums' arguments the same temporary: the steps of the third
 // write the register the second reads. Step `s`, which writes nothing but its output, then
 // writes a temporary that no step from `s` on reads or writes instead, and the steps that read
@@ -258,6 +251,14 @@ bool TAF_CalcPlan::MoveToUnusedRegister(size_t s, int32_t first_temporary, int32
   return false;
 }
 
+// The driver runs consecutive windowed sums of one length (a parameter or constant) side by side
+// in one pass. DMI computes each sum's argument just before it, so the sums stand apart: the
+// instructions between a run of sums and the next sum move ahead of the run where they commute
+// with every sum of it (and with those between that stay), and the next sum then moves up to
+// the run where it commutes with every instruction that stays between. Only instructions that
+// write nothing but their output move, each keeping its order among the others; a sum that
+// reads or writes what a sum of the run writes starts a run of its own. One held back only by
+// writing a register that a sum of the run reads moves to a register of its own first.
 void TAF_CalcPlan::BringWindowSumsTogether(int fixed, int32_t first_temporary, int32_t registers) {
   const auto joins = [&](const TAF_PlannedStep& step) {
     return step.proc == &TAF_Calculator::CalcProc_Sum && step.operands[0] >= 0 && step.operands[1] >= 0 &&
@@ -284,7 +285,6 @@ void TAF_CalcPlan::BringWindowSumsTogether(int fixed, int32_t first_temporary, i
         return moves;
       };
       bool moves = passes();
-      // Held back only by writing what a sum of the run reads: in a register of its own it moves.
       bool reads_output = false;
       for (size_t s = first; s < end; ++s) reads_output |= Reads(m_steps[b], m_steps[s].output);
       if (!moves && movable(m_steps[b]) && !kept_in_place && !reads_output &&
