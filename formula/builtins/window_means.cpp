@@ -1,4 +1,4 @@
-// MA's loops over the bars: one average alone, and several side by side in vector lanes.
+// MA's and SUM's loops over the bars: one window alone, and several side by side in vector lanes.
 #include "formula/builtins/window_means.h"
 
 #include <algorithm>
@@ -30,8 +30,24 @@ inline void MeanAtBar(const TAF_WindowMean& m, double& sum, int64_t i) {
   m.out[i] = invalid ? kInvalid : sum / static_cast<double>(m.length);
 }
 
-// The K averages' bars from `from` on, every window full: no test of where the bar stands.
-template <size_t K>
+// One bar of one sum: its value added, a full window's oldest one let go, the sum written.
+inline void SumAtBar(const TAF_WindowSum& m, double& sum, int64_t i) {
+  sum += AddendOf(m.x[i]);
+  if (i >= m.length) sum -= AddendOf(m.x[i - m.length]);
+  m.out[i] = sum;
+}
+
+template <bool kSums>
+inline void WindowAtBar(const TAF_WindowMean& m, double& sum, int64_t i) {
+  if constexpr (kSums)
+    SumAtBar(m, sum, i);
+  else
+    MeanAtBar(m, sum, i);
+}
+
+// The K windows' bars from `from` on, every window full: no test of where the bar stands. Sums
+// (kSums) write the running sum where averages write the mean.
+template <size_t K, bool kSums>
 void FullWindows(int64_t from, int64_t count, const TAF_WindowMean* m, double* sums) {
 #if defined(__SSE2__)
   // Two averages to a pair of vector lanes (an odd one out takes both lanes of its pair, which
@@ -62,9 +78,11 @@ void FullWindows(int64_t from, int64_t count, const TAF_WindowMean* m, double* s
       const __m128d bad = invalid(v);
       sum[p] = _mm_add_pd(sum[p], _mm_andnot_pd(bad, v));
       sum[p] = _mm_sub_pd(sum[p], _mm_andnot_pd(invalid(leaving), leaving));
-      const __m128d mean = _mm_or_pd(_mm_and_pd(bad, max), _mm_andnot_pd(bad, _mm_div_pd(sum[p], length[p])));
-      _mm_store_sd(out[a] + i, mean);
-      _mm_storeh_pd(out[a + 1] + i, mean);
+      __m128d result = sum[p];
+      if constexpr (!kSums)
+        result = _mm_or_pd(_mm_and_pd(bad, max), _mm_andnot_pd(bad, _mm_div_pd(sum[p], length[p])));
+      _mm_store_sd(out[a] + i, result);
+      _mm_storeh_pd(out[a + 1] + i, result);
     }
   }
   for (size_t p = 0; p < kPairs; ++p) {
@@ -75,17 +93,26 @@ void FullWindows(int64_t from, int64_t count, const TAF_WindowMean* m, double* s
   }
 #else
   for (int64_t i = from; i < count; ++i)
-    for (size_t j = 0; j < K; ++j) MeanAtBar(m[j], sums[j], i);
+    for (size_t j = 0; j < K; ++j) WindowAtBar<kSums>(m[j], sums[j], i);
 #endif
 }
 
 // One average alone: its chain from bar to bar sets the pace, which leaves the processor room
 // for the tests in plain form.
+template <bool kSums>
 void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double& sum) {
   const double* x = m.x;
   double* out = m.out;
   const int64_t n = m.length;
   const double length = static_cast<double>(n);
+  if constexpr (kSums) {
+    for (int64_t i = from; i < count; ++i) {
+      sum += AddendOf(x[i]);
+      sum -= AddendOf(x[i - n]);
+      out[i] = sum;
+    }
+    return;
+  }
   for (int64_t i = from; i < count; ++i) {
     const bool invalid = IsInvalid(x[i]);
     sum += invalid ? 0.0 : x[i];
@@ -94,9 +121,8 @@ void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double&
   }
 }
 
-}  // namespace
-
-void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k) {
+template <bool kSums>
+void RunWindows(unsigned count, const TAF_WindowMean* m, size_t k) {
   for (size_t first = 0; first < k; first += kWindowMeansPerPass) {
     const size_t pass = std::min(kWindowMeansPerPass, k - first);
     const TAF_WindowMean* means = m + first;
@@ -106,14 +132,20 @@ void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k) {
     // Until the longest window is full, bar by bar; the bars are the same for every average.
     const int64_t bars = static_cast<int64_t>(count), head = std::min(longest, bars);
     for (int64_t i = 0; i < head; ++i)
-      for (size_t j = 0; j < pass; ++j) MeanAtBar(means[j], sums[j], i);
+      for (size_t j = 0; j < pass; ++j) WindowAtBar<kSums>(means[j], sums[j], i);
     switch (pass) {
-      case 1: OneFullWindow(head, bars, means[0], sums[0]); break;
-      case 2: FullWindows<2>(head, bars, means, sums); break;
-      case 3: FullWindows<3>(head, bars, means, sums); break;
-      default: FullWindows<4>(head, bars, means, sums); break;
+      case 1: OneFullWindow<kSums>(head, bars, means[0], sums[0]); break;
+      case 2: FullWindows<2, kSums>(head, bars, means, sums); break;
+      case 3: FullWindows<3, kSums>(head, bars, means, sums); break;
+      default: FullWindows<4, kSums>(head, bars, means, sums); break;
     }
   }
 }
+
+}  // namespace
+
+void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k) { RunWindows<false>(count, m, k); }
+
+void RunWindowSums(unsigned count, const TAF_WindowSum* m, size_t k) { RunWindows<true>(count, m, k); }
 
 }  // namespace taf

@@ -5,6 +5,9 @@
 // average alone waits on that chain at every bar: several averages of one formula run in one
 // pass over the bars instead (MA(C,5) ... MA(C,60)), their chains side by side. Every average
 // gets the very values it gets alone, as each computes the same operations in the same order.
+// Windowed sums with one length (SUM(X,N)) are the same running sum without the division: every
+// bar gets the sum, invalid values counting as 0, from the first bar on; they run side by side
+// the same way, a pass holding sums only.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +17,15 @@ struct TAF_WindowMean {
   double* out = nullptr;
   int64_t length = 0;  // at least 1
 };
+using TAF_WindowSum = TAF_WindowMean;
 
 namespace taf {
 
 // Runs `k` averages over `count` bars in one pass. An average may write over its own argument
 // when it runs alone; in a pass of several, none writes what another reads or writes.
 void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k);
+// The same for `k` sums (a window longer than the bars never lets a value go).
+void RunWindowSums(unsigned count, const TAF_WindowSum* m, size_t k);
 
 // The most averages one pass runs: more chains side by side than the processor keeps in flight
 // gain nothing.

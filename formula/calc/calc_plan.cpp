@@ -56,6 +56,7 @@ bool TAF_CalcPlan::Make(const TAF_CompileResult& result, int fixed) {
   ShareRepeatedSteps(result, fixed);
   TakeOverAssignedTemporaries(result, fixed);
   BringRecurrencesTogether();
+  BringWindowSumsTogether(fixed, fixed + result.line_count, result.register_count);
   FindRegistersToZero(result, fixed);
   m_firstTemporary = fixed + result.line_count;
   FindSideWrites(registers);
@@ -211,6 +212,105 @@ void TAF_CalcPlan::BringRecurrencesTogether() {
     if (!between.fills_every_bar && !between.from_arguments_alone) continue;
     if (Reads(between, first.output) || Reads(first, between.output) || first.output == between.output) continue;
     std::swap(m_steps[s], m_steps[s + 1]);
+  }
+}
+
+// Whether two instructions may run in either order: neither writes what the other reads or writes.
+bool TAF_CalcPlan::Commute(const TAF_PlannedStep& a, const TAF_PlannedStep& b) const {
+  const auto touches = [&](const TAF_PlannedStep& writer, const TAF_PlannedStep& other) {
+    for (int32_t r = writer.output; r < writer.output + kWidestWrite; ++r)
+      if (MayWrite(writer, r) && (Reads(other, r) || MayWrite(other, r))) return true;
+    return false;
+  };
+  return !touches(a, b) && !touches(b, a);
+}
+
+// The compiler gives DMI's two last sums' arguments the same temporary: the steps of the third
+// write the register the second reads. Step `s`, which writes nothing but its output, then
+// writes a temporary that no step from `s` on reads or writes instead, and the steps that read
+// its output until that is written again read the new one. False where it cannot: no such
+// register, or a step that may write the output without being its instruction.
+bool TAF_CalcPlan::MoveToUnusedRegister(size_t s, int32_t first_temporary, int32_t registers) {
+  const int32_t old = m_steps[s].output;
+  if (old < first_temporary) return false;
+  // The readers are the steps after `s` up to the next that writes the output in full (as its
+  // own output), which may read it too.
+  size_t last = s + 1;
+  for (; last < m_steps.size() && m_steps[last].output != old; ++last)
+    if (MayWrite(m_steps[last], old)) return false;
+  for (int32_t r = first_temporary; r < registers; ++r) {
+    bool unused = true;
+    for (size_t j = s; j < m_steps.size() && unused; ++j) unused = !Reads(m_steps[j], r) && !MayWrite(m_steps[j], r);
+    if (!unused) continue;
+    m_steps[s].output = r;
+    for (size_t j = s + 1; j <= last && j < m_steps.size(); ++j)
+      for (int a = m_steps[j].id == taf::kIdAssign ? 1 : 0; a < 5; ++a)
+        if (m_steps[j].operands[a] == old) m_steps[j].operands[a] = r;
+    return true;
+  }
+  return false;
+}
+
+// The driver runs consecutive windowed sums of one length (a parameter or constant) side by side
+// in one pass. DMI computes each sum's argument just before it, so the sums stand apart: the
+// instructions between a run of sums and the next sum move ahead of the run where they commute
+// with every sum of it (and with those between that stay), and the next sum then moves up to
+// the run where it commutes with every instruction that stays between. Only instructions that
+// write nothing but their output move, each keeping its order among the others; a sum that
+// reads or writes what a sum of the run writes starts a run of its own. One held back only by
+// writing a register that a sum of the run reads moves to a register of its own first.
+void TAF_CalcPlan::BringWindowSumsTogether(int fixed, int32_t first_temporary, int32_t registers) {
+  const auto joins = [&](const TAF_PlannedStep& step) {
+    return step.proc == &TAF_Calculator::CalcProc_Sum && step.operands[0] >= 0 && step.operands[1] >= 0 &&
+           step.operands[1] < fixed;
+  };
+  const auto movable = [](const TAF_PlannedStep& step) { return step.fills_every_bar || step.from_arguments_alone; };
+  std::vector<uint8_t> ahead;
+  std::vector<TAF_PlannedStep> order;
+  size_t first = 0;
+  while (first < m_steps.size() && !joins(m_steps[first])) ++first;
+  for (size_t end = first + 1; end < m_steps.size();) {  // the run of sums is [first, end)
+    size_t next = end;
+    while (next < m_steps.size() && !joins(m_steps[next])) ++next;
+    if (next == m_steps.size()) break;
+    bool together = true;
+    for (size_t s = first; s < end && together; ++s) together = Commute(m_steps[s], m_steps[next]);
+    // Which of those between move ahead: each passes the run and those before it that stay.
+    ahead.assign(next - end, 0);
+    bool kept_in_place = false;  // one that may not move stays: none after it passes it
+    for (size_t b = end; b < next && together; ++b) {
+      const auto passes = [&] {
+        bool moves = movable(m_steps[b]) && !kept_in_place;
+        for (size_t s = first; s < b && moves; ++s) moves = (s >= end && ahead[s - end]) || Commute(m_steps[s], m_steps[b]);
+        return moves;
+      };
+      bool moves = passes();
+      bool reads_output = false;
+      for (size_t s = first; s < end; ++s) reads_output |= Reads(m_steps[b], m_steps[s].output);
+      if (!moves && movable(m_steps[b]) && !kept_in_place && !reads_output &&
+          MoveToUnusedRegister(b, first_temporary, registers))
+        moves = passes();
+      ahead[b - end] = moves;
+      kept_in_place |= !moves && !movable(m_steps[b]);
+      if (!moves) together = Commute(m_steps[b], m_steps[next]);
+    }
+    if (!together) {
+      first = next;
+      end = next + 1;
+      continue;
+    }
+    order.clear();
+    for (size_t b = end; b < next; ++b)
+      if (ahead[b - end]) order.push_back(m_steps[b]);
+    order.insert(order.end(), m_steps.begin() + static_cast<std::ptrdiff_t>(first),
+                 m_steps.begin() + static_cast<std::ptrdiff_t>(end));
+    order.push_back(m_steps[next]);
+    for (size_t b = end; b < next; ++b)
+      if (!ahead[b - end]) order.push_back(m_steps[b]);
+    std::copy(order.begin(), order.end(), m_steps.begin() + static_cast<std::ptrdiff_t>(first));
+    const size_t moved = static_cast<size_t>(std::count(ahead.begin(), ahead.end(), 1));
+    first += moved;
+    end += moved + 1;
   }
 }
 

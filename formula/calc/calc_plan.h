@@ -14,7 +14,7 @@
 // - whether an instruction's output must be zeroed before its routine runs: only when the
 //   routine does not write every bar itself;
 // - an order in which recursive averages follow one another where that changes no value, so that
-//   the driver runs them side by side;
+//   the driver runs them side by side, and so do windowed sums of one length;
 // - which temporaries may stand for storage outside the registers (a bar column, say): those
 //   that no routine can write as a side effect of writing another register.
 
@@ -51,6 +51,9 @@ class TAF_CalcPlan {
   void ShareRepeatedSteps(const TAF_CompileResult& result, int fixed);
   void TakeOverAssignedTemporaries(const TAF_CompileResult& result, int fixed);
   void BringRecurrencesTogether();
+  void BringWindowSumsTogether(int fixed, int32_t first_temporary, int32_t registers);
+  bool MoveToUnusedRegister(size_t s, int32_t first_temporary, int32_t registers);
+  bool Commute(const TAF_PlannedStep& a, const TAF_PlannedStep& b) const;
   bool Reads(const TAF_PlannedStep& step, int32_t r) const;
   void FindRegistersToZero(const TAF_CompileResult& result, int fixed);
 

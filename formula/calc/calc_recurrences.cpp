@@ -4,7 +4,7 @@
 // a long series they run inside the chains of bar-by-bar routines (calc_chains.cpp), a block of
 // bars at a time; the groups here serve the series that the chains leave as they are, and the
 // simple averages (MA, formula/builtins/window_means.h), which read the bar a window back and so
-// run over whole series.
+// run over whole series, as do windowed sums of one length (SUM).
 #include <algorithm>
 
 #include "formula/builtins/recurrences.h"
@@ -59,14 +59,18 @@ size_t TAF_Calculator::RecurrencesTogether(size_t s, size_t end) const {
   return k;
 }
 
-// Consecutive MAs from `s` on that read and write nothing another of them writes (nor write
-// over their own argument): run side by side, each gets what it gets alone.
-size_t TAF_Calculator::WindowMeansTogether(size_t s) const {
-  const auto is_mean = [&](const RunStep& step) {
-    return step.proc == &TAF_Calculator::CalcProc_Ma && step.in[0] && step.in[1];
+// Consecutive MAs (or SUMs) from `s` on that read and write nothing another of them writes (nor
+// write over their own argument): run side by side, each gets what it gets alone. A SUM reads its
+// length bar by bar, so it joins when that is a parameter or constant: one length for every bar.
+size_t TAF_Calculator::WindowsTogether(size_t s, TAF_CalcProc proc) const {
+  const int32_t fixed = static_cast<int32_t>(m_pResult->parameter_names.size() + m_pResult->constants.size());
+  const bool sums = proc == &TAF_Calculator::CalcProc_Sum;
+  const auto joins = [&](const RunStep& step) {
+    if (step.proc != proc || !step.in[0] || !step.in[1]) return false;
+    return !sums || (step.operands[1] >= 0 && step.operands[1] < fixed && !m_plan->WritesFixedRegisters());
   };
   size_t k = 0;
-  for (; s + k < m_vRun.size() && is_mean(m_vRun[s + k]); ++k) {
+  for (; s + k < m_vRun.size() && joins(m_vRun[s + k]); ++k) {
     const RunStep& next = m_vRun[s + k];
     bool clashes = next.out == next.in[0] || next.out == next.in[1];
     for (size_t e = s; e < s + k; ++e) {
@@ -91,8 +95,10 @@ void TAF_Calculator::LayOutRecurrenceGroups() {
     if (k >= 2) {
       const size_t first = static_cast<size_t>(m_vRecurrenceOf[s]);
       m_vRecurrenceGroups.push_back({s, s + k, first, first + k});
-    } else if (k == 0 && (k = WindowMeansTogether(s)) >= 2) {
-      m_vRecurrenceGroups.push_back({s, s + k, 0, 0, true});
+    } else if (k == 0) {
+      const bool sums = m_vRun[s].proc == &TAF_Calculator::CalcProc_Sum;
+      k = WindowsTogether(s, sums ? &TAF_Calculator::CalcProc_Sum : &TAF_Calculator::CalcProc_Ma);
+      if (k >= 2) m_vRecurrenceGroups.push_back({s, s + k, 0, 0, !sums, sums});
     }
     s += k > 0 ? k : 1;
   }
@@ -100,21 +106,26 @@ void TAF_Calculator::LayOutRecurrenceGroups() {
 
 void TAF_Calculator::RunRecurrenceGroup(size_t index, unsigned count) {
   const RecurrenceGroup& group = m_vRecurrenceGroups[index];
-  if (group.window_means) {
-    // As CalcProc_Ma takes each: a length below 1 gives no value on any bar.
+  if (group.window_means || group.window_sums) {
+    const auto run = group.window_sums ? &taf::RunWindowSums : &taf::RunWindowMeans;
     TAF_WindowMean pass[taf::kWindowMeansPerPass];
     size_t k = 0;
     for (size_t s = group.first_run; s < group.end_run; ++s) {
       const RunStep& step = m_vRun[s];
       const int64_t n = taf_series::Span(step.in[1][0], count);
       if (n <= 0) {
-        std::fill_n(step.out, count, kInvalid);
+        // As CalcProc_Ma takes each: a length below 1 gives no value on any bar. SUM sums every
+        // bar from the first for a length of 0 or below: it takes those alone.
+        if (group.window_sums)
+          CalcProc_Sum(count, step.out, step.in);
+        else
+          std::fill_n(step.out, count, kInvalid);
         continue;
       }
       pass[k++] = {step.in[0], step.out, n};
-      if (k == taf::kWindowMeansPerPass) taf::RunWindowMeans(count, pass, k), k = 0;
+      if (k == taf::kWindowMeansPerPass) run(count, pass, k), k = 0;
     }
-    if (k > 0) taf::RunWindowMeans(count, pass, k);
+    if (k > 0) run(count, pass, k);
     return;
   }
   taf::RunRecurrences(count, m_vRecurrences.data() + group.first, group.end - group.first);

@@ -333,6 +333,7 @@ class TAF_Calculator {
     size_t first_run = 0, end_run = 0;  // the instructions of m_vRun it stands for
     size_t first = 0, end = 0;          // its averages in m_vRecurrences
     bool window_means = false;          // MAs, described by their instructions alone
+    bool window_sums = false;           // SUMs of one length, likewise
   };
   std::vector<RecurrenceGroup> m_vRecurrenceGroups;
   std::vector<TAF_Recurrence> m_vRecurrences;  // every average of m_vRun that has the form
@@ -340,7 +341,7 @@ class TAF_Calculator {
   void DescribeRecurrenceSteps();
   bool DescribeRecurrenceStep(const RunStep& step, TAF_Recurrence& r) const;
   size_t RecurrencesTogether(size_t s, size_t end) const;
-  size_t WindowMeansTogether(size_t s) const;
+  size_t WindowsTogether(size_t s, TAF_CalcProc proc) const;
   void LayOutRecurrenceGroups();
   void RunRecurrenceGroup(size_t index, unsigned count);
   std::vector<ChainStep> m_vChainSteps;

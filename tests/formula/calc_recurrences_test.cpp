@@ -1,6 +1,7 @@
-// Recursive averages, and simple ones (MA), that run side by side in one pass, and the averages'
-// pass without the tests for missing values, give bit for bit what the straightforward loops
-// below give: one average at a time, every argument and result tested at every bar. The series cross many blocks of bars
+// Recursive averages, simple ones (MA) and windowed sums (SUM) that run side by side in one pass,
+// and the averages' pass without the tests for missing values, give bit for bit what the
+// straightforward loops below give: one average at a time, every argument and result tested at
+// every bar. The series cross many blocks of bars
 // and hold what would make a block take the careful way: missing values, DBL_MIN as a result,
 // huge values, infinities. The operators after the averages spare their tests on the blocks
 // known to hold values, so one series keeps all of that inside one block between clean ones.
@@ -70,6 +71,20 @@ Series Ma(const Series& x, int64_t n) {
     sum += addend(x[i]);
     if (i >= n) sum -= addend(x[i - n]);
     if (i + 1 >= n && !taf::IsInvalid(x[i])) out[i] = sum / static_cast<double>(n);
+  }
+  return out;
+}
+
+// SUM with one length: the window's running sum, invalid values counting as 0, on every bar; a
+// length of 0 sums every bar from the first.
+Series Sum(const Series& x, int64_t n) {
+  Series out(x.size());
+  const auto addend = [](double v) { return taf::IsInvalid(v) ? 0.0 : v; };
+  double sum = 0;
+  for (int64_t i = 0; i < static_cast<int64_t>(x.size()); ++i) {
+    sum += addend(x[i]);
+    if (n > 0 && i >= n) sum -= addend(x[i - n]);
+    out[i] = sum;
   }
   return out;
 }
@@ -319,6 +334,34 @@ const Case kCases[] = {
     // The second reads the first's bars as they are written: it runs after the first is done.
     {"a simple average of a simple average", "A:MA(C,5); B:MA(A,3); D:MA(C,4);",
      [](const Series& c) { return std::vector<Series>{Ma(c, 5), Ma(Ma(c, 5), 3), Ma(c, 4)}; }},
+    // Each sum's argument computed just before it, as DMI has them: the steps between the sums
+    // move ahead of the first, and the three run side by side. The third's argument goes to the
+    // register the second reads, so it moves to a register that nothing uses after it.
+    {"windowed sums with steps between them",
+     "A:SUM(MAX(H-L,ABS(C-O)),14); X:=H-C; Y:=C-L; B:SUM(IF(X>0 AND X>Y,X,0),14); D:SUM(IF(Y>1 AND Y>X,Y,0),7);"
+     "E:A*100/B;",
+     [](const Series& c) {
+       const size_t n = c.size();
+       const Series h = Highs(n), l = Lows(n), o = Opens(n), x = Sub(h, c), y = Sub(c, l), zero(n, 0), one(n, 1);
+       const Series a = Sum(Max(Sub(h, l), Abs(Sub(c, o))), 14), b = Sum(Choose(And(Gt(x, zero), Gt(x, y)), x, zero), 14);
+       return std::vector<Series>{a, b, Sum(Choose(And(Gt(y, one), Gt(y, x)), y, zero), 7), Div(Mul(a, 100), b)};
+     }},
+    // The second and the fourth read what the one before them writes: each runs after it is done.
+    {"a windowed sum of a windowed sum", "A:SUM(C,3); B:SUM(A,4); D:SUM(C,5); E:SUM(D,2);",
+     [](const Series& c) {
+       return std::vector<Series>{Sum(c, 3), Sum(Sum(c, 3), 4), Sum(c, 5), Sum(Sum(c, 5), 2)};
+     }},
+    // Lengths of 0 (every bar from the first), 1 and beyond the bars, more sums than one pass
+    // takes, and a value missing on the first bar of the second block of 1,024 beside the one
+    // missing on the last bar of the first.
+    {"windowed sums, more than one pass takes",
+     "G:=IF(O=1033.5,DRAWNULL,C); S1:SUM(G,5); S2:SUM(C,0); S3:SUM(G,1); S4:SUM(C,5000); S5:SUM(O,3); S6:SUM(G,1024);",
+     [](const Series& c) {
+       const Series o = Opens(c.size());
+       Series v = c;
+       if (v.size() > 1024) v[1024] = DBL_MIN;
+       return std::vector<Series>{Sum(v, 5), Sum(c, 0), Sum(v, 1), Sum(c, 5000), Sum(o, 3), Sum(v, 1024)};
+     }},
     {"lengths the products do not stand for", "A:EMA(C,0.5); B:SMA(C,2,3); D:EMA(C,12); E:EXPMEMA(C,0);",
      [](const Series& c) { return std::vector<Series>{Ema(c, 0.5), Sma(c, 2, 3), Ema(c, 12), Expmema(c, 0)}; }},
     // Sums and differences of near and far values, products by short and long factors,
