@@ -217,9 +217,11 @@ TEST_F(Screening, TheRunLeavesItsDateRangeAndAdjustmentInTheFormulaConditions)
 
 TEST_F(Screening, AWorkerWaitsOutItsPeriodBetweenSteps)
 {
-    // The first candidates of the first and of the third step: the steps keep to a 2 ms grid
-    // from the first one, so the third starts two whole periods after it rather than at once,
-    // however fast the machine (what a step took counts towards its period).
+    // The steps keep to a 2 ms grid from the first one, so the third starts two whole periods
+    // after it rather than at once, however fast the machine (what a step took counts towards its
+    // period). The first step begins after the start, so the third step's first candidate is
+    // asked two periods after the start at the earliest; the first candidate's own time is no
+    // reference, as a busy machine may hold the first step up before it asks.
     TAS_Selector selector;
     const std::vector<symbol_info> candidates = Candidates(24);
     std::mutex mutex;
@@ -230,11 +232,12 @@ TEST_F(Screening, AWorkerWaitsOutItsPeriodBetweenSteps)
         return true;
     }));
     selector.SetCandidates(candidates);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(selector.Start());
     ASSERT_TRUE(Ended(selector));
     std::lock_guard hold(mutex);
-    ASSERT_TRUE(asked.count(candidates[0].code) && asked.count(candidates[16].code));
-    EXPECT_GE(asked[candidates[16].code] - asked[candidates[0].code], std::chrono::microseconds(3900));
+    ASSERT_TRUE(asked.count(candidates[16].code));
+    EXPECT_GE(asked[candidates[16].code] - started, std::chrono::microseconds(3900));
 }
 
 TEST_F(Screening, AStartWhileAnAbandonedWorkerIsInsideAStepTouchesNothingAndFails)
