@@ -98,9 +98,7 @@ q_day_file_state q_read_day_file_tail(const std::string& path, uint32_t last, qe
     qen::rs::rs_header_t head;
     if (!read_at(file.fd, reinterpret_cast<unsigned char*>(&head), sizeof head, 0))
         return q_day_file_state::unreadable;
-    // The whole file must hold what its head says, as for a whole read.
-    if (head.headlen < sizeof head + 6u * head.fieldcount || head.recsize == 0 ||
-        size < head.headlen + uint64_t{head.recsize} * head.reccount)
+    if (head.headlen < sizeof head || head.headlen > size)
         return q_day_file_state::malformed;
     const uint32_t records = head.reccount;  // the head is packed: no reference into it
     const uint32_t kept = std::min(last, records);
@@ -108,15 +106,16 @@ q_day_file_state q_read_day_file_tail(const std::string& path, uint32_t last, qe
     qen::binbuffer bytes(static_cast<uint32_t>(head.headlen + tail));
     if (bytes.size() != head.headlen + tail)
         return q_day_file_state::unreadable;
-    if (!read_at(file.fd, bytes.data(), head.headlen, 0) ||
-        !read_at(file.fd, bytes.data() + head.headlen, tail,
-                 head.headlen + uint64_t{head.recsize} * (records - kept)))
+    if (!read_at(file.fd, bytes.data(), head.headlen, 0))
+        return q_day_file_state::unreadable;
+    // The head is judged against the whole file, as a whole read judges it.
+    if (!qen::rs::image_is_sound(bytes.data(), size))
+        return q_day_file_state::malformed;
+    if (!read_at(file.fd, bytes.data() + head.headlen, tail, head.headlen + uint64_t{head.recsize} * (records - kept)))
         return q_day_file_state::unreadable;
     qen::rs::rs_header_t own = head;
     own.reccount = kept;
     std::memcpy(bytes.data(), &own, sizeof own);
-    if (!qen::rs::image_is_sound(bytes.data(), bytes.size()))
-        return q_day_file_state::malformed;
     image = qen::rs::recordset(bytes);
     return q_day_file_state::ok;
 }
