@@ -7,6 +7,7 @@
 
 using taf::IsInvalid;
 using taf::kInvalid;
+using taf::ZeroIfInvalid;
 using taf_series::Span;
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 // after an invalid result. Carried in a local so that the chain from bar to bar stays in
 // registers.
 double ContinueFrom(double result) { return IsInvalid(result) ? 0.0 : result; }
-
-double ZeroIfInvalid(double v) { return IsInvalid(v) ? 0.0 : v; }
 
 }  // namespace
 

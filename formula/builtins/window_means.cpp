@@ -13,27 +13,25 @@ namespace taf {
 
 namespace {
 
-double AddendOf(double v) { return IsInvalid(v) ? 0.0 : v; }
-
 // One bar of one average, wherever the bar stands: the bars before the first full window add
 // their value and have none; from the first full window on each bar adds its value, a full
 // window lets its oldest one go, and the bar gets the mean unless its own value is invalid.
 inline void MeanAtBar(const TAF_WindowMean& m, double& sum, int64_t i) {
   if (i + 1 < m.length) {
-    sum += AddendOf(m.x[i]);
+    sum += ZeroIfInvalid(m.x[i]);
     m.out[i] = kInvalid;
     return;
   }
   const bool invalid = IsInvalid(m.x[i]);
   sum += invalid ? 0.0 : m.x[i];
-  if (i >= m.length) sum -= AddendOf(m.x[i - m.length]);
+  if (i >= m.length) sum -= ZeroIfInvalid(m.x[i - m.length]);
   m.out[i] = invalid ? kInvalid : sum / static_cast<double>(m.length);
 }
 
 // One bar of one sum: its value added, a full window's oldest one let go, the sum written.
 inline void SumAtBar(const TAF_WindowSum& m, double& sum, int64_t i) {
-  sum += AddendOf(m.x[i]);
-  if (i >= m.length) sum -= AddendOf(m.x[i - m.length]);
+  sum += ZeroIfInvalid(m.x[i]);
+  if (i >= m.length) sum -= ZeroIfInvalid(m.x[i - m.length]);
   m.out[i] = sum;
 }
 
@@ -107,8 +105,8 @@ void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double&
   const double length = static_cast<double>(n);
   if constexpr (kSums) {
     for (int64_t i = from; i < count; ++i) {
-      sum += AddendOf(x[i]);
-      sum -= AddendOf(x[i - n]);
+      sum += ZeroIfInvalid(x[i]);
+      sum -= ZeroIfInvalid(x[i - n]);
       out[i] = sum;
     }
     return;
@@ -116,7 +114,7 @@ void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double&
   for (int64_t i = from; i < count; ++i) {
     const bool invalid = IsInvalid(x[i]);
     sum += invalid ? 0.0 : x[i];
-    sum -= AddendOf(x[i - n]);
+    sum -= ZeroIfInvalid(x[i - n]);
     out[i] = invalid ? kInvalid : sum / length;
   }
 }

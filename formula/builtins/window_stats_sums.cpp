@@ -5,11 +5,11 @@
 
 using taf::IsInvalid;
 using taf::kInvalid;
+using taf::ZeroIfInvalid;
 using taf_series::Span;
 
 namespace {
 
-double AsAddend(double v) { return IsInvalid(v) ? 0.0 : v; }
 double AsFactor(double v) { return IsInvalid(v) ? 1.0 : v; }
 
 }  // namespace
@@ -24,10 +24,10 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
   if (taf_series::SameOnEveryBar(*this, len, count)) {
     const int64_t full = n0 > 0 ? std::min<int64_t>(n0, count) : count;
     double sum = 0;
-    for (int64_t i = 0; i < full; ++i) out[i] = sum += AsAddend(x[i]);
+    for (int64_t i = 0; i < full; ++i) out[i] = sum += ZeroIfInvalid(x[i]);
     for (int64_t i = full; i < count; ++i) {
-      sum += AsAddend(x[i]);
-      sum -= AsAddend(x[i - n0]);
+      sum += ZeroIfInvalid(x[i]);
+      sum -= ZeroIfInvalid(x[i - n0]);
       out[i] = sum;
     }
     return true;
@@ -36,10 +36,10 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
   double from0 = 0;    // over every bar from the first, in order
   int64_t i = 0;
   for (; i < count && Span(len[i], count) == n0; ++i) {
-    const double v = AsAddend(x[i]);
+    const double v = ZeroIfInvalid(x[i]);
     running += v;
     from0 += v;
-    if (n0 > 0 && i >= n0) running -= AsAddend(x[i - n0]);
+    if (n0 > 0 && i >= n0) running -= ZeroIfInvalid(x[i - n0]);
     out[i] = running;
   }
   // From the first bar whose length differs on, each bar sums its own window afresh, oldest bar
@@ -47,7 +47,7 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
   // passed through it, so SUM(X,1) would no longer be X. A window that reaches the first bar is
   // the sum carried from bar 0, which adds the same values in the same order.
   for (; i < count; ++i) {
-    from0 += AsAddend(x[i]);
+    from0 += ZeroIfInvalid(x[i]);
     const int64_t n = Span(len[i], count);
     if (n < 0) {
       out[i] = 0;
@@ -55,7 +55,7 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
       out[i] = from0;
     } else {
       double window = 0;
-      for (int64_t j = i - n + 1; j <= i; ++j) window += AsAddend(x[j]);
+      for (int64_t j = i - n + 1; j <= i; ++j) window += ZeroIfInvalid(x[j]);
       out[i] = window;
     }
   }

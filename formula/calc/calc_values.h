@@ -28,6 +28,9 @@ inline bool IsInvalid(double v) {
 // are independent of one another use it.
 inline bool IsInvalidInLanes(double v) { return (v == DBL_MAX) | (v == DBL_MIN) | (v != v); }
 
+// A value as a sum takes it: one that carries no value adds nothing.
+inline double ZeroIfInvalid(double v) { return IsInvalid(v) ? 0.0 : v; }
+
 // A formula value truncated toward zero into [lo, hi]. The bounds are compared in floating point
 // before the conversion, so huge values and infinities clamp instead of overflowing; NaN reads
 // as 0 (or the nearer bound when 0 is outside the range).

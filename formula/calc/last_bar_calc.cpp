@@ -12,6 +12,7 @@
 namespace {
 
 using taf::IsInvalid;
+using taf::ZeroIfInvalid;
 
 // What an instruction needs to be worked out again from a bar on.
 enum class Form : uint8_t {
@@ -50,8 +51,6 @@ const double* OwnColumn(const XTAData& data, int32_t id) {
     default: return data.GetAmountBuffer();
   }
 }
-
-double ZeroIfInvalid(double v) { return IsInvalid(v) ? 0.0 : v; }
 
 }  // namespace
 
