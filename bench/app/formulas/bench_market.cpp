@@ -64,6 +64,7 @@ struct Holder {
         quote_server::data_options data;
         data.stock_symbols = kSymbols;
         quote_fixture::write_installation(tree.path(), quote_server::server_installation(data));
+        market.folder = tree.path();
         market.ready = QuoApi::Initialize(tree.path()) && QuoApi::AddMarket(1);
         std::vector<symbol_info> all;
         QuoApi::GetMarketSymbolInfoVector(all, 1, 15);

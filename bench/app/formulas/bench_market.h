@@ -5,6 +5,7 @@
 #include "base/symbol_info.h"
 #include "bench/support/bench_run.h"
 
+#include <string>
 #include <vector>
 
 namespace formula_bench {
@@ -16,6 +17,7 @@ constexpr int kBars = 1000;
 struct BenchMarket {
     bool ready = false;
     std::vector<symbol_info> symbols;
+    std::string folder;  // the client's data folder
 };
 
 // Built once per process, on first use.

@@ -4,15 +4,25 @@
 // - a tab click of the matrix list over the 5,000 stocks, ranked by its formula on the UI thread
 //   (each stock over the 720 bars the sort reads) against the same click unsorted (reported;
 //   above 1 s the sort belongs on a worker): once with the values the view kept from the click
-//   before, once by a new view that calculates every stock.
+//   before, once by a new view that calculates every stock;
+// - the reads alone that a sort calculating every stock makes before any formula runs: the 720
+//   bars and the snapshot of each of the 5,000 stocks through the one bars and one snapshot
+//   object the sort reuses (the floor of the new view's click); and under them the reads of
+//   the 720 records of each stock's day file alone, as the history store makes them.
+#include "app/formulas/calc/bar_reader.h"
+#include "app/formulas/calc/sort_values.h"
 #include "app/formulas/matrix/matrix_list_view.h"
 #include "app/formulas/matrix/matrix_symbol_list_view.h"
 #include "app/formulas/store/formula_store.h"
 #include "bench/app/formulas/bench_market.h"
 #include "data/xtadata.h"
+#include "data/xtamemory.h"
 #include "dmc/QuoApi.h"
 #include "platform/winui/testing.h"
 #include "quote/module/q_events.h"
+#include "quote/series/q_day_file.h"
+
+#include <filesystem>
 
 #include <benchmark/benchmark.h>
 
@@ -140,3 +150,49 @@ void BM_TabClickOverAllStocks(benchmark::State& state)
 BENCHMARK(BM_TabClickOverAllStocks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
 
 }  // namespace
+
+void BM_ReadSortInputsOfAllStocks(benchmark::State& state)
+{
+    if (!Market().ready) return state.SkipWithError("no bench market");
+    XTAData bars;
+    XTAMemory snapshot;
+    qen::rs::recordset record;
+    DividenMode mode;
+    mode.mode = 1;  // the matrix views' own adjustment
+    int64_t read = 0;
+    for (auto _ : state) {
+        read = 0;
+        for (const symbol_info& symbol : Market().symbols) {
+            taf_calc::SetUpBars(bars, symbol, CMatrixGridView::kDefaultHisType, mode, false);
+            taf_calc::SetUpSnapshot(snapshot, symbol);
+            if (!bars.ReadHistoryData(TAF_SortValues::kBars, 1)) continue;
+            snapshot.ReadMemoryData(0, record);
+            read += bars.GetSize();
+        }
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["bars"] = static_cast<double>(read);
+}
+BENCHMARK(BM_ReadSortInputsOfAllStocks)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
+
+void BM_ReadSortDayFileTailsOfAllStocks(benchmark::State& state)
+{
+    if (!Market().ready) return state.SkipWithError("no bench market");
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Market().folder, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".D" && entry.path().parent_path().filename() == "D")
+            files.push_back(entry.path().string());
+    if (files.size() < Market().symbols.size()) return state.SkipWithError("the stocks' day files were not found");
+    qen::rs::recordset image;
+    int64_t read = 0;
+    for (auto _ : state) {
+        read = 0;
+        for (const std::string& file : files)
+            if (q_read_day_file_tail(file, TAF_SortValues::kBars, image) == q_day_file_state::ok)
+                read += image.get_reccount();
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["records"] = static_cast<double>(read);
+}
+BENCHMARK(BM_ReadSortDayFileTailsOfAllStocks)->Unit(benchmark::kMillisecond)->Iterations(bench_support::iterations(3));
