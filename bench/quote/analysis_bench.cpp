@@ -82,7 +82,12 @@ struct loaded_market {
             ++i;
         }
     }
-    ~loaded_market() { std::filesystem::remove_all(root); }
+    // The module writes its share structures as it stops: stopped first, or it makes the folder again.
+    ~loaded_market()
+    {
+        module.stop();
+        std::filesystem::remove_all(root);
+    }
 
     std::string root;
     bench_module module;

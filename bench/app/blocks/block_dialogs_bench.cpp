@@ -9,6 +9,7 @@
 #include "dmc/QuoApi.h"
 #include "platform/winui/listctrl.h"
 #include "platform/winui/testing.h"
+#include "bench/support/quote_client_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-fixture/quote_fixture.h"
 
@@ -42,6 +43,7 @@ struct PickerWorld {
         const auto inst = quote_fixture::three_markets(kSymbols);
         quote_fixture::write_installation(tree.path(), inst);
         if (!QuoApi::Initialize(tree.path())) fail("client module");
+        bench_support::stop_quote_client_and_remove_before_exit(tree.path());
         for (const auto& m : inst.markets)
             if (!QuoApi::AddMarket(m.id)) fail("market");
         QuoApi::GetMarketSymbolInfoVector(symbols, kFutures, 15);

@@ -5,6 +5,7 @@
 #include "app/blocks/block_files.h"
 #include "base/common/xstr.h"
 #include "dmc/QuoApi.h"
+#include "bench/support/quote_client_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-fixture/quote_fixture.h"
 
@@ -30,6 +31,7 @@ struct NamesWorld {
         const auto inst = quote_fixture::three_markets(2500);
         quote_fixture::write_installation(tree.path(), inst);
         if (!QuoApi::Initialize(tree.path())) fail("client module");
+        bench_support::stop_quote_client_and_remove_before_exit(tree.path());
         for (const auto& m : inst.markets)
             if (!QuoApi::AddMarket(m.id)) fail("market");
         std::ofstream out(tree / "names.txt", std::ios::binary);

@@ -17,6 +17,7 @@
 #include "dmc/QuoApi.h"
 #include "dmc/dmc_basemodule.h"
 #include "platform/winui/testing.h"
+#include "bench/support/quote_client_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-fixture/quote_fixture.h"
 
@@ -67,6 +68,7 @@ struct ReportBench {
         installation.markets[0] = quote_fixture::stock_market(kStocks);
         quote_fixture::write_installation(tree.path(), installation);
         QuoApi::Initialize(tree.path());
+        bench_support::stop_quote_client_and_remove_before_exit(tree.path());
         for (const auto& m : installation.markets) QuoApi::AddMarket(m.id);
         write(tree / "Sys/ItemNo.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ITEMNO_V1>"
                                        "<ITEM I=\"103\" N=\"现价\" D=\"7\" C=\"101\"/><ITEM I=\"202\" N=\"涨幅%\" D=\"2\" P=\"1\" C=\"102\"/>"

@@ -10,6 +10,7 @@
 #include "app/shell/symbol_manager.h"
 #include "base/common/xpath.h"
 #include "dmc/QuoApi.h"
+#include "bench/support/quote_client_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/quote-fixture/quote_fixture.h"
 
@@ -31,6 +32,7 @@ public:
         inst.markets = {quote_fixture::stock_market(14000 / part - 5), quote_fixture::futures_market(6000 / part - 6)};
         quote_fixture::write_installation(tree.path(), inst);
         QuoApi::Initialize(tree.path());
+        bench_support::stop_quote_client_and_remove_before_exit(tree.path());
         for (const auto& m : inst.markets) QuoApi::AddMarket(m.id);
         BuildSectionCmdIds();
         BuildBlockCmdIds();
