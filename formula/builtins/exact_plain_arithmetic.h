@@ -273,14 +273,16 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b,
 // Quotients by any divisor, each bar checked on its own. Two roundings of a/b (to 64 bits, then
 // to a double) differ from one only where the first lands on a midpoint m between two doubles,
 // and it lands there only from within half a 64-bit step of m: 2^-12 of the double step around
-// m. So where the plain quotient q lies nearer a/b than the step below q times (1/2 - 2^-12),
-// both ways give q. The remainder r = a - q·b, taken exactly in one fused multiply-add, gives
-// |a/b - q| = |r| / |b|; the bound is taken at 1/2 - 2^-10, so that the rounding of the bound
-// itself cannot let a bar through. The step below q is q's own step, or half of it where q is a
-// power of two (the binade below is finer). The remainder is exact, and q a normal double as
-// the x87 result is, where a, b and q lie between 2^-960 and 2^960 (a quotient of 0 by such a b
-// is 0 either way); every other bar, and those near a midpoint (about one in a thousand), takes
-// the x87 unit alone. Invalid values and divisors of 0 are refused as PlainStretch refuses them.
+// m. So where the plain quotient q lies nearer a/b than q's step times (1/2 - 2^-12), both ways
+// give q. The remainder r = a - q·b, taken exactly in one fused multiply-add, gives |a/b - q| =
+// |r| / |b|; the bound is taken at 1/2 - 2^-10, so that the rounding of the bound itself cannot
+// let a bar through. Where q is a power of two the doubles below it lie twice as close, but no
+// quotient comes out of that side: a/b below 2^k by less than half of q's step would put a
+// nearer 2^k·b, a double, than 2^-53 of it, and no other double lies that near one. The remainder is
+// exact, and q a normal double as the x87 result is, where a, b and q lie between 2^-960 and
+// 2^960 (a quotient of 0 by such a b is 0 either way); every other bar, and those near a
+// midpoint (about one in a thousand), takes the x87 unit alone. Invalid values and divisors of
+// 0 are refused as PlainStretch refuses them.
 #define QEN_EXACT_QUOTIENT_LANES 1
 #define QEN_FUSED_LANES __attribute__((target("avx2,fma")))
 
@@ -307,8 +309,7 @@ QEN_FUSED_LANES void ExactQuotientsInWideLanes(unsigned count, double* out, cons
   const __m256d max = _mm256_set1_pd(DBL_MAX), min = _mm256_set1_pd(DBL_MIN), zero = _mm256_setzero_pd();
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffll));
   const __m256d exponent = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7ff0000000000000ll));
-  const __m256i fraction = _mm256_set1_epi64x((1ll << 52) - 1);
-  const __m256d own_step = _mm256_set1_pd((0.5 - 0x1p-10) * 0x1p-52), half_step = _mm256_set1_pd((0.5 - 0x1p-10) * 0x1p-53);
+  const __m256d steps = _mm256_set1_pd((0.5 - 0x1p-10) * 0x1p-52);  // of q's step, from q's power of two
   __m256d lanes_held = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
   unsigned i = 0;
   for (; i + 4 <= count; i += 4) {
@@ -317,12 +318,11 @@ QEN_FUSED_LANES void ExactQuotientsInWideLanes(unsigned count, double* out, cons
     const __m256d size_a = _mm256_and_pd(va, magnitude), size_b = _mm256_and_pd(vb, magnitude);
     const __m256d size_q = _mm256_and_pd(q, magnitude);
     const __m256d r = _mm256_and_pd(_mm256_fnmadd_pd(q, vb, va), magnitude);
-    const __m256d power_of_two = _mm256_castsi256_pd(
-        _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_castpd_si256(q), fraction), _mm256_setzero_si256()));
-    const __m256d bound =
-        _mm256_mul_pd(_mm256_mul_pd(size_b, _mm256_and_pd(q, exponent)), _mm256_blendv_pd(own_step, half_step, power_of_two));
-    const __m256d near = _mm256_and_pd(_mm256_and_pd(QuotientPartsInRange(size_a), QuotientPartsInRange(size_q)), _mm256_cmp_pd(r, bound, _CMP_LT_OQ));
-    const __m256d sure = _mm256_and_pd(QuotientPartsInRange(size_b), _mm256_or_pd(near, _mm256_cmp_pd(va, zero, _CMP_EQ_OQ)));
+    const __m256d bound = _mm256_mul_pd(_mm256_mul_pd(size_b, _mm256_and_pd(q, exponent)), steps);
+    const __m256d near = _mm256_and_pd(_mm256_and_pd(QuotientPartsInRange(size_a), QuotientPartsInRange(size_q)),
+                                       _mm256_cmp_pd(r, bound, _CMP_LT_OQ));
+    const __m256d sure =
+        _mm256_and_pd(QuotientPartsInRange(size_b), _mm256_or_pd(near, _mm256_cmp_pd(va, zero, _CMP_EQ_OQ)));
     __m256d refused = _mm256_cmp_pd(vb, zero, _CMP_EQ_OQ);
     if constexpr (kTestValues) {
       const __m256d bad_a = _mm256_or_pd(_mm256_cmp_pd(va, max, _CMP_EQ_OQ), _mm256_cmp_pd(va, min, _CMP_EQ_OQ));
