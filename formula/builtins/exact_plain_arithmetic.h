@@ -268,7 +268,6 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b,
   return Form::Exact(seen_a, seen_b);
 }
 
-
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
 // Quotients by any divisor, each bar checked on its own. Two roundings of a/b (to 64 bits, then
 // to a double) differ from one only where the first lands on a midpoint m between two doubles,
@@ -278,11 +277,11 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b,
 // |r| / |b|; the bound is taken at 1/2 - 2^-10, so that the rounding of the bound itself cannot
 // let a bar through. Where q is a power of two the doubles below it lie twice as close, but no
 // quotient comes out of that side: a/b below 2^k by less than half of q's step would put a
-// nearer 2^k·b, a double, than 2^-53 of it, and no other double lies that near one. The remainder is
-// exact, and q a normal double as the x87 result is, where a, b and q lie between 2^-960 and
-// 2^960 (a quotient of 0 by such a b is 0 either way); every other bar, and those near a
-// midpoint (about one in a thousand), takes the x87 unit alone. Invalid values and divisors of
-// 0 are refused as PlainStretch refuses them.
+// nearer 2^k·b, a double, than 2^-53 of it, and no other double lies that near one. The
+// remainder is exact, and q a normal double as the x87 result is, where a, b and q lie between
+// 2^-960 and 2^960 (a quotient of 0 by such a b is 0 either way); every other bar, and those
+// near a midpoint (about one in a thousand), takes the x87 unit alone. Invalid values and
+// divisors of 0 are refused as PlainStretch refuses them.
 #define QEN_EXACT_QUOTIENT_LANES 1
 #define QEN_FUSED_LANES __attribute__((target("avx2,fma")))
 
