@@ -119,6 +119,24 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
                        ArgumentTests tests = ArgumentTests::kMade, bool* results_held = nullptr) {
   if (results_held) *results_held = false;
   if (!a || !b) return false;
+#if defined(QEN_EXACT_QUOTIENT_LANES)
+  // A quotient is checked bar by bar in one pass, and only the bars near a midpoint take the
+  // x87 unit: a divisor of many bits (a price, a sum of prices) would send every stretch there.
+  if constexpr (std::is_same_v<PlainForm, PlainQuotient>) {
+    if (ExactQuotientLanesAvailable()) {
+      bool held = false;
+      const bool made = tests == ArgumentTests::kMade;
+      if (results_held)
+        made ? ExactQuotientsInWideLanes<true, true>(count, out, a, b, held)
+             : ExactQuotientsInWideLanes<false, true>(count, out, a, b, held);
+      else
+        made ? ExactQuotientsInWideLanes<true, false>(count, out, a, b, held)
+             : ExactQuotientsInWideLanes<false, false>(count, out, a, b, held);
+      if (results_held) *results_held = held;
+      return true;
+    }
+  }
+#endif
   bool all_held = true;
   constexpr bool kMayRefuse = !std::is_same_v<Refuses, NoDivisor>;
   constexpr unsigned kBlock = 256;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "formula/builtins/series_support.h"
+#include "formula/builtins/window_extremes.h"
 
 using taf_series::Span;
 
@@ -69,20 +70,35 @@ uint32_t* CandidateStorage(TAF_Calculator& calc, unsigned count) {
 // as with the candidates; a NaN counts as `worst` (beaten by every value) and gives itself.
 // Block after block: a block's tails are read by the next block alone, so two blocks' worth of
 // them stay in the first-level cache instead of a series of them going out to memory and back.
+// Bars `from` to `to` (not included) of a series of `count` bars go to out[0] on: the blocks
+// lie where they lie for the whole series, and a stretch that starts inside one first takes the
+// tails of the block before it, so every bar gets the value the whole series gives it.
+// `tails` has room for twice min(n, count) values.
 template <class Better>
-bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, int64_t n, Better better,
-                  double worst) {
+void BlockExtreme(unsigned count, int64_t from, int64_t to, double* out, const double* x, int64_t n, double* tails,
+                  Better better, double worst) {
   const int64_t length = std::min<int64_t>(n, count);
-  double* tails = static_cast<double*>(calc.GrowScratchStorage(1, sizeof(double) * 2 * static_cast<size_t>(length)));
-  if (!tails) return false;
   auto value = [&](int64_t j) { return std::isnan(x[j]) ? worst : x[j]; };
   // Each choice is written as "better(a, b) ? a : b", which the compiler makes one maximum or
   // minimum instruction: a jump on the values would be mispredicted about every other bar. A
   // block's head starts at `worst`, which beats no value: its first bar is its own head.
   // A block's tails and its heads are two chains of choices that do not wait on each other, so
   // one loop takes a step of each: the tails from the block's end, the heads from its start.
-  for (int64_t first = 0, k = 0; first < count; first += n, ++k) {
+  int64_t k = from / n, first = k * n;
+  if (k > 0) {
+    // The tails of the whole block before, as its own pass leaves them.
+    double* tail = tails + ((k - 1) & 1) * length;
+    double later = tail[n - 1] = value(first - 1);
+    for (int64_t t = n - 2; t >= 0; --t) {
+      const double v = value(first - n + t);
+      later = better(v, later) ? v : later;
+      tail[t] = later;
+    }
+  }
+  out -= from;
+  for (; first < to; first += n, ++k) {
     const int64_t bars = std::min<int64_t>(n, count - first);
+    const int64_t stop = std::min<int64_t>(bars, to - first);
     // The extreme of each bar to the end of its block, every element written before it is read.
     double* tail = tails + (k & 1) * length;
     const double* before = tails + ((k + 1) & 1) * length;
@@ -98,7 +114,14 @@ bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const doubl
     // In the first block every window starts at bar 0; in a later one, the window of a bar but
     // the block's last reaches back into the block before.
     const int64_t reaching = first == 0 ? 0 : std::min<int64_t>(bars, n - 1);
-    for (int64_t p = 0; p < reaching; ++p) {
+    // A block's bars before `from` are taken for its heads alone.
+    const int64_t skip = std::max<int64_t>(from - first, 0);
+    for (int64_t p = 0; p < skip; ++p) {
+      tail_step(p + 1);
+      const double v = value(first + p);
+      head = better(head, v) ? head : v;
+    }
+    for (int64_t p = skip; p < std::min(reaching, stop); ++p) {
       tail_step(p + 1);
       const double v = value(first + p);
       head = better(head, v) ? head : v;
@@ -106,13 +129,24 @@ bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const doubl
       const double both = better(back, head) ? back : head;
       out[first + p] = std::isnan(x[first + p]) ? x[first + p] : both;
     }
-    for (int64_t p = reaching; p < bars; ++p) {
+    for (int64_t p = std::max(reaching, skip); p < stop; ++p) {
       tail_step(p + 1);
       const double v = value(first + p);
       head = better(head, v) ? head : v;
       out[first + p] = std::isnan(x[first + p]) ? x[first + p] : head;
     }
+    // The rest of the tails, for the block after.
+    for (int64_t p = stop; p < bars; ++p) tail_step(p + 1);
   }
+}
+
+template <class Better>
+bool BlockExtreme(TAF_Calculator& calc, unsigned count, double* out, const double* x, int64_t n, Better better,
+                  double worst) {
+  const int64_t length = std::min<int64_t>(n, count);
+  double* tails = static_cast<double*>(calc.GrowScratchStorage(1, sizeof(double) * 2 * static_cast<size_t>(length)));
+  if (!tails) return false;
+  BlockExtreme(count, 0, count, out, x, n, tails, better, worst);
   return true;
 }
 
@@ -221,6 +255,17 @@ bool Run(TAF_Calculator& calc, unsigned count, double* out, const double* x, Bea
 }
 
 }  // namespace
+
+void taf::WindowExtremeOfBars(unsigned count, size_t from, unsigned bars, double* out, const double* x, int64_t n,
+                             bool highest) {
+  double tails[2 * kMostWindowInChain];
+  if (highest)
+    BlockExtreme(count, static_cast<int64_t>(from), static_cast<int64_t>(from + bars), out, x, n, tails,
+                 std::greater<double>(), -HUGE_VAL);
+  else
+    BlockExtreme(count, static_cast<int64_t>(from), static_cast<int64_t>(from + bars), out, x, n, tails,
+                 std::less<double>(), HUGE_VAL);
+}
 
 bool TAF_Calculator::CalcProc_Hhv(unsigned count, double* out, double* const in[5]) {
   if (!taf_series::Given(in, 2)) return false;

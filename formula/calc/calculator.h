@@ -298,7 +298,7 @@ class TAF_Calculator {
   void ListStreams(Chain& chain);
   void AskAhead(const Chain& chain, size_t first_bar, unsigned bars, size_t share, size_t shares) const;
   double* ChainBlock(const Chain& chain, const ChainStep& step, int a, size_t block) const;
-  // REF of one length as a step of a chain (calc_chains_shifts.cpp): whether run step s may be
+  // REF, HHV and LLV of one length as steps of a chain (calc_chains_shifts.cpp): whether run step s may be
   // one, whether s writes the X of such a step of the chain [first, end) or is one whose X a step
   // of it writes, and one block of it.
   bool ShiftsInChain(size_t s) const;

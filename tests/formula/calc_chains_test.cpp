@@ -181,11 +181,12 @@ TEST(CalcChains, StepsAfterArithmeticSpareTestsOnlyWhereItsResultsHoldValues) {
 }
 
 // REF(X,k) with a constant k runs inside a chain, a block of X k bars back at a time, where no
-// step of the chain writes X. Each formula runs twice: with the length as a constant, and with it
+// step of the chain writes X; so do HHV(X,k) and LLV(X,k) with k up to a block, from the block of
+// X and the bars before it. Each formula runs twice: with the length as a constant, and with it
 // as a series of that one value (AMOUNT*0+k: no constant register, so REF runs alone over the
 // whole series, as a reference runs outside a chain), over the walk with values that are none at
 // a block's edge. The lines must agree in every bit, on the first bars too.
-TEST(CalcChains, ReferencesOfOneLengthInsideAChainGiveWhatTheyGiveAlone) {
+TEST(CalcChains, ReferencesAndWindowExtremesOfOneLengthInsideAChainGiveWhatTheyGiveAlone) {
   struct Case {
     const char* what;
     const char* source;  // # stands for the length
@@ -202,6 +203,13 @@ TEST(CalcChains, ReferencesOfOneLengthInsideAChainGiveWhatTheyGiveAlone) {
       {"read by a line and a later chain", "R:REF(C,#); Y:R>O; Z:=HHV(H,2); W:R-Z+REF(R,#);", 3},
       // Averages that run a block behind the first steps of their chain.
       {"among averages that lag", "D:=EMA(C,3)-EMA(C,5); E:EMA(D,4)+REF(C,#); F:REF(O,#)-E*SUM(C>REF(C,#),0);",
+       2},
+      // Window extremes: repeated, of a series the chain writes before or after them (the chain
+      // ends there), and before averages (the shapes of WR and KDJ).
+      {"extremes of the columns, one repeated", "W:100*(HHV(H,#)-C)/(HHV(H,#)-LLV(L,#)); X:LLV(C,#)<O;", 2},
+      {"extremes of a series the chain writes before them", "Y:HHV(H-L,#)*C; Z:(C-O)*2-LLV(H-L,#);", 2},
+      {"an extreme of a series the chain writes after it", "Y:LLV(REF(H,2),#)-L; Z:ABS(C)*2-O+Y;", 2},
+      {"extremes before averages", "R:=(C-LLV(L,#))/(HHV(H,#)-LLV(L,#))*100; K:SMA(R,3,1); D:SMA(K,3,1)+HHV(K,#);",
        2},
   };
   const std::vector<Bar> bars = WalkWithHoles();

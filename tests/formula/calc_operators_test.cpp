@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -281,6 +282,64 @@ TEST(CalcOperators, DifferencesRoundAsExtendedPrecisionDoesOnAFewBarsOfALongSeri
       const bool none = std::isnan(co) || o == DBL_MIN;
       const double expected = none ? kNoValue : extended(co, o);
       EXPECT_EQ(d[i], expected) << c.what << ", bar " << i;
+      EXPECT_EQ(m[i], none ? kNoValue : expected * 2) << c.what << ", bar " << i;
+    }
+  }
+}
+
+// Quotients whose one rounding to a double differs from the extended one, on a few bars of a
+// long series: those bars get the extended result, and so do the bars around them, in each
+// lane of four, at the first and last bars (the last three after the four-lane steps), at a
+// chain block's edge (1023, 1024), beside bars without a value and divisors of 0 (the tests
+// made) and in blocks where every bar holds a value (the tests spared). The product after the
+// quotient spares its tests on the quotient's word that its results hold values, so it gives
+// infinity instead of no value where that word is wrong.
+TEST(CalcOperators, QuotientsRoundAsExtendedPrecisionDoesOnAFewBarsOfALongSeries) {
+  constexpr double kNoValue = DBL_MAX;
+  const auto extended = [](double a, double b) { return static_cast<double>(static_cast<long double>(a) / b); };
+  // Pairs of prices whose quotients round otherwise once than twice, found by a seeded search.
+  std::mt19937 gen(90);
+  std::uniform_int_distribution<int> cents(100, 9999);
+  const auto price = [&] { return static_cast<double>(cents(gen)) * 0.01; };
+  std::vector<std::pair<double, double>> odd;
+  while (odd.size() < 16) {
+    const double c = price(), o = price();
+    if (extended(c, o) != c / o) odd.emplace_back(c, o);
+  }
+  struct Case {
+    const char* what;
+    std::vector<size_t> odd;        // bars whose quotient rounds otherwise in plain doubles
+    std::vector<size_t> no_close;   // bars with a NaN close
+    std::vector<size_t> null_open;  // bars with an open of DBL_MIN (DRAWNULL)
+    std::vector<size_t> zero_open;  // bars that divide by 0
+  };
+  const Case cases[] = {
+      {"the first four bars and the last three", {0, 1, 2, 3, 2600, 2601, 2602}, {}, {}, {}},
+      {"both sides of a chain block's edge", {1022, 1023, 1024, 1025}, {}, {}, {}},
+      {"beside bars without a value", {500, 502, 1030}, {501}, {503, 1031}, {}},
+      {"beside divisors of 0", {600, 2601}, {}, {}, {601, 2602}},
+      {"in a block that holds values, after one that does not", {2048, 2049, 2050, 2051}, {7}, {8}, {9}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Bar> bars = DayBars(2603);
+    for (size_t i = 0; i < bars.size(); ++i) {
+      bars[i].close = 10 + static_cast<double>(i % 17) * 0.01;
+      bars[i].open = 8 + static_cast<double>(i % 8) * 0.5;  // divisors of few bits: quotients near a midpoint are rare
+    }
+    for (size_t k = 0; k < c.odd.size(); ++k) std::tie(bars[c.odd[k]].close, bars[c.odd[k]].open) = odd[k];
+    for (size_t i : c.no_close) bars[i].close = kNaN;
+    for (size_t i : c.null_open) bars[i].open = DBL_MIN;
+    for (size_t i : c.zero_open) bars[i].open = 0;
+    TAF_Context context;
+    context.m_pSymbolData = MakeData(bars);
+    CalcRun run = Calculate(context, "Q:C/O; M:Q*2;");
+    ASSERT_TRUE(run.ok) << c.what;
+    const std::vector<double> q = run.Line(0), m = run.Line(1);
+    for (size_t i = 0; i < bars.size(); ++i) {
+      const double co = bars[i].close, o = bars[i].open;
+      const bool none = std::isnan(co) || o == DBL_MIN || o == 0;
+      const double expected = none ? kNoValue : extended(co, o);
+      EXPECT_EQ(q[i], expected) << c.what << ", bar " << i;
       EXPECT_EQ(m[i], none ? kNoValue : expected * 2) << c.what << ", bar " << i;
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/builtins/window_extremes.h"
 #include "tests/formula/series_call.h"
 
 namespace {
@@ -56,6 +57,35 @@ TEST(WindowExtremes, EveryLengthGivesTheBitsOfAScanOfEachWindow) {
         ASSERT_EQ(0, std::memcmp(&out[i], &expected[i], sizeof(double)))
             << (highest ? "HHV" : "LLV") << "(X," << n << ") at bar " << i << ": " << out[i] << " against "
             << expected[i];
+      }
+    }
+  }
+}
+
+// A stretch of bars, as a chain runs the routines a block at a time: the bits the whole series
+// gives those bars, for stretches that start at the series' start, inside a block of the
+// window's length, at such a block's first bar and one before it, and at a chain block's edge;
+// of one bar, and up to the series' end.
+TEST(WindowExtremes, AStretchOfBarsGivesWhatTheWholeSeriesGivesThem) {
+  const Series x = Values();
+  const unsigned count = static_cast<unsigned>(x.size());
+  for (const int64_t n : {1, 2, 3, 6, 10, 64, 1000, 1023, 1024}) {
+    for (const bool highest : {true, false}) {
+      const Series expected = Scanned(x, n, highest);
+      const size_t window_block = static_cast<size_t>(n) * (1500 / n);
+      struct Stretch {
+        size_t from;
+        unsigned bars;
+      };
+      const Stretch stretches[] = {{0, 1024},           {1, 7},    {window_block, 1024}, {window_block - 1, 600},
+                                   {window_block + 1, 1}, {1023, 2}, {1024, 1024},         {2048, count - 2048}};
+      for (const Stretch& s : stretches) {
+        Series out(s.bars, -7.0);
+        taf::WindowExtremeOfBars(count, s.from, s.bars, out.data(), x.data(), n, highest);
+        for (unsigned i = 0; i < s.bars; ++i)
+          ASSERT_EQ(0, std::memcmp(&out[i], &expected[s.from + i], sizeof(double)))
+              << (highest ? "HHV" : "LLV") << "(X," << n << ") over bars " << s.from << " on, at bar " << s.from + i
+              << ": " << out[i] << " against " << expected[s.from + i];
       }
     }
   }
