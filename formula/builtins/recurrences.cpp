@@ -6,7 +6,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "formula/builtins/exact_plain_arithmetic.h"
 #include "formula/calc/calc_values.h"
 
 namespace taf {
@@ -168,9 +167,9 @@ QEN_WIDE_LANES bool ChainsInFourLanes(unsigned& i, unsigned end, const double* c
   }
   bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_and_pd(bad_a, LanesOf(tested[0], tested[2])),
                                        _mm256_and_pd(bad_b, LanesOf(tested[1], K == 4 && tested[3]))));
-  double lanes[4];
-  _mm256_storeu_pd(lanes, f);
-  for (size_t j = 0; j < K; ++j) fast[j] = lanes[j];
+  double values[4];
+  _mm256_storeu_pd(values, f);
+  for (size_t j = 0; j < K; ++j) fast[j] = values[j];
   return _mm256_movemask_pd(bad) == 0;
 }
 #endif
@@ -239,12 +238,15 @@ QEN_WIDE_LANES __attribute__((flatten)) bool PlainBlockInWideForm(unsigned start
 
 template <size_t K>
 bool PlainBlockInBestForm(unsigned start, unsigned end, const double* const* x, double* const* out,
-                          const double* keep, const double* take, const bool* tested, double* fast, bool in_lanes) {
+                          const double* keep, const double* take, const bool* tested, double* fast, bool in_lanes,
+                          Lanes lanes) {
   const Form form = !in_lanes ? Form::kOneAfterTheOther : Form::kPairs;
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
-  if (WideLanesAvailable())
+  if (lanes == Lanes::kWidest && WideLanesAvailable())
     return PlainBlockInWideForm<K>(start, end, x, out, keep, take, tested, fast,
                                    K >= 3 && in_lanes ? Form::kFourLanes : form);
+#else
+  (void)lanes;
 #endif
   return PlainBlock<K>(start, end, x, out, keep, take, tested, fast, form);
 }
@@ -262,7 +264,7 @@ bool ReadsResultsOfThePass(unsigned count, const TAF_Recurrence* r, size_t k) {
 // K chains in one loop; K is fixed at compile time so that every chain's previous value stays in
 // a register.
 template <size_t K>
-bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block) {
+bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block, Lanes lanes) {
   constexpr unsigned kBlock = 256;
   const double* x[K];
   double* out[K];
@@ -284,7 +286,7 @@ bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
     if (plain) {
       double fast[K];
       for (size_t j = 0; j < K; ++j) fast[j] = prev[j];
-      if (PlainBlockInBestForm<K>(start, end, x, out, keep, take, tested, fast, in_lanes)) {
+      if (PlainBlockInBestForm<K>(start, end, x, out, keep, take, tested, fast, in_lanes, lanes)) {
         for (size_t j = 0; j < K; ++j) prev[j] = fast[j];
         continue;
       }
@@ -339,7 +341,7 @@ bool DescribeRecurrence(RecurrenceKind kind, double n, double m, TAF_Recurrence&
   return false;
 }
 
-bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block) {
+bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block, Lanes lanes) {
   bool every_plain = true;
   while (k > 0) {
     const size_t now = k < kRecurrencesPerPass ? k : kRecurrencesPerPass;
@@ -354,10 +356,10 @@ bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_bloc
       for (size_t earlier = 0; earlier < j; ++earlier) tested[j] &= r[j].x != r[earlier].out && r[j].x != r[earlier].x;
     }
     switch (now) {
-      case 1: every_plain &= Run<1>(count, r, in_place, tested, first_block); break;
-      case 2: every_plain &= Run<2>(count, r, in_place, tested, first_block); break;
-      case 3: every_plain &= Run<3>(count, r, in_place, tested, first_block); break;
-      default: every_plain &= Run<4>(count, r, in_place, tested, first_block); break;
+      case 1: every_plain &= Run<1>(count, r, in_place, tested, first_block, lanes); break;
+      case 2: every_plain &= Run<2>(count, r, in_place, tested, first_block, lanes); break;
+      case 3: every_plain &= Run<3>(count, r, in_place, tested, first_block, lanes); break;
+      default: every_plain &= Run<4>(count, r, in_place, tested, first_block, lanes); break;
     }
     r += now, k -= now;
   }
