@@ -72,7 +72,7 @@ inline void TwoBarsOfOneChain(unsigned i, const double* x, double* out, double k
   if (tested) TestTwoArguments(x + i, bad);
 }
 
-// The chains one after the other, bar by bar.
+// The chains one after the other, bar by bar, as those that read an earlier one's results need.
 template <size_t K>
 __m128d OneChainAfterTheOther(unsigned& i, unsigned end, const double* const* x, double* const* out,
                               const double* keep, const double* take, const bool* tested, double* fast) {
@@ -123,11 +123,8 @@ __m128d ChainsInPairs(unsigned& i, unsigned end, const double* const* x, double*
 #endif
 
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
-// Chains 0 to 3 in the four lanes of one vector; three chains leave the fourth lane idle (it
-// reads chain 0's arguments with weights of 0 and writes nothing). Two bars of chains 0 and 2
-// come in as one vector, of chains 1 and 3 as another, which two unpackings turn into the four
-// chains' bar i and bar i + 1; two more turn the results back into each chain's two bars.
-// A function, not a lambda inside: a lambda does not take the target of the function around it.
+// The lanes of two bars of two chains, as ChainsInFourLanes loads them. Functions, not lambdas
+// inside it: a lambda does not take the target of the function around it.
 QEN_WIDE_LANES inline __m256d LanesOf(bool low, bool high) {
   const long long l = low ? -1 : 0, h = high ? -1 : 0;
   return _mm256_castsi256_pd(_mm256_set_epi64x(h, h, l, l));
@@ -139,6 +136,10 @@ QEN_WIDE_LANES inline __m256d FailedArguments(__m256d v) {
                       _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ));
 }
 
+// Chains 0 to 3 in the four lanes of one vector; three chains leave the fourth lane idle (it
+// reads chain 0's arguments with weights of 0 and writes nothing). Two bars of chains 0 and 2
+// come in as one vector, of chains 1 and 3 as another, which two unpackings turn into the four
+// chains' bar i and bar i + 1; two more turn the results back into each chain's two bars.
 template <size_t K>
 QEN_WIDE_LANES bool ChainsInFourLanes(unsigned& i, unsigned end, const double* const* x, double* const* out,
                                       const double* keep, const double* take, const bool* tested, double* fast) {
