@@ -50,36 +50,167 @@ constexpr double kPlain = 0x1p1000;
 // The tests of one bar without a jump, for the bars the paired loop below leaves.
 bool PlainArgument(double x) { return (std::fabs(x) < kPlain) & (x != DBL_MIN); }
 
+#if defined(__SSE2__)
+// The tests of two arguments in one vector.
+inline void TestTwoArguments(const double* x, __m128d& bad) {
+  const __m128d plain = _mm_set1_pd(kPlain), least = _mm_set1_pd(DBL_MIN),
+                magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
+  const __m128d v = _mm_loadu_pd(x);
+  bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpnlt_pd(_mm_and_pd(v, magnitude), plain), _mm_cmpeq_pd(v, least)));
+}
+
+// One chain's bars i and i + 1 (two at a time: one vector test of its two arguments and two
+// results); a chain that reads an earlier one's results finds them stored before it loads them.
+inline void TwoBarsOfOneChain(unsigned i, const double* x, double* out, double keep, double take, bool tested,
+                              double& fast, __m128d& bad) {
+  const double y0 = fast * keep + x[i] * take;
+  const double y1 = y0 * keep + x[i + 1] * take;
+  fast = y1;
+  const __m128d y = _mm_set_pd(y1, y0);
+  _mm_storeu_pd(out + i, y);
+  bad = _mm_or_pd(bad, _mm_cmpeq_pd(y, _mm_set1_pd(DBL_MIN)));
+  if (tested) TestTwoArguments(x + i, bad);
+}
+
+// The chains one after the other, bar by bar, as those that read an earlier one's results need.
+template <size_t K>
+__m128d OneChainAfterTheOther(unsigned& i, unsigned end, const double* const* x, double* const* out,
+                              const double* keep, const double* take, const bool* tested, double* fast) {
+  __m128d bad = _mm_setzero_pd();
+  for (; i + 2 <= end; i += 2)
+    for (size_t j = 0; j < K; ++j) TwoBarsOfOneChain(i, x[j], out[j], keep[j], take[j], tested[j], fast[j], bad);
+  return bad;
+}
+
+// Chains 2p and 2p + 1 in the two lanes of one vector: one product and one sum in each lane
+// stand for the two chains' own, so the pass computes with half the instructions while each
+// chain still waits on its own product and sum from bar to bar. An odd chain out runs alone.
+template <size_t K>
+__m128d ChainsInPairs(unsigned& i, unsigned end, const double* const* x, double* const* out, const double* keep,
+                      const double* take, const bool* tested, double* fast) {
+  constexpr size_t kPairs = K / 2;
+  const __m128d least = _mm_set1_pd(DBL_MIN);
+  __m128d pair_keep[kPairs], pair_take[kPairs], pair_fast[kPairs];
+  for (size_t p = 0; p < kPairs; ++p) {
+    pair_keep[p] = _mm_set_pd(keep[2 * p + 1], keep[2 * p]);
+    pair_take[p] = _mm_set_pd(take[2 * p + 1], take[2 * p]);
+    pair_fast[p] = _mm_set_pd(fast[2 * p + 1], fast[2 * p]);
+  }
+  __m128d bad = _mm_setzero_pd();
+  for (; i + 2 <= end; i += 2) {
+    for (size_t p = 0; p < kPairs; ++p) {
+      const size_t a = 2 * p, b = a + 1;
+      const __m128d x0 = _mm_loadh_pd(_mm_load_sd(x[a] + i), x[b] + i);
+      const __m128d x1 = _mm_loadh_pd(_mm_load_sd(x[a] + i + 1), x[b] + i + 1);
+      const __m128d y0 = _mm_add_pd(_mm_mul_pd(pair_fast[p], pair_keep[p]), _mm_mul_pd(x0, pair_take[p]));
+      const __m128d y1 = _mm_add_pd(_mm_mul_pd(y0, pair_keep[p]), _mm_mul_pd(x1, pair_take[p]));
+      pair_fast[p] = y1;
+      _mm_storeu_pd(out[a] + i, _mm_unpacklo_pd(y0, y1));
+      _mm_storeu_pd(out[b] + i, _mm_unpackhi_pd(y0, y1));
+      bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpeq_pd(y0, least), _mm_cmpeq_pd(y1, least)));
+      if (tested[a]) TestTwoArguments(x[a] + i, bad);
+      if (tested[b]) TestTwoArguments(x[b] + i, bad);
+    }
+    if constexpr (K % 2 == 1)
+      TwoBarsOfOneChain(i, x[K - 1], out[K - 1], keep[K - 1], take[K - 1], tested[K - 1], fast[K - 1], bad);
+  }
+  for (size_t p = 0; p < kPairs; ++p) {
+    _mm_storel_pd(fast + 2 * p, pair_fast[p]);
+    _mm_storeh_pd(fast + 2 * p + 1, pair_fast[p]);
+  }
+  return bad;
+}
+#endif
+
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+// The lanes of two bars of two chains, as ChainsInFourLanes loads them. Functions, not lambdas
+// inside it: a lambda does not take the target of the function around it.
+QEN_WIDE_LANES inline __m256d LanesOf(bool low, bool high) {
+  const long long l = low ? -1 : 0, h = high ? -1 : 0;
+  return _mm256_castsi256_pd(_mm256_set_epi64x(h, h, l, l));
+}
+
+QEN_WIDE_LANES inline __m256d FailedArguments(__m256d v) {
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
+  return _mm256_or_pd(_mm256_cmp_pd(_mm256_and_pd(v, magnitude), _mm256_set1_pd(kPlain), _CMP_NLT_UQ),
+                      _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ));
+}
+
+// Chains 0 to 3 in the four lanes of one vector; three chains leave the fourth lane idle (it
+// reads chain 0's arguments with weights of 0 and writes nothing). Two bars of chains 0 and 2
+// come in as one vector, of chains 1 and 3 as another, which two unpackings turn into the four
+// chains' bar i and bar i + 1; two more turn the results back into each chain's two bars.
+template <size_t K>
+QEN_WIDE_LANES bool ChainsInFourLanes(unsigned& i, unsigned end, const double* const* x, double* const* out,
+                                      const double* keep, const double* take, const bool* tested, double* fast) {
+  static_assert(K == 3 || K == 4);
+  const double* x3 = K == 4 ? x[3] : x[0];
+  const __m256d k = _mm256_set_pd(K == 4 ? keep[3] : 0, keep[2], keep[1], keep[0]);
+  const __m256d t = _mm256_set_pd(K == 4 ? take[3] : 0, take[2], take[1], take[0]);
+  __m256d f = _mm256_set_pd(K == 4 ? fast[3] : 0, fast[2], fast[1], fast[0]);
+  const __m256d least = _mm256_set1_pd(DBL_MIN);
+  const bool tested_b = tested[1] || (K == 4 && tested[3]);
+  __m256d bad = _mm256_setzero_pd(), bad_a = _mm256_setzero_pd(), bad_b = _mm256_setzero_pd();
+  for (; i + 2 <= end; i += 2) {
+    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x[0] + i)), _mm_loadu_pd(x[2] + i), 1);
+    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x[1] + i)), _mm_loadu_pd(x3 + i), 1);
+    const __m256d y0 = _mm256_add_pd(_mm256_mul_pd(f, k), _mm256_mul_pd(_mm256_unpacklo_pd(a, b), t));
+    const __m256d y1 = _mm256_add_pd(_mm256_mul_pd(y0, k), _mm256_mul_pd(_mm256_unpackhi_pd(a, b), t));
+    f = y1;
+    const __m256d even = _mm256_unpacklo_pd(y0, y1), odd = _mm256_unpackhi_pd(y0, y1);
+    _mm_storeu_pd(out[0] + i, _mm256_castpd256_pd128(even));
+    _mm_storeu_pd(out[2] + i, _mm256_extractf128_pd(even, 1));
+    _mm_storeu_pd(out[1] + i, _mm256_castpd256_pd128(odd));
+    if constexpr (K == 4) _mm_storeu_pd(out[3] + i, _mm256_extractf128_pd(odd, 1));
+    bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_cmp_pd(y0, least, _CMP_EQ_OQ), _mm256_cmp_pd(y1, least, _CMP_EQ_OQ)));
+    bad_a = _mm256_or_pd(bad_a, FailedArguments(a));
+    if (tested_b) bad_b = _mm256_or_pd(bad_b, FailedArguments(b));
+  }
+  bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_and_pd(bad_a, LanesOf(tested[0], tested[2])),
+                                       _mm256_and_pd(bad_b, LanesOf(tested[1], K == 4 && tested[3]))));
+  double values[4];
+  _mm256_storeu_pd(values, f);
+  for (size_t j = 0; j < K; ++j) fast[j] = values[j];
+  return _mm256_movemask_pd(bad) == 0;
+}
+#endif
+
+// How a block's chains share the processor's vectors.
+enum class Form : uint8_t { kOneAfterTheOther, kPairs, kFourLanes };
+
 // Runs the K chains over bars [start, end) the plain way, from `fast`, and tells whether every
 // tested argument and every result passed. `tested[j]`: chain j's arguments are tested; those of
 // a chain that reads what an earlier chain writes (tested as that chain's results) or what
-// another chain reads are not.
+// another chain reads are not. Chains share vectors only where none reads what another writes:
+// the chains of one bar are computed together.
 template <size_t K>
-bool PlainBlock(unsigned start, unsigned end, const double* const* x, double* const* out, const double* keep,
-                const double* take, const bool* tested, double* fast) {
+bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double* const* out_in,
+                const double* keep_in, const double* take_in, const bool* tested_in, double* fast_out, Form form) {
+  // Copies of what the loop reads, which no store to the results may touch (a vector store may
+  // reach anything): they stay in registers.
+  const double* x[K];
+  double* out[K];
+  double keep[K], take[K], fast[K];
+  bool tested[K];
+  for (size_t j = 0; j < K; ++j) {
+    x[j] = x_in[j], out[j] = out_in[j], keep[j] = keep_in[j], take[j] = take_in[j], fast[j] = fast_out[j];
+    tested[j] = tested_in[j];
+  }
   unsigned i = start;
   bool failed = false;
 #if defined(__SSE2__)
-  // Two bars at a time: one vector test of a chain's two arguments and two results. A chain
-  // that reads an earlier one's results finds them stored before it loads them.
-  const __m128d plain = _mm_set1_pd(kPlain), least = _mm_set1_pd(DBL_MIN),
-                magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
-  __m128d bad = _mm_setzero_pd();
-  for (; i + 2 <= end; i += 2) {
-    for (size_t j = 0; j < K; ++j) {
-      const double y0 = fast[j] * keep[j] + x[j][i] * take[j];
-      const double y1 = y0 * keep[j] + x[j][i + 1] * take[j];
-      fast[j] = y1;
-      const __m128d y = _mm_set_pd(y1, y0);
-      _mm_storeu_pd(out[j] + i, y);
-      bad = _mm_or_pd(bad, _mm_cmpeq_pd(y, least));
-      if (tested[j]) {
-        const __m128d v = _mm_loadu_pd(x[j] + i);
-        bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpnlt_pd(_mm_and_pd(v, magnitude), plain), _mm_cmpeq_pd(v, least)));
-      }
-    }
+  if constexpr (K >= 3) {
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+    if (form == Form::kFourLanes) failed = !ChainsInFourLanes<K>(i, end, x, out, keep, take, tested, fast);
+#endif
   }
-  failed = _mm_movemask_pd(bad) != 0;
+  if constexpr (K >= 2) {
+    if (form == Form::kPairs) failed = _mm_movemask_pd(ChainsInPairs<K>(i, end, x, out, keep, take, tested, fast)) != 0;
+  }
+  if (form == Form::kOneAfterTheOther || K == 1)
+    failed = _mm_movemask_pd(OneChainAfterTheOther<K>(i, end, x, out, keep, take, tested, fast)) != 0;
+#else
+  (void)form;
 #endif
   for (; i < end; ++i) {
     for (size_t j = 0; j < K; ++j) {
@@ -88,18 +219,59 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x, double* co
       failed |= y == DBL_MIN || (tested[j] && !PlainArgument(x[j][i]));
     }
   }
+  for (size_t j = 0; j < K; ++j) fast_out[j] = fast[j];
   return !failed;
+}
+
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+// The same block in the processor's three-operand instructions and wider vectors, where it has
+// them: the pass copies no register before an operation that writes over one, and four chains
+// share one vector, which leaves room for more of its instructions beside the chains. The
+// operations and their order are the same (no fused product and sum), so are the values.
+template <size_t K>
+QEN_WIDE_LANES __attribute__((flatten)) bool PlainBlockInWideForm(unsigned start, unsigned end, const double* const* x,
+                                                                  double* const* out, const double* keep,
+                                                                  const double* take, const bool* tested, double* fast,
+                                                                  Form form) {
+  return PlainBlock<K>(start, end, x, out, keep, take, tested, fast, form);
+}
+#endif
+
+template <size_t K>
+bool PlainBlockInBestForm(unsigned start, unsigned end, const double* const* x, double* const* out,
+                          const double* keep, const double* take, const bool* tested, double* fast, bool in_lanes,
+                          Lanes lanes) {
+  const Form form = !in_lanes ? Form::kOneAfterTheOther : Form::kPairs;
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+  if (lanes == Lanes::kWidest && WideLanesAvailable())
+    return PlainBlockInWideForm<K>(start, end, x, out, keep, take, tested, fast,
+                                   K >= 3 && in_lanes ? Form::kFourLanes : form);
+#else
+  (void)lanes;
+#endif
+  return PlainBlock<K>(start, end, x, out, keep, take, tested, fast, form);
+}
+
+// Whether a chain's bars of the pass lie among another one's results: a chain that reads an
+// earlier one's needs that one's result of the bar first.
+bool ReadsResultsOfThePass(unsigned count, const TAF_Recurrence* r, size_t k) {
+  const auto at = [](const double* p) { return reinterpret_cast<uintptr_t>(p); };
+  for (size_t j = 0; j < k; ++j)
+    for (size_t other = 0; other < k; ++other)
+      if (other != j && at(r[j].x) < at(r[other].out + count) && at(r[other].out) < at(r[j].x + count)) return true;
+  return false;
 }
 
 // K chains in one loop; K is fixed at compile time so that every chain's previous value stays in
 // a register.
 template <size_t K>
-bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block) {
+bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block, Lanes lanes) {
   constexpr unsigned kBlock = 256;
   const double* x[K];
   double* out[K];
   double keep[K], take[K], prev[K];
   bool every_plain = true;
+  const bool in_lanes = !ReadsResultsOfThePass(count, r, K);
   for (size_t j = 0; j < K; ++j) {
     x[j] = r[j].x, out[j] = r[j].out, keep[j] = r[j].keep, take[j] = r[j].take, prev[j] = r[j].prev;
     if (!first_block) continue;
@@ -115,7 +287,7 @@ bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
     if (plain) {
       double fast[K];
       for (size_t j = 0; j < K; ++j) fast[j] = prev[j];
-      if (PlainBlock<K>(start, end, x, out, keep, take, tested, fast)) {
+      if (PlainBlockInBestForm<K>(start, end, x, out, keep, take, tested, fast, in_lanes, lanes)) {
         for (size_t j = 0; j < K; ++j) prev[j] = fast[j];
         continue;
       }
@@ -170,7 +342,7 @@ bool DescribeRecurrence(RecurrenceKind kind, double n, double m, TAF_Recurrence&
   return false;
 }
 
-bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block) {
+bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block, Lanes lanes) {
   bool every_plain = true;
   while (k > 0) {
     const size_t now = k < kRecurrencesPerPass ? k : kRecurrencesPerPass;
@@ -185,10 +357,10 @@ bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_bloc
       for (size_t earlier = 0; earlier < j; ++earlier) tested[j] &= r[j].x != r[earlier].out && r[j].x != r[earlier].x;
     }
     switch (now) {
-      case 1: every_plain &= Run<1>(count, r, in_place, tested, first_block); break;
-      case 2: every_plain &= Run<2>(count, r, in_place, tested, first_block); break;
-      case 3: every_plain &= Run<3>(count, r, in_place, tested, first_block); break;
-      default: every_plain &= Run<4>(count, r, in_place, tested, first_block); break;
+      case 1: every_plain &= Run<1>(count, r, in_place, tested, first_block, lanes); break;
+      case 2: every_plain &= Run<2>(count, r, in_place, tested, first_block, lanes); break;
+      case 3: every_plain &= Run<3>(count, r, in_place, tested, first_block, lanes); break;
+      default: every_plain &= Run<4>(count, r, in_place, tested, first_block, lanes); break;
     }
     r += now, k -= now;
   }

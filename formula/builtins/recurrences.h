@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formula/builtins/exact_plain_arithmetic.h"
+
 struct TAF_Recurrence {
   // How bar 0 gets its value: as any other bar from a previous value of 0 (SMA), as a copy of
   // x[0] (EMA), or as x[0] weighed by the length's own form (EXPMEMA).
@@ -42,8 +44,10 @@ double FirstRecurrenceValue(const TAF_Recurrence& r);
 // order, x and out then pointing at the block: the first block starts the series (bar 0 gets
 // its own value), each later one continues from where the one before left `prev`. True when
 // every result is known to hold a value (no DBL_MAX, DBL_MIN or NaN): every stretch of bars took
-// the plain way, which leaves none.
-bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block = true);
+// the plain way, which leaves none. Averages that read nothing another of them writes share
+// vectors, in the widest lanes the processor has unless `lanes` asks for two.
+bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block = true,
+                    Lanes lanes = Lanes::kWidest);
 
 // The most recurrences one pass runs: more chains side by side than the processor keeps in
 // flight gain nothing.

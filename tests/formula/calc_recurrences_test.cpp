@@ -10,6 +10,7 @@
 // twice, in clean blocks and beside missing values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -421,6 +422,81 @@ TEST(CalcRecurrences, AnAverageOverItsOwnArgumentGivesTheValuesOfOneAtATime) {
   r.x = r.out = series.data();
   taf::RunRecurrences(static_cast<unsigned>(series.size()), &r, 1);
   EXPECT_TRUE(SameBits(Ema(closes, 5), series.data()));
+}
+
+// Averages of one pass share vectors where none reads what another writes, each in a lane of
+// its own: every chain here has a series of its own (or another's, or another's results), with
+// events in its lane alone, at the edges of the pass's stretches of bars and of the chains'
+// blocks of 1,024. A stretch that one lane spoils runs again the careful way for every lane.
+TEST(CalcRecurrences, AveragesSharingVectorsGiveTheValuesOfOneAtATime) {
+  constexpr size_t kBars = 3001;  // odd: the last bar is left to be taken on its own
+  const auto wave = [](double phase) {
+    Series x(kBars);
+    for (size_t i = 0; i < kBars; ++i) x[i] = 10 + std::sin(static_cast<double>(i) * 0.37 + phase);
+    return x;
+  };
+  // Bar 0 without a value, a missing value on the last bar of the first block of 1,024.
+  Series a = wave(0);
+  a[0] = DBL_MAX, a[1023] = std::nan("");
+  // SMA(X,2,1) at 0 on bar 1,024 and DBL_MIN itself, a result without a value, on bar 1,025.
+  Series b = wave(1);
+  b[1024] = -Sma(b, 2, 1)[1023], b[1025] = 0x1p-1021;
+  // An argument of DBL_MIN, and infinities of both signs one after the other, whose sum is NaN.
+  Series d = wave(2);
+  d[256] = DBL_MIN, d[2047] = INFINITY, d[2048] = -INFINITY;
+  Series e = wave(3);
+  e[1] = 1e305, e[511] = DBL_MIN, e[1500] = INFINITY, e[1501] = -INFINITY;
+
+  struct Average {
+    const Series* x;  // nullptr: the results of the average before
+    double n, m;      // EMA(X,N) for m = 0, else SMA(X,N,M)
+  };
+  struct Pass {
+    const char* what;
+    std::vector<Average> averages;
+  };
+  const Pass passes[] = {
+      {"one", {{&d, 9, 0}}},
+      {"two of their own", {{&a, 12, 0}, {&b, 2, 1}}},
+      {"three of their own", {{&a, 12, 0}, {&b, 2, 1}, {&d, 9, 0}}},
+      {"four of their own", {{&a, 12, 0}, {&b, 2, 1}, {&d, 9, 0}, {&e, 5, 2}}},
+      {"four, two of one series", {{&d, 12, 0}, {&d, 26, 0}, {&b, 2, 1}, {&e, 9, 0}}},
+      {"three, one of another's results", {{&a, 12, 0}, {nullptr, 9, 0}, {&d, 2, 1}}},
+      {"four, the last of another's results", {{&b, 2, 1}, {&d, 12, 0}, {&e, 5, 2}, {nullptr, 3, 0}}},
+  };
+  for (const Pass& pass : passes) {
+    std::vector<Series> expected;
+    for (const Average& average : pass.averages) {
+      const Series& x = average.x ? *average.x : expected.back();
+      expected.push_back(average.m == 0 ? Ema(x, average.n) : Sma(x, average.n, average.m));
+    }
+    for (const taf::Lanes lanes : {taf::Lanes::kWidest, taf::Lanes::kTwo}) {
+      // Over all bars at once, and a block of 1,024 at a time as a chain runs them.
+      for (const size_t block : {kBars, size_t{1024}}) {
+        SCOPED_TRACE(std::string(pass.what) + (lanes == taf::Lanes::kTwo ? ", two lanes" : "") +
+                     (block < kBars ? ", in blocks" : ""));
+        std::vector<Series> out(pass.averages.size(), Series(kBars));
+        std::vector<TAF_Recurrence> r(pass.averages.size());
+        for (size_t j = 0; j < r.size(); ++j) {
+          const Average& average = pass.averages[j];
+          ASSERT_TRUE(taf::DescribeRecurrence(average.m == 0 ? taf::RecurrenceKind::kEma : taf::RecurrenceKind::kSma,
+                                              average.n, average.m, r[j]));
+        }
+        for (size_t first = 0; first < kBars; first += block) {
+          for (size_t j = 0; j < r.size(); ++j) {
+            r[j].x = (pass.averages[j].x ? pass.averages[j].x->data() : out[j - 1].data()) + first;
+            r[j].out = out[j].data() + first;
+          }
+          taf::RunRecurrences(static_cast<unsigned>(std::min(block, kBars - first)), r.data(), r.size(), first == 0,
+                              lanes);
+        }
+        for (size_t j = 0; j < r.size(); ++j) {
+          SCOPED_TRACE("average " + std::to_string(j));
+          EXPECT_TRUE(SameBits(expected[j], out[j].data()));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
