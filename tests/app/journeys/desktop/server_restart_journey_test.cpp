@@ -3,9 +3,7 @@
 // the restarted server is asked for the symbols of the list on screen, and the list goes on
 // following its pushes. The server runs in the journey's process: stopped and made again on
 // its port, it is a server that went away and came back as the program sees it.
-#include "tests/app/journeys/desktop/desktop_session.h"
-
-#include "tools/quote-server/local_clock.h"
+#include "tests/app/journeys/desktop/trading_desktop.h"
 
 #include <set>
 
@@ -14,23 +12,10 @@ namespace {
 using namespace desktop;
 using namespace std::chrono_literals;
 
-class ServerRestartJourney : public desktop_session {
+// The server's day is in session, at 10:00 of the day it serves and running on, so that its
+// pushes move the prices whatever day and hour the journey runs.
+class ServerRestartJourney : public trading_desktop_session {
 protected:
-    // The server's day is in session, at 10:00 of the last trading day and running on, so that
-    // its pushes move the prices whatever day and hour the journey runs.
-    void SetUp() override
-    {
-        previous_clock = qen::clock::install(&session_clock);
-        desktop_session::SetUp();
-    }
-    void TearDown() override
-    {
-        desktop_session::TearDown();
-        qen::clock::install(previous_clock);
-    }
-    quote_server::shifted_clock session_clock{
-        quote_server::on_last_trading_day(std::chrono::system_clock::now(), qen::xtime(10, 0, 0))};
-    qen::clock* previous_clock = nullptr;
 
     // The info bar, the one view of the main window that tells the connection's state.
     std::optional<window_info> info_bar() const
