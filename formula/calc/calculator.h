@@ -239,15 +239,15 @@ class TAF_Calculator {
   };
   std::vector<RunStep> m_vRun;
   void NoteWritten(const RunStep& step);
+  // 8 KB a register: the dozen registers of a long chain stay in the first-level cache.
+  static constexpr unsigned kChainBlock = 1024;
+  static constexpr int kOut = 5;  // ChainBlock's argument for a step's output
   // Consecutive bar-by-bar instructions and recursive averages run a block of bars at a time
   // (calc_chains.cpp): what one writes is still in the cache when the next reads it. In a chain step, a pointer either
   // moves with the block (a series), or stays (a block-long array of a temporary that lives only
   // in the chain, one copy per lag, or a parameter or constant, equal on every bar). A step may
   // lag its chain by a few blocks, so that averages that follow one another in the formula run
   // in one pass, each on its own block.
-  // 8 KB a register: the dozen registers of a long chain stay in the first-level cache.
-  static constexpr unsigned kChainBlock = 1024;
-  static constexpr int kOut = 5;  // ChainBlock's argument for a step's output
   struct ChainStep {
     int32_t id = 0;
     TAF_CalcProc proc = nullptr;
