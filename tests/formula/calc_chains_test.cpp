@@ -214,11 +214,13 @@ TEST(CalcChains, ReferencesWindowExtremesAndSumsOfOneLengthInsideAChainGiveWhatT
       {"extremes before averages", "R:=(C-LLV(L,#))/(HHV(H,#)-LLV(L,#))*100; K:SMA(R,3,1); D:SMA(K,3,1)+HHV(K,#);",
        2},
       // Windowed sums of temporaries the chain writes just before them, which live in the chain
-      // alone, run side by side (the shape of DMI); the columns hold no value at a block's edge.
-      {"sums of chain temporaries", "MTR:=SUM(MAX(MAX(H-L,ABS(H-REF(C,1))),ABS(REF(C,1)-L)),#); HD:=H-REF(H,1);"
+      // alone, run side by side, then an average of their quotients and a reference of it (the
+      // shape of DMI); the columns hold no value at a block's edge.
+      {"sums of chain temporaries",
+       "MTR:=SUM(MAX(MAX(H-L,ABS(H-REF(C,1))),ABS(REF(C,1)-L)),#); HD:=H-REF(H,1);"
        "LD:=REF(L,1)-L; DMP:=SUM(IF(HD>0 AND HD>LD,HD,0),#); DMM:=SUM(IF(LD>0 AND LD>HD,LD,0),#);"
-       "PDI:DMP*100/MTR; MDI:DMM*100/MTR; Q:(DMP-DMM)/(DMP+DMM);",
-       3},
+       "PDI:DMP*100/MTR; MDI:DMM*100/MTR; ADX:MA(ABS(MDI-PDI)/(MDI+PDI)*100,#); ADXR:(ADX+REF(ADX,#))/2;",
+       4},
       // A sum read by a later chain and a later average keeps its whole series; a sum of a sum
       // runs after it, not beside it; five sums side by side, of columns and of a constant.
       {"a sum read by a later chain", "S:=SUM(C-O,#); Y:MA(S,3); Z:S*2-REF(S,2); U:=SUM(C>O,#); W:SUM(U,#)-U;", 3},
