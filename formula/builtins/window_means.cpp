@@ -119,24 +119,30 @@ void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double&
   }
 }
 
+// One pass of at most kWindowMeansPerPass windows over bars 0 to `bars`, each carrying its sum
+// in sums[]: bar by bar until the longest window is full when the pass starts at the first bar
+// (`first`), every bar a full window's otherwise.
+template <bool kSums>
+void RunPass(int64_t bars, bool first, const TAF_WindowMean* means, size_t pass, double* sums) {
+  int64_t longest = 0;
+  for (size_t j = 0; j < pass; ++j) longest = std::max(longest, means[j].length);
+  // Until the longest window is full, bar by bar; the bars are the same for every average.
+  const int64_t head = first ? std::min(longest, bars) : 0;
+  for (int64_t i = 0; i < head; ++i)
+    for (size_t j = 0; j < pass; ++j) WindowAtBar<kSums>(means[j], sums[j], i);
+  switch (pass) {
+    case 1: OneFullWindow<kSums>(head, bars, means[0], sums[0]); break;
+    case 2: FullWindows<2, kSums>(head, bars, means, sums); break;
+    case 3: FullWindows<3, kSums>(head, bars, means, sums); break;
+    default: FullWindows<4, kSums>(head, bars, means, sums); break;
+  }
+}
+
 template <bool kSums>
 void RunWindows(unsigned count, const TAF_WindowMean* m, size_t k) {
   for (size_t first = 0; first < k; first += kWindowMeansPerPass) {
-    const size_t pass = std::min(kWindowMeansPerPass, k - first);
-    const TAF_WindowMean* means = m + first;
     double sums[kWindowMeansPerPass] = {};
-    int64_t longest = 0;
-    for (size_t j = 0; j < pass; ++j) longest = std::max(longest, means[j].length);
-    // Until the longest window is full, bar by bar; the bars are the same for every average.
-    const int64_t bars = static_cast<int64_t>(count), head = std::min(longest, bars);
-    for (int64_t i = 0; i < head; ++i)
-      for (size_t j = 0; j < pass; ++j) WindowAtBar<kSums>(means[j], sums[j], i);
-    switch (pass) {
-      case 1: OneFullWindow<kSums>(head, bars, means[0], sums[0]); break;
-      case 2: FullWindows<2, kSums>(head, bars, means, sums); break;
-      case 3: FullWindows<3, kSums>(head, bars, means, sums); break;
-      default: FullWindows<4, kSums>(head, bars, means, sums); break;
-    }
+    RunPass<kSums>(static_cast<int64_t>(count), true, m + first, std::min(kWindowMeansPerPass, k - first), sums);
   }
 }
 
@@ -145,5 +151,9 @@ void RunWindows(unsigned count, const TAF_WindowMean* m, size_t k) {
 void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k) { RunWindows<false>(count, m, k); }
 
 void RunWindowSums(unsigned count, const TAF_WindowSum* m, size_t k) { RunWindows<true>(count, m, k); }
+
+void RunWindowSumsOverBlock(unsigned bars, bool first, const TAF_WindowSum* m, double* sums, size_t k) {
+  RunPass<true>(static_cast<int64_t>(bars), first, m, k, sums);
+}
 
 }  // namespace taf

@@ -26,6 +26,11 @@ namespace taf {
 void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k);
 // The same for `k` sums (a window longer than the bars never lets a value go).
 void RunWindowSums(unsigned count, const TAF_WindowSum* m, size_t k);
+// The same for at most kWindowMeansPerPass sums over one block of `bars` bars of a longer
+// series, each going on from the sum in sums[] it had after the block before (0 before the first
+// block, `first`), where it is left after this one. After the first block each x reads its
+// window's values before the block too, x[-length] on.
+void RunWindowSumsOverBlock(unsigned bars, bool first, const TAF_WindowSum* m, double* sums, size_t k);
 
 // The most averages one pass runs: more chains side by side than the processor keeps in flight
 // gain nothing.

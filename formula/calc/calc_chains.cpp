@@ -9,7 +9,8 @@
 // argument at the bar alone too, and carries its previous value from one block to the next
 // (formula/builtins/recurrences.h): "DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9);" is one chain.
 // So does a REF of one length over a series the chain does not write (calc_chains_shifts.cpp):
-// "C>REF(C,1)" reads its block of C one bar back.
+// "C>REF(C,1)" reads its block of C one bar back; and a windowed SUM of one length, which keeps
+// the values of X its window needs from the block before (calc_chains_sums.cpp).
 //
 // Averages run side by side in one pass over a block, but in that chain DEA needs DIF, which
 // needs the other two averages of the same bars first. So DEA's steps run one block behind:
@@ -28,12 +29,9 @@
 
 namespace {
 
-// 8 KB a register: the dozen registers of a long chain stay in the first-level cache.
-constexpr unsigned kChainBlock = 1024;
 constexpr unsigned kOutMoves = 1u << 5;
 // More than the second-level cache of one core holds.
 constexpr size_t kCachedBytes = size_t{4} << 20;
-constexpr int kOut = 5;  // ChainBlock's argument for a step's output
 // More lags gain nothing once every pass holds the averages that one pass keeps in flight, and
 // each lag adds a block of every register to the working set.
 constexpr uint32_t kMostLags = 4;
@@ -48,6 +46,8 @@ void TAF_Calculator::LayOutChains() {
   m_vValueSources.clear();
   m_vChainLooks.clear();
   m_vChainStreams.clear();
+  m_vChainSums.clear();
+  m_vChainSumWindows.clear();
   m_nChainSlots = 0;
   // A series within one block runs as it is.
   if (static_cast<unsigned>(m_nBarCount) <= kChainBlock) return;
@@ -56,7 +56,7 @@ void TAF_Calculator::LayOutChains() {
   m_vSlotOf.assign(static_cast<size_t>(m_nRegisterCount), -1);
   m_vValueAt.assign(static_cast<size_t>(m_nRegisterCount), kOwnPlace);
   const auto streams = [&](size_t s) {
-    return m_vRun[s].bar_by_bar || m_vRecurrenceOf[s] >= 0 || ShiftsInChain(s);
+    return m_vRun[s].bar_by_bar || m_vRecurrenceOf[s] >= 0 || ShiftsInChain(s) || SumsInChain(s);
   };
   for (size_t s = 0; s < m_vRun.size();) {
     if (!streams(s)) {
@@ -186,7 +186,8 @@ void TAF_Calculator::AddChain(size_t first, size_t end) {
     step.id = run.id;
     step.proc = run.proc;
     step.fills_every_bar = run.fills_every_bar;
-    step.shifts = !run.bar_by_bar && m_vRecurrenceOf[s] < 0;
+    step.shifts = ShiftsInChain(s);
+    if (SumsInChain(s)) AddChainSum(step, run);
     const TAF_CalcProcRow* row = FindCalcProcRow(run.id);
     step.spares_tests = row ? row->spares_tests : 0;
     step.keeps_values = row && row->keeps_values;
@@ -262,10 +263,12 @@ void TAF_Calculator::OrderChain(Chain& chain) {
   chain.first_entry = m_vChainEntries.size();
   for (;;) {
     for (uint32_t l = 0; l < chain.lags; ++l)
-      for (; head[l] < end[l] && m_vRecurrenceOf[head[l]] < 0; ++head[l]) {
+      while (head[l] < end[l] && m_vRecurrenceOf[head[l]] < 0) {
+        // Consecutive windowed sums are one entry, run side by side.
+        const size_t k = std::max<size_t>(1, SumsTogether(head[l], end[l]));
         const uint32_t at = static_cast<uint32_t>(m_vChainOrder.size());
-        m_vChainOrder.push_back(chain_step(head[l]));
-        m_vChainEntries.push_back({at, at + 1, false});
+        for (size_t j = 0; j < k; ++j) m_vChainOrder.push_back(chain_step(head[l]++));
+        m_vChainEntries.push_back({at, at + static_cast<uint32_t>(k), false});
       }
     ChainEntry pass{static_cast<uint32_t>(m_vChainOrder.size()), 0, true};
     for (uint32_t l = 0; l < chain.lags; ++l) {
@@ -308,7 +311,12 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
       size_t block = 0;
       if (!entry.pass) {
         const ChainStep& step = m_vChainSteps[m_vChainOrder[entry.first]];
-        if (step.repeats || !block_of(step, block)) continue;
+        if (!block_of(step, block)) continue;
+        if (step.window_sum >= 0) {
+          SumsOverBlock(chain, entry, block, bars(block), block + 1 == blocks);
+          continue;
+        }
+        if (step.repeats) continue;
         if (step.shifts) {
           ShiftBlock(step, block * kChainBlock, bars(block), count, ChainBlock(chain, step, kOut, block));
           NoteBlockValues(step.out_source, block, false);

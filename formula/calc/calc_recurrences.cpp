@@ -4,7 +4,7 @@
 // a long series they run inside the chains of bar-by-bar routines (calc_chains.cpp), a block of
 // bars at a time; the groups here serve the series that the chains leave as they are, and the
 // simple averages (MA, formula/builtins/window_means.h), which read the bar a window back and so
-// run over whole series, as do windowed sums of one length (SUM).
+// run over whole series, as do windowed sums of one length (SUM) that no chain takes.
 #include <algorithm>
 
 #include "formula/builtins/recurrences.h"

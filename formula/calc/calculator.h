@@ -239,6 +239,9 @@ class TAF_Calculator {
   };
   std::vector<RunStep> m_vRun;
   void NoteWritten(const RunStep& step);
+  // 8 KB a register: the dozen registers of a long chain stay in the first-level cache.
+  static constexpr unsigned kChainBlock = 1024;
+  static constexpr int kOut = 5;  // ChainBlock's argument for a step's output
   // Consecutive bar-by-bar instructions and recursive averages run a block of bars at a time
   // (calc_chains.cpp): what one writes is still in the cache when the next reads it. In a chain step, a pointer either
   // moves with the block (a series), or stays (a block-long array of a temporary that lives only
@@ -267,6 +270,8 @@ class TAF_Calculator {
     int32_t out_source = -1;
     // REF(X,k) of one length: in[0] is the whole of X, which no step of the chain writes.
     bool shifts = false;
+    // SUM(X,N) of one length: its running sum and window (m_vChainSums), or -1.
+    int32_t window_sum = -1;
   };
   struct Chain {
     size_t first_run = 0, end_run = 0;    // the instructions of m_vRun it stands for
@@ -304,6 +309,21 @@ class TAF_Calculator {
   bool ShiftsInChain(size_t s) const;
   bool WritesShiftedSeries(size_t first, size_t end, size_t s) const;
   static void ShiftBlock(const ChainStep& step, size_t first_bar, unsigned bars, unsigned count, double* out);
+  // SUM(X,N) of one length up to a block's as steps of a chain (calc_chains_sums.cpp): whether run
+  // step s may be one, how many of those from s on run side by side, and a block of such a run.
+  // Each carries its sum from block to block, and the last N values of X before the block, so X
+  // may be a block array of the chain's own.
+  struct ChainSum {
+    double sum = 0;
+    size_t window = 0;  // where its values of X start in m_vChainSumWindows: N, then a block
+    int64_t length = 0;
+  };
+  std::vector<ChainSum> m_vChainSums;
+  std::vector<double> m_vChainSumWindows;
+  bool SumsInChain(size_t s) const;
+  size_t SumsTogether(size_t s, size_t end) const;
+  void AddChainSum(ChainStep& step, const RunStep& run);
+  void SumsOverBlock(const Chain& chain, const ChainEntry& entry, size_t block, unsigned bars, bool last);
   // Whether the blocks of a chain's registers, bar columns and block arrays hold values on every
   // bar (calc_chains_values.cpp), so that a routine that spares tests may: known from an average's
   // pass that took its plain way, or from one look over the block, kept until a step writes it.

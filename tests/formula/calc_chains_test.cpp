@@ -182,11 +182,13 @@ TEST(CalcChains, StepsAfterArithmeticSpareTestsOnlyWhereItsResultsHoldValues) {
 
 // REF(X,k) with a constant k runs inside a chain, a block of X k bars back at a time, where no
 // step of the chain writes X; so do HHV(X,k) and LLV(X,k) with k up to a block, from the block of
-// X and the bars before it. Each formula runs twice: with the length as a constant, and with it
+// X and the bars before it; and SUM(X,k) with k up to a block, from its sum after the block before
+// and the k values of X before the block, which it keeps, X being written by the chain or not.
+// Each formula runs twice: with the length as a constant, and with it
 // as a series of that one value (AMOUNT*0+k: no constant register, so REF runs alone over the
 // whole series, as a reference runs outside a chain), over the walk with values that are none at
 // a block's edge. The lines must agree in every bit, on the first bars too.
-TEST(CalcChains, ReferencesAndWindowExtremesOfOneLengthInsideAChainGiveWhatTheyGiveAlone) {
+TEST(CalcChains, ReferencesWindowExtremesAndSumsOfOneLengthInsideAChainGiveWhatTheyGiveAlone) {
   struct Case {
     const char* what;
     const char* source;  // # stands for the length
@@ -211,6 +213,19 @@ TEST(CalcChains, ReferencesAndWindowExtremesOfOneLengthInsideAChainGiveWhatTheyG
       {"an extreme of a series the chain writes after it", "Y:LLV(REF(H,2),#)-L; Z:ABS(C)*2-O+Y;", 2},
       {"extremes before averages", "R:=(C-LLV(L,#))/(HHV(H,#)-LLV(L,#))*100; K:SMA(R,3,1); D:SMA(K,3,1)+HHV(K,#);",
        2},
+      // Windowed sums of temporaries the chain writes just before them, which live in the chain
+      // alone, run side by side, then an average of their quotients and a reference of it (the
+      // shape of DMI); the columns hold no value at a block's edge.
+      {"sums of chain temporaries",
+       "MTR:=SUM(MAX(MAX(H-L,ABS(H-REF(C,1))),ABS(REF(C,1)-L)),#); HD:=H-REF(H,1);"
+       "LD:=REF(L,1)-L; DMP:=SUM(IF(HD>0 AND HD>LD,HD,0),#); DMM:=SUM(IF(LD>0 AND LD>HD,LD,0),#);"
+       "PDI:DMP*100/MTR; MDI:DMM*100/MTR; ADX:MA(ABS(MDI-PDI)/(MDI+PDI)*100,#); ADXR:(ADX+REF(ADX,#))/2;",
+       4},
+      // A sum read by a later chain and a later average keeps its whole series; a sum of a sum
+      // runs after it, not beside it; five sums side by side, of columns and of a constant.
+      {"a sum read by a later chain", "S:=SUM(C-O,#); Y:MA(S,3); Z:S*2-REF(S,2); U:=SUM(C>O,#); W:SUM(U,#)-U;", 3},
+      {"five sums of columns and a constant", "A:SUM(C,#)+SUM(O,#)*SUM(H,#)-SUM(L,#)/SUM(1,#); B:SUM(V,#)-A;", 2},
+      {"sums among averages that lag", "D:=EMA(C,3)-EMA(C,5); E:SUM(EMA(D,4),#)+SUM(D,#); F:EMA(E,2)-SUM(E,#);", 2},
   };
   const std::vector<Bar> bars = WalkWithHoles();
   TAF_Context context;
