@@ -1,7 +1,8 @@
 // The background calculation services: the requests they refuse, task keys and sharing, parked
 // and revived tasks, the 20-second interval on the injectable clock, the events that mark tasks,
-// the tagging and matrix results of formulas over bars from the loopback server, event 20003 at
-// every run, and a stop that leaves no run behind.
+// the tagging and matrix results of formulas over bars from the loopback server, matrix cells
+// that do not depend on the tasks run before, event 20003 at every run, and a stop that leaves
+// no run behind.
 #include "app/formulas/calc/asyn_calc.h"
 #include "app/formulas/calc/bar_reader.h"
 #include "app/charts/chart_color.h"
