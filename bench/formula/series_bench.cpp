@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -230,15 +231,25 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// What one screening thread writes as it calculates: a calculator, its compiled form and its
+// output, on cache lines of their own. Side by side in one array, the ends of one thread's
+// objects and the starts of the next one's share lines that both threads write at every symbol.
+struct alignas(64) ScreeningThread {
+  explicit ScreeningThread(const TAF_CompileResult& compiled) : result(compiled) {}
+  TAF_Calculator calc;
+  TAF_CompileResult result;
+  TAF_StudyData out;
+  char tail[64] = {};
+};
+
 // One iteration screens every symbol once, the symbols shared out among `range(0)` threads.
 void BM_Screening(benchmark::State& state) {
   const auto& symbols = ScreeningSymbols();
   static const TAF_CompileResult result =
       CompileOrDie("SIG:COUNT(CROSS(MA(C,5),EMA(C,12)),20);TOP:HHV(C,20);");
   const int threads = static_cast<int>(state.range(0));
-  std::vector<TAF_Calculator> calcs(threads);
-  std::vector<TAF_CompileResult> results(threads, result);
-  std::vector<TAF_StudyData> outs(threads);
+  std::vector<std::unique_ptr<ScreeningThread>> own;
+  for (int t = 0; t < threads; ++t) own.push_back(std::make_unique<ScreeningThread>(result));
   const double cpu_start = ProcessCpuSeconds();
   for (auto _ : state) {
     std::vector<std::thread> workers;
@@ -247,7 +258,7 @@ void BM_Screening(benchmark::State& state) {
         for (int i = t; i < kSymbols; i += threads) {
           TAF_Context context;
           context.m_pSymbolData = symbols[i];
-          calcs[t].CalcStudyFormula(&context, {}, &results[t], &outs[t]);
+          own[t]->calc.CalcStudyFormula(&context, {}, &own[t]->result, &own[t]->out);
         }
       });
     }

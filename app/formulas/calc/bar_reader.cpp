@@ -4,6 +4,7 @@
 #include "data/xtamemory.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
+#include "formula/calc/study_data.h"
 
 #include <boost/make_shared.hpp>
 
@@ -61,13 +62,36 @@ bool Calculate(const std::string& formula, const boost::shared_ptr<XTAData>& bar
                const boost::shared_ptr<XTAMemory>& snapshot, const std::vector<double>& params,
                TAF_CompileResult& compiled, TAF_StudyData& out)
 {
+    TAF_Calculator calculator;
+    return Calculate(formula, bars, snapshot, params, compiled, out, calculator);
+}
+
+bool Calculate(const std::string& formula, const boost::shared_ptr<XTAData>& bars,
+               const boost::shared_ptr<XTAMemory>& snapshot, const std::vector<double>& params,
+               TAF_CompileResult& compiled, TAF_StudyData& out, TAF_Calculator& calculator)
+{
     TAF_Context context;
     context.m_strName = formula;
     context.m_pSymbolData = bars;
     context.m_pSymbolMemory = snapshot;
     out.Clear();
-    TAF_Calculator calculator;
     return calculator.CalcStudyFormula(&context, params, &compiled, &out);
+}
+
+Workspace::Workspace()
+    : bars(boost::make_shared<XTAData>()),
+      snapshot(boost::make_shared<XTAMemory>()),
+      data(std::make_unique<TAF_StudyData>()),
+      calculator(std::make_unique<TAF_Calculator>())
+{
+}
+
+Workspace::~Workspace() = default;
+
+Workspace& ThreadWorkspace()
+{
+    thread_local Workspace workspace;
+    return workspace;
 }
 
 int32_t LineColor(const TAF_CompileResult& compiled, size_t line, int32_t fallback)

@@ -8,9 +8,13 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 class XTAData;
 class XTAMemory;
+class TAF_Calculator;
 class TAF_Context;
 struct TAF_CompileResult;
 struct TAF_StudyData;
@@ -30,6 +34,28 @@ boost::shared_ptr<XTAMemory> MakeSnapshot(const symbol_info& symbol);
 bool Calculate(const std::string& formula, const boost::shared_ptr<XTAData>& bars,
                const boost::shared_ptr<XTAMemory>& snapshot, const std::vector<double>& params,
                TAF_CompileResult& compiled, TAF_StudyData& out);
+// The same with a calculator that the caller keeps from one calculation to the next.
+bool Calculate(const std::string& formula, const boost::shared_ptr<XTAData>& bars,
+               const boost::shared_ptr<XTAMemory>& snapshot, const std::vector<double>& params,
+               TAF_CompileResult& compiled, TAF_StudyData& out, TAF_Calculator& calculator);
+
+// The objects of one calculation, kept by a thread that calculates one symbol after another:
+// each calculation sets them up for its symbol (SetUpBars, SetUpSnapshot) and works in the
+// storage the one before left, instead of allocating and zeroing bars, registers and outputs
+// anew. Nothing of a calculation is kept for the next but storage.
+struct Workspace {
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    boost::shared_ptr<XTAData> bars;
+    boost::shared_ptr<XTAMemory> snapshot;
+    std::unique_ptr<TAF_StudyData> data;
+    std::unique_ptr<TAF_Calculator> calculator;
+};
+// The calling thread's workspace.
+Workspace& ThreadWorkspace();
 // The first colour given with an output line, or `fallback` when it has none.
 int32_t LineColor(const TAF_CompileResult& compiled, size_t line, int32_t fallback);
 // Intraday periods: 1 to 6, 201 to 204 and 1000 to 1999.

@@ -147,17 +147,22 @@ bool TAF_CalcMatrix::Calc()
     std::vector<double> params = m_request.params;
     if (params.empty()) Store().GetStudyParams(m_request.formula, kUsageKLine, params, m_request.period);
 
-    // The bars are read anew at every run and not kept: thousands of tasks holding their bars
-    // would hold gigabytes for nothing (only the cells are read between runs).
-    auto bars = taf_calc::MakeBars(m_request.symbol, m_request.period, m_request.divMode, m_request.historyOnly);
-    auto snapshot = taf_calc::MakeSnapshot(m_request.symbol);
+    // The bars are read anew at every run and not kept by the task: thousands of tasks holding
+    // their bars would hold gigabytes for nothing (only the cells are read between runs). The
+    // thread's workspace lends the objects, set up for this task's symbol.
+    taf_calc::Workspace& work = taf_calc::ThreadWorkspace();
+    const auto& bars = work.bars;
+    const auto& snapshot = work.snapshot;
+    TAF_StudyData& data = *work.data;
+    taf_calc::SetUpBars(*bars, m_request.symbol, m_request.period, m_request.divMode, m_request.historyOnly);
+    taf_calc::SetUpSnapshot(*snapshot, m_request.symbol);
     const qen::xdate from(m_fromDate.load());
     const bool read = from.isempty() ? bars->ReadHistoryData(360, 1) : bars->ReadHistoryDataByDatePrev(from, 60, 1);
     if (!read || bars->GetSize() <= 0) return false;
     snapshot->ReadMemoryData(0);
 
-    TAF_StudyData data;
-    if (!taf_calc::Calculate(m_request.formula, bars, snapshot, params, *compiled, data)) return false;
+    if (!taf_calc::Calculate(m_request.formula, bars, snapshot, params, *compiled, data, *work.calculator))
+        return false;
     const int rows = std::min(bars->GetSize(), data.m_nBarCount);
     const qen::xdatetime* times = bars->GetDateTimeBuffer();
     std::vector<TAF_MatrixResult> cells(static_cast<size_t>(bars->GetSize()));

@@ -1,7 +1,8 @@
 // The background calculation services: the requests they refuse, task keys and sharing, parked
 // and revived tasks, the 20-second interval on the injectable clock, the events that mark tasks,
-// the tagging and matrix results of formulas over bars from the loopback server, event 20003 at
-// every run, and a stop that leaves no run behind.
+// the tagging and matrix results of formulas over bars from the loopback server, matrix cells
+// that do not depend on the tasks run before, event 20003 at every run, and a stop that leaves
+// no run behind.
 #include "app/formulas/calc/asyn_calc.h"
 #include "app/formulas/calc/bar_reader.h"
 #include "app/charts/chart_color.h"
@@ -204,6 +205,84 @@ TEST_F(AsynCalc, MatrixCellsAreBuiltFromTheStudyData)
     EXPECT_GT(icons, 0);
     EXPECT_GT(texts, 0);
     EXPECT_FALSE(calc.GetMatrixResult(Request(stock_symbol, "CM", kCalcTagging), cells)) << "a kind-1 request";
+}
+
+// The service's thread calculates one task after another in the same bar, snapshot, output and
+// calculator objects: a task's cells must not depend on what ran before it. Each request's cells
+// as a service that never ran anything else gives them (on a thread of its own), against the
+// same requests run together, one after the other, and due again after a push of their symbols.
+TEST_F(AsynCalc, ATasksCellsDoNotDependOnTheTasksRunBeforeIt)
+{
+    const symbol_info other{stock, "000002"};
+    Bars(other, 101, kDays);
+    store().AddStudy(study("TEXTS", "DRAWTEXT(C>REF(C,N),C,'up');DRAWTEXT(C<REF(C,N),C,'down'),COLORRED;"
+                                    "DRAWTEXT(C=REF(C,N),C,'flat');DRAWMATRIX(H-L>REF(H-L,1));",
+                           kStudyUser, {{"N", 1, 100, 3}}));
+    const qen::xdate from = day->GetDateTimeBuffer()[kDays - 100].get_date();
+    const struct {
+        symbol_info symbol;
+        const char* formula;
+        qen::xdate from;
+        std::vector<double> params;
+        uint8_t history_only;
+    } cases[] = {
+        {stock_symbol, "CM", {}, {}, 0},
+        {other, "TEXTS", from, {}, 0},
+        {stock_symbol, "TEXTS", {}, {2}, 0},
+        {other, "CM", {}, {9}, 0},
+        {stock_symbol, "CM", from, {5}, 1},
+        {other, "TEXTS", {}, {3}, 1},
+    };
+    std::vector<TAF_CalcRequest> requests;
+    std::vector<std::vector<TAF_MatrixResult>> alone;
+    for (const auto& c : cases) {
+        TAF_CalcRequest r = Request(c.symbol, c.formula, kCalcMatrix, 101, c.params);
+        r.fromDate = c.from;
+        r.historyOnly = c.history_only;
+        std::vector<TAF_MatrixResult> cells;
+        std::thread([&] {
+            TAF_AsynCalcMatrix first;
+            ASSERT_TRUE(first.AddTask(r));
+            first.OnTimer();
+            ASSERT_TRUE(first.GetMatrixResult(r, cells));
+        }).join();
+        ASSERT_FALSE(cells.empty()) << requests.size();
+        requests.push_back(r);
+        alone.push_back(std::move(cells));
+    }
+    const auto same_as_alone = [&](const char* when) {
+        for (size_t k = 0; k < requests.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << when << ": request " << k);
+            std::vector<TAF_MatrixResult> cells;
+            ASSERT_TRUE(calc.GetMatrixResult(requests[k], cells));
+            ASSERT_EQ(cells.size(), alone[k].size());
+            for (size_t i = 0; i < cells.size(); ++i) {
+                const TAF_MatrixResult &got = cells[i], &want = alone[k][i];
+                EXPECT_TRUE(got.time == want.time && got.background == want.background && got.icon == want.icon &&
+                            got.text == want.text && got.textColor == want.textColor)
+                    << "bar " << i;
+            }
+        }
+    };
+
+    SubscribeAll();
+    for (const TAF_CalcRequest& r : requests) ASSERT_TRUE(calc.AddTask(r));
+    size_t runs = seen<app_evt_asyn_calc_result>().size();
+    calc.OnTimer();
+    EXPECT_EQ(seen<app_evt_asyn_calc_result>().size(), runs + requests.size()) << "all in one pass";
+    same_as_alone("one after the other");
+
+    // Due again, the one symbol pushed twice: each task runs once more, in the objects that
+    // every task before it left.
+    clock.advance(21s);
+    Offer(SymbolEvent<dm_evt_new_memory>(stock_symbol));
+    Offer(SymbolEvent<dm_evt_new_memory>(other));
+    Offer(SymbolEvent<dm_evt_new_memory>(stock_symbol));
+    runs = seen<app_evt_asyn_calc_result>().size();
+    calc.OnTimer();
+    calc.OnTimer();
+    EXPECT_EQ(seen<app_evt_asyn_calc_result>().size(), runs + requests.size()) << "once each";
+    same_as_alone("due again");
 }
 
 TEST_F(AsynCalc, TaggingItemsPolylinesAndTagTextBounds)
