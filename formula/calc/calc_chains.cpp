@@ -90,7 +90,6 @@ void TAF_Calculator::LayOutChains() {
     }
     ChooseLooks(chain);
     ListStreams(chain);
-    FoldStepsIntoPasses(chain);
   }
 }
 
@@ -308,7 +307,6 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
     const bool ask = ask_ahead && t + 1 < blocks;
     for (size_t e = chain.first_entry; e < chain.end_entry; ++e) {
       const ChainEntry& entry = m_vChainEntries[e];
-      if (entry.folded) continue;
       if (ask) AskAhead(chain, (t + 1) * kChainBlock, bars(t + 1), e - chain.first_entry, shares);
       size_t block = 0;
       if (!entry.pass) {
@@ -358,7 +356,7 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
           block_of(m_vChainSteps[m_vPassSteps[to]], other);
           if ((other == 0) != (first_block == 0) || bars(other) != bars(first_block)) break;
         }
-        const bool hold = RunPassAndFoldedSteps(chain, e, from, to, t, bars(first_block), first_block == 0);
+        const bool hold = taf::RunRecurrences(bars(first_block), m_vPass.data() + from, to - from, first_block == 0);
         for (size_t k = from; k < to; ++k) {
           const ChainStep& step = m_vChainSteps[m_vPassSteps[k]];
           block_of(step, block);
