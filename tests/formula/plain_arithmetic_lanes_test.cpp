@@ -10,7 +10,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -128,17 +127,18 @@ struct CheckedPairs {
   std::vector<double> a, b;
   size_t ordinary_end = 0;
   void Add(double x, double y) { a.push_back(x), b.push_back(y); }
+  void Add(std::pair<double, double> pair) { Add(pair.first, pair.second); }
   template <class Odd, class Ordinary, class Differs>
   CheckedPairs(std::mt19937_64& gen, Odd odd, Ordinary ordinary, Differs differs) {
     for (int lane = 0; lane < 64; ++lane)
       for (;;) {
         const auto [x, y] = odd();
         if (!differs(x, y)) continue;
-        while (a.size() % 4 != static_cast<size_t>(lane % 4)) std::apply([&](double p, double q) { Add(p, q); }, ordinary());
+        while (a.size() % 4 != static_cast<size_t>(lane % 4)) Add(ordinary());
         Add(x, y);
         break;
       }
-    for (int k = 0; k < 200000 || a.size() % 4 != 3; ++k) std::apply([&](double p, double q) { Add(p, q); }, ordinary());
+    for (int k = 0; k < 200000 || a.size() % 4 != 3; ++k) Add(ordinary());
     ordinary_end = a.size();
     std::uniform_int_distribution<int> exponents(-1080, 1080);
     std::uniform_real_distribution<double> fraction(1, 2);
@@ -213,6 +213,9 @@ void ExpectSumsCheckedGiveTheExtendedResults(const std::string& what) {
   p.Add(3, 7);
   ExpectCheckedGivesExtended<Check>(what, p.a, p.b, p.a.size());
   ExpectCheckedGivesExtended<Check>(what + ", without the whole range", p.a, p.b, p.ordinary_end);
+  // Series shorter than the four lanes: the bars after the four-lane steps alone.
+  for (size_t bars : {0, 1, 3})
+    ExpectCheckedGivesExtended<Check>(what + ", " + std::to_string(bars) + " bars", p.a, p.b, bars);
 }
 
 TEST(PlainArithmeticLanes, SumsAndDifferencesCheckedBarByBarGiveTheExtendedResults) {
