@@ -12,7 +12,9 @@
 // Infinities, zeros and the results the invalid values give are the same either way, or are
 // replaced by the invalid value. A stretch is computed in vector lanes in one pass that also
 // watches those conditions and puts in the invalid values; where a condition fails on some bar,
-// the caller computes the stretch again on the x87 unit, one value at a time.
+// the caller computes the stretch again on the x87 unit, one value at a time. Where the processor
+// has four lanes with fused multiply-adds, + − / check each bar on its own instead
+// (formula/builtins/exact_checked_lanes.h).
 
 #include <cfloat>
 #include <cstdint>
@@ -267,86 +269,5 @@ bool PlainStretch(unsigned count, double* out, const double* a, const double* b,
   }
   return Form::Exact(seen_a, seen_b);
 }
-
-#if defined(QEN_PLAIN_IN_WIDE_LANES)
-// Quotients by any divisor, each bar checked on its own. Two roundings of a/b (to 64 bits, then
-// to a double) differ from one only where the first lands on a midpoint m between two doubles,
-// and it lands there only from within half a 64-bit step of m: 2^-12 of the double step around
-// m. So where the plain quotient q lies nearer a/b than q's step times (1/2 - 2^-12), both ways
-// give q. The remainder r = a - q·b, taken exactly in one fused multiply-add, gives |a/b - q| =
-// |r| / |b|; the bound is taken at 1/2 - 2^-10, so that the rounding of the bound itself cannot
-// let a bar through. Where q is a power of two the doubles below it lie twice as close, but no
-// quotient comes out of that side: a/b below 2^k by less than half of q's step would put a
-// nearer 2^k·b, a double, than 2^-53 of it, and no other double lies that near one. The
-// remainder is exact, and q a normal double as the x87 result is, where a, b and q lie between
-// 2^-960 and 2^960 (a quotient of 0 by such a b is 0 either way); every other bar, and those
-// near a midpoint (about one in a thousand), takes the x87 unit alone. Invalid values and
-// divisors of 0 are refused as PlainStretch refuses them.
-#define QEN_EXACT_QUOTIENT_LANES 1
-#define QEN_FUSED_LANES __attribute__((target("avx2,fma")))
-
-inline bool ExactQuotientLanesAvailable() {
-  static const bool fused = WideLanesAvailable() && __builtin_cpu_supports("fma");
-  return fused;
-}
-
-// Whether magnitudes lie between 2^-960 and 2^960 (false for NaN). A function, not a lambda, as
-// it must take the target of the function around it.
-QEN_FUSED_LANES inline __m256d QuotientPartsInRange(__m256d size) {
-  return _mm256_and_pd(_mm256_cmp_pd(size, _mm256_set1_pd(0x1p-960), _CMP_GE_OQ),
-                       _mm256_cmp_pd(size, _mm256_set1_pd(0x1p960), _CMP_LE_OQ));
-}
-
-// The target allows fused multiply-adds: nothing here adds to a product but the remainder.
-template <bool kTestValues, bool kWatchHeld>
-QEN_FUSED_LANES void ExactQuotientsInWideLanes(unsigned count, double* out, const double* a, const double* b,
-                                               bool& held) {
-  const auto scalar = [](double x, double y) { return static_cast<double>(static_cast<long double>(x) / y); };
-  const auto refused_one = [](double x, double y) {
-    return y == 0 || (kTestValues && (IsInvalidInLanes(x) || IsInvalidInLanes(y)));
-  };
-  const __m256d max = _mm256_set1_pd(DBL_MAX), min = _mm256_set1_pd(DBL_MIN), zero = _mm256_setzero_pd();
-  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffll));
-  const __m256d exponent = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7ff0000000000000ll));
-  const __m256d steps = _mm256_set1_pd((0.5 - 0x1p-10) * 0x1p-52);  // of q's step, from q's power of two
-  __m256d lanes_held = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
-  unsigned i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m256d va = _mm256_loadu_pd(a + i), vb = _mm256_loadu_pd(b + i);
-    const __m256d q = _mm256_div_pd(va, vb);
-    const __m256d size_a = _mm256_and_pd(va, magnitude), size_b = _mm256_and_pd(vb, magnitude);
-    const __m256d size_q = _mm256_and_pd(q, magnitude);
-    const __m256d r = _mm256_and_pd(_mm256_fnmadd_pd(q, vb, va), magnitude);
-    const __m256d bound = _mm256_mul_pd(_mm256_mul_pd(size_b, _mm256_and_pd(q, exponent)), steps);
-    const __m256d near = _mm256_and_pd(_mm256_and_pd(QuotientPartsInRange(size_a), QuotientPartsInRange(size_q)),
-                                       _mm256_cmp_pd(r, bound, _CMP_LT_OQ));
-    const __m256d sure =
-        _mm256_and_pd(QuotientPartsInRange(size_b), _mm256_or_pd(near, _mm256_cmp_pd(va, zero, _CMP_EQ_OQ)));
-    __m256d refused = _mm256_cmp_pd(vb, zero, _CMP_EQ_OQ);
-    if constexpr (kTestValues) {
-      const __m256d bad_a = _mm256_or_pd(_mm256_cmp_pd(va, max, _CMP_EQ_OQ), _mm256_cmp_pd(va, min, _CMP_EQ_OQ));
-      const __m256d bad_b = _mm256_or_pd(_mm256_cmp_pd(vb, max, _CMP_EQ_OQ), _mm256_cmp_pd(vb, min, _CMP_EQ_OQ));
-      refused = _mm256_or_pd(_mm256_or_pd(refused, _mm256_cmp_pd(va, vb, _CMP_UNORD_Q)), _mm256_or_pd(bad_a, bad_b));
-    }
-    __m256d written = _mm256_blendv_pd(q, max, refused);
-    if (const int unsure = _mm256_movemask_pd(_mm256_or_pd(sure, refused)) ^ 15) {
-      double lanes[4];
-      _mm256_storeu_pd(lanes, written);
-      for (int k = 0; k < 4; ++k)
-        if (unsure & (1 << k)) lanes[k] = scalar(a[i + k], b[i + k]);
-      written = _mm256_loadu_pd(lanes);
-    }
-    _mm256_storeu_pd(out + i, written);
-    if constexpr (kWatchHeld)
-      lanes_held = _mm256_and_pd(lanes_held, _mm256_and_pd(_mm256_cmp_pd(written, max, _CMP_LT_OQ),
-                                                           _mm256_cmp_pd(written, min, _CMP_NEQ_UQ)));
-  }
-  held = !kWatchHeld || _mm256_movemask_pd(lanes_held) == 15;
-  for (; i < count; ++i) {
-    out[i] = refused_one(a[i], b[i]) ? kInvalid : scalar(a[i], b[i]);
-    if constexpr (kWatchHeld) held &= out[i] < DBL_MAX && out[i] != DBL_MIN;
-  }
-}
-#endif
 
 }  // namespace taf

@@ -32,7 +32,9 @@ constexpr taf::NoDivisor kNoDivisor;
 
 // Stretches whose results plain doubles give exactly take them (formula/builtins/
 // exact_plain_arithmetic.h): products by short factors, sums and differences of values of near
-// exponents, quotients by powers of two. Where every stretch did and found its results to hold
+// exponents, quotients by powers of two; or, where the processor has the lanes for it, each bar
+// of a sum, difference or quotient whose plain result is sure to be exact
+// (formula/builtins/exact_checked_lanes.h). Where every stretch did and found its results to hold
 // values, the routine says so: the steps after it in a chain then spare their tests without a
 // look over its block.
 template <class PlainForm, class F, class Refuses>

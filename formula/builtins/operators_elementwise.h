@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <type_traits>
 
+#include "formula/builtins/exact_checked_lanes.h"
 #include "formula/builtins/exact_plain_arithmetic.h"
 #include "formula/calc/calc_values.h"
 
@@ -105,6 +106,27 @@ struct NoDivisor {
   bool operator()(double) const { return false; }
 };
 
+#if defined(QEN_EXACT_CHECKED_LANES)
+// The bar-by-bar check (formula/builtins/exact_checked_lanes.h) that stands for a plain form's
+// stretch check, where there is one.
+template <class PlainForm>
+struct CheckedFormOf {
+  using type = void;
+};
+template <>
+struct CheckedFormOf<PlainQuotient> {
+  using type = CheckedQuotient;
+};
+template <>
+struct CheckedFormOf<PlainSum> {
+  using type = CheckedSum<false>;
+};
+template <>
+struct CheckedFormOf<PlainDifference> {
+  using type = CheckedSum<true>;
+};
+#endif
+
 // f(a, b) in extended precision, or invalid where either value is invalid or `refuses` holds.
 // Extended arithmetic runs on the x87 unit, one value at a time: it gets a tight loop of its own
 // over a block that stays in the first-level cache, and the invalid values are put in by a
@@ -119,19 +141,21 @@ bool EachValidExtended(unsigned count, double* out, const double* a, const doubl
                        ArgumentTests tests = ArgumentTests::kMade, bool* results_held = nullptr) {
   if (results_held) *results_held = false;
   if (!a || !b) return false;
-#if defined(QEN_EXACT_QUOTIENT_LANES)
-  // A quotient is checked bar by bar in one pass, and only the bars near a midpoint take the
-  // x87 unit: a divisor of many bits (a price, a sum of prices) would send every stretch there.
-  if constexpr (std::is_same_v<PlainForm, PlainQuotient>) {
-    if (ExactQuotientLanesAvailable()) {
+#if defined(QEN_EXACT_CHECKED_LANES)
+  // Quotients, sums and differences are checked bar by bar in one pass, and only the rare bars
+  // that may differ take the x87 unit: a divisor of many bits (a price, a sum of prices), or one
+  // value near 0 beside one that is not, would send every stretch there.
+  using Check = typename CheckedFormOf<PlainForm>::type;
+  if constexpr (!std::is_void_v<Check>) {
+    if (ExactCheckedLanesAvailable()) {
       bool held = false;
       const bool made = tests == ArgumentTests::kMade;
       if (results_held)
-        made ? ExactQuotientsInWideLanes<true, true>(count, out, a, b, held)
-             : ExactQuotientsInWideLanes<false, true>(count, out, a, b, held);
+        made ? ExactCheckedInWideLanes<Check, true, true>(count, out, a, b, held)
+             : ExactCheckedInWideLanes<Check, false, true>(count, out, a, b, held);
       else
-        made ? ExactQuotientsInWideLanes<true, false>(count, out, a, b, held)
-             : ExactQuotientsInWideLanes<false, false>(count, out, a, b, held);
+        made ? ExactCheckedInWideLanes<Check, true, false>(count, out, a, b, held)
+             : ExactCheckedInWideLanes<Check, false, false>(count, out, a, b, held);
       if (results_held) *results_held = held;
       return true;
     }
