@@ -22,13 +22,17 @@ constexpr size_t kGenerationSize = 4096;
 // Antialiasing and hinting reach a pixel past a glyph's outline box; two keep a safe distance.
 constexpr int kInkMargin = 2;
 
+// The hash is worked out once for a text's lookups and insertion, and compared first: a bucket's
+// other texts are told apart without reading their characters.
 struct Key {
+    size_t hash;
     int font;
     QString text;
+    Key(int f, const QString& t) : hash(qHash(t, static_cast<size_t>(f))), font(f), text(t) {}
     bool operator==(const Key&) const = default;
 };
 struct KeyHash {
-    size_t operator()(const Key& k) const noexcept { return qHash(k.text, static_cast<size_t>(k.font)); }
+    size_t operator()(const Key& k) const noexcept { return k.hash; }
 };
 using Generation = std::unordered_map<Key, ShapedText, KeyHash>;
 
@@ -36,6 +40,7 @@ struct Cache {
     QHash<QFont, int> fonts;  // equal fonts made by different font objects share their texts
     std::vector<std::unique_ptr<SimpleShaper>> simple;  // by font key
     Generation newer, older;
+    Cache() { newer.reserve(kGenerationSize); }
 };
 
 Cache* g_cache = nullptr;
@@ -107,12 +112,13 @@ ShapedText shape(SimpleShaper& simple, const QFont& font, const QString& text) {
 const ShapedText* shaped_text(const FontData& font, const QString& text) {
     Cache* cache = gui_thread_cache();
     if (!cache || !one_line(text)) return nullptr;
-    Key key{font_key(*cache, font), text};
+    Key key(font_key(*cache, font), text);
     if (auto it = cache->newer.find(key); it != cache->newer.end()) return &it->second;
     auto kept = cache->older.extract(key);
     if (cache->newer.size() >= kGenerationSize) {
         cache->older = std::move(cache->newer);
-        cache->newer.clear();
+        cache->newer = Generation();
+        cache->newer.reserve(kGenerationSize);  // filled without growing its buckets on the way
     }
     if (kept) return &cache->newer.insert(std::move(kept)).position->second;
     const auto at = static_cast<size_t>(key.font);
