@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class QTextLayout;
@@ -21,13 +20,7 @@ class QTextLine;
 
 namespace qen::winui {
 
-struct GlyphCoverage;  // text_coverage.cpp
-
-// A glyph's kept coverage and its pixel offset from the start of the text's baseline.
-struct PlacedGlyph {
-    const GlyphCoverage* coverage = nullptr;
-    QPoint at;
-};
+struct CoverageSpan;  // text_coverage.cpp
 
 struct ShapedText {
     int advance = 0;          // the same as QFontMetrics::horizontalAdvance of the text
@@ -38,13 +31,14 @@ struct ShapedText {
     // adding up advances in its own rounding.
     bool drawable = false;
     // Its glyphs' kept coverage (text_coverage.h), found at its first drawing: valid while
-    // `coverage_serial` is that of the kept glyphs; `blends` false where Qt draws the text.
+    // `coverage_serial` is that of the kept glyphs; `blends` false where Qt draws the text. The
+    // stretches of inked pixels, relative to the start of the baseline and blended in their order,
+    // are held by the store of kept glyphs; `coverage_box` holds them all.
     mutable unsigned coverage_serial = 0;
     mutable bool blends = false;
-    mutable std::vector<PlacedGlyph> glyphs;
-    // The glyphs' coverage put together into the text's own rows, where no two glyphs ink the
-    // same pixel: `glyphs` then holds just this one, at the text's origin.
-    mutable std::shared_ptr<const GlyphCoverage> joined;
+    mutable uint32_t span_count = 0;
+    mutable const CoverageSpan* spans = nullptr;
+    mutable QRect coverage_box;
 };
 
 // The text shaped in the font, or null where texts are not kept: away from the GUI thread (the

@@ -363,4 +363,24 @@ TEST_F(GuiTest, TextsStayRightWhenMoreTextsWereDrawnThanAreKept) {
     EXPECT_EQ(c.dc.GetTextExtent(first).cx, width);
     ExpectDrawnAsQtDrawsIt(c, first, cell, DT_RIGHT, false);
 }
+
+// Texts kept the whole time, drawn again and again while far more other texts come and go than
+// the layer keeps the coverage of: each shows Qt's pixels every time, whole and cut by a clip.
+TEST_F(GuiTest, TextsInUseStayRightWhileManyOthersComeAndGo) {
+    Canvas c;
+    c.Use(kFonts[0]);
+    const CString kept[] = {L"60.00", L"璞岑银行", L"-12.3万"};
+    const CRect cells[] = {CRect(10, 5, 200, 35), CRect(60, 12, 84, 22)};
+    for (int i = 0; i < 30000; ++i) {
+        if (i % 1500 == 0) {
+            SCOPED_TRACE(i);
+            for (const CString& text : kept)
+                for (const CRect& cell : cells) ExpectDrawnAsQtDrawsIt(c, text, cell, DT_RIGHT, false);
+        }
+        CString s;
+        s.Format(L"%d.%02d万", i / 100, i % 100);
+        CRect box(10, 5, 200, 35);
+        c.dc.DrawText(s, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+}
 }  // namespace
