@@ -373,38 +373,56 @@ void split_place(qreal v, int& pixels, int& units) {
     if (units == kPlaceUnits) ++pixels, units = 0;
 }
 
-// Finds (taking those not kept yet) the coverage of the text's glyphs, into `store.placed`; false where one of them
-// cannot be blended. `untried` is set to a font of the text not tried yet (blends_as_qt_draws).
+// Finds (taking those not kept yet) the coverage of `count` glyphs in the run's font, glyph g
+// being index_at(g) at place_at(g), into `store.placed`; false where one of them cannot be
+// blended. `untried` is set to the font where it was not tried yet (blends_as_qt_draws).
+template <typename IndexAt, typename PlaceAt>
+bool place_glyphs(Store& store, const QGlyphRun& run, qsizetype count, IndexAt index_at, PlaceAt place_at, int* untried) {
+    const QRawFont raw = run.rawFont();
+    auto font = store.fonts.constFind(raw);
+    if (font == store.fonts.constEnd()) {
+        font = store.fonts.insert(raw, static_cast<int>(store.fonts.size()));
+        store.verdicts.push_back(0);
+    }
+    const int8_t verdict = store.verdicts[static_cast<size_t>(font.value())];
+    if (verdict < 0) return false;
+    if (verdict == 0) *untried = font.value();
+    for (qsizetype g = 0; g < count; ++g) {
+        const quint32 glyph = index_at(g);
+        const QPointF place = place_at(g);
+        PlacedGlyph placed;
+        GlyphKey key{font.value(), glyph, 0, 0};
+        split_place(place.x(), placed.at.rx(), key.fx);
+        split_place(place.y(), placed.at.ry(), key.fy);
+        auto it = store.glyphs.find(key);
+        if (it == store.glyphs.end()) {
+            const QPointF sub(static_cast<qreal>(key.fx) / kPlaceUnits, static_cast<qreal>(key.fy) / kPlaceUnits);
+            it = store.glyphs.emplace(key, take_coverage(store, run, raw, glyph, sub)).first;
+        }
+        if (!it->second.usable) return false;
+        if (it->second.alpha.empty()) continue;
+        placed.coverage = &it->second;
+        store.placed.push_back(placed);
+    }
+    return true;
+}
+
+// The coverage of all the text's glyphs, as place_glyphs finds it.
 bool resolve(Store& store, const ShapedText& text, int* untried) {
     store.placed.clear();
     *untried = -1;
+    if (text.held_font) {
+        return place_glyphs(
+            store, *text.held_font, text.held_count, [&](qsizetype g) { return text.held_indexes[g]; },
+            [&](qsizetype g) { return QPointF(text.held_places[g], 0); }, untried);
+    }
     for (const QGlyphRun& run : text.runs) {
-        const QRawFont raw = run.rawFont();
-        auto font = store.fonts.constFind(raw);
-        if (font == store.fonts.constEnd()) {
-            font = store.fonts.insert(raw, static_cast<int>(store.fonts.size()));
-            store.verdicts.push_back(0);
-        }
-        const int8_t verdict = store.verdicts[static_cast<size_t>(font.value())];
-        if (verdict < 0) return false;
-        if (verdict == 0) *untried = font.value();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> places = run.positions();
-        for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g) {
-            PlacedGlyph placed;
-            GlyphKey key{font.value(), glyphs[g], 0, 0};
-            split_place(places[g].x(), placed.at.rx(), key.fx);
-            split_place(places[g].y(), placed.at.ry(), key.fy);
-            auto it = store.glyphs.find(key);
-            if (it == store.glyphs.end()) {
-                const QPointF sub(static_cast<qreal>(key.fx) / kPlaceUnits, static_cast<qreal>(key.fy) / kPlaceUnits);
-                it = store.glyphs.emplace(key, take_coverage(store, run, raw, glyphs[g], sub)).first;
-            }
-            if (!it->second.usable) return false;
-            if (it->second.alpha.empty()) continue;
-            placed.coverage = &it->second;
-            store.placed.push_back(placed);
-        }
+        if (!place_glyphs(
+                store, run, std::min(glyphs.size(), places.size()), [&](qsizetype g) { return glyphs[g]; },
+                [&](qsizetype g) { return places[g]; }, untried))
+            return false;
     }
     return true;
 }

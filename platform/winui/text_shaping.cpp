@@ -107,8 +107,22 @@ bool draws_from_glyphs(const FontData& font) {
     return !font.font.underline() && !font.font.strikeOut() && !font.font.overline();
 }
 
+const QList<QGlyphRun>& runs_of(const ShapedText& text) {
+    if (text.held_font && text.runs.isEmpty()) {
+        QList<quint32> indexes(text.held_indexes, text.held_indexes + text.held_count);
+        QList<QPointF> places;
+        places.reserve(text.held_count);
+        for (int i = 0; i < text.held_count; ++i) places.push_back(QPointF(text.held_places[i], 0));
+        QGlyphRun run = *text.held_font;
+        run.setGlyphIndexes(indexes);
+        run.setPositions(places);
+        text.runs = {run};
+    }
+    return text.runs;
+}
+
 void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text) {
-    for (const QGlyphRun& run : text.runs) p.drawGlyphRun(origin, run);
+    for (const QGlyphRun& run : runs_of(text)) p.drawGlyphRun(origin, run);
 }
 
 QTextLine lay_out_one_line(QTextLayout& layout) {

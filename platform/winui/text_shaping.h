@@ -23,8 +23,19 @@ namespace qen::winui {
 struct CoverageSpan;  // text_coverage.cpp
 
 struct ShapedText {
+    // The glyphs of a text of one font, held here without allocating (a text laid out by Qt, or
+    // one with more glyphs, has only `runs`).
+    static constexpr int kHeldGlyphs = 12;
     int advance = 0;          // the same as QFontMetrics::horizontalAdvance of the text
-    QList<QGlyphRun> runs;    // one per font used; places relative to the start of the baseline
+    // One per font used; places relative to the start of the baseline. For held glyphs, made
+    // only where Qt must draw them (runs_of).
+    mutable QList<QGlyphRun> runs;
+    // Held glyphs: their font's run as Qt's layout gives it (kept by the text's shaper), and
+    // each glyph's index and place on the baseline.
+    const QGlyphRun* held_font = nullptr;
+    int held_count = 0;
+    quint32 held_indexes[kHeldGlyphs] = {};
+    qreal held_places[kHeldGlyphs] = {};
     QRect ink;                // holds every pixel the glyphs may touch, relative to that point
     // Whether Qt's own text drawing gives the same pixels as the kept glyphs. It does not always
     // for a text that takes glyphs from several fonts: it places the later fonts' glyphs by
@@ -48,6 +59,9 @@ const ShapedText* shaped_text(const FontData& font, const QString& text);
 // Whether the font's texts may be drawn from their kept glyphs: underlines and strike-outs come
 // only with Qt's own text drawing.
 bool draws_from_glyphs(const FontData& font);
+
+// The text's glyph runs, made from its held glyphs at the first call where it has them.
+const QList<QGlyphRun>& runs_of(const ShapedText& text);
 
 // Draws the kept glyphs with the baseline starting at `origin`, in the painter's pen colour.
 void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text);
