@@ -377,7 +377,8 @@ void split_place(qreal v, int& pixels, int& units) {
 // being index_at(g) at place_at(g), into `store.placed`; false where one of them cannot be
 // blended. `untried` is set to the font where it was not tried yet (blends_as_qt_draws).
 template <typename IndexAt, typename PlaceAt>
-bool place_glyphs(Store& store, const QGlyphRun& run, qsizetype count, IndexAt index_at, PlaceAt place_at, int* untried) {
+bool place_glyphs(Store& store, const QGlyphRun& run, qsizetype count, IndexAt index_at, PlaceAt place_at,
+                  int* untried) {
     const QRawFont raw = run.rawFont();
     auto font = store.fonts.constFind(raw);
     if (font == store.fonts.constEnd()) {
