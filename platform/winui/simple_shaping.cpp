@@ -95,10 +95,13 @@ bool SimpleShaper::pair_sits_apart(char16_t a, char16_t b) {
 
 bool SimpleShaper::shape(const QString& text, int ink_margin, ShapedText& out) {
     if (text.isEmpty()) return false;
+    const bool held = text.size() <= ShapedText::kHeldGlyphs;
     QList<quint32> indexes;
     QList<QPointF> places;
-    indexes.reserve(text.size());
-    places.reserve(text.size());
+    if (!held) {
+        indexes.reserve(text.size());
+        places.reserve(text.size());
+    }
     QRectF ink;
     qreal x = 0;
     int font = -1;
@@ -108,15 +111,26 @@ bool SimpleShaper::shape(const QString& text, int ink_margin, ShapedText& out) {
         // A pair sits apart only in one font: the whole text is in the first one's.
         if (!g.simple || (i > 0 && !pair_sits_apart(text[i - 1].unicode(), c))) return false;
         font = g.font;
-        indexes.push_back(g.index);
-        places.push_back(QPointF(x, 0));
+        if (held) {
+            out.held_indexes[i] = g.index;
+            out.held_places[i] = x;
+        } else {
+            indexes.push_back(g.index);
+            places.push_back(QPointF(x, 0));
+        }
         ink |= g.bounds.translated(x, 0);
         x += g.advance;
     }
-    QGlyphRun run = templates_[static_cast<size_t>(font)];
-    run.setGlyphIndexes(indexes);
-    run.setPositions(places);
-    out.runs = {run};
+    const QGlyphRun& font_run = templates_[static_cast<size_t>(font)];
+    if (held) {
+        out.held_font = &font_run;
+        out.held_count = static_cast<int>(text.size());
+    } else {
+        QGlyphRun run = font_run;
+        run.setGlyphIndexes(indexes);
+        run.setPositions(places);
+        out.runs = {run};
+    }
     out.advance = qRound(x);
     out.drawable = true;
     if (!ink.isEmpty()) out.ink = ink.toAlignedRect().adjusted(-ink_margin, -ink_margin, ink_margin, ink_margin);

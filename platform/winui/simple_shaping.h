@@ -13,6 +13,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace qen::winui {
 class SimpleShaper {
 public:
     explicit SimpleShaper(const QFont& font) : font_(font) {}
-    // Shapes the text into `out` (runs, advance, ink, drawable), or returns false where the text
+    // Shapes the text into `out` (its glyphs, advance, ink, drawable), or returns false where the text
     // must be laid out by Qt. `ink_margin` widens the ink box as the layout's shaping does.
     bool shape(const QString& text, int ink_margin, ShapedText& out);
 
@@ -38,7 +39,7 @@ private:
 
     QFont font_;
     std::vector<QRawFont> fonts_;
-    std::vector<QGlyphRun> templates_;  // a run of each font, as Qt's layout gives it
+    std::deque<QGlyphRun> templates_;  // a run of each font, as Qt's layout gives it; they stay in place
     std::unordered_map<char16_t, Glyph> glyphs_;
     std::unordered_map<uint32_t, bool> pairs_;
 };

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 #if defined(__SSE2__)
@@ -18,18 +20,11 @@
 
 namespace qen::winui {
 
-// A stretch of inked pixels on one row of a glyph; the pixels between stretches are left alone.
+// A stretch of inked pixels on one row of a text, relative to the start of its baseline; the
+// pixels between stretches are left alone.
 struct CoverageSpan {
-    int y, x, count;  // relative to the glyph's pixel place
-    size_t at;        // its first coverage value in the glyph's `alpha`
-};
-
-// A glyph's coverage at one sub-pixel place, relative to its pixel place.
-struct GlyphCoverage {
-    QRect box;                       // holds every span
-    std::vector<CoverageSpan> spans;
-    std::vector<uint8_t> alpha;      // the spans' coverage, one after the other
-    bool usable = true;              // false: not one grey coverage (a coloured or sub-pixel glyph)
+    int y, x, count;
+    const uint8_t* alpha;  // its coverage values
 };
 
 namespace {
@@ -42,6 +37,58 @@ constexpr int kPlaceUnits = 64;
 // Past this many kept glyph coverages the store starts again (a screen of text holds a few
 // hundred).
 constexpr size_t kMostGlyphs = 16384;
+
+// A stretch of inked pixels on one row of a glyph, relative to the glyph's pixel place.
+struct GlyphSpan {
+    int y, x, count;
+    size_t at;  // its first coverage value in the glyph's `alpha`
+};
+
+// A glyph's coverage at one sub-pixel place, relative to its pixel place.
+struct GlyphCoverage {
+    QRect box;                       // holds every span
+    std::vector<GlyphSpan> spans;
+    std::vector<uint8_t> alpha;      // the spans' coverage, one after the other; none is 0
+    bool usable = true;              // false: not one grey coverage (a coloured or sub-pixel glyph)
+};
+
+// A glyph's kept coverage and its pixel offset from the start of the text's baseline.
+struct PlacedGlyph {
+    const GlyphCoverage* coverage = nullptr;
+    QPoint at;
+};
+
+// Memory given out piece after piece and taken back all at once, its blocks kept for the next
+// round: the kept texts' stretches cost no allocation of their own, and no freeing.
+class Arena {
+public:
+    // Room for n values of T, or null where the arena is full (or n of them fill more than a block).
+    template <typename T>
+    T* take(size_t n) {
+        static_assert(std::is_trivially_destructible_v<T>);
+        return static_cast<T*>(take_bytes(n * sizeof(T), alignof(T)));
+    }
+    void clear() { in_use_ = 0, used_ = 0; }
+
+private:
+    static constexpr size_t kBlock = size_t{1} << 18;
+    // A block holds the stretches of about 500 of a quote list's texts: the arena those of more
+    // texts than the two generations of kept shapes, so it is seldom taken back.
+    static constexpr size_t kMostBlocks = 32;
+    void* take_bytes(size_t bytes, size_t align) {
+        size_t at = (used_ + align - 1) & ~(align - 1);
+        if (in_use_ == 0 || at + bytes > kBlock) {
+            if (bytes > kBlock || in_use_ == kMostBlocks) return nullptr;
+            if (in_use_ == blocks_.size()) blocks_.emplace_back(new std::byte[kBlock]);
+            ++in_use_, at = 0;
+        }
+        used_ = at + bytes;
+        return blocks_[in_use_ - 1].get() + at;
+    }
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    size_t in_use_ = 0;  // blocks given out from
+    size_t used_ = 0;    // bytes of the last of them
+};
 
 struct GlyphKey {
     int font;
@@ -60,8 +107,14 @@ struct Store {
     QHash<QRawFont, int> fonts;
     // By font: whether blending its glyphs gives Qt's pixels (0 not tried yet, 1 yes, -1 no).
     std::vector<int8_t> verdicts;
+    // Changes whenever the texts' stretches are given up: the arena taken back or the glyphs dropped.
     unsigned serial = 0;
     QImage sheet;  // black, the glyphs drawn on it wiped after they are read
+    Arena spans;   // the kept texts' stretches
+    // The text being resolved: its glyphs, and its rows joined (the stretches' values in `grid`).
+    std::vector<PlacedGlyph> placed;
+    std::vector<uint8_t> grid;
+    std::vector<GlyphSpan> joined;
 };
 
 Store* g_store = nullptr;
@@ -144,39 +197,38 @@ inline void blend_span(uint32_t* px, int n, uint32_t color, const uint8_t* cov) 
 // The pixels of one cache line.
 constexpr int kPixelsALine = 64 / sizeof(uint32_t);
 
-void blend_glyphs(QImage& image, QPoint origin, const std::vector<PlacedGlyph>& glyphs, QRgb color, const QRect& clip) {
+void blend_spans(QImage& image, QPoint origin, const ShapedText& text, QRgb color, const QRect& clip) {
+    const QRect box = text.coverage_box.translated(origin);
+    if (text.span_count == 0 || !box.intersects(clip)) return;
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const uint32_t c = color | 0xff000000u;
-    for (const PlacedGlyph& g : glyphs) {
-        const QPoint at = origin + g.at;
-        const QRect box = g.coverage->box.translated(at);
-        if (!box.intersects(clip)) continue;
-        const bool whole = clip.contains(box);
-        if (whole) {
-            // A text's rows are seldom in the cache (a screen's pixels are more than it holds):
-            // asked for all at once, they come in together instead of a row after the other.
-            for (const CoverageSpan& span : g.coverage->spans) {
-                const uint32_t* row = reinterpret_cast<const uint32_t*>(bits + (at.y() + span.y) * stride);
-                const int first = at.x() + span.x, last = first + span.count - 1;
-                for (int x = first; x < last; x += kPixelsALine) __builtin_prefetch(row + x, 1);
-                __builtin_prefetch(row + last, 1);
-            }
+    const CoverageSpan* const spans = text.spans;
+    const CoverageSpan* const end_of_spans = spans + text.span_count;
+    const bool whole = clip.contains(box);
+    if (whole) {
+        // A text's rows are seldom in the cache (a screen's pixels are more than it holds): asked
+        // for all at once, they come in together instead of a row after the other.
+        for (const CoverageSpan* span = spans; span != end_of_spans; ++span) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(bits + (origin.y() + span->y) * stride);
+            const int first = origin.x() + span->x, last = first + span->count - 1;
+            for (int x = first; x < last; x += kPixelsALine) __builtin_prefetch(row + x, 1);
+            __builtin_prefetch(row + last, 1);
         }
-        for (const CoverageSpan& span : g.coverage->spans) {
-            const int y = at.y() + span.y;
-            int first = at.x() + span.x, end = first + span.count;
-            const uint8_t* cov = g.coverage->alpha.data() + span.at;
-            if (!whole) {
-                if (y < clip.top() || y > clip.bottom()) continue;
-                const int from = std::max(first, clip.left());
-                end = std::min(end, clip.right() + 1);
-                cov += from - first;
-                first = from;
-            }
-            auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
-            blend_span(row + first, end - first, c, cov);
+    }
+    for (const CoverageSpan* span = spans; span != end_of_spans; ++span) {
+        const int y = origin.y() + span->y;
+        int first = origin.x() + span->x, end = first + span->count;
+        const uint8_t* cov = span->alpha;
+        if (!whole) {
+            if (y < clip.top() || y > clip.bottom()) continue;
+            const int from = std::max(first, clip.left());
+            end = std::min(end, clip.right() + 1);
+            cov += from - first;
+            first = from;
         }
+        auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+        blend_span(row + first, end - first, c, cov);
     }
 }
 
@@ -221,7 +273,7 @@ GlyphCoverage take_coverage(Store& store, const QGlyphRun& run, const QRawFont& 
                 row[x++] = 0xff000000u;
                 continue;
             }
-            CoverageSpan span{y - origin.y(), x - origin.x(), 0, out.alpha.size()};
+            GlyphSpan span{y - origin.y(), x - origin.x(), 0, out.alpha.size()};
             for (; x <= right && (row[x] & 0xff) != 0; ++x, ++span.count) {
                 out.alpha.push_back(static_cast<uint8_t>(row[x] & 0xff));
                 row[x] = 0xff000000u;
@@ -236,48 +288,82 @@ GlyphCoverage take_coverage(Store& store, const QGlyphRun& run, const QRawFont& 
 // itself, and costs less than starting a stretch.
 constexpr int kJoinedGap = 8;
 
-// The glyphs' coverage as one, relative to the text's origin: each row's inked pixels in
-// stretches from left to right. Blending it gives the pixels of blending the glyphs one after the
-// other only where no pixel is inked by two glyphs: null where one is.
-std::shared_ptr<const GlyphCoverage> join_glyphs(const std::vector<PlacedGlyph>& glyphs) {
-    QRect box;
-    for (const PlacedGlyph& g : glyphs) box |= g.coverage->box.translated(g.at);
-    if (box.isEmpty()) return nullptr;
-    // The coverage of every pixel of the box, and whether a glyph inked it.
-    std::vector<uint8_t> alpha(static_cast<size_t>(box.width()) * static_cast<size_t>(box.height()));
-    std::vector<bool> inked(alpha.size());
-    for (const PlacedGlyph& g : glyphs)
-        for (const CoverageSpan& span : g.coverage->spans) {
-            const size_t row = static_cast<size_t>(g.at.y() + span.y - box.top()) * static_cast<size_t>(box.width());
-            const size_t first = row + static_cast<size_t>(g.at.x() + span.x - box.left());
+// The placed glyphs' coverage as one, relative to the text's origin, into `store.joined` with the
+// values in `store.grid`: each row's inked pixels in stretches from left to right. Blending it
+// gives the pixels of blending the glyphs one after the other only where no pixel is inked by two
+// glyphs: false where one is. No kept coverage value is 0, so a pixel of the grid is inked where
+// its value is not.
+bool join_glyphs(Store& store, const QRect& box) {
+    const auto width = static_cast<size_t>(box.width());
+    store.grid.assign(width * static_cast<size_t>(box.height()), 0);
+    uint8_t* const grid = store.grid.data();
+    for (const PlacedGlyph& g : store.placed)
+        for (const GlyphSpan& span : g.coverage->spans) {
+            const size_t row = static_cast<size_t>(g.at.y() + span.y - box.top()) * width;
+            uint8_t* const to = grid + row + static_cast<size_t>(g.at.x() + span.x - box.left());
+            const uint8_t* const from = g.coverage->alpha.data() + span.at;
             for (size_t i = 0; i < static_cast<size_t>(span.count); ++i) {
-                if (inked[first + i]) return nullptr;
-                inked[first + i] = true;
-                alpha[first + i] = g.coverage->alpha[span.at + i];
+                if (to[i]) return false;
+                to[i] = from[i];
             }
         }
-    auto out = std::make_shared<GlyphCoverage>();
-    out->box = box;
+    store.joined.clear();
     for (int y = 0; y < box.height(); ++y) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(box.width());
+        const uint8_t* const row = grid + static_cast<size_t>(y) * width;
         for (int x = 0; x < box.width();) {
-            if (!inked[row + static_cast<size_t>(x)]) {
+            if (!row[x]) {
                 ++x;
                 continue;
             }
             // The stretch ends at the last inked pixel before a gap wider than kJoinedGap.
             int end = x + 1;
             for (int gap = 0, at = end; at < box.width() && gap <= kJoinedGap; ++at) {
-                if (inked[row + static_cast<size_t>(at)]) end = at + 1, gap = 0;
+                if (row[at]) end = at + 1, gap = 0;
                 else ++gap;
             }
-            out->spans.push_back({box.top() + y, box.left() + x, end - x, out->alpha.size()});
-            out->alpha.insert(out->alpha.end(), alpha.begin() + static_cast<std::ptrdiff_t>(row) + x,
-                              alpha.begin() + static_cast<std::ptrdiff_t>(row) + end);
+            store.joined.push_back({box.top() + y, box.left() + x, end - x, static_cast<size_t>(y) * width + x});
             x = end;
         }
     }
-    return out;
+    return true;
+}
+
+// Writes the placed glyphs' stretches into the arena for the text: joined into the text's own rows
+// where they can be, else the glyphs' own one glyph after the other. False where the arena is full.
+bool keep_spans(Store& store, const ShapedText& text) {
+    QRect box;
+    for (const PlacedGlyph& g : store.placed) box |= g.coverage->box.translated(g.at);
+    text.coverage_box = box;
+    text.spans = nullptr;
+    text.span_count = 0;
+    if (store.placed.empty()) return true;
+    if (store.placed.size() > 1 && join_glyphs(store, box)) {
+        size_t values = 0;
+        for (const GlyphSpan& span : store.joined) values += static_cast<size_t>(span.count);
+        CoverageSpan* const spans = store.spans.take<CoverageSpan>(store.joined.size());
+        uint8_t* alpha = store.spans.take<uint8_t>(values);
+        if (!spans || !alpha) return false;
+        CoverageSpan* to = spans;
+        for (const GlyphSpan& span : store.joined) {
+            std::memcpy(alpha, store.grid.data() + span.at, static_cast<size_t>(span.count));
+            *to++ = {span.y, span.x, span.count, alpha};
+            alpha += span.count;
+        }
+        text.spans = spans;
+        text.span_count = static_cast<uint32_t>(store.joined.size());
+        return true;
+    }
+    size_t count = 0;
+    for (const PlacedGlyph& g : store.placed) count += g.coverage->spans.size();
+    CoverageSpan* const spans = store.spans.take<CoverageSpan>(count);
+    if (!spans) return false;
+    CoverageSpan* to = spans;
+    for (const PlacedGlyph& g : store.placed)
+        for (const GlyphSpan& span : g.coverage->spans)
+            *to++ = {g.at.y() + span.y, g.at.x() + span.x, span.count, g.coverage->alpha.data() + span.at};
+    text.spans = spans;
+    text.span_count = static_cast<uint32_t>(count);
+    return true;
 }
 
 // A place relative to the text's start, split into whole pixels and Qt's sub-pixel units.
@@ -287,42 +373,57 @@ void split_place(qreal v, int& pixels, int& units) {
     if (units == kPlaceUnits) ++pixels, units = 0;
 }
 
-// Finds (taking those not kept yet) the coverage of the text's glyphs; false where one of them
-// cannot be blended. `untried` is set to a font of the text not tried yet (blends_as_qt_draws).
-bool resolve(Store& store, const ShapedText& text, int* untried) {
-    text.glyphs.clear();
-    text.joined.reset();
-    *untried = -1;
-    for (const QGlyphRun& run : text.runs) {
-        const QRawFont raw = run.rawFont();
-        auto font = store.fonts.constFind(raw);
-        if (font == store.fonts.constEnd()) {
-            font = store.fonts.insert(raw, static_cast<int>(store.fonts.size()));
-            store.verdicts.push_back(0);
+// Finds (taking those not kept yet) the coverage of `count` glyphs in the run's font, glyph g
+// being index_at(g) at place_at(g), into `store.placed`; false where one of them cannot be
+// blended. `untried` is set to the font where it was not tried yet (blends_as_qt_draws).
+template <typename IndexAt, typename PlaceAt>
+bool place_glyphs(Store& store, const QGlyphRun& run, qsizetype count, IndexAt index_at, PlaceAt place_at,
+                  int* untried) {
+    const QRawFont raw = run.rawFont();
+    auto font = store.fonts.constFind(raw);
+    if (font == store.fonts.constEnd()) {
+        font = store.fonts.insert(raw, static_cast<int>(store.fonts.size()));
+        store.verdicts.push_back(0);
+    }
+    const int8_t verdict = store.verdicts[static_cast<size_t>(font.value())];
+    if (verdict < 0) return false;
+    if (verdict == 0) *untried = font.value();
+    for (qsizetype g = 0; g < count; ++g) {
+        const quint32 glyph = index_at(g);
+        const QPointF place = place_at(g);
+        PlacedGlyph placed;
+        GlyphKey key{font.value(), glyph, 0, 0};
+        split_place(place.x(), placed.at.rx(), key.fx);
+        split_place(place.y(), placed.at.ry(), key.fy);
+        auto it = store.glyphs.find(key);
+        if (it == store.glyphs.end()) {
+            const QPointF sub(static_cast<qreal>(key.fx) / kPlaceUnits, static_cast<qreal>(key.fy) / kPlaceUnits);
+            it = store.glyphs.emplace(key, take_coverage(store, run, raw, glyph, sub)).first;
         }
-        const int8_t verdict = store.verdicts[static_cast<size_t>(font.value())];
-        if (verdict < 0) return false;
-        if (verdict == 0) *untried = font.value();
+        if (!it->second.usable) return false;
+        if (it->second.alpha.empty()) continue;
+        placed.coverage = &it->second;
+        store.placed.push_back(placed);
+    }
+    return true;
+}
+
+// The coverage of all the text's glyphs, as place_glyphs finds it.
+bool resolve(Store& store, const ShapedText& text, int* untried) {
+    store.placed.clear();
+    *untried = -1;
+    if (text.held_font) {
+        return place_glyphs(
+            store, *text.held_font, text.held_count, [&](qsizetype g) { return text.held_indexes[g]; },
+            [&](qsizetype g) { return QPointF(text.held_places[g], 0); }, untried);
+    }
+    for (const QGlyphRun& run : text.runs) {
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> places = run.positions();
-        for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g) {
-            PlacedGlyph placed;
-            GlyphKey key{font.value(), glyphs[g], 0, 0};
-            split_place(places[g].x(), placed.at.rx(), key.fx);
-            split_place(places[g].y(), placed.at.ry(), key.fy);
-            auto it = store.glyphs.find(key);
-            if (it == store.glyphs.end()) {
-                const QPointF sub(static_cast<qreal>(key.fx) / kPlaceUnits, static_cast<qreal>(key.fy) / kPlaceUnits);
-                it = store.glyphs.emplace(key, take_coverage(store, run, raw, glyphs[g], sub)).first;
-            }
-            if (!it->second.usable) return false;
-            if (it->second.alpha.empty()) continue;
-            placed.coverage = &it->second;
-            text.glyphs.push_back(placed);
-        }
-    }
-    if (text.glyphs.size() > 1) {
-        if ((text.joined = join_glyphs(text.glyphs))) text.glyphs = {PlacedGlyph{text.joined.get(), QPoint()}};
+        if (!place_glyphs(
+                store, run, std::min(glyphs.size(), places.size()), [&](qsizetype g) { return glyphs[g]; },
+                [&](qsizetype g) { return places[g]; }, untried))
+            return false;
     }
     return true;
 }
@@ -345,8 +446,14 @@ bool blends_as_qt_draws(const ShapedText& text) {
         p.setPen(QColor(ink_color));
         draw_shaped(p, origin, text);
     }
-    blend_glyphs(paper, origin, text.glyphs, ink_color, paper.rect());
+    blend_spans(paper, origin, text, ink_color, paper.rect());
     return paper == qt;
+}
+
+// The texts' stretches given up: each text finds its own again at its next drawing.
+void give_up_spans(Store& store) {
+    store.spans.clear();
+    store.serial = ++g_serial;
 }
 }  // namespace
 
@@ -357,22 +464,26 @@ bool kept_coverage(const ShapedText& text, QImage::Format format) {
     if (text.coverage_serial == store->serial) return text.blends;
     if (store->glyphs.size() >= kMostGlyphs) {
         store->glyphs.clear();
-        store->serial = ++g_serial;
+        give_up_spans(*store);
     }
     int untried = -1;
-    text.coverage_serial = store->serial;
     text.blends = resolve(*store, text, &untried);
-    if (text.blends && untried >= 0 && !text.ink.isEmpty() && !text.glyphs.empty()) {
+    if (text.blends && !keep_spans(*store, text)) {
+        give_up_spans(*store);
+        text.blends = keep_spans(*store, text);  // false only for a text whose stretches fill more than a block
+    }
+    text.coverage_serial = store->serial;
+    if (text.blends && untried >= 0 && !text.ink.isEmpty() && text.span_count > 0) {
         int8_t& verdict = store->verdicts[static_cast<size_t>(untried)];
         verdict = blends_as_qt_draws(text) ? 1 : -1;
         text.blends = verdict > 0;
     }
-    if (!text.blends) text.glyphs.clear(), text.joined.reset();
+    if (!text.blends) text.spans = nullptr, text.span_count = 0;
     return text.blends;
 }
 
 void blend_coverage(QImage& image, QPoint origin, const ShapedText& text, QRgb color, const QRect& clip) {
-    blend_glyphs(image, origin, text.glyphs, color, clip);
+    blend_spans(image, origin, text, color, clip);
 }
 
 }  // namespace qen::winui

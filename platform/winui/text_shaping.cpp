@@ -1,6 +1,7 @@
 // Shaped texts, kept per font on the GUI thread.
 #include "platform/winui/text_shaping.h"
 
+#include "platform/winui/kept_texts.h"
 #include "platform/winui/simple_shaping.h"
 
 #include <QCoreApplication>
@@ -10,32 +11,17 @@
 #include <QThread>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace qen::winui {
 namespace {
-// The texts are kept in two generations: a text used again moves to the newer one, and when the
-// newer one is full the older one is dropped. So the texts of the last few screens stay, and a
-// screen of new texts costs no more than shaping them once.
-constexpr size_t kGenerationSize = 4096;
 // Antialiasing and hinting reach a pixel past a glyph's outline box; two keep a safe distance.
 constexpr int kInkMargin = 2;
-
-struct Key {
-    int font;
-    QString text;
-    bool operator==(const Key&) const = default;
-};
-struct KeyHash {
-    size_t operator()(const Key& k) const noexcept { return qHash(k.text, static_cast<size_t>(k.font)); }
-};
-using Generation = std::unordered_map<Key, ShapedText, KeyHash>;
 
 struct Cache {
     QHash<QFont, int> fonts;  // equal fonts made by different font objects share their texts
     std::vector<std::unique_ptr<SimpleShaper>> simple;  // by font key
-    Generation newer, older;
+    KeptTexts texts;
 };
 
 Cache* g_cache = nullptr;
@@ -107,27 +93,36 @@ ShapedText shape(SimpleShaper& simple, const QFont& font, const QString& text) {
 const ShapedText* shaped_text(const FontData& font, const QString& text) {
     Cache* cache = gui_thread_cache();
     if (!cache || !one_line(text)) return nullptr;
-    Key key{font_key(*cache, font), text};
-    if (auto it = cache->newer.find(key); it != cache->newer.end()) return &it->second;
-    auto kept = cache->older.extract(key);
-    if (cache->newer.size() >= kGenerationSize) {
-        cache->older = std::move(cache->newer);
-        cache->newer.clear();
-    }
-    if (kept) return &cache->newer.insert(std::move(kept)).position->second;
+    TextKey key(font_key(*cache, font), text);
+    if (ShapedText* kept = cache->texts.use(key)) return kept;
     const auto at = static_cast<size_t>(key.font);
     if (cache->simple.size() <= at) cache->simple.resize(at + 1);
     if (!cache->simple[at]) cache->simple[at] = std::make_unique<SimpleShaper>(font.font);
-    ShapedText shaped = shape(*cache->simple[at], font.font, text);
-    return &cache->newer.emplace(std::move(key), std::move(shaped)).first->second;
+    ShapedText& made = cache->texts.add(std::move(key));
+    made = shape(*cache->simple[at], font.font, text);
+    return &made;
 }
 
 bool draws_from_glyphs(const FontData& font) {
     return !font.font.underline() && !font.font.strikeOut() && !font.font.overline();
 }
 
+const QList<QGlyphRun>& runs_of(const ShapedText& text) {
+    if (text.held_font && text.runs.isEmpty()) {
+        QList<quint32> indexes(text.held_indexes, text.held_indexes + text.held_count);
+        QList<QPointF> places;
+        places.reserve(text.held_count);
+        for (int i = 0; i < text.held_count; ++i) places.push_back(QPointF(text.held_places[i], 0));
+        QGlyphRun run = *text.held_font;
+        run.setGlyphIndexes(indexes);
+        run.setPositions(places);
+        text.runs = {run};
+    }
+    return text.runs;
+}
+
 void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text) {
-    for (const QGlyphRun& run : text.runs) p.drawGlyphRun(origin, run);
+    for (const QGlyphRun& run : runs_of(text)) p.drawGlyphRun(origin, run);
 }
 
 QTextLine lay_out_one_line(QTextLayout& layout) {

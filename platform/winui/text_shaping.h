@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class QTextLayout;
@@ -21,30 +20,36 @@ class QTextLine;
 
 namespace qen::winui {
 
-struct GlyphCoverage;  // text_coverage.cpp
-
-// A glyph's kept coverage and its pixel offset from the start of the text's baseline.
-struct PlacedGlyph {
-    const GlyphCoverage* coverage = nullptr;
-    QPoint at;
-};
+struct CoverageSpan;  // text_coverage.cpp
 
 struct ShapedText {
+    // The glyphs of a text of one font, held here without allocating (a text laid out by Qt, or
+    // one with more glyphs, has only `runs`).
+    static constexpr int kHeldGlyphs = 12;
     int advance = 0;          // the same as QFontMetrics::horizontalAdvance of the text
-    QList<QGlyphRun> runs;    // one per font used; places relative to the start of the baseline
+    // One per font used; places relative to the start of the baseline. For held glyphs, made
+    // only where Qt must draw them (runs_of).
+    mutable QList<QGlyphRun> runs;
+    // Held glyphs: their font's run as Qt's layout gives it (kept by the text's shaper), and
+    // each glyph's index and place on the baseline.
+    const QGlyphRun* held_font = nullptr;
+    int held_count = 0;
+    quint32 held_indexes[kHeldGlyphs] = {};
+    qreal held_places[kHeldGlyphs] = {};
     QRect ink;                // holds every pixel the glyphs may touch, relative to that point
     // Whether Qt's own text drawing gives the same pixels as the kept glyphs. It does not always
     // for a text that takes glyphs from several fonts: it places the later fonts' glyphs by
     // adding up advances in its own rounding.
     bool drawable = false;
     // Its glyphs' kept coverage (text_coverage.h), found at its first drawing: valid while
-    // `coverage_serial` is that of the kept glyphs; `blends` false where Qt draws the text.
+    // `coverage_serial` is that of the kept glyphs; `blends` false where Qt draws the text. The
+    // stretches of inked pixels, relative to the start of the baseline and blended in their order,
+    // are held by the store of kept glyphs; `coverage_box` holds them all.
     mutable unsigned coverage_serial = 0;
     mutable bool blends = false;
-    mutable std::vector<PlacedGlyph> glyphs;
-    // The glyphs' coverage put together into the text's own rows, where no two glyphs ink the
-    // same pixel: `glyphs` then holds just this one, at the text's origin.
-    mutable std::shared_ptr<const GlyphCoverage> joined;
+    mutable uint32_t span_count = 0;
+    mutable const CoverageSpan* spans = nullptr;
+    mutable QRect coverage_box;
 };
 
 // The text shaped in the font, or null where texts are not kept: away from the GUI thread (the
@@ -54,6 +59,9 @@ const ShapedText* shaped_text(const FontData& font, const QString& text);
 // Whether the font's texts may be drawn from their kept glyphs: underlines and strike-outs come
 // only with Qt's own text drawing.
 bool draws_from_glyphs(const FontData& font);
+
+// The text's glyph runs, made from its held glyphs at the first call where it has them.
+const QList<QGlyphRun>& runs_of(const ShapedText& text);
 
 // Draws the kept glyphs with the baseline starting at `origin`, in the painter's pen colour.
 void draw_shaped(QPainter& p, QPoint origin, const ShapedText& text);

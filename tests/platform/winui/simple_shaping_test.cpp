@@ -52,10 +52,11 @@ void ExpectAsQtLaysItOut(SimpleShaper& shaper, const QFont& font, const QString&
     SCOPED_TRACE(text.toStdString());
     const Layout qt = QtLayout(font, text);
     ASSERT_EQ(qt.runs.size(), 1) << "shaped as one run where Qt needs several";
-    ASSERT_EQ(shaped.runs.size(), 1);
-    EXPECT_TRUE(shaped.runs[0].rawFont() == qt.runs[0].rawFont());
-    EXPECT_EQ(shaped.runs[0].glyphIndexes(), qt.runs[0].glyphIndexes());
-    EXPECT_EQ(shaped.runs[0].positions(), qt.runs[0].positions());
+    const QList<QGlyphRun>& runs = runs_of(shaped);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].rawFont() == qt.runs[0].rawFont());
+    EXPECT_EQ(runs[0].glyphIndexes(), qt.runs[0].glyphIndexes());
+    EXPECT_EQ(runs[0].positions(), qt.runs[0].positions());
     EXPECT_EQ(shaped.advance, qRound(qt.advance));
     EXPECT_TRUE(shaped.drawable);
 }

@@ -268,7 +268,7 @@ TEST_F(GuiTest, GlyphsBetweenPixelsBlendAsQtDrawsThem) {
     const ShapedText* shaped = shaped_text(font, QStringLiteral("1.234 WAVE fly 7"));
     ASSERT_NE(shaped, nullptr);
     bool between = false;
-    for (const QGlyphRun& run : shaped->runs)
+    for (const QGlyphRun& run : runs_of(*shaped))
         for (const QPointF& at : run.positions()) between |= at.x() != std::floor(at.x());
     ASSERT_TRUE(between) << "the font's glyphs all sit on whole pixels";
     ASSERT_TRUE(kept_coverage(*shaped, QImage::Format_RGB32));
@@ -362,5 +362,99 @@ TEST_F(GuiTest, TextsStayRightWhenMoreTextsWereDrawnThanAreKept) {
     }
     EXPECT_EQ(c.dc.GetTextExtent(first).cx, width);
     ExpectDrawnAsQtDrawsIt(c, first, cell, DT_RIGHT, false);
+}
+
+// A 32-bit DIB section's pixels keep an alpha channel: its texts are drawn by Qt from their kept
+// glyphs, while a compatible bitmap's are blended from their kept coverage. Texts put together
+// from their glyphs (the longest held without allocating, and one glyph longer) and texts laid out
+// by Qt, whole and cut by their cell, in two fonts and two colours, show Qt's own pixels on both.
+TEST_F(GuiTest, TextsShowQtsPixelsOnBothKindsOfBitmap) {
+    ScreenDC screen;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    CBitmap dib;
+    dib.Attach(CreateDIBSection(screen.m_hDC, &info, DIB_RGB_COLORS, nullptr, nullptr, 0));
+    MemoryBitmap compatible(&screen, kWidth, kHeight);
+    CDC dib_dc;
+    dib_dc.CreateCompatibleDC(&screen);
+    CBitmap* const old_bitmap = dib_dc.SelectObject(&dib);
+    const struct {
+        const char* name;
+        CDC& dc;
+    } targets[] = {{"compatible bitmap", compatible.dc}, {"DIB section", dib_dc}};
+    const CString texts[] = {L"12.34", L"123456789.12", L"1234567890.12", L"璞岑银行-12.3万", L"WAVE fly", L"K线 12"};
+    const CRect cells[] = {CRect(10, 5, 200, 35), CRect(118, 14, 150, 24)};
+    const COLORREF inks[] = {kInk, RGB(255, 255, 0)};
+    for (const FontSpec* f : {&kFonts[0], &kFonts[2]}) {
+        LOGFONT lf{};
+        lf.lfHeight = f->height;
+        lf.lfWeight = f->weight;
+        lf.lfCharSet = GB2312_CHARSET;
+        wcscpy(lf.lfFaceName, f->face);
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        const QFont& qfont = font_of(font.m_hObject)->font;
+        const QFontMetrics fm(qfont);
+        for (const auto& t : targets) {
+            CFont* const old_font = t.dc.SelectObject(&font);
+            QImage& image = *dc_of(t.dc.m_hDC)->target();
+            for (const CString& text : texts)
+                for (const CRect& cell : cells)
+                    for (const COLORREF ink : inks) {
+                        SCOPED_TRACE(std::string(f->name) + ", " + t.name + ", " +
+                                     QString::fromWCharArray(text.GetString()).toStdString() + ", cell at " +
+                                     std::to_string(cell.left));
+                        const auto lay_paper = [&image] {
+                            for (int y = 0; y < kHeight; ++y)
+                                for (int x = 0; x < kWidth; ++x) image.setPixel(x, y, qcolor(PaperAt(x, y)).rgb());
+                        };
+                        lay_paper();
+                        QImage want = image.copy();
+                        {
+                            const QPoint at = CellTopLeft(qfont, text, cell, DT_RIGHT);
+                            QPainter p(&want);
+                            p.setClipRect(ToQRect(cell));
+                            p.setFont(qfont);
+                            p.setPen(qcolor(ink));
+                            p.drawText(QPoint(at.x(), at.y() + fm.ascent()), QString::fromWCharArray(text.GetString()));
+                        }
+                        want = want.convertToFormat(QImage::Format_RGB32);
+                        t.dc.SetTextColor(ink);
+                        t.dc.SetBkMode(TRANSPARENT);
+                        for (const char* pass : {"first", "again"}) {
+                            lay_paper();
+                            CRect box = cell;
+                            t.dc.DrawText(text, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                            EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32) == want) << pass << " drawing";
+                        }
+                    }
+            t.dc.SelectObject(old_font);
+        }
+    }
+    dib_dc.SelectObject(old_bitmap);
+}
+
+// Texts kept the whole time, drawn again and again while far more other texts come and go than
+// the layer keeps the coverage of: each shows Qt's pixels every time, whole and cut by a clip.
+TEST_F(GuiTest, TextsInUseStayRightWhileManyOthersComeAndGo) {
+    Canvas c;
+    c.Use(kFonts[0]);
+    const CString kept[] = {L"60.00", L"璞岑银行", L"-12.3万"};
+    const CRect cells[] = {CRect(10, 5, 200, 35), CRect(60, 12, 84, 22)};
+    for (int i = 0; i < 30000; ++i) {
+        if (i % 1500 == 0) {
+            SCOPED_TRACE(i);
+            for (const CString& text : kept)
+                for (const CRect& cell : cells) ExpectDrawnAsQtDrawsIt(c, text, cell, DT_RIGHT, false);
+        }
+        CString s;
+        s.Format(L"%d.%02d万", i / 100, i % 100);
+        CRect box(10, 5, 200, 35);
+        c.dc.DrawText(s, &box, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
 }
 }  // namespace
