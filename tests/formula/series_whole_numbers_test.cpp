@@ -1,0 +1,73 @@
+// SUM and MA over whole numbers (volumes, sums of volumes) run stretches of bars in vector lanes,
+// adding in another order than bar by bar. That gives the same bits only while every addition is
+// exact: the lines must be those of the bar-by-bar loop, which SUM takes for a length given as a
+// series (n on every bar, written with fractions that truncate to it on odd bars), also where a
+// stretch holds a fraction, a value that is none, -0, an infinity, or values large enough that
+// their sums round.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "tests/formula/series_call.h"
+
+namespace {
+
+using namespace taf_test;
+using C = TAF_Calculator;
+
+// Volumes either side of 0, with zeros and -0, and values that are none at stretch edges (the
+// lanes take 256 bars at a time) and on the first and last bars.
+Series Volumes(size_t count) {
+  Series x(count);
+  for (size_t i = 0; i < count; ++i) x[i] = static_cast<double>(static_cast<int64_t>((i * 7919) % 2001) - 1000);
+  for (size_t i = 3; i < count; i += 97) x[i] = -0.0;
+  for (size_t i : {size_t{0}, size_t{255}, size_t{256}, size_t{511}, count - 1})
+    if (i < count) x[i] = kNo;
+  if (count > 300) x[300] = kDrawNull, x[301] = kNaN;
+  return x;
+}
+
+// The volumes with, each in its own stretch, a fraction and its negation, 2^53 followed by ones (bar by bar each
+// one added to 2^53 rounds away, while ones summed first would not), 1e300, and infinities, whose
+// sum is no number from there on.
+Series VolumesWithBreaks(size_t count) {
+  Series x = Volumes(count);
+  if (count > 600) x[600] = 0.5, x[601] = -0.5;
+  if (count > 1400) {
+    x[1300] = 0x1p53;
+    std::fill(x.begin() + 1301, x.begin() + 1400, 1.0);
+  }
+  if (count > 1700) x[1700] = 1e300;
+  if (count > 2600) x[2600] = INFINITY, x[2603] = -INFINITY;
+  return x;
+}
+
+TEST(SeriesWholeNumbers, SumsAndAveragesGiveTheValuesOfTheBarByBarLoop) {
+  for (const bool breaks : {false, true}) {
+    for (const size_t count : {1, 2, 3, 4, 5, 255, 256, 257, 1023, 1025, 3001}) {
+      const Series x = breaks ? VolumesWithBreaks(count) : Volumes(count);
+      const double lengths[] = {0, -1, 1, 2, 14, 300, static_cast<double>(count), static_cast<double>(count) + 3};
+      for (const double n : lengths) {
+        const std::string what = std::string(breaks ? "with breaks, " : "") + std::to_string(count) + " bars, length " +
+                                 std::to_string(static_cast<int64_t>(n));
+        TAF_Calculator calc;
+        const Series bar_by_bar = CallProc(calc, &C::CalcProc_Sum, {x, BarByBar(n, count)});
+        EXPECT_TRUE(SameBits(CallProc(calc, &C::CalcProc_Sum, {x, Series(count, n)}), bar_by_bar)) << "SUM, " << what;
+        if (n <= 0) continue;
+        // The average is the same running sum over n, where the window is full and the bar's
+        // own value is one.
+        Series mean = bar_by_bar;
+        for (size_t i = 0; i < count; ++i) {
+          const bool none = x[i] == kNo || x[i] == kDrawNull || std::isnan(x[i]);
+          mean[i] = static_cast<double>(i + 1) < n || none ? kNo : bar_by_bar[i] / n;
+        }
+        EXPECT_TRUE(SameBits(CallProc(calc, &C::CalcProc_Ma, {x, Series(count, n)}), mean)) << "MA, " << what;
+      }
+    }
+  }
+}
+
+}  // namespace
