@@ -52,25 +52,29 @@ bool StretchIsExact(double sum, int64_t bars, double largest) {
 }
 
 // Bars [from, to) in lane sets: each set's four changes summed in place (lane k holds the sum
-// of changes 0 to k), then the sum before the set added to all four.
+// of changes 0 to k), then the sum before the set added to all four. The sum after the set is
+// the sum before it and the set's total: one addition from set to set.
 QEN_WIDE_LANES void SumInLanes(int64_t from, int64_t to, const RunningSumBars& bars, double& sum) {
-  const __m256d zero = _mm256_setzero_pd(), length = _mm256_set1_pd(static_cast<double>(bars.leaving));
+  const double* x = bars.x;
+  double* out = bars.out;
+  const int64_t leaving = bars.leaving;
+  const __m256d zero = _mm256_setzero_pd(), length = _mm256_set1_pd(static_cast<double>(leaving));
   const __m256d max = _mm256_set1_pd(DBL_MAX), min = _mm256_set1_pd(DBL_MIN);
   __m256d before = _mm256_set1_pd(sum);
   for (int64_t i = from; i < to; i += 4) {
-    const __m256d x = _mm256_loadu_pd(bars.x + i);
-    __m256d change = ZeroIfInvalidInLanes(x);
-    if (bars.leaving > 0) change = _mm256_sub_pd(change, ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + (i - bars.leaving))));
+    const __m256d v = _mm256_loadu_pd(x + i);
+    __m256d change = ZeroIfInvalidInLanes(v);
+    if (leaving > 0) change = _mm256_sub_pd(change, ZeroIfInvalidInLanes(_mm256_loadu_pd(x + (i - leaving))));
     change = _mm256_add_pd(change, _mm256_blend_pd(zero, _mm256_permute4x64_pd(change, 0x90), 0b1110));
     change = _mm256_add_pd(change, _mm256_blend_pd(zero, _mm256_permute4x64_pd(change, 0x40), 0b1100));
     const __m256d sums = _mm256_add_pd(before, change);
-    before = _mm256_permute4x64_pd(sums, 0xff);
+    before = _mm256_add_pd(before, _mm256_permute4x64_pd(change, 0xff));
     if (bars.means) {
-      const __m256d invalid = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(x, max, _CMP_EQ_OQ), _mm256_cmp_pd(x, min, _CMP_EQ_OQ)),
-                                           _mm256_cmp_pd(x, x, _CMP_UNORD_Q));
-      _mm256_storeu_pd(bars.out + i, _mm256_blendv_pd(_mm256_div_pd(sums, length), max, invalid));
+      const __m256d invalid = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(v, max, _CMP_EQ_OQ), _mm256_cmp_pd(v, min, _CMP_EQ_OQ)),
+                                           _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
+      _mm256_storeu_pd(out + i, _mm256_blendv_pd(_mm256_div_pd(sums, length), max, invalid));
     } else {
-      _mm256_storeu_pd(bars.out + i, sums);
+      _mm256_storeu_pd(out + i, sums);
     }
   }
   sum = _mm256_cvtsd_f64(before);
@@ -82,7 +86,10 @@ QEN_WIDE_LANES void SumInLanes(int64_t from, int64_t to, const RunningSumBars& b
 
 int64_t RunWholeNumberSums(int64_t from, int64_t to, const RunningSumBars& bars, double& sum) {
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
-  if (!WideLanesAvailable()) return from;
+  // A sum written over its own argument reads, as a value leaving the window, one it wrote
+  // itself: the lanes, which read a set's values before they write its sums, would read the
+  // argument's.
+  if (!WideLanesAvailable() || (bars.leaving > 0 && bars.out == bars.x)) return from;
   while (to - from >= 4) {
     const int64_t end = from + std::min(kWholeNumberStretch, (to - from) / 4 * 4);
     double largest = 0;

@@ -70,4 +70,21 @@ TEST(SeriesWholeNumbers, SumsAndAveragesGiveTheValuesOfTheBarByBarLoop) {
   }
 }
 
+// A sum written over its own argument lets go, once its window is full, the sums it wrote
+// itself: the same over whole numbers as bar by bar.
+TEST(SeriesWholeNumbers, ASumWrittenOverItsArgumentLetsGoTheSumsItWrote) {
+  constexpr size_t kCount = 1025;
+  for (const double n : {0.0, 1.0, 2.0, 3.0, 14.0}) {
+    const auto in_place = [&](const Series& length) {
+      Series x = Volumes(kCount);
+      Series len = length;
+      double* in[5] = {x.data(), len.data(), nullptr, nullptr, nullptr};
+      TAF_Calculator calc;
+      calc.CalcProc_Sum(static_cast<unsigned>(kCount), x.data(), in);
+      return x;
+    };
+    EXPECT_TRUE(SameBits(in_place(Series(kCount, n)), in_place(BarByBar(n, kCount)))) << "length " << n;
+  }
+}
+
 }  // namespace
