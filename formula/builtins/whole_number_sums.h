@@ -30,14 +30,19 @@ inline constexpr int64_t kWholeNumberStretch = 256;
 // a stretch that is not exact, or the few last bars short of a lane set.
 int64_t RunWholeNumberSums(int64_t from, int64_t to, const RunningSumBars& bars, double& sum);
 
-// Bars [from, to) of the running sum: the exact stretches in lanes, each other stretch by
-// `plain(from, to, sum)`, the bar-by-bar loop.
+// Bars a stretch that is not exact hands to the bar-by-bar loop: prices hold fractions on every
+// bar, and the look that finds one then costs next to nothing beside the loop.
+inline constexpr int64_t kPlainStretch = 8 * kWholeNumberStretch;
+
+// Bars [from, to) of the running sum: the exact stretches in lanes, the others by
+// `plain(from, to, sum)`, the bar-by-bar loop, which returns the sum after it. The loop takes the
+// sum by value: carried in a local, it stays in a register from bar to bar.
 template <class Plain>
 void RunRunningSum(int64_t from, int64_t to, const RunningSumBars& bars, double& sum, Plain plain) {
   while (from < to) {
     from = RunWholeNumberSums(from, to, bars, sum);
-    const int64_t end = std::min(to, from + kWholeNumberStretch);
-    plain(from, end, sum);
+    const int64_t end = std::min(to, from + kPlainStretch);
+    sum = plain(from, end, sum);
     from = end;
   }
 }

@@ -105,14 +105,14 @@ void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double&
   const int64_t n = m.length;
   const double length = static_cast<double>(n);
   const RunningSumBars bars{x, out, n, !kSums};
-  RunRunningSum(from, count, bars, sum, [&](int64_t first, int64_t end, double& s) {
+  RunRunningSum(from, count, bars, sum, [&](int64_t first, int64_t end, double s) {
     if constexpr (kSums) {
       for (int64_t i = first; i < end; ++i) {
         s += ZeroIfInvalid(x[i]);
         s -= ZeroIfInvalid(x[i - n]);
         out[i] = s;
       }
-      return;
+      return s;
     }
     for (int64_t i = first; i < end; ++i) {
       const bool invalid = IsInvalid(x[i]);
@@ -120,6 +120,7 @@ void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double&
       s -= ZeroIfInvalid(x[i - n]);
       out[i] = invalid ? kInvalid : s / length;
     }
+    return s;
   });
 }
 
@@ -157,8 +158,9 @@ void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k) { RunWind
 void RunWindowSums(unsigned count, const TAF_WindowSum* m, size_t k) { RunWindows<true>(count, m, k); }
 
 void RunSumFromFirstBar(unsigned bars, const double* x, double* out, double& sum) {
-  RunRunningSum(0, bars, {x, out, 0, false}, sum, [&](int64_t from, int64_t end, double& s) {
+  RunRunningSum(0, bars, {x, out, 0, false}, sum, [&](int64_t from, int64_t end, double s) {
     for (int64_t i = from; i < end; ++i) out[i] = s += ZeroIfInvalid(x[i]);
+    return s;
   });
 }
 

@@ -28,12 +28,13 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
     const int64_t full = n0 > 0 ? std::min<int64_t>(n0, count) : count;
     double sum = 0;
     taf::RunSumFromFirstBar(static_cast<unsigned>(full), x, out, sum);
-    taf::RunRunningSum(full, count, {x, out, n0, false}, sum, [&](int64_t from, int64_t end, double& s) {
+    taf::RunRunningSum(full, count, {x, out, n0, false}, sum, [&](int64_t from, int64_t end, double s) {
       for (int64_t i = from; i < end; ++i) {
         s += ZeroIfInvalid(x[i]);
         s -= ZeroIfInvalid(x[i - n0]);
         out[i] = s;
       }
+      return s;
     });
     return true;
   }

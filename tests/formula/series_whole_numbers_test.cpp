@@ -30,29 +30,37 @@ Series Volumes(size_t count) {
   return x;
 }
 
-// The volumes with, each in its own stretch, a fraction and its negation, 2^53 followed by ones (bar by bar each
-// one added to 2^53 rounds away, while ones summed first would not), 1e300, and infinities, whose
-// sum is no number from there on.
-Series VolumesWithBreaks(size_t count) {
+// What may stop a stretch from being exact, placed in the first stretch; the bar-by-bar loop
+// takes the bars from there to a few stretches on, the lanes the bars after them.
+enum class Break { kNone, kFraction, kRounding, kHuge, kInfinities };
+
+// The volumes with a fraction and its negation, 2^53 followed by ones (bar by bar each one added
+// to 2^53 rounds away, while ones summed first would not), 1e300, or infinities, whose sum is no
+// number from there on.
+Series VolumesWith(Break kind, size_t count) {
   Series x = Volumes(count);
-  if (count > 600) x[600] = 0.5, x[601] = -0.5;
-  if (count > 1400) {
-    x[1300] = 0x1p53;
-    std::fill(x.begin() + 1301, x.begin() + 1400, 1.0);
+  if (count < 200) return x;
+  switch (kind) {
+    case Break::kNone: break;
+    case Break::kFraction: x[40] = 0.5, x[41] = -0.5; break;
+    case Break::kRounding:
+      x[40] = 0x1p53;
+      std::fill(x.begin() + 41, x.begin() + 140, 1.0);
+      break;
+    case Break::kHuge: x[40] = 1e300; break;
+    case Break::kInfinities: x[40] = INFINITY, x[43] = -INFINITY; break;
   }
-  if (count > 1700) x[1700] = 1e300;
-  if (count > 2600) x[2600] = INFINITY, x[2603] = -INFINITY;
   return x;
 }
 
 TEST(SeriesWholeNumbers, SumsAndAveragesGiveTheValuesOfTheBarByBarLoop) {
-  for (const bool breaks : {false, true}) {
+  for (const Break kind : {Break::kNone, Break::kFraction, Break::kRounding, Break::kHuge, Break::kInfinities}) {
     for (const size_t count : {1, 2, 3, 4, 5, 255, 256, 257, 1023, 1025, 3001}) {
-      const Series x = breaks ? VolumesWithBreaks(count) : Volumes(count);
+      const Series x = VolumesWith(kind, count);
       const double lengths[] = {0, -1, 1, 2, 14, 300, static_cast<double>(count), static_cast<double>(count) + 3};
       for (const double n : lengths) {
-        const std::string what = std::string(breaks ? "with breaks, " : "") + std::to_string(count) + " bars, length " +
-                                 std::to_string(static_cast<int64_t>(n));
+        const std::string what = "break " + std::to_string(static_cast<int>(kind)) + ", " + std::to_string(count) +
+                                 " bars, length " + std::to_string(static_cast<int64_t>(n));
         TAF_Calculator calc;
         const Series bar_by_bar = CallProc(calc, &C::CalcProc_Sum, {x, BarByBar(n, count)});
         EXPECT_TRUE(SameBits(CallProc(calc, &C::CalcProc_Sum, {x, Series(count, n)}), bar_by_bar)) << "SUM, " << what;
