@@ -44,8 +44,9 @@ QEN_WIDE_LANES bool WholeNumbers(int64_t from, int64_t to, const RunningSumBars&
 
 // Every sum a stretch makes, in any order, is the sum before it and at most two values of each
 // bar: a whole number no larger than |sum| + 2 × bars × largest. Both parts within 2^52 keep it
-// within 2^53, where every whole number is a double. The product of two whole numbers below
-// 2^53 is exact, so the test itself rounds nothing that matters.
+// within 2^53, where every whole number is a double. The bound's product of whole numbers is
+// exact below 2^53 and rounds to 2^52 or more above it, so the test lets no stretch through that
+// it should hold back.
 bool StretchIsExact(double sum, int64_t bars, double largest) {
   constexpr double kHalfExact = 0x1p52;
   return std::trunc(sum) == sum && std::fabs(sum) < kHalfExact && largest * static_cast<double>(2 * bars) < kHalfExact;
