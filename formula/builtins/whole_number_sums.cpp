@@ -11,12 +11,14 @@ namespace {
 
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
 
-QEN_WIDE_LANES __m256d ZeroIfInvalidInLanes(__m256d v) {
-  const __m256d invalid = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(v, _mm256_set1_pd(DBL_MAX), _CMP_EQ_OQ),
-                                                    _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ)),
-                                       _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
-  return _mm256_andnot_pd(invalid, v);
+// All bits set in the lanes whose value is none (DBL_MAX, DBL_MIN, NaN).
+QEN_WIDE_LANES __m256d InvalidInLanes(__m256d v) {
+  return _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(v, _mm256_set1_pd(DBL_MAX), _CMP_EQ_OQ),
+                                   _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ)),
+                      _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
 }
+
+QEN_WIDE_LANES __m256d ZeroIfInvalidInLanes(__m256d v) { return _mm256_andnot_pd(InvalidInLanes(v), v); }
 
 // Whether bars [from, to) (a whole number of lane sets) add and let go whole numbers only, and
 // the largest magnitude among them. Stops at the first lane set that holds a fraction, which for
@@ -60,7 +62,7 @@ QEN_WIDE_LANES void SumInLanes(int64_t from, int64_t to, const RunningSumBars& b
   double* out = bars.out;
   const int64_t leaving = bars.leaving;
   const __m256d zero = _mm256_setzero_pd(), length = _mm256_set1_pd(static_cast<double>(leaving));
-  const __m256d max = _mm256_set1_pd(DBL_MAX), min = _mm256_set1_pd(DBL_MIN);
+  const __m256d max = _mm256_set1_pd(DBL_MAX);
   __m256d before = _mm256_set1_pd(sum);
   for (int64_t i = from; i < to; i += 4) {
     const __m256d v = _mm256_loadu_pd(x + i);
@@ -71,9 +73,7 @@ QEN_WIDE_LANES void SumInLanes(int64_t from, int64_t to, const RunningSumBars& b
     const __m256d sums = _mm256_add_pd(before, change);
     before = _mm256_add_pd(before, _mm256_permute4x64_pd(change, 0xff));
     if (bars.means) {
-      const __m256d invalid = _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(v, max, _CMP_EQ_OQ), _mm256_cmp_pd(v, min, _CMP_EQ_OQ)),
-                                           _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
-      _mm256_storeu_pd(out + i, _mm256_blendv_pd(_mm256_div_pd(sums, length), max, invalid));
+      _mm256_storeu_pd(out + i, _mm256_blendv_pd(_mm256_div_pd(sums, length), max, InvalidInLanes(v)));
     } else {
       _mm256_storeu_pd(out + i, sums);
     }
