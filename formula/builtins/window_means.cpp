@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "formula/builtins/whole_number_sums.h"
 #include "formula/calc/calc_values.h"
 
 namespace taf {
@@ -96,27 +97,31 @@ void FullWindows(int64_t from, int64_t count, const TAF_WindowMean* m, double* s
 }
 
 // One average alone: its chain from bar to bar sets the pace, which leaves the processor room
-// for the tests in plain form.
+// for the tests in plain form; stretches of whole numbers break the chain (whole_number_sums.h).
 template <bool kSums>
 void OneFullWindow(int64_t from, int64_t count, const TAF_WindowMean& m, double& sum) {
   const double* x = m.x;
   double* out = m.out;
   const int64_t n = m.length;
   const double length = static_cast<double>(n);
-  if constexpr (kSums) {
-    for (int64_t i = from; i < count; ++i) {
-      sum += ZeroIfInvalid(x[i]);
-      sum -= ZeroIfInvalid(x[i - n]);
-      out[i] = sum;
+  const RunningSumBars bars{x, out, n, !kSums};
+  RunRunningSum(from, count, bars, sum, [&](int64_t first, int64_t end, double s) {
+    if constexpr (kSums) {
+      for (int64_t i = first; i < end; ++i) {
+        s += ZeroIfInvalid(x[i]);
+        s -= ZeroIfInvalid(x[i - n]);
+        out[i] = s;
+      }
+      return s;
     }
-    return;
-  }
-  for (int64_t i = from; i < count; ++i) {
-    const bool invalid = IsInvalid(x[i]);
-    sum += invalid ? 0.0 : x[i];
-    sum -= ZeroIfInvalid(x[i - n]);
-    out[i] = invalid ? kInvalid : sum / length;
-  }
+    for (int64_t i = first; i < end; ++i) {
+      const bool invalid = IsInvalid(x[i]);
+      s += invalid ? 0.0 : x[i];
+      s -= ZeroIfInvalid(x[i - n]);
+      out[i] = invalid ? kInvalid : s / length;
+    }
+    return s;
+  });
 }
 
 // One pass of at most kWindowMeansPerPass windows over bars 0 to `bars`, each carrying its sum
@@ -151,6 +156,13 @@ void RunWindows(unsigned count, const TAF_WindowMean* m, size_t k) {
 void RunWindowMeans(unsigned count, const TAF_WindowMean* m, size_t k) { RunWindows<false>(count, m, k); }
 
 void RunWindowSums(unsigned count, const TAF_WindowSum* m, size_t k) { RunWindows<true>(count, m, k); }
+
+void RunSumFromFirstBar(unsigned bars, const double* x, double* out, double& sum) {
+  RunRunningSum(0, bars, {x, out, 0, false}, sum, [&](int64_t from, int64_t end, double s) {
+    for (int64_t i = from; i < end; ++i) out[i] = s += ZeroIfInvalid(x[i]);
+    return s;
+  });
+}
 
 void RunWindowSumsOverBlock(unsigned bars, bool first, const TAF_WindowSum* m, double* sums, size_t k) {
   RunPass<true>(static_cast<int64_t>(bars), first, m, k, sums);

@@ -32,6 +32,10 @@ void RunWindowSums(unsigned count, const TAF_WindowSum* m, size_t k);
 // window's values before the block too, x[-length] on.
 void RunWindowSumsOverBlock(unsigned bars, bool first, const TAF_WindowSum* m, double* sums, size_t k);
 
+// SUM(X,0): every bar gets the sum of X from the first bar on, invalid values counting as 0, here
+// over `bars` bars going on from `sum` (0 before the first), where the sum is left after them.
+void RunSumFromFirstBar(unsigned bars, const double* x, double* out, double& sum);
+
 // The most averages one pass runs: more chains side by side than the processor keeps in flight
 // gain nothing.
 inline constexpr size_t kWindowMeansPerPass = 4;

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "formula/builtins/series_support.h"
+#include "formula/builtins/whole_number_sums.h"
+#include "formula/builtins/window_means.h"
 
 using taf::IsInvalid;
 using taf::kInvalid;
@@ -20,16 +22,20 @@ bool TAF_Calculator::CalcProc_Sum(unsigned count, double* out, double* const in[
   const double* len = in[1];
   const int64_t n0 = Span(len[0], count);
   // One length for every bar (SUM(X,N), SUM(X,0)): the running sum without reading the length
-  // bar by bar, nor asking at each bar whether the window is full yet.
+  // bar by bar, nor asking at each bar whether the window is full yet; stretches of whole
+  // numbers in vector lanes (whole_number_sums.h).
   if (taf_series::SameOnEveryBar(*this, len, count)) {
     const int64_t full = n0 > 0 ? std::min<int64_t>(n0, count) : count;
     double sum = 0;
-    for (int64_t i = 0; i < full; ++i) out[i] = sum += ZeroIfInvalid(x[i]);
-    for (int64_t i = full; i < count; ++i) {
-      sum += ZeroIfInvalid(x[i]);
-      sum -= ZeroIfInvalid(x[i - n0]);
-      out[i] = sum;
-    }
+    taf::RunSumFromFirstBar(static_cast<unsigned>(full), x, out, sum);
+    taf::RunRunningSum(full, count, {x, out, n0, false}, sum, [&](int64_t from, int64_t end, double s) {
+      for (int64_t i = from; i < end; ++i) {
+        s += ZeroIfInvalid(x[i]);
+        s -= ZeroIfInvalid(x[i - n0]);
+        out[i] = s;
+      }
+      return s;
+    });
     return true;
   }
   double running = 0;  // over the window of the first bar's length

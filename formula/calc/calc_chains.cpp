@@ -10,7 +10,8 @@
 // (formula/builtins/recurrences.h): "DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9);" is one chain.
 // So does a REF of one length over a series the chain does not write (calc_chains_shifts.cpp):
 // "C>REF(C,1)" reads its block of C one bar back; and a windowed SUM of one length, which keeps
-// the values of X its window needs from the block before (calc_chains_sums.cpp).
+// the values of X its window needs from the block before, or SUM(X,0), which keeps its sum alone
+// (calc_chains_sums.cpp).
 //
 // Averages run side by side in one pass over a block, but in that chain DEA needs DIF, which
 // needs the other two averages of the same bars first. So DEA's steps run one block behind:

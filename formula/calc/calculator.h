@@ -312,15 +312,16 @@ class TAF_Calculator {
   // SUM(X,N) of one length up to a block's as steps of a chain (calc_chains_sums.cpp): whether run
   // step s may be one, how many of those from s on run side by side, and a block of such a run.
   // Each carries its sum from block to block, and the last N values of X before the block, so X
-  // may be a block array of the chain's own.
+  // may be a block array of the chain's own. SUM(X,0) carries its sum alone.
   struct ChainSum {
     double sum = 0;
     size_t window = 0;  // where its values of X start in m_vChainSumWindows: N, then a block
-    int64_t length = 0;
+    int64_t length = 0;  // 0 for a sum from the first bar
   };
   std::vector<ChainSum> m_vChainSums;
   std::vector<double> m_vChainSumWindows;
   bool SumsInChain(size_t s) const;
+  bool SumsFromFirstBar(size_t s) const;
   size_t SumsTogether(size_t s, size_t end) const;
   void AddChainSum(ChainStep& step, const RunStep& run);
   void SumsOverBlock(const Chain& chain, const ChainEntry& entry, size_t block, unsigned bars, bool last);

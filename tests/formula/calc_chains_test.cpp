@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -180,14 +181,38 @@ TEST(CalcChains, StepsAfterArithmeticSpareTestsOnlyWhereItsResultsHoldValues) {
     ExpectWholeEqualsSliced(c.what, RunWholeAndInSlices(c.source, c.lines, 0, WalkWithResultsWithoutValues()), c.lines);
 }
 
+// A formula with a length written as # gives the same lines, bit for bit, on every bar, with the
+// length as a constant and as a series of that one value (AMOUNT*0+k: no constant register, so
+// REF and SUM run alone over the whole series, as they do outside a chain).
+void ExpectConstantAndSeriesLengthsAgree(const std::vector<Bar>& bars, const char* what, const char* source,
+                                         int lines, std::initializer_list<const char*> lengths) {
+  TAF_Context context;
+  context.m_pSymbolData = MakeData(bars);
+  for (const char* length : lengths) {
+    const auto with = [&](const std::string& k) {
+      std::string text = source;
+      for (size_t at; (at = text.find('#')) != std::string::npos;) text.replace(at, 1, k);
+      return text;
+    };
+    const CalcRun chained = Calculate(context, with(length));
+    const CalcRun alone = Calculate(context, with(std::string("AMOUNT*0+") + length));
+    ASSERT_TRUE(chained.ok && alone.ok) << what;
+    for (int k = 0; k < lines; ++k) {
+      const std::vector<double> a = chained.Line(k), b = alone.Line(k);
+      ASSERT_EQ(a.size(), bars.size()) << what << ", length " << length << ", line " << k;
+      ASSERT_EQ(b.size(), bars.size()) << what << ", length " << length << ", line " << k;
+      EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0)
+          << what << ", " << bars.size() << " bars, length " << length << ", line " << k;
+    }
+  }
+}
+
 // REF(X,k) with a constant k runs inside a chain, a block of X k bars back at a time, where no
 // step of the chain writes X; so do HHV(X,k) and LLV(X,k) with k up to a block, from the block of
 // X and the bars before it; and SUM(X,k) with k up to a block, from its sum after the block before
 // and the k values of X before the block, which it keeps, X being written by the chain or not.
-// Each formula runs twice: with the length as a constant, and with it
-// as a series of that one value (AMOUNT*0+k: no constant register, so REF runs alone over the
-// whole series, as a reference runs outside a chain), over the walk with values that are none at
-// a block's edge. The lines must agree in every bit, on the first bars too.
+// Each formula runs with the length as a constant and as a series, over the walk with values
+// that are none at a block's edge.
 TEST(CalcChains, ReferencesWindowExtremesAndSumsOfOneLengthInsideAChainGiveWhatTheyGiveAlone) {
   struct Case {
     const char* what;
@@ -228,27 +253,38 @@ TEST(CalcChains, ReferencesWindowExtremesAndSumsOfOneLengthInsideAChainGiveWhatT
       {"sums among averages that lag", "D:=EMA(C,3)-EMA(C,5); E:SUM(EMA(D,4),#)+SUM(D,#); F:EMA(E,2)-SUM(E,#);", 2},
   };
   const std::vector<Bar> bars = WalkWithHoles();
-  TAF_Context context;
-  context.m_pSymbolData = MakeData(bars);
   for (const Case& c : cases) {
     // Within one block, at its edge, one block on, and beyond the bars; 0 and below 0.
-    for (const char* length : {"0", "1", "2", "1023", "1024", "1025", "2599", "2600", "5000", "-1"}) {
-      const auto with = [&](const std::string& k) {
-        std::string source = c.source;
-        for (size_t at; (at = source.find('#')) != std::string::npos;) source.replace(at, 1, k);
-        return source;
-      };
-      const CalcRun chained = Calculate(context, with(length));
-      const CalcRun alone = Calculate(context, with(std::string("AMOUNT*0+") + length));
-      ASSERT_TRUE(chained.ok && alone.ok) << c.what;
-      for (int k = 0; k < c.lines; ++k) {
-        const std::vector<double> a = chained.Line(k), b = alone.Line(k);
-        ASSERT_EQ(a.size(), bars.size()) << c.what << ", length " << length << ", line " << k;
-        ASSERT_EQ(b.size(), bars.size()) << c.what << ", length " << length << ", line " << k;
-        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0)
-            << c.what << ", length " << length << ", line " << k;
-      }
-    }
+    ExpectConstantAndSeriesLengthsAgree(bars, c.what, c.source, c.lines,
+                                        {"0", "1", "2", "1023", "1024", "1025", "2599", "2600", "5000", "-1"});
+  }
+}
+
+// SUM(X,0) runs inside a chain too, carrying its sum from block to block: its X then lives in a
+// block array alone (the shape of OBV). The volumes are whole numbers, so the sums take their
+// stretches in vector lanes. Over walks of one or two bars, within a block, one bar beyond it
+// and a few blocks, with volumes that are none on the first bar and either side of a block's
+// edge, and a fraction of a volume in the last block.
+TEST(CalcChains, SumsFromTheFirstBarInsideAChainGiveWhatTheyGiveAlone) {
+  struct Case {
+    const char* what;
+    const char* source;  // # stands for the length
+    int lines;
+  };
+  const Case cases[] = {
+      {"the shape of OBV", "OBV:SUM(IF(C>REF(C,1),V,IF(C<REF(C,1),-V,0)),#); MAOBV:MA(OBV,30);", 2},
+      // A sum of a chain temporary read by a later chain, a later average and a reference; a
+      // sum of it, which runs after it.
+      {"a sum read by a later chain and an average",
+       "S:=SUM(IF(C>O,V,-V),#); Y:MA(S,5); Z:S*2-REF(S,3); W:SUM(S,#)-SUM(V-1000,#);", 3},
+  };
+  for (const size_t count : {1, 2, 1023, 1025, 2600}) {
+    std::vector<Bar> bars = Walk();
+    bars.resize(count);
+    bars[0].volume = std::nan("");
+    if (count > 1024) bars[1023].volume = DBL_MAX, bars[1024].volume = DBL_MIN;
+    if (count > 2100) bars[2100].volume = 1000.5;
+    for (const Case& c : cases) ExpectConstantAndSeriesLengthsAgree(bars, c.what, c.source, c.lines, {"0", "-1", "7"});
   }
 }
 

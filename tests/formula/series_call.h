@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -43,6 +44,19 @@ inline Series CallProc(TAF_Calculator& calc, TAF_CalcProc proc, const std::vecto
 inline Series CallProc(TAF_CalcProc proc, const std::vector<Series>& args, size_t count = 0) {
   TAF_Calculator calc;
   return CallProc(calc, proc, args, count);
+}
+
+// n on every bar, but bitwise different on odd bars: the same whole number after truncation, so
+// a routine that takes one length for the whole series reads it bar by bar instead.
+inline Series BarByBar(double n, size_t count) {
+  Series v(count, n);
+  const double fraction = n < 0 ? -0.25 : 0.25;
+  for (size_t i = 1; i < count; i += 2) v[i] = n + fraction;
+  return v;
+}
+
+inline bool SameBits(const Series& a, const Series& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 // Equal bar by bar; NaNs are equal to NaNs. `tolerance` is relative to the larger magnitude

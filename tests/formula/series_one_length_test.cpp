@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "tests/formula/calc_fixture.h"
 #include "tests/formula/series_call.h"
@@ -22,18 +21,6 @@ Series LongSeries(size_t count) {
   x[5] = kDrawNull;
   x[count - 3] = kNaN;
   return x;
-}
-
-// n on every bar, but bitwise different on odd bars: the same whole number after truncation.
-Series BarByBar(double n, size_t count) {
-  Series v(count, n);
-  const double fraction = n < 0 ? -0.25 : 0.25;
-  for (size_t i = 1; i < count; i += 2) v[i] = n + fraction;
-  return v;
-}
-
-bool SameBits(const Series& a, const Series& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 TEST(SeriesOneLength, RefAndSumGiveTheValuesOfTheBarByBarReading) {

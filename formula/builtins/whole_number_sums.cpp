@@ -1,0 +1,105 @@
+#include "formula/builtins/whole_number_sums.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "formula/builtins/exact_plain_arithmetic.h"
+
+namespace taf {
+
+namespace {
+
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+
+// All bits set in the lanes whose value is none (DBL_MAX, DBL_MIN, NaN).
+QEN_WIDE_LANES __m256d InvalidInLanes(__m256d v) {
+  return _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(v, _mm256_set1_pd(DBL_MAX), _CMP_EQ_OQ),
+                                   _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ)),
+                      _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
+}
+
+QEN_WIDE_LANES __m256d ZeroIfInvalidInLanes(__m256d v) { return _mm256_andnot_pd(InvalidInLanes(v), v); }
+
+// Whether bars [from, to) (a whole number of lane sets) add and let go whole numbers only, and
+// the largest magnitude among them. Stops at the first lane set that holds a fraction, which for
+// prices is the first.
+QEN_WIDE_LANES bool WholeNumbers(int64_t from, int64_t to, const RunningSumBars& bars, double& largest) {
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fff'ffff'ffff'ffffll));
+  __m256d top = _mm256_setzero_pd();
+  for (int64_t i = from; i < to; i += 4) {
+    __m256d v = ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + i));
+    __m256d whole = _mm256_cmp_pd(_mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), v, _CMP_EQ_OQ);
+    top = _mm256_max_pd(top, _mm256_and_pd(v, magnitude));
+    if (bars.leaving > 0) {
+      v = ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + (i - bars.leaving)));
+      whole = _mm256_and_pd(whole, _mm256_cmp_pd(_mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), v,
+                                                 _CMP_EQ_OQ));
+      top = _mm256_max_pd(top, _mm256_and_pd(v, magnitude));
+    }
+    if (_mm256_movemask_pd(whole) != 15) return false;
+  }
+  double lanes[4];
+  _mm256_storeu_pd(lanes, top);
+  largest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  return true;
+}
+
+// Every sum a stretch makes, in any order, is the sum before it and at most two values of each
+// bar: a whole number no larger than |sum| + 2 × bars × largest. Both parts within 2^52 keep it
+// within 2^53, where every whole number is a double. The bound's product of whole numbers is
+// exact below 2^53 and rounds to 2^52 or more above it, so the test lets no stretch through that
+// it should hold back.
+bool StretchIsExact(double sum, int64_t bars, double largest) {
+  constexpr double kHalfExact = 0x1p52;
+  return std::trunc(sum) == sum && std::fabs(sum) < kHalfExact && largest * static_cast<double>(2 * bars) < kHalfExact;
+}
+
+// Bars [from, to) in lane sets: each set's four changes summed in place (lane k holds the sum
+// of changes 0 to k), then the sum before the set added to all four. The sum after the set is
+// the sum before it and the set's total: one addition from set to set.
+QEN_WIDE_LANES void SumInLanes(int64_t from, int64_t to, const RunningSumBars& bars, double& sum) {
+  const double* x = bars.x;
+  double* out = bars.out;
+  const int64_t leaving = bars.leaving;
+  const __m256d zero = _mm256_setzero_pd(), length = _mm256_set1_pd(static_cast<double>(leaving));
+  const __m256d max = _mm256_set1_pd(DBL_MAX);
+  __m256d before = _mm256_set1_pd(sum);
+  for (int64_t i = from; i < to; i += 4) {
+    const __m256d v = _mm256_loadu_pd(x + i);
+    __m256d change = ZeroIfInvalidInLanes(v);
+    if (leaving > 0) change = _mm256_sub_pd(change, ZeroIfInvalidInLanes(_mm256_loadu_pd(x + (i - leaving))));
+    change = _mm256_add_pd(change, _mm256_blend_pd(zero, _mm256_permute4x64_pd(change, 0x90), 0b1110));
+    change = _mm256_add_pd(change, _mm256_blend_pd(zero, _mm256_permute4x64_pd(change, 0x40), 0b1100));
+    const __m256d sums = _mm256_add_pd(before, change);
+    before = _mm256_add_pd(before, _mm256_permute4x64_pd(change, 0xff));
+    if (bars.means) {
+      _mm256_storeu_pd(out + i, _mm256_blendv_pd(_mm256_div_pd(sums, length), max, InvalidInLanes(v)));
+    } else {
+      _mm256_storeu_pd(out + i, sums);
+    }
+  }
+  sum = _mm256_cvtsd_f64(before);
+}
+
+#endif
+
+}  // namespace
+
+int64_t RunWholeNumberSums(int64_t from, int64_t to, const RunningSumBars& bars, double& sum) {
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+  // A sum written over its own argument reads, as a value leaving the window, one it wrote
+  // itself: the lanes, which read a set's values before they write its sums, would read the
+  // argument's.
+  if (!WideLanesAvailable() || (bars.leaving > 0 && bars.out == bars.x)) return from;
+  while (to - from >= 4) {
+    const int64_t end = from + std::min(kWholeNumberStretch, (to - from) / 4 * 4);
+    double largest = 0;
+    if (!WholeNumbers(from, end, bars, largest) || !StretchIsExact(sum, end - from, largest)) return from;
+    SumInLanes(from, end, bars, sum);
+    from = end;
+  }
+#endif
+  return from;
+}
+
+}  // namespace taf
