@@ -7,7 +7,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -225,12 +224,6 @@ const std::vector<boost::shared_ptr<XTAData>>& ScreeningSymbols() {
   return symbols;
 }
 
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // What one screening thread writes as it calculates: a calculator, its compiled form and its
 // output, on cache lines of their own. Side by side in one array, the ends of one thread's
 // objects and the starts of the next one's share lines that both threads write at every symbol.
@@ -250,7 +243,7 @@ void BM_Screening(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   std::vector<std::unique_ptr<ScreeningThread>> own;
   for (int t = 0; t < threads; ++t) own.push_back(std::make_unique<ScreeningThread>(result));
-  const double cpu_start = ProcessCpuSeconds();
+  const double cpu_start = bench_support::process_cpu_seconds();
   for (auto _ : state) {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
@@ -267,7 +260,8 @@ void BM_Screening(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSymbols);
   // The processor time of all threads per pass: equal to the one-thread figure when the threads
   // share nothing; a loaded machine then shows in the wall time alone.
-  state.counters["cpu_ms_per_pass"] = (ProcessCpuSeconds() - cpu_start) * 1e3 / static_cast<double>(state.iterations());
+  state.counters["cpu_ms_per_pass"] =
+      (bench_support::process_cpu_seconds() - cpu_start) * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Screening)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,9 @@ int iterations(int n);
 // between runs and must let go while everything it stands on is alive (objects of static
 // duration go at exit in an order nobody chose). The latest registered runs first.
 void close_before_exit(std::function<void()> close);
+// The processor time of every thread of the process, in seconds: on a machine that other work
+// shares, the wall time of a run says as much of the other processes as of the run.
+double process_cpu_seconds();
 // Runs the benchmarks the command line names, then what close_before_exit registered; the exit
 // code of the program.
 int run_benchmarks(int argc, char** argv);

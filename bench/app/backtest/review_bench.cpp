@@ -74,16 +74,20 @@ double Seconds(std::chrono::steady_clock::time_point since)
 
 // Runs the task to its end; the notify window, when given, takes the notices on this thread in
 // the program's message loop, which it ends after the run's closing line.
-double RunTask(XMultiStudyReviewTask& task, HWND window)
+// The run's wall time; `cpu`, when given, takes the processor time of the process's threads
+// over it (the task's worker and the thread taking its notices).
+double RunTask(XMultiStudyReviewTask& task, HWND window, double* cpu = nullptr)
 {
     task.SetNotifyWindow(window);
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = bench_support::process_cpu_seconds();
     if (!task.Start()) return 0;
     if (window)
         qen::winui::RunMessageLoop();
     else
         while (task.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     task.Stop();
+    if (cpu) *cpu = bench_support::process_cpu_seconds() - cpu_start;
     return Seconds(start);
 }
 
@@ -188,7 +192,8 @@ public:
 
 // The same run over 200 symbols with and without a UI-thread window taking every notice, in
 // interleaved pairs (the medians of each side: a single pair on a busy machine says more of the
-// other processes than of the notices).
+// other processes than of the notices). The share is given of the wall time and of the processor
+// time of all threads, which other processes on the machine move far less.
 void BM_NoticeShare(benchmark::State& state)
 {
     if (!Market().ready) return state.SkipWithError("no market");
@@ -198,30 +203,38 @@ void BM_NoticeShare(benchmark::State& state)
     sink.CreateEx(0, nullptr, L"sink", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
     constexpr size_t kSymbols = 200;
     const int pairs = bench_support::iterations(5);
-    double with = 0, without = 0;
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    double with = 0, without = 0, cpu_with = 0, cpu_without = 0;
     long notices = 0;
     for (auto _ : state) {
-        std::vector<double> withs, withouts;
+        std::vector<double> withs, withouts, cpu_withs, cpu_withouts;
         for (int p = 0; p < pairs; ++p) {
             XMultiStudyReviewTask quiet, told;
             quiet.SetParams(Params(kSymbols));
             told.SetParams(Params(kSymbols));
-            withouts.push_back(RunTask(quiet, nullptr));
+            double cpu = 0;
+            withouts.push_back(RunTask(quiet, nullptr, &cpu));
+            cpu_withouts.push_back(cpu);
             sink.notices = 0;
             sink.finished = false;
-            withs.push_back(RunTask(told, sink.GetSafeHwnd()));
+            withs.push_back(RunTask(told, sink.GetSafeHwnd(), &cpu));
+            cpu_withs.push_back(cpu);
             notices = sink.notices;
         }
-        std::sort(withs.begin(), withs.end());
-        std::sort(withouts.begin(), withouts.end());
-        with = withs[withs.size() / 2];
-        without = withouts[withouts.size() / 2];
+        with = median(withs);
+        without = median(withouts);
+        cpu_with = median(cpu_withs);
+        cpu_without = median(cpu_withouts);
         state.SetIterationTime(with);
     }
     state.counters["notices"] = static_cast<double>(notices);
     state.counters["with_s"] = with;
     state.counters["without_s"] = without;
     state.counters["notice_share"] = (with - without) / with;
+    state.counters["notice_cpu_share"] = (cpu_with - cpu_without) / cpu_with;
     sink.DestroyWindow();
 }
 BENCHMARK(BM_NoticeShare)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

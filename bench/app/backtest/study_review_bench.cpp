@@ -7,6 +7,7 @@
 #include "app/formulas/store/formula_store.h"
 #include "base/common/text_codec.h"
 #include "bench/app/formulas/bench_market.h"
+#include "bench/support/bench_run.h"
 #include "data/xstudy_review_tadata.h"
 #include "formula/calc/calculator.h"
 #include "formula/calc/context.h"
@@ -17,7 +18,6 @@
 #include <boost/make_shared.hpp>
 
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 using formula_bench::Market;
@@ -61,14 +61,8 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The CPU time of every thread of the process: the run's replay is on a worker of its own, and on
-// a busy machine the wall time says more of the other processes than of the run.
-double ProcessCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+// The CPU time of every thread of the process: the run's replay is on a worker of its own.
+double ProcessCpuMs() { return bench_support::process_cpu_seconds() * 1e3; }
 
 void BM_SingleReview(benchmark::State& state)
 {
