@@ -191,7 +191,10 @@ bool TAF_Calculator::RunPassAndFoldedSteps(const Chain& chain, size_t e, size_t 
   for (size_t k = from; k < to; ++k) lags[m_vChainSteps[m_vPassSteps[k]].lag] = true;
   m_vPassFolded.clear();
   m_vPassFoldedSteps.clear();
-  for (size_t f = e + 1; f < chain.end_entry && m_vChainEntries[f].folded; ++f) {
+  // The entries folded into the pass lie among those of other lags that are not, up to the next
+  // pass.
+  for (size_t f = e + 1; f < chain.end_entry && !m_vChainEntries[f].pass; ++f) {
+    if (!m_vChainEntries[f].folded) continue;
     const uint32_t index = m_vChainOrder[m_vChainEntries[f].first];
     const ChainStep& step = m_vChainSteps[index];
     if (!lags[step.lag]) continue;
