@@ -544,6 +544,8 @@ TEST(CalcRecurrences, StepsInThePassOfTheAveragesGiveWhatTheOperatorsGiveAfterIt
               {{Op::kDifference, 10, 5, 0, -1}, {Op::kProductByFixed, 11, 0, 2, -1}, {Op::kSum, 12, 4, 0, -1}});
   const Case cases[] = {
       {"steps on the averages, on their arguments and on earlier steps", six},
+      // Its DBL_MIN is all that sends the third block the careful way.
+      {"a difference of the arguments alone", {{Op::kDifference, 0, 1, 0, -1}}},
       {"a step written over an average's results", {{Op::kDifference, 2, 3, 0, 2}, {Op::kSum, 2, 4, 0, -1}}},
       {"more steps than a pass takes", nine},
   };
@@ -584,8 +586,15 @@ TEST(CalcRecurrences, StepsInThePassOfTheAveragesGiveWhatTheOperatorsGiveAfterIt
             steps[f].b = s.op == Op::kProductByFixed ? &s.factor : got[static_cast<size_t>(s.b)].data() + first;
             steps[f].out = got[s.out < 0 ? own++ : static_cast<size_t>(s.out)].data() + first;
           }
-          taf::RunRecurrences(static_cast<unsigned>(std::min(block, kBars - first)), r, 3, first == 0, lanes,
-                              steps.data(), steps.size());
+          const size_t bars = std::min(block, kBars - first);
+          const bool held = taf::RunRecurrences(static_cast<unsigned>(bars), r, 3, first == 0, lanes, steps.data(),
+                                                steps.size());
+          // Steps after the pass spare their tests on its word: a block with a result that holds no
+          // value must not be said to hold values.
+          bool every_value = true;
+          for (size_t k = 2; k < expected.size(); ++k)
+            for (size_t i = first; i < first + bars; ++i) every_value &= !taf::IsInvalid(expected[k][i]);
+          if (!every_value) EXPECT_FALSE(held) << "bars from " << first;
         }
         for (size_t k = 2; k < expected.size(); ++k) {
           SCOPED_TRACE("series " + std::to_string(k));
