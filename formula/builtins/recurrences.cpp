@@ -335,8 +335,9 @@ enum class Form : uint8_t { kOneAfterTheOther, kPairs, kFourLanes };
 // tested argument and every result passed. `tested[j]`: chain j's arguments are tested; those of
 // a chain that reads what an earlier chain writes (tested as that chain's results) or what
 // another chain reads are not. Chains share vectors only where none reads what another writes:
-// the chains of one bar are computed together.
-template <size_t K, bool kWide = false>
+// the chains of one bar are computed together. A pass without steps (kSteps false) runs its
+// chains over the block in one go, with nothing of the steps' stretches around them.
+template <size_t K, bool kWide, bool kSteps>
 bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double* const* out_in,
                 const double* keep_in, const double* take_in, const bool* tested_in, double* fast_out, Form form,
                 const PassSteps& steps_in) {
@@ -350,7 +351,8 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
     x[j] = x_in[j], out[j] = out_in[j], keep[j] = keep_in[j], take[j] = take_in[j], fast[j] = fast_out[j];
     tested[j] = tested_in[j];
   }
-  const PassSteps steps = steps_in;
+  PassSteps steps;
+  if constexpr (kSteps) steps = steps_in;
   bool failed = false;
   // The steps follow the chains a short stretch of bars behind: their arguments are then ready,
   // and the processor takes them up while the chains of the stretch wait on their products and
@@ -359,7 +361,7 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
   constexpr unsigned kStretch = 16;
   unsigned behind = start;
   for (unsigned from = start; from < end;) {
-    const unsigned to = steps.count == 0 || end - from <= kStretch ? end : from + kStretch;
+    const unsigned to = !kSteps || end - from <= kStretch ? end : from + kStretch;
     unsigned i = from;
 #if defined(__SSE2__)
     if constexpr (K >= 3) {
@@ -382,11 +384,13 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
         failed |= y == DBL_MIN || (tested[j] && !PlainArgument(x[j][i]));
       }
     }
-    if (from > start) failed |= StepsOverStretch<kWide>(behind, from, steps);
+    if constexpr (kSteps) {
+      if (from > start) failed |= StepsOverStretch<kWide>(behind, from, steps);
+    }
     behind = from;
     from = to;
   }
-  if (steps.count > 0) failed |= StepsOverStretch<kWide>(behind, end, steps);
+  if constexpr (kSteps) failed |= StepsOverStretch<kWide>(behind, end, steps);
   for (size_t j = 0; j < K; ++j) fast_out[j] = fast[j];
   return !failed;
 }
@@ -396,28 +400,37 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
 // them: the pass copies no register before an operation that writes over one, and four chains
 // share one vector, which leaves room for more of its instructions beside the chains. The
 // operations and their order are the same (no fused product and sum), so are the values.
-template <size_t K>
+template <size_t K, bool kSteps>
 QEN_WIDE_LANES __attribute__((flatten)) bool PlainBlockInWideForm(unsigned start, unsigned end, const double* const* x,
                                                                   double* const* out, const double* keep,
                                                                   const double* take, const bool* tested, double* fast,
                                                                   Form form, const PassSteps& steps) {
-  return PlainBlock<K, true>(start, end, x, out, keep, take, tested, fast, form, steps);
+  return PlainBlock<K, true, kSteps>(start, end, x, out, keep, take, tested, fast, form, steps);
 }
 #endif
+
+template <size_t K, bool kSteps>
+bool PlainBlockInForm(unsigned start, unsigned end, const double* const* x, double* const* out, const double* keep,
+                      const double* take, const bool* tested, double* fast, bool in_lanes, Lanes lanes,
+                      const PassSteps& steps) {
+  const Form form = !in_lanes ? Form::kOneAfterTheOther : Form::kPairs;
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+  if (lanes == Lanes::kWidest && WideLanesAvailable())
+    return PlainBlockInWideForm<K, kSteps>(start, end, x, out, keep, take, tested, fast,
+                                           K >= 3 && in_lanes ? Form::kFourLanes : form, steps);
+#else
+  (void)lanes;
+#endif
+  return PlainBlock<K, false, kSteps>(start, end, x, out, keep, take, tested, fast, form, steps);
+}
 
 template <size_t K>
 bool PlainBlockInBestForm(unsigned start, unsigned end, const double* const* x, double* const* out,
                           const double* keep, const double* take, const bool* tested, double* fast, bool in_lanes,
                           Lanes lanes, const PassSteps& steps) {
-  const Form form = !in_lanes ? Form::kOneAfterTheOther : Form::kPairs;
-#if defined(QEN_PLAIN_IN_WIDE_LANES)
-  if (lanes == Lanes::kWidest && WideLanesAvailable())
-    return PlainBlockInWideForm<K>(start, end, x, out, keep, take, tested, fast,
-                                   K >= 3 && in_lanes ? Form::kFourLanes : form, steps);
-#else
-  (void)lanes;
-#endif
-  return PlainBlock<K>(start, end, x, out, keep, take, tested, fast, form, steps);
+  if (steps.count == 0)
+    return PlainBlockInForm<K, false>(start, end, x, out, keep, take, tested, fast, in_lanes, lanes, steps);
+  return PlainBlockInForm<K, true>(start, end, x, out, keep, take, tested, fast, in_lanes, lanes, steps);
 }
 
 // Whether a chain's bars of the pass lie among another one's results: a chain that reads an
