@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -50,6 +51,58 @@ constexpr double kPlain = 0x1p1000;
 // The tests of one bar without a jump, for the bars the paired loop below leaves.
 bool PlainArgument(double x) { return (std::fabs(x) < kPlain) & (x != DBL_MIN); }
 
+// The steps after a pass's averages as a plain block runs them, copied where no store to the
+// results may touch them. A product by a factor of many bits, and a sum of two values whose
+// exponents lie far apart, may differ from the extended result: those bars take the x87 unit.
+struct PassSteps {
+  TAF_PassStep step[kPassStepsPerPass];
+  bool short_factor[kPassStepsPerPass];
+  size_t count = 0;
+};
+
+double ExtendedStep(TAF_PassStep::Op op, double a, double b) {
+  const long double x = a;
+  switch (op) {
+    case TAF_PassStep::Op::kDifference: return static_cast<double>(x - b);
+    case TAF_PassStep::Op::kSum: return static_cast<double>(x + b);
+    case TAF_PassStep::Op::kProductByFixed: break;
+  }
+  return static_cast<double>(x * b);
+}
+
+double StepOperand(const TAF_PassStep& p, unsigned i) {
+  return p.op == TAF_PassStep::Op::kProductByFixed ? p.b[0] : p.b[i];
+}
+
+// Bars [from, to) of every step in order, as the operator takes them.
+void CarefulSteps(const TAF_PassStep* steps, size_t count, unsigned from, unsigned to) {
+  for (size_t f = 0; f < count; ++f) {
+    const TAF_PassStep& p = steps[f];
+    for (unsigned i = from; i < to; ++i) {
+      const double a = p.a[i], b = StepOperand(p, i);
+      p.out[i] = IsInvalidInLanes(a) || IsInvalidInLanes(b) ? kInvalid : ExtendedStep(p.op, a, b);
+    }
+  }
+}
+
+// Whether a step's result fails the tests a chain's result takes.
+bool FailsAsResult(double y) { return !(std::fabs(y) < kPlain) | (y == DBL_MIN); }
+
+// Bars [from, to) of the steps from `first` on, on the x87 unit, on arguments that hold values;
+// true where a result fails.
+bool ExtendedSteps(unsigned from, unsigned to, const PassSteps& steps, size_t first) {
+  bool failed = false;
+  for (size_t f = first; f < steps.count; ++f) {
+    const TAF_PassStep& p = steps.step[f];
+    for (unsigned i = from; i < to; ++i) {
+      const double y = ExtendedStep(p.op, p.a[i], StepOperand(p, i));
+      p.out[i] = y;
+      failed |= FailsAsResult(y);
+    }
+  }
+  return failed;
+}
+
 #if defined(__SSE2__)
 // The tests of two arguments in one vector.
 inline void TestTwoArguments(const double* x, __m128d& bad) {
@@ -57,6 +110,35 @@ inline void TestTwoArguments(const double* x, __m128d& bad) {
                 magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
   const __m128d v = _mm_loadu_pd(x);
   bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpnlt_pd(_mm_and_pd(v, magnitude), plain), _mm_cmpeq_pd(v, least)));
+}
+
+// Step p over bars from `i` on while two are left, in plain doubles: the exponent marks of a
+// sum's arguments OR-ed into `seen`, and `failed` where a result fails. The bar it stops at.
+inline unsigned PlainStepInTwoLanes(unsigned i, unsigned to, const TAF_PassStep& p, uint64_t& seen, bool& failed) {
+  const __m128d plain = _mm_set1_pd(kPlain), least = _mm_set1_pd(DBL_MIN),
+                magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
+  const bool product = p.op == TAF_PassStep::Op::kProductByFixed, difference = p.op == TAF_PassStep::Op::kDifference;
+  const __m128d factor = product ? _mm_set1_pd(p.b[0]) : _mm_setzero_pd();
+  __m128i marks = _mm_setzero_si128(), unused = _mm_setzero_si128();
+  __m128d bad = _mm_setzero_pd();
+  for (; i + 2 <= to; i += 2) {
+    const __m128d a = _mm_loadu_pd(p.a + i);
+    __m128d y;
+    if (product) {
+      y = _mm_mul_pd(a, factor);
+    } else {
+      const __m128d b = _mm_loadu_pd(p.b + i);
+      PlainSum::Mark(marks, unused, a, b);
+      y = difference ? _mm_sub_pd(a, b) : _mm_add_pd(a, b);
+    }
+    _mm_storeu_pd(p.out + i, y);
+    bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpnlt_pd(_mm_and_pd(y, magnitude), plain), _mm_cmpeq_pd(y, least)));
+  }
+  uint64_t words[2];
+  std::memcpy(words, &marks, sizeof words);
+  seen |= words[0] | words[1];
+  failed |= _mm_movemask_pd(bad) != 0;
+  return i;
 }
 
 // One chain's bars i and i + 1 (two at a time: one vector test of its two arguments and two
@@ -136,6 +218,36 @@ QEN_WIDE_LANES inline __m256d FailedArguments(__m256d v) {
                       _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ));
 }
 
+// PlainStepInTwoLanes four bars at a time.
+QEN_WIDE_LANES inline unsigned PlainStepInFourLanes(unsigned i, unsigned to, const TAF_PassStep& p, uint64_t& seen,
+                                                    bool& failed) {
+  const __m256d plain = _mm256_set1_pd(kPlain), least = _mm256_set1_pd(DBL_MIN),
+                magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
+  const bool product = p.op == TAF_PassStep::Op::kProductByFixed, difference = p.op == TAF_PassStep::Op::kDifference;
+  const __m256d factor = product ? _mm256_set1_pd(p.b[0]) : _mm256_setzero_pd();
+  __m256i marks = _mm256_setzero_si256(), unused = _mm256_setzero_si256();
+  __m256d bad = _mm256_setzero_pd();
+  for (; i + 4 <= to; i += 4) {
+    const __m256d a = _mm256_loadu_pd(p.a + i);
+    __m256d y;
+    if (product) {
+      y = _mm256_mul_pd(a, factor);
+    } else {
+      const __m256d b = _mm256_loadu_pd(p.b + i);
+      PlainSum::Mark(marks, unused, a, b);
+      y = difference ? _mm256_sub_pd(a, b) : _mm256_add_pd(a, b);
+    }
+    _mm256_storeu_pd(p.out + i, y);
+    bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_cmp_pd(_mm256_and_pd(y, magnitude), plain, _CMP_NLT_UQ),
+                                         _mm256_cmp_pd(y, least, _CMP_EQ_OQ)));
+  }
+  uint64_t words[4];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(words), marks);
+  seen |= words[0] | words[1] | words[2] | words[3];
+  failed |= _mm256_movemask_pd(bad) != 0;
+  return i;
+}
+
 // Chains 0 to 3 in the four lanes of one vector; three chains leave the fourth lane idle (it
 // reads chain 0's arguments with weights of 0 and writes nothing). Two bars of chains 0 and 2
 // come in as one vector, of chains 1 and 3 as another, which two unpackings turn into the four
@@ -175,6 +287,47 @@ QEN_WIDE_LANES bool ChainsInFourLanes(unsigned& i, unsigned end, const double* c
 }
 #endif
 
+// Step f over bars [from, to) in plain doubles, in four lanes where kWide, and `failed` where a
+// result fails. False where a bar's plain result may differ from the extended one (a sum of
+// values whose exponents lie far apart, a product by a factor of many bits): the caller then
+// takes the stretch of this step and the later ones on the x87 unit.
+template <bool kWide>
+bool PlainStepOverStretch(unsigned from, unsigned to, const PassSteps& steps, size_t f, bool& failed) {
+  const TAF_PassStep& p = steps.step[f];
+  const bool product = p.op == TAF_PassStep::Op::kProductByFixed, difference = p.op == TAF_PassStep::Op::kDifference;
+  if (product && !steps.short_factor[f]) return false;
+  uint64_t seen = 0, unused = 0;
+  unsigned i = from;
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+  if constexpr (kWide) i = PlainStepInFourLanes(i, to, p, seen, failed);
+#endif
+#if defined(__SSE2__)
+  i = PlainStepInTwoLanes(i, to, p, seen, failed);
+#endif
+  for (; i < to; ++i) {
+    const double a = p.a[i];
+    double y;
+    if (product) {
+      y = a * p.b[0];
+    } else {
+      PlainSum::Mark(seen, unused, a, p.b[i]);
+      y = difference ? a - p.b[i] : a + p.b[i];
+    }
+    p.out[i] = y;
+    failed |= FailsAsResult(y);
+  }
+  return seen == 0;
+}
+
+// Every step over bars [from, to), in order; true where a result fails.
+template <bool kWide>
+bool StepsOverStretch(unsigned from, unsigned to, const PassSteps& steps) {
+  bool failed = false;
+  for (size_t f = 0; f < steps.count; ++f)
+    if (!PlainStepOverStretch<kWide>(from, to, steps, f, failed)) return ExtendedSteps(from, to, steps, f) | failed;
+  return failed;
+}
+
 // How a block's chains share the processor's vectors.
 enum class Form : uint8_t { kOneAfterTheOther, kPairs, kFourLanes };
 
@@ -182,10 +335,12 @@ enum class Form : uint8_t { kOneAfterTheOther, kPairs, kFourLanes };
 // tested argument and every result passed. `tested[j]`: chain j's arguments are tested; those of
 // a chain that reads what an earlier chain writes (tested as that chain's results) or what
 // another chain reads are not. Chains share vectors only where none reads what another writes:
-// the chains of one bar are computed together.
-template <size_t K>
+// the chains of one bar are computed together. A pass without steps (kSteps false) runs its
+// chains over the block in one go, with nothing of the steps' stretches around them.
+template <size_t K, bool kWide, bool kSteps>
 bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double* const* out_in,
-                const double* keep_in, const double* take_in, const bool* tested_in, double* fast_out, Form form) {
+                const double* keep_in, const double* take_in, const bool* tested_in, double* fast_out, Form form,
+                const PassSteps& steps_in) {
   // Copies of what the loop reads, which no store to the results may touch (a vector store may
   // reach anything): they stay in registers.
   const double* x[K];
@@ -196,29 +351,46 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
     x[j] = x_in[j], out[j] = out_in[j], keep[j] = keep_in[j], take[j] = take_in[j], fast[j] = fast_out[j];
     tested[j] = tested_in[j];
   }
-  unsigned i = start;
+  PassSteps steps;
+  if constexpr (kSteps) steps = steps_in;
   bool failed = false;
+  // The steps follow the chains a short stretch of bars behind: their arguments are then ready,
+  // and the processor takes them up while the chains of the stretch wait on their products and
+  // sums (steps on the stretch the chains run over would wait on them, and fill the processor's
+  // queues).
+  constexpr unsigned kStretch = 16;
+  unsigned behind = start;
+  for (unsigned from = start; from < end;) {
+    const unsigned to = !kSteps || end - from <= kStretch ? end : from + kStretch;
+    unsigned i = from;
 #if defined(__SSE2__)
-  if constexpr (K >= 3) {
+    if constexpr (K >= 3) {
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
-    if (form == Form::kFourLanes) failed = !ChainsInFourLanes<K>(i, end, x, out, keep, take, tested, fast);
+      if (form == Form::kFourLanes) failed |= !ChainsInFourLanes<K>(i, to, x, out, keep, take, tested, fast);
 #endif
-  }
-  if constexpr (K >= 2) {
-    if (form == Form::kPairs) failed = _mm_movemask_pd(ChainsInPairs<K>(i, end, x, out, keep, take, tested, fast)) != 0;
-  }
-  if (form == Form::kOneAfterTheOther || K == 1)
-    failed = _mm_movemask_pd(OneChainAfterTheOther<K>(i, end, x, out, keep, take, tested, fast)) != 0;
-#else
-  (void)form;
-#endif
-  for (; i < end; ++i) {
-    for (size_t j = 0; j < K; ++j) {
-      const double y = fast[j] = fast[j] * keep[j] + x[j][i] * take[j];
-      out[j][i] = y;
-      failed |= y == DBL_MIN || (tested[j] && !PlainArgument(x[j][i]));
     }
+    if constexpr (K >= 2) {
+      if (form == Form::kPairs) failed |= _mm_movemask_pd(ChainsInPairs<K>(i, to, x, out, keep, take, tested, fast)) != 0;
+    }
+    if (form == Form::kOneAfterTheOther || K == 1)
+      failed |= _mm_movemask_pd(OneChainAfterTheOther<K>(i, to, x, out, keep, take, tested, fast)) != 0;
+#else
+    (void)form;
+#endif
+    for (; i < to; ++i) {
+      for (size_t j = 0; j < K; ++j) {
+        const double y = fast[j] = fast[j] * keep[j] + x[j][i] * take[j];
+        out[j][i] = y;
+        failed |= y == DBL_MIN || (tested[j] && !PlainArgument(x[j][i]));
+      }
+    }
+    if constexpr (kSteps) {
+      if (from > start) failed |= StepsOverStretch<kWide>(behind, from, steps);
+    }
+    behind = from;
+    from = to;
   }
+  if constexpr (kSteps) failed |= StepsOverStretch<kWide>(behind, end, steps);
   for (size_t j = 0; j < K; ++j) fast_out[j] = fast[j];
   return !failed;
 }
@@ -228,28 +400,37 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
 // them: the pass copies no register before an operation that writes over one, and four chains
 // share one vector, which leaves room for more of its instructions beside the chains. The
 // operations and their order are the same (no fused product and sum), so are the values.
-template <size_t K>
+template <size_t K, bool kSteps>
 QEN_WIDE_LANES __attribute__((flatten)) bool PlainBlockInWideForm(unsigned start, unsigned end, const double* const* x,
                                                                   double* const* out, const double* keep,
                                                                   const double* take, const bool* tested, double* fast,
-                                                                  Form form) {
-  return PlainBlock<K>(start, end, x, out, keep, take, tested, fast, form);
+                                                                  Form form, const PassSteps& steps) {
+  return PlainBlock<K, true, kSteps>(start, end, x, out, keep, take, tested, fast, form, steps);
 }
 #endif
+
+template <size_t K, bool kSteps>
+bool PlainBlockInForm(unsigned start, unsigned end, const double* const* x, double* const* out, const double* keep,
+                      const double* take, const bool* tested, double* fast, bool in_lanes, Lanes lanes,
+                      const PassSteps& steps) {
+  const Form form = !in_lanes ? Form::kOneAfterTheOther : Form::kPairs;
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+  if (lanes == Lanes::kWidest && WideLanesAvailable())
+    return PlainBlockInWideForm<K, kSteps>(start, end, x, out, keep, take, tested, fast,
+                                           K >= 3 && in_lanes ? Form::kFourLanes : form, steps);
+#else
+  (void)lanes;
+#endif
+  return PlainBlock<K, false, kSteps>(start, end, x, out, keep, take, tested, fast, form, steps);
+}
 
 template <size_t K>
 bool PlainBlockInBestForm(unsigned start, unsigned end, const double* const* x, double* const* out,
                           const double* keep, const double* take, const bool* tested, double* fast, bool in_lanes,
-                          Lanes lanes) {
-  const Form form = !in_lanes ? Form::kOneAfterTheOther : Form::kPairs;
-#if defined(QEN_PLAIN_IN_WIDE_LANES)
-  if (lanes == Lanes::kWidest && WideLanesAvailable())
-    return PlainBlockInWideForm<K>(start, end, x, out, keep, take, tested, fast,
-                                   K >= 3 && in_lanes ? Form::kFourLanes : form);
-#else
-  (void)lanes;
-#endif
-  return PlainBlock<K>(start, end, x, out, keep, take, tested, fast, form);
+                          Lanes lanes, const PassSteps& steps) {
+  if (steps.count == 0)
+    return PlainBlockInForm<K, false>(start, end, x, out, keep, take, tested, fast, in_lanes, lanes, steps);
+  return PlainBlockInForm<K, true>(start, end, x, out, keep, take, tested, fast, in_lanes, lanes, steps);
 }
 
 // Whether a chain's bars of the pass lie among another one's results: a chain that reads an
@@ -262,10 +443,33 @@ bool ReadsResultsOfThePass(unsigned count, const TAF_Recurrence* r, size_t k) {
   return false;
 }
 
+// Whether a step writes over bars that the pass's averages read or write, that it or an earlier
+// step reads, or that another step writes: a block that runs again, or a later bar, would find
+// them changed. A later step reads what an earlier one writes: bar by bar, after it.
+bool StepsWriteOverArguments(unsigned count, const TAF_Recurrence* r, size_t k, const TAF_PassStep* steps,
+                             size_t step_count) {
+  const auto at = [](const double* p) { return reinterpret_cast<uintptr_t>(p); };
+  const auto overlap = [&](const double* p, size_t n, const double* q, size_t m) {
+    return at(p) < at(q + m) && at(q) < at(p + n);
+  };
+  for (size_t f = 0; f < step_count; ++f) {
+    const double* out = steps[f].out;
+    for (size_t j = 0; j < k; ++j)
+      if (overlap(out, count, r[j].x, count) || overlap(out, count, r[j].out, count)) return true;
+    for (size_t g = 0; g < step_count; ++g) {
+      const size_t b_bars = steps[g].op == TAF_PassStep::Op::kProductByFixed ? 1 : count;
+      const bool reads = g <= f && (overlap(out, count, steps[g].a, count) || overlap(out, count, steps[g].b, b_bars));
+      if (reads || (g != f && overlap(out, count, steps[g].out, count))) return true;
+    }
+  }
+  return false;
+}
+
 // K chains in one loop; K is fixed at compile time so that every chain's previous value stays in
 // a register.
 template <size_t K>
-bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block, Lanes lanes) {
+bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, bool first_block, Lanes lanes,
+         const TAF_PassStep* steps, size_t step_count) {
   constexpr unsigned kBlock = 256;
   const double* x[K];
   double* out[K];
@@ -279,15 +483,29 @@ bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
     prev[j] = ContinueFrom(out[j][0]);
     every_plain &= !IsInvalid(out[j][0]);
   }
+  // A factor that is no plain argument leaves every block to the careful way.
+  PassSteps plain_steps;
+  bool factors_plain = true;
+  plain_steps.count = step_count;
+  for (size_t f = 0; f < step_count; ++f) {
+    plain_steps.step[f] = steps[f];
+    const bool product = steps[f].op == TAF_PassStep::Op::kProductByFixed;
+    plain_steps.short_factor[f] = product && (BitsOf(steps[f].b[0]) & kBeyondShortFraction) == 0;
+    factors_plain &= !product || PlainArgument(steps[f].b[0]);
+  }
+  if (first_block) {
+    CarefulSteps(steps, step_count, 0, 1);
+    for (size_t f = 0; f < step_count; ++f) every_plain &= !IsInvalid(steps[f].out[0]);
+  }
   for (unsigned start = first_block ? 1 : 0; start < count; start += kBlock) {
     const unsigned end = count - start < kBlock ? count : start + kBlock;
     // A block that runs again has to find its arguments as they were.
-    bool plain = !in_place;
+    bool plain = !in_place && factors_plain;
     for (size_t j = 0; j < K; ++j) plain &= std::fabs(prev[j]) < kPlain;
     if (plain) {
       double fast[K];
       for (size_t j = 0; j < K; ++j) fast[j] = prev[j];
-      if (PlainBlockInBestForm<K>(start, end, x, out, keep, take, tested, fast, in_lanes, lanes)) {
+      if (PlainBlockInBestForm<K>(start, end, x, out, keep, take, tested, fast, in_lanes, lanes, plain_steps)) {
         for (size_t j = 0; j < K; ++j) prev[j] = fast[j];
         continue;
       }
@@ -300,6 +518,7 @@ bool Run(unsigned count, TAF_Recurrence* r, bool in_place, const bool* tested, b
         prev[j] = ContinueFrom(y);
       }
     }
+    CarefulSteps(steps, step_count, start, end);
   }
   for (size_t j = 0; j < K; ++j) r[j].prev = prev[j];
   return every_plain;
@@ -342,8 +561,15 @@ bool DescribeRecurrence(RecurrenceKind kind, double n, double m, TAF_Recurrence&
   return false;
 }
 
-bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block, Lanes lanes) {
-  bool every_plain = true;
+bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block, Lanes lanes,
+                    const TAF_PassStep* steps, size_t step_count) {
+  // The steps run in the pass of the averages when it is the only one: a plain block of it then
+  // knows that every argument of theirs holds a value.
+  const bool steps_apart = step_count > 0 && (k > kRecurrencesPerPass || step_count > kPassStepsPerPass ||
+                                               StepsWriteOverArguments(count, r, k, steps, step_count));
+  const TAF_PassStep* in_pass = steps_apart ? nullptr : steps;
+  const size_t in_pass_count = steps_apart ? 0 : step_count;
+  bool every_plain = !steps_apart;
   while (k > 0) {
     const size_t now = k < kRecurrencesPerPass ? k : kRecurrencesPerPass;
     // A block that runs again has to find its arguments as they were: an average written over
@@ -357,13 +583,14 @@ bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_bloc
       for (size_t earlier = 0; earlier < j; ++earlier) tested[j] &= r[j].x != r[earlier].out && r[j].x != r[earlier].x;
     }
     switch (now) {
-      case 1: every_plain &= Run<1>(count, r, in_place, tested, first_block, lanes); break;
-      case 2: every_plain &= Run<2>(count, r, in_place, tested, first_block, lanes); break;
-      case 3: every_plain &= Run<3>(count, r, in_place, tested, first_block, lanes); break;
-      default: every_plain &= Run<4>(count, r, in_place, tested, first_block, lanes); break;
+      case 1: every_plain &= Run<1>(count, r, in_place, tested, first_block, lanes, in_pass, in_pass_count); break;
+      case 2: every_plain &= Run<2>(count, r, in_place, tested, first_block, lanes, in_pass, in_pass_count); break;
+      case 3: every_plain &= Run<3>(count, r, in_place, tested, first_block, lanes, in_pass, in_pass_count); break;
+      default: every_plain &= Run<4>(count, r, in_place, tested, first_block, lanes, in_pass, in_pass_count); break;
     }
     r += now, k -= now;
   }
+  if (steps_apart) CarefulSteps(steps, step_count, 0, count);
   return every_plain;
 }
 

@@ -23,6 +23,20 @@ struct TAF_Recurrence {
   double prev = 0;  // what the next bar continues from, kept from one block of bars to the next
 };
 
+// A difference, sum or product by a fixed factor that a pass computes bar by bar right after its
+// averages, on what its averages read and write (and on what an earlier such step writes): the
+// averages wait on their chains from bar to bar, which leaves the processor room for these
+// beside them, where a pass of their own over the block would cost their whole time again. Each
+// bar gets what the operator gives it (formula/builtins/operators.cpp), extended precision
+// rounded to a double and the invalid value for an invalid argument.
+struct TAF_PassStep {
+  enum class Op : uint8_t { kDifference, kSum, kProductByFixed };
+  Op op = Op::kDifference;
+  const double* a = nullptr;
+  const double* b = nullptr;  // for kProductByFixed, the factor at b[0]
+  double* out = nullptr;
+};
+
 namespace taf {
 
 enum class RecurrenceKind : uint8_t { kSma, kMema, kEma, kExpmema };
@@ -45,12 +59,18 @@ double FirstRecurrenceValue(const TAF_Recurrence& r);
 // its own value), each later one continues from where the one before left `prev`. True when
 // every result is known to hold a value (no DBL_MAX, DBL_MIN or NaN): every stretch of bars took
 // the plain way, which leaves none. Averages that read nothing another of them writes share
-// vectors, in the widest lanes the processor has unless `lanes` asks for two.
+// vectors, in the widest lanes the processor has unless `lanes` asks for two. The `steps` then
+// run over the same bars in their order, each bar after the averages of the bar; what they write
+// counts among the results. A step that writes over what the pass or a step reads runs after
+// the pass instead, over all its bars.
 bool RunRecurrences(unsigned count, TAF_Recurrence* r, size_t k, bool first_block = true,
-                    Lanes lanes = Lanes::kWidest);
+                    Lanes lanes = Lanes::kWidest, const TAF_PassStep* steps = nullptr, size_t step_count = 0);
 
 // The most recurrences one pass runs: more chains side by side than the processor keeps in
 // flight gain nothing.
 inline constexpr size_t kRecurrencesPerPass = 4;
+
+// The most steps a pass runs after its averages; more run after the pass.
+inline constexpr size_t kPassStepsPerPass = 8;
 
 }  // namespace taf

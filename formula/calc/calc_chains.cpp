@@ -91,6 +91,7 @@ void TAF_Calculator::LayOutChains() {
     }
     ChooseLooks(chain);
     ListStreams(chain);
+    FoldStepsIntoPasses(chain);
   }
 }
 
@@ -292,8 +293,12 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
   ForgetValues();
   // Series that the caches hold come from them fast enough without being asked for, and a chain
   // that makes one sweep over a block leaves the next block to the processor, which follows a
-  // few series read from start to end by itself.
-  const size_t shares = chain.end_entry - chain.first_entry;
+  // few series read from start to end by itself. The sweeps are the entries that run in turns of
+  // their own: a step folded into its pass sweeps the block with it ("DIF:EMA(C,12)-EMA(C,26);
+  // DEA:EMA(DIF,9); M:(DIF-DEA)*2;" is one sweep), and asking ahead for such a sweep costs more
+  // than the processor's own following gains.
+  size_t shares = 0;
+  for (size_t e = chain.first_entry; e < chain.end_entry; ++e) shares += !m_vChainEntries[e].folded;
   const size_t bytes = (chain.end_stream - chain.first_stream) * count * sizeof(double);
   const bool ask_ahead = shares > 1 && bytes > kCachedBytes;
   for (size_t t = 0; t + 1 < blocks + chain.lags; ++t) {
@@ -306,9 +311,11 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
     const auto bars = [&](size_t block) { return std::min<unsigned>(kChainBlock, count - block * kChainBlock); };
     if (t < blocks) LookOverBlock(chain, t, t * kChainBlock, bars(t));
     const bool ask = ask_ahead && t + 1 < blocks;
+    size_t share = 0;
     for (size_t e = chain.first_entry; e < chain.end_entry; ++e) {
       const ChainEntry& entry = m_vChainEntries[e];
-      if (ask) AskAhead(chain, (t + 1) * kChainBlock, bars(t + 1), e - chain.first_entry, shares);
+      if (entry.folded) continue;
+      if (ask) AskAhead(chain, (t + 1) * kChainBlock, bars(t + 1), share++, shares);
       size_t block = 0;
       if (!entry.pass) {
         const ChainStep& step = m_vChainSteps[m_vChainOrder[entry.first]];
@@ -357,7 +364,7 @@ void TAF_Calculator::RunChain(size_t index, unsigned count) {
           block_of(m_vChainSteps[m_vPassSteps[to]], other);
           if ((other == 0) != (first_block == 0) || bars(other) != bars(first_block)) break;
         }
-        const bool hold = taf::RunRecurrences(bars(first_block), m_vPass.data() + from, to - from, first_block == 0);
+        const bool hold = RunPassAndFoldedSteps(chain, e, from, to, t, bars(first_block), first_block == 0);
         for (size_t k = from; k < to; ++k) {
           const ChainStep& step = m_vChainSteps[m_vPassSteps[k]];
           block_of(step, block);

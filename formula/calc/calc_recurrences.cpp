@@ -130,3 +130,90 @@ void TAF_Calculator::RunRecurrenceGroup(size_t index, unsigned count) {
   }
   taf::RunRecurrences(count, m_vRecurrences.data() + group.first, group.end - group.first);
 }
+
+namespace {
+
+constexpr int32_t kIdProduct = 1019, kIdSum = 1021, kIdDifference = 1022;
+
+}  // namespace
+
+// After a pass of a chain, a difference, sum or product by a fixed factor runs in the pass where
+// its arguments are what the pass's averages of its lag read or write, or what an earlier step
+// folded in the pass writes, and where it writes nothing of that (a block that runs again must
+// find them as they were). Steps of one lag keep their order: after one that cannot run in the
+// pass, no later one of its lag does. Other lags work on other blocks, so what one writes is not
+// what another reads: "DIF:EMA(C,12)-EMA(C,26)" runs in the pass whose DEA reads the DIF of the
+// block before.
+void TAF_Calculator::FoldStepsIntoPasses(const Chain& chain) {
+  for (size_t e = chain.first_entry; e < chain.end_entry; ++e) {
+    if (!m_vChainEntries[e].pass) continue;
+    const ChainEntry& pass = m_vChainEntries[e];
+    // Per lag: the sources its averages (and its folded steps) read or write.
+    std::vector<int32_t> known[kKnownBlocks];
+    bool lag_in_pass[kKnownBlocks] = {}, stopped[kKnownBlocks] = {};
+    for (uint32_t k = pass.first; k < pass.end; ++k) {
+      const ChainStep& average = m_vChainSteps[m_vChainOrder[k]];
+      lag_in_pass[average.lag] = true;
+      known[average.lag].push_back(average.in_source[0]);
+      known[average.lag].push_back(average.out_source);
+    }
+    size_t folded = 0;
+    for (size_t f = e + 1; f < chain.end_entry && !m_vChainEntries[f].pass; ++f) {
+      ChainEntry& entry = m_vChainEntries[f];
+      const ChainStep& step = m_vChainSteps[m_vChainOrder[entry.first]];
+      const uint32_t lag = step.lag;
+      if (stopped[lag]) continue;
+      const std::vector<int32_t>& sources = known[lag];
+      const auto known_source = [&](int32_t source) {
+        return std::find(sources.begin(), sources.end(), source) != sources.end();
+      };
+      const bool product = step.id == kIdProduct;
+      const bool fixed_factor = product && step.in[1] && step.in_slot[1] < 0 && !(step.moves & 2u);
+      const bool folds = lag_in_pass[lag] && entry.end == entry.first + 1 && folded < taf::kPassStepsPerPass &&
+                         (product || step.id == kIdSum || step.id == kIdDifference) && !step.repeats &&
+                         !step.shifts && step.window_sum < 0 && step.in[0] && known_source(step.in_source[0]) &&
+                         (fixed_factor || (!product && step.in[1] && known_source(step.in_source[1]))) &&
+                         !known_source(step.out_source) && step.out_source != step.in_source[1];
+      if (!folds) {
+        stopped[lag] = true;
+        continue;
+      }
+      entry.folded = true;
+      ++folded;
+      known[lag].push_back(step.out_source);
+    }
+  }
+}
+
+bool TAF_Calculator::RunPassAndFoldedSteps(const Chain& chain, size_t e, size_t from, size_t to, size_t t,
+                                           unsigned bars, bool first_block) {
+  bool lags[kKnownBlocks] = {};
+  for (size_t k = from; k < to; ++k) lags[m_vChainSteps[m_vPassSteps[k]].lag] = true;
+  m_vPassFolded.clear();
+  m_vPassFoldedSteps.clear();
+  // The entries folded into the pass lie among those of other lags that are not, up to the next
+  // pass.
+  for (size_t f = e + 1; f < chain.end_entry && !m_vChainEntries[f].pass; ++f) {
+    if (!m_vChainEntries[f].folded) continue;
+    const uint32_t index = m_vChainOrder[m_vChainEntries[f].first];
+    const ChainStep& step = m_vChainSteps[index];
+    if (!lags[step.lag]) continue;
+    const size_t block = t - step.lag;
+    TAF_PassStep s;
+    s.op = step.id == kIdProduct ? TAF_PassStep::Op::kProductByFixed
+           : step.id == kIdSum  ? TAF_PassStep::Op::kSum
+                                : TAF_PassStep::Op::kDifference;
+    s.a = ChainBlock(chain, step, 0, block);
+    s.b = ChainBlock(chain, step, 1, block);
+    s.out = ChainBlock(chain, step, kOut, block);
+    m_vPassFolded.push_back(s);
+    m_vPassFoldedSteps.push_back(index);
+  }
+  const bool hold = taf::RunRecurrences(bars, m_vPass.data() + from, to - from, first_block, taf::Lanes::kWidest,
+                                        m_vPassFolded.data(), m_vPassFolded.size());
+  for (uint32_t index : m_vPassFoldedSteps) {
+    const ChainStep& step = m_vChainSteps[index];
+    NoteBlockValues(step.out_source, t - step.lag, hold);
+  }
+  return hold;
+}

@@ -33,6 +33,7 @@ class XTAData;
 class XTAYunHistory;
 struct TAF_ChanCall;
 struct TAF_Recurrence;
+struct TAF_PassStep;
 
 // The calling convention of every built-in: the bar count (at least 1), the output register
 // (zeroed before the call) and five argument registers (null for an unused argument). The
@@ -285,6 +286,9 @@ class TAF_Calculator {
   struct ChainEntry {
     uint32_t first = 0, end = 0;  // chain steps, in m_vChainOrder
     bool pass = false;
+    // A difference, sum or product by a fixed factor that runs in the pass before it, bar by bar
+    // after the pass's averages (calc_recurrences.cpp), and so not on its own.
+    bool folded = false;
   };
   std::vector<Chain> m_vChains;
   std::vector<ChainEntry> m_vChainEntries;
@@ -365,6 +369,15 @@ class TAF_Calculator {
   size_t WindowsTogether(size_t s, TAF_CalcProc proc) const;
   void LayOutRecurrenceGroups();
   void RunRecurrenceGroup(size_t index, unsigned count);
+  // The steps after each pass of a chain that can run in it, marked folded.
+  void FoldStepsIntoPasses(const Chain& chain);
+  // Averages [from, to) of m_vPass, from pass entry `e` of the chain at its time `t`, over `bars`
+  // bars, with the steps folded into the entry whose lags are theirs: what RunRecurrences
+  // tells of the results, noted of the steps' outputs too.
+  bool RunPassAndFoldedSteps(const Chain& chain, size_t e, size_t from, size_t to, size_t t, unsigned bars,
+                             bool first_block);
+  std::vector<TAF_PassStep> m_vPassFolded;  // the folded steps of one pass as it runs
+  std::vector<uint32_t> m_vPassFoldedSteps;  // their chain steps
   std::vector<ChainStep> m_vChainSteps;
   std::vector<double> m_vChainBlocks;       // the block arrays, one block per slot
   std::vector<uint8_t> m_vStartsAtZero;     // per register: the plan zeroes it before the run

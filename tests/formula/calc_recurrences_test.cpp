@@ -499,4 +499,110 @@ TEST(CalcRecurrences, AveragesSharingVectorsGiveTheValuesOfOneAtATime) {
   }
 }
 
+// Differences, sums and products by a fixed factor that run in the pass of the averages, bar by
+// bar after them, give what the operators give over the whole series after the pass. Bar 0 has
+// no value, nor do bars either side of a block's edge of 1,024; in between lie differences of 0
+// and of one place, sums whose plain double rounds otherwise than the extended one, a sum beyond
+// the plain range and a difference of exactly DBL_MIN (a result without a value among arguments
+// that hold values), each of which sends its stretch of bars the careful way. A step that writes
+// over what the pass reads or writes, and steps beyond the most a pass takes, run after it.
+TEST(CalcRecurrences, StepsInThePassOfTheAveragesGiveWhatTheOperatorsGiveAfterIt) {
+  constexpr size_t kBars = 3001;
+  Series x(kBars), y(kBars);
+  for (size_t i = 0; i < kBars; ++i) {
+    x[i] = 10 + std::sin(static_cast<double>(i) * 0.37);
+    y[i] = 10 + std::sin(static_cast<double>(i) * 0.37 + 1);
+  }
+  x[0] = DBL_MAX;
+  x[1023] = std::nan(""), y[1024] = DBL_MAX, y[2047] = std::nan("");
+  for (size_t i = 1030; i < 1040; ++i) {
+    const double place = std::nextafter(x[i], INFINITY) - x[i];
+    y[i] = place / 2 + place / 4096;
+  }
+  for (size_t i = 1300; i < 1303; ++i) y[i] = x[i];
+  for (size_t i = 1310; i < 1313; ++i) y[i] = std::nextafter(x[i], INFINITY);
+  x[1500] = y[1500] = 6e300;
+  x[2100] = 3 * DBL_MIN, y[2100] = 2 * DBL_MIN;
+
+  using Op = TAF_PassStep::Op;
+  // Series 0 and 1 are x and y, 2 to 4 the averages' results, 5 on the steps' results in order.
+  struct Step {
+    Op op;
+    int a, b;  // for a product, b is unused
+    double factor;
+    int out;  // -1: a series of its own
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const std::vector<Step> six = {{Op::kDifference, 2, 3, 0, -1}, {Op::kSum, 0, 1, 0, -1},
+                                 {Op::kDifference, 0, 1, 0, -1}, {Op::kProductByFixed, 5, 0, 2, -1},
+                                 {Op::kProductByFixed, 6, 0, 1.1, -1}, {Op::kSum, 8, 7, 0, -1}};
+  std::vector<Step> nine = six;
+  nine.insert(nine.end(),
+              {{Op::kDifference, 10, 5, 0, -1}, {Op::kProductByFixed, 11, 0, 2, -1}, {Op::kSum, 12, 4, 0, -1}});
+  const Case cases[] = {
+      {"steps on the averages, on their arguments and on earlier steps", six},
+      // Its DBL_MIN is all that sends the third block the careful way.
+      {"a difference of the arguments alone", {{Op::kDifference, 0, 1, 0, -1}}},
+      {"a step written over an average's results", {{Op::kDifference, 2, 3, 0, 2}, {Op::kSum, 2, 4, 0, -1}}},
+      {"more steps than a pass takes", nine},
+  };
+  for (const Case& c : cases) {
+    std::vector<Series> expected = {x, y, Ema(x, 12), Ema(y, 26), Ema(x, 9)};
+    for (const Step& s : c.steps) {
+      const Series& a = expected[static_cast<size_t>(s.a)];
+      Series result = s.op == Op::kDifference ? Sub(a, expected[static_cast<size_t>(s.b)])
+                      : s.op == Op::kSum      ? Add(a, expected[static_cast<size_t>(s.b)])
+                                              : Mul(a, s.factor);
+      if (s.out < 0)
+        expected.push_back(std::move(result));
+      else
+        expected[static_cast<size_t>(s.out)] = std::move(result);
+    }
+    for (const taf::Lanes lanes : {taf::Lanes::kWidest, taf::Lanes::kTwo}) {
+      for (const size_t block : {kBars, size_t{1024}}) {
+        SCOPED_TRACE(std::string(c.what) + (lanes == taf::Lanes::kTwo ? ", two lanes" : "") +
+                     (block < kBars ? ", in blocks" : ""));
+        std::vector<Series> got(expected.size(), Series(kBars));
+        got[0] = x, got[1] = y;
+        TAF_Recurrence r[3];
+        const double lengths[3] = {12, 26, 9};
+        for (size_t j = 0; j < 3; ++j)
+          ASSERT_TRUE(taf::DescribeRecurrence(taf::RecurrenceKind::kEma, lengths[j], 0, r[j]));
+        const int reads[3] = {0, 1, 0};
+        std::vector<TAF_PassStep> steps(c.steps.size());
+        for (size_t first = 0; first < kBars; first += block) {
+          for (size_t j = 0; j < 3; ++j) {
+            r[j].x = got[static_cast<size_t>(reads[j])].data() + first;
+            r[j].out = got[2 + j].data() + first;
+          }
+          size_t own = 5;
+          for (size_t f = 0; f < steps.size(); ++f) {
+            const Step& s = c.steps[f];
+            steps[f].op = s.op;
+            steps[f].a = got[static_cast<size_t>(s.a)].data() + first;
+            steps[f].b = s.op == Op::kProductByFixed ? &s.factor : got[static_cast<size_t>(s.b)].data() + first;
+            steps[f].out = got[s.out < 0 ? own++ : static_cast<size_t>(s.out)].data() + first;
+          }
+          const size_t bars = std::min(block, kBars - first);
+          const bool held = taf::RunRecurrences(static_cast<unsigned>(bars), r, 3, first == 0, lanes, steps.data(),
+                                                steps.size());
+          // Steps after the pass spare their tests on its word: a block with a result that holds no
+          // value must not be said to hold values.
+          bool every_value = true;
+          for (size_t k = 2; k < expected.size(); ++k)
+            for (size_t i = first; i < first + bars; ++i) every_value &= !taf::IsInvalid(expected[k][i]);
+          if (!every_value) EXPECT_FALSE(held) << "bars from " << first;
+        }
+        for (size_t k = 2; k < expected.size(); ++k) {
+          SCOPED_TRACE("series " + std::to_string(k));
+          EXPECT_TRUE(SameBits(expected[k], got[k].data()));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
