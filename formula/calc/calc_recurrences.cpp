@@ -12,6 +12,7 @@
 #include "formula/builtins/window_means.h"
 #include "formula/calc/calc_plan.h"
 #include "formula/calc/calculator.h"
+#include "formula/compiler/syntax_element.h"
 
 namespace {
 
@@ -131,12 +132,6 @@ void TAF_Calculator::RunRecurrenceGroup(size_t index, unsigned count) {
   taf::RunRecurrences(count, m_vRecurrences.data() + group.first, group.end - group.first);
 }
 
-namespace {
-
-constexpr int32_t kIdProduct = 1019, kIdSum = 1021, kIdDifference = 1022;
-
-}  // namespace
-
 // After a pass of a chain, a difference, sum or product by a fixed factor runs in the pass where
 // its arguments are what the pass's averages of its lag read or write, or what an earlier step
 // folded in the pass writes, and where it writes nothing of that (a block that runs again must
@@ -167,10 +162,10 @@ void TAF_Calculator::FoldStepsIntoPasses(const Chain& chain) {
       const auto known_source = [&](int32_t source) {
         return std::find(sources.begin(), sources.end(), source) != sources.end();
       };
-      const bool product = step.id == kIdProduct;
+      const bool product = step.id == taf::kIdProduct;
       const bool fixed_factor = product && step.in[1] && step.in_slot[1] < 0 && !(step.moves & 2u);
       const bool folds = lag_in_pass[lag] && entry.end == entry.first + 1 && folded < taf::kPassStepsPerPass &&
-                         (product || step.id == kIdSum || step.id == kIdDifference) && !step.repeats &&
+                         (product || step.id == taf::kIdSum || step.id == taf::kIdDifference) && !step.repeats &&
                          !step.shifts && step.window_sum < 0 && step.in[0] && known_source(step.in_source[0]) &&
                          (fixed_factor || (!product && step.in[1] && known_source(step.in_source[1]))) &&
                          !known_source(step.out_source) && step.out_source != step.in_source[1];
@@ -200,8 +195,8 @@ bool TAF_Calculator::RunPassAndFoldedSteps(const Chain& chain, size_t e, size_t 
     if (!lags[step.lag]) continue;
     const size_t block = t - step.lag;
     TAF_PassStep s;
-    s.op = step.id == kIdProduct ? TAF_PassStep::Op::kProductByFixed
-           : step.id == kIdSum  ? TAF_PassStep::Op::kSum
+    s.op = step.id == taf::kIdProduct ? TAF_PassStep::Op::kProductByFixed
+           : step.id == taf::kIdSum  ? TAF_PassStep::Op::kSum
                                 : TAF_PassStep::Op::kDifference;
     s.a = ChainBlock(chain, step, 0, block);
     s.b = ChainBlock(chain, step, 1, block);

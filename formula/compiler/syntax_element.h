@@ -39,6 +39,9 @@ enum FunctionId : int32_t {
   kIdOpenParen = 1001,
   kIdArgument = 1002,  // "@@": the pending operator of a function argument
   kIdStickLine = 1003,
+  kIdProduct = 1019,     // "*"
+  kIdSum = 1021,         // "+"
+  kIdDifference = 1022,  // "-"
   kIdNegate = 1024,
   kIdAssign = 1023,  // ":" and ":="
   kIdZig = 1055,
