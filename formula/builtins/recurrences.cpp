@@ -104,19 +104,18 @@ bool ExtendedSteps(unsigned from, unsigned to, const PassSteps& steps, size_t fi
 }
 
 #if defined(__SSE2__)
-// The tests of two arguments in one vector.
-inline void TestTwoArguments(const double* x, __m128d& bad) {
-  const __m128d plain = _mm_set1_pd(kPlain), least = _mm_set1_pd(DBL_MIN),
-                magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
-  const __m128d v = _mm_loadu_pd(x);
-  bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpnlt_pd(_mm_and_pd(v, magnitude), plain), _mm_cmpeq_pd(v, least)));
+// FailsAsResult in two lanes: all bits set where a value is out of the plain range or DBL_MIN.
+inline __m128d FailsInTwoLanes(__m128d v) {
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
+  return _mm_or_pd(_mm_cmpnlt_pd(_mm_and_pd(v, magnitude), _mm_set1_pd(kPlain)), _mm_cmpeq_pd(v, _mm_set1_pd(DBL_MIN)));
 }
+
+// The tests of two arguments in one vector.
+inline void TestTwoArguments(const double* x, __m128d& bad) { bad = _mm_or_pd(bad, FailsInTwoLanes(_mm_loadu_pd(x))); }
 
 // Step p over bars from `i` on while two are left, in plain doubles: the exponent marks of a
 // sum's arguments OR-ed into `seen`, and `failed` where a result fails. The bar it stops at.
 inline unsigned PlainStepInTwoLanes(unsigned i, unsigned to, const TAF_PassStep& p, uint64_t& seen, bool& failed) {
-  const __m128d plain = _mm_set1_pd(kPlain), least = _mm_set1_pd(DBL_MIN),
-                magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
   const bool product = p.op == TAF_PassStep::Op::kProductByFixed, difference = p.op == TAF_PassStep::Op::kDifference;
   const __m128d factor = product ? _mm_set1_pd(p.b[0]) : _mm_setzero_pd();
   __m128i marks = _mm_setzero_si128(), unused = _mm_setzero_si128();
@@ -132,7 +131,7 @@ inline unsigned PlainStepInTwoLanes(unsigned i, unsigned to, const TAF_PassStep&
       y = difference ? _mm_sub_pd(a, b) : _mm_add_pd(a, b);
     }
     _mm_storeu_pd(p.out + i, y);
-    bad = _mm_or_pd(bad, _mm_or_pd(_mm_cmpnlt_pd(_mm_and_pd(y, magnitude), plain), _mm_cmpeq_pd(y, least)));
+    bad = _mm_or_pd(bad, FailsInTwoLanes(y));
   }
   uint64_t words[2];
   std::memcpy(words, &marks, sizeof words);
@@ -212,7 +211,8 @@ QEN_WIDE_LANES inline __m256d LanesOf(bool low, bool high) {
   return _mm256_castsi256_pd(_mm256_set_epi64x(h, h, l, l));
 }
 
-QEN_WIDE_LANES inline __m256d FailedArguments(__m256d v) {
+// FailsAsResult in four lanes, as FailsInTwoLanes.
+QEN_WIDE_LANES inline __m256d FailsInFourLanes(__m256d v) {
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
   return _mm256_or_pd(_mm256_cmp_pd(_mm256_and_pd(v, magnitude), _mm256_set1_pd(kPlain), _CMP_NLT_UQ),
                       _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ));
@@ -221,8 +221,6 @@ QEN_WIDE_LANES inline __m256d FailedArguments(__m256d v) {
 // PlainStepInTwoLanes four bars at a time.
 QEN_WIDE_LANES inline unsigned PlainStepInFourLanes(unsigned i, unsigned to, const TAF_PassStep& p, uint64_t& seen,
                                                     bool& failed) {
-  const __m256d plain = _mm256_set1_pd(kPlain), least = _mm256_set1_pd(DBL_MIN),
-                magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fff'ffff'ffff'ffffLL));
   const bool product = p.op == TAF_PassStep::Op::kProductByFixed, difference = p.op == TAF_PassStep::Op::kDifference;
   const __m256d factor = product ? _mm256_set1_pd(p.b[0]) : _mm256_setzero_pd();
   __m256i marks = _mm256_setzero_si256(), unused = _mm256_setzero_si256();
@@ -238,8 +236,7 @@ QEN_WIDE_LANES inline unsigned PlainStepInFourLanes(unsigned i, unsigned to, con
       y = difference ? _mm256_sub_pd(a, b) : _mm256_add_pd(a, b);
     }
     _mm256_storeu_pd(p.out + i, y);
-    bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_cmp_pd(_mm256_and_pd(y, magnitude), plain, _CMP_NLT_UQ),
-                                         _mm256_cmp_pd(y, least, _CMP_EQ_OQ)));
+    bad = _mm256_or_pd(bad, FailsInFourLanes(y));
   }
   uint64_t words[4];
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(words), marks);
@@ -275,8 +272,8 @@ QEN_WIDE_LANES bool ChainsInFourLanes(unsigned& i, unsigned end, const double* c
     _mm_storeu_pd(out[1] + i, _mm256_castpd256_pd128(odd));
     if constexpr (K == 4) _mm_storeu_pd(out[3] + i, _mm256_extractf128_pd(odd, 1));
     bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_cmp_pd(y0, least, _CMP_EQ_OQ), _mm256_cmp_pd(y1, least, _CMP_EQ_OQ)));
-    bad_a = _mm256_or_pd(bad_a, FailedArguments(a));
-    if (tested_b) bad_b = _mm256_or_pd(bad_b, FailedArguments(b));
+    bad_a = _mm256_or_pd(bad_a, FailsInFourLanes(a));
+    if (tested_b) bad_b = _mm256_or_pd(bad_b, FailsInFourLanes(b));
   }
   bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_and_pd(bad_a, LanesOf(tested[0], tested[2])),
                                        _mm256_and_pd(bad_b, LanesOf(tested[1], K == 4 && tested[3]))));
@@ -370,7 +367,8 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
 #endif
     }
     if constexpr (K >= 2) {
-      if (form == Form::kPairs) failed |= _mm_movemask_pd(ChainsInPairs<K>(i, to, x, out, keep, take, tested, fast)) != 0;
+      if (form == Form::kPairs)
+        failed |= _mm_movemask_pd(ChainsInPairs<K>(i, to, x, out, keep, take, tested, fast)) != 0;
     }
     if (form == Form::kOneAfterTheOther || K == 1)
       failed |= _mm_movemask_pd(OneChainAfterTheOther<K>(i, to, x, out, keep, take, tested, fast)) != 0;
