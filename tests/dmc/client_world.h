@@ -123,10 +123,8 @@ protected:
     // Takes what the queue holds into the events seen.
     void take_events()
     {
-        std::vector<event_ptr> batch;
         std::lock_guard guard(m_mutex);
-        while (DmcApi::PopEvent(batch, 256))
-            m_seen.insert(m_seen.end(), batch.begin(), batch.end());
+        take_events_held();
     }
 
     void forget_events()
@@ -140,13 +138,21 @@ protected:
     template <class Event>
     std::vector<std::shared_ptr<Event>> seen()
     {
-        take_events();
         std::lock_guard guard(m_mutex);
-        std::vector<std::shared_ptr<Event>> out;
-        for (const event_ptr& e : m_seen) {
-            if (e->kind() == Event::KIND)
-                out.push_back(std::static_pointer_cast<Event>(e));
-        }
+        take_events_held();
+        return seen_held<Event>();
+    }
+
+    // The events of the class seen so far, and every event seen forgotten, in one step: an event
+    // that a worker thread pushes meanwhile stays in the queue for the next look. (seen() then
+    // forget_events() would take it between the two and drop it unseen.)
+    template <class Event>
+    std::vector<std::shared_ptr<Event>> take_seen()
+    {
+        std::lock_guard guard(m_mutex);
+        take_events_held();
+        std::vector<std::shared_ptr<Event>> out = seen_held<Event>();
+        m_seen.clear();
         return out;
     }
 
@@ -189,6 +195,24 @@ protected:
     temp_folder client_tree;
 
 private:
+    template <class Event>
+    std::vector<std::shared_ptr<Event>> seen_held() const
+    {
+        std::vector<std::shared_ptr<Event>> out;
+        for (const event_ptr& e : m_seen) {
+            if (e->kind() == Event::KIND)
+                out.push_back(std::static_pointer_cast<Event>(e));
+        }
+        return out;
+    }
+
+    void take_events_held()
+    {
+        std::vector<event_ptr> batch;
+        while (DmcApi::PopEvent(batch, 256))
+            m_seen.insert(m_seen.end(), batch.begin(), batch.end());
+    }
+
     std::mutex m_mutex;
     std::vector<event_ptr> m_seen;
 };

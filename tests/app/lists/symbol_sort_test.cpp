@@ -87,8 +87,7 @@ protected:
     // The items of the sort events raised since the last look, in order.
     std::vector<std::uint16_t> Sorted() {
         std::vector<std::uint16_t> items;
-        for (const auto& e : seen<app_evt_itemno_sort>()) items.push_back(e->item);
-        forget_events();
+        for (const auto& e : take_seen<app_evt_itemno_sort>()) items.push_back(e->item);
         return items;
     }
 
