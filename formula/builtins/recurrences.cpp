@@ -218,26 +218,31 @@ QEN_WIDE_LANES inline __m256d FailsInFourLanes(__m256d v) {
                       _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ));
 }
 
+// Step p at bars i to i + 3, in plain doubles: the exponent marks of a sum's arguments OR-ed into
+// `marks`, all bits of `bad` set in a lane whose result fails.
+QEN_WIDE_LANES inline void StepAtFourBars(const TAF_PassStep& p, unsigned i, bool product, bool difference,
+                                          __m256i& marks, __m256d& bad) {
+  const __m256d a = _mm256_loadu_pd(p.a + i);
+  __m256d y;
+  if (product) {
+    y = _mm256_mul_pd(a, _mm256_set1_pd(p.b[0]));
+  } else {
+    const __m256d b = _mm256_loadu_pd(p.b + i);
+    __m256i unused = _mm256_setzero_si256();
+    PlainSum::Mark(marks, unused, a, b);
+    y = difference ? _mm256_sub_pd(a, b) : _mm256_add_pd(a, b);
+  }
+  _mm256_storeu_pd(p.out + i, y);
+  bad = _mm256_or_pd(bad, FailsInFourLanes(y));
+}
+
 // PlainStepInTwoLanes four bars at a time.
 QEN_WIDE_LANES inline unsigned PlainStepInFourLanes(unsigned i, unsigned to, const TAF_PassStep& p, uint64_t& seen,
                                                     bool& failed) {
   const bool product = p.op == TAF_PassStep::Op::kProductByFixed, difference = p.op == TAF_PassStep::Op::kDifference;
-  const __m256d factor = product ? _mm256_set1_pd(p.b[0]) : _mm256_setzero_pd();
-  __m256i marks = _mm256_setzero_si256(), unused = _mm256_setzero_si256();
+  __m256i marks = _mm256_setzero_si256();
   __m256d bad = _mm256_setzero_pd();
-  for (; i + 4 <= to; i += 4) {
-    const __m256d a = _mm256_loadu_pd(p.a + i);
-    __m256d y;
-    if (product) {
-      y = _mm256_mul_pd(a, factor);
-    } else {
-      const __m256d b = _mm256_loadu_pd(p.b + i);
-      PlainSum::Mark(marks, unused, a, b);
-      y = difference ? _mm256_sub_pd(a, b) : _mm256_add_pd(a, b);
-    }
-    _mm256_storeu_pd(p.out + i, y);
-    bad = _mm256_or_pd(bad, FailsInFourLanes(y));
-  }
+  for (; i + 4 <= to; i += 4) StepAtFourBars(p, i, product, difference, marks, bad);
   uint64_t words[4];
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(words), marks);
   seen |= words[0] | words[1] | words[2] | words[3];
@@ -245,40 +250,114 @@ QEN_WIDE_LANES inline unsigned PlainStepInFourLanes(unsigned i, unsigned to, con
   return i;
 }
 
-// Chains 0 to 3 in the four lanes of one vector; three chains leave the fourth lane idle (it
-// reads chain 0's arguments with weights of 0 and writes nothing). Two bars of chains 0 and 2
-// come in as one vector, of chains 1 and 3 as another, which two unpackings turn into the four
-// chains' bar i and bar i + 1; two more turn the results back into each chain's two bars.
+// What the four-lane loop keeps from bar to bar: the chains' weights and values and the tests'
+// marks.
+struct FourLanes {
+  __m256d k, t, f, bad, bad_a, bad_b;
+};
+
+// Two bars of chains 0 to 3 in the four lanes of one vector; three chains leave the fourth lane
+// idle (it reads chain 0's arguments with weights of 0 and writes nothing). Two bars of chains 0
+// and 2 come in as one vector, of chains 1 and 3 as another, which two unpackings turn into the
+// four chains' bar i and bar i + 1; two more turn the results back into each chain's two bars.
 template <size_t K>
-QEN_WIDE_LANES bool ChainsInFourLanes(unsigned& i, unsigned end, const double* const* x, double* const* out,
-                                      const double* keep, const double* take, const bool* tested, double* fast) {
-  static_assert(K == 3 || K == 4);
-  const double* x3 = K == 4 ? x[3] : x[0];
-  const __m256d k = _mm256_set_pd(K == 4 ? keep[3] : 0, keep[2], keep[1], keep[0]);
-  const __m256d t = _mm256_set_pd(K == 4 ? take[3] : 0, take[2], take[1], take[0]);
-  __m256d f = _mm256_set_pd(K == 4 ? fast[3] : 0, fast[2], fast[1], fast[0]);
+QEN_WIDE_LANES inline void TwoBarsInFourLanes(unsigned i, const double* const* x, const double* x3, double* const* out,
+                                              bool tested_b, FourLanes& v) {
   const __m256d least = _mm256_set1_pd(DBL_MIN);
-  const bool tested_b = tested[1] || (K == 4 && tested[3]);
-  __m256d bad = _mm256_setzero_pd(), bad_a = _mm256_setzero_pd(), bad_b = _mm256_setzero_pd();
-  for (; i + 2 <= end; i += 2) {
-    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x[0] + i)), _mm_loadu_pd(x[2] + i), 1);
-    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x[1] + i)), _mm_loadu_pd(x3 + i), 1);
-    const __m256d y0 = _mm256_add_pd(_mm256_mul_pd(f, k), _mm256_mul_pd(_mm256_unpacklo_pd(a, b), t));
-    const __m256d y1 = _mm256_add_pd(_mm256_mul_pd(y0, k), _mm256_mul_pd(_mm256_unpackhi_pd(a, b), t));
-    f = y1;
-    const __m256d even = _mm256_unpacklo_pd(y0, y1), odd = _mm256_unpackhi_pd(y0, y1);
-    _mm_storeu_pd(out[0] + i, _mm256_castpd256_pd128(even));
-    _mm_storeu_pd(out[2] + i, _mm256_extractf128_pd(even, 1));
-    _mm_storeu_pd(out[1] + i, _mm256_castpd256_pd128(odd));
-    if constexpr (K == 4) _mm_storeu_pd(out[3] + i, _mm256_extractf128_pd(odd, 1));
-    bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_cmp_pd(y0, least, _CMP_EQ_OQ), _mm256_cmp_pd(y1, least, _CMP_EQ_OQ)));
-    bad_a = _mm256_or_pd(bad_a, FailsInFourLanes(a));
-    if (tested_b) bad_b = _mm256_or_pd(bad_b, FailsInFourLanes(b));
+  const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x[0] + i)), _mm_loadu_pd(x[2] + i), 1);
+  const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x[1] + i)), _mm_loadu_pd(x3 + i), 1);
+  const __m256d y0 = _mm256_add_pd(_mm256_mul_pd(v.f, v.k), _mm256_mul_pd(_mm256_unpacklo_pd(a, b), v.t));
+  const __m256d y1 = _mm256_add_pd(_mm256_mul_pd(y0, v.k), _mm256_mul_pd(_mm256_unpackhi_pd(a, b), v.t));
+  v.f = y1;
+  const __m256d even = _mm256_unpacklo_pd(y0, y1), odd = _mm256_unpackhi_pd(y0, y1);
+  _mm_storeu_pd(out[0] + i, _mm256_castpd256_pd128(even));
+  _mm_storeu_pd(out[2] + i, _mm256_extractf128_pd(even, 1));
+  _mm_storeu_pd(out[1] + i, _mm256_castpd256_pd128(odd));
+  if constexpr (K == 4) _mm_storeu_pd(out[3] + i, _mm256_extractf128_pd(odd, 1));
+  v.bad = _mm256_or_pd(v.bad, _mm256_or_pd(_mm256_cmp_pd(y0, least, _CMP_EQ_OQ), _mm256_cmp_pd(y1, least, _CMP_EQ_OQ)));
+  v.bad_a = _mm256_or_pd(v.bad_a, FailsInFourLanes(a));
+  if (tested_b) v.bad_b = _mm256_or_pd(v.bad_b, FailsInFourLanes(b));
+}
+
+// What a step is, as bits: step f is a product where bit f of `products` is set, a difference
+// where that of `differences` is. Held in registers: an operation's byte in memory is read again
+// after every store to the results, which may reach any byte.
+struct StepKinds {
+  unsigned products = 0, differences = 0;
+};
+
+inline StepKinds KindsOf(const PassSteps& steps) {
+  StepKinds kinds;
+  for (size_t f = 0; f < steps.count; ++f) {
+    kinds.products |= (steps.step[f].op == TAF_PassStep::Op::kProductByFixed ? 1u : 0u) << f;
+    kinds.differences |= (steps.step[f].op == TAF_PassStep::Op::kDifference ? 1u : 0u) << f;
   }
-  bad = _mm256_or_pd(bad, _mm256_or_pd(_mm256_and_pd(bad_a, LanesOf(tested[0], tested[2])),
-                                       _mm256_and_pd(bad_b, LanesOf(tested[1], K == 4 && tested[3]))));
+  return kinds;
+}
+
+// Every step at bars i to i + 3, in order.
+QEN_WIDE_LANES inline void StepsAtFourBars(unsigned i, const PassSteps& steps, StepKinds kinds, __m256i& marks,
+                                           __m256d& bad) {
+  for (size_t f = 0; f < steps.count; ++f)
+    StepAtFourBars(steps.step[f], i, kinds.products >> f & 1u, kinds.differences >> f & 1u, marks, bad);
+}
+
+template <bool kWide>
+bool StepsOverStretch(unsigned from, unsigned to, const PassSteps& steps);
+
+// Chains 0 to 3 over bars [i, end) in four lanes, from `v`, and where `steps` has steps, those
+// steps kStepsBehind bars behind the chains in the same loop, four bars of them after every four
+// of the chains: the processor takes them up while the chains wait on their products and sums.
+// Each stretch of kStepsBehind bars of the steps whose sums may differ from the extended result
+// runs again as StepsOverStretch takes it. The bar the steps are left at goes to `behind`.
+template <size_t K, bool kSteps>
+QEN_WIDE_LANES void ChainsInFourLanesLoop(unsigned& i, unsigned end, const double* const* x, double* const* out,
+                                          bool tested_b, const PassSteps& steps, unsigned& behind, bool& failed,
+                                          FourLanes& v) {
+  const double* x3 = K == 4 ? x[3] : x[0];
+  if constexpr (kSteps) {
+    constexpr unsigned kStepsBehind = 16;
+    for (; i + 2 <= end && i < behind + kStepsBehind; i += 2) TwoBarsInFourLanes<K>(i, x, x3, out, tested_b, v);
+    __m256i marks = _mm256_setzero_si256();
+    __m256d bad = _mm256_setzero_pd();
+    unsigned stretch = behind;
+    const StepKinds kinds = KindsOf(steps);
+    for (; i + 4 <= end; i += 4) {
+      TwoBarsInFourLanes<K>(i, x, x3, out, tested_b, v);
+      TwoBarsInFourLanes<K>(i + 2, x, x3, out, tested_b, v);
+      StepsAtFourBars(behind, steps, kinds, marks, bad);
+      behind += 4;
+      if (behind - stretch == kStepsBehind) {
+        if (!_mm256_testz_si256(marks, marks)) failed |= StepsOverStretch<true>(stretch, behind, steps);
+        marks = _mm256_setzero_si256();
+        stretch = behind;
+      }
+    }
+    if (!_mm256_testz_si256(marks, marks)) failed |= StepsOverStretch<true>(stretch, behind, steps);
+    failed |= _mm256_movemask_pd(bad) != 0;
+  }
+  for (; i + 2 <= end; i += 2) TwoBarsInFourLanes<K>(i, x, x3, out, tested_b, v);
+}
+
+// Chains 0 to 3 in the four lanes of one vector (TwoBarsInFourLanes), and the steps where
+// kSteps; true where every tested argument and every result passed.
+template <size_t K, bool kSteps>
+QEN_WIDE_LANES bool ChainsInFourLanes(unsigned& i, unsigned end, const double* const* x, double* const* out,
+                                      const double* keep, const double* take, const bool* tested, double* fast,
+                                      const PassSteps& steps, unsigned& behind, bool& failed) {
+  static_assert(K == 3 || K == 4);
+  FourLanes v;
+  v.k = _mm256_set_pd(K == 4 ? keep[3] : 0, keep[2], keep[1], keep[0]);
+  v.t = _mm256_set_pd(K == 4 ? take[3] : 0, take[2], take[1], take[0]);
+  v.f = _mm256_set_pd(K == 4 ? fast[3] : 0, fast[2], fast[1], fast[0]);
+  v.bad = v.bad_a = v.bad_b = _mm256_setzero_pd();
+  const bool tested_b = tested[1] || (K == 4 && tested[3]);
+  ChainsInFourLanesLoop<K, kSteps>(i, end, x, out, tested_b, steps, behind, failed, v);
+  const __m256d bad =
+      _mm256_or_pd(v.bad, _mm256_or_pd(_mm256_and_pd(v.bad_a, LanesOf(tested[0], tested[2])),
+                                       _mm256_and_pd(v.bad_b, LanesOf(tested[1], K == 4 && tested[3]))));
   double values[4];
-  _mm256_storeu_pd(values, f);
+  _mm256_storeu_pd(values, v.f);
   for (size_t j = 0; j < K; ++j) fast[j] = values[j];
   return _mm256_movemask_pd(bad) == 0;
 }
@@ -354,16 +433,29 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
   // The steps follow the chains a short stretch of bars behind: their arguments are then ready,
   // and the processor takes them up while the chains of the stretch wait on their products and
   // sums (steps on the stretch the chains run over would wait on them, and fill the processor's
-  // queues).
+  // queues). The four-lane form takes them inside its loop; the others after each stretch of
+  // the chains. A product by a factor of many bits leaves every stretch to the x87 unit from that
+  // step on, as StepsOverStretch takes it.
+  bool in_loop = false;
+  if constexpr (kWide && kSteps && K >= 3) {
+    in_loop = form == Form::kFourLanes;
+    for (size_t f = 0; f < steps.count; ++f)
+      in_loop &= steps.step[f].op != TAF_PassStep::Op::kProductByFixed || steps.short_factor[f];
+  }
   constexpr unsigned kStretch = 16;
   unsigned behind = start;
   for (unsigned from = start; from < end;) {
-    const unsigned to = !kSteps || end - from <= kStretch ? end : from + kStretch;
+    const unsigned to = !kSteps || in_loop || end - from <= kStretch ? end : from + kStretch;
     unsigned i = from;
 #if defined(__SSE2__)
     if constexpr (K >= 3) {
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
-      if (form == Form::kFourLanes) failed |= !ChainsInFourLanes<K>(i, to, x, out, keep, take, tested, fast);
+      if (form == Form::kFourLanes) {
+        if (in_loop)
+          failed |= !ChainsInFourLanes<K, true>(i, to, x, out, keep, take, tested, fast, steps, behind, failed);
+        else
+          failed |= !ChainsInFourLanes<K, false>(i, to, x, out, keep, take, tested, fast, steps, behind, failed);
+      }
 #endif
     }
     if constexpr (K >= 2) {
@@ -383,9 +475,11 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
       }
     }
     if constexpr (kSteps) {
-      if (from > start) failed |= StepsOverStretch<kWide>(behind, from, steps);
+      if (!in_loop) {
+        if (from > start) failed |= StepsOverStretch<kWide>(behind, from, steps);
+        behind = from;
+      }
     }
-    behind = from;
     from = to;
   }
   if constexpr (kSteps) failed |= StepsOverStretch<kWide>(behind, end, steps);

@@ -20,27 +20,34 @@ QEN_WIDE_LANES __m256d InvalidInLanes(__m256d v) {
 
 QEN_WIDE_LANES __m256d ZeroIfInvalidInLanes(__m256d v) { return _mm256_andnot_pd(InvalidInLanes(v), v); }
 
+// Clears the lanes of `whole` whose value of v is not a whole number, and keeps the largest
+// magnitude in `top`.
+QEN_WIDE_LANES void LookAtSet(__m256d v, __m256d& whole, __m256d& top) {
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fff'ffff'ffff'ffffll));
+  whole = _mm256_and_pd(whole, _mm256_cmp_pd(_mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), v, _CMP_EQ_OQ));
+  top = _mm256_max_pd(top, _mm256_and_pd(v, magnitude));
+}
+
+QEN_WIDE_LANES __m256d AllLanes() { return _mm256_castsi256_pd(_mm256_set1_epi64x(-1)); }
+
+QEN_WIDE_LANES double LargestOf(__m256d top) {
+  double lanes[4];
+  _mm256_storeu_pd(lanes, top);
+  return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+}
+
 // Whether bars [from, to) (a whole number of lane sets) add and let go whole numbers only, and
 // the largest magnitude among them. Stops at the first lane set that holds a fraction, which for
 // prices is the first.
 QEN_WIDE_LANES bool WholeNumbers(int64_t from, int64_t to, const RunningSumBars& bars, double& largest) {
-  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fff'ffff'ffff'ffffll));
   __m256d top = _mm256_setzero_pd();
   for (int64_t i = from; i < to; i += 4) {
-    __m256d v = ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + i));
-    __m256d whole = _mm256_cmp_pd(_mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), v, _CMP_EQ_OQ);
-    top = _mm256_max_pd(top, _mm256_and_pd(v, magnitude));
-    if (bars.leaving > 0) {
-      v = ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + (i - bars.leaving)));
-      whole = _mm256_and_pd(whole, _mm256_cmp_pd(_mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), v,
-                                                 _CMP_EQ_OQ));
-      top = _mm256_max_pd(top, _mm256_and_pd(v, magnitude));
-    }
+    __m256d whole = AllLanes();
+    LookAtSet(ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + i)), whole, top);
+    if (bars.leaving > 0) LookAtSet(ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + (i - bars.leaving))), whole, top);
     if (_mm256_movemask_pd(whole) != 15) return false;
   }
-  double lanes[4];
-  _mm256_storeu_pd(lanes, top);
-  largest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  largest = LargestOf(top);
   return true;
 }
 
@@ -56,29 +63,44 @@ bool StretchIsExact(double sum, int64_t bars, double largest) {
 
 // Bars [from, to) in lane sets: each set's four changes summed in place (lane k holds the sum
 // of changes 0 to k), then the sum before the set added to all four. The sum after the set is
-// the sum before it and the set's total: one addition from set to set.
-QEN_WIDE_LANES void SumInLanes(int64_t from, int64_t to, const RunningSumBars& bars, double& sum) {
+// the sum before it and the set's total: one addition from set to set. With kLook it finds as it
+// goes what WholeNumbers finds, and stops at the first set that holds a fraction (false), before
+// it writes that set; `sum` then stays as it was, and the sets it wrote are for the caller to
+// write again.
+template <bool kLook>
+QEN_WIDE_LANES bool SumInLanes(int64_t from, int64_t to, const RunningSumBars& bars, double& sum, double& largest) {
   const double* x = bars.x;
   double* out = bars.out;
   const int64_t leaving = bars.leaving;
   const __m256d zero = _mm256_setzero_pd(), length = _mm256_set1_pd(static_cast<double>(leaving));
   const __m256d max = _mm256_set1_pd(DBL_MAX);
-  __m256d before = _mm256_set1_pd(sum);
+  __m256d before = _mm256_set1_pd(sum), top = _mm256_setzero_pd();
   for (int64_t i = from; i < to; i += 4) {
     const __m256d v = _mm256_loadu_pd(x + i);
-    __m256d change = ZeroIfInvalidInLanes(v);
-    if (leaving > 0) change = _mm256_sub_pd(change, ZeroIfInvalidInLanes(_mm256_loadu_pd(x + (i - leaving))));
+    const __m256d invalid = InvalidInLanes(v);
+    __m256d whole = AllLanes();
+    __m256d change = _mm256_andnot_pd(invalid, v);
+    if (kLook) LookAtSet(change, whole, top);
+    if (leaving > 0) {
+      const __m256d gone = ZeroIfInvalidInLanes(_mm256_loadu_pd(x + (i - leaving)));
+      if (kLook) LookAtSet(gone, whole, top);
+      change = _mm256_sub_pd(change, gone);
+    }
+    if (kLook && _mm256_movemask_pd(whole) != 15) return false;
     change = _mm256_add_pd(change, _mm256_blend_pd(zero, _mm256_permute4x64_pd(change, 0x90), 0b1110));
     change = _mm256_add_pd(change, _mm256_blend_pd(zero, _mm256_permute4x64_pd(change, 0x40), 0b1100));
     const __m256d sums = _mm256_add_pd(before, change);
     before = _mm256_add_pd(before, _mm256_permute4x64_pd(change, 0xff));
     if (bars.means) {
-      _mm256_storeu_pd(out + i, _mm256_blendv_pd(_mm256_div_pd(sums, length), max, InvalidInLanes(v)));
+      _mm256_storeu_pd(out + i, _mm256_blendv_pd(_mm256_div_pd(sums, length), max, invalid));
     } else {
       _mm256_storeu_pd(out + i, sums);
     }
   }
+  largest = LargestOf(top);
+  if (kLook && !StretchIsExact(sum, to - from, largest)) return false;
   sum = _mm256_cvtsd_f64(before);
+  return true;
 }
 
 #endif
@@ -94,8 +116,13 @@ int64_t RunWholeNumberSums(int64_t from, int64_t to, const RunningSumBars& bars,
   while (to - from >= 4) {
     const int64_t end = from + std::min(kWholeNumberStretch, (to - from) / 4 * 4);
     double largest = 0;
-    if (!WholeNumbers(from, end, bars, largest) || !StretchIsExact(sum, end - from, largest)) return from;
-    SumInLanes(from, end, bars, sum);
+    if (bars.out == bars.x) {
+      // Written over its argument, a stretch found not exact would have lost what it read.
+      if (!WholeNumbers(from, end, bars, largest) || !StretchIsExact(sum, end - from, largest)) return from;
+      SumInLanes<false>(from, end, bars, sum, largest);
+    } else if (!SumInLanes<true>(from, end, bars, sum, largest)) {
+      return from;
+    }
     from = end;
   }
 #endif

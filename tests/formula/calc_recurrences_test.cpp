@@ -515,9 +515,13 @@ TEST(CalcRecurrences, StepsInThePassOfTheAveragesGiveWhatTheOperatorsGiveAfterIt
   }
   x[0] = DBL_MAX;
   x[1023] = std::nan(""), y[1024] = DBL_MAX, y[2047] = std::nan("");
-  for (size_t i = 1030; i < 1040; ++i) {
-    const double place = std::nextafter(x[i], INFINITY) - x[i];
-    y[i] = place / 2 + place / 4096;
+  // Also where the pass's last stretch of steps in a block is shorter than the others (from bar
+  // 225 of the first block of 256, from bar 2977 of the last).
+  for (const size_t from : {size_t{230}, size_t{1030}, size_t{2978}}) {
+    for (size_t i = from; i < from + (from == 1030 ? 10 : 6); ++i) {
+      const double place = std::nextafter(x[i], INFINITY) - x[i];
+      y[i] = place / 2 + place / 4096;
+    }
   }
   for (size_t i = 1300; i < 1303; ++i) y[i] = x[i];
   for (size_t i = 1310; i < 1313; ++i) y[i] = std::nextafter(x[i], INFINITY);
