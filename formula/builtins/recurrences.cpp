@@ -316,7 +316,7 @@ QEN_WIDE_LANES void ChainsInFourLanesLoop(unsigned& i, unsigned end, const doubl
                                           FourLanes& v) {
   const double* x3 = K == 4 ? x[3] : x[0];
   if constexpr (kSteps) {
-    constexpr unsigned kStepsBehind = 16;
+    constexpr unsigned kStepsBehind = 8;
     for (; i + 2 <= end && i < behind + kStepsBehind; i += 2) TwoBarsInFourLanes<K>(i, x, x3, out, tested_b, v);
     __m256i marks = _mm256_setzero_si256();
     __m256d bad = _mm256_setzero_pd();

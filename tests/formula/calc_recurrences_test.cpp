@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formula/builtins/recurrences.h"
@@ -515,10 +517,16 @@ TEST(CalcRecurrences, StepsInThePassOfTheAveragesGiveWhatTheOperatorsGiveAfterIt
   }
   x[0] = DBL_MAX;
   x[1023] = std::nan(""), y[1024] = DBL_MAX, y[2047] = std::nan("");
-  // Also where the pass's last stretch of steps in a block is shorter than the others (from bar
-  // 225 of the first block of 256, from bar 2977 of the last).
-  for (const size_t from : {size_t{230}, size_t{1030}, size_t{2978}}) {
-    for (size_t i = from; i < from + (from == 1030 ? 10 : 6); ++i) {
+  // Also near the ends of blocks of 256 bars (the last one of a series run in blocks of 1,000
+  // among them), where the pass's last stretch of steps may be shorter than the others.
+  for (const auto& [from, to] :
+       {std::pair<size_t, size_t>{226, 246}, {976, 1017}, {1030, 1040}, {2976, 2990}}) {
+    for (size_t i = from; i < to; ++i) {
+      // x + y lies just above the midpoint between x and the next double: the plain sum rounds
+      // up, the extended one lands on the midpoint and then rounds to the even one, x itself.
+      uint64_t bits;
+      std::memcpy(&bits, &x[i], sizeof bits);
+      if (bits & 1) x[i] = std::nextafter(x[i], INFINITY);
       const double place = std::nextafter(x[i], INFINITY) - x[i];
       y[i] = place / 2 + place / 4096;
     }
@@ -566,9 +574,9 @@ TEST(CalcRecurrences, StepsInThePassOfTheAveragesGiveWhatTheOperatorsGiveAfterIt
         expected[static_cast<size_t>(s.out)] = std::move(result);
     }
     for (const taf::Lanes lanes : {taf::Lanes::kWidest, taf::Lanes::kTwo}) {
-      for (const size_t block : {kBars, size_t{1024}}) {
+      for (const size_t block : {kBars, size_t{1024}, size_t{1000}}) {
         SCOPED_TRACE(std::string(c.what) + (lanes == taf::Lanes::kTwo ? ", two lanes" : "") +
-                     (block < kBars ? ", in blocks" : ""));
+                     (block < kBars ? ", in blocks of " + std::to_string(block) : ""));
         std::vector<Series> got(expected.size(), Series(kBars));
         got[0] = x, got[1] = y;
         TAF_Recurrence r[3];
