@@ -433,9 +433,9 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
   // The steps follow the chains a short stretch of bars behind: their arguments are then ready,
   // and the processor takes them up while the chains of the stretch wait on their products and
   // sums (steps on the stretch the chains run over would wait on them, and fill the processor's
-  // queues). The four-lane form takes them inside its loop; the others after each stretch of
-  // the chains. A product by a factor of many bits leaves every stretch to the x87 unit from that
-  // step on, as StepsOverStretch takes it.
+  // queues). The four-lane form takes them inside its loop, the others after each stretch of the
+  // chains; so does the four-lane form where a step is a product by a factor of many bits, which
+  // sends every stretch to the x87 unit from that step on.
   bool in_loop = false;
   if constexpr (kWide && kSteps && K >= 3) {
     in_loop = form == Form::kFourLanes;
@@ -451,10 +451,10 @@ bool PlainBlock(unsigned start, unsigned end, const double* const* x_in, double*
     if constexpr (K >= 3) {
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
       if (form == Form::kFourLanes) {
-        if (in_loop)
-          failed |= !ChainsInFourLanes<K, true>(i, to, x, out, keep, take, tested, fast, steps, behind, failed);
-        else
-          failed |= !ChainsInFourLanes<K, false>(i, to, x, out, keep, take, tested, fast, steps, behind, failed);
+        const bool passed =
+            in_loop ? ChainsInFourLanes<K, true>(i, to, x, out, keep, take, tested, fast, steps, behind, failed)
+                    : ChainsInFourLanes<K, false>(i, to, x, out, keep, take, tested, fast, steps, behind, failed);
+        failed |= !passed;
       }
 #endif
     }
