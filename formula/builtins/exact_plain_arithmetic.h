@@ -46,6 +46,15 @@ inline bool WideLanesAvailable() {
 #endif
 }
 
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+// All bits set in the lanes whose value is none (DBL_MAX, DBL_MIN, NaN).
+QEN_WIDE_LANES inline __m256d InvalidInFourLanes(__m256d v) {
+  return _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(v, _mm256_set1_pd(DBL_MAX), _CMP_EQ_OQ),
+                                   _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ)),
+                      _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
+}
+#endif
+
 inline uint64_t BitsOf(double v) {
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);

@@ -11,20 +11,14 @@ namespace {
 
 #if defined(QEN_PLAIN_IN_WIDE_LANES)
 
-// All bits set in the lanes whose value is none (DBL_MAX, DBL_MIN, NaN).
-QEN_WIDE_LANES __m256d InvalidInLanes(__m256d v) {
-  return _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(v, _mm256_set1_pd(DBL_MAX), _CMP_EQ_OQ),
-                                   _mm256_cmp_pd(v, _mm256_set1_pd(DBL_MIN), _CMP_EQ_OQ)),
-                      _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
-}
-
-QEN_WIDE_LANES __m256d ZeroIfInvalidInLanes(__m256d v) { return _mm256_andnot_pd(InvalidInLanes(v), v); }
+QEN_WIDE_LANES __m256d ZeroIfInvalidInFourLanes(__m256d v) { return _mm256_andnot_pd(InvalidInFourLanes(v), v); }
 
 // Clears the lanes of `whole` whose value of v is not a whole number, and keeps the largest
 // magnitude in `top`.
 QEN_WIDE_LANES void LookAtSet(__m256d v, __m256d& whole, __m256d& top) {
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fff'ffff'ffff'ffffll));
-  whole = _mm256_and_pd(whole, _mm256_cmp_pd(_mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), v, _CMP_EQ_OQ));
+  const __m256d truncated = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  whole = _mm256_and_pd(whole, _mm256_cmp_pd(truncated, v, _CMP_EQ_OQ));
   top = _mm256_max_pd(top, _mm256_and_pd(v, magnitude));
 }
 
@@ -43,8 +37,8 @@ QEN_WIDE_LANES bool WholeNumbers(int64_t from, int64_t to, const RunningSumBars&
   __m256d top = _mm256_setzero_pd();
   for (int64_t i = from; i < to; i += 4) {
     __m256d whole = AllLanes();
-    LookAtSet(ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + i)), whole, top);
-    if (bars.leaving > 0) LookAtSet(ZeroIfInvalidInLanes(_mm256_loadu_pd(bars.x + (i - bars.leaving))), whole, top);
+    LookAtSet(ZeroIfInvalidInFourLanes(_mm256_loadu_pd(bars.x + i)), whole, top);
+    if (bars.leaving > 0) LookAtSet(ZeroIfInvalidInFourLanes(_mm256_loadu_pd(bars.x + (i - bars.leaving))), whole, top);
     if (_mm256_movemask_pd(whole) != 15) return false;
   }
   largest = LargestOf(top);
@@ -77,12 +71,12 @@ QEN_WIDE_LANES bool SumInLanes(int64_t from, int64_t to, const RunningSumBars& b
   __m256d before = _mm256_set1_pd(sum), top = _mm256_setzero_pd();
   for (int64_t i = from; i < to; i += 4) {
     const __m256d v = _mm256_loadu_pd(x + i);
-    const __m256d invalid = InvalidInLanes(v);
+    const __m256d invalid = InvalidInFourLanes(v);
     __m256d whole = AllLanes();
     __m256d change = _mm256_andnot_pd(invalid, v);
     if (kLook) LookAtSet(change, whole, top);
     if (leaving > 0) {
-      const __m256d gone = ZeroIfInvalidInLanes(_mm256_loadu_pd(x + (i - leaving)));
+      const __m256d gone = ZeroIfInvalidInFourLanes(_mm256_loadu_pd(x + (i - leaving)));
       if (kLook) LookAtSet(gone, whole, top);
       change = _mm256_sub_pd(change, gone);
     }

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "formula/builtins/exact_plain_arithmetic.h"
 #include "formula/builtins/whole_number_sums.h"
 #include "formula/calc/calc_values.h"
 
@@ -96,6 +97,46 @@ void FullWindows(int64_t from, int64_t count, const TAF_WindowMean* m, double* s
 #endif
 }
 
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+// Three or four windows in the four lanes of one vector, where the processor has them (a
+// fourth lane of three windows repeats the third and writes nothing): one division for four,
+// and the tests for invalid values once for all. Each lane does what the bar loop does, in the
+// same order: the bar's value read, the one leaving the window read, then the result written.
+template <size_t K, bool kSums>
+QEN_WIDE_LANES void FullWindowsInFourLanes(int64_t from, int64_t count, const TAF_WindowMean* m, double* sums) {
+  static_assert(K == 3 || K == 4);
+  const double* x[4];
+  double* out[4];
+  int64_t n[4];
+  for (size_t j = 0; j < 4; ++j) {
+    const size_t w = std::min(j, K - 1);
+    x[j] = m[w].x, out[j] = m[w].out, n[j] = m[w].length;
+  }
+  __m256d sum = _mm256_set_pd(sums[K - 1], sums[2], sums[1], sums[0]);
+  const __m256d length = _mm256_set_pd(static_cast<double>(n[3]), static_cast<double>(n[2]),
+                                       static_cast<double>(n[1]), static_cast<double>(n[0]));
+  const __m256d max = _mm256_set1_pd(DBL_MAX);
+  for (int64_t i = from; i < count; ++i) {
+    const __m256d v = _mm256_set_pd(x[3][i], x[2][i], x[1][i], x[0][i]);
+    const __m256d leaving = _mm256_set_pd(x[3][i - n[3]], x[2][i - n[2]], x[1][i - n[1]], x[0][i - n[0]]);
+    const __m256d bad = InvalidInFourLanes(v);
+    sum = _mm256_add_pd(sum, _mm256_andnot_pd(bad, v));
+    sum = _mm256_sub_pd(sum, _mm256_andnot_pd(InvalidInFourLanes(leaving), leaving));
+    __m256d result = sum;
+    if constexpr (!kSums)
+      result = _mm256_or_pd(_mm256_and_pd(bad, max), _mm256_andnot_pd(bad, _mm256_div_pd(sum, length)));
+    const __m128d low = _mm256_castpd256_pd128(result), high = _mm256_extractf128_pd(result, 1);
+    _mm_store_sd(out[0] + i, low);
+    _mm_storeh_pd(out[1] + i, low);
+    _mm_store_sd(out[2] + i, high);
+    if constexpr (K == 4) _mm_storeh_pd(out[3] + i, high);
+  }
+  double lanes[4];
+  _mm256_storeu_pd(lanes, sum);
+  for (size_t j = 0; j < K; ++j) sums[j] = lanes[j];
+}
+#endif
+
 // One average alone: its chain from bar to bar sets the pace, which leaves the processor room
 // for the tests in plain form; stretches of whole numbers break the chain (whole_number_sums.h).
 template <bool kSums>
@@ -138,8 +179,18 @@ void RunPass(int64_t bars, bool first, const TAF_WindowMean* means, size_t pass,
   switch (pass) {
     case 1: OneFullWindow<kSums>(head, bars, means[0], sums[0]); break;
     case 2: FullWindows<2, kSums>(head, bars, means, sums); break;
-    case 3: FullWindows<3, kSums>(head, bars, means, sums); break;
-    default: FullWindows<4, kSums>(head, bars, means, sums); break;
+    case 3:
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+      if (WideLanesAvailable()) return FullWindowsInFourLanes<3, kSums>(head, bars, means, sums);
+#endif
+      FullWindows<3, kSums>(head, bars, means, sums);
+      break;
+    default:
+#if defined(QEN_PLAIN_IN_WIDE_LANES)
+      if (WideLanesAvailable()) return FullWindowsInFourLanes<4, kSums>(head, bars, means, sums);
+#endif
+      FullWindows<4, kSums>(head, bars, means, sums);
+      break;
   }
 }
 
