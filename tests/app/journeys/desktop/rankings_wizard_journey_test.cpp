@@ -126,8 +126,10 @@ TEST_F(RankingsWizardJourney, TheBoardFromThePagesMenuIsFullAndTheWizardsRanking
     ASSERT_TRUE(open_band_menu_with("综合排名")) << "the band's 版面 menu";
     ASSERT_TRUE(choose_menu_item("综合排名"));
 
-    // All nine lists fill from the server's rankings while the market trades.
+    // All nine lists fill from the server's rankings while the market trades. A list's rows may
+    // stand before their values have come: the first riser above the first faller says they did.
     std::vector<std::vector<std::string>> lists(std::size(kBoardLists));
+    const auto first_ranked = [&](size_t n) { return shown_number(split(lists[n].front(), '\t')[kRankedCell]); };
     const bool full = wait_until([&] {
         bool all = true;
         for (size_t n = 0; n < std::size(kBoardLists); ++n) {
@@ -135,18 +137,16 @@ TEST_F(RankingsWizardJourney, TheBoardFromThePagesMenuIsFullAndTheWizardsRanking
             lists[n] = sheet ? rows(sheet->handle) : std::vector<std::string>();
             all = all && filled(lists[n]);
         }
-        return all;
+        return all && first_ranked(0) && first_ranked(3) && *first_ranked(0) > *first_ranked(3);
     }, 120s);
     keep_picture("ranking-board");
     for (size_t n = 0; n < std::size(kBoardLists); ++n)
         EXPECT_TRUE(filled(lists[n])) << kBoardLists[n].title << " lists stocks with their values:" << joined_rows(lists[n]);
-    ASSERT_TRUE(full);
+    ASSERT_TRUE(full) << "the first riser stands above the first faller";
     // The rows are read list by list as the pushes come: each list is checked on one reading.
     for (size_t n = 0; n < std::size(kBoardLists); ++n)
         EXPECT_TRUE(in_order(column(lists[n], kRankedCell), kBoardLists[n].descending))
             << kBoardLists[n].title << " shows its values in its order:" << joined_rows(lists[n]);
-    EXPECT_GT(*shown_number(split(lists[0].front(), '\t')[kRankedCell]), *shown_number(split(lists[3].front(), '\t')[kRankedCell]))
-        << "the first riser stands above the first faller";
 
     // The wizard's rankings, typed on the board, which has the keyboard.
     ASSERT_NO_FATAL_FAILURE(open_by_wizard("61", "深证A股涨幅排名"));
