@@ -91,8 +91,10 @@ QEN_WIDE_LANES bool SumInLanes(int64_t from, int64_t to, const RunningSumBars& b
       _mm256_storeu_pd(out + i, sums);
     }
   }
-  largest = LargestOf(top);
-  if (kLook && !StretchIsExact(sum, to - from, largest)) return false;
+  if constexpr (kLook) {
+    largest = LargestOf(top);
+    if (!StretchIsExact(sum, to - from, largest)) return false;
+  }
   sum = _mm256_cvtsd_f64(before);
   return true;
 }
