@@ -55,38 +55,51 @@ bool StretchIsExact(double sum, int64_t bars, double largest) {
   return std::trunc(sum) == sum && std::fabs(sum) < kHalfExact && largest * static_cast<double>(2 * bars) < kHalfExact;
 }
 
-// Bars [from, to) in lane sets: each set's four changes summed in place (lane k holds the sum
-// of changes 0 to k), then the sum before the set added to all four. The sum after the set is
-// the sum before it and the set's total: one addition from set to set. With kLook it finds as it
-// goes what WholeNumbers finds, and stops at the first set that holds a fraction (false), before
-// it writes that set; `sum` then stays as it was, and the sets it wrote are for the caller to
-// write again.
-template <bool kLook>
+// The sums of a set's four changes in place (lane k holds the sum of changes 0 to k): the first
+// step within each half of the vector, the second across them.
+QEN_WIDE_LANES __m256d SumsWithinSet(__m256d change) {
+  change = _mm256_add_pd(change, _mm256_unpacklo_pd(_mm256_setzero_pd(), change));
+  return _mm256_add_pd(change, _mm256_permute_pd(_mm256_permute2f128_pd(change, change, 0x08), 0xf));
+}
+
+// Bars [from, to) in lane sets: each set's changes summed in place, then the sum before the set
+// added to all four. The sum after the set is the sum before it and the set's total: one addition
+// from set to set. With kLook it finds as it goes what WholeNumbers finds, and stops at the first
+// set that holds a fraction (false), before it writes that set; `sum` then stays as it was, and
+// the sets it wrote are for the caller to write again.
+//
+// kTested: values that are none count as 0, and a bar of an average whose own value is none has
+// none. Untested, the lanes take every value as it is, and the look fails a stretch that holds a
+// value that is none: DBL_MIN and NaN are no whole numbers, and DBL_MAX (or an infinity) fails the
+// bound. Such a stretch then runs again tested. The tests are a third of the lanes' work, and
+// most stretches hold no such value.
+template <bool kLook, bool kTested>
 QEN_WIDE_LANES bool SumInLanes(int64_t from, int64_t to, const RunningSumBars& bars, double& sum, double& largest) {
   const double* x = bars.x;
   double* out = bars.out;
   const int64_t leaving = bars.leaving;
-  const __m256d zero = _mm256_setzero_pd(), length = _mm256_set1_pd(static_cast<double>(leaving));
+  const __m256d length = _mm256_set1_pd(static_cast<double>(leaving));
   const __m256d max = _mm256_set1_pd(DBL_MAX);
   __m256d before = _mm256_set1_pd(sum), top = _mm256_setzero_pd();
   for (int64_t i = from; i < to; i += 4) {
     const __m256d v = _mm256_loadu_pd(x + i);
-    const __m256d invalid = InvalidInFourLanes(v);
+    const __m256d invalid = kTested ? InvalidInFourLanes(v) : _mm256_setzero_pd();
     __m256d whole = AllLanes();
-    __m256d change = _mm256_andnot_pd(invalid, v);
+    __m256d change = kTested ? _mm256_andnot_pd(invalid, v) : v;
     if (kLook) LookAtSet(change, whole, top);
     if (leaving > 0) {
-      const __m256d gone = ZeroIfInvalidInFourLanes(_mm256_loadu_pd(x + (i - leaving)));
+      const __m256d leaving_value = _mm256_loadu_pd(x + (i - leaving));
+      const __m256d gone = kTested ? ZeroIfInvalidInFourLanes(leaving_value) : leaving_value;
       if (kLook) LookAtSet(gone, whole, top);
       change = _mm256_sub_pd(change, gone);
     }
     if (kLook && _mm256_movemask_pd(whole) != 15) return false;
-    change = _mm256_add_pd(change, _mm256_blend_pd(zero, _mm256_permute4x64_pd(change, 0x90), 0b1110));
-    change = _mm256_add_pd(change, _mm256_blend_pd(zero, _mm256_permute4x64_pd(change, 0x40), 0b1100));
+    change = SumsWithinSet(change);
     const __m256d sums = _mm256_add_pd(before, change);
     before = _mm256_add_pd(before, _mm256_permute4x64_pd(change, 0xff));
     if (bars.means) {
-      _mm256_storeu_pd(out + i, _mm256_blendv_pd(_mm256_div_pd(sums, length), max, invalid));
+      const __m256d means = _mm256_div_pd(sums, length);
+      _mm256_storeu_pd(out + i, kTested ? _mm256_blendv_pd(means, max, invalid) : means);
     } else {
       _mm256_storeu_pd(out + i, sums);
     }
@@ -115,8 +128,9 @@ int64_t RunWholeNumberSums(int64_t from, int64_t to, const RunningSumBars& bars,
     if (bars.out == bars.x) {
       // Written over its argument, a stretch found not exact would have lost what it read.
       if (!WholeNumbers(from, end, bars, largest) || !StretchIsExact(sum, end - from, largest)) return from;
-      SumInLanes<false>(from, end, bars, sum, largest);
-    } else if (!SumInLanes<true>(from, end, bars, sum, largest)) {
+      SumInLanes<false, true>(from, end, bars, sum, largest);
+    } else if (!SumInLanes<true, false>(from, end, bars, sum, largest) &&
+               !SumInLanes<true, true>(from, end, bars, sum, largest)) {
       return from;
     }
     from = end;
