@@ -71,10 +71,11 @@ QEN_WIDE_LANES __m256d SumsWithinSet(__m256d change) {
 // kTested: values that are none count as 0, and a bar of an average whose own value is none has
 // none. Untested, the lanes take every value as it is, and the look fails a stretch that holds a
 // value that is none: DBL_MIN and NaN are no whole numbers, and DBL_MAX (or an infinity) fails the
-// bound. Such a stretch then runs again tested. The tests are a third of the lanes' work, and
-// most stretches hold no such value.
+// bound. Such a stretch then runs again tested. The tests are over a quarter of the lanes' work,
+// and most stretches hold no such value.
 template <bool kLook, bool kTested>
 QEN_WIDE_LANES bool SumInLanes(int64_t from, int64_t to, const RunningSumBars& bars, double& sum, double& largest) {
+  static_assert(kLook || kTested, "values taken untested need the look that fails those that are none");
   const double* x = bars.x;
   double* out = bars.out;
   const int64_t leaving = bars.leaving;
