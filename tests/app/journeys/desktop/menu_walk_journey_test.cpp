@@ -1,8 +1,9 @@
-// A trader looks around the whole program by mouse through the window system: every page of the
+// A trader looks around the whole program by mouse through the window system, on a market that
+// trades (the pages that place every stock need its prices): every page of the
 // title band's 版面 menu is chosen once and shows its views, drawn; every entry of the 系统 and 工具
 // menus opens its window or its message box, which then closes by the window manager's close
 // button.
-#include "tests/app/journeys/desktop/desktop_session.h"
+#include "tests/app/journeys/desktop/trading_desktop.h"
 
 #include <map>
 #include <set>
@@ -18,7 +19,7 @@ constexpr unsigned kFirstPaneId = 59648, kLastPaneId = 59903;
 // strategies).
 const std::set<std::string> kWebPages = {"个股资料", "云策略"};
 
-class MenuWalkJourney : public desktop_session {
+class MenuWalkJourney : public trading_desktop_session {
 protected:
     // The menu's items after opening it from the band, then the menu closed again.
     std::vector<menu_item> items_of_menu_with(const std::string& item)

@@ -1,13 +1,14 @@
 // The texts of the chart pages a trader reads at a glance, as they are drawn, by mouse through the
-// window system on the full market, in one program start: the chip distribution's summary lines
-// stand whole on their own rows below the chips; the matrix pages' names and period names are
-// whole; each cell of 多股同列 titles its stock with the price, the change ratio and the change
-// (arrow first) the server's previous close gives; the hot-spot scatter's axis labels are whole,
-// inside the view and without float noise for each axis preset, both axes labelled, the tradable
-// shares in 亿 on the scale of the market's shares. What each view drew is read from the inspection socket.
-#include "tests/app/journeys/desktop/desktop_session.h"
+// window system on the full market as it trades in the morning, in one program start: the chip
+// distribution's summary lines stand whole on their own rows below the chips; the matrix pages'
+// names and period names are whole; each cell of 多股同列 titles its stock with the price, the change
+// ratio and the change (arrow first) the server's previous close gives; the hot-spot scatter's axis
+// labels are whole, inside the view and without float noise for each axis preset, both axes
+// labelled, the tradable shares in 亿 on the scale of the market's shares. What each view drew is
+// read from the inspection socket.
 #include "tests/app/journeys/desktop/server_witness.h"
 #include "tests/app/journeys/desktop/shown_values.h"
+#include "tests/app/journeys/desktop/trading_desktop.h"
 
 #include "base/common/xstr.h"
 #include "tools/quote-server/local_clock.h"
@@ -32,11 +33,11 @@ struct drawn_text {
     std::string view;  // the handle of the window that drew it
 };
 
-class ViewTextsJourney : public desktop_session {
+class ViewTextsJourney : public trading_desktop_session {
 protected:
     void SetUp() override
     {
-        desktop_session::SetUp();
+        trading_desktop_session::SetUp();
         if (HasFatalFailure()) return;
         universe = quote_server::universe_of(desktop_market_data());
     }
