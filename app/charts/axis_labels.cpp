@@ -39,7 +39,7 @@ void XChartAxis::DrawLabels(CDC* dc) {
     dc->SetBkMode(TRANSPARENT);
     double scale = 1;
     int digits = m_digits;
-    if (m_labelMode != kRiseFall && !m_valueLines.empty()) scale = FitLabel(dc, m_valueLines.back().label, &digits);
+    if (m_labelMode != kRiseFall && !m_valueLines.empty()) scale = FitLabels(dc, &ValueLine::label, &digits);
     const COLORREF rightColor = m_rightTextColor == kNoColor ? m_textColor : m_rightTextColor;
     const bool left = (m_style & kLabelsLeft) != 0, right = (m_style & kLabelsRight) != 0;
     const UINT format = m_textFormat | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
@@ -88,12 +88,18 @@ void XChartAxis::DrawLabels(CDC* dc) {
     DrawScaleTag(dc, scale);
 }
 
-double XChartAxis::FitLabel(CDC* dc, double sample, int* digits) const {
+double XChartAxis::FitLabels(CDC* dc, double ValueLine::*sample, int* digits) const {
     double scale = 1;
     const int area = m_rect.right - m_plot.right;
-    auto fits = [&] { return dc->GetTextExtent(Fixed(*digits, sample)).cx + kFitSlack <= area; };
+    // Every line's label, not the top one's alone: a line below 0 carries a minus sign, and may be
+    // the widest (CCI's -190 under its 210), which a margin made for the top one would cut.
+    auto fits = [&] {
+        for (const ValueLine& line : m_valueLines)
+            if (dc->GetTextExtent(Fixed(*digits, line.*sample / scale)).cx + kFitSlack > area) return false;
+        return true;
+    };
     while (*digits > 0 && !fits()) --*digits;
-    for (int step = 0; step < kMaxScaleSteps && !fits(); ++step) sample /= 10, scale *= 10;
+    for (int step = 0; step < kMaxScaleSteps && !fits(); ++step) scale *= 10;
     return scale;
 }
 

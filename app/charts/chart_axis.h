@@ -78,9 +78,9 @@ protected:
     // The x of a time line in the area its lines are spread over.
     virtual double TimeLineX(double position, const CRect& area) const;
     void DrawBorders(CDC* dc, GridPens& pens);
-    // The decimals (lowered in *digits) and the power of ten (answered) that make the sample
-    // label fit the right margin.
-    double FitLabel(CDC* dc, double sample, int* digits) const;
+    // The decimals (lowered in *digits) and the power of ten (answered) that make every value
+    // line's label (its `sample` member: the label or the value) fit the right margin.
+    double FitLabels(CDC* dc, double ValueLine::*sample, int* digits) const;
     // The multiplier tag ("X10" ...) in the lower right corner, for a scale of 10 or more.
     void DrawScaleTag(CDC* dc, double scale);
 

@@ -95,7 +95,7 @@ void XChartStarAxis::DrawLabels(CDC* dc) {
     dc->SetBkMode(TRANSPARENT);
     double scale = 1;
     int digits = m_digits;
-    if (m_labelMode != kRiseFall && !m_valueLines.empty()) scale = FitLabel(dc, m_valueLines.back().value, &digits);
+    if (m_labelMode != kRiseFall && !m_valueLines.empty()) scale = FitLabels(dc, &ValueLine::value, &digits);
     const UINT format = m_textFormat | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     const bool left = (m_style & kLabelsLeft) != 0, right = (m_style & kLabelsRight) != 0;
     if (SpreadsY(v)) {

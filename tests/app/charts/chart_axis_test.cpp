@@ -109,6 +109,31 @@ TEST_F(AxisTest, LabelsLoseDigitsThenScaleByPowersOfTen) {
     }
 }
 
+// An oscillator's lines below 0 carry a minus sign: with the top line's label fitting the margin,
+// a wider one further down must not lose its sign to the margin's edge.
+TEST_F(AxisTest, TheWidestLabelNotTheTopOneDecidesTheFit) {
+    auto canvas = Canvas(600, 210);
+    CDC& dc = canvas->dc;
+    XFontSelector font(&dc, XGetFont(12));
+    const int area = static_cast<int>(dc.GetTextExtent(CString(L"210.00")).cx) + 8;
+    ASSERT_GT(dc.GetTextExtent(CString(L"-190.00")).cx + 8, area) << "the fixture needs the minus sign to overflow";
+    XChartAxis axis(nullptr);
+    axis.SetMargins(0, 10, area, 0);
+    axis.SetRect(CRect(0, 0, 400, 210));
+    axis.SetValueRect(XValueRect(0, 250, 0, -250));
+    axis.ModifyStyle(0, XChartAxis::kLabelsRight);
+    axis.SetDigits(2);
+    for (double v : {-190.0, -110.0, -30.0, 50.0, 130.0, 210.0}) axis.AddValueLine(v, v, 1, 1);
+    PrimitiveRecorder log(&dc);
+    axis.Draw(&dc);
+    const std::vector<Primitive> labels = Only(log.Primitives(), PrimitiveKind::DrawText);
+    ASSERT_EQ(labels.size(), 6u);
+    EXPECT_EQ(labels[0].text, L"-190.0");
+    EXPECT_EQ(labels[5].text, L"210.0");
+    for (const Primitive& label : labels)
+        EXPECT_LE(dc.GetTextExtent(CString(label.text.c_str())).cx, label.rect.right - label.rect.left) << label.text;
+}
+
 TEST_F(AxisTest, LabelModesAgainstTheReference) {
     struct Case {
         const char* what;
