@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace qen::winui {
@@ -42,6 +43,25 @@ HWND press_button(HWND dialog, int id, HWND button) {
 }
 
 bool key_down(int vk) { return GetKeyState(vk) < 0; }
+
+// The dialog that holds `control`: the nearest dialog above it, `dialog` at the farthest.
+HWND holder_of(HWND dialog, HWND control) {
+    if (control == dialog) return dialog;
+    for (HWND p = GetParent(control); p && p != dialog; p = GetParent(p))
+        if (is_dialog(p)) return p;
+    return dialog;
+}
+
+// The button Enter presses from `focus`, and the dialog its command goes to: the default button
+// of the nearest dialog above the focus that has one (a page's own, such as a login page's
+// "log in", drawn as the default where the user types), else `dialog`'s default, else IDOK.
+std::pair<HWND, int> default_button(HWND dialog, HWND focus) {
+    for (HWND p = holder_of(dialog, focus);; p = holder_of(dialog, p)) {
+        const LRESULT def = SendMessage(p, DM_GETDEFID, 0, 0);
+        if (HIWORD(static_cast<uintptr_t>(def)) == DC_HASDEFID) return {p, LOWORD(static_cast<uintptr_t>(def))};
+        if (p == dialog) return {dialog, IDOK};
+    }
+}
 
 // A key that is no dialog key, handled by its window: the key, then its characters.
 BOOL take_key(const MSG* msg) {
@@ -124,13 +144,14 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
             return TRUE;
         }
         case VK_RETURN: {
+            // A button's command goes to the dialog that holds it, as its click's does: a page
+            // inside the dialog when it lies on one.
             if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-                press_button(dialog, GetDlgCtrlID(msg->hwnd), msg->hwnd);
+                press_button(holder_of(dialog, msg->hwnd), GetDlgCtrlID(msg->hwnd), msg->hwnd);
                 return TRUE;
             }
-            const LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
-            const int id = HIWORD(static_cast<uintptr_t>(def)) == DC_HASDEFID ? LOWORD(static_cast<uintptr_t>(def)) : IDOK;
-            press_button(dialog, id, GetDlgItem(dialog, id));
+            const auto [holder, id] = default_button(dialog, msg->hwnd);
+            press_button(holder, id, GetDlgItem(holder, id));
             return TRUE;
         }
         case VK_ESCAPE: case VK_CANCEL:

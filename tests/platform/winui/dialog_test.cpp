@@ -165,6 +165,91 @@ TEST_F(DialogTest, EnterAndEscEndTheModalDialog) {
     }
 }
 
+// A login window whose fields lie on a page (a child dialog) with its own default button, beside a
+// page that has none: Enter in the first page's field presses that page's default, as the user
+// sees it drawn, and not the window's OK; a focused page button takes its command to its page.
+constexpr UINT kFramedTemplate = 9102, kPageTemplate = 9103, kBarePageTemplate = 9104;
+constexpr int kPageUser = 1301, kPageLogin = 1302, kPageOffline = 1303, kBareField = 1304;
+
+class LoginPage : public CDialog {
+public:
+    explicit LoginPage(UINT id) : CDialog(id) {
+        MapCommand(kPageLogin, &LoginPage::OnLogin);
+        MapCommand(kPageOffline, &LoginPage::OnOffline);
+    }
+    CDialog* owner = nullptr;
+
+private:
+    void OnLogin() { owner->EndDialog(1003); }
+    void OnOffline() { owner->EndDialog(1007); }
+};
+
+class FramedLogin : public CDialog {
+public:
+    FramedLogin() : CDialog(kFramedTemplate), page(kPageTemplate), bare(kBarePageTemplate) {
+        DialogTemplate outer;
+        outer.id = kFramedTemplate;
+        outer.cx = 220, outer.cy = 140;
+        outer.items = {dlg::PushButton(L"取消", IDCANCEL, 160, 120, 50, 14)};
+        RegisterDialogTemplate(outer);
+        DialogTemplate inner;
+        inner.id = kPageTemplate;
+        inner.style = WS_CHILD | DS_SETFONT;
+        inner.cx = 200, inner.cy = 60;
+        inner.items = {dlg::EditText(kPageUser, 10, 8, 100, 14, ES_AUTOHSCROLL | WS_TABSTOP),
+                       dlg::DefPushButton(L"登录", kPageLogin, 10, 30, 50, 14),
+                       dlg::PushButton(L"脱机运行", kPageOffline, 70, 30, 50, 14)};
+        RegisterDialogTemplate(inner);
+        DialogTemplate plain;
+        plain.id = kBarePageTemplate;
+        plain.style = WS_CHILD | DS_SETFONT;
+        plain.cx = 200, plain.cy = 30;
+        plain.items = {dlg::EditText(kBareField, 10, 8, 100, 14, ES_AUTOHSCROLL | WS_TABSTOP)};
+        RegisterDialogTemplate(plain);
+    }
+    LoginPage page, bare;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        page.owner = bare.owner = this;
+        page.Create(kPageTemplate, this);
+        bare.Create(kBarePageTemplate, this);
+        page.ShowWindow(SW_SHOW);
+        bare.ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+};
+
+TEST_F(DialogTest, EnterOnAPagePressesThePagesOwnDefaultButton) {
+    struct Case {
+        const char* what;
+        bool on_bare_page;
+        int focus_id;
+        bool login_disabled;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"Enter in the page's field logs in", false, kPageUser, false, 1003},
+        {"Enter on the page's other button presses that one", false, kPageOffline, false, 1007},
+        {"a page without a default leaves Enter to the window's OK", true, kBareField, false, IDOK},
+        // The window must not end with OK while its page's login waits for the attempt under way.
+        {"a disabled default button is not pressed", false, kPageUser, true, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FramedLogin dlg;
+        OnModalLoop([&](CWnd*) {
+            CDialog& page = c.on_bare_page ? dlg.bare : dlg.page;
+            if (c.login_disabled) dlg.page.GetDlgItem(kPageLogin)->EnableWindow(FALSE);
+            page.GetDlgItem(c.focus_id)->SetFocus();
+            KeyPress(VK_RETURN);
+            if (dlg.m_nModalResult == -1) dlg.EndDialog(IDCANCEL);  // Enter pressed nothing
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result);
+    }
+}
+
 TEST_F(DialogTest, EndDialogCodesComeBackFromDoModal) {
     LoginDialog running;
     OnModalLoop([](CWnd* d) { static_cast<CDialog*>(d)->EndDialog(1003); });

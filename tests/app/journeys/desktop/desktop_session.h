@@ -400,8 +400,10 @@ public:
         frame_test::copy_market_configuration(server_tree / "Sys", (root / "Sys").string());
     }
 
-    // Starts the program and logs in through its login window by keyboard and mouse; false
-    // (with the test failed) when no main window came up.
+    // Starts the program and logs in through its login window by keyboard and mouse (the
+    // "登录" button clicked, or Enter pressed in the password field where log_in_with_enter is
+    // set); false (with the test failed) when no main window came up.
+    bool log_in_with_enter = false;
     bool start()
     {
         const std::string socket = scratch / "probe";
@@ -417,9 +419,13 @@ public:
         }
         EXPECT_TRUE(retype_until_shown(login->handle, login_user_field, "tester"));
         EXPECT_TRUE(retype_until_shown(login->handle, login_password_field, "any"));
-        const std::optional<window_info> button = child(login->handle, login_button);
-        if (!button) return false;
-        x.click(button->center_x(), button->center_y());
+        if (log_in_with_enter) {
+            x.key("Return");  // from the password field, where the keyboard is after typing it
+        } else {
+            const std::optional<window_info> button = child(login->handle, login_button);
+            if (!button) return false;
+            x.click(button->center_x(), button->center_y());
+        }
         if (!wait_until([&] { return (main = shown_window_of_class("CLASSNAME_QEN_HOXU_VELMOR")).has_value(); },
                         std::chrono::seconds(120))) {
             ADD_FAILURE() << "no main window after the login";

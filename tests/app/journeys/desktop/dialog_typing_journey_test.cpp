@@ -15,6 +15,10 @@ constexpr const char* kWizardCaption = "键盘精灵";
 
 class DialogTyping : public desktop_session {
 public:
+    // The login window is the first dialog typed into: Enter in its password field logs in, as
+    // the default button drawn on its page says, and must not close the program.
+    DialogTyping() { log_in_with_enter = true; }
+
     // The edit keys a user goes through in the field with the keyboard focus, each with what the
     // field then shows: `typed` is what the keys type, `text` what the field shows for it (the
     // formula editor types capitals).
