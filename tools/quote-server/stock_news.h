@@ -37,8 +37,12 @@ struct news_jump {
 };
 
 // A jump is a few times a stock's usual swing, more now and then: an exponential tail over a floor.
+// A fall is half the price at the most: a limit holds a stock long before, and on a new listing's
+// first days, which have none, the exchange halts its trading on the way down. The tail of a
+// listing's wider swing would now and then draw a fall of more than its whole price, which takes
+// it to one tick, where a day's move of a few per cent rounds away: it would stay there for good.
 namespace news_size {
-constexpr double least = 1.5, tail = 3.2;
+constexpr double least = 1.5, tail = 3.2, deepest_fall = 0.5;
 }
 
 // What the news of a day adds on average to the move of a stock whose own moves have the
@@ -59,7 +63,7 @@ inline news_jump draw_news(seeded_random& random, double noise, const news_odds&
     if (u >= odds.up && u < 1 - odds.down)
         return news;
     const double size = noise * (least - tail * std::log(1 - random.unit()));
-    news.size = u < odds.up ? size : -size;
+    news.size = u < odds.up ? size : -std::min(size, deepest_fall);
     // A quarter of the news is out before the open, which gaps by all of it; the rest comes on
     // during the day, mostly in its first hours.
     const double open = random.unit();

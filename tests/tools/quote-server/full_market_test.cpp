@@ -14,6 +14,7 @@
 #include "dmc/block_document.h"
 #include "modules/block/b_module.h"
 #include "tools/quote-server/futures/futures_markets.h"
+#include "tools/quote-server/listing_days.h"
 #include "tools/quote-server/market_data_generator.h"
 #include "tools/quote-server/market_model.h"
 #include "tools/quote-server/reference_data.h"
@@ -323,6 +324,30 @@ TEST(full_market, a_shares_close_above_two_yuan_over_their_decades)
     EXPECT_LT(static_cast<double>(under_2), 0.01 * static_cast<double>(closes));
     EXPECT_LT(static_cast<double>(under_1), 0.0001 * static_cast<double>(closes));
     EXPECT_LT(static_cast<double>(last_under_2), 0.01 * static_cast<double>(stocks));
+}
+
+// A new listing's first days have no limit and swing twice as wide as its later days: its worst
+// news on them must leave it a price. The seed the program's servers run with draws, for two of
+// its listings, falls of more than the whole price in the tail of that swing.
+TEST(full_market, a_listing_keeps_a_price_through_its_first_days_without_a_limit)
+{
+    auto options = full_market();
+    options.seed = 1;
+    options.histories_from_listing = true;
+    const auto universe = quote_server::universe_of(options);
+    const auto model = quote_server::model_of(options, quote_server::server_installation(options), options.today);
+    size_t listings = 0;
+    for (const auto& s : universe->securities) {
+        if (s.kind != quote_server::security_kind::a_share ||
+            quote_server::first_days_of(s).limit != quote_server::no_daily_limit)
+            continue;
+        const auto bars = model->day_bars({s.market, s.code});
+        ++listings;
+        const auto lowest = std::min_element(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.close < b.close; });
+        EXPECT_GT(lowest->close, 10 * s.tick) << s.code << ", listed " << s.listed.tostr() << ", on its day "
+                                               << lowest - bars.begin() + 1;
+    }
+    EXPECT_GT(listings, 300u);
 }
 
 }  // namespace
