@@ -146,7 +146,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 19;
+constexpr int generator_version = 20;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
