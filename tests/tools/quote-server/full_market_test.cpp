@@ -327,8 +327,8 @@ TEST(full_market, a_shares_close_above_two_yuan_over_their_decades)
 }
 
 // A new listing's first days have no limit and swing twice as wide as its later days: its worst
-// news on them must leave it a price. The seed the program's servers run with draws, for two of
-// its listings, falls of more than the whole price in the tail of that swing.
+// news on them must leave it a price. Unbounded, the tail of that swing would take two listings of
+// the seed the program's servers run with below 0 (to one tick, where they would stay).
 TEST(full_market, a_listing_keeps_a_price_through_its_first_days_without_a_limit)
 {
     auto options = full_market();
