@@ -177,12 +177,18 @@ __m128d ChainsInPairs(unsigned& i, unsigned end, const double* const* x, double*
     pair_take[p] = _mm_set_pd(take[2 * p + 1], take[2 * p]);
     pair_fast[p] = _mm_set_pd(fast[2 * p + 1], fast[2 * p]);
   }
+  // The two chains of a pair that read one series (EMA(C,12) beside EMA(C,50)) take a bar's
+  // argument into both lanes in one load.
+  bool shared[kPairs];
+  for (size_t p = 0; p < kPairs; ++p) shared[p] = x[2 * p] == x[2 * p + 1];
+  const auto bar_of_pair = [&](size_t p, unsigned bar) {
+    return shared[p] ? _mm_load1_pd(x[2 * p] + bar) : _mm_loadh_pd(_mm_load_sd(x[2 * p] + bar), x[2 * p + 1] + bar);
+  };
   __m128d bad = _mm_setzero_pd();
   for (; i + 2 <= end; i += 2) {
     for (size_t p = 0; p < kPairs; ++p) {
       const size_t a = 2 * p, b = a + 1;
-      const __m128d x0 = _mm_loadh_pd(_mm_load_sd(x[a] + i), x[b] + i);
-      const __m128d x1 = _mm_loadh_pd(_mm_load_sd(x[a] + i + 1), x[b] + i + 1);
+      const __m128d x0 = bar_of_pair(p, i), x1 = bar_of_pair(p, i + 1);
       const __m128d y0 = _mm_add_pd(_mm_mul_pd(pair_fast[p], pair_keep[p]), _mm_mul_pd(x0, pair_take[p]));
       const __m128d y1 = _mm_add_pd(_mm_mul_pd(y0, pair_keep[p]), _mm_mul_pd(x1, pair_take[p]));
       pair_fast[p] = y1;
