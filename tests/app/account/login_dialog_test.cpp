@@ -1,3 +1,4 @@
+#include "app/account/account_pages.h"
 #include "app/account/login_dialog.h"
 #include "app/account/login_ids.h"
 #include "app/shell/shell_messages.h"
@@ -5,6 +6,8 @@
 #include "tests/support/png_writer.h"
 
 #include <cstdlib>
+#include <cwchar>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,39 @@ TEST_F(LoginDialog, AFailedStartShowsItsTextAndLeavesTheDialogOpenForAnotherTry)
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes.front(), c.text);
         EXPECT_TRUE(buttons_back);
+    }
+}
+
+// The agreement shows the installation's own text (kept in GBK, as the program's other texts),
+// and says so where the file is missing; either way it can be accepted.
+TEST_F(LoginDialog, TheAgreementShowsTheShippedTextOrSaysItCannotLoadIt)
+{
+    const std::string agreement = XPath::GetSysPath(0) + "/UserAgreement.txt";
+    struct Case {
+        bool shipped;
+        const wchar_t* first_line;
+    };
+    const Case cases[] = {
+        {true, L"Velmor金融终端 软件用户协议和免责声明\r\n"},
+        {false, L"无法加载用户协议文件。"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(agreement);
+        if (c.shipped) {
+            std::filesystem::create_directories(XPath::GetSysPath(0));
+            std::filesystem::copy_file(QEN_SHIPPED_TREE "/Sys/UserAgreement.txt", agreement);
+        }
+        std::wstring text;
+        CRiskDisclosureDlg dialog;
+        OnModalLoop([&](CWnd* wnd) {
+            CString shown;
+            wnd->GetDlgItem(login_ids::kAgreementText)->GetWindowText(shown);
+            text = shown.GetString();
+            wnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(text.substr(0, std::wcslen(c.first_line)), c.first_line) << c.shipped;
+        if (c.shipped) EXPECT_NE(text.find(L"入市需谨慎"), std::wstring::npos);
     }
 }
 
