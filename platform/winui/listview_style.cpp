@@ -3,10 +3,9 @@
 // primitive it draws, and a list draws two primitives per cell at every paint, which made those
 // colours a fair part of what a list costs to paint.
 #include "platform/winui/listview_widget.h"
+#include "platform/winui/shared_style.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionViewItem>
 
@@ -60,14 +59,6 @@ public:
 
 }  // namespace
 
-QStyle* list_view_style() {
-    // One for every list, going with the application.
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new ListViewStyle;
-        style->setParent(QCoreApplication::instance());
-    }
-    return style;
-}
+QStyle* list_view_style() { return shared_style<ListViewStyle>(); }
 
 }  // namespace qen::winui

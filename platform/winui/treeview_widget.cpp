@@ -4,10 +4,12 @@
 #include "platform/winui/treeview_widget.h"
 
 #include "platform/winui/imagelist_impl.h"
+#include "platform/winui/shared_style.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 
 namespace qen::winui {
 
@@ -123,7 +125,24 @@ QSize TreeViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 
 // ---- view ----
 
+namespace {
+
+// The application's style, with the highlight of a selected item on its label alone: the
+// platform's trees leave the indentation before an item as it is. (The view would fill it from
+// its own selection, whatever the delegate shows: a tree that had lost the focus kept a bar of
+// highlight before an item whose label was no longer highlighted.)
+class TreeViewStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+        if (hint == SH_ItemView_ShowDecorationSelected) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+}  // namespace
+
 TreeViewWidget::TreeViewWidget(TreeViewState* state, TreeViewModel* model) : state_(state), model_(model) {
+    setStyle(shared_style<TreeViewStyle>());
     setModel(model);
     delegate_ = new TreeViewDelegate(state, this);
     setItemDelegate(delegate_);

@@ -3,6 +3,8 @@
 #include "platform/winui/imagelist.h"
 #include "platform/winui/treectrl.h"
 
+#include <array>
+
 using namespace qen::winui::testing;
 
 namespace {
@@ -147,6 +149,38 @@ TEST_F(TreeViewTest, CheckBoxesCycleThroughTheStateImages) {
     Click(&tree, own_box);
     EXPECT_EQ(tree.GetItemState(sz, TVIS_STATEIMAGEMASK) >> 12, 3u);
     tree.SetImageList(nullptr, TVSIL_STATE);
+}
+
+// The highlight of the selected item lies on its label alone, and goes with the label: the
+// indentation before the item stays as the rows around it, with the focus and without.
+TEST_F(TreeViewTest, TheSelectionHighlightsTheLabelAndNothingBeforeIt) {
+    Make(0);
+    tree.SelectItem(sh);
+    CRect row, label;
+    ASSERT_TRUE(tree.GetItemRect(sh, &row, FALSE));
+    ASSERT_TRUE(tree.GetItemRect(sh, &label, TRUE));
+    ASSERT_GT(label.left, row.left + 4) << "a child's label stands indented";
+    const int indent_x = row.left + 2, below = row.Height();
+    const auto pixels = [&] {
+        tree.RedrawWindow();
+        Pump();
+        return std::array<COLORREF, 4>{ShownPixel(&tree, indent_x, row.top + 2), ShownPixel(&tree, indent_x, row.top + below + 2),
+                                       ShownPixel(&tree, label.left + 1, label.top + 1),
+                                       ShownPixel(&tree, label.left + 1, label.top + below + 1)};
+    };
+    struct Case {
+        const char* focus;
+        DWORD show_always;
+        bool label_highlighted;
+    };
+    const Case cases[] = {{"the tree", TVS_SHOWSELALWAYS, true}, {"the parent", 0, false}};
+    for (const Case& c : cases) {
+        tree.ModifyStyle(TVS_SHOWSELALWAYS, c.show_always);
+        if (c.label_highlighted) tree.SetFocus(); else parent.SetFocus();
+        const std::array<COLORREF, 4> seen = pixels();
+        EXPECT_EQ(seen[0], seen[1]) << "the indentation before the selected item, focus on " << c.focus;
+        EXPECT_EQ(seen[2] != seen[3], c.label_highlighted) << "the label, focus on " << c.focus;
+    }
 }
 
 TEST_F(TreeViewTest, TheUserOpensItemsTheProgramLets) {
