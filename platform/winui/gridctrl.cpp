@@ -6,6 +6,8 @@ IMPLEMENT_DYNAMIC(CGridCtrl, CWnd)
 
 // The edit that stands over a cell while it is being edited. It ends the edit itself on Enter,
 // Tab and Esc before the dialog around the grid sees those keys, and when it loses the focus.
+// Tab (Shift+Tab) goes on to the next (previous) editable cell, so that a row of values is typed
+// in one go; from the last (first) one the key goes on to the dialog, which moves the focus on.
 class CGridCtrl::InPlaceEdit : public CEdit {
 public:
     explicit InPlaceEdit(CGridCtrl& grid) : m_grid(grid) {}
@@ -14,8 +16,8 @@ public:
     {
         if (msg->message != WM_KEYDOWN) return CEdit::PreTranslateMessage(msg);
         switch (msg->wParam) {
-            case VK_RETURN:
-            case VK_TAB: m_grid.EndEditing(true); return TRUE;
+            case VK_RETURN: m_grid.EndEditing(true); return TRUE;
+            case VK_TAB: return m_grid.EditNextCell(GetKeyState(VK_SHIFT) < 0 ? -1 : 1) ? TRUE : FALSE;
             case VK_ESCAPE: m_grid.EndEditing(false); return TRUE;
             default: return CEdit::PreTranslateMessage(msg);
         }
@@ -193,6 +195,18 @@ bool CGridCtrl::EditCell(int row, int column)
     m_edit->SetFocus();
     m_edit->SetSel(0, -1);
     return true;
+}
+
+bool CGridCtrl::EditNextCell(int step)
+{
+    if (m_editRow < 0) return false;
+    const int columns = GetColumnCount();
+    const int cells = GetRowCount() * columns;
+    int at = m_editRow * columns + m_editColumn;
+    EndEditing(true);
+    for (at += step; at >= 0 && at < cells; at += step)
+        if (IsCellEditable(at / columns, at % columns)) return EditCell(at / columns, at % columns);
+    return false;
 }
 
 void CGridCtrl::EndEditing(bool keep)

@@ -1,7 +1,7 @@
 // CGridCtrl: a grid of text cells with fixed (read-only) leading rows and columns, row heights and
 // column widths of its own, and in-place editing of the other cells: a click on a cell opens an
-// edit over it, typing goes into that edit, and Enter, Tab or a click elsewhere ends it (Esc
-// abandons it).
+// edit over it, typing goes into that edit, Tab moves it on to the next editable cell, and Enter
+// or a click elsewhere ends it (Esc abandons it).
 #pragma once
 
 #include "platform/winui/stdctrls.h"
@@ -49,6 +49,9 @@ public:
     bool IsEditing() const { return m_editRow >= 0; }
     // Ends the in-place edit, keeping (true) or dropping what was typed.
     void EndEditing(bool keep = true);
+    // Ends the in-place edit, keeping what was typed, and opens it over the next editable cell
+    // row by row (step 1) or the previous one (-1); false, the edit ended, where there is none.
+    bool EditNextCell(int step);
 
 protected:
     void OnPaint() override;
