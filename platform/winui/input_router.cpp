@@ -146,8 +146,12 @@ void route_mouse(const MouseInput& in) {
             target = target->parent;
         }
     }
-    const HWND h = target->hwnd;
     update_hover(target, hit);
+    // The wheel turns what is under the pointer, as the desktops do; a disabled control there
+    // leaves it to its parent.
+    if (in.kind == MouseKind::Wheel)
+        while ((target->style & WS_DISABLED) && target->is_child() && target->parent) target = target->parent;
+    const HWND h = target->hwnd;
     if (target->style & WS_DISABLED) return;
     const bool client = capture != nullptr || hit == HTCLIENT;
     const QPoint cp = screen_to_client(target, pt);
@@ -165,9 +169,8 @@ void route_mouse(const MouseInput& in) {
     switch (kind) {
         case MouseKind::Move: m.message = client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE; break;
         case MouseKind::Wheel: {
-            // The wheel goes to the focus window, with screen coordinates.
-            HWND f = focus ? focus : h;
-            m.hwnd = f;
+            // The wheel goes to the window under the pointer (or the one with the mouse captured),
+            // with screen coordinates; one that does not take it passes it on to its parent.
             m.message = WM_MOUSEWHEEL;
             m.wParam = MAKEWPARAM(static_cast<WORD>(mouse_keys()), static_cast<WORD>(static_cast<short>(in.wheel_delta)));
             m.lParam = MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y()));

@@ -9,19 +9,25 @@ using namespace qen::winui::testing;
 
 namespace {
 
-// A grid of 3 × 3 cells of 60 × 18 pixels with one fixed row and column, beside a plain edit.
+// 3 × 3 cells of 60 × 18 pixels with one fixed row and column.
+void LayOut(CGridCtrl& grid)
+{
+    grid.SetColumnCount(3);
+    grid.SetRowCount(3);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    for (int r = 0; r < 3; ++r) grid.SetRowHeight(r, 18);
+    for (int c = 0; c < 3; ++c) grid.SetColumnWidth(c, 60);
+}
+
+// A grid laid out so, beside a plain edit.
 class GridTyping : public GuiTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateTop(top, 0, 0, 400, 200));
         ASSERT_TRUE(grid.Create(CRect(0, 0, 180, 54), &top, 100));
-        grid.SetColumnCount(3);
-        grid.SetRowCount(3);
-        grid.SetFixedRowCount(1);
-        grid.SetFixedColumnCount(1);
-        for (int r = 0; r < 3; ++r) grid.SetRowHeight(r, 18);
-        for (int c = 0; c < 3; ++c) grid.SetColumnWidth(c, 60);
+        LayOut(grid);
         ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(200, 0, 300, 20), &top, 2));
         Pump();
     }
@@ -126,12 +132,7 @@ protected:
         ASSERT_TRUE(dialog.Create(kTemplate));
         dialog.ShowWindow(SW_SHOW);
         ASSERT_TRUE(grid.Create(CRect(0, 40, 180, 94), &dialog, 100));
-        grid.SetColumnCount(3);
-        grid.SetRowCount(3);
-        grid.SetFixedRowCount(1);
-        grid.SetFixedColumnCount(1);
-        for (int r = 0; r < 3; ++r) grid.SetRowHeight(r, 18);
-        for (int c = 0; c < 3; ++c) grid.SetColumnWidth(c, 60);
+        LayOut(grid);
         dialog.SetDlgItemText(kName, L"MYCROSS");
         Pump();
     }

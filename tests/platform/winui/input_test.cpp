@@ -291,16 +291,29 @@ TEST_F(GuiTest, FocusChangesAreAnnouncedToBothWindows) {
     EXPECT_EQ(reinterpret_cast<HWND>(b.Last(WM_SETFOCUS)->wp), a.m_hWnd);
 }
 
-TEST_F(GuiTest, TheWheelGoesToTheFocusAndUnhandledTurnsToTheParent) {
-    RecordingWnd top, child;
+// The wheel turns the window under the pointer, wherever the focus is (a list scrolls under the
+// pointer while the focus stays in a field); a turn it leaves, or one over a disabled control,
+// goes on to the parent.
+TEST_F(GuiTest, TheWheelGoesToTheWindowUnderThePointerAndUnhandledTurnsToTheParent) {
+    RecordingWnd top, child, focused;
     ASSERT_TRUE(CreateTop(top, 0, 0, 100, 100));
     ASSERT_TRUE(CreateChild(child, top, CRect(0, 0, 50, 50), 1));
-    child.SetFocus();
-    Wheel(&top, CPoint(80, 80), -240);
+    ASSERT_TRUE(CreateChild(focused, top, CRect(60, 0, 90, 30), 2));
+    focused.SetFocus();
+    Wheel(&top, CPoint(20, 20), -240);
     ASSERT_NE(child.Last(WM_MOUSEWHEEL), nullptr);
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(child.Last(WM_MOUSEWHEEL)->wp), -240);
-    EXPECT_EQ(CPoint(child.Last(WM_MOUSEWHEEL)->lp), CPoint(80, 80));
+    CPoint screen(20, 20);
+    top.ClientToScreen(&screen);
+    EXPECT_EQ(CPoint(child.Last(WM_MOUSEWHEEL)->lp), screen);
     EXPECT_EQ(top.Count(WM_MOUSEWHEEL), 1);
+    EXPECT_EQ(focused.Count(WM_MOUSEWHEEL), 0);
+
+    child.EnableWindow(FALSE);
+    Wheel(&top, CPoint(20, 20), 120);
+    EXPECT_EQ(child.Count(WM_MOUSEWHEEL), 1);
+    EXPECT_EQ(top.Count(WM_MOUSEWHEEL), 2);
+    EXPECT_EQ(focused.Count(WM_MOUSEWHEEL), 0);
 }
 
 TEST_F(GuiTest, LeavingATrackedWindowPostsOneMouseLeave) {
