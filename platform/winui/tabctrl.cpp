@@ -1,6 +1,8 @@
 // The tab control class: a row (or rows) of tabs drawn by the layer above a framed page area.
 // A press on another tab asks the parent first (TCN_SELCHANGING) and then tells it
-// (TCN_SELCHANGE); the program's own selection is not announced.
+// (TCN_SELCHANGE); the program's own selection is not announced. A single row wider than the
+// control shows two arrows at its right end that scroll the row a tab at a time, and a tab
+// chosen by key or by the program is scrolled into view.
 #include "platform/winui/commctrl.h"
 #include "platform/winui/control_impl.h"
 #include "platform/winui/imagelist_impl.h"
@@ -29,11 +31,15 @@ struct TabState : ClassState {
     SIZE padding{6, 3};
     HIMAGELIST images = nullptr;
     int rows = 1;
+    int first = 0;       // the first tab shown of a single row that does not fit
+    CRect arrows;        // the scroll arrows of such a row, empty when the row fits
 
     DWORD style() const { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
     bool valid(int i) const { return i >= 0 && i < static_cast<int>(tabs.size()); }
     int tab_height() const;
     void layout();
+    void scroll_into_view(int i);
+    CRect tab_area() const;
     CRect display_rect() const;
     int hit(CPoint p) const;
     void paint(CDC& dc);
@@ -65,8 +71,41 @@ void TabState::layout() {
         x += w;
     }
     rows = row + 1;
-    if (style() & TCS_BOTTOM)
+    // A single row that does not fit starts at its first shown tab, beside the arrows.
+    arrows.SetRectEmpty();
+    if (!(style() & TCS_MULTILINE) && x > client.right && !tabs.empty()) {
+        const int arrow = std::max(12, h - 4);
+        arrows = CRect(client.right - 2 * arrow, client.top, client.right, client.top + h);
+        first = std::clamp(first, 0, static_cast<int>(tabs.size()) - 1);
+        const int shift = tabs[static_cast<size_t>(first)].rect.left - (client.left + 2);
+        for (Tab& t : tabs) t.rect.OffsetRect(-shift, 0);
+    } else {
+        first = 0;
+    }
+    if (style() & TCS_BOTTOM) {
         for (Tab& t : tabs) t.rect.OffsetRect(0, client.Height() - rows * h - t.rect.top * 2 + t.rect.top);
+        if (!arrows.IsRectEmpty()) arrows.OffsetRect(0, tabs.front().rect.top - arrows.top);
+    }
+}
+
+// Where the tabs show: the row, less the arrows.
+CRect TabState::tab_area() const {
+    CRect client;
+    GetClientRect(hwnd, &client);
+    if (!arrows.IsRectEmpty()) client.right = arrows.left;
+    return client;
+}
+
+// Scrolls a row that does not fit so that tab i shows whole, where it can.
+void TabState::scroll_into_view(int i) {
+    layout();
+    if (arrows.IsRectEmpty() || !valid(i)) return;
+    if (i < first) first = i;
+    while (first < i && tabs[static_cast<size_t>(i)].rect.right > tab_area().right) {
+        ++first;
+        layout();
+    }
+    layout();
 }
 
 CRect TabState::display_rect() const {
@@ -80,6 +119,7 @@ CRect TabState::display_rect() const {
 }
 
 int TabState::hit(CPoint p) const {
+    if (!tab_area().PtInRect(p)) return -1;
     for (size_t i = 0; i < tabs.size(); ++i)
         if (tabs[i].rect.PtInRect(p)) return static_cast<int>(i);
     return -1;
@@ -98,6 +138,9 @@ void TabState::paint(CDC& dc) {
     CFont* old = dc.SelectObject(CFont::FromHandle(window_font(hwnd)));
     dc.SetBkMode(TRANSPARENT);
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+    const int saved = dc.SaveDC();
+    const CRect shown = tab_area();
+    dc.IntersectClipRect(&shown);
     for (size_t i = 0; i < tabs.size(); ++i) {
         const Tab& t = tabs[i];
         CRect r = t.rect;
@@ -122,6 +165,28 @@ void TabState::paint(CDC& dc) {
             dc.DrawFocusRect(&f);
         }
     }
+    dc.RestoreDC(saved);
+    if (!arrows.IsRectEmpty()) {
+        // Two buttons, each with its triangle; one that can scroll no further is greyed.
+        const bool can_left = first > 0;
+        const bool can_right = tabs.back().rect.right > shown.right;
+        for (int side = 0; side < 2; ++side) {
+            CRect b = arrows;
+            (side == 0 ? b.right : b.left) = arrows.left + arrows.Width() / 2;
+            dc.FillSolidRect(&b, GetSysColor(COLOR_BTNFACE));
+            dc.Draw3dRect(&b, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+            const bool on = enabled && (side == 0 ? can_left : can_right);
+            CBrush brush(GetSysColor(on ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+            CBrush* old_brush = dc.SelectObject(&brush);
+            CPen* old_pen = static_cast<CPen*>(dc.SelectStockObject(NULL_PEN));
+            const CPoint c = b.CenterPoint();
+            const int d = side == 0 ? -1 : 1;
+            const POINT triangle[3] = {{c.x + 3 * d, c.y}, {c.x - 2 * d, c.y - 4}, {c.x - 2 * d, c.y + 4}};
+            dc.Polygon(triangle, 3);
+            dc.SelectObject(old_pen);
+            dc.SelectObject(old_brush);
+        }
+    }
     dc.SelectObject(old);
 }
 
@@ -131,6 +196,7 @@ void TabState::user_select(int i) {
     if (notify_parent(hwnd, TCN_SELCHANGING)) return;
     if (!IsWindow(hwnd)) return;
     current = focus_tab = i;
+    scroll_into_view(i);
     InvalidateRect(hwnd, nullptr, TRUE);
     notify_parent(hwnd, TCN_SELCHANGE);
 }
@@ -147,7 +213,16 @@ LRESULT TabState::proc(UINT message, WPARAM wp, LPARAM lp) {
         }
         case WM_LBUTTONDOWN: {
             layout();
-            const int i = hit(CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
+            const CPoint at(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+            if (arrows.PtInRect(at)) {
+                // The arrows scroll the row a tab at a time and leave the selection as it is.
+                if (at.x < arrows.left + arrows.Width() / 2) first = std::max(0, first - 1);
+                else if (tabs.back().rect.right > tab_area().right) ++first;
+                layout();
+                InvalidateRect(hwnd, nullptr, TRUE);
+                return 0;
+            }
+            const int i = hit(at);
             if (!(style() & TCS_FOCUSNEVER) && GetFocus() != hwnd) SetFocus(hwnd);
             user_select(i);
             return 0;
@@ -216,6 +291,7 @@ LRESULT TabState::proc(UINT message, WPARAM wp, LPARAM lp) {
             const int old = current;
             if (!valid(static_cast<int>(wp))) return -1;
             current = focus_tab = static_cast<int>(wp);
+            scroll_into_view(current);
             InvalidateRect(hwnd, nullptr, TRUE);
             return old;
         }

@@ -116,6 +116,41 @@ TEST_F(ControlsTest, ATabChangeCanBeRefusedAndTheProgramsChangeIsSilent) {
     EXPECT_LE(page.bottom, 190);
 }
 
+// A row of tabs wider than the control: the tabs past its right end are reached by the arrows
+// at that end, which scroll the row and leave the selection, and by the keys, which scroll
+// the chosen tab into view.
+TEST_F(ControlsTest, TabsPastTheRightEndAreReachedByTheArrowsAndTheKeys) {
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 250, 200), &parent, 31));
+    for (LPCTSTR s : {L"分类", L"申万行业", L"申万二级行业", L"行业板块", L"区域板块", L"概念板块", L"风格板块", L"自选股"})
+        tabs.InsertItem(tabs.GetItemCount(), s);
+    const int last = tabs.GetItemCount() - 1;
+    CRect client;
+    tabs.GetClientRect(&client);
+    const auto rect_of = [&](int i) {
+        CRect r;
+        EXPECT_TRUE(tabs.GetItemRect(i, &r));
+        return r;
+    };
+    ASSERT_GT(rect_of(last).right, client.right) << "the row does not fit";
+    // The right arrow sits at the control's right end, over what would be the hidden tabs.
+    const CPoint right_arrow(client.right - 4, rect_of(0).CenterPoint().y);
+    Clear();
+    for (int i = 0; i < last && rect_of(last).right > client.right - 20; ++i) Click(&tabs, right_arrow);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_LT(rect_of(0).right, client.left) << "the row scrolled";
+    EXPECT_LE(rect_of(last).right, client.right);
+    const std::vector<UINT> codes = parent.Codes(WM_NOTIFY);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), TCN_SELCHANGE), 0) << "the arrows select nothing";
+    Click(&tabs, rect_of(last).CenterPoint());
+    EXPECT_EQ(tabs.GetCurSel(), last);
+    // The keys bring the first tab back into view.
+    tabs.SetFocus();
+    for (int i = 0; i < last; ++i) KeyPress(VK_LEFT);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    EXPECT_GE(rect_of(0).left, client.left);
+}
+
 TEST_F(ControlsTest, SpinStepsAskTheParentAndShowInTheBuddy) {
     CEdit edit;
     CSpinButtonCtrl spin;
