@@ -97,7 +97,9 @@ bool futures_like(uint8_t market)
 
 // Futures carry settlement prices and open interest: the snapshot its previous settlement,
 // settlement, open interest and the day before's (today's change is counted from it), the day
-// bars their settlement and open interest, the ticks what each trade did to it.
+// bars their settlement and open interest, the ticks what each trade did to it, and the minutes
+// the average price so far and the open interest (an exchange sends both with a contract's
+// minutes; the terminal takes the average of a stock from its amount, of a contract from them).
 void add_futures_items(quote_fixture::market_spec& market)
 {
     if (!futures_like(market.id))
@@ -109,6 +111,8 @@ void add_futures_items(quote_fixture::market_spec& market)
             items += ",321,323";
         else if (name == "TICK")
             items += ",336,337";  // each trade's change of open interest and its nature
+        else if (name == "MIN")
+            items += ",225,323";
     }
 }
 
@@ -146,7 +150,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 20;
+constexpr int generator_version = 21;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {

@@ -617,6 +617,38 @@ TEST_F(trading_day, a_futures_contract_serves_its_day_so_far_from_the_night_sess
     }
 }
 
+// A contract's minutes carry its average price so far, in price units within the day's range
+// and at the close of the day so far its amount over its volume, and its open interest: the
+// intraday chart draws its average line and its open interest from them.
+TEST_F(trading_day, a_futures_contracts_minutes_carry_its_average_price_and_open_interest)
+{
+    clock.set_local(2024, 3, 15, 10, 0, 0);
+    start_server();
+    auto client = quote_connection();
+    const symbol_info contract{5, "CU2401"};
+    act_memory_request_pkt2 memory;
+    memory.sym = contract;
+    const auto snapshot = client->ask<act_memory_response_pkt2>(memory);
+    min_request_pkt2 minutes;
+    minutes.sym = contract;
+    minutes.date = today;
+    const auto day = client->ask<min_response_pkt2>(minutes);
+    ASSERT_TRUE(snapshot && day);
+    const uint32_t count = day->rs.get_reccount();
+    ASSERT_GT(count, 60u);
+    const double high = number_at(snapshot->rs, 0, 107), low = number_at(snapshot->rs, 0, 108);
+    ASSERT_GT(low, 0);
+    for (uint32_t m = 0; m < count; ++m) {
+        const double average = number_at(day->rs, static_cast<int>(m), 225);
+        EXPECT_GE(average, std::min(low, high) * 0.999) << "minute " << m;
+        EXPECT_LE(average, std::max(low, high) * 1.001) << "minute " << m;
+        EXPECT_GT(number_at(day->rs, static_cast<int>(m), 323), 0) << "minute " << m;
+    }
+    const double amount = number_at(snapshot->rs, 0, 214), volume = number_at(snapshot->rs, 0, 211);
+    ASSERT_GT(volume, 0);
+    EXPECT_NEAR(number_at(day->rs, static_cast<int>(count) - 1, 225), amount / volume, amount / volume * 1e-3);
+}
+
 // The night session opens the next trading day: its previous close, settlement and open
 // interest are the ones the day just ended closed with, and that day's bar ends the day
 // history, whether the server ran through the evening or was started in it.
