@@ -40,6 +40,7 @@ struct TabState : ClassState {
     void layout();
     void scroll_into_view(int i);
     CRect tab_area() const;
+    bool hides_tabs_on_the_right() const;
     CRect display_rect() const;
     int hit(CPoint p) const;
     void paint(CDC& dc);
@@ -96,16 +97,24 @@ CRect TabState::tab_area() const {
     return client;
 }
 
+// Whether the last tab of a row that does not fit ends beyond what shows (the right arrow can
+// scroll on).
+bool TabState::hides_tabs_on_the_right() const {
+    return !arrows.IsRectEmpty() && tabs.back().rect.right > tab_area().right;
+}
+
 // Scrolls a row that does not fit so that tab i shows whole, where it can.
 void TabState::scroll_into_view(int i) {
     layout();
     if (arrows.IsRectEmpty() || !valid(i)) return;
-    if (i < first) first = i;
+    if (i < first) {
+        first = i;
+        layout();
+    }
     while (first < i && tabs[static_cast<size_t>(i)].rect.right > tab_area().right) {
         ++first;
         layout();
     }
-    layout();
 }
 
 CRect TabState::display_rect() const {
@@ -169,7 +178,7 @@ void TabState::paint(CDC& dc) {
     if (!arrows.IsRectEmpty()) {
         // Two buttons, each with its triangle; one that can scroll no further is greyed.
         const bool can_left = first > 0;
-        const bool can_right = tabs.back().rect.right > shown.right;
+        const bool can_right = hides_tabs_on_the_right();
         for (int side = 0; side < 2; ++side) {
             CRect b = arrows;
             (side == 0 ? b.right : b.left) = arrows.left + arrows.Width() / 2;
@@ -217,7 +226,7 @@ LRESULT TabState::proc(UINT message, WPARAM wp, LPARAM lp) {
             if (arrows.PtInRect(at)) {
                 // The arrows scroll the row a tab at a time and leave the selection as it is.
                 if (at.x < arrows.left + arrows.Width() / 2) first = std::max(0, first - 1);
-                else if (tabs.back().rect.right > tab_area().right) ++first;
+                else if (hides_tabs_on_the_right()) ++first;
                 layout();
                 InvalidateRect(hwnd, nullptr, TRUE);
                 return 0;
