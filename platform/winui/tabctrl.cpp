@@ -220,9 +220,12 @@ LRESULT TabState::proc(UINT message, WPARAM wp, LPARAM lp) {
             InvalidateRect(hwnd, nullptr, TRUE);
             return r;
         }
-        case WM_LBUTTONDOWN: {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
             layout();
             const CPoint at(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+            // A quick second press on an arrow scrolls again; on a tab it is the window's own.
+            if (message == WM_LBUTTONDBLCLK && !arrows.PtInRect(at)) return DefWindowProc(hwnd, message, wp, lp);
             if (arrows.PtInRect(at)) {
                 // The arrows scroll the row a tab at a time and leave the selection as it is.
                 if (at.x < arrows.left + arrows.Width() / 2) first = std::max(0, first - 1);

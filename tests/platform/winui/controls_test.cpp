@@ -136,6 +136,9 @@ TEST_F(ControlsTest, TabsPastTheRightEndAreReachedByTheArrowsAndTheKeys) {
     // The right arrow sits at the control's right end, over what would be the hidden tabs.
     const CPoint right_arrow(client.right - 4, rect_of(0).CenterPoint().y);
     Clear();
+    // A quick second press scrolls again, as the first did: two tabs on.
+    DoubleClick(&tabs, right_arrow);
+    EXPECT_EQ(rect_of(2).left, client.left + 2) << "a double click scrolls twice";
     for (int i = 0; i < last && rect_of(last).right > client.right - 20; ++i) Click(&tabs, right_arrow);
     EXPECT_EQ(tabs.GetCurSel(), 0);
     EXPECT_LT(rect_of(0).right, client.left) << "the row scrolled";
