@@ -5,6 +5,7 @@
 #include "platform/browser/html_text.h"
 #include "platform/winui/control_impl.h"
 
+#include <QEvent>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -40,6 +41,19 @@ void refuse_downloads(QWebEngineProfile* profile) {
 
 std::wstring wide(const QString& s) { return s.toStdWString(); }
 
+// The engine hands each key that its page leaves back to the parent of its widget, a while after
+// the key went in: that parent is the control's host, which would route it as a new key press, to
+// whatever has the focus by then (a digit typed into the page came round again, into the keyboard
+// wizard it had opened). Every key reached the control's window, its parents and the characters'
+// readers on its way in, so what comes back is dropped.
+class ReturnedKeys : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (getenv("QEN_TRACE_KEYS") && e->type() == QEvent::KeyPress) fprintf(stderr, "dropped returned key\n");
+        return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+    }
+};
+
 class EngineState : public qen::winui::EmbeddedControl {
 public:
     explicit EngineState(HWND h) : EmbeddedControl(h) {}
@@ -50,11 +64,6 @@ public:
         *alive_ = false;
     }
     LRESULT proc(UINT message, WPARAM wp, LPARAM lp) {
-        if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && events.key) {
-            const HWND self = hwnd;
-            events.key(message, wp, lp);
-            if (!IsWindow(self)) return 0;
-        }
         if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
         return default_proc(message, wp, lp);
     }
@@ -84,12 +93,14 @@ protected:
         loading_ = QObject::connect(page, &QWebEnginePage::loadingChanged, view_,
                                     [this](const QWebEngineLoadingInfo& info) { on_loading(info); });
         embed(view_);
+        if (QWidget* host = view_->parentWidget()) host->installEventFilter(&returned_keys_);
     }
     bool takes_focus() const override { return true; }
     UINT ctl_color_message() const override { return 0; }
 
 private:
     QWebEngineView* view_ = nullptr;
+    ReturnedKeys returned_keys_;
     unsigned generation_ = 0;
     QMetaObject::Connection loading_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

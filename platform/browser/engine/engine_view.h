@@ -1,6 +1,7 @@
 // The window class that holds a web engine view: a control whose client area is covered by the engine's widget.
-// Input reaches it through the GUI layer's router like every embedded control; keys go to the engine's focus
-// proxy, which is where the page listens.
+// Input reaches it through the GUI layer's router like every embedded control: each key goes through the
+// PreTranslateMessage of the window and its parents (the owner's key table), is translated into characters
+// (the main frame's keyboard wizard), and then goes to the engine's focus proxy, which is where the page listens.
 #pragma once
 
 #include "platform/winui/wnd.h"
@@ -17,8 +18,6 @@ LPCTSTR engine_view_class();
 struct EngineEvents {
     // A load ended: `ok` false with the reason, otherwise the page's title and its text ("\n" line breaks).
     std::function<void(bool ok, const std::wstring& title_or_error, const std::wstring& text)> loaded;
-    // The page asks for a key the engine did not use: the message number and its two parameters.
-    std::function<void(UINT message, WPARAM wp, LPARAM lp)> key;
 };
 
 // Operations on a window of the engine class; each does nothing for another window.

@@ -1,5 +1,10 @@
 // The browser library the program binds at run time: child browsers over the web engine, placed in their parent's
 // window. The companion program it is told about is never started; pages are rendered in this process.
+// So a browser's keys are the program's own input: they go through its parents' PreTranslateMessage and are
+// translated into characters before the page gets them, and the library hands none of them to the callback's
+// OnKeyEvent, which is how a browser in a process of its own brings its keys to the owner: here each would
+// reach the owner twice (a code typed into the company pages went to the keyboard wizard with its first digit
+// doubled).
 #include "platform/browser/chrome_callback.h"
 #include "platform/browser/engine/engine_view.h"
 #include "platform/winui/wnd.h"
@@ -59,16 +64,6 @@ __attribute__((visibility("default"))) bool Chrome_CreateChildBrowser(HWND paren
     browsers()[made] = ChildBrowser{std::move(window), callback};
     *id = made;
     qen::browser::EngineEvents events;
-    events.key = [made, view](UINT message, WPARAM wp, LPARAM lp) {
-        ChildBrowser* browser = find(made);
-        if (!browser || !browser->callback) return;
-        MSG record{};
-        record.hwnd = view;
-        record.message = message;
-        record.wParam = wp;
-        record.lParam = lp;
-        browser->callback->OnKeyEvent(&record);
-    };
     // The browser's window text is the title of the page it shows, as a browser's caption would be.
     events.loaded = [view](bool ok, const std::wstring& title, const std::wstring&) {
         if (::IsWindow(view)) ::SetWindowText(view, ok ? title.c_str() : L"");

@@ -10,6 +10,8 @@
 #include "tools/web-server/web_pages.h"
 #include "tools/web-server/web_server.h"
 
+#include <QtCore/qnamespace.h>
+
 #include <cstdlib>
 
 namespace web_test {
@@ -102,6 +104,45 @@ TEST_P(BothModes, WebF10EndToEnd)
     view->RequestData(false);
     EXPECT_TRUE(Shows(*view, next.code)) << "shown: " << qen::text::wide_to_utf8(ShownTitle(*view));
 }
+
+// The web view counting the characters 6 that pass on their way to the page or to the view itself,
+// as the main frame's keyboard wizard takes them.
+class CountingWebF10View : public CWebF10View {
+public:
+    int sixes = 0;
+
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_CHAR && msg->wParam == '6') ++sixes;
+        return CWebF10View::PreTranslateMessage(msg);
+    }
+};
+
+using EmbeddedBrowser = BothModes;
+
+TEST_P(EmbeddedBrowser, ACharacterTypedIntoThePageReachesTheOwnerOnce)
+{
+    const symbol_info stock{1, "000001"};
+    ShowBoard(stock);
+    auto* view = CreateViewOf<CountingWebF10View>(frame, CRect(0, 0, 700, 500));
+    ASSERT_NE(view, nullptr);
+    view->ChangeSymbol(stock);
+    view->RequestData(false);
+    ASSERT_TRUE(Shows(*view, stock.code)) << "shown: " << qen::text::wide_to_utf8(ShownTitle(*view));
+
+    // A digit typed as the desktop types it, into the page, which leaves it.
+    ::SetFocus(single<ChromeBrowser>().GetBrowserHWnd(view->GetBrowserId()));
+    Pump();
+    qen::winui::testing::DesktopKeyPress(Qt::Key_6, 0, L"6");
+    ASSERT_TRUE(PumpUntil([&] { return view->sixes >= 1; }, 10000));
+    // A second one is the fault: handed on to the view as well, or handed back by the engine, whose time
+    // for that is its own; this bound sees it come round on this machine within milliseconds.
+    PumpUntil([&] { return view->sixes >= 2; }, 3000);
+    EXPECT_EQ(view->sixes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WebViews, EmbeddedBrowser, ::testing::Values(true),
+                         [](const ::testing::TestParamInfo<bool>&) { return "Embedded"; });
 
 INSTANTIATE_TEST_SUITE_P(WebViews, BothModes, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Embedded" : "Control"; });
