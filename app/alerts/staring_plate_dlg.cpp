@@ -312,6 +312,13 @@ void CStaringPlateDlg::OnSignalRecovery(const qen::evt::evtbase& evt)
 {
     const auto* recovery = dynamic_cast<const dm_evt_ta_signal_recovery*>(&evt);
     if (!recovery) return;
+    // The day's list comes in pages after the monitor opened, and pushed signals are only the newest:
+    // a list that refreshes itself takes each stored page in now, as at a Refresh message, rather
+    // than staying empty until the monitor is started again.
+    if (recovery->group == CurrentGroup() && single<CSigNoConfig>().GetAutoRefresh()) {
+        ReloadSignals();
+        RefreshList();
+    }
     if (recovery->position != 0) {
         m_morePending = true;
         return;

@@ -72,6 +72,29 @@ ta_signal_broadcast_pkt2 pushed(const signal_spec& s)
     return pkt;
 }
 
+// A page of the day's list as the server answers a page request (oldest first), for a position
+// that reports more pages before it.
+ta_signal_response_pkt2 page_of(const std::vector<signal_spec>& signals)
+{
+    dm_rec_info fields;
+    fields.append({1, 2, 101, 23, 24, 103, 25});
+    ta_signal_response_pkt2 page;
+    page.group = 3;
+    page.pos = 100;
+    page.rs = quote_server::blank_records(fields, static_cast<uint32_t>(signals.size()));
+    for (uint32_t row = 0; row < signals.size(); ++row) {
+        const signal_spec& s = signals[row];
+        quote_server::put_number(page.rs, row, 1, kOverseas);
+        quote_server::put_text(page.rs, row, 2, s.code);
+        quote_server::put_time(page.rs, row, 101, qen::xtime(s.time));
+        quote_server::put_number(page.rs, row, 23, s.period);
+        quote_server::put_number(page.rs, row, 24, s.indicator);
+        quote_server::put_number(page.rs, row, 103, s.value);
+        quote_server::put_number(page.rs, row, 25, s.signal);
+    }
+    return page;
+}
+
 // The same signal as the dispatcher hands it to the monitor's receiver.
 std::shared_ptr<dm_evt_new_ta_signal> pushed_event(const signal_spec& s)
 {
@@ -327,6 +350,33 @@ TEST_F(StaringPlate, PagesAreAskedEvery500MsWhileTheServerReportsMoreAndAStartAs
     // The frame's command on the open window: its request's pages must come again.
     plate->StartMonitor();
     EXPECT_EQ(TimerPeriod(plate.get(), 4), 500);
+}
+
+TEST_F(StaringPlate, ThePagesOfTheDaysListShowAsTheyArriveWhenTheListRefreshesItself)
+{
+    // The monitor opens before the server's answer: nothing is stored yet.
+    ASSERT_NO_FATAL_FAILURE(open_and_start());
+    plate->SelectTab(CStaringPlateDlg::kAllTab);
+    ASSERT_EQ(plate->GetShownCount(), 0);
+
+    // The data manager stores a page, and the dispatcher hands its report to the monitor.
+    const auto arrives = [&](const std::vector<signal_spec>& signals) {
+        const ta_signal_response_pkt2 page = page_of(signals);
+        ASSERT_LT(dmc_QM::get_mutable_instance().recv_ta_signal_recovery(page), 100);
+        auto report = std::make_shared<dm_evt_ta_signal_recovery>();
+        report->group = page.group;
+        report->position = page.pos;
+        plate->Receiver().OnEvent(report);
+        Pump();
+    };
+    ASSERT_NO_FATAL_FAILURE(arrives({{"AAA", 93000, kDay, kMacd, kTop}, {"BBB", 93100, kFiveMinutes, kMacd, kBottom}}));
+    EXPECT_EQ(shown_codes(), (std::vector<std::string>{"BBB", "AAA"}));
+    EXPECT_TRUE(plate->IsMorePending());
+
+    // Without the self-refresh the list stays as it is until the user asks.
+    single<CSigNoConfig>().SetAutoRefresh(false);
+    ASSERT_NO_FATAL_FAILURE(arrives({{"CCC", 92900, kDay, kMacd, kTop}}));
+    EXPECT_EQ(shown_codes(), (std::vector<std::string>{"BBB", "AAA"}));
 }
 
 TEST_F(StaringPlate, WithAutoRefreshOffAStartStillShowsWhatItReloaded)
