@@ -13,12 +13,16 @@ QObject* gui_pump();
 int run_message_loop();
 
 namespace {
-// The faces the program names, mapped to installed fonts.
+// The faces the program names, mapped to installed fonts. The Song faces draw every Latin
+// character at half the width of a Chinese one, and texts are laid out in columns with spaces for
+// them (the company pages' tables): a face of the same kind stands in.
 void add_font_substitutes() {
+    const QStringList song = {QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
+                              QStringLiteral("WenQuanYi Zen Hei")};
+    for (const char* face : {"宋体", "新宋体", "SimSun", "NSimSun"}) QFont::insertSubstitutions(QString::fromUtf8(face), song);
     const QStringList cjk = {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
                              QStringLiteral("Noto Sans SC")};
-    for (const char* face : {"宋体", "新宋体", "SimSun", "NSimSun", "微软雅黑", "Microsoft Yahei", "Microsoft YaHei",
-                             "黑体", "SimHei", "楷体", "仿宋"})
+    for (const char* face : {"微软雅黑", "Microsoft Yahei", "Microsoft YaHei", "黑体", "SimHei", "楷体", "仿宋"})
         QFont::insertSubstitutions(QString::fromUtf8(face), cjk);
     const QStringList latin = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
                                QStringLiteral("WenQuanYi Zen Hei")};

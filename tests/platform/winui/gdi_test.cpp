@@ -273,4 +273,24 @@ TEST_F(GuiTest, ADeletedObjectsHandleIsFoundNoMoreHoweverOftenItWasUsed) {
         EXPECT_EQ(dc.SelectObject(handle), nullptr);
     }
 }
+
+// Texts laid out in columns with spaces (the company pages' tables) line up only where every
+// Latin character takes half the width of a Chinese one, as in the Song faces.
+TEST_F(GuiTest, TheSongFacesGiveEveryLatinCharacterHalfAChineseWidth) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 20, 20));
+    CClientDC dc(&w);
+    for (const wchar_t* face : {L"宋体", L"新宋体", L"SimSun", L"NSimSun"}) {
+        for (const int height : {12, 16}) {
+            CFont font;
+            ASSERT_TRUE(font.CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face));
+            dc.SelectObject(&font);
+            const int chinese = dc.GetTextExtent(L"股").cx;
+            for (const wchar_t* latin : {L"i", L"W", L"0", L" ", L"("})
+                EXPECT_EQ(2 * dc.GetTextExtent(latin).cx, chinese) << face << " " << height << " '" << latin << "'";
+            EXPECT_EQ(dc.GetTextExtent(L"营业收入(万元)").cx, dc.GetTextExtent(L"2026-09-30    ").cx)
+                << face << " " << height;
+        }
+    }
+}
 }  // namespace
