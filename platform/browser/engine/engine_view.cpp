@@ -49,7 +49,6 @@ std::wstring wide(const QString& s) { return s.toStdWString(); }
 class ReturnedKeys : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (getenv("QEN_TRACE_KEYS") && e->type() == QEvent::KeyPress) fprintf(stderr, "dropped returned key\n");
         return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
     }
 };

@@ -52,23 +52,33 @@ struct signal_spec {
     float value = 1.5f;
 };
 
-// A signal of the market-16 group as the server pushes it.
-ta_signal_broadcast_pkt2 pushed(const signal_spec& s)
+// Signal records as the server sends them, one per signal, in its fields.
+qen::rs::recordset signal_records(const std::vector<signal_spec>& signals)
 {
     dm_rec_info fields;
     fields.append({1, 2, 101, 23, 24, 103, 25});
+    qen::rs::recordset rs = quote_server::blank_records(fields, static_cast<uint32_t>(signals.size()));
+    for (uint32_t row = 0; row < signals.size(); ++row) {
+        const signal_spec& s = signals[row];
+        quote_server::put_number(rs, row, 1, kOverseas);
+        quote_server::put_text(rs, row, 2, s.code);
+        quote_server::put_time(rs, row, 101, qen::xtime(s.time));
+        quote_server::put_number(rs, row, 23, s.period);
+        quote_server::put_number(rs, row, 24, s.indicator);
+        quote_server::put_number(rs, row, 103, s.value);
+        quote_server::put_number(rs, row, 25, s.signal);
+    }
+    return rs;
+}
+
+// A signal of the market-16 group as the server pushes it.
+ta_signal_broadcast_pkt2 pushed(const signal_spec& s)
+{
     ta_signal_broadcast_pkt2 pkt;
     pkt.sym = symbol_info{kOverseas, s.code};
     pkt.date = qen::xdate(20240315u);
     pkt.time = qen::xtime(s.time);
-    pkt.rs = quote_server::blank_records(fields, 1);
-    quote_server::put_number(pkt.rs, 0, 1, kOverseas);
-    quote_server::put_text(pkt.rs, 0, 2, s.code);
-    quote_server::put_time(pkt.rs, 0, 101, pkt.time);
-    quote_server::put_number(pkt.rs, 0, 23, s.period);
-    quote_server::put_number(pkt.rs, 0, 24, s.indicator);
-    quote_server::put_number(pkt.rs, 0, 103, s.value);
-    quote_server::put_number(pkt.rs, 0, 25, s.signal);
+    pkt.rs = signal_records({s});
     return pkt;
 }
 
@@ -76,22 +86,10 @@ ta_signal_broadcast_pkt2 pushed(const signal_spec& s)
 // that reports more pages before it.
 ta_signal_response_pkt2 page_of(const std::vector<signal_spec>& signals)
 {
-    dm_rec_info fields;
-    fields.append({1, 2, 101, 23, 24, 103, 25});
     ta_signal_response_pkt2 page;
     page.group = 3;
     page.pos = 100;
-    page.rs = quote_server::blank_records(fields, static_cast<uint32_t>(signals.size()));
-    for (uint32_t row = 0; row < signals.size(); ++row) {
-        const signal_spec& s = signals[row];
-        quote_server::put_number(page.rs, row, 1, kOverseas);
-        quote_server::put_text(page.rs, row, 2, s.code);
-        quote_server::put_time(page.rs, row, 101, qen::xtime(s.time));
-        quote_server::put_number(page.rs, row, 23, s.period);
-        quote_server::put_number(page.rs, row, 24, s.indicator);
-        quote_server::put_number(page.rs, row, 103, s.value);
-        quote_server::put_number(page.rs, row, 25, s.signal);
-    }
+    page.rs = signal_records(signals);
     return page;
 }
 
