@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QWheelEvent>
 
 namespace qen::winui {
@@ -125,6 +126,20 @@ void update_client(QWidget* w, const QRect& rect) {
     if (!shown.isEmpty()) viewport->update(shown);
 }
 
+// The device of the mouse events a control is handed. The toolkit keeps, for each device, when
+// and where its last press was, and tells a double click from two clicks by it; a copy handed
+// on with the desktop's mouse as its device would be taken for a press of that mouse, at the
+// time 0, and the desktop's second press of a double click would then come as a plain press.
+const QPointingDevice* forwarding_device() {
+    static QPointer<QPointingDevice> device;
+    if (!device)
+        device = new QPointingDevice(QStringLiteral("forwarded mouse"), 0, QInputDevice::DeviceType::Mouse,
+                                     QPointingDevice::PointerType::Generic,
+                                     QInputDevice::Capability::Position | QInputDevice::Capability::Scroll, 1, 3,
+                                     QString(), QPointingDeviceUniqueId(), QCoreApplication::instance());
+    return device;
+}
+
 Qt::MouseButtons buttons_of(WPARAM keys) {
     Qt::MouseButtons b;
     if (keys & MK_LBUTTON) b |= Qt::LeftButton;
@@ -233,7 +248,7 @@ void EmbeddedControl::forward_mouse(UINT message, WPARAM wp, LPARAM lp) {
     ForwardingScope scope;
     if (message == WM_MOUSEWHEEL) {
         QWheelEvent ev(at, global, QPoint(), QPoint(0, GET_WHEEL_DELTA_WPARAM(wp)), buttons_of(GET_KEYSTATE_WPARAM(wp)), mods,
-                       Qt::NoScrollPhase, false);
+                       Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, forwarding_device());
         QApplication::sendEvent(target, &ev);
         return;
     }
@@ -253,7 +268,7 @@ void EmbeddedControl::forward_mouse(UINT message, WPARAM wp, LPARAM lp) {
     Qt::MouseButtons buttons = buttons_of(wp);
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) buttons |= button;
     if (type == QEvent::MouseButtonRelease) buttons &= ~Qt::MouseButtons(button);
-    QMouseEvent ev(type, at, scene, global, button, buttons, mods);
+    QMouseEvent ev(type, at, scene, global, button, buttons, mods, forwarding_device());
     QPointer<QWidget> guard(target);
     QApplication::sendEvent(target, &ev);
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) pressed_ = guard;

@@ -19,6 +19,10 @@
 
 #include <cstdlib>
 
+// The toolkit's entry for a mouse event as the window system reports it (exported for test tools).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
+                                      Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+
 namespace qen::winui::testing {
 namespace {
 Button to_button(MouseButton b) {
@@ -159,6 +163,22 @@ void DesktopMouseButton(CWnd* wnd, CPoint client, bool press, int qt_button, int
     QMouseEvent e(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, QPointF(at), QPointF(at), global,
                   Qt::MouseButton(qt_button), Qt::MouseButtons(qt_buttons_after), Qt::NoModifier);
     QApplication::sendEvent(impl->widget, &e);
+}
+
+void DesktopClick(CWnd* wnd, CPoint client, int ms_after_last) {
+    WndImpl* impl = impl_of(wnd);
+    if (!impl || !impl->widget) return;
+    QWindow* window = impl->widget->window()->windowHandle();
+    if (!window) return;
+    // The window system's clock: only the time between the clicks counts.
+    static int timestamp = 1000000;
+    timestamp += ms_after_last;
+    const QPoint global = client_to_screen(impl, QPoint(client.x, client.y));
+    const QPointF local = QPointF(window->mapFromGlobal(global));
+    qt_handleMouseEvent(window, local, QPointF(global), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, timestamp);
+    qt_handleMouseEvent(window, local, QPointF(global), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, timestamp);
 }
 
 COLORREF BackingPixel(CWnd* wnd, int x, int y) {

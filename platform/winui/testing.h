@@ -44,6 +44,10 @@ void DesktopKeyPress(int qt_key, int qt_modifiers, const std::wstring& text = st
 // A mouse button pressed or released at a point of the window's client area, as the desktop
 // reports it to the window's widget: the button (Qt::MouseButton) and the buttons held after it.
 void DesktopMouseButton(CWnd* wnd, CPoint client, bool press, int qt_button, int qt_buttons_after);
+// A left click at a point of the window's client area as the window system reports it, to the
+// toolkit's own handling of desktop input, which tells a double click from two clicks by the
+// time between the presses: `ms_after_last` after the previous such click.
+void DesktopClick(CWnd* wnd, CPoint client, int ms_after_last);
 
 // A pixel of the window's backing image, in client coordinates.
 COLORREF BackingPixel(CWnd* wnd, int x, int y);

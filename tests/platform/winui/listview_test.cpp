@@ -148,6 +148,26 @@ TEST_F(ListViewTest, ClicksReportTheStateChangesBeforeTheClick) {
     EXPECT_EQ(parent.notices.back().item, -1);
 }
 
+// The desktop's clicks: the list is handed each press as the toolkit delivers it, and the toolkit
+// must still take a second press soon after the first for a double click.
+TEST_F(ListViewTest, ADesktopDoubleClickOnARowIsReportedAsOne) {
+    Make(LVS_SINGLESEL | LVS_SHOWSELALWAYS, LVS_EX_FULLROWSELECT);
+    const struct {
+        int ms_between;
+        size_t double_clicks;
+    } cases[] = {{100, 1}, {900, 0}};
+    for (const auto& c : cases) {
+        parent.notices.clear();
+        DesktopClick(&list, RowPoint(3), 2000);
+        DesktopClick(&list, RowPoint(3), c.ms_between);
+        Pump();
+        EXPECT_EQ(parent.Codes({NM_CLICK}).size(), 2u) << c.ms_between;
+        ASSERT_EQ(parent.Codes({NM_DBLCLK}).size(), c.double_clicks) << c.ms_between;
+        for (const auto& n : parent.notices)
+            if (n.code == NM_DBLCLK) EXPECT_EQ(n.item, 3);
+    }
+}
+
 TEST_F(ListViewTest, CheckBoxesToggleWithoutMovingTheSelection) {
     Make(LVS_SHOWSELALWAYS, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
