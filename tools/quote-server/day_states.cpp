@@ -131,15 +131,30 @@ double reference_price(const symbol_day& day, int minute, int slot, uint32_t sec
     return then > 0 ? then : day.open;
 }
 
-traded_so_far members_through(const symbol_day& day, int minute, uint32_t seconds)
+members_so_far members_through(const symbol_day& day, int minute, uint32_t seconds)
 {
-    traded_so_far sum;
+    members_so_far sum;
     for (const auto& member : day.members) {
         const traded_so_far m = member->through(minute, seconds);
         sum.volume += m.volume;
         sum.amount += m.amount;
+        const double before = member->terms().prev_close;
+        if (m.last <= 0 || before <= 0 || m.last == before)
+            ++sum.flat;
+        else if (m.last > before)
+            ++sum.up;
+        else
+            ++sum.down;
     }
     return sum;
+}
+
+void set_breadth(present_state& state, const members_so_far& members)
+{
+    state.index = true;
+    state.members_up = members.up;
+    state.members_down = members.down;
+    state.members_flat = members.flat;
 }
 
 day_states::day_states(server_module& module, const market_model& model, uint64_t seed)
@@ -194,6 +209,7 @@ std::shared_ptr<const day_trades> day_states::make_trades(const symbol_info& sym
     trade_terms terms;
     terms.tick = m_model.tick(symbol);
     terms.band = day_band(before.close, m_model.limit(symbol), terms.tick);
+    terms.prev_close = before.close;
     terms.minute_volume = m_model.today_volume(symbol, date, minutes) / std::max(minutes, 1);
     // A contract trades a few lots at a time: in lots of a hundred every trade would deal more
     // than its day's volume allows, and every contract would show the same volume.
@@ -406,11 +422,12 @@ present_state day_states::state_of(const symbol_day& whole, bool whole_day) cons
         if (!latest)
             return auction_latest(state);
         state.before = reference_price(*day, latest->minute, latest->slot, latest->time.seconds());
-        const traded_so_far sum = members_through(*day, latest->minute, latest->time.seconds());
+        const members_so_far sum = members_through(*day, latest->minute, latest->time.seconds());
         state.traded = true;
         state.time = latest->time;
         state.volume = sum.volume;
         state.amount = sum.amount;
+        set_breadth(state, sum);
         settle(*day, state);
         return auction_latest(state);
     }

@@ -82,8 +82,16 @@ auction_step auction_at(uint64_t seed, const symbol_day& day, const qen::xtime& 
 // bounce led the market's fastest risers and fell back at the next trade.
 double reference_price(const symbol_day& day, int minute, int slot, uint32_t seconds);
 
-// The members' volume and amount up to second `seconds` of minute `minute`, summed in order.
-traded_so_far members_through(const symbol_day& day, int minute, uint32_t seconds);
+// What an index's members traded up to second `seconds` of minute `minute`: their volume and
+// amount, summed in order, and how many of them then stand above, below and at the day
+// before's close (a member yet to trade stands at it).
+struct members_so_far {
+    double volume = 0, amount = 0;
+    double up = 0, down = 0, flat = 0;
+};
+members_so_far members_through(const symbol_day& day, int minute, uint32_t seconds);
+// An index's state takes its members' counts.
+void set_breadth(present_state& state, const members_so_far& members);
 
 class day_states {
 public:

@@ -57,6 +57,7 @@ struct trade_terms {
     double tick = 0.01;
     double minute_volume = 0;  // what a minute trades on average
     double lot = 100;          // the least a trade deals, and its step: the symbol's volume unit
+    double prev_close = 0;     // the day before's close, which the day's rise or fall counts from
     uint64_t book_seed = 0;    // the symbol's own: which side of its book leans, and when (order_book.cpp)
 };
 

@@ -270,9 +270,10 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
         // index of thousands of members would sum them at every step of a replay); the value
         // on the members' course.
         if (snapshot) {
-            const traded_so_far sum = members_through(*w.day, b.minute, b.time.seconds());
+            const members_so_far sum = members_through(*w.day, b.minute, b.time.seconds());
             w.volume = sum.volume;
             w.amount = sum.amount;
+            w.breadth = sum;
         }
         w.price = on_tick(w.course->at(b.minute, static_cast<double>(b.slot + 1) / day_trades::per_minute), w.tick);
     } else {
@@ -305,9 +306,11 @@ void market_pushes::step(const symbol_info& symbol, const q_symbol& found, walk&
     set_book(state, book);
     state.volume_base = w.day->prev_volume;
     settle(*w.day, state);
+    if (w.index)
+        set_breadth(state, w.breadth);
     memory_broadcast_pkt2& out = *snapshot;
     const uint16_t price_item = found.get_price_itemno();
-    const auto items = present_items(price_item, book.has_value());
+    const auto items = present_items(price_item, book.has_value(), w.index);
     out = memory_broadcast_pkt2();
     out.sym = symbol;
     out.rs = blank_records(carried(*found.get_active_memory_rec_info(), items), 1);

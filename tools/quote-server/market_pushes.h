@@ -90,6 +90,7 @@ private:
         std::shared_ptr<const symbol_day> day;
         std::shared_ptr<const day_trades> trades;  // a plain symbol's
         bool index = false;
+        members_so_far breadth;  // an index's, as of the latest snapshot
         market_hours hours;
         std::vector<beat> beats;
         size_t next = 0;  // the first beat not taken yet

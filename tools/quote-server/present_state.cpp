@@ -4,12 +4,14 @@
 
 namespace quote_server {
 
-std::vector<uint16_t> present_items(uint16_t price_item, bool with_quotes)
+std::vector<uint16_t> present_items(uint16_t price_item, bool with_quotes, bool index)
 {
     std::vector<uint16_t> items{101, 102, price_item, 104, 106, 320, 107, 108};
     if (with_quotes)
         items.insert(items.end(), {111, 112, 131, 132, 133, 134});
     items.insert(items.end(), {211, 214, 221, 340, 321, 322, 323});
+    if (index)
+        items.insert(items.end(), {230, 231, 232});
     return items;
 }
 
@@ -43,6 +45,11 @@ void put_present(qen::rs::recordset& rs, int row, uint16_t price_item, const qen
         put_number(rs, row, 321, state.settlement);
         put_number(rs, row, 322, state.prev_open_interest);
         put_number(rs, row, 323, state.open_interest);
+    }
+    if (state.index) {
+        put_number(rs, row, 230, state.members_up);
+        put_number(rs, row, 231, state.members_down);
+        put_number(rs, row, 232, state.members_flat);
     }
 }
 

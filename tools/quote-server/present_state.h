@@ -34,6 +34,9 @@ struct present_state {
     // open interest of the day before (today's change is counted from it); 0 for a symbol
     // without them.
     double settlement = 0, open_interest = 0, prev_open_interest = 0;
+    // An index's members above, below and at the day before's close.
+    bool index = false;
+    double members_up = 0, members_down = 0, members_flat = 0;
     friend bool operator==(const present_state&, const present_state&) = default;
 };
 
@@ -42,8 +45,9 @@ void set_book(present_state& state, const std::optional<book_quotes>& book);
 
 // The items a traded state sets: time, date, price, open, previous close and settlement, high,
 // low, the quotes and their lots (when there is a book), volume, amount, volume base, the price
-// before, and a contract's settlement and open interest, today's and the day before's.
-std::vector<uint16_t> present_items(uint16_t price_item, bool with_quotes);
+// before, a contract's settlement and open interest, today's and the day before's, and an
+// index's members up, down and unchanged.
+std::vector<uint16_t> present_items(uint16_t price_item, bool with_quotes, bool index = false);
 // Writes them into row `row`, in the fields the record set has.
 void put_present(qen::rs::recordset& rs, int row, uint16_t price_item, const qen::xdate& day,
                  const present_state& state);

@@ -2,8 +2,10 @@
 // a day and on days without trading, and one day's trades, whose volume and amount are the sums
 // of the ticks and of the minutes served, through pushes, a reconnect and a restart.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -233,6 +235,57 @@ TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_
     expect_same_volume(restarted.volume, pushed.volume, "after a restart");
     expect_same_volume(restarted.last_minute_volume, pushed.volume, "after a restart");
     expect_same_volume(read_day(*after, index).volume, index_day.volume, "the index after a restart");
+}
+
+// An index's snapshot counts its members standing above, below and at the day before's close,
+// as each member's own snapshot shows it, at the clock and in its pushes.
+TEST_F(trading_day, an_indexs_snapshot_counts_its_members_up_down_and_unchanged)
+{
+    start_server();
+    auto client = quote_connection();
+    const ::quote_server::market_model model(options.data.seed, ::quote_server::server_installation(options.data),
+                                             options.data.day_history_days, ::quote_server::local_date());
+    const auto& members = model.members(index);
+    ASSERT_GE(members.size(), 3u);
+    const auto breadth_of = [](const qen::rs::recordset& rs) {
+        return std::array<double, 3>{number_at(rs, 0, 230), number_at(rs, 0, 231), number_at(rs, 0, 232)};
+    };
+    std::array<double, 3> counted{};
+    for (const auto& m : members) {
+        act_memory_request_pkt2 one;
+        one.sym = m.symbol;
+        const auto own = client->ask<act_memory_response_pkt2>(one);
+        ASSERT_TRUE(own);
+        const double price = number_at(own->rs, 0, 103), before = number_at(own->rs, 0, 106);
+        ++counted[price > 0 && before > 0 && price > before ? 0 : price > 0 && price < before ? 1 : 2];
+    }
+    act_memory_request_pkt2 memory;
+    memory.sym = index;
+    const auto snapshot = client->ask<act_memory_response_pkt2>(memory);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(breadth_of(snapshot->rs), counted) << "up, down, unchanged at 10:00";
+    EXPECT_LT(counted[2], static_cast<double>(members.size())) << "members that moved";
+
+    register_symbol_request_pkt2 reg;
+    reg.syms = {index};
+    ASSERT_TRUE(client->ask<register_symbol_response_pkt2>(reg));
+    for (int round = 0; round < 10; ++round) {
+        clock.advance(3s);
+        server->push_now();
+    }
+    std::optional<std::array<double, 3>> pushed;
+    ASSERT_TRUE(eventually([&] {
+        for (const auto& r : client->all(memory_broadcast_pkt2::ID)) {
+            memory_broadcast_pkt2 push(r.info);
+            if (push.parse(r.body.data(), static_cast<uint32_t>(r.body.size())) && push.sym == index)
+                pushed = breadth_of(push.rs);
+        }
+        return pushed.has_value();
+    }));
+    EXPECT_EQ((*pushed)[0] + (*pushed)[1] + (*pushed)[2], static_cast<double>(members.size())) << "every member counted";
+    const auto later = client->ask<act_memory_response_pkt2>(memory);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(breadth_of(later->rs), *pushed) << "the snapshot is the last push";
 }
 
 TEST_F(trading_day, a_subscriber_is_pushed_every_trade_however_often_another_client_asks_between_two_rounds)
