@@ -15,7 +15,9 @@ int run_message_loop();
 namespace {
 // The faces the program names, mapped to installed fonts. The Song faces draw every Latin
 // character at half the width of a Chinese one, and texts are laid out in columns with spaces for
-// them (the company pages' tables): a face of the same kind stands in.
+// them (the company pages' tables): a face of the same kind stands in. The Latin faces take one of
+// Arial's widths: the charts' axes leave room for their labels by those (an index's 4025.99 fits
+// the intraday chart's 52 pixels in Arial, not in a wider face).
 void add_font_substitutes() {
     const QStringList song = {QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
                               QStringLiteral("WenQuanYi Zen Hei")};
@@ -24,7 +26,7 @@ void add_font_substitutes() {
                              QStringLiteral("Noto Sans SC")};
     for (const char* face : {"微软雅黑", "Microsoft Yahei", "Microsoft YaHei", "黑体", "SimHei", "楷体", "仿宋"})
         QFont::insertSubstitutions(QString::fromUtf8(face), cjk);
-    const QStringList latin = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+    const QStringList latin = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
                                QStringLiteral("WenQuanYi Zen Hei")};
     for (const char* face : {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Tahoma", "Arial", "Verdana",
                              "Segoe UI", "System"})

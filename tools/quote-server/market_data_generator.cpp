@@ -71,8 +71,9 @@ void keep_well_formed(quote_fixture::market_spec& market)
 
 // Items that the intraday stores need beyond the fixture's lists: the volume and side of the
 // last trade and the call-auction values in the snapshot, the volume and side of each trade in
-// the tick records (a tick list shows them), the minute position in the minute records, and the
-// price, volume and side of an auction record.
+// the tick records (a tick list shows them), the minute position in the minute records (an
+// index's with its members up and down, which its intraday chart draws), and the price, volume
+// and side of an auction record.
 void complete_intraday_lists(quote_fixture::market_spec& market)
 {
     const std::map<std::string, std::string> added = {
@@ -81,7 +82,7 @@ void complete_intraday_lists(quote_fixture::market_spec& market)
         {"TICK", "213,198"},
         {"TICK_I", "213"},
         {"MIN", "10"},
-        {"MIN_I", "10"},
+        {"MIN_I", "10,230,231"},
         {"AUC", "103,211,198"},
     };
     for (auto& [name, items] : market.item_lists)
@@ -150,7 +151,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 21;
+constexpr int generator_version = 22;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
