@@ -147,6 +147,19 @@ protected:
         EXPECT_NEAR(a, b, std::max(std::abs(a), 1.0) * 2e-6) << what;
     }
 
+    // The client subscribes to the symbols; then the clock goes on by three seconds a round and
+    // the server pushes what each round made due.
+    void subscribe_and_push(raw_client& client, std::vector<symbol_info> symbols, int rounds)
+    {
+        register_symbol_request_pkt2 reg;
+        reg.syms = std::move(symbols);
+        ASSERT_TRUE(client.ask<register_symbol_response_pkt2>(reg));
+        for (int round = 0; round < rounds; ++round) {
+            clock.advance(3s);
+            server->push_now();
+        }
+    }
+
     const qen::xdate today{20240315};
     const symbol_info stock{1, "000001"};
     const symbol_info index{1, "399001"};
@@ -165,17 +178,11 @@ TEST_F(trading_day, the_days_volume_is_the_sum_of_its_ticks_and_minutes_through_
     expect_same_volume(first.last_minute_volume, first.volume, "the minutes add up to the day's volume");
 
     // Two minutes of pushes on the clock: each trade once, as the clock reaches it.
-    register_symbol_request_pkt2 reg;
     const ::quote_server::market_model model(options.data.seed, ::quote_server::server_installation(options.data),
                                              options.data.day_history_days, ::quote_server::local_date());
     // The members stay unregistered: a push round driven by hand sends a symbol with nothing
     // due its next trade ahead of the clock, and a thin member would run ahead of its index.
-    reg.syms = {stock, index};
-    ASSERT_TRUE(client->ask<register_symbol_response_pkt2>(reg));
-    for (int round = 0; round < 40; ++round) {
-        clock.advance(3s);
-        server->push_now();
-    }
+    subscribe_and_push(*client, {stock, index}, 40);
     double pushed_volume = 0;
     ASSERT_TRUE(eventually([&] {
         size_t n = 0;
@@ -266,13 +273,7 @@ TEST_F(trading_day, an_indexs_snapshot_counts_its_members_up_down_and_unchanged)
     EXPECT_EQ(breadth_of(snapshot->rs), counted) << "up, down, unchanged at 10:00";
     EXPECT_LT(counted[2], static_cast<double>(members.size())) << "members that moved";
 
-    register_symbol_request_pkt2 reg;
-    reg.syms = {index};
-    ASSERT_TRUE(client->ask<register_symbol_response_pkt2>(reg));
-    for (int round = 0; round < 10; ++round) {
-        clock.advance(3s);
-        server->push_now();
-    }
+    subscribe_and_push(*client, {index}, 10);
     std::optional<std::array<double, 3>> pushed;
     ASSERT_TRUE(eventually([&] {
         for (const auto& r : client->all(memory_broadcast_pkt2::ID)) {
@@ -528,13 +529,7 @@ TEST_F(trading_day, a_day_served_closed_holds_the_whole_session)
     expect_same_volume(day.tick_volume, day.volume, "the ticks of the whole day");
     expect_same_volume(day.last_minute_volume, day.volume, "the minutes of the whole day");
     // Nothing trades on a closed day, however often the server pushes.
-    register_symbol_request_pkt2 reg;
-    reg.syms = {stock};
-    ASSERT_TRUE(client->ask<register_symbol_response_pkt2>(reg));
-    for (int round = 0; round < 5; ++round) {
-        clock.advance(3s);
-        server->push_now();
-    }
+    subscribe_and_push(*client, {stock}, 5);
     EXPECT_TRUE(stays_silent(*client, memory_broadcast_pkt2::ID));
 }
 
