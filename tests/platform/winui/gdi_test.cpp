@@ -293,4 +293,22 @@ TEST_F(GuiTest, TheSongFacesGiveEveryLatinCharacterHalfAChineseWidth) {
         }
     }
 }
+
+// The charts leave room for their labels by Arial's widths (the intraday chart 52 pixels for an
+// index's 4025.99): the Latin faces stand in with a face of those widths. Arial's digits are 0.556
+// of the height wide and its point 0.278; a wider face overruns the room.
+TEST_F(GuiTest, TheLatinFacesTakeArialsWidths) {
+    RecordingWnd w;
+    ASSERT_TRUE(CreateTop(w, 0, 0, 20, 20));
+    CClientDC dc(&w);
+    for (const wchar_t* face : {L"Arial", L"Tahoma", L"MS Shell Dlg"}) {
+        for (const int height : {12, 14}) {
+            CFont font;
+            ASSERT_TRUE(font.CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face));
+            dc.SelectObject(&font);
+            const double arial = (6 * 0.556 + 0.278) * height;
+            EXPECT_NEAR(dc.GetTextExtent(L"4025.99").cx, arial, 2.0) << face << " " << height;
+        }
+    }
+}
 }  // namespace
