@@ -29,6 +29,7 @@ constexpr size_t symbol_groups = 4;
 // move no index), and what they all traded.
 struct day_sum {
     double reference = 0, open = 0, high = 0, low = 0, close = 0, volume = 0, amount = 0;
+    uint32_t up = 0, down = 0;  // the members that closed above and below their reference closes
 };
 
 // The group of a symbol: from its code alone, so that a new listing joins a group without
@@ -68,6 +69,7 @@ void market_model::walk_all() const
         const symbol_traits* traits;
         size_t first;
         std::vector<bar_values> raw;
+        std::vector<members_moved> moved;
         double level = 1;
     };
     // A symbol without members on its way through the calendar. What it reads every day is
@@ -87,8 +89,10 @@ void market_model::walk_all() const
     std::vector<index_walk> indexes;
     std::vector<std::pair<const symbol_info*, const symbol_traits*>> plain;
     for (const auto& [symbol, traits] : m_symbols) {
+        const size_t held = m_calendar.size() - traits.first;
         if (!traits.members.empty())
-            indexes.push_back({&symbol, &traits, traits.first, std::vector<bar_values>(m_calendar.size() - traits.first)});
+            indexes.push_back({&symbol, &traits, traits.first, std::vector<bar_values>(held),
+                               std::vector<members_moved>(held)});
         else if (!holds(traits.follows))
             plain.emplace_back(&symbol, &traits);
     }
@@ -177,6 +181,8 @@ void market_model::walk_all() const
                             p.high += m.shares * bar.high;
                             p.low += m.shares * bar.low;
                             p.close += m.shares * bar.close;
+                            p.up += bar.close > references[k];
+                            p.down += bar.close < references[k];
                         }
                         p.volume += bar.volume;
                         p.amount += bar.amount;
@@ -199,6 +205,8 @@ void market_model::walk_all() const
                     day.close += p.close;
                     day.volume += p.volume;
                     day.amount += p.amount;
+                    day.up += p.up;
+                    day.down += p.down;
                 }
                 // Each day the index moves as its members' weighted value moves from their
                 // reference closes; on a day none of them traded the day before, with its market.
@@ -218,6 +226,7 @@ void market_model::walk_all() const
                 }
                 raw.volume = day.volume;
                 raw.amount = day.amount;
+                index.moved[d - index.first] = {day.up, day.down};
                 index.level = raw.close;
             }
             return true;
@@ -261,6 +270,7 @@ void market_model::walk_all() const
         }
         m_last[symbol] = bars.empty() ? bar_values{} : bars.back();
         m_bars[symbol] = std::make_shared<const std::vector<bar_values>>(std::move(bars));
+        m_moved[symbol] = std::move(index.moved);
     }
     for (const auto& [symbol, traits] : m_symbols)
         if (holds(traits.follows))

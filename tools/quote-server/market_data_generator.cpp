@@ -151,7 +151,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 22;
+constexpr int generator_version = 23;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {
@@ -281,7 +281,9 @@ bool save_history(q_symbol& symbol, uint16_t type, const qen::rs::recordset& rec
     return records.save(file->get_path().c_str());
 }
 
-bool write_day_history(q_symbol& symbol, const std::vector<bar_values>& bars, const std::vector<qen::xdate>& days)
+// `moved`: an index's members up and down on each of the days (items 230 and 231), or empty.
+bool write_day_history(q_symbol& symbol, const std::vector<bar_values>& bars, const std::vector<qen::xdate>& days,
+                       const std::vector<members_moved>& moved)
 {
     const auto fields = symbol.get_his_daily_rec_info();
     if (!fields)
@@ -291,6 +293,10 @@ bool write_day_history(q_symbol& symbol, const std::vector<bar_values>& bars, co
         put_date(rs, static_cast<int>(i), 102, days[i]);
         put_bar(rs, static_cast<int>(i), bars[i]);
         put_settlement(rs, static_cast<int>(i), bars[i]);
+        if (!moved.empty()) {
+            put_number(rs, static_cast<int>(i), 230, moved[i].up);
+            put_number(rs, static_cast<int>(i), 231, moved[i].down);
+        }
     }
     return save_history(symbol, 101, rs);
 }
@@ -674,7 +680,7 @@ bool write_symbol_history(server_module& module, const data_options& options, co
     const std::vector<qen::xdate> days = model.history_days(key);
     const bar_series bars = model.day_bars(key);
     switch (part) {
-    case history_part::day: return write_day_history(*symbol, bars, days);
+    case history_part::day: return write_day_history(*symbol, bars, days, model.members_moved_by_day(key));
     case history_part::week: return write_period_history(*symbol, bars, days, model.ex_rights(key), 102);
     case history_part::month: return write_period_history(*symbol, bars, days, model.ex_rights(key), 103);
     case history_part::analysis: {

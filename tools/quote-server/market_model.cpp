@@ -495,6 +495,15 @@ bar_values market_model::last_bar(const symbol_info& symbol) const
     return m_last[symbol];
 }
 
+std::vector<members_moved> market_model::members_moved_by_day(const symbol_info& symbol) const
+{
+    if (!holds(symbol) || traits_of(symbol).members.empty())
+        return {};
+    std::lock_guard guard(m_mutex);
+    walk_all();
+    return m_moved.at(symbol);
+}
+
 std::vector<qen::xdate> market_model::history_days(const symbol_info& symbol) const
 {
     if (!holds(symbol))

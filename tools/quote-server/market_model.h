@@ -33,6 +33,13 @@ struct index_member {
     double shares = 0;
 };
 
+// How many of an index's members closed a day above and below their reference closes (items
+// 230 and 231 of its day bars); those that closed at it, or traded their first day, count in
+// neither.
+struct members_moved {
+    uint32_t up = 0, down = 0;
+};
+
 // Today's course of a symbol before the pushes add their ticks: the open, and the value at the
 // end of each trading minute (not rounded to ticks, so that slow minutes still move).
 struct day_course {
@@ -84,6 +91,9 @@ public:
     // The symbol's newest bar (zeros for a symbol the model does not hold): what today counts
     // from. The first call walks every history once, unless load_last_bars found them.
     bar_values last_bar(const symbol_info& symbol) const;
+    // An index's members up and down on each day of its bars, oldest first (as day_bars); empty
+    // for a symbol without members.
+    std::vector<members_moved> members_moved_by_day(const symbol_info& symbol) const;
     // Every trading day of any symbol's history, oldest first.
     const std::vector<qen::xdate>& calendar() const { return m_calendar; }
     // The day the model was made for, the trading day after its histories.
@@ -206,6 +216,7 @@ private:
     mutable size_t m_kept_bars = 0;
     mutable bool m_walked = false;
     mutable std::map<symbol_info, bar_values> m_last;
+    mutable std::map<symbol_info, std::vector<members_moved>> m_moved;  // each index's, made by walk_all
     struct dated_course {
         qen::xdate day;
         int minutes = 0;

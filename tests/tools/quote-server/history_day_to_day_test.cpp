@@ -201,6 +201,49 @@ TEST_F(small_listed_market, an_index_keeps_its_past_when_a_member_joins)
     expect_same_past(earlier, later, index);
     for (size_t i = 0; i < 3; ++i)
         expect_same_past(earlier, later, stocks[i].first);
+    // So do its members up and down; Friday's listing trades its first day on the new bar and
+    // counts in neither.
+    const auto before = earlier.members_moved_by_day(index), after = later.members_moved_by_day(index);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    uint32_t moves = 0;
+    for (size_t d = 0; d < before.size(); ++d) {
+        EXPECT_EQ(after[d].up, before[d].up) << "day " << d;
+        EXPECT_EQ(after[d].down, before[d].down) << "day " << d;
+        moves += before[d].up + before[d].down;
+    }
+    EXPECT_GT(moves, 0u);
+    EXPECT_LE(after.back().up + after.back().down, 3u);
+}
+
+// The index's day file holds them as items 230 and 231, which ADVANCE and DECLINE read.
+TEST_F(small_listed_market, an_indexs_day_file_holds_its_members_up_and_down)
+{
+    const security_universe on_monday = universe_of(monday);
+    const quote_server::market_model model(options.seed, installation, options.day_history_days, monday, &on_monday,
+                                           true);
+    temp_folder root;
+    quote_fixture::write_installation(root.path(), installation);
+    quote_server::server_module module;
+    module.set_main_path(root.path());
+    for (const auto& market : installation.markets)
+        module.add_market(market.id);
+    ASSERT_TRUE(quote_server::write_symbol_history(module, options, model, index, quote_server::history_part::day));
+    std::shared_ptr<q_hisfile> file;
+    ASSERT_TRUE(module.find_symbol(index)->get_history(true)->get_hisfile(101, file) && file);
+    qen::rs::recordset rs;
+    ASSERT_TRUE(rs.load(file->get_path().c_str()));
+    const auto moved = model.members_moved_by_day(index);
+    ASSERT_EQ(rs.get_reccount(), moved.size());
+    const int up = rs.get_fieldinfo_pos(230), down = rs.get_fieldinfo_pos(231);
+    ASSERT_GE(up, 0);
+    ASSERT_GE(down, 0);
+    for (uint32_t r = 0; r < rs.get_reccount(); ++r) {
+        uint32_t ups = 0, downs = 0;
+        rs.get_field(static_cast<int>(r), up).get(ups);
+        rs.get_field(static_cast<int>(r), down).get(downs);
+        EXPECT_EQ(ups, moved[r].up) << "day " << r;
+        EXPECT_EQ(downs, moved[r].down) << "day " << r;
+    }
 }
 
 TEST_F(small_listed_market, the_minutes_of_the_days_both_hold_are_the_same)

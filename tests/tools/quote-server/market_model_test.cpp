@@ -134,6 +134,39 @@ TEST(market_model, an_index_is_its_members_weighted_value_at_the_level_of_the_re
     EXPECT_EQ(growth[0].symbol.code, "300002");
 }
 
+// Items 230 and 231 of an index's day bars: its members that closed above and below their
+// reference closes (an ex-rights day's lowered one, so that the drop counts as no fall).
+TEST(market_model, an_index_counts_its_members_up_and_down_each_day)
+{
+    const auto options = long_history();
+    const market_model model(options.seed, quote_server::server_installation(options), options.day_history_days,
+                             qen::xdate(20240315));
+    for (const symbol_info index : {symbol_info{2, "000001"}, symbol_info{1, "399001"}}) {
+        SCOPED_TRACE(index.code);
+        const auto moved = model.members_moved_by_day(index);
+        const auto& members = model.members(index);
+        ASSERT_EQ(moved.size(), model.day_bars(index).size());
+        uint32_t ups = 0, downs = 0;
+        for (size_t d = 1; d < moved.size(); ++d) {
+            uint32_t up = 0, down = 0;
+            for (const auto& m : members) {
+                const double close = model.day_bars(m.symbol)[d].close;
+                const double reference = model.reference_close(m.symbol, d);
+                up += close > reference;
+                down += close < reference;
+            }
+            EXPECT_EQ(moved[d].up, up) << "day " << d;
+            EXPECT_EQ(moved[d].down, down) << "day " << d;
+            ups += up, downs += down;
+        }
+        // The members' first day has no day before.
+        EXPECT_EQ(moved[0].up + moved[0].down, 0u);
+        EXPECT_GT(ups, 0u);
+        EXPECT_GT(downs, 0u);
+    }
+    EXPECT_TRUE(model.members_moved_by_day({1, "000002"}).empty());
+}
+
 TEST(market_model, the_same_seed_gives_the_same_bars_and_another_seed_others)
 {
     const auto options = long_history();
@@ -172,6 +205,7 @@ TEST(market_model, the_kept_last_bars_are_the_walks_and_a_foreign_file_is_refuse
         EXPECT_EQ(read.last_bar(symbol).close, bars.back().close) << symbol.code;
         EXPECT_EQ(read.last_bar(symbol).volume, bars.back().volume) << symbol.code;
     }
+
     // Another market (fewer stocks) and a cut file.
     auto fewer = options;
     fewer.stock_symbols = 10;
