@@ -71,16 +71,17 @@ void keep_well_formed(quote_fixture::market_spec& market)
 
 // Items that the intraday stores need beyond the fixture's lists: the volume and side of the
 // last trade and the call-auction values in the snapshot, the volume and side of each trade in
-// the tick records (a tick list shows them), the minute position in the minute records (an
+// the tick records (a tick list shows them; an index's shows the amount added, item 227, which
+// its snapshot keeps from one push to the next), the minute position in the minute records (an
 // index's with its members up and down, which its intraday chart draws), and the price, volume
 // and side of an auction record.
 void complete_intraday_lists(quote_fixture::market_spec& market)
 {
     const std::map<std::string, std::string> added = {
         {"ACTIVE_MEMORY", "111,112,131,132,133,134,198,213,221,340"},
-        {"ACTIVE_MEMORY_I", "213"},
+        {"ACTIVE_MEMORY_I", "213,227"},
         {"TICK", "213,198"},
-        {"TICK_I", "213"},
+        {"TICK_I", "213,227"},
         {"MIN", "10"},
         {"MIN_I", "10,230,231"},
         {"AUC", "103,211,198"},

@@ -289,6 +289,37 @@ TEST_F(trading_day, an_indexs_snapshot_counts_its_members_up_down_and_unchanged)
     EXPECT_EQ(breadth_of(later->rs), *pushed) << "the snapshot is the last push";
 }
 
+// An index's tick list shows what each tick added to the day's amount (item 227): its ticks add
+// up to the day's amount so far.
+TEST_F(trading_day, an_indexs_ticks_carry_the_amount_each_one_added)
+{
+    start_server();
+    auto client = quote_connection();
+    subscribe_and_push(*client, {index}, 5);
+    tick_request_pkt2 ticks;
+    ticks.sym = index;
+    ticks.date = today;
+    ticks.mode = 0;
+    ticks.count = -1;
+    const auto resp = client->ask<tick_response_pkt2>(ticks);
+    ASSERT_TRUE(resp);
+    const auto& rs = resp->head;
+    ASSERT_GE(rs.get_reccount(), 10u);
+    double added = 0;
+    for (uint32_t i = 0; i < rs.get_reccount(); ++i) {
+        const int row = static_cast<int>(i);
+        const double amount = number_at(rs, row, 214), before = i == 0 ? 0 : number_at(rs, row - 1, 214);
+        EXPECT_GT(number_at(rs, row, 227), 0) << "tick " << i;
+        expect_same_volume(number_at(rs, row, 227), amount - before, "the tick's amount added");
+        added += number_at(rs, row, 227);
+    }
+    act_memory_request_pkt2 memory;
+    memory.sym = index;
+    const auto snapshot = client->ask<act_memory_response_pkt2>(memory);
+    ASSERT_TRUE(snapshot);
+    expect_same_volume(added, number_at(snapshot->rs, 0, 214), "the ticks add up to the day's amount");
+}
+
 TEST_F(trading_day, a_subscriber_is_pushed_every_trade_however_often_another_client_asks_between_two_rounds)
 {
     // A list on another screen asks for the symbol's snapshot again and again while its pushes
