@@ -501,32 +501,38 @@ void q_tmkfile::write_dates(qen::rs::recordset& out, int count) const
     const int time_at = q_field_pos(out, 101);
     if (date_at < 0)
         return;
-    const q_market* market = m_owner->get_market();
-    const market_time_t times = m_owner->get_market_time();
     for (int i = 0; i < count; ++i) {
         qen::xtime time;
         if (time_at >= 0)
             out.get_field(i, time_at).get(time);
-        qen::xdate date = m_day;
-        auto step_back = [](qen::xdate day) {
-            int32_t number = 0;
-            qen::xdate::Jul_fromDate(number, day);
-            qen::xdate::Jul_toDate(number - 1, day);
-            return day;
-        };
-        if (market->get_id() == q_overseas_market) {
-            if (time >= m_owner->get_open_time())
-                date = step_back(date);
-        } else if (times.pre_open > times.close && time > times.pre_open) {
-            // The evening of a night session belongs to the trading day before.
-            int guard = 0;
-            do {
-                date = step_back(date);
-            } while (++guard < 31 && (!date.isvalid() || market->is_holiday(date, true)));
-        }
+        const qen::xdate date = q_minute_bar_date(*m_owner, m_day, time);
         if (!date.isempty() && date.isvalid())
             out.get_field(i, date_at).set(date);
     }
+}
+
+qen::xdate q_minute_bar_date(const q_symbol& symbol, const qen::xdate& day, const qen::xtime& time)
+{
+    const q_market* market = symbol.get_market();
+    const market_time_t times = symbol.get_market_time();
+    qen::xdate date = day;
+    auto step_back = [](qen::xdate d) {
+        int32_t number = 0;
+        qen::xdate::Jul_fromDate(number, d);
+        qen::xdate::Jul_toDate(number - 1, d);
+        return d;
+    };
+    if (market->get_id() == q_overseas_market) {
+        if (time >= symbol.get_open_time())
+            date = step_back(date);
+    } else if (times.pre_open > times.close && time > times.pre_open) {
+        // The evening of a night session belongs to the trading day before.
+        int guard = 0;
+        do {
+            date = step_back(date);
+        } while (++guard < 31 && (!date.isvalid() || market->is_holiday(date, true)));
+    }
+    return date;
 }
 
 dmresult_t q_tmkfile::get_by_pos(qen::rs::recordset& out, uint16_t type, int pos, int count)

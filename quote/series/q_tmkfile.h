@@ -19,6 +19,12 @@ class q_symbol;
 class q_memory_reading;
 struct q_push_moment;
 
+// The date a bar of `symbol`'s trading day `day` carries at `time`: the day itself, but for the
+// evening of a session that crosses midnight, which carries the day it falls on (an overseas
+// market's, the day before; a night session's, the last working day before). Minute histories
+// carry it too, so that the day's bars follow them in order.
+qen::xdate q_minute_bar_date(const q_symbol& symbol, const qen::xdate& day, const qen::xtime& time);
+
 namespace q_tmkfile_result {
 constexpr dmresult_t unknown_type = 107;
 constexpr dmresult_t not_trading = 111;

@@ -25,6 +25,7 @@
 #include "quote/series/q_hisfile.h"
 #include "quote/series/q_history.h"
 #include "quote/series/q_tahisfile.h"
+#include "quote/series/q_tmkfile.h"
 #include "tools/quote-server/company_data.h"
 #include "tools/quote-server/generated_companies.h"
 #include "tools/quote-server/futures/futures_markets.h"
@@ -376,8 +377,10 @@ std::vector<double> minute_volumes(uint64_t seed, const symbol_info& key, const 
 // The 5-minute bars of whole days of 1-minute bars: each groups five minute positions of one
 // day, as the terminal's own 5-minute store does, and carries the time of its last minute; a
 // day's last bar is short when its minutes do not divide by five.
+// `dates`: the date each minute carries (q_minute_bar_date), a bar its last minute's.
 qen::rs::recordset five_minute_bars(const dm_rec_info& fields, const std::vector<qen::xdate>& days,
-                                    const std::vector<qen::xtime>& times, const std::vector<bar_values>& minutes)
+                                    const std::vector<qen::xtime>& times, const std::vector<bar_values>& minutes,
+                                    const std::vector<qen::xdate>& dates)
 {
     const int per_day = static_cast<int>(times.size());
     const int per_day_bars = (per_day + 4) / 5;
@@ -397,7 +400,7 @@ qen::rs::recordset five_minute_bars(const dm_rec_info& fields, const std::vector
                 bar.volume += minute.volume;
                 bar.amount += minute.amount;
             }
-            put_date(rs, row, 102, days[d]);
+            put_date(rs, row, 102, dates[day_start + last]);
             put_time(rs, row, 101, times[static_cast<size_t>(last)]);
             put_bar(rs, row, bar);
         }
@@ -419,6 +422,8 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
     qen::rs::recordset rs = blank_records(*fields, total);
     std::vector<bar_values> minutes;
     minutes.reserve(total);
+    std::vector<qen::xdate> dates;
+    dates.reserve(total);
     // The day's volume spreads over its minutes as the live day's does (intraday_profile.h).
     const auto profile = shared_minute_weights(trading_minutes(symbol), 3);
     int row = 0;
@@ -440,14 +445,17 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
             bar.low = range.clamp(on_tick(std::min(bar.open, bar.close) * 0.999, tick));
             bar.volume = volumes[static_cast<size_t>(m)];
             bar.amount = bar.volume * bar.close;
-            put_date(rs, row, 102, days[d]);
+            // The evening of a day whose session crosses midnight carries the day it falls on.
+            dates.push_back(q_minute_bar_date(symbol, days[d], times[static_cast<size_t>(m)]));
+            put_date(rs, row, 102, dates.back());
             put_time(rs, row, 101, times[static_cast<size_t>(m)]);
             put_bar(rs, row, bar);
             minutes.push_back(bar);
             price = bar.close;
         }
     }
-    return save_history(symbol, 1, rs) && save_history(symbol, 2, five_minute_bars(*fields, days, times, minutes));
+    return save_history(symbol, 1, rs) &&
+           save_history(symbol, 2, five_minute_bars(*fields, days, times, minutes, dates));
 }
 
 // Day and week analysis history of a symbol that keeps one, with values that follow the day
@@ -695,7 +703,7 @@ bool write_symbol_history(server_module& module, const data_options& options, co
     case history_part::minutes: {
         const size_t count = std::min(static_cast<size_t>(std::max(options.minute_history_days, 0)), days.size());
         const std::vector<qen::xdate> minute_days(days.end() - static_cast<long>(count), days.end());
-        if (!sessions_within_a_day(key.market) || minute_days.empty())
+        if (minute_days.empty())
             return true;
         return write_minute_history(*symbol, key, options, model.tick(key), minute_days, bars);
     }

@@ -248,6 +248,63 @@ TEST(futures_markets, the_quote_module_reads_products_sessions_and_main_contract
     EXPECT_EQ(continuous->get_name(), XStr::UTF82GBK("螺纹主连"));
 }
 
+// A contract's minute history, which its minute K-lines read, holds each past day's minutes in
+// trading order: the night session's evening first, carrying the working day before the trading
+// day (as the day's own bars do), then the minutes after midnight and the day session.
+TEST(futures_markets, a_contracts_minute_history_dates_its_evening_on_the_working_day_before)
+{
+    temp_folder tree;
+    quote_fixture::installation inst;
+    inst.markets.push_back(futures_exchange_market(5, qen::xdate(20240319), 3));
+    quote_fixture::write_installation(tree.path(), inst);
+    server_module module;
+    module.set_main_path(tree.path());
+    module.add_market(5);
+    data_options options = server_test::small_data();
+    options.minute_history_days = 2;
+    // Tuesday: the two days written are Friday and Monday, whose evening fell on Friday.
+    const market_model model(options.seed, inst, options.day_history_days, qen::xdate(20240319));
+    const symbol_info copper{5, "cu2405"};
+    ASSERT_TRUE(write_symbol_history(module, options, model, copper, history_part::minutes));
+    const auto symbol = module.find_symbol(copper);
+    const int per_day = symbol->get_total_min_count();
+    ASSERT_EQ(per_day, 240 + 225);
+    const auto records_of = [&](uint16_t type) {
+        std::shared_ptr<q_hisfile> file;
+        qen::rs::recordset rs;
+        EXPECT_TRUE(symbol->get_history(true)->get_hisfile(type, file) && file && rs.load(file->get_path().c_str()));
+        return rs;
+    };
+    const qen::rs::recordset minutes = records_of(1), fives = records_of(2);
+    ASSERT_EQ(minutes.get_reccount(), 2u * per_day);
+    ASSERT_EQ(fives.get_reccount(), 2u * (per_day / 5));
+    const auto moment = [](const qen::rs::recordset& rs, int row) {
+        qen::xdate date;
+        qen::xtime time;
+        rs.get_field(row, rs.get_fieldinfo_pos(102)).get(date);
+        rs.get_field(row, rs.get_fieldinfo_pos(101)).get(time);
+        return std::pair{date.get_date(), time.seconds()};
+    };
+    const struct {
+        int row;  // of the one-minute file; the five-minute file's bar that ends there
+        uint32_t date;
+    } cases[] = {
+        {0, 20240314},                // Friday's evening, from 21:01, fell on Thursday
+        {178, 20240314},              // 23:59
+        {179, 20240315},              // from midnight on, the trading day
+        {per_day - 1, 20240315},      // Friday's close
+        {per_day, 20240315},          // Monday's evening, on Friday
+        {2 * per_day - 1, 20240318},  // Monday's close
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(moment(minutes, c.row).first, c.date) << "minute " << c.row;
+        if ((c.row + 1) % 5 == 0)
+            EXPECT_EQ(moment(fives, (c.row + 1) / 5 - 1), moment(minutes, c.row)) << "five minutes to " << c.row;
+    }
+    for (uint32_t row = 1; row < minutes.get_reccount(); ++row)
+        ASSERT_LT(moment(minutes, static_cast<int>(row) - 1), moment(minutes, static_cast<int>(row))) << row;
+}
+
 // A continuous contract is its main contract under another code: the same trades, so the same
 // day's volume, amount and open interest, rather than a second market in the same prices.
 TEST(futures_prices, a_continuous_contract_trades_its_main_contracts_day)
