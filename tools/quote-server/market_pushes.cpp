@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "platform/codec/dm_rec_info.h"
 #include "quote/module/q_market.h"
+#include "quote/series/q_series_util.h"
 #include "quote/module/q_symbol.h"
 #include "quote/series/q_trade_nature.h"
 #include "tools/quote-server/analysis_states.h"
@@ -45,12 +46,13 @@ bool holds_intraday_data(q_symbol& symbol)
 }
 
 // The stores are fed the day's trades where a client reads its ticks and minutes: the stock
-// markets' days and the futures exchanges', whose day opens with the night session of the
-// evening before.
+// markets' days, the futures exchanges', whose day opens with the night session of the evening
+// before, and the overseas market's, round the clock.
 bool trades_into_stores(uint8_t market)
 {
     static const std::vector<uint8_t> futures = futures_market_ids();
-    return sessions_within_a_day(market) || std::find(futures.begin(), futures.end(), market) != futures.end();
+    return sessions_within_a_day(market) || market == q_overseas_market ||
+           std::find(futures.begin(), futures.end(), market) != futures.end();
 }
 
 }  // namespace
@@ -192,7 +194,9 @@ void market_pushes::replay_session(const symbol_info& symbol, q_symbol& found, w
     }
     tick_response_pkt2 whole;
     whole.mode = 2;  // the day's ticks replace those the merges made
-    whole.date = w.day->date;
+    // The day of the symbol's tick store: the overseas market's runs a day ahead of the walk's
+    // once its day has opened.
+    whole.date = q_intraday_day(found);
     whole.head = blank_records(*fields, static_cast<uint32_t>(ticks.size()));
     const uint16_t price_item = found.get_price_itemno();
     double volume = 0, amount = 0;

@@ -102,8 +102,11 @@ struct served_day {
 
 class trading_day : public server_test {
 protected:
-    served_day read_day(raw_client& client, const symbol_info& symbol)
+    // The day's ticks and minutes as the store of `day` (by default today) holds them.
+    served_day read_day(raw_client& client, const symbol_info& symbol, qen::xdate day_asked = {})
     {
+        if (day_asked.isempty())
+            day_asked = today;
         served_day day;
         act_memory_request_pkt2 memory;
         memory.sym = symbol;
@@ -115,7 +118,7 @@ protected:
         day.amount = number_at(snapshot->rs, 0, 214);
         tick_request_pkt2 ticks;
         ticks.sym = symbol;
-        ticks.date = today;
+        ticks.date = day_asked;
         ticks.mode = 0;
         ticks.count = -1;
         if (const auto resp = client.ask<tick_response_pkt2>(ticks)) {
@@ -132,7 +135,7 @@ protected:
         }
         min_request_pkt2 minutes;
         minutes.sym = symbol;
-        minutes.date = today;
+        minutes.date = day_asked;
         if (const auto resp = client.ask<min_response_pkt2>(minutes)) {
             day.minutes = resp->rs.get_reccount();
             if (day.minutes > 0)
@@ -287,6 +290,22 @@ TEST_F(trading_day, an_indexs_snapshot_counts_its_members_up_down_and_unchanged)
     const auto later = client->ask<act_memory_response_pkt2>(memory);
     ASSERT_TRUE(later);
     EXPECT_EQ(breadth_of(later->rs), *pushed) << "the snapshot is the last push";
+}
+
+// The overseas market trades round the clock from its pre-open at 05:55, and its stores hold
+// that day under the next calendar day once it opens at 06:00 (the market's intraday date): at
+// 10:00 the day so far, a trade every three seconds, as a client that joins then asks for it.
+TEST_F(trading_day, the_overseas_market_serves_its_day_so_far_under_its_intraday_date)
+{
+    start_server();
+    auto client = quote_connection();
+    const served_day day = read_day(*client, {0x10, "AZQL"}, qen::xdate(20240316));
+    EXPECT_EQ(day.first_tick, qen::xtime(5, 55, 1));
+    EXPECT_EQ(day.ticks.size(), (4u * 60 + 5) * 20);
+    EXPECT_EQ(day.minutes, 4u * 60);
+    EXPECT_GT(day.volume, 0);
+    expect_same_volume(day.tick_volume, day.volume, "the ticks add up to the day's volume");
+    expect_same_volume(day.last_minute_volume, day.volume, "so do the minutes");
 }
 
 // An index's tick list shows what each tick added to the day's amount (item 227): its ticks add
