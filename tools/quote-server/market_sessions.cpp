@@ -35,7 +35,12 @@ market_hours hours_of(const q_market& market)
     hours.sessions = market.get_sessions();
     hours.auction = market.get_auction_time();
     hours.day_start = market.get_market_time().pre_open;
-    if (hours.day_start.isempty() && !hours.sessions.empty())
+    // A session round the clock (it closes where it opens, the overseas market's) holds its
+    // pre-open in the day before's last minutes: its day starts at its open, or those minutes'
+    // trades would come first.
+    const bool round_the_clock =
+        !hours.sessions.empty() && hours.sessions.front().first == hours.sessions.back().second;
+    if ((hours.day_start.isempty() || round_the_clock) && !hours.sessions.empty())
         hours.day_start = hours.sessions.front().first;
     return hours;
 }

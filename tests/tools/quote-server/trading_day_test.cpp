@@ -292,16 +292,17 @@ TEST_F(trading_day, an_indexs_snapshot_counts_its_members_up_down_and_unchanged)
     EXPECT_EQ(breadth_of(later->rs), *pushed) << "the snapshot is the last push";
 }
 
-// The overseas market trades round the clock from its pre-open at 05:55, and its stores hold
-// that day under the next calendar day once it opens at 06:00 (the market's intraday date): at
-// 10:00 the day so far, a trade every three seconds, as a client that joins then asks for it.
+// The overseas market trades round the clock from 06:00, and its stores hold that day under the
+// next calendar day from then on (the market's intraday date): at 10:00 the four hours so far,
+// a trade every three seconds from the open (the minutes before it close the day before), as a
+// client that joins then asks for them.
 TEST_F(trading_day, the_overseas_market_serves_its_day_so_far_under_its_intraday_date)
 {
     start_server();
     auto client = quote_connection();
     const served_day day = read_day(*client, {0x10, "AZQL"}, qen::xdate(20240316));
-    EXPECT_EQ(day.first_tick, qen::xtime(5, 55, 1));
-    EXPECT_EQ(day.ticks.size(), (4u * 60 + 5) * 20);
+    EXPECT_EQ(day.first_tick, qen::xtime(6, 0, 1));
+    EXPECT_EQ(day.ticks.size(), 4u * 60 * 20);
     EXPECT_EQ(day.minutes, 4u * 60);
     EXPECT_GT(day.volume, 0);
     expect_same_volume(day.tick_volume, day.volume, "the ticks add up to the day's volume");
