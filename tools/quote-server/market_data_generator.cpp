@@ -375,9 +375,9 @@ std::vector<double> minute_volumes(uint64_t seed, const symbol_info& key, const 
 }
 
 // The 5-minute bars of whole days of 1-minute bars: each groups five minute positions of one
-// day, as the terminal's own 5-minute store does, and carries the time of its last minute; a
-// day's last bar is short when its minutes do not divide by five.
-// `dates`: the date each minute carries (q_minute_bar_date), a bar its last minute's.
+// day, as the terminal's own 5-minute store does, and carries the time and date of its last
+// minute (`dates`: each minute's, q_minute_bar_date); a day's last bar is short when its minutes
+// do not divide by five.
 qen::rs::recordset five_minute_bars(const dm_rec_info& fields, const std::vector<qen::xdate>& days,
                                     const std::vector<qen::xtime>& times, const std::vector<bar_values>& minutes,
                                     const std::vector<qen::xdate>& dates)

@@ -262,7 +262,8 @@ TEST(futures_markets, a_contracts_minute_history_dates_its_evening_on_the_workin
     module.add_market(5);
     data_options options = server_test::small_data();
     options.minute_history_days = 2;
-    // Tuesday: the two days written are Friday and Monday, whose evening fell on Friday.
+    // Tuesday: the two days written are Friday, whose evening fell on Thursday, and Monday, whose
+    // evening fell on Friday.
     const market_model model(options.seed, inst, options.day_history_days, qen::xdate(20240319));
     const symbol_info copper{5, "cu2405"};
     ASSERT_TRUE(write_symbol_history(module, options, model, copper, history_part::minutes));

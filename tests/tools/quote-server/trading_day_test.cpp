@@ -102,7 +102,7 @@ struct served_day {
 
 class trading_day : public server_test {
 protected:
-    // The day's ticks and minutes as the store of `day` (by default today) holds them.
+    // The day's ticks and minutes as the stores of `day_asked` (by default today) hold them.
     served_day read_day(raw_client& client, const symbol_info& symbol, qen::xdate day_asked = {})
     {
         if (day_asked.isempty())
