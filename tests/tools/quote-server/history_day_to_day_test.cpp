@@ -184,6 +184,15 @@ protected:
         return u;
     }
 
+    // The installation written into `root`, and `module` serving its markets from there.
+    void open_installation(quote_server::server_module& module, const temp_folder& root) const
+    {
+        quote_fixture::write_installation(root.path(), installation);
+        module.set_main_path(root.path());
+        for (const auto& market : installation.markets)
+            module.add_market(market.id);
+    }
+
     quote_server::data_options options;
     quote_fixture::installation installation;
     symbol_info index;
@@ -222,11 +231,8 @@ TEST_F(small_listed_market, an_indexs_day_file_holds_its_members_up_and_down)
     const quote_server::market_model model(options.seed, installation, options.day_history_days, monday, &on_monday,
                                            true);
     temp_folder root;
-    quote_fixture::write_installation(root.path(), installation);
     quote_server::server_module module;
-    module.set_main_path(root.path());
-    for (const auto& market : installation.markets)
-        module.add_market(market.id);
+    open_installation(module, root);
     ASSERT_TRUE(quote_server::write_symbol_history(module, options, model, index, quote_server::history_part::day));
     std::shared_ptr<q_hisfile> file;
     ASSERT_TRUE(module.find_symbol(index)->get_history(true)->get_hisfile(101, file) && file);
@@ -251,11 +257,8 @@ TEST_F(small_listed_market, the_minutes_of_the_days_both_hold_are_the_same)
     auto minute_records = [&](const qen::xdate& today, const security_universe& universe, temp_folder& root) {
         const quote_server::market_model model(options.seed, installation, options.day_history_days, today,
                                                &universe, true);
-        quote_fixture::write_installation(root.path(), installation);
         quote_server::server_module module;
-        module.set_main_path(root.path());
-        for (const auto& market : installation.markets)
-            module.add_market(market.id);
+        open_installation(module, root);
         const symbol_info stock = stocks[1].first;
         EXPECT_TRUE(quote_server::write_symbol_histories(module, options, model, stock));
         std::shared_ptr<q_hisfile> file;
@@ -293,11 +296,8 @@ TEST_F(small_listed_market, a_kept_day_file_gains_the_days_since_and_matches_a_w
     // The byte of the first bar that the kept file's mark flips.
     size_t marked = 0;
     auto day_file_of = [&](temp_folder& root, const quote_server::market_model* written_on) {
-        quote_fixture::write_installation(root.path(), installation);
         quote_server::server_module module;
-        module.set_main_path(root.path());
-        for (const auto& market : installation.markets)
-            module.add_market(market.id);
+        open_installation(module, root);
         std::shared_ptr<q_hisfile> file;
         module.find_symbol(stock)->get_history(true)->get_hisfile(101, file);
         if (written_on) {
@@ -342,11 +342,8 @@ TEST_F(small_listed_market, an_up_to_date_day_file_linked_from_a_shared_market_s
     const quote_server::market_model model(options.seed, installation, options.day_history_days, monday, &on_monday,
                                            true);
     temp_folder root, shared;
-    quote_fixture::write_installation(root.path(), installation);
     quote_server::server_module module;
-    module.set_main_path(root.path());
-    for (const auto& market : installation.markets)
-        module.add_market(market.id);
+    open_installation(module, root);
     std::shared_ptr<q_hisfile> file;
     module.find_symbol(stock)->get_history(true)->get_hisfile(101, file);
     ASSERT_TRUE(file);

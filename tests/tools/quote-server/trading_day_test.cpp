@@ -102,6 +102,17 @@ struct served_day {
 
 class trading_day : public server_test {
 protected:
+    // Every tick of `day` the server holds.
+    static std::optional<tick_response_pkt2> ticks_of(raw_client& client, const symbol_info& symbol,
+                                                      const qen::xdate& day)
+    {
+        tick_request_pkt2 ticks;
+        ticks.sym = symbol;
+        ticks.date = day;
+        ticks.count = -1;
+        return client.ask<tick_response_pkt2>(ticks);
+    }
+
     // The day's ticks and minutes as the stores of `day_asked` (by default today) hold them.
     served_day read_day(raw_client& client, const symbol_info& symbol, qen::xdate day_asked = {})
     {
@@ -116,12 +127,7 @@ protected:
             return day;
         day.volume = number_at(snapshot->rs, 0, 211);
         day.amount = number_at(snapshot->rs, 0, 214);
-        tick_request_pkt2 ticks;
-        ticks.sym = symbol;
-        ticks.date = day_asked;
-        ticks.mode = 0;
-        ticks.count = -1;
-        if (const auto resp = client.ask<tick_response_pkt2>(ticks)) {
+        if (const auto resp = ticks_of(client, symbol, day_asked)) {
             const auto& rs = resp->head;
             for (uint32_t i = 0; i < rs.get_reccount(); ++i) {
                 const int row = static_cast<int>(i);
@@ -316,12 +322,7 @@ TEST_F(trading_day, an_indexs_ticks_carry_the_amount_each_one_added)
     start_server();
     auto client = quote_connection();
     subscribe_and_push(*client, {index}, 5);
-    tick_request_pkt2 ticks;
-    ticks.sym = index;
-    ticks.date = today;
-    ticks.mode = 0;
-    ticks.count = -1;
-    const auto resp = client->ask<tick_response_pkt2>(ticks);
+    const auto resp = ticks_of(*client, index, today);
     ASSERT_TRUE(resp);
     const auto& rs = resp->head;
     ASSERT_GE(rs.get_reccount(), 10u);
@@ -810,11 +811,7 @@ TEST_F(trading_day, a_futures_tick_carries_its_change_of_open_interest_and_its_n
     start_server();
     auto client = quote_connection();
     const symbol_info contract{5, "CU2401"};
-    tick_request_pkt2 ticks;
-    ticks.sym = contract;
-    ticks.date = today;
-    ticks.count = -1;
-    const auto resp = client->ask<tick_response_pkt2>(ticks);
+    const auto resp = ticks_of(*client, contract, today);
     ASSERT_TRUE(resp);
     const auto& rs = resp->head;
     ASSERT_GT(rs.get_reccount(), 100u);
