@@ -12,27 +12,6 @@
 #include "quote/series/q_series_util.h"
 #include "quote/series/q_tmkfile.h"
 
-namespace {
-
-qen::xdate next_day(const qen::xdate& date)
-{
-    int32_t number = 0;
-    qen::xdate::Jul_fromDate(number, date);
-    qen::xdate next;
-    qen::xdate::Jul_toDate(number + 1, next);
-    return next;
-}
-
-// The first day from `date` on that is a trading day of the market.
-qen::xdate trading_day_from(const q_market& market, qen::xdate date)
-{
-    for (int guard = 0; guard < 366 && (!date.isvalid() || market.is_holiday(date, true)); ++guard)
-        date = next_day(date);
-    return date;
-}
-
-}  // namespace
-
 dmresult_t q_symbol::convert_min_from_history(const qen::xdate& from)
 {
     const std::shared_ptr<q_history> history = get_history(true);
@@ -58,9 +37,6 @@ dmresult_t q_symbol::convert_min_from_history(const qen::xdate& from)
     if (date_at < 0 || time_at < 0 || position_at < 0)
         return q_result::bad_value;
 
-    const market_time_t times = get_market_time();
-    // Minutes before this position belong to the evening of a day that crosses midnight.
-    const int threshold = times.pre_open > times.close ? get_tmk_pos_by_time(qen::xtime(0)) : 0;
     qen::xdate current;
     double volume = 0;
     double amount = 0;
@@ -80,8 +56,8 @@ dmresult_t q_symbol::convert_min_from_history(const qen::xdate& from)
         // A bar outside the sessions is held to the nearest position; its stamp then differs.
         if (p < 0 || p >= minutes || get_tmk_time_by_pos(p) != time)
             continue;
-        if (p < threshold)
-            date = trading_day_from(*m_market, next_day(date));
+        // The evening of a day that crosses midnight carries another date than its day.
+        date = q_minute_trading_day(*this, date, time);
         if (date != current) {
             if (p > 0)
                 continue;  // a day whose first minute is missing is skipped whole

@@ -511,28 +511,60 @@ void q_tmkfile::write_dates(qen::rs::recordset& out, int count) const
     }
 }
 
+namespace {
+
+qen::xdate calendar_day_after(const qen::xdate& date, int32_t days)
+{
+    int32_t number = 0;
+    qen::xdate::Jul_fromDate(number, date);
+    qen::xdate day;
+    qen::xdate::Jul_toDate(number + days, day);
+    return day;
+}
+
+// The bar stands in the part of the day before midnight, which carries another date. An overseas
+// day that runs round the clock closes at its open time: its last bar is the day's own, not the
+// first of an evening, else it would carry a date before the day's first bar.
+bool in_evening_part(const q_symbol& symbol, const qen::xtime& time)
+{
+    const market_time_t times = symbol.get_market_time();
+    if (symbol.get_market()->get_id() == q_overseas_market) {
+        const qen::xtime open = symbol.get_open_time();
+        return time >= open && !(time == open && times.close == open);
+    }
+    return times.pre_open > times.close && time > times.pre_open;
+}
+
+// The nearest working day of the market one calendar day on in `direction` (+1 or -1).
+qen::xdate working_day_beside(const q_market& market, qen::xdate date, int32_t direction)
+{
+    int guard = 0;
+    do {
+        date = calendar_day_after(date, direction);
+    } while (++guard < 31 && (!date.isvalid() || market.is_holiday(date, true)));
+    return date;
+}
+
+}  // namespace
+
 qen::xdate q_minute_bar_date(const q_symbol& symbol, const qen::xdate& day, const qen::xtime& time)
 {
-    const q_market* market = symbol.get_market();
-    const market_time_t times = symbol.get_market_time();
-    qen::xdate date = day;
-    auto step_back = [](qen::xdate d) {
-        int32_t number = 0;
-        qen::xdate::Jul_fromDate(number, d);
-        qen::xdate::Jul_toDate(number - 1, d);
-        return d;
-    };
-    if (market->get_id() == q_overseas_market) {
-        if (time >= symbol.get_open_time())
-            date = step_back(date);
-    } else if (times.pre_open > times.close && time > times.pre_open) {
-        // The evening of a night session belongs to the trading day before.
-        int guard = 0;
-        do {
-            date = step_back(date);
-        } while (++guard < 31 && (!date.isvalid() || market->is_holiday(date, true)));
-    }
-    return date;
+    if (!in_evening_part(symbol, time))
+        return day;
+    // The overseas evening carries the calendar day before; a night session's evening belongs to
+    // the trading day before.
+    if (symbol.get_market()->get_id() == q_overseas_market)
+        return calendar_day_after(day, -1);
+    return working_day_beside(*symbol.get_market(), day, -1);
+}
+
+qen::xdate q_minute_trading_day(const q_symbol& symbol, const qen::xdate& date, const qen::xtime& time)
+{
+    if (!in_evening_part(symbol, time))
+        return date;
+    if (symbol.get_market()->get_id() == q_overseas_market)
+        return calendar_day_after(date, 1);
+    return working_day_beside(*symbol.get_market(), date, 1);
 }
 
 dmresult_t q_tmkfile::get_by_pos(qen::rs::recordset& out, uint16_t type, int pos, int count)

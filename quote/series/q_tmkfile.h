@@ -24,6 +24,8 @@ struct q_push_moment;
 // market's, the day before; a night session's, the last working day before). Minute histories
 // carry it too, so that the day's bars follow them in order.
 qen::xdate q_minute_bar_date(const q_symbol& symbol, const qen::xdate& day, const qen::xtime& time);
+// The other way: the trading day of a bar that carries `date` at `time`.
+qen::xdate q_minute_trading_day(const q_symbol& symbol, const qen::xdate& date, const qen::xtime& time);
 
 namespace q_tmkfile_result {
 constexpr dmresult_t unknown_type = 107;

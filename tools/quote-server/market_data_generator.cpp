@@ -153,7 +153,7 @@ void keep_index_analysis_snapshot(quote_fixture::market_spec& market)
 
 // Raised whenever the generator writes other files, so that a tree of an older generator is
 // made again.
-constexpr int generator_version = 23;
+constexpr int generator_version = 24;
 
 std::string stamp_text(const data_options& o, const qen::xdate& today)
 {

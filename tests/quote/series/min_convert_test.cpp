@@ -1,6 +1,7 @@
 // One-minute day files rebuilt from a small one-minute history: the day with its quiet minutes
 // repeated, a day that starts late skipped, a minute past the close skipped, a Friday-night
-// minute filed under Monday, and the running volume kept exact.
+// minute filed under Monday, an overseas day that runs past midnight kept whole, and the running
+// volume kept exact.
 #include <gtest/gtest.h>
 
 #include "platform/codec/dm_rec_info.h"
@@ -42,6 +43,7 @@ protected:
         load_installation(module, tree, realtime::installation());
         realtime::set_market(module, 1, 20240320, 150000, 1);
         realtime::set_market(module, 5, 20240320, 150000, 1);
+        realtime::set_market(module, 0x10, 20240320, 150000, 1);
     }
     q_day_file_state read(uint8_t market, uint32_t date, const char* code, qen::rs::recordset& file)
     {
@@ -89,6 +91,26 @@ TEST_F(min_convert, a_friday_night_minute_is_filed_under_monday)
     ASSERT_EQ(read(5, 20240318, "CU2401", file), q_day_file_state::ok);
     ASSERT_EQ(file.get_reccount(), 2u);
     EXPECT_FLOAT_EQ(realtime::number(file, 1, 211), 7);
+}
+
+// The overseas day opens at 06:00 and is named by the day it closes on: its minutes before
+// midnight carry the day before, as the minute history stamps them.
+TEST_F(min_convert, an_overseas_day_past_midnight_is_one_file_under_the_day_it_closes)
+{
+    auto azql = module.symbol(0x10, "AZQL");
+    import_minutes(*azql, {{20240314, 60100, 20.0f, 2, 40},
+                           {20240314, 60200, 20.5f, 3, 60},
+                           {20240315, 1000, 21.0f, 5, 100},
+                           {20240315, 60000, 21.5f, 7, 140}});
+    ASSERT_EQ(azql->convert_min_from_history(qen::xdate(20240301)), 0);
+    qen::rs::recordset file;
+    EXPECT_EQ(read(0x10, 20240314, "AZQL", file), q_day_file_state::missing);
+    ASSERT_EQ(read(0x10, 20240315, "AZQL", file), q_day_file_state::ok);
+    ASSERT_EQ(file.get_reccount(), 1440u);
+    EXPECT_FLOAT_EQ(realtime::number(file, 1, 103), 20.5f);
+    EXPECT_FLOAT_EQ(realtime::number(file, 1089, 103), 21.0f);  // 00:10, after 18 hours and 9 minutes
+    EXPECT_FLOAT_EQ(realtime::number(file, 1439, 103), 21.5f);
+    EXPECT_EQ(realtime::number(file, 1439, 211), 17.0);
 }
 
 TEST_F(min_convert, nothing_is_written_without_history_processing)

@@ -306,6 +306,44 @@ TEST(futures_markets, a_contracts_minute_history_dates_its_evening_on_the_workin
         ASSERT_LT(moment(minutes, static_cast<int>(row) - 1), moment(minutes, static_cast<int>(row))) << row;
 }
 
+// An overseas symbol's day runs round the clock from 06:00 and is named by the day it closes on:
+// its minute history holds each day from the open, carrying the calendar day before, to the
+// close at 06:00, which carries the day itself, so the minutes rise from day to day.
+TEST(futures_markets, an_overseas_minute_history_holds_each_day_from_its_open_to_its_close_in_order)
+{
+    temp_folder tree;
+    quote_fixture::installation inst;
+    inst.markets.push_back(quote_fixture::overseas_market());
+    quote_fixture::write_installation(tree.path(), inst);
+    server_module module;
+    module.set_main_path(tree.path());
+    module.add_market(q_overseas_market);
+    data_options options = server_test::small_data();
+    options.minute_history_days = 2;
+    const market_model model(options.seed, inst, options.day_history_days, qen::xdate(20240319));
+    const symbol_info azql{q_overseas_market, "AZQL"};
+    ASSERT_TRUE(write_symbol_history(module, options, model, azql, history_part::minutes));
+    const auto symbol = module.find_symbol(azql);
+    ASSERT_EQ(symbol->get_total_min_count(), 24 * 60);
+    std::shared_ptr<q_hisfile> file;
+    qen::rs::recordset minutes;
+    ASSERT_TRUE(symbol->get_history(true)->get_hisfile(1, file) && file && minutes.load(file->get_path().c_str()));
+    ASSERT_EQ(minutes.get_reccount(), 2u * 24 * 60);
+    const auto moment = [&](int row) {
+        qen::xdate date;
+        qen::xtime time;
+        minutes.get_field(row, minutes.get_fieldinfo_pos(102)).get(date);
+        minutes.get_field(row, minutes.get_fieldinfo_pos(101)).get(time);
+        return std::pair{date.get_date(), time.get_time()};
+    };
+    const int last = 2 * 24 * 60 - 1;
+    EXPECT_EQ(moment(last), std::pair(20240318u, 60000u)) << "the last day's close";
+    EXPECT_EQ(moment(last - 1), std::pair(20240318u, 55900u));
+    EXPECT_EQ(moment(last - 24 * 60 + 1), std::pair(20240317u, 60100u)) << "its open, on the day before";
+    for (int row = 1; row <= last; ++row)
+        ASSERT_LT(moment(row - 1), moment(row)) << row;
+}
+
 // A continuous contract is its main contract under another code: the same trades, so the same
 // day's volume, amount and open interest, rather than a second market in the same prices.
 TEST(futures_prices, a_continuous_contract_trades_its_main_contracts_day)
