@@ -353,10 +353,8 @@ bool write_period_history(q_symbol& symbol, const std::vector<bar_values>& bars,
     return save_history(symbol, type, rs);
 }
 
-// One-minute bars of the last days, walking on whole ticks from each day's open to its close
-// and never beyond the day's high and low.
-// A past day's volume over its minutes by the profile, each minute varied, and adding up to
-// the day's to the share: the last minute takes what the others' rounding left.
+}  // namespace
+
 std::vector<double> minute_volumes(uint64_t seed, const symbol_info& key, const qen::xdate& day, double volume,
                                    const std::vector<double>& profile)
 {
@@ -365,14 +363,26 @@ std::vector<double> minute_volumes(uint64_t seed, const symbol_info& key, const 
     double sum = 0;
     for (size_t m = 0; m < profile.size(); ++m)
         sum += shares[m] = profile[m] * random.between(0.5, 1.5);
+    // Each minute takes the whole lots its share brings the running total to, so every minute is
+    // within one lot of its share. Rounding each minute down on its own left the day's last
+    // minute the lots all the others lost: some hundreds on a futures day of a few thousand.
     std::vector<double> volumes(profile.size(), 0.0);
-    double left = volume;
-    for (size_t m = 0; m + 1 < profile.size() && sum > 0; ++m)
-        left -= volumes[m] = std::floor(volume * shares[m] / sum);
-    if (!volumes.empty())
-        volumes.back() = left;
+    if (sum <= 0) {
+        if (!volumes.empty())
+            volumes.back() = volume;
+        return volumes;
+    }
+    double shares_so_far = 0, lots_so_far = 0;
+    for (size_t m = 0; m < profile.size(); ++m) {
+        shares_so_far += shares[m];
+        const double total = m + 1 == profile.size() ? volume : std::round(volume * shares_so_far / sum);
+        volumes[m] = total - lots_so_far;
+        lots_so_far = total;
+    }
     return volumes;
 }
+
+namespace {
 
 // The 5-minute bars of whole days of 1-minute bars: each groups five minute positions of one
 // day, as the terminal's own 5-minute store does, and carries the time and date of its last
@@ -407,6 +417,8 @@ qen::rs::recordset five_minute_bars(const dm_rec_info& fields, const std::vector
     return rs;
 }
 
+// One-minute bars of the last days, walking on whole ticks from each day's open to its close
+// and never beyond the day's high and low.
 bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_options& o, double tick,
                           const std::vector<qen::xdate>& days, const std::vector<bar_values>& day_bars)
 {

@@ -121,6 +121,11 @@ bool history_pending(server_module& module, const data_options& options, const s
 // True when root holds a tree generated with these options for that day.
 bool generated_already(const std::string& root, const data_options& options, const qen::xdate& today);
 
+// A past day's volume over its minutes by the profile (a weight a minute, intraday_profile.h),
+// each minute varied by the seed, in whole lots that add up to the day's.
+std::vector<double> minute_volumes(uint64_t seed, const symbol_info& key, const qen::xdate& day, double volume,
+                                   const std::vector<double>& profile);
+
 // The generated day bars of a symbol of the installation the options describe (market_model.h),
 // one for each day of history (at least one), oldest first, ending the trading day before the
 // clock's day (local_clock.h) as the server's do.

@@ -1,7 +1,8 @@
 // The data generator: the same seed and day give the same bytes, another seed other prices,
-// and history ends on the trading day before the day.
+// history ends on the trading day before the day, and a past day's lots spread over its minutes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "base/clock.h"
@@ -29,6 +30,31 @@ TEST(data_generator, financials_end_with_the_last_quarter_that_ended_before_toda
         for (const auto& d : quote_server::quarter_ends_before(qen::xdate(k.today), 2))
             got.push_back(d.get_date());
         EXPECT_EQ(got, k.ends) << k.today;
+    }
+}
+
+// A past day's lots, spread over its minutes, add up to the day's, and each minute holds about
+// its share: the last one too, which once took every lot the others' rounding lost (some
+// hundreds on a futures day of a few thousand lots).
+TEST(data_generator, a_days_lots_spread_over_its_minutes_each_about_its_share)
+{
+    const struct {
+        size_t minutes;
+        double lots;
+    } cases[] = {{465, 13155}, {240, 90}, {1440, 1513600}, {241, 7}};
+    for (const auto& k : cases) {
+        const std::vector<double> even(k.minutes, 1.0);
+        const auto volumes = quote_server::minute_volumes(1, {5, "cu2703"}, qen::xdate(20240315), k.lots, even);
+        ASSERT_EQ(volumes.size(), k.minutes);
+        double sum = 0;
+        for (double v : volumes) {
+            EXPECT_EQ(v, std::round(v));
+            EXPECT_GE(v, 0);
+            // A minute's random share is at most three times the least one's.
+            EXPECT_LE(v, 3 * k.lots / static_cast<double>(k.minutes) + 1);
+            sum += v;
+        }
+        EXPECT_EQ(sum, k.lots) << k.minutes << " minutes";
     }
 }
 
