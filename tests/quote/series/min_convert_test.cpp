@@ -1,7 +1,6 @@
 // One-minute day files rebuilt from a small one-minute history: the day with its quiet minutes
-// repeated, a day that starts late skipped, a minute past the close skipped, a Friday-night
-// minute filed under Monday, an overseas day that runs past midnight kept whole, and the running
-// volume kept exact.
+// repeated, a day that starts late skipped, a minute past the close skipped, days that cross
+// midnight filed whole under their trading day, and the running volume kept exact.
 #include <gtest/gtest.h>
 
 #include "platform/codec/dm_rec_info.h"
@@ -81,36 +80,48 @@ TEST_F(min_convert, days_are_rebuilt_from_their_first_minute_with_quiet_minutes_
     EXPECT_FALSE(std::filesystem::exists(q_day_file_path(module.market(1)->get_min_path(), 20240315, "000001", "min") + ".tmp"));
 }
 
-TEST_F(min_convert, a_friday_night_minute_is_filed_under_monday)
+// A day that crosses midnight is one file under its trading day, whatever date its minutes
+// before midnight carry: a futures night session's Friday evening belongs to Monday; the overseas
+// day opens at 06:00 and is named by the day it closes on, its minutes before midnight carrying
+// the day before, as the minute history stamps them.
+TEST_F(min_convert, a_day_past_midnight_is_one_file_under_its_trading_day)
 {
-    auto copper = module.symbol(5, "CU2401");
-    import_minutes(*copper, {{20240315, 210100, 70000, 3, 30}, {20240315, 210200, 70010, 4, 40}});
-    ASSERT_EQ(copper->convert_min_from_history(qen::xdate(20240301)), 0);
-    qen::rs::recordset file;
-    EXPECT_EQ(read(5, 20240315, "CU2401", file), q_day_file_state::missing);
-    ASSERT_EQ(read(5, 20240318, "CU2401", file), q_day_file_state::ok);
-    ASSERT_EQ(file.get_reccount(), 2u);
-    EXPECT_FLOAT_EQ(realtime::number(file, 1, 211), 7);
-}
-
-// The overseas day opens at 06:00 and is named by the day it closes on: its minutes before
-// midnight carry the day before, as the minute history stamps them.
-TEST_F(min_convert, an_overseas_day_past_midnight_is_one_file_under_the_day_it_closes)
-{
-    auto azql = module.symbol(0x10, "AZQL");
-    import_minutes(*azql, {{20240314, 60100, 20.0f, 2, 40},
-                           {20240314, 60200, 20.5f, 3, 60},
-                           {20240315, 1000, 21.0f, 5, 100},
-                           {20240315, 60000, 21.5f, 7, 140}});
-    ASSERT_EQ(azql->convert_min_from_history(qen::xdate(20240301)), 0);
-    qen::rs::recordset file;
-    EXPECT_EQ(read(0x10, 20240314, "AZQL", file), q_day_file_state::missing);
-    ASSERT_EQ(read(0x10, 20240315, "AZQL", file), q_day_file_state::ok);
-    ASSERT_EQ(file.get_reccount(), 1440u);
-    EXPECT_FLOAT_EQ(realtime::number(file, 1, 103), 20.5f);
-    EXPECT_FLOAT_EQ(realtime::number(file, 1089, 103), 21.0f);  // 00:10, after 18 hours and 9 minutes
-    EXPECT_FLOAT_EQ(realtime::number(file, 1439, 103), 21.5f);
-    EXPECT_EQ(realtime::number(file, 1439, 211), 17.0);
+    const struct {
+        uint8_t market;
+        const char* code;
+        std::vector<history_bar> bars;
+        uint32_t stamped, trading_day;
+        uint32_t records;
+        std::vector<std::pair<int, float>> closes;  // record, close
+        double day_volume;
+    } cases[] = {
+        {5, "CU2401", {{20240315, 210100, 70000, 3, 30}, {20240315, 210200, 70010, 4, 40}}, 20240315, 20240318, 2,
+         {{1, 70010}}, 7},
+        {0x10,
+         "AZQL",
+         {{20240314, 60100, 20.0f, 2, 40},
+          {20240314, 60200, 20.5f, 3, 60},
+          {20240315, 1000, 21.0f, 5, 100},
+          {20240315, 60000, 21.5f, 7, 140}},
+         20240314,
+         20240315,
+         1440,
+         {{1, 20.5f}, {1089, 21.0f}, {1439, 21.5f}},  // 1089: 00:10, 18 hours and 9 minutes after 06:01
+         17},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.code);
+        auto symbol = module.symbol(k.market, k.code);
+        import_minutes(*symbol, k.bars);
+        ASSERT_EQ(symbol->convert_min_from_history(qen::xdate(20240301)), 0);
+        qen::rs::recordset file;
+        EXPECT_EQ(read(k.market, k.stamped, k.code, file), q_day_file_state::missing);
+        ASSERT_EQ(read(k.market, k.trading_day, k.code, file), q_day_file_state::ok);
+        ASSERT_EQ(file.get_reccount(), k.records);
+        for (const auto& [record, close] : k.closes)
+            EXPECT_FLOAT_EQ(realtime::number(file, record, 103), close) << record;
+        EXPECT_EQ(realtime::number(file, static_cast<int>(k.records) - 1, 211), k.day_volume);
+    }
 }
 
 TEST_F(min_convert, nothing_is_written_without_history_processing)
