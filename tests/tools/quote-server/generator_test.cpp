@@ -50,7 +50,8 @@ TEST(data_generator, a_days_lots_spread_over_its_minutes_each_about_its_share)
         for (double v : volumes) {
             EXPECT_EQ(v, std::round(v));
             EXPECT_GE(v, 0);
-            // A minute's random share is at most three times the least one's.
+            // A minute's weight is at most 1.5 and their sum at least half the minutes: a minute is
+            // at most three times the mean minute, and a lot for the rounding.
             EXPECT_LE(v, 3 * k.lots / static_cast<double>(k.minutes) + 1);
             sum += v;
         }
