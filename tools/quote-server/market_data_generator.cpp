@@ -445,14 +445,35 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
         // Each day draws on its own: a day's minutes are the same whichever days are written with it.
         seeded_random random(o.seed, "minutes" + key.code + days[d].tostr());
         const std::vector<double> volumes = minute_volumes(o.seed, key, days[d], day.volume, *profile);
+        // The walk is pulled along a course from the open through the day's high and its low, in
+        // two minutes of the day drawn for them, to the close, which its last minute reaches: the
+        // minutes make up the day bar, its high and low included.
+        std::vector<std::pair<int, double>> course{{-1, day.open}, {per_day - 1, day.close}};
+        if (per_day >= 4) {
+            const int high_minute = 1 + static_cast<int>(random.below(static_cast<uint32_t>(per_day - 2)));
+            int low_minute = 1 + static_cast<int>(random.below(static_cast<uint32_t>(per_day - 3)));
+            low_minute += low_minute >= high_minute ? 1 : 0;
+            course.insert(course.begin() + 1, {{std::min(high_minute, low_minute), 0}, {std::max(high_minute, low_minute), 0}});
+            course[1].second = course[1].first == high_minute ? day.high : day.low;
+            course[2].second = course[2].first == high_minute ? day.high : day.low;
+        }
+        const auto target_at = [&](int m) {
+            size_t k = 1;
+            while (course[k].first < m)
+                ++k;
+            const auto& [from, from_price] = course[k - 1];
+            const auto& [to, to_price] = course[k];
+            return from_price + (to_price - from_price) * (m - from) / (to - from);
+        };
         double price = day.open;
+        size_t next_point = 1;
         for (int m = 0; m < per_day; ++m, ++row) {
-            // The walk is pulled to the day's close, which its last minute reaches.
-            const double target = day.open + (day.close - day.open) * (m + 1) / per_day;
+            const double target = target_at(m);
             bar_values bar;
             bar.open = price;
             const double drawn = (price + target) / 2 * random.between(0.998, 1.002);
-            bar.close = m + 1 == per_day ? day.close : range.clamp(on_tick(drawn, tick));
+            const bool on_course = course[next_point].first == m;
+            bar.close = on_course ? course[next_point++].second : range.clamp(on_tick(drawn, tick));
             bar.high = range.clamp(on_tick(std::max(bar.open, bar.close) * 1.001, tick));
             bar.low = range.clamp(on_tick(std::min(bar.open, bar.close) * 0.999, tick));
             bar.volume = volumes[static_cast<size_t>(m)];

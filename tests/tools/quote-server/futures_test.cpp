@@ -250,7 +250,8 @@ TEST(futures_markets, the_quote_module_reads_products_sessions_and_main_contract
 
 // A contract's minute history, which its minute K-lines read, holds each past day's minutes in
 // trading order: the night session's evening first, carrying the working day before the trading
-// day (as the day's own bars do), then the minutes after midnight and the day session.
+// day (as the day's own bars do), then the minutes after midnight and the day session; and the
+// minutes make up the day bar.
 TEST(futures_markets, a_contracts_minute_history_dates_its_evening_on_the_working_day_before)
 {
     temp_folder tree;
@@ -304,6 +305,21 @@ TEST(futures_markets, a_contracts_minute_history_dates_its_evening_on_the_workin
     }
     for (uint32_t row = 1; row < minutes.get_reccount(); ++row)
         ASSERT_LT(moment(minutes, static_cast<int>(row) - 1), moment(minutes, static_cast<int>(row))) << row;
+    // Each day's minutes make up its day bar: its open, high, low and close.
+    const bar_series days = model.day_bars(copper);
+    for (int d = 0; d < 2; ++d) {
+        const bar_values& day = days[days.size() - 2 + static_cast<size_t>(d)];
+        const int first = d * per_day, last = first + per_day - 1;
+        double high = 0, low = 1e300;
+        for (int row = first; row <= last; ++row) {
+            high = std::max(high, number_at(minutes, row, 107));
+            low = std::min(low, number_at(minutes, row, 108));
+        }
+        EXPECT_FLOAT_EQ(number_at(minutes, first, 104), day.open) << "day " << d;
+        EXPECT_FLOAT_EQ(high, day.high) << "day " << d;
+        EXPECT_FLOAT_EQ(low, day.low) << "day " << d;
+        EXPECT_FLOAT_EQ(number_at(minutes, last, 105), day.close) << "day " << d;
+    }
 }
 
 // An overseas symbol's day runs round the clock from 06:00 and is named by the day it closes on:
