@@ -417,8 +417,25 @@ qen::rs::recordset five_minute_bars(const dm_rec_info& fields, const std::vector
     return rs;
 }
 
-// One-minute bars of the last days, walking on whole ticks from each day's open to its close
-// and never beyond the day's high and low.
+// The points a past day's minute walk passes, as (minute, price) in the order of the minutes:
+// the open before the first minute, the day's high and its low in two minutes drawn for them, and
+// the close in the last; so the day's minutes make up its day bar, its high and low included.
+std::vector<std::pair<int, double>> minute_walk_points(const bar_values& day, int minutes, seeded_random& random)
+{
+    std::vector<std::pair<int, double>> points{{-1, day.open}};
+    if (minutes >= 4) {
+        const int high = 1 + static_cast<int>(random.below(static_cast<uint32_t>(minutes - 2)));
+        int low = 1 + static_cast<int>(random.below(static_cast<uint32_t>(minutes - 3)));
+        low += low >= high ? 1 : 0;
+        points.push_back(high < low ? std::pair{high, day.high} : std::pair{low, day.low});
+        points.push_back(high < low ? std::pair{low, day.low} : std::pair{high, day.high});
+    }
+    points.push_back({minutes - 1, day.close});
+    return points;
+}
+
+// One-minute bars of the last days, walking on whole ticks through each day's points
+// (minute_walk_points) and never beyond the day's high and low.
 bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_options& o, double tick,
                           const std::vector<qen::xdate>& days, const std::vector<bar_values>& day_bars)
 {
@@ -445,35 +462,25 @@ bool write_minute_history(q_symbol& symbol, const symbol_info& key, const data_o
         // Each day draws on its own: a day's minutes are the same whichever days are written with it.
         seeded_random random(o.seed, "minutes" + key.code + days[d].tostr());
         const std::vector<double> volumes = minute_volumes(o.seed, key, days[d], day.volume, *profile);
-        // The walk is pulled along a course from the open through the day's high and its low, in
-        // two minutes of the day drawn for them, to the close, which its last minute reaches: the
-        // minutes make up the day bar, its high and low included.
-        std::vector<std::pair<int, double>> course{{-1, day.open}, {per_day - 1, day.close}};
-        if (per_day >= 4) {
-            const int high_minute = 1 + static_cast<int>(random.below(static_cast<uint32_t>(per_day - 2)));
-            int low_minute = 1 + static_cast<int>(random.below(static_cast<uint32_t>(per_day - 3)));
-            low_minute += low_minute >= high_minute ? 1 : 0;
-            course.insert(course.begin() + 1, {{std::min(high_minute, low_minute), 0}, {std::max(high_minute, low_minute), 0}});
-            course[1].second = course[1].first == high_minute ? day.high : day.low;
-            course[2].second = course[2].first == high_minute ? day.high : day.low;
-        }
+        const std::vector<std::pair<int, double>> points = minute_walk_points(day, per_day, random);
+        // The price the walk is pulled to at minute m: on the line between the points around it.
         const auto target_at = [&](int m) {
             size_t k = 1;
-            while (course[k].first < m)
+            while (points[k].first < m)
                 ++k;
-            const auto& [from, from_price] = course[k - 1];
-            const auto& [to, to_price] = course[k];
+            const auto& [from, from_price] = points[k - 1];
+            const auto& [to, to_price] = points[k];
             return from_price + (to_price - from_price) * (m - from) / (to - from);
         };
         double price = day.open;
-        size_t next_point = 1;
+        size_t next = 1;
         for (int m = 0; m < per_day; ++m, ++row) {
             const double target = target_at(m);
             bar_values bar;
             bar.open = price;
             const double drawn = (price + target) / 2 * random.between(0.998, 1.002);
-            const bool on_course = course[next_point].first == m;
-            bar.close = on_course ? course[next_point++].second : range.clamp(on_tick(drawn, tick));
+            const bool passes_a_point = points[next].first == m;
+            bar.close = passes_a_point ? points[next++].second : range.clamp(on_tick(drawn, tick));
             bar.high = range.clamp(on_tick(std::max(bar.open, bar.close) * 1.001, tick));
             bar.low = range.clamp(on_tick(std::min(bar.open, bar.close) * 0.999, tick));
             bar.volume = volumes[static_cast<size_t>(m)];
