@@ -248,6 +248,25 @@ TEST(futures_markets, the_quote_module_reads_products_sessions_and_main_contract
     EXPECT_EQ(continuous->get_name(), XStr::UTF82GBK("螺纹主连"));
 }
 
+// The symbol's minute history of `type` (1: one-minute bars, 2: five-minute bars) as written.
+qen::rs::recordset minute_history(q_symbol& symbol, uint16_t type)
+{
+    std::shared_ptr<q_hisfile> file;
+    qen::rs::recordset rs;
+    EXPECT_TRUE(symbol.get_history(true)->get_hisfile(type, file) && file && rs.load(file->get_path().c_str()));
+    return rs;
+}
+
+// The (date, time) a bar of a minute history carries, as yyyymmdd and hhmmss.
+std::pair<uint32_t, uint32_t> moment_of(const qen::rs::recordset& rs, int row)
+{
+    qen::xdate date;
+    qen::xtime time;
+    rs.get_field(row, rs.get_fieldinfo_pos(102)).get(date);
+    rs.get_field(row, rs.get_fieldinfo_pos(101)).get(time);
+    return {date.get_date(), time.get_time()};
+}
+
 // A contract's minute history, which its minute K-lines read, holds each past day's minutes in
 // trading order: the night session's evening first, carrying the working day before the trading
 // day (as the day's own bars do), then the minutes after midnight and the day session; and the
@@ -271,22 +290,9 @@ TEST(futures_markets, a_contracts_minute_history_dates_its_evening_on_the_workin
     const auto symbol = module.find_symbol(copper);
     const int per_day = symbol->get_total_min_count();
     ASSERT_EQ(per_day, 240 + 225);
-    const auto records_of = [&](uint16_t type) {
-        std::shared_ptr<q_hisfile> file;
-        qen::rs::recordset rs;
-        EXPECT_TRUE(symbol->get_history(true)->get_hisfile(type, file) && file && rs.load(file->get_path().c_str()));
-        return rs;
-    };
-    const qen::rs::recordset minutes = records_of(1), fives = records_of(2);
+    const qen::rs::recordset minutes = minute_history(*symbol, 1), fives = minute_history(*symbol, 2);
     ASSERT_EQ(minutes.get_reccount(), 2u * per_day);
     ASSERT_EQ(fives.get_reccount(), 2u * (per_day / 5));
-    const auto moment = [](const qen::rs::recordset& rs, int row) {
-        qen::xdate date;
-        qen::xtime time;
-        rs.get_field(row, rs.get_fieldinfo_pos(102)).get(date);
-        rs.get_field(row, rs.get_fieldinfo_pos(101)).get(time);
-        return std::pair{date.get_date(), time.seconds()};
-    };
     const struct {
         int row;  // of the one-minute file; the five-minute file's bar that ends there
         uint32_t date;
@@ -299,12 +305,12 @@ TEST(futures_markets, a_contracts_minute_history_dates_its_evening_on_the_workin
         {2 * per_day - 1, 20240318},  // Monday's close
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(moment(minutes, c.row).first, c.date) << "minute " << c.row;
+        EXPECT_EQ(moment_of(minutes, c.row).first, c.date) << "minute " << c.row;
         if ((c.row + 1) % 5 == 0)
-            EXPECT_EQ(moment(fives, (c.row + 1) / 5 - 1), moment(minutes, c.row)) << "five minutes to " << c.row;
+            EXPECT_EQ(moment_of(fives, (c.row + 1) / 5 - 1), moment_of(minutes, c.row)) << "five minutes to " << c.row;
     }
     for (uint32_t row = 1; row < minutes.get_reccount(); ++row)
-        ASSERT_LT(moment(minutes, static_cast<int>(row) - 1), moment(minutes, static_cast<int>(row))) << row;
+        ASSERT_LT(moment_of(minutes, static_cast<int>(row) - 1), moment_of(minutes, static_cast<int>(row))) << row;
     // Each day's minutes make up its day bar: its open, high, low and close.
     const bar_series days = model.day_bars(copper);
     for (int d = 0; d < 2; ++d) {
@@ -341,17 +347,9 @@ TEST(futures_markets, an_overseas_minute_history_holds_each_day_from_its_open_to
     ASSERT_TRUE(write_symbol_history(module, options, model, azql, history_part::minutes));
     const auto symbol = module.find_symbol(azql);
     ASSERT_EQ(symbol->get_total_min_count(), 24 * 60);
-    std::shared_ptr<q_hisfile> file;
-    qen::rs::recordset minutes;
-    ASSERT_TRUE(symbol->get_history(true)->get_hisfile(1, file) && file && minutes.load(file->get_path().c_str()));
+    const qen::rs::recordset minutes = minute_history(*symbol, 1);
     ASSERT_EQ(minutes.get_reccount(), 2u * 24 * 60);
-    const auto moment = [&](int row) {
-        qen::xdate date;
-        qen::xtime time;
-        minutes.get_field(row, minutes.get_fieldinfo_pos(102)).get(date);
-        minutes.get_field(row, minutes.get_fieldinfo_pos(101)).get(time);
-        return std::pair{date.get_date(), time.get_time()};
-    };
+    const auto moment = [&](int row) { return moment_of(minutes, row); };
     const int last = 2 * 24 * 60 - 1;
     EXPECT_EQ(moment(last), std::pair(20240318u, 60000u)) << "the last day's close";
     EXPECT_EQ(moment(last - 1), std::pair(20240318u, 55900u));

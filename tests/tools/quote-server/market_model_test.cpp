@@ -141,7 +141,7 @@ TEST(market_model, an_index_counts_its_members_up_and_down_each_day)
     const auto options = long_history();
     const market_model model(options.seed, quote_server::server_installation(options), options.day_history_days,
                              qen::xdate(20240315));
-    for (const symbol_info index : {symbol_info{2, "000001"}, symbol_info{1, "399001"}}) {
+    for (const symbol_info& index : {symbol_info{2, "000001"}, symbol_info{1, "399001"}}) {
         SCOPED_TRACE(index.code);
         const auto moved = model.members_moved_by_day(index);
         const auto& members = model.members(index);
@@ -205,7 +205,6 @@ TEST(market_model, the_kept_last_bars_are_the_walks_and_a_foreign_file_is_refuse
         EXPECT_EQ(read.last_bar(symbol).close, bars.back().close) << symbol.code;
         EXPECT_EQ(read.last_bar(symbol).volume, bars.back().volume) << symbol.code;
     }
-
     // Another market (fewer stocks) and a cut file.
     auto fewer = options;
     fewer.stock_symbols = 10;
